@@ -1,0 +1,90 @@
+#include "catalogue.h"
+
+namespace proto {
+namespace {
+
+char upper(QChar kind)
+{
+    const char16_t c = kind.unicode();
+    if (c >= u'a' && c <= u'z')
+        return char(c - u'a' + 'A');
+    return c < 0x80 ? char(c) : '\0';
+}
+
+struct KindRow
+{
+    char kind;
+    ReplyForm form;
+};
+
+// Every kind the console sends. G and I are not used.
+constexpr KindRow kKinds[] = {
+    {'A', ReplyForm::Row},   {'B', ReplyForm::Row},   {'C', ReplyForm::Table},
+    {'D', ReplyForm::Row},   {'E', ReplyForm::Row},   {'F', ReplyForm::Table},
+    {'H', ReplyForm::Table}, {'J', ReplyForm::Row},   {'K', ReplyForm::Row},
+    {'L', ReplyForm::Row},   {'M', ReplyForm::Table}, {'N', ReplyForm::Table},
+    {'O', ReplyForm::Row},   {'P', ReplyForm::Row},   {'Q', ReplyForm::Table},
+    {'R', ReplyForm::Row},   {'S', ReplyForm::Table}, {'T', ReplyForm::Row},
+    {'U', ReplyForm::Row},   {'V', ReplyForm::Table}, {'W', ReplyForm::Table},
+    {'X', ReplyForm::Raw},   {'Y', ReplyForm::Row},   {'Z', ReplyForm::None},
+};
+
+struct PlainKey
+{
+    char kind;
+    char sub;
+};
+constexpr PlainKey kPlain[] = {{'O', 'L'}, {'X', 'E'}, {'X', 'I'}, {'X', 'W'}};
+
+struct UploadRow
+{
+    char sub;
+    int size;
+};
+constexpr UploadRow kUploads[] = {
+    {'A', 2200}, {'B', 848},   {'C', 848},  {'D', 8492}, {'E', 460},   {'F', 11144},
+    {'G', 12524}, {'H', 160},  {'I', 12060}, {'J', 672}, {'K', 12060},
+};
+
+} // namespace
+
+ReplyForm replyForm(QChar kind)
+{
+    const char k = upper(kind);
+    for (const auto &row : kKinds)
+        if (row.kind == k)
+            return row.form;
+    // Any other letter is answered as a row, as the collector does for the row kinds.
+    return ReplyForm::Row;
+}
+
+bool isKnownKind(QChar kind)
+{
+    const char k = upper(kind);
+    for (const auto &row : kKinds)
+        if (row.kind == k)
+            return true;
+    return false;
+}
+
+bool isPlainRequest(QChar kind, QStringView p1)
+{
+    if (p1.size() != 1)
+        return false;
+    const char k = upper(kind);
+    const char s = upper(p1[0]);
+    for (const auto &key : kPlain)
+        if (key.kind == k && key.sub == s)
+            return true;
+    return false;
+}
+
+int uploadSize(char sub)
+{
+    for (const auto &row : kUploads)
+        if (row.sub == sub)
+            return row.size;
+    return 0;
+}
+
+} // namespace proto

@@ -1,6 +1,7 @@
 #include "cp1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace plat::cp1252 {
 namespace {
@@ -48,10 +49,23 @@ int fromUnicode(char16_t ch)
 QString decode(const char *data, qsizetype size)
 {
     QString out(size, Qt::Uninitialized);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
-    const auto &map = tables().toUni;
-    const auto *src = reinterpret_cast<const uint8_t *>(data);
-    for (qsizetype i = 0; i < size; ++i)
+    char16_t *__restrict dst = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *__restrict map = tables().toUni.data();
+    const auto *__restrict src = reinterpret_cast<const uint8_t *>(data);
+    qsizetype i = 0;
+    // Runs of ASCII, the bulk of every reply, widen eight bytes at a time.
+    for (; i + 8 <= size; i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, src + i, 8);
+        if (chunk & 0x8080808080808080ull) {
+            for (int k = 0; k < 8; ++k)
+                dst[i + k] = map[src[i + k]];
+        } else {
+            for (int k = 0; k < 8; ++k)
+                dst[i + k] = char16_t(src[i + k]);
+        }
+    }
+    for (; i < size; ++i)
         dst[i] = map[src[i]];
     return out;
 }
