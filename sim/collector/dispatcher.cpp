@@ -1,0 +1,743 @@
+#include "dispatcher.h"
+
+#include "collector.h"
+#include "ispcmd.h"
+#include "ispserver.h"
+#include "platform/cp1252.h"
+#include "platform/tdatetime.h"
+
+#include <QDir>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+// Which server a request concerns: none (collector-wide; field 2 is ignored) or the one named
+// in field 2, which must be defined (9995 otherwise).
+enum class Scope { Collector, Server };
+
+// How the credentials are checked: not at all (the requests sent before a logon), against the
+// ISP server (every other request), only when given (the answer depends on a logon but does not
+// need one), or by the handler itself.
+enum class Auth { None, Logon, Optional, Own };
+
+struct Ctx
+{
+    Collector &col;
+    const tsockhead &head;
+    const proto::DecodedRequest &req;
+    int slot = -1;          // the server of field 2 (Scope::Server), else -1
+    bool loggedOn = false;  // the credentials were checked and accepted
+};
+
+using Fn = CollectorReply (*)(Ctx &);
+
+struct Handler
+{
+    const char *key;
+    Scope scope;
+    Auth auth;
+    Fn fn;
+};
+
+// --- reply builders --------------------------------------------------------------------------
+
+QString cleanCell(QString cell)
+{
+    // NUL ends a row reply early; 0x06 and 0x07 are the reply's own framing.
+    for (QChar &c : cell) {
+        if (c.unicode() == 0 || c.unicode() == 0x06 || c.unicode() == 0x07)
+            c = QLatin1Char(' ');
+    }
+    return cell;
+}
+
+CollectorReply code(int rc)
+{
+    return CollectorReply{rc, QByteArray()};
+}
+
+CollectorReply table(int rc, const QList<QStringList> &rows)
+{
+    QList<QStringList> clean;
+    clean.reserve(rows.size());
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &c : row)
+            cells.append(cleanCell(c));
+        // A row needs at least one cell: a bare row end would not parse as a row.
+        if (cells.isEmpty())
+            cells.append(QString());
+        clean.append(cells);
+    }
+    return CollectorReply{rc, proto::encodeTableReply(clean)};
+}
+
+// A row reply with the text in its first cell. An empty text gives an empty reply (nothing
+// delivered) rather than a lone cell end, which the console would skip as a leading one.
+CollectorReply rowText(const QByteArray &bytes, int rc = colrc::ok)
+{
+    if (bytes.isEmpty())
+        return code(rc);
+    QByteArray out = bytes;
+    for (char &c : out) {
+        if (c == '\0' || c == '\x06' || c == '\x07')
+            c = ' ';
+    }
+    out += '\x07';
+    return CollectorReply{rc, out};
+}
+
+CollectorReply rowCells(const QStringList &cells, int rc = colrc::ok)
+{
+    QStringList clean;
+    for (const QString &c : cells)
+        clean.append(cleanCell(c));
+    if (clean.isEmpty() || (clean.size() == 1 && clean.first().isEmpty()))
+        return code(rc);
+    return CollectorReply{rc, proto::encodeRowReply(clean)};
+}
+
+CollectorReply raw(const QByteArray &bytes, int rc = colrc::ok)
+{
+    return CollectorReply{rc, bytes};
+}
+
+QByteArray textBytes(const QString &text)
+{
+    return plat::cp1252::encode(text);
+}
+
+// --- the servers' own requests (C, F, M, R, S) -------------------------------------------------
+
+CollectorReply onCommand(Ctx &c)
+{
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        return isp.runCommand(c.req.p1, c.req.admin, OutputForm::Table);
+    });
+    return r ? table(r->rc, r->rows) : code(colrc::noIspConnection);
+}
+
+CollectorReply onSelect(Ctx &c)
+{
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        return isp.runSelect(c.req.p1, c.req.admin);
+    });
+    return r ? table(r->rc, r->rows) : code(colrc::noIspConnection);
+}
+
+// R: a script run or node removal as a job of the collector; the output comes back as text.
+CollectorReply onJob(Ctx &c)
+{
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        return isp.runCommand(c.req.p1, c.req.admin, OutputForm::Text);
+    });
+    if (!r)
+        return code(colrc::noIspConnection);
+    return rowText(textBytes(r->lines().join(QStringLiteral("\r\n"))), r->rc);
+}
+
+// X/O and X/B: a command's text output (X/B sends "-displ=list " + a query, answered one
+// "Label: value" line per field), lines ended by CR LF, cut to the console's buffer.
+CollectorReply commandText(Ctx &c, qsizetype limit)
+{
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        return isp.runCommand(c.req.p2, c.req.admin, OutputForm::Text);
+    });
+    if (!r)
+        return code(colrc::noIspConnection);
+    QByteArray text;
+    for (const QString &line : r->lines()) {
+        const QByteArray bytes = textBytes(cleanCell(line)) + "\r\n";
+        if (text.size() + bytes.size() > limit)
+            break;
+        text += bytes;
+    }
+    return raw(text, r->rc);
+}
+
+CollectorReply onCommandOutput(Ctx &c) { return commandText(c, proto::rawsize::kCommandOutput - 1); }
+CollectorReply onDetailText(Ctx &c) { return commandText(c, proto::rawsize::kDetailText - 1); }
+
+// Q/D: "upd adm NAME NEWPASSWORD", run with the administrator the collector holds for the
+// server, so that an administrator whose password expired can set a new one. The request's own
+// credentials must still be right (an expired password is right, only old), and an
+// administrator changes only his own password this way.
+CollectorReply onChangePassword(Ctx &c)
+{
+    const QStringList words = c.req.p3.split(QLatin1Char(' '));
+    if (words.size() != 4 || !abbrevMatches(QStringLiteral("UPDate"), words[0])
+        || !abbrevMatches(QStringLiteral("ADmin"), words[1]))
+        return code(colrc::badParameter);
+    const QString name = words[2];
+    const QString password = words[3];
+    auto plain = [](const QString &text) {
+        if (text.isEmpty() || text.size() > 64)
+            return false;
+        for (QChar ch : text) {
+            if (ch.unicode() <= 0x20 || ch.unicode() == 0x7f || ch == QLatin1Char('"')
+                || ch == QLatin1Char('\'') || ch.isSpace())
+                return false;
+        }
+        return true;
+    };
+    if (!plain(name) || !plain(password))
+        return code(colrc::badParameter);
+    if (name.compare(c.req.admin, Qt::CaseInsensitive) != 0)
+        return code(sim::rc::noAuthority);
+    const int own = c.col.checkLogon(c.slot, c.req.admin, c.req.password);
+    if (own != colrc::ok && own != sim::rc::passwordExpired && own != colrc::mustChangePassword)
+        return code(own);
+
+    const tservrec rec = c.col.server(c.slot);
+    const QString fixedAdmin = rec.con(tservrec::conAdmin);
+    const int fixed = c.col.checkLogon(c.slot, fixedAdmin, rec.con(tservrec::conPassword));
+    if (fixed != colrc::ok)
+        return code(fixed);
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        return isp.runCommand(QStringLiteral("update admin %1 %2").arg(name, password), fixedAdmin,
+                              OutputForm::Table);
+    });
+    return r ? table(r->rc, r->rows) : code(colrc::noIspConnection);
+}
+
+// --- server records --------------------------------------------------------------------------
+
+CollectorReply onServerTable(Ctx &c)
+{
+    return raw(c.col.serverTable());
+}
+
+// X/C: one record whole, for the server definition dialog. That dialog also works before a
+// logon; without valid credentials the stored password is left out, as in the table.
+CollectorReply onServerRecord(Ctx &c)
+{
+    bool ok = false;
+    const int slot = c.req.p2.trimmed().toInt(&ok);
+    if (!ok || slot < 0 || slot >= tservrow::count)
+        return code(colrc::serverUnknown);
+    QByteArray bytes = c.col.serverRecord(slot);
+    if (!c.loggedOn)
+        std::memset(bytes.data() + 249, 0, 81);
+    return raw(bytes);
+}
+
+CollectorReply onDeleteServer(Ctx &c)
+{
+    return code(c.col.deleteServer(c.req.p1.trimmed()) ? colrc::ok : colrc::serverUnknown);
+}
+
+CollectorReply onResetError(Ctx &c)
+{
+    c.col.editServer(c.slot, [](tservrec &r) { r.setYellowalert(0); });
+    return code(colrc::ok);
+}
+
+CollectorReply onResetRequest(Ctx &c)
+{
+    c.col.editServer(c.slot, [](tservrec &r) { r.setGenbol(0, false); });
+    return code(colrc::ok);
+}
+
+CollectorReply onOffline(Ctx &c)
+{
+    c.col.editServer(c.slot, [](tservrec &r) { r.setPerm(true); });
+    return code(colrc::ok);
+}
+
+CollectorReply onOnline(Ctx &c)
+{
+    c.col.editServer(c.slot, [](tservrec &r) { r.setPerm(false); });
+    return code(colrc::ok);
+}
+
+CollectorReply onResetSchedStats(Ctx &c)
+{
+    const double stamp = plat::toTDateTime(Collector::now());
+    c.col.editServer(c.slot, [&](tservrec &r) {
+        for (int i = 1; i <= 3; ++i)
+            r.setGenint(i, 0);
+        r.setD1(stamp);
+    });
+    return code(colrc::ok);
+}
+
+// --- settings records ------------------------------------------------------------------------
+
+CollectorReply recordOf(Ctx &c, char sub)
+{
+    return raw(c.col.record(sub, c.slot));
+}
+
+CollectorReply onSettings(Ctx &c) { return recordOf(c, 'A'); }
+CollectorReply onVault(Ctx &c) { return recordOf(c, 'D'); }
+CollectorReply onBackupSet(Ctx &c) { return recordOf(c, 'E'); }
+CollectorReply onServerSettings(Ctx &c) { return recordOf(c, 'F'); }
+CollectorReply onVaultControl(Ctx &c) { return recordOf(c, 'G'); }
+
+// X/Z: files and settings blocks by the third-level code in p2.
+CollectorReply onCollectorFile(Ctx &c)
+{
+    const QString what = c.req.p2.trimmed().toUpper();
+    if (what == QLatin1String("A")) {
+        const FileStore store = c.col.files(Area::Files);
+        if (!FileStore::validName(c.req.p3))
+            return code(colrc::badParameter);
+        return raw(store.read(c.req.p3).value_or(QByteArray()));
+    }
+    if (what == QLatin1String("B"))
+        return recordOf(c, 'H');
+    if (what == QLatin1String("C"))
+        return recordOf(c, 'I');
+    if (what == QLatin1String("D"))
+        return recordOf(c, 'J');
+    if (what == QLatin1String("I"))
+        return recordOf(c, 'K');
+    return code(colrc::notImplemented);
+}
+
+// X/R: the vaulting status of the server: no checkout or checkin running.
+CollectorReply onVaultStatus(Ctx &c)
+{
+    constexpr int kStrings = 8, kStrWidth = 256, kInts = 26;
+    QByteArray rec(kStrings * kStrWidth + kInts * 4, '\0');
+    auto setStr = [&](int i, const QString &text) {
+        const QByteArray b = textBytes(text).left(kStrWidth - 1);
+        rec[i * kStrWidth] = char(b.size());
+        std::memcpy(rec.data() + i * kStrWidth + 1, b.constData(), size_t(b.size()));
+    };
+    const QDate day = Collector::now().date();
+    setStr(0, QStringLiteral("Last checkout completed %1 07:00").arg(day.toString(QStringLiteral("MM/dd/yyyy"))));
+    setStr(1, QStringLiteral("Last checkin completed %1 09:30").arg(day.toString(QStringLiteral("MM/dd/yyyy"))));
+    const int toCheckIn = c.slot % 4;
+    rec[kStrings * kStrWidth + 3 * 4] = char(toCheckIn);
+    return raw(rec);
+}
+
+// --- collector-wide small requests -----------------------------------------------------------
+
+CollectorReply onHello(Ctx &c)
+{
+    return rowCells({c.col.config().helloText});
+}
+
+CollectorReply onProbe(Ctx &)
+{
+    return raw(QByteArrayLiteral("OK"));
+}
+
+// X/W: the collector's date and time formats: short date format string[25] at 0, long time
+// format string[25] at 26, date separator at 52, time separator at 53.
+CollectorReply onLocale(Ctx &)
+{
+    QByteArray rec(proto::rawsize::kLocale, '\0');
+    auto setStr = [&](int off, const char *text) {
+        const int n = int(std::strlen(text));
+        rec[off] = char(n);
+        std::memcpy(rec.data() + off + 1, text, size_t(n));
+    };
+    setStr(0, "MM/dd/yyyy");
+    setStr(26, "hh:nn:ss");
+    rec[52] = '/';
+    rec[53] = ':';
+    return raw(rec);
+}
+
+CollectorReply onCollectorFolder(Ctx &c)
+{
+    return rowCells({QDir::toNativeSeparators(QDir(c.col.config().stateDir).absolutePath()) + QLatin1Char('/')});
+}
+
+// --- message feeds ---------------------------------------------------------------------------
+
+CollectorReply feed(Ctx &c, int slot, FeedFilter filter, bool withServer)
+{
+    FeedQuery q;
+    q.after = c.req.p2.trimmed().toLongLong();
+    q.slot = slot;
+    q.filter = filter;
+    bool ok = false;
+    const int lines = c.req.p4.trimmed().toInt(&ok);
+    q.maxLines = ok && lines > 0 ? std::min(lines, 2000) : 100;
+    // The background feed reads into 200,000 bytes and the console into 3,000,000, each as
+    // text up to a NUL: stay below both.
+    q.maxBytes = q.maxLines <= 100 ? 199000 : 2990000;
+    q.withServer = withServer;
+    c.col.advanceFeed();
+    return raw(c.col.messages().feed(q, [&](int s) { return c.col.serverName(s); }));
+}
+
+// A server named in p3 (X/Q, X/V): empty means all servers; an unknown one is 9995.
+bool slotFromP3(Ctx &c, int *slot)
+{
+    const QString name = c.req.p3.trimmed();
+    *slot = name.isEmpty() ? -1 : c.col.findServer(name);
+    return name.isEmpty() || *slot >= 0;
+}
+
+CollectorReply onMessages(Ctx &c) { return feed(c, c.slot, FeedFilter::All, false); }
+CollectorReply onErrorMessages(Ctx &c) { return feed(c, c.slot, FeedFilter::Errors, false); }
+
+CollectorReply onSpecialMessages(Ctx &c)
+{
+    int slot = -1;
+    if (!slotFromP3(c, &slot))
+        return code(colrc::serverUnknown);
+    return feed(c, slot, FeedFilter::Special, slot < 0);
+}
+
+CollectorReply onScheduleMessages(Ctx &c)
+{
+    int slot = -1;
+    if (!slotFromP3(c, &slot))
+        return code(colrc::serverUnknown);
+    if (slot < 0)
+        slot = c.col.findServer(c.req.server);
+    if (slot < 0)
+        return code(colrc::serverUnknown);
+    return feed(c, slot, FeedFilter::Schedule, false);
+}
+
+CollectorReply onAllServerMessages(Ctx &c)
+{
+    const QString what = c.req.p3.trimmed().toUpper();
+    if (what == QLatin1String("S"))
+        return feed(c, -1, FeedFilter::Schedule, true);
+    if (what == QLatin1String("E"))
+        return feed(c, -1, FeedFilter::Errors, true);
+    return code(colrc::badParameter);
+}
+
+// --- gadgets ---------------------------------------------------------------------------------
+
+// Rows of a select the collector runs with its own administrator for the server; nothing
+// found is no rows.
+QList<QStringList> collectorSelect(Collector &col, int slot, const QString &sql, bool *reached)
+{
+    const tservrec rec = col.server(slot);
+    const auto r = col.withIsp(slot, [&](IspServer &isp) {
+        return isp.runSelect(sql, rec.con(tservrec::conAdmin));
+    });
+    if (reached)
+        *reached = r.has_value();
+    if (!r || r->rc != colrc::ok)
+        return {};
+    return r->rows;
+}
+
+const QString kProcessSelect = QStringLiteral(
+    "select process_num, process from processes order by process_num");
+const QString kMountSelect = QStringLiteral(
+    "select drive_name, volume_name from drives where volume_name<>'' order by drive_name");
+
+CollectorReply onProcesses(Ctx &c)
+{
+    bool reached = false;
+    const auto rows = collectorSelect(c.col, c.slot, kProcessSelect, &reached);
+    return reached ? table(colrc::ok, rows) : code(colrc::noIspConnection);
+}
+
+CollectorReply onMounts(Ctx &c)
+{
+    bool reached = false;
+    const auto rows = collectorSelect(c.col, c.slot, kMountSelect, &reached);
+    return reached ? table(colrc::ok, rows) : code(colrc::noIspConnection);
+}
+
+// Q/N: processes and mounts of every server that is in use, online and reachable, as
+// first text, second text, server slot, "P" or "M".
+CollectorReply onAllProcessesMounts(Ctx &c)
+{
+    QList<QStringList> out;
+    for (int slot : c.col.usedSlots()) {
+        if (c.col.server(slot).perm() || c.col.serverDown(slot))
+            continue;
+        const QString s = QString::number(slot);
+        for (const QStringList &r : collectorSelect(c.col, slot, kProcessSelect, nullptr))
+            out.append({r.value(0), r.value(1), s, QStringLiteral("P")});
+        for (const QStringList &r : collectorSelect(c.col, slot, kMountSelect, nullptr))
+            out.append({r.value(0), r.value(1), s, QStringLiteral("M")});
+    }
+    return table(colrc::ok, out);
+}
+
+// --- text stores -----------------------------------------------------------------------------
+
+CollectorReply readText(const FileStore &store, const QString &name)
+{
+    if (!FileStore::validName(name))
+        return code(colrc::badParameter);
+    return rowText(store.read(name).value_or(QByteArray()));
+}
+
+CollectorReply writeText(const FileStore &store, const QString &name, const QString &text)
+{
+    if (!FileStore::validName(name))
+        return code(colrc::badParameter);
+    return code(store.write(name, textBytes(text)) ? colrc::ok : colrc::badParameter);
+}
+
+CollectorReply removeText(const FileStore &store, const QString &name)
+{
+    if (!FileStore::validName(name))
+        return code(colrc::badParameter);
+    store.remove(name);
+    return code(colrc::ok);
+}
+
+// Names of the files matching the pattern, without their extension, one per line.
+CollectorReply listNames(const FileStore &store, const QString &pattern)
+{
+    QStringList names;
+    for (const QString &n : store.list(pattern)) {
+        const qsizetype dot = n.lastIndexOf(QLatin1Char('.'));
+        names.append(dot > 0 ? n.left(dot) : n);
+    }
+    return rowText(textBytes(names.join(QStringLiteral("\r\n"))));
+}
+
+const QString kExcluded = QStringLiteral("excludednodes.txt");
+const QString kNotepad = QStringLiteral("notepad.txt");
+const QString kWebUsers = QStringLiteral("webusers.txt");
+const QString kMsgFilter = QStringLiteral("messagefilter.txt");
+const QString kBackupSetNodes = QStringLiteral("backupsetnodes.txt");
+const QString kSpecMsgRecv = QStringLiteral("specmsgrecv.txt");
+
+// The selection set kind of O/J and O/K: "A" node sets (also for an empty p2), "B" VM sets.
+QString setExtension(const QString &p2)
+{
+    return p2.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral(".vms")
+               : QStringLiteral(".nos");
+}
+
+CollectorReply onReadExcluded(Ctx &c) { return readText(c.col.files(Area::Server, c.slot), kExcluded); }
+CollectorReply onStoreExcluded(Ctx &c) { return writeText(c.col.files(Area::Server, c.slot), kExcluded, c.req.p2); }
+CollectorReply onReadWebUsers(Ctx &c) { return readText(c.col.files(Area::Settings), kWebUsers); }
+CollectorReply onStoreWebUsers(Ctx &c) { return writeText(c.col.files(Area::Settings), kWebUsers, c.req.p2); }
+CollectorReply onReadNotepad(Ctx &c) { return readText(c.col.files(Area::Server, c.slot), kNotepad); }
+CollectorReply onStoreNotepad(Ctx &c) { return writeText(c.col.files(Area::Server, c.slot), kNotepad, c.req.p2); }
+CollectorReply onReadFilter(Ctx &c) { return readText(c.col.files(Area::Settings), kMsgFilter); }
+CollectorReply onStoreFilter(Ctx &c) { return writeText(c.col.files(Area::Settings), kMsgFilter, c.req.p1); }
+CollectorReply onReadBsNodes(Ctx &c) { return readText(c.col.files(Area::Settings), kBackupSetNodes); }
+CollectorReply onStoreBsNodes(Ctx &c) { return writeText(c.col.files(Area::Settings), kBackupSetNodes, c.req.p1); }
+CollectorReply onReadFile(Ctx &c) { return readText(c.col.files(Area::Files), c.req.p2); }
+CollectorReply onStoreFile(Ctx &c) { return writeText(c.col.files(Area::Files), c.req.p2, c.req.p3); }
+CollectorReply onDeleteFile(Ctx &c) { return removeText(c.col.files(Area::Files), c.req.p3); }
+CollectorReply onReadArea2(Ctx &c) { return readText(c.col.files(Area::Area2), c.req.p2); }
+CollectorReply onStoreArea2(Ctx &c) { return writeText(c.col.files(Area::Area2), c.req.p2, c.req.p3); }
+CollectorReply onReadVaultText(Ctx &c) { return readText(c.col.files(Area::Vault), c.req.p3); }
+CollectorReply onStoreVaultText(Ctx &c) { return writeText(c.col.files(Area::Vault), c.req.p2, c.req.p3); }
+CollectorReply onReadComment(Ctx &c) { return readText(c.col.files(Area::Comments, c.slot), c.req.p2); }
+CollectorReply onStoreComment(Ctx &c) { return writeText(c.col.files(Area::Comments, c.slot), c.req.p2, c.req.p3); }
+CollectorReply onDeleteComment(Ctx &c) { return removeText(c.col.files(Area::Comments, c.slot), c.req.p3); }
+CollectorReply onStoreSpecMsgRecv(Ctx &c) { return writeText(c.col.files(Area::Files), kSpecMsgRecv, c.req.p2); }
+CollectorReply onReportNames(Ctx &c)
+{
+    const QString pattern = c.req.p2.trimmed();
+    if (pattern.isEmpty() || pattern.contains(QLatin1Char('\\')) || pattern.contains(QLatin1Char('/')))
+        return code(colrc::badParameter);
+    return listNames(c.col.files(Area::Files), pattern);
+}
+CollectorReply onSetNames(Ctx &c)
+{
+    return listNames(c.col.files(Area::Files), QLatin1Char('*') + setExtension(c.req.p2));
+}
+CollectorReply onLoadSet(Ctx &c)
+{
+    QString name = c.req.p3.trimmed();
+    const QString ext = setExtension(c.req.p2);
+    if (!name.endsWith(ext, Qt::CaseInsensitive))
+        name += ext;
+    return readText(c.col.files(Area::Files), name);
+}
+
+CollectorReply logText(Ctx &c, const QString &name)
+{
+    return raw(c.col.files(Area::Settings).read(name).value_or(QByteArray()));
+}
+CollectorReply onMailLog(Ctx &c) { return logText(c, QStringLiteral("maillog.txt")); }
+CollectorReply onErrorLog(Ctx &c) { return logText(c, QStringLiteral("errorlog.txt")); }
+CollectorReply onTrace(Ctx &c) { return logText(c, QStringLiteral("trace.txt")); }
+
+// --- the table -------------------------------------------------------------------------------
+
+constexpr Scope kCol = Scope::Collector;
+constexpr Scope kSrv = Scope::Server;
+
+const Handler kHandlers[] = {
+    // ISP commands and selects on the named server.
+    {"C", kSrv, Auth::Logon, onCommand},
+    {"F", kSrv, Auth::Logon, onCommand},
+    {"M", kSrv, Auth::Logon, onCommand},
+    {"S", kSrv, Auth::Logon, onSelect},
+    {"R", kSrv, Auth::Logon, onJob},
+    {"X/O", kSrv, Auth::Logon, onCommandOutput},
+    {"X/B", kSrv, Auth::Logon, onDetailText},
+    // Server definitions and their flags.
+    {"A", kSrv, Auth::Logon, onResetError},
+    {"D", kCol, Auth::Logon, onDeleteServer},
+    {"T/F", kSrv, Auth::Logon, onOffline},
+    {"T/O", kSrv, Auth::Logon, onOnline},
+    {"Y/E", kSrv, Auth::Logon, onResetRequest},
+    {"U/N", kSrv, Auth::Logon, onResetSchedStats},
+    {"X/I", kCol, Auth::None, onServerTable},
+    {"X/C", kCol, Auth::Optional, onServerRecord},
+    // The requests before a logon.
+    {"O/L", kCol, Auth::None, onHello},
+    {"X/E", kCol, Auth::None, onProbe},
+    {"X/W", kCol, Auth::None, onLocale},
+    // Settings records.
+    {"X/H", kCol, Auth::Logon, onSettings},
+    {"X/L", kCol, Auth::Logon, onVault},
+    {"X/M", kCol, Auth::Logon, onBackupSet},
+    {"X/N", kSrv, Auth::Logon, onServerSettings},
+    {"X/U", kCol, Auth::Logon, onVaultControl},
+    {"X/Z", kCol, Auth::Logon, onCollectorFile},
+    {"X/R", kSrv, Auth::Logon, onVaultStatus},
+    // Text stores.
+    {"B", kCol, Auth::Logon, onStoreFilter},
+    {"E", kCol, Auth::Logon, onReadFilter},
+    {"K", kCol, Auth::Logon, onStoreBsNodes},
+    {"J", kCol, Auth::Logon, onReadBsNodes},
+    {"O/A", kSrv, Auth::Logon, onReadExcluded},
+    {"P/A", kSrv, Auth::Logon, onStoreExcluded},
+    {"O/B", kCol, Auth::Logon, onReadWebUsers},
+    {"P/B", kCol, Auth::Logon, onStoreWebUsers},
+    {"O/C", kSrv, Auth::Logon, onReadNotepad},
+    {"P/C", kSrv, Auth::Logon, onStoreNotepad},
+    {"O/F", kCol, Auth::Logon, onCollectorFolder},
+    {"O/I", kCol, Auth::Logon, onReportNames},
+    {"O/J", kCol, Auth::Logon, onSetNames},
+    {"O/K", kCol, Auth::Logon, onLoadSet},
+    {"P/E", kCol, Auth::Logon, onStoreFile},
+    {"P/G", kCol, Auth::Logon, onStoreFile},
+    {"O/X", kCol, Auth::Logon, onReadFile},
+    {"P/X", kCol, Auth::Logon, onStoreFile},
+    {"Y/B", kCol, Auth::Logon, onDeleteFile},
+    {"O/Y", kCol, Auth::Logon, onReadArea2},
+    {"P/Y", kCol, Auth::Logon, onStoreArea2},
+    {"O/R", kCol, Auth::Logon, onReadVaultText},
+    {"P/L", kCol, Auth::Logon, onStoreVaultText},
+    {"O/U", kSrv, Auth::Logon, onReadComment},
+    {"P/N", kSrv, Auth::Logon, onStoreComment},
+    {"Y/C", kSrv, Auth::Logon, onDeleteComment},
+    {"P/H", kCol, Auth::Logon, onStoreSpecMsgRecv},
+    {"X/0", kCol, Auth::Logon, onMailLog},
+    {"X/1", kCol, Auth::Logon, onErrorLog},
+    {"X/P", kCol, Auth::Logon, onTrace},
+    // Message feeds.
+    {"X/J", kSrv, Auth::Logon, onMessages},
+    {"X/K", kSrv, Auth::Logon, onErrorMessages},
+    {"X/Q", kCol, Auth::Logon, onSpecialMessages},
+    {"X/V", kCol, Auth::Logon, onScheduleMessages},
+    {"X/Y", kCol, Auth::Logon, onAllServerMessages},
+    // Gadgets and the password change.
+    {"Q/H", kSrv, Auth::Logon, onProcesses},
+    {"Q/J", kSrv, Auth::Logon, onMounts},
+    {"Q/N", kCol, Auth::Logon, onAllProcessesMounts},
+    {"Q/D", kSrv, Auth::Own, onChangePassword},
+};
+
+const Handler *findHandler(const QString &key)
+{
+    for (const Handler &h : kHandlers) {
+        if (key == QLatin1String(h.key))
+            return &h;
+    }
+    return nullptr;
+}
+
+bool hasSubCode(QChar kind)
+{
+    return QStringLiteral("HNOPQTUVWXY").contains(kind);
+}
+
+// The server the credentials are checked on: the named one when it is defined and reachable,
+// else the first reachable server. -1 when the collector has no server at all; -2 when none
+// of its servers can be reached.
+int logonSlot(Collector &col, const QString &name)
+{
+    const int named = col.findServer(name);
+    if (named >= 0 && !col.serverDown(named))
+        return named;
+    const QList<int> used = col.usedSlots();
+    if (used.isEmpty())
+        return -1;
+    for (int s : used) {
+        if (!col.serverDown(s))
+            return s;
+    }
+    return -2;
+}
+
+} // namespace
+
+QString Dispatcher::keyOf(const proto::DecodedRequest &request)
+{
+    const QChar kind = request.kind.toUpper();
+    if (request.upload)
+        return QStringLiteral("Z/") + QChar(char16_t(uint8_t(request.uploadSub))).toUpper();
+    if (hasSubCode(kind))
+        return QString(kind) + QLatin1Char('/') + request.p1.left(1).toUpper();
+    return QString(kind);
+}
+
+QStringList Dispatcher::handledKeys()
+{
+    QStringList out;
+    for (const Handler &h : kHandlers)
+        out.append(QString::fromLatin1(h.key));
+    for (char sub = 'A'; sub <= 'K'; ++sub)
+        out.append(QStringLiteral("Z/") + QLatin1Char(sub));
+    out.sort();
+    return out;
+}
+
+CollectorReply Dispatcher::handle(const tsockhead &head, const proto::DecodedRequest &request)
+{
+    const CollectorConfig &config = m_collector.config();
+
+    if (request.upload) {
+        if (head.clientvers != config.clientVersion)
+            return code(colrc::versionLevels);
+        return code(m_collector.storeRecord(request.uploadSub, head.servnum, request.uploadData));
+    }
+
+    const bool plain = proto::isPlainRequest(request.kind, request.p1);
+    if (head.clientvers != config.clientVersion
+        && !(plain && head.clientvers == proto::kVersionFreeClient))
+        return code(colrc::versionLevels);
+
+    const Handler *h = findHandler(keyOf(request));
+    if (!h)
+        return code(colrc::notImplemented);
+
+    Ctx ctx{m_collector, head, request};
+    if (h->scope == Scope::Server) {
+        ctx.slot = m_collector.findServer(request.server);
+        if (ctx.slot < 0)
+            return code(colrc::serverUnknown);
+    }
+
+    if (h->auth == Auth::Logon) {
+        const int slot = h->scope == Scope::Server && !m_collector.serverDown(ctx.slot)
+                             ? ctx.slot
+                             : logonSlot(m_collector, request.server);
+        if (slot == -2)
+            return code(colrc::noIspConnection);
+        if (slot >= 0) {
+            const int rc = m_collector.checkLogon(slot, request.admin, request.password);
+            if (rc != colrc::ok)
+                return code(rc);
+        }
+        ctx.loggedOn = true;
+    } else if (h->auth == Auth::Optional && !request.admin.isEmpty()) {
+        const int slot = logonSlot(m_collector, request.server);
+        ctx.loggedOn = slot >= 0 && m_collector.checkLogon(slot, request.admin, request.password) == colrc::ok;
+    }
+    return h->fn(ctx);
+}
+
+} // namespace sim

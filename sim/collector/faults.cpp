@@ -1,0 +1,140 @@
+#include "faults.h"
+
+#include <QMutexLocker>
+
+namespace sim {
+
+bool Fault::matches(QChar kind, QChar subCode) const
+{
+    if (reqKind.isNull())
+        return true;
+    if (kind.toUpper() != reqKind.toUpper())
+        return false;
+    return sub.isNull() || subCode.toUpper() == sub.toUpper();
+}
+
+std::optional<Fault> parseFault(const QString &text, QString *error)
+{
+    auto fail = [&](const QString &why) -> std::optional<Fault> {
+        if (error)
+            *error = QStringLiteral("fault \"%1\": %2").arg(text, why);
+        return std::nullopt;
+    };
+
+    Fault f;
+    QString rest = text.trimmed();
+    const qsizetype at = rest.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString key = rest.mid(at + 1);
+        rest = rest.left(at);
+        if (key.size() == 1 && key[0].isLetter()) {
+            f.reqKind = key[0].toUpper();
+        } else if (key.size() == 3 && key[0].isLetter() && key[1] == QLatin1Char('/')
+                   && key[2].isLetterOrNumber()) {
+            f.reqKind = key[0].toUpper();
+            f.sub = key[2].toUpper();
+        } else {
+            return fail(QStringLiteral("the request after @ must be K or K/S"));
+        }
+    }
+    QStringList parts = rest.split(QLatin1Char(','));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (parts[i].trimmed().compare(QLatin1String("once"), Qt::CaseInsensitive) != 0)
+            return fail(QStringLiteral("unknown option \"%1\"").arg(parts[i]));
+        f.once = true;
+    }
+    const QString head = parts.value(0).trimmed();
+    const qsizetype eq = head.indexOf(QLatin1Char('='));
+    const QString name = (eq < 0 ? head : head.left(eq)).toLower();
+    const QString value = eq < 0 ? QString() : head.mid(eq + 1);
+    bool numberOk = true;
+    const int number = value.isEmpty() ? 0 : value.toInt(&numberOk);
+    if (!numberOk)
+        return fail(QStringLiteral("\"%1\" is not a number").arg(value));
+
+    if (name == QLatin1String("refuse")) {
+        if (number < 0)
+            return fail(QStringLiteral("a negative time"));
+        if (!f.reqKind.isNull() || f.once)
+            return fail(QStringLiteral("refusing applies to every connection, for a time"));
+        f.kind = FaultKind::Refuse;
+        f.delayMs = number;
+    } else if (name == QLatin1String("close") && eq < 0) {
+        f.kind = FaultKind::CloseNoHead;
+    } else if (name == QLatin1String("delay") && eq >= 0) {
+        if (number < 0)
+            return fail(QStringLiteral("a negative delay"));
+        f.kind = FaultKind::Delay;
+        f.delayMs = number;
+    } else if (name == QLatin1String("cut") && eq < 0) {
+        f.kind = FaultKind::Cut;
+    } else if (name == QLatin1String("rc") && eq >= 0) {
+        f.kind = FaultKind::ReturnCode;
+        f.rc = number;
+    } else {
+        return fail(QStringLiteral("expected refuse[=MS], close, delay=MS, cut or rc=CODE"));
+    }
+    return f;
+}
+
+QString faultText(const Fault &fault)
+{
+    QString out;
+    switch (fault.kind) {
+    case FaultKind::Refuse:
+        out = fault.delayMs > 0 ? QStringLiteral("refuse=%1").arg(fault.delayMs)
+                                : QStringLiteral("refuse");
+        break;
+    case FaultKind::CloseNoHead: out = QStringLiteral("close"); break;
+    case FaultKind::Delay: out = QStringLiteral("delay=%1").arg(fault.delayMs); break;
+    case FaultKind::Cut: out = QStringLiteral("cut"); break;
+    case FaultKind::ReturnCode: out = QStringLiteral("rc=%1").arg(fault.rc); break;
+    }
+    if (fault.once)
+        out += QStringLiteral(",once");
+    if (!fault.reqKind.isNull()) {
+        out += QLatin1Char('@');
+        out += fault.reqKind;
+        if (!fault.sub.isNull()) {
+            out += QLatin1Char('/');
+            out += fault.sub;
+        }
+    }
+    return out;
+}
+
+void FaultPlan::add(const Fault &fault)
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults.append(fault);
+}
+
+void FaultPlan::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_faults.clear();
+}
+
+QList<Fault> FaultPlan::faults() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_faults;
+}
+
+std::optional<Fault> FaultPlan::take(QChar kind, QChar subCode)
+{
+    QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < m_faults.size(); ++i) {
+        const Fault f = m_faults[i];
+        if (f.kind == FaultKind::Refuse)
+            continue;
+        if (kind.isNull() ? !f.reqKind.isNull() : !f.matches(kind, subCode))
+            continue;
+        if (f.once)
+            m_faults.removeAt(i);
+        return f;
+    }
+    return std::nullopt;
+}
+
+} // namespace sim

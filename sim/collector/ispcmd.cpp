@@ -1,0 +1,1851 @@
+#include "ispcmd.h"
+
+#include "ispdb.h"
+#include "ispsql.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+namespace sim {
+
+// ---- Words, abbreviations, parsing ------------------------------------------------------------
+
+bool abbrevMatches(const QString &spec, const QString &word)
+{
+    qsizetype min = 0;
+    while (min < spec.size() && !spec.at(min).isLower())
+        ++min;
+    return word.size() >= min && word.size() <= spec.size()
+           && spec.startsWith(word, Qt::CaseInsensitive);
+}
+
+QString unescapeCommand(const QString &text, bool halvePercent)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && i + 1 < text.size() && text.at(i + 1) == u'"')
+            continue;
+        if (halvePercent && c == u'%' && i + 1 < text.size() && text.at(i + 1) == u'%')
+            ++i;
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+// Splits at blanks outside quotes; quotes (single or double) group and are removed.
+QStringList splitWords(const QString &text)
+{
+    QStringList out;
+    QString cur;
+    bool any = false;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                cur += c;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            any = true;
+        } else if (c.isSpace()) {
+            if (any || !cur.isEmpty())
+                out.append(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any || !cur.isEmpty())
+        out.append(cur);
+    return out;
+}
+
+} // namespace
+
+ParsedCommand ParsedCommand::parse(const QString &text)
+{
+    ParsedCommand pc;
+    pc.text = text.trimmed();
+    // keyword=value: the keyword is the part before the first "=" outside quotes.
+    QString cur;
+    QChar quote;
+    QStringList raw;
+    for (const QChar c : pc.text) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            cur += c;
+        } else if (c.isSpace()) {
+            if (!cur.isEmpty())
+                raw.append(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.isEmpty())
+        raw.append(cur);
+    for (const QString &w : raw) {
+        const qsizetype eq = w.indexOf(u'=');
+        const qsizetype q1 = w.indexOf(u'"'), q2 = w.indexOf(u'\'');
+        const qsizetype q = q1 < 0 ? q2 : (q2 < 0 ? q1 : qMin(q1, q2));
+        if (eq > 0 && (q < 0 || eq < q)) {
+            const QStringList v = splitWords(w.mid(eq + 1));
+            pc.params.append({w.left(eq).toUpper(), v.isEmpty() ? QString() : v.join(u' ')});
+        } else {
+            const QStringList v = splitWords(w);
+            pc.words.append(v.isEmpty() ? QString() : v.join(u' '));
+        }
+    }
+    return pc;
+}
+
+QString ParsedCommand::param(const QString &spec) const
+{
+    for (const auto &p : params)
+        if (abbrevMatches(spec, p.first))
+            return p.second.isNull() ? QStringLiteral("") : p.second;
+    return QString();
+}
+
+namespace {
+
+// ---- Object types for the generic handlers ----------------------------------------------------
+
+struct Field
+{
+    const char *label;
+    const char *expr;   // column or SQL expression
+    bool standard;      // part of the standard (non-detailed) output
+};
+
+struct Param
+{
+    const char *spec;   // keyword abbreviation spec
+    const char *column;
+    const char *values; // "SPEC=stored,..." for a choice, empty for a free value
+};
+
+struct ObjectType
+{
+    const char *spec;       // object abbreviation spec
+    const char *name;       // the object word in messages: QUERY NODE
+    const char *noun;       // Node
+    const char *table;
+    const char *keys;       // key columns, positional order
+    bool upperKeys;         // names are upper-cased as ISP does
+    const char *updated;    // message for update, %1 = key
+    QList<Field> fields;
+    QList<Param> params;
+};
+
+const char *const kAccessValues =
+    "READWrite=Read/Write,READOnly=Read-Only,UNAVailable=Unavailable,OFfsite=Offsite,"
+    "DEStroyed=Destroyed";
+const char *const kYesNo = "Yes=Yes,No=No";
+
+const QList<ObjectType> &objectTypes()
+{
+    static const QList<ObjectType> types = {
+        {"NOde", "NODE", "Node", "NODES", "NODE_NAME", true, "ANR2063I Node %1 updated.",
+         {{"Node Name", "NODE_NAME", true},
+          {"Platform", "PLATFORM_NAME", true},
+          {"Policy Domain Name", "DOMAIN_NAME", true},
+          {"Days Since Last Access", "days(isp_now())-days(LASTACC_TIME)", true},
+          {"Days Since Password Set", "days(isp_now())-days(PWSET_TIME)", true},
+          {"Locked?", "LOCKED", true},
+          {"Client OS Name", "CLIENT_OS_NAME", false},
+          {"Client OS Level", "CLIENT_OS_LEVEL", false},
+          {"Client Version", "'Version '||CLIENT_VERSION||', release '||CLIENT_RELEASE||', level '||CLIENT_LEVEL||'.'||CLIENT_SUBLEVEL", false},
+          {"Contact", "CONTACT", false},
+          {"Compression", "COMPRESSION", false},
+          {"Archive Delete Allowed?", "ARCHDELETE", false},
+          {"Backup Delete Allowed?", "BACKDELETE", false},
+          {"Registration Date/Time", "REG_TIME", false},
+          {"Registering Administrator", "REG_ADMIN", false},
+          {"Last Communication Method Used", "LASTSESS_COMMMETH", false},
+          {"Bytes Received Last Session", "LASTSESS_RECVD", false},
+          {"Bytes Sent Last Session", "LASTSESS_SENT", false},
+          {"Duration of Last Session", "LASTSESS_DURATION", false},
+          {"Optionset", "OPTION_SET", false},
+          {"Type", "NODETYPE", false},
+          {"Password Expiration Period", "PASSEXP", false},
+          {"Maximum Mount Points Allowed", "MAX_MP_ALLOWED", false},
+          {"TCP/IP Name", "TCP_NAME", false},
+          {"TCP/IP Address", "TCP_ADDRESS", false},
+          {"Session Initiation", "SESSION_INITIATION", false},
+          {"Collocation Group Name", "COLLOCGROUP_NAME", false},
+          {"Proxynode Agent", "PROXY_AGENT", false},
+          {"Email Address", "EMAIL_ADDRESS", false},
+          {"Deduplication", "DEDUPLICATION", false},
+          {"Session Security", "SESSION_SECURITY", false},
+          {"Replication State", "REPL_STATE", false},
+          {"Replication Mode", "REPL_MODE", false}},
+         {{"DOmain", "DOMAIN_NAME", ""},
+          {"CONtact", "CONTACT", ""},
+          {"COMPression", "COMPRESSION", "Client=Client,Yes=Yes,No=No"},
+          {"CLOptset", "OPTION_SET", ""},
+          {"MAXNUMMP", "MAX_MP_ALLOWED", ""},
+          {"EMAILaddress", "EMAIL_ADDRESS", ""},
+          {"DEDUPlication", "DEDUPLICATION", "SERVEROnly=ServerOnly,CLIENTORServer=ClientOrServer"},
+          {"SESSIONSECurity", "SESSION_SECURITY", "STRict=Strict,TRANSitional=Transitional"},
+          {"PASSExp", "PASSEXP", ""},
+          {"BKREPLRuledefault", "BKREPLRULEDEFAULT", ""},
+          {"ARREPLRuledefault", "ARREPLRULEDEFAULT", ""},
+          {"SPREPLRuledefault", "SPREPLRULEDEFAULT", ""},
+          {"REPLMode", "REPL_MODE", "SYNCSend=SyncSend,SYNCReceive=SyncReceive"},
+          {"REPLState", "REPL_STATE", "ENabled=Enabled,DISabled=Disabled"},
+          {"Type", "NODETYPE", "Client=CLIENT,NAS=NAS,Server=SERVER,Any="},
+          {"PLATform", "PLATFORM_NAME", ""}}},
+        {"ADmin", "ADMIN", "Administrator", "ADMINS", "ADMIN_NAME", true,
+         "ANR2071I Administrator %1 updated.",
+         {{"Administrator Name", "ADMIN_NAME", true},
+          {"Days Since Last Access", "days(isp_now())-days(LASTACC_TIME)", true},
+          {"Days Since Password Set", "days(isp_now())-days(PWSET_TIME)", true},
+          {"Locked?", "LOCKED", true},
+          {"Privilege Classes", "CASE WHEN SYSTEM_PRIV='Yes' THEN 'System' WHEN OPERATOR_PRIV='Yes' THEN 'Operator' ELSE 'Client Owner' END", true},
+          {"Contact", "CONTACT", false},
+          {"Invalid Sign-on Count", "INVALID_PW_COUNT", false},
+          {"Registration Date/Time", "REG_TIME", false},
+          {"Registering Administrator", "REG_ADMIN", false},
+          {"Password Expiration Period", "PASSEXP", false},
+          {"Email Address", "EMAIL_ADDRESS", false},
+          {"SSL Required", "SSL_REQUIRED", false},
+          {"Session Security", "SESSION_SECURITY", false},
+          {"Authentication", "AUTHENTICATION", false}},
+         {{"CONtact", "CONTACT", ""},
+          {"PASSExp", "PASSEXP", ""},
+          {"EMAILaddress", "EMAIL_ADDRESS", ""},
+          {"SSLrequired", "SSL_REQUIRED", "Yes=Yes,No=No,DEFault=Default"},
+          {"SESSIONSECurity", "SESSION_SECURITY", "STRict=Strict,TRANSitional=Transitional"}}},
+        {"STGpool", "STGPOOL", "Storage pool", "STGPOOLS", "STGPOOL_NAME", true,
+         "ANR2202I Storage pool %1 updated.",
+         {{"Storage Pool Name", "STGPOOL_NAME", true},
+          {"Device Class Name", "DEVCLASS", true},
+          {"Storage Type", "STG_TYPE", true},
+          {"Estimated Capacity", "EST_CAPACITY_MB", true},
+          {"Pct Util", "PCT_UTILIZED", true},
+          {"Pct Migr", "PCT_MIGR", true},
+          {"High Mig Pct", "HIGHMIG", true},
+          {"Low Mig Pct", "LOWMIG", true},
+          {"Next Storage Pool", "NEXTSTGPOOL", true},
+          {"Storage Pool Type", "POOLTYPE", false},
+          {"Access", "ACCESS", false},
+          {"Description", "DESCRIPTION", false},
+          {"Maximum Size Threshold", "MAXSIZE", false},
+          {"Migration Processes", "MIGPROCESS", false},
+          {"Collocate?", "COLLOCATE", false},
+          {"Reclamation Threshold", "RECLAIM", false},
+          {"Maximum Scratch Volumes Allowed", "MAXSCRATCH", false},
+          {"Number of Scratch Volumes Used", "NUMSCRATCHUSED", false},
+          {"Delay Period for Volume Reuse", "REUSEDELAY", false},
+          {"Reclamation Processes", "RECLAIMPROCESS", false},
+          {"Offsite Reclamation Limit", "OFFSITERECLAIMLIMIT", false},
+          {"Deduplicate Data?", "DEDUPLICATE", false},
+          {"Compressed", "COMPRESSION", false},
+          {"Encrypted", "ENCRYPTED", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"ACCess", "ACCESS", "READWrite=Read/Write,READOnly=Read-Only,UNAVailable=Unavailable"},
+          {"HIghmig", "HIGHMIG", ""},
+          {"LOwmig", "LOWMIG", ""},
+          {"NEXTstgpool", "NEXTSTGPOOL", ""},
+          {"COLlocate", "COLLOCATE", "No=No,Yes=Group,GRoup=Group,NODe=Node,FIlespace=Filespace"},
+          {"RECLaim", "RECLAIM", ""},
+          {"RECLAIMPRocess", "RECLAIMPROCESS", ""},
+          {"MAXSCRatch", "MAXSCRATCH", ""},
+          {"REUsedelay", "REUSEDELAY", ""},
+          {"OFFSITERECLAIMLimit", "OFFSITERECLAIMLIMIT", ""},
+          {"MIGPRocess", "MIGPROCESS", ""},
+          {"MAXSIze", "MAXSIZE", ""},
+          {"DEDUPlicate", "DEDUPLICATE", kYesNo},
+          {"COMPRession", "COMPRESSION", kYesNo},
+          {"ENCRypt", "ENCRYPTED", kYesNo},
+          {"POoltype", "POOLTYPE", "PRimary=PRIMARY,COpy=COPY,ACtivedata=ACTIVEDATA"},
+          {"STGType", "STG_TYPE", "DEVclass=DEVCLASS,DIRectory=DIRECTORY,CLoud=CLOUD"}}},
+        {"VOLume", "VOLUME", "Volume", "VOLUMES", "VOLUME_NAME", false,
+         "ANR2207I Volume %1 updated.",
+         {{"Volume Name", "VOLUME_NAME", true},
+          {"Storage Pool Name", "STGPOOL_NAME", true},
+          {"Device Class Name", "DEVCLASS_NAME", true},
+          {"Estimated Capacity", "EST_CAPACITY_MB", true},
+          {"Pct Util", "PCT_UTILIZED", true},
+          {"Volume Status", "STATUS", true},
+          {"Access", "ACCESS", false},
+          {"Pct. Reclaimable Space", "PCT_RECLAIM", false},
+          {"Scratch Volume?", "SCRATCH", false},
+          {"In Error State?", "ERROR_STATE", false},
+          {"Number of Times Mounted", "TIMES_MOUNTED", false},
+          {"Write Pass Number", "WRITE_PASS", false},
+          {"Approx. Date Last Written", "LAST_WRITE_DATE", false},
+          {"Approx. Date Last Read", "LAST_READ_DATE", false},
+          {"Number of Write Errors", "WRITE_ERRORS", false},
+          {"Number of Read Errors", "READ_ERRORS", false},
+          {"Location", "LOCATION", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"ACCess", "ACCESS", kAccessValues},
+          {"LOCation", "LOCATION", ""},
+          {"STGpool", "STGPOOL_NAME", ""},
+          {"STatus", "STATUS", "ONline=Online,OFfline=Offline,EMPty=Empty,FILling=Filling,FULl=Full,PENding=Pending"},
+          {"DEVclass", "DEVCLASS_NAME", ""}}},
+        {"DEVclass", "DEVCLASS", "Device class", "DEVCLASSES", "DEVCLASS_NAME", true,
+         "ANR2205I Device class %1 updated.",
+         {{"Device Class Name", "DEVCLASS_NAME", true},
+          {"Device Access Strategy", "ACCESS_STRATEGY", true},
+          {"Storage Pool Count", "STGPOOL_COUNT", true},
+          {"Device Type", "DEVTYPE", true},
+          {"Format", "FORMAT", true},
+          {"Est/Max Capacity (MB)", "CAPACITY", true},
+          {"Mount Limit", "MOUNTLIMIT", true},
+          {"Mount Wait (min)", "MOUNTWAIT", false},
+          {"Mount Retention (min)", "MOUNTRETENTION", false},
+          {"Label Prefix", "PREFIX", false},
+          {"Library", "LIBRARY_NAME", false},
+          {"Directory", "DIRECTORY", false},
+          {"Server Name", "SERVERNAME", false},
+          {"Last Update by (administrator)", "LAST_UPDATE_BY", false},
+          {"Last Update Date/Time", "LAST_UPDATE", false}},
+         {{"MAXCAPacity", "CAPACITY", ""},
+          {"MOUNTLimit", "MOUNTLIMIT", ""},
+          {"MOUNTWait", "MOUNTWAIT", ""},
+          {"MOUNTRetention", "MOUNTRETENTION", ""},
+          {"LIBRary", "LIBRARY_NAME", ""},
+          {"DIRectory", "DIRECTORY", ""},
+          {"DEVType", "DEVTYPE", ""},
+          {"FORMAT", "FORMAT", ""}}},
+        {"LIBRary", "LIBRARY", "Library", "LIBRARIES", "LIBRARY_NAME", true,
+         "ANR8400I Library %1 updated.",
+         {{"Library Name", "LIBRARY_NAME", true},
+          {"Library Type", "LIBRARY_TYPE", true},
+          {"Shared", "SHARED", true},
+          {"LanFree", "LANFREE", true},
+          {"ObserveSysEvent", "OBSERVE", false},
+          {"Serial Number", "SERIAL", false},
+          {"AutoLabel", "AUTOLABEL", false},
+          {"Reset Drives", "RESETDRIVES", false},
+          {"Relabel Scratch", "RELABELSCRATCH", false},
+          {"Primary Library Manager", "PRIMARY_LIB_MANAGER", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"SHAREd", "SHARED", kYesNo},
+          {"AUTOLabel", "AUTOLABEL", "Yes=Yes,No=No,OVERWRITE=Overwrite"},
+          {"RESETDrives", "RESETDRIVES", kYesNo}}},
+        {"DRive", "DRIVE", "Drive", "DRIVES", "LIBRARY_NAME,DRIVE_NAME", true,
+         "ANR8467I Drive %2 updated in library %1.",
+         {{"Library Name", "LIBRARY_NAME", true},
+          {"Drive Name", "DRIVE_NAME", true},
+          {"Device Type", "DEVICE_TYPE", true},
+          {"On-Line", "ONLINE", true},
+          {"Read Formats", "READ_FORMATS", false},
+          {"Write Formats", "WRITE_FORMATS", false},
+          {"Element", "ELEMENT", false},
+          {"Drive State", "DRIVE_STATE", false},
+          {"Volume Name", "VOLUME_NAME", false},
+          {"Allocated to", "ALLOCATED_TO", false},
+          {"Serial Number", "DRIVE_SERIAL", false},
+          {"Last Update by (administrator)", "LAST_UPDATE_BY", false},
+          {"Last Update Date/Time", "LAST_UPDATE", false}},
+         {{"ONLine", "ONLINE", kYesNo},
+          {"ELEMent", "ELEMENT", ""},
+          {"SERial", "DRIVE_SERIAL", ""}}},
+        {"LIBVolume", "LIBVOLUME", "Library volume", "LIBVOLUMES", "LIBRARY_NAME,VOLUME_NAME",
+         false, "ANR8445I Volume %2 in library %1 updated.",
+         {{"Library Name", "LIBRARY_NAME", true},
+          {"Volume Name", "VOLUME_NAME", true},
+          {"Status", "STATUS", true},
+          {"Owner", "OWNER", true},
+          {"Last Use", "LAST_USE", true},
+          {"Home Element", "HOME_ELEMENT", true},
+          {"Device Type", "DEVTYPE", true},
+          {"Media Type", "MEDIATYPE", false},
+          {"Cleanings Left", "CLEANINGS_LEFT", false}},
+         {{"STATus", "STATUS", "PRIvate=Private,SCRatch=Scratch"},
+          {"OWNer", "OWNER", ""}}},
+        {"DOmain", "DOMAIN", "Policy domain", "DOMAINS", "DOMAIN_NAME", true,
+         "ANR1502I Policy domain %1 updated.",
+         {{"Policy Domain Name", "DOMAIN_NAME", true},
+          {"Activated Policy Set", "SET_LAST_ACTIVATED", true},
+          {"Activated Default Mgmt Class", "DEFMGMTCLASS", true},
+          {"Number of Registered Nodes", "NUM_NODES", true},
+          {"Description", "DESCRIPTION", true},
+          {"Backup Retention (Grace Period)", "BACKRETENTION", false},
+          {"Archive Retention (Grace Period)", "ARCHRETENTION", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false},
+          {"Managing profile", "PROFILE", false},
+          {"Active Data Pool List", "ACTIVESTGPOOLS", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"BACKRETention", "BACKRETENTION", ""},
+          {"ARCHRETention", "ARCHRETENTION", ""},
+          {"ACTIVEDESTination", "ACTIVESTGPOOLS", ""}}},
+        {"POlicyset", "POLICYSET", "Policy set", "POLICYSETS", "DOMAIN_NAME,SET_NAME", true,
+         "ANR1512I Policy set %2 in policy domain %1 updated.",
+         {{"Policy Domain Name", "DOMAIN_NAME", true},
+          {"Policy Set Name", "SET_NAME", true},
+          {"Default Mgmt Class Name", "DEFMGMTCLASS", true},
+          {"Description", "DESCRIPTION", true},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false},
+          {"Managing profile", "PROFILE", false}},
+         {{"DESCription", "DESCRIPTION", ""}}},
+        {"MGmtclass", "MGMTCLASS", "Management class", "MGMTCLASSES",
+         "DOMAIN_NAME,SET_NAME,CLASS_NAME", true,
+         "ANR1522I Management class %3 in policy set %2 in domain %1 updated.",
+         {{"Policy Domain Name", "DOMAIN_NAME", true},
+          {"Policy Set Name", "SET_NAME", true},
+          {"Mgmt Class Name", "CLASS_NAME", true},
+          {"Default Mgmt Class ?", "DEFAULTMC", true},
+          {"Description", "DESCRIPTION", true},
+          {"Space Management Technique", "SPACEMGTECHNIQUE", false},
+          {"Auto-Migrate on Non-Use", "AUTOMIGNONUSE", false},
+          {"Migration Requires Backup?", "MIGREQUIRESBKUP", false},
+          {"Migration Destination", "MIGDESTINATION", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"MIGDESTination", "MIGDESTINATION", ""}}},
+        {"SCHedule", "SCHEDULE", "Schedule", "CLIENT_SCHEDULES", "DOMAIN_NAME,SCHEDULE_NAME",
+         true, "ANR2502I Schedule %2 in domain %1 updated.",
+         {{"Domain", "DOMAIN_NAME", true},
+          {"Schedule Name", "SCHEDULE_NAME", true},
+          {"Action", "ACTION", true},
+          {"Start Date/Time", "STARTDATE||' '||STARTTIME", true},
+          {"Duration", "DURATION||' '||DURUNITS", true},
+          {"Period", "PERIOD||' '||PERUNITS", true},
+          {"Day", "DAYOFWEEK", true},
+          {"Description", "DESCRIPTION", false},
+          {"Options", "OPTIONS", false},
+          {"Objects", "OBJECTS", false},
+          {"Priority", "PRIORITY", false},
+          {"Expiration", "EXPIRATION", false},
+          {"Schedule Style", "SCHED_STYLE", false},
+          {"Month", "ENH_MONTH", false},
+          {"Day of Month", "DAYOFMONTH", false},
+          {"Week of Month", "WEEKOFMONTH", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"ACTion", "ACTION", "Incremental=Incremental,Selective=Selective,Archive=Archive,Command=Command,Macro=Macro"},
+          {"OBJects", "OBJECTS", ""},
+          {"OPTions", "OPTIONS", ""},
+          {"PRIority", "PRIORITY", ""},
+          {"STARTDate", "STARTDATE", ""},
+          {"STARTTime", "STARTTIME", ""},
+          {"DURation", "DURATION", ""},
+          {"DURUnits", "DURUNITS", "Minutes=Minutes,Hours=Hours,Days=Days,INDefinite=Indefinite"},
+          {"PERiod", "PERIOD", ""},
+          {"PERUnits", "PERUNITS", "Hours=Hours,Days=Days,Weeks=Weeks,Months=Months,Years=Years,Onetime=Onetime"},
+          {"DAYofweek", "DAYOFWEEK", "ANY=Any,WEEKDay=Weekday,WEEKEnd=Weekend,SUnday=Sunday,Monday=Monday,TUesday=Tuesday,Wednesday=Wednesday,THursday=Thursday,Friday=Friday,SAturday=Saturday"},
+          {"EXPiration", "EXPIRATION", ""},
+          {"SCHEDStyle", "SCHED_STYLE", "Classic=Classic,Enhanced=Enhanced"},
+          {"MONth", "ENH_MONTH", ""},
+          {"DAYOFMonth", "DAYOFMONTH", ""},
+          {"WEEKofmonth", "WEEKOFMONTH", ""},
+          {"Type", "", ""}}},
+        // Administrative schedules: SCHEDULE with TYPE=ADMINISTRATIVE.
+        {"ADMINSCHedule", "SCHEDULE", "Schedule", "ADMIN_SCHEDULES", "SCHEDULE_NAME", true,
+         "ANR2502I Schedule %1 updated.",
+         {{"Schedule Name", "SCHEDULE_NAME", true},
+          {"Start Date/Time", "STARTDATE||' '||STARTTIME", true},
+          {"Period", "PERIOD||' '||PERUNITS", true},
+          {"Day", "DAYOFWEEK", true},
+          {"Active?", "ACTIVE", true},
+          {"Description", "DESCRIPTION", false},
+          {"Command", "COMMAND", false},
+          {"Priority", "PRIORITY", false},
+          {"Duration", "DURATION||' '||DURUNITS", false},
+          {"Expiration", "EXPIRATION", false},
+          {"Schedule Style", "SCHED_STYLE", false},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"CMD", "COMMAND", ""},
+          {"ACTIVE", "ACTIVE", kYesNo},
+          {"PRIority", "PRIORITY", ""},
+          {"STARTDate", "STARTDATE", ""},
+          {"STARTTime", "STARTTIME", ""},
+          {"DURation", "DURATION", ""},
+          {"DURUnits", "DURUNITS", "Minutes=Minutes,Hours=Hours,Days=Days,INDefinite=Indefinite"},
+          {"PERiod", "PERIOD", ""},
+          {"PERUnits", "PERUNITS", "Hours=Hours,Days=Days,Weeks=Weeks,Months=Months,Years=Years,Onetime=Onetime"},
+          {"DAYofweek", "DAYOFWEEK", "ANY=Any,WEEKDay=Weekday,WEEKEnd=Weekend,SUnday=Sunday,Monday=Monday,TUesday=Tuesday,Wednesday=Wednesday,THursday=Thursday,Friday=Friday,SAturday=Saturday"},
+          {"EXPiration", "EXPIRATION", ""},
+          {"SCHEDStyle", "SCHED_STYLE", "Classic=Classic,Enhanced=Enhanced"},
+          {"MONth", "ENH_MONTH", ""},
+          {"DAYOFMonth", "DAYOFMONTH", ""},
+          {"WEEKofmonth", "WEEKOFMONTH", ""},
+          {"Type", "", ""}}},
+        {"FIlespace", "FILESPACE", "Filespace", "FILESPACES", "NODE_NAME,FILESPACE_NAME", false,
+         "ANR2062I Filespace %2 of node %1 updated.",
+         {{"Node Name", "NODE_NAME", true},
+          {"Filespace Name", "FILESPACE_NAME", true},
+          {"FSID", "FILESPACE_ID", true},
+          {"Platform", "(SELECT PLATFORM_NAME FROM NODES n WHERE n.NODE_NAME=FILESPACES.NODE_NAME)", true},
+          {"Filespace Type", "FILESPACE_TYPE", true},
+          {"Is Filespace Unicode?", "UNICODE_FILESPACE", true},
+          {"Capacity", "CAPACITY", true},
+          {"Pct Util", "PCT_UTIL", true},
+          {"Last Backup Start Date/Time", "BACKUP_START", false},
+          {"Last Backup Completion Date/Time", "BACKUP_END", false},
+          {"Hexadecimal Filespace Name", "FILESPACE_HEXNAME", false}},
+         {{"NAMEType", "", ""}, {"CODEType", "", ""}}},
+        {"SERver", "SERVER", "Server", "SERVERS", "SERVER_NAME", true,
+         "ANR1646I Server %1 updated.",
+         {{"Server Name", "SERVER_NAME", true},
+          {"Comm. Method", "COMM_METHOD", true},
+          {"High-level Address", "HL_ADDRESS", true},
+          {"Low-level Address", "LL_ADDRESS", true},
+          {"Days Since Last Access", "days(isp_now())-days(LAST_ACCESS_TIME)", true},
+          {"Description", "DESCRIPTION", false},
+          {"Allow Replacement", "ALLOW_REPLACE", false},
+          {"Node Name", "NODE_NAME", false},
+          {"URL", "URL", false},
+          {"Session Security", "SESSION_SECURITY", false},
+          {"Transport Method", "SSL", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"HLAddress", "HL_ADDRESS", ""},
+          {"LLAddress", "LL_ADDRESS", ""},
+          {"URL", "URL", ""},
+          {"SESSIONSECurity", "SESSION_SECURITY", "STRict=Strict,TRANSitional=Transitional"}}},
+        {"SCRipt", "SCRIPT", "Command script", "SCRIPT_NAMES", "NAME", true,
+         "ANR1456I Command script %1 updated.",
+         {{"Name", "NAME", true},
+          {"Description", "DESCRIPTION", true},
+          {"Managing profile", "MANAGING_PROFILE", true},
+          {"Last Update by (administrator)", "CHG_ADMIN", false},
+          {"Last Update Date/Time", "CHG_TIME", false}},
+         {{"DESCription", "DESCRIPTION", ""}}},
+        {"CLOptset", "CLOPTSET", "Option set", "CLOPTSETS", "OPTIONSET_NAME", true,
+         "ANR2049I Option set %1 updated.",
+         {{"Optionset", "OPTIONSET_NAME", true},
+          {"Description", "DESCRIPTION", true},
+          {"Last Update by (administrator)", "LAST_UPDATE_BY", true},
+          {"Managing profile", "PROFILE", true}},
+         {{"DESCription", "DESCRIPTION", ""}}},
+        {"DATAMover", "DATAMOVER", "Data mover", "DATAMOVERS", "MOVER_NAME", true,
+         "ANR1721I Data mover %1 updated.",
+         {{"Data Mover Name", "MOVER_NAME", true},
+          {"Type", "TYPE", true},
+          {"Online", "ONLINE", true},
+          {"High Level Address", "HL_ADDRESS", false},
+          {"Low Level Address", "LL_ADDRESS", false},
+          {"User Name", "USER_NAME", false},
+          {"Storage Pool Data Format", "DATA_FORMAT", false}},
+         {{"ONLine", "ONLINE", kYesNo}, {"Type", "", ""}}},
+        {"STGRULE", "STGRULE", "Storage rule", "STGRULES", "RULENAME", true,
+         "ANR3390I Storage rule %1 updated.",
+         {{"Storage Rule Name", "RULENAME", true},
+          {"Action Type", "ACTIONTYPE", true},
+          {"Active?", "ACTIVE", true},
+          {"Start Time", "STARTTIME", true},
+          {"Target Pool", "TGTPOOL", true},
+          {"Description", "DESCRIPTION", false},
+          {"Duration", "DURATION", false},
+          {"Maximum Processes", "MAXPROCESS", false},
+          {"Source Pools", "SRCPOOLS", false},
+          {"Delay", "DELAY", false}},
+         {{"DESCription", "DESCRIPTION", ""},
+          {"ACTIVE", "ACTIVE", kYesNo},
+          {"SRCPools", "SRCPOOLS", ""},
+          {"STARTTime", "STARTTIME", ""},
+          {"DURation", "DURATION", ""},
+          {"MAXPRocess", "MAXPROCESS", ""}}},
+        {"OCCupancy", "OCCUPANCY", "Occupancy", "OCCUPANCY", "NODE_NAME,FILESPACE_NAME", false,
+         "",
+         {{"Node Name", "NODE_NAME", true},
+          {"Type", "TYPE", true},
+          {"Filespace Name", "FILESPACE_NAME", true},
+          {"FSID", "FILESPACE_ID", true},
+          {"Storage Pool Name", "STGPOOL_NAME", true},
+          {"Number of Files", "NUM_FILES", true},
+          {"Physical Space Occupied (MB)", "PHYSICAL_MB", true},
+          {"Logical Space Occupied (MB)", "LOGICAL_MB", true}},
+         {{"STGpool", "STGPOOL_NAME", ""}, {"Type", "TYPE", "ANY=,Backup=Bkup,Archive=Arch,SPacemanaged=SpMg"}}},
+        {"SEssion", "SESSION", "Session", "SESSIONS", "SESSION_ID", false, "",
+         {{"Sess Number", "SESSION_ID", true},
+          {"Comm. Method", "COMMMETHOD", true},
+          {"Sess State", "STATE", true},
+          {"Wait Time", "WAIT_SECONDS", true},
+          {"Bytes Sent", "BYTES_SENT", true},
+          {"Bytes Recvd", "BYTES_RECEIVED", true},
+          {"Sess Type", "SESSION_TYPE", true},
+          {"Platform", "CLIENT_PLATFORM", true},
+          {"Client Name", "CLIENT_NAME", true},
+          {"Media Access Status", "MOUNT_POINT_WAIT", false},
+          {"User Name", "OWNER_NAME", false},
+          {"Date/Time First Data Sent", "START_TIME", false},
+          {"Last Verb", "LAST_VERB", false},
+          {"Verb State", "VERB_STATE", false}},
+         {}},
+        {"PRocess", "PROCESS", "Process", "PROCESSES", "PROCESS_NUM", false, "",
+         {{"Process Number", "PROCESS_NUM", true},
+          {"Process Description", "PROCESS", true},
+          {"Process Status", "STATUS", true},
+          {"Start Time", "START_TIME", false},
+          {"Files Processed", "FILES_PROCESSED", false},
+          {"Bytes Processed", "BYTES_PROCESSED", false}},
+         {}},
+        {"STatus", "STATUS", "Server", "STATUS", "", false, "",
+         {{"Server Name", "SERVER_NAME", true},
+          {"Server host name or IP address", "SERVER_HLA", true},
+          {"Server TCP/IP port number", "SERVER_LLA", true},
+          {"Server Version", "'Version '||VERSION||', Release '||RELEASE||', Level '||LEVEL||'.'||printf('%03d', SUBLEVEL)", true},
+          {"Platform", "PLATFORM", true},
+          {"Server Installation Date/Time", "INSTALL_DATE", true},
+          {"Server Restart Date/Time", "RESTART_DATE", true},
+          {"Authentication", "AUTHENTICATION", true},
+          {"Password Expiration Period", "PASSEXP||' Day(s)'", true},
+          {"Invalid Sign-on Attempt Limit", "INVALIDPWLIMIT", true},
+          {"Minimum Password Length", "MINPWLENGTH", true},
+          {"Registration", "REGISTRATION", true},
+          {"Availability", "AVAILABILITY", true},
+          {"Accounting", "ACCOUNTING", true},
+          {"Activity Log Retention", "ACTLOGRETENTION||' Day(s)'", true},
+          {"Activity Summary Retention Period", "SUMMARYRETENTION||' Day(s)'", true},
+          {"License Audit Period", "LICENSEAUDITPERIOD||' Day(s)'", true},
+          {"Last License Audit", "LASTLICENSEAUDIT", true},
+          {"Server License Compliance", "LICENSECOMPLIANCE", true},
+          {"Central Scheduler", "SCHEDULER", true},
+          {"Maximum Sessions", "MAXSESSIONS", true},
+          {"Maximum Scheduled Sessions", "MAXSCHEDSESSIONS", true},
+          {"Event Record Retention Period", "EVENTRETENTION||' Day(s)'", true},
+          {"Client Action Duration", "CLIENTACTDURATION||' Day(s)'", true},
+          {"Schedule Randomization Percentage", "RANDOMIZE", true},
+          {"Query Schedule Period", "QUERYSCHEDPERIOD", true},
+          {"Maximum Command Retries", "MAXCMDRETRIES", true},
+          {"Retry Period", "RETRYPERIOD||' Minute(s)'", true},
+          {"Scheduling Modes", "SCHEDMODE", true},
+          {"Log Mode", "LOGMODE", true},
+          {"Database Reporting Mode", "DBREPORTMODE", true},
+          {"Active Receivers", "ACTIVERECEIVERS", true},
+          {"Configuration manager?", "CONFIG_MANAGER", true},
+          {"Cross Define", "CROSSDEFINE", true}},
+         {}},
+        {"DB", "DB", "Database", "DB", "", false, "",
+         {{"Database Name", "DATABASE_NAME", true},
+          {"Total Space of File System (MB)", "TOT_FILE_SYSTEM_MB", true},
+          {"Space Used on File System (MB)", "USED_DB_SPACE_MB", true},
+          {"Space Used by Database (MB)", "USED_DB_SPACE_MB", true},
+          {"Free Space Available (MB)", "FREE_SPACE_MB", true},
+          {"Total Pages", "TOTAL_PAGES", false},
+          {"Usable Pages", "USABLE_PAGES", false},
+          {"Used Pages", "USED_PAGES", false},
+          {"Free Pages", "FREE_PAGES", false},
+          {"Buffer Pool Hit Ratio", "BUFF_HIT_RATIO", false},
+          {"Total Buffer Requests", "TOTAL_BUFFER_REQ", false},
+          {"Sort Overflows", "SORT_OVERFLOW", false},
+          {"Package Cache Hit Ratio", "PKG_HIT_RATIO", false},
+          {"Last Database Reorganization", "LAST_REORG", false},
+          {"Full Device Class Name", "FULL_DEV_CLASS", false},
+          {"Number of Database Backup Streams", "PHYSICAL_VOLUMES", false},
+          {"Incrementals Since Last Full", "NUM_BACKUP_INCR", false},
+          {"Last Complete Backup Date/Time", "LAST_BACKUP_DATE", false}},
+         {}},
+        {"LOG", "LOG", "Log", "LOG", "", false, "",
+         {{"Total Space(MB)", "TOTAL_SPACE_MB", true},
+          {"Used Space(MB)", "USED_SPACE_MB", true},
+          {"Free Space(MB)", "FREE_SPACE_MB", true},
+          {"Active Log Directory", "ACTIVE_LOG_DIR", false},
+          {"Archive Log Directory", "ARCH_LOG_DIR", false},
+          {"Mirror Log Directory", "MIRROR_LOG_DIR", false},
+          {"Archive Failover Log Directory", "AFAILOVER_LOG_DIR", false}},
+         {}},
+    };
+    return types;
+}
+
+const ObjectType *findType(const QString &spec)
+{
+    for (const ObjectType &t : objectTypes())
+        if (QLatin1String(t.spec) == spec)
+            return &t;
+    return nullptr;
+}
+
+QStringList keyColumns(const ObjectType &t)
+{
+    return QString::fromLatin1(t.keys).split(u',', Qt::SkipEmptyParts);
+}
+
+// The key columns a command names: a file space given with NAMETYPE=FSID by its number.
+QStringList keyColumns(const ObjectType &t, const ParsedCommand &cmd)
+{
+    QStringList keys = keyColumns(t);
+    const QString nt = cmd.param(QStringLiteral("NAMEType"));
+    if (QLatin1String(t.spec) == u"FIlespace" && !nt.isNull() && abbrevMatches(QStringLiteral("FSID"), nt))
+        keys.last() = QStringLiteral("FILESPACE_ID");
+    return keys;
+}
+
+bool tableHasColumn(const QString &table, const char *column)
+{
+    const TableDef *td = findTable(table);
+    if (!td)
+        return false;
+    for (const ColumnDef &c : td->columns)
+        if (c.name == QLatin1String(column))
+            return true;
+    return false;
+}
+
+// ---- Output helpers ---------------------------------------------------------------------------
+
+IspResult message(int code, const QString &line)
+{
+    IspResult r;
+    r.rc = code;
+    r.rows.append({line});
+    return r;
+}
+
+IspResult messages(int code, const QStringList &lines)
+{
+    IspResult r;
+    r.rc = code;
+    for (const QString &l : lines)
+        r.rows.append({l});
+    return r;
+}
+
+IspResult noMatch(const QString &title)
+{
+    return message(rc::notFound,
+                   QStringLiteral("ANR2034E %1: No match found using this criteria.").arg(title));
+}
+
+IspResult invalidParameter(const QString &title, const QString &what)
+{
+    return message(rc::syntax, QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, what.toUpper()));
+}
+
+IspResult missingParameter(const QString &title)
+{
+    return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title));
+}
+
+IspResult noAuthority(const QString &title)
+{
+    return message(rc::noAuthority,
+                   QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title));
+}
+
+// A query's output in the requested form.
+IspResult renderQuery(const CommandEnv &env, const QStringList &labels,
+                      const QList<QStringList> &rows, bool detailed)
+{
+    IspResult r;
+    if (env.form == OutputForm::Table) {
+        r.rows = rows;
+        return r;
+    }
+    QStringList lines;
+    if (env.form == OutputForm::List || detailed) {
+        // Text form right-aligns the labels as the administrative client does.
+        qsizetype width = 0;
+        if (env.form == OutputForm::Text)
+            for (const QString &l : labels)
+                width = qMax(width, l.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (i > 0)
+                lines.append(QString());
+            for (qsizetype c = 0; c < labels.size(); ++c)
+                lines.append(labels.at(c).rightJustified(width) + QStringLiteral(": ") + rows.at(i).value(c));
+        }
+    } else {
+        QList<qsizetype> widths;
+        for (const QString &l : labels)
+            widths.append(l.size());
+        for (const QStringList &row : rows)
+            for (qsizetype c = 0; c < widths.size(); ++c)
+                widths[c] = qMax(widths[c], row.value(c).size());
+        QStringList head, dash;
+        for (qsizetype c = 0; c < labels.size(); ++c) {
+            head.append(labels.at(c).leftJustified(widths[c]));
+            dash.append(QString(widths[c], u'-'));
+        }
+        lines.append(head.join(QStringLiteral("  ")).trimmed());
+        lines.append(dash.join(QStringLiteral("  ")));
+        for (const QStringList &row : rows) {
+            QStringList cells;
+            for (qsizetype c = 0; c < widths.size(); ++c)
+                cells.append(row.value(c).leftJustified(widths[c]));
+            lines.append(cells.join(QStringLiteral("  ")).trimmed());
+        }
+    }
+    for (const QString &l : lines)
+        r.rows.append({l});
+    return r;
+}
+
+QList<QStringList> toText(const QList<QVariantList> &rows)
+{
+    QList<QStringList> out;
+    out.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QStringList cells;
+        for (const QVariant &v : row) {
+            if (v.typeId() == QMetaType::Double)
+                cells.append(QString::number(v.toDouble(), 'f', 2));
+            else
+                cells.append(v.toString());
+        }
+        out.append(cells);
+    }
+    return out;
+}
+
+// An ISP name pattern as a LIKE pattern with "\" as escape.
+QString likePattern(const QString &pattern)
+{
+    QString out;
+    for (const QChar c : pattern) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\', out += c;
+        else if (c == u'*')
+            out += u'%';
+        else if (c == u'?')
+            out += u'_';
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The stored value of a choice parameter in out; false when the value is not allowed. A
+// choice may store nothing (TYPE=ANY): out is then empty.
+bool choiceValue(const Param &p, const QString &value, QString *out)
+{
+    const QString values = QLatin1String(p.values);
+    if (values.isEmpty()) {
+        *out = value;
+        return true;
+    }
+    for (const QString &pair : values.split(u',')) {
+        if (abbrevMatches(pair.section(u'=', 0, 0), value)) {
+            *out = pair.section(u'=', 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+const Param *findParam(const ObjectType &t, const QString &keyword)
+{
+    for (const Param &p : t.params)
+        if (abbrevMatches(QLatin1String(p.spec), keyword))
+            return &p;
+    return nullptr;
+}
+
+bool isDetailed(const ParsedCommand &cmd)
+{
+    const QString f = cmd.param(QStringLiteral("Format"));
+    return !f.isNull() && abbrevMatches(QStringLiteral("Detailed"), f);
+}
+
+const ObjectType *scheduleType(const ParsedCommand &cmd)
+{
+    const QString type = cmd.param(QStringLiteral("Type"));
+    if (!type.isNull() && abbrevMatches(QStringLiteral("Administrative"), type))
+        return findType(QStringLiteral("ADMINSCHedule"));
+    return findType(QStringLiteral("SCHedule"));
+}
+
+// Keyword parameters that only shape the output or name the object kind.
+bool isQueryOption(const QString &keyword)
+{
+    return abbrevMatches(QStringLiteral("Format"), keyword) || abbrevMatches(QStringLiteral("Type"), keyword)
+           || abbrevMatches(QStringLiteral("NAMEType"), keyword)
+           || abbrevMatches(QStringLiteral("CODEType"), keyword);
+}
+
+// ---- Generic handlers -------------------------------------------------------------------------
+
+IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+{
+    const QString title = QStringLiteral("QUERY ") + QLatin1String(t.name);
+    const bool detailed = isDetailed(cmd) || keyColumns(t).isEmpty();
+    QStringList exprs, labels;
+    for (const Field &f : t.fields)
+        if (detailed || f.standard) {
+            exprs.append(QLatin1String(f.expr));
+            labels.append(QLatin1String(f.label));
+        }
+    QString where;
+    QVariantList args;
+    const QStringList keys = keyColumns(t, cmd);
+    for (int i = 0; i < keys.size() && i + 2 < cmd.words.size(); ++i) {
+        QString v = cmd.words.at(i + 2);
+        if (t.upperKeys)
+            v = v.toUpper();
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                 + QStringLiteral("CAST(%1 AS TEXT) LIKE ? ESCAPE '\\'").arg(keys.at(i));
+        args.append(likePattern(v));
+    }
+    for (const auto &p : cmd.params) {
+        if (isQueryOption(p.first) && !findParam(t, p.first))
+            continue;
+        const Param *def = findParam(t, p.first);
+        if (!def)
+            return invalidParameter(title, p.first);
+        if (!*def->column)
+            continue;
+        QString v;
+        if (!choiceValue(*def, p.second, &v))
+            return invalidParameter(title, p.second);
+        if (v.isEmpty())
+            continue; // ANY
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                 + QStringLiteral("upper(%1) LIKE upper(?) ESCAPE '\\'").arg(QLatin1String(def->column));
+        args.append(likePattern(v));
+    }
+    // The node query covers client nodes unless TYPE says otherwise.
+    if (QLatin1String(t.spec) == u"NOde") {
+        const QString type = cmd.param(QStringLiteral("Type"));
+        if (type.isNull())
+            where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+                     + QStringLiteral("NODETYPE='CLIENT'");
+    }
+    QString order;
+    if (!keys.isEmpty())
+        order = QStringLiteral(" ORDER BY ") + keys.join(u',');
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3%4")
+                            .arg(exprs.join(u','), QLatin1String(t.table), where, order);
+    QList<QVariantList> rows;
+    QString error;
+    if (!env.db.query(sql, args, &rows, &error))
+        return message(rc::error, QStringLiteral("ANR0104E %1: Error %2 accessing the database.").arg(title, error));
+    if (rows.isEmpty())
+        return noMatch(title);
+    return renderQuery(env, labels, toText(rows), detailed);
+}
+
+// The key values of an update, define, delete or rename: positional words after the object.
+bool takeKeys(const ObjectType &t, const ParsedCommand &cmd, QStringList *keys)
+{
+    const QStringList cols = keyColumns(t);
+    if (cmd.words.size() < 2 + cols.size())
+        return false;
+    for (int i = 0; i < cols.size(); ++i)
+        keys->append(t.upperKeys ? cmd.words.at(2 + i).toUpper() : cmd.words.at(2 + i));
+    return true;
+}
+
+QString keyWhere(const ObjectType &t)
+{
+    QStringList parts;
+    for (const QString &k : keyColumns(t))
+        parts.append(k + QStringLiteral("=?"));
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void appendChangeStamp(const CommandEnv &env, const ObjectType &t, QStringList *sets,
+                       QVariantList *args)
+{
+    const QString table = QLatin1String(t.table);
+    if (tableHasColumn(table, "CHG_TIME")) {
+        sets->append(QStringLiteral("CHG_TIME=?"));
+        args->append(ispTimestamp(env.now));
+    }
+    if (tableHasColumn(table, "CHG_ADMIN")) {
+        sets->append(QStringLiteral("CHG_ADMIN=?"));
+        args->append(env.admin);
+    }
+    if (tableHasColumn(table, "LAST_UPDATE_BY")) {
+        sets->append(QStringLiteral("LAST_UPDATE_BY=?"));
+        args->append(env.admin);
+    }
+}
+
+// Collects the SET clauses from keyword parameters; an error result when one is unknown.
+std::optional<IspResult> collectSets(const ObjectType &t, const ParsedCommand &cmd,
+                                     const QString &title, QStringList *sets, QVariantList *args)
+{
+    for (const auto &p : cmd.params) {
+        const Param *def = findParam(t, p.first);
+        if (!def)
+            return invalidParameter(title, p.first);
+        if (!*def->column)
+            continue; // TYPE=, NAMETYPE=: they select, they do not change
+        QString v;
+        if (!choiceValue(*def, p.second, &v))
+            return invalidParameter(title, p.second);
+        sets->append(QLatin1String(def->column) + QStringLiteral("=?"));
+        args->append(v);
+    }
+    return std::nullopt;
+}
+
+bool exists(CommandEnv &env, const ObjectType &t, const QStringList &keys)
+{
+    QList<QVariantList> rows;
+    QVariantList args;
+    for (const QString &k : keys)
+        args.append(k);
+    env.db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(QLatin1String(t.table), keyWhere(t)),
+                 args, &rows);
+    return !rows.isEmpty();
+}
+
+IspResult notDefined(const QString &title)
+{
+    return noMatch(title);
+}
+
+IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+{
+    const QString title = QStringLiteral("UPDATE ") + QLatin1String(t.name);
+    if (!env.system)
+        return noAuthority(title);
+    QStringList keys;
+    if (!takeKeys(t, cmd, &keys))
+        return missingParameter(title);
+    QStringList sets;
+    QVariantList args;
+    if (auto err = collectSets(t, cmd, title, &sets, &args))
+        return *err;
+    if (sets.isEmpty())
+        return missingParameter(title);
+    if (!exists(env, t, keys))
+        return notDefined(title);
+    appendChangeStamp(env, t, &sets, &args);
+    for (const QString &k : keys)
+        args.append(k);
+    QString error;
+    if (!env.db.query(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(QLatin1String(t.table), sets.join(u','), keyWhere(t)),
+                      args, nullptr, &error))
+        return message(rc::error, QStringLiteral("ANR0104E %1: Error %2 accessing the database.").arg(title, error));
+    QString msg = QLatin1String(t.updated);
+    for (const QString &k : keys)
+        msg = msg.arg(k);
+    return message(rc::ok, msg);
+}
+
+IspResult defineObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+{
+    const QString title = QStringLiteral("DEFINE ") + QLatin1String(t.name);
+    if (!env.system)
+        return noAuthority(title);
+    QStringList keys;
+    if (!takeKeys(t, cmd, &keys))
+        return missingParameter(title);
+    if (exists(env, t, keys))
+        return message(rc::exists, QStringLiteral("ANR2147E %1: %2 %3 is already defined.")
+                                       .arg(title, QLatin1String(t.noun), keys.join(u' ')));
+    QStringList sets;
+    QVariantList args;
+    if (auto err = collectSets(t, cmd, title, &sets, &args))
+        return *err;
+    appendChangeStamp(env, t, &sets, &args);
+    QStringList cols = keyColumns(t), marks;
+    QVariantList values;
+    for (const QString &k : keys)
+        values.append(k);
+    for (const QString &s : sets)
+        cols.append(s.section(u'=', 0, 0));
+    values.append(args);
+    for (int i = 0; i < cols.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    QString error;
+    if (!env.db.query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(t.table), cols.join(u','), marks.join(u',')),
+                      values, nullptr, &error))
+        return message(rc::error, QStringLiteral("ANR0104E %1: Error %2 accessing the database.").arg(title, error));
+    return message(rc::ok, QStringLiteral("ANR2099I %1 %2 defined.").arg(QLatin1String(t.noun), keys.join(u' ')));
+}
+
+IspResult deleteObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+{
+    const QString title = QStringLiteral("DELETE ") + QLatin1String(t.name);
+    if (!env.system)
+        return noAuthority(title);
+    QStringList keys;
+    if (!takeKeys(t, cmd, &keys))
+        return missingParameter(title);
+    if (!exists(env, t, keys))
+        return notDefined(title);
+    QVariantList args;
+    for (const QString &k : keys)
+        args.append(k);
+    env.db.query(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t.table), keyWhere(t)), args, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2098I %1 %2 deleted.").arg(QLatin1String(t.noun), keys.join(u' ')));
+}
+
+IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+{
+    const QString title = QStringLiteral("RENAME ") + QLatin1String(t.name);
+    if (!env.system)
+        return noAuthority(title);
+    QStringList keys;
+    const QStringList cols = keyColumns(t);
+    if (!takeKeys(t, cmd, &keys) || cmd.words.size() < 3 + cols.size())
+        return missingParameter(title);
+    QString newName = cmd.words.at(2 + cols.size());
+    if (t.upperKeys)
+        newName = newName.toUpper();
+    if (!exists(env, t, keys))
+        return notDefined(title);
+    QStringList other = keys;
+    other.last() = newName;
+    if (exists(env, t, other))
+        return message(rc::exists, QStringLiteral("ANR2147E %1: %2 %3 is already defined.")
+                                       .arg(title, QLatin1String(t.noun), newName));
+    QVariantList args{newName};
+    for (const QString &k : keys)
+        args.append(k);
+    env.db.query(QStringLiteral("UPDATE %1 SET %2=? WHERE %3").arg(QLatin1String(t.table), cols.last(), keyWhere(t)),
+                 args, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2097I %1 %2 renamed to %3.")
+                               .arg(QLatin1String(t.noun), keys.last(), newName));
+}
+
+// Handlers bound to one object type by name: the table keeps plain function pointers.
+template <const char *Spec> IspResult genericQuery(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return queryObjects(env, cmd, *findType(QLatin1String(Spec)));
+}
+template <const char *Spec> IspResult genericUpdate(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return updateObject(env, cmd, *findType(QLatin1String(Spec)));
+}
+template <const char *Spec> IspResult genericDefine(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return defineObject(env, cmd, *findType(QLatin1String(Spec)));
+}
+template <const char *Spec> IspResult genericDelete(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return deleteObject(env, cmd, *findType(QLatin1String(Spec)));
+}
+template <const char *Spec> IspResult genericRename(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return renameObject(env, cmd, *findType(QLatin1String(Spec)));
+}
+
+IspResult querySchedule(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return queryObjects(env, cmd, *scheduleType(cmd));
+}
+IspResult updateSchedule(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return updateObject(env, cmd, *scheduleType(cmd));
+}
+IspResult defineSchedule(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return defineObject(env, cmd, *scheduleType(cmd));
+}
+IspResult deleteSchedule(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return deleteObject(env, cmd, *scheduleType(cmd));
+}
+
+// ---- Administrators and nodes: passwords, locks -----------------------------------------------
+
+IspResult updateAdmin(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("UPDATE ADMIN");
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    const bool self = name == env.admin;
+    const bool hasPassword = cmd.words.size() >= 4;
+    // An administrator may change its own password; everything else needs system authority.
+    if (!env.system && !(self && hasPassword && cmd.params.isEmpty()))
+        return noAuthority(title);
+    const ObjectType &t = *findType(QStringLiteral("ADmin"));
+    if (!exists(env, t, {name}))
+        return message(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title, name));
+    QStringList sets;
+    QVariantList args;
+    if (auto err = collectSets(t, cmd, title, &sets, &args))
+        return *err;
+    if (!hasPassword && sets.isEmpty())
+        return missingParameter(title);
+    if (hasPassword) {
+        const QString pw = cmd.words.at(3);
+        if (pw.size() < 1)
+            return invalidParameter(title, QStringLiteral("password"));
+        env.db.query(QStringLiteral("UPDATE SIM_ADMIN_PW SET PASSWORD=?, EXPIRED=0 WHERE ADMIN_NAME=?"),
+                     {pw, name}, nullptr);
+        sets.append(QStringLiteral("PWSET_TIME=?"));
+        args.append(ispTimestamp(env.now));
+        sets.append(QStringLiteral("INVALID_PW_COUNT=0"));
+    }
+    args.append(name);
+    env.db.query(QStringLiteral("UPDATE ADMINS SET %1 WHERE ADMIN_NAME=?").arg(sets.join(u',')), args, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2071I Administrator %1 updated.").arg(name));
+}
+
+IspResult registerAdmin(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("REGISTER ADMIN");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 4)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    const ObjectType &t = *findType(QStringLiteral("ADmin"));
+    if (exists(env, t, {name}))
+        return message(rc::exists, QStringLiteral("ANR2147E %1: Administrator %2 is already registered.").arg(title, name));
+    QStringList sets;
+    QVariantList args;
+    if (auto err = collectSets(t, cmd, title, &sets, &args))
+        return *err;
+    const QString now = ispTimestamp(env.now);
+    env.db.query(QStringLiteral("INSERT INTO ADMINS (ADMIN_NAME,PWSET_TIME,LOCKED,INVALID_PW_COUNT,"
+                                "SYSTEM_PRIV,ANALYST_PRIV,OPERATOR_PRIV,REG_TIME,REG_ADMIN,PASSEXP,"
+                                "SSL_REQUIRED,SESSION_SECURITY,AUTHENTICATION) VALUES "
+                                "(?,?,'No',0,'No','No','No',?,?,90,'No','Transitional','Local')"),
+                 {name, now, now, env.admin}, nullptr);
+    env.db.query(QStringLiteral("INSERT INTO SIM_ADMIN_PW (ADMIN_NAME,PASSWORD,EXPIRED) VALUES (?,?,0)"),
+                 {name, cmd.words.at(3)}, nullptr);
+    if (!sets.isEmpty()) {
+        args.append(name);
+        env.db.query(QStringLiteral("UPDATE ADMINS SET %1 WHERE ADMIN_NAME=?").arg(sets.join(u',')), args, nullptr);
+    }
+    return message(rc::ok, QStringLiteral("ANR2068I Administrator %1 registered.").arg(name));
+}
+
+IspResult removeAdmin(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("REMOVE ADMIN");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!exists(env, *findType(QStringLiteral("ADmin")), {name}))
+        return message(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title, name));
+    env.db.query(QStringLiteral("DELETE FROM ADMINS WHERE ADMIN_NAME=?"), {name}, nullptr);
+    env.db.query(QStringLiteral("DELETE FROM SIM_ADMIN_PW WHERE ADMIN_NAME=?"), {name}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2069I Administrator %1 removed.").arg(name));
+}
+
+IspResult grantAuthority(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("GRANT AUTHORITY");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    const QString cls = cmd.param(QStringLiteral("CLasses"));
+    if (!exists(env, *findType(QStringLiteral("ADmin")), {name}))
+        return message(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title, name));
+    if (abbrevMatches(QStringLiteral("System"), cls))
+        env.db.query(QStringLiteral("UPDATE ADMINS SET SYSTEM_PRIV='Yes' WHERE ADMIN_NAME=?"), {name}, nullptr);
+    else if (abbrevMatches(QStringLiteral("Operator"), cls))
+        env.db.query(QStringLiteral("UPDATE ADMINS SET OPERATOR_PRIV='Yes' WHERE ADMIN_NAME=?"), {name}, nullptr);
+    else
+        return invalidParameter(title, cls.isNull() ? QStringLiteral("CLASSES") : cls);
+    return message(rc::ok, QStringLiteral("ANR2076I %1 privilege granted to administrator %2.").arg(cls.toUpper(), name));
+}
+
+IspResult setLock(CommandEnv &env, const ParsedCommand &cmd, const char *objectSpec, bool lock)
+{
+    const ObjectType &t = *findType(QLatin1String(objectSpec));
+    const QString title = QStringLiteral("%1 %2").arg(lock ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK"), QLatin1String(t.name));
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!exists(env, t, {name}))
+        return noMatch(title);
+    env.db.query(QStringLiteral("UPDATE %1 SET LOCKED=? WHERE %2=?").arg(QLatin1String(t.table), keyColumns(t).first()),
+                 {lock ? QStringLiteral("Yes") : QStringLiteral("No"), name}, nullptr);
+    if (QLatin1String(objectSpec) == u"ADmin")
+        return message(rc::ok, QStringLiteral("%1 Administrator %2 is %3.")
+                                   .arg(lock ? QStringLiteral("ANR2074I") : QStringLiteral("ANR2075I"), name,
+                                        lock ? QStringLiteral("locked") : QStringLiteral("unlocked")));
+    return message(rc::ok, QStringLiteral("%1 Node %2 %3.")
+                               .arg(lock ? QStringLiteral("ANR2066I") : QStringLiteral("ANR2067I"), name,
+                                    lock ? QStringLiteral("locked") : QStringLiteral("unlocked")));
+}
+
+IspResult lockAdmin(CommandEnv &env, const ParsedCommand &cmd) { return setLock(env, cmd, "ADmin", true); }
+IspResult unlockAdmin(CommandEnv &env, const ParsedCommand &cmd) { return setLock(env, cmd, "ADmin", false); }
+IspResult lockNode(CommandEnv &env, const ParsedCommand &cmd) { return setLock(env, cmd, "NOde", true); }
+IspResult unlockNode(CommandEnv &env, const ParsedCommand &cmd) { return setLock(env, cmd, "NOde", false); }
+
+IspResult updateNode(CommandEnv &env, const ParsedCommand &cmd)
+{
+    // A positional word after the node name is its new password; the simulator does not keep
+    // node passwords, so it only stamps the change.
+    IspResult r = updateObject(env, cmd, *findType(QStringLiteral("NOde")));
+    if (r.rc == rc::syntax && cmd.params.isEmpty() && cmd.words.size() >= 4 && env.system) {
+        const QString name = cmd.words.at(2).toUpper();
+        if (!exists(env, *findType(QStringLiteral("NOde")), {name}))
+            return noMatch(QStringLiteral("UPDATE NODE"));
+        env.db.query(QStringLiteral("UPDATE NODES SET PWSET_TIME=? WHERE NODE_NAME=?"),
+                     {ispTimestamp(env.now), name}, nullptr);
+        return message(rc::ok, QStringLiteral("ANR2063I Node %1 updated.").arg(name));
+    }
+    return r;
+}
+
+IspResult registerNode(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("REGISTER NODE");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 4)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    const ObjectType &t = *findType(QStringLiteral("NOde"));
+    if (exists(env, t, {name}))
+        return message(rc::exists, QStringLiteral("ANR2147E %1: Node %2 is already registered.").arg(title, name));
+    QStringList sets;
+    QVariantList args;
+    if (auto err = collectSets(t, cmd, title, &sets, &args))
+        return *err;
+    const QString now = ispTimestamp(env.now);
+    env.db.query(QStringLiteral("INSERT INTO NODES (NODE_NAME,DOMAIN_NAME,PWSET_TIME,INVALID_PW_COUNT,"
+                                "COMPRESSION,ARCHDELETE,BACKDELETE,LOCKED,REG_TIME,REG_ADMIN,NODETYPE,"
+                                "PASSEXP,MAX_MP_ALLOWED,SESSION_INITIATION,DEDUPLICATION,SESSION_SECURITY) "
+                                "VALUES (?,'STANDARD',?,0,'Client','Yes','No','No',?,?,'CLIENT',0,1,"
+                                "'ClientOrServer','ServerOnly','Transitional')"),
+                 {name, now, now, env.admin}, nullptr);
+    if (!sets.isEmpty()) {
+        args.append(name);
+        env.db.query(QStringLiteral("UPDATE NODES SET %1 WHERE NODE_NAME=?").arg(sets.join(u',')), args, nullptr);
+    }
+    return message(rc::ok, QStringLiteral("ANR2060I Node %1 registered in policy domain %2.")
+                               .arg(name, cmd.param(QStringLiteral("DOmain")).isNull()
+                                              ? QStringLiteral("STANDARD")
+                                              : cmd.param(QStringLiteral("DOmain")).toUpper()));
+}
+
+IspResult removeNode(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("REMOVE NODE");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!exists(env, *findType(QStringLiteral("NOde")), {name}))
+        return noMatch(title);
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT 1 FROM FILESPACES WHERE NODE_NAME=? LIMIT 1"), {name}, &rows);
+    if (!rows.isEmpty())
+        return message(rc::error, QStringLiteral("ANR2152E REMOVE NODE: Inventory references still exist for node %1.").arg(name));
+    env.db.query(QStringLiteral("DELETE FROM NODES WHERE NODE_NAME=?"), {name}, nullptr);
+    env.db.query(QStringLiteral("DELETE FROM ASSOCIATIONS WHERE NODE_NAME=?"), {name}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2061I Node %1 removed from policy domain.").arg(name));
+}
+
+IspResult setPassexp(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("SET PASSEXP");
+    if (!env.system)
+        return noAuthority(title);
+    bool ok = false;
+    const int days = cmd.words.value(2).toInt(&ok);
+    if (!ok || days < 0 || days > 9999)
+        return invalidParameter(title, cmd.words.value(2));
+    const QString node = cmd.param(QStringLiteral("Node")), admin = cmd.param(QStringLiteral("Admin"));
+    if (!node.isNull())
+        env.db.query(QStringLiteral("UPDATE NODES SET PASSEXP=? WHERE NODE_NAME=?"), {days, node.toUpper()}, nullptr);
+    if (!admin.isNull())
+        env.db.query(QStringLiteral("UPDATE ADMINS SET PASSEXP=? WHERE ADMIN_NAME=?"), {days, admin.toUpper()}, nullptr);
+    if (node.isNull() && admin.isNull())
+        env.db.query(QStringLiteral("UPDATE STATUS SET PASSEXP=?"), {days}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2092I Password expiration period set to %1 days.").arg(days));
+}
+
+IspResult assignDefmgmtclass(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("ASSIGN DEFMGMTCLASS");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 5)
+        return missingParameter(title);
+    const QString d = cmd.words.at(2).toUpper(), s = cmd.words.at(3).toUpper(), c = cmd.words.at(4).toUpper();
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT 1 FROM MGMTCLASSES WHERE DOMAIN_NAME=? AND SET_NAME=? AND CLASS_NAME=?"),
+                 {d, s, c}, &rows);
+    if (rows.isEmpty())
+        return message(rc::notFound, QStringLiteral("ANR1520E %1: Management class %2 not found in policy set %3 in domain %4.").arg(title, c, s, d));
+    env.db.query(QStringLiteral("UPDATE POLICYSETS SET DEFMGMTCLASS=? WHERE DOMAIN_NAME=? AND SET_NAME=?"), {c, d, s}, nullptr);
+    env.db.query(QStringLiteral("UPDATE MGMTCLASSES SET DEFAULTMC=CASE WHEN CLASS_NAME=? THEN 'Yes' ELSE 'No' END "
+                                "WHERE DOMAIN_NAME=? AND SET_NAME=?"), {c, d, s}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR1538I Default management class set to %1 for policy domain %2, set %3.").arg(c, d, s));
+}
+
+IspResult cancelSession(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("CANCEL SESSION");
+    if (!env.system)
+        return noAuthority(title);
+    const QString id = cmd.words.value(2);
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT CLIENT_NAME FROM SESSIONS WHERE SESSION_ID=?"), {id.toLongLong()}, &rows);
+    if (rows.isEmpty())
+        return message(rc::notFound, QStringLiteral("ANR0427W %1: Session %2 not found.").arg(title, id));
+    env.db.query(QStringLiteral("DELETE FROM SESSIONS WHERE SESSION_ID=?"), {id.toLongLong()}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR0490I Canceling session %1 for node %2 .").arg(id, rows.first().first().toString()));
+}
+
+IspResult cancelProcess(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("CANCEL PROCESS");
+    if (!env.system)
+        return noAuthority(title);
+    const QString id = cmd.words.value(2);
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT PROCESS FROM PROCESSES WHERE PROCESS_NUM=?"), {id.toLongLong()}, &rows);
+    if (rows.isEmpty())
+        return message(rc::notFound, QStringLiteral("ANR0941I %1: No active process found for process %2.").arg(title, id));
+    env.db.query(QStringLiteral("DELETE FROM PROCESSES WHERE PROCESS_NUM=?"), {id.toLongLong()}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR0940I Cancel request accepted for process %1.").arg(id));
+}
+
+// ---- Activity log, events, mounts, requests ---------------------------------------------------
+
+// A date parameter: MM/DD/YYYY, TODAY, TODAY-n, -n, +n.
+QDate parseDate(const QString &text, const QDate &today, bool *ok)
+{
+    *ok = true;
+    QString t = text.trimmed().toUpper();
+    if (t.isEmpty() || t == u"TODAY")
+        return today;
+    if (t.startsWith(u"TODAY"))
+        t = t.mid(5);
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        const int n = t.mid(1).toInt(ok);
+        return today.addDays(t.startsWith(u'-') ? -n : n);
+    }
+    const QDate d = QDate::fromString(t, QStringLiteral("MM/dd/yyyy"));
+    *ok = d.isValid();
+    return d;
+}
+
+// A time parameter: HH:MM[:SS], NOW, -HH:MM and +HH:MM relative to now. relative gets the
+// offset in seconds for the relative forms.
+bool parseTime(const QString &text, QTime *time, std::optional<qint64> *relative)
+{
+    QString t = text.trimmed().toUpper();
+    if (t == u"NOW") {
+        *relative = 0;
+        return true;
+    }
+    int sign = 0;
+    if (t.startsWith(u"NOW"))
+        t = t.mid(3);
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.startsWith(u'-') ? -1 : 1;
+        t = t.mid(1);
+    }
+    const QStringList parts = t.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    bool a = false, b = false, c = true;
+    const int h = parts.at(0).toInt(&a), m = parts.at(1).toInt(&b);
+    const int s = parts.size() > 2 ? parts.at(2).toInt(&c) : 0;
+    if (!a || !b || !c)
+        return false;
+    if (sign) {
+        *relative = sign * (qint64(h) * 3600 + m * 60 + s);
+        return true;
+    }
+    *time = QTime(h, m, s);
+    return time->isValid();
+}
+
+// The time window of a query from BEGINDATE/BEGINTIME/ENDDATE/ENDTIME, with the defaults given.
+bool timeWindow(const CommandEnv &env, const ParsedCommand &cmd, QDateTime *begin, QDateTime *end,
+                QString *bad)
+{
+    const QDate today = env.now.date();
+    const QString bd = cmd.param(QStringLiteral("BEGINDate")), bt = cmd.param(QStringLiteral("BEGINTime"));
+    const QString ed = cmd.param(QStringLiteral("ENDDate")), et = cmd.param(QStringLiteral("ENDTime"));
+    bool ok = true;
+    if (!bd.isNull()) {
+        const QDate d = parseDate(bd, today, &ok);
+        if (!ok)
+            return *bad = bd, false;
+        *begin = QDateTime(d, QTime(0, 0));
+    }
+    if (!bt.isNull()) {
+        QTime t;
+        std::optional<qint64> rel;
+        if (!parseTime(bt, &t, &rel))
+            return *bad = bt, false;
+        if (rel)
+            *begin = env.now.addSecs(*rel);
+        else
+            *begin = QDateTime(begin->isValid() ? begin->date() : today, t);
+    }
+    if (!ed.isNull()) {
+        const QDate d = parseDate(ed, today, &ok);
+        if (!ok)
+            return *bad = ed, false;
+        *end = QDateTime(d, QTime(23, 59, 59));
+    }
+    if (!et.isNull()) {
+        QTime t;
+        std::optional<qint64> rel;
+        if (!parseTime(et, &t, &rel))
+            return *bad = et, false;
+        if (rel)
+            *end = env.now.addSecs(*rel);
+        else
+            *end = QDateTime(end->isValid() ? end->date() : today, t);
+    }
+    return true;
+}
+
+QString displayTime(const QVariant &ispTs)
+{
+    const QDateTime dt = parseIspTimestamp(ispTs.toString());
+    return dt.isValid() ? dt.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : QString();
+}
+
+IspResult queryActlog(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("QUERY ACTLOG");
+    // Without dates the query covers the last hour.
+    QDateTime begin = env.now.addSecs(-3600), end = env.now.addYears(1);
+    QString bad;
+    if (!timeWindow(env, cmd, &begin, &end, &bad))
+        return invalidParameter(title, bad);
+    QString where = QStringLiteral("DATE_TIME>=? AND DATE_TIME<=?");
+    QVariantList args{ispTimestamp(begin), ispTimestamp(end)};
+    const QString msgno = cmd.param(QStringLiteral("MSGno"));
+    if (!msgno.isNull()) {
+        where += QStringLiteral(" AND MSGNO=?");
+        args.append(msgno.toInt());
+    }
+    const QString search = cmd.param(QStringLiteral("SEARCH"));
+    if (!search.isNull()) {
+        where += QStringLiteral(" AND upper(MESSAGE) LIKE ? ESCAPE '\\'");
+        args.append(QStringLiteral("%") + likePattern(search.toUpper()) + QStringLiteral("%"));
+    }
+    const QString origin = cmd.param(QStringLiteral("ORiginator"));
+    if (!origin.isNull() && !abbrevMatches(QStringLiteral("ALL"), origin)) {
+        if (abbrevMatches(QStringLiteral("SErver"), origin))
+            where += QStringLiteral(" AND ORIGINATOR='SERVER'");
+        else if (abbrevMatches(QStringLiteral("CLient"), origin))
+            where += QStringLiteral(" AND ORIGINATOR='CLIENT'");
+        else
+            return invalidParameter(title, origin);
+    }
+    const struct { const char *spec, *column; } extra[] = {
+        {"NODEname", "NODENAME"}, {"OWNERname", "OWNERNAME"}, {"SCHedname", "SCHEDNAME"},
+        {"DOmainname", "DOMAINNAME"}, {"SESsnum", "SESSID"}};
+    for (const auto &e : extra) {
+        const QString v = cmd.param(QLatin1String(e.spec));
+        if (!v.isNull()) {
+            where += QStringLiteral(" AND %1=?").arg(QLatin1String(e.column));
+            args.append(v.toUpper());
+        }
+    }
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT DATE_TIME, MESSAGE FROM ACTLOG WHERE %1 ORDER BY DATE_TIME").arg(where),
+                 args, &rows);
+    if (rows.isEmpty())
+        return noMatch(title);
+    QList<QStringList> cells;
+    for (const QVariantList &r : rows)
+        cells.append({displayTime(r.at(0)), r.at(1).toString()});
+    if (env.form == OutputForm::Text) {
+        IspResult res;
+        res.rows.append({QStringLiteral("Date/Time                 Message")});
+        res.rows.append({QStringLiteral("--------------------      ----------------------------------------------------------")});
+        for (const QStringList &c : cells)
+            res.rows.append({c.at(0).leftJustified(26) + c.at(1)});
+        return res;
+    }
+    return renderQuery(env, {QStringLiteral("Date/Time"), QStringLiteral("Message")}, cells, false);
+}
+
+IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("QUERY EVENT");
+    const QString type = cmd.param(QStringLiteral("Type"));
+    if (!type.isNull() && abbrevMatches(QStringLiteral("Administrative"), type))
+        return noMatch(title); // administrative schedules keep no event records here
+    QDateTime begin(env.now.date(), QTime(0, 0)), end(env.now.date(), QTime(23, 59, 59));
+    QString bad;
+    if (!timeWindow(env, cmd, &begin, &end, &bad))
+        return invalidParameter(title, bad);
+    QString where = QStringLiteral("SCHEDULED_START>=? AND SCHEDULED_START<=?");
+    QVariantList args{ispTimestamp(begin), ispTimestamp(end)};
+    if (cmd.words.size() > 2) {
+        where += QStringLiteral(" AND DOMAIN_NAME LIKE ? ESCAPE '\\'");
+        args.append(likePattern(cmd.words.at(2).toUpper()));
+    }
+    if (cmd.words.size() > 3) {
+        where += QStringLiteral(" AND SCHEDULE_NAME LIKE ? ESCAPE '\\'");
+        args.append(likePattern(cmd.words.at(3).toUpper()));
+    }
+    const QString nodes = cmd.param(QStringLiteral("Nodes"));
+    if (!nodes.isNull()) {
+        where += QStringLiteral(" AND NODE_NAME LIKE ? ESCAPE '\\'");
+        args.append(likePattern(nodes.toUpper()));
+    }
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT SCHEDULED_START, ACTUAL_START, SCHEDULE_NAME, NODE_NAME, STATUS, "
+                                "DOMAIN_NAME, RESULT, REASON, COMPLETED FROM EVENTS WHERE %1 "
+                                "ORDER BY SCHEDULED_START, NODE_NAME").arg(where),
+                 args, &rows);
+    if (rows.isEmpty())
+        return noMatch(title);
+    const bool detailed = isDetailed(cmd);
+    QStringList labels{QStringLiteral("Scheduled Start"), QStringLiteral("Actual Start"),
+                       QStringLiteral("Schedule Name"), QStringLiteral("Node Name"),
+                       QStringLiteral("Status")};
+    if (detailed)
+        labels << QStringLiteral("Policy Domain Name") << QStringLiteral("Result")
+               << QStringLiteral("Reason") << QStringLiteral("Completed");
+    QList<QStringList> cells;
+    for (const QVariantList &r : rows) {
+        QStringList c{displayTime(r.at(0)), displayTime(r.at(1)), r.at(2).toString(),
+                      r.at(3).toString(), r.at(4).toString()};
+        if (detailed)
+            c << r.at(5).toString() << r.at(6).toString() << r.at(7).toString() << displayTime(r.at(8));
+        cells.append(c);
+    }
+    return renderQuery(env, labels, cells, detailed);
+}
+
+IspResult queryMount(CommandEnv &env, const ParsedCommand &)
+{
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT d.DEVICE_TYPE, d.VOLUME_NAME, d.DRIVE_NAME, p.DEVICE FROM DRIVES d "
+                                "LEFT JOIN PATHS p ON p.DESTINATION_NAME=d.DRIVE_NAME AND p.LIBRARY_NAME=d.LIBRARY_NAME "
+                                "WHERE d.VOLUME_NAME IS NOT NULL AND d.VOLUME_NAME<>'' ORDER BY d.DRIVE_NAME"),
+                 {}, &rows);
+    if (rows.isEmpty())
+        return noMatch(QStringLiteral("QUERY MOUNT"));
+    QStringList lines;
+    for (const QVariantList &r : rows)
+        lines.append(QStringLiteral("ANR8330I %1 volume %2 is mounted R/W in drive %3 (%4), status: IN USE.")
+                         .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()));
+    lines.append(QStringLiteral("ANR8334I         %1 matches found.").arg(rows.size()));
+    return messages(rc::ok, lines);
+}
+
+IspResult queryRequest(CommandEnv &, const ParsedCommand &)
+{
+    return message(rc::notFound, QStringLiteral("ANR8346I QUERY REQUEST: No requests are outstanding."));
+}
+
+// ---- Help -------------------------------------------------------------------------------------
+
+IspResult help(CommandEnv &, const ParsedCommand &cmd)
+{
+    const QStringList topic = cmd.words.mid(1);
+    if (topic.isEmpty())
+        return messages(rc::ok, {QStringLiteral("Help Menu"), QString(),
+                                 QStringLiteral("Enter HELP followed by a command name, or HELP followed by a message number.")});
+    const QString first = topic.first().toUpper();
+    static const QRegularExpression msgRe(QStringLiteral("^(AN[RSE])(\\d{4})([IEWSD]?)$"));
+    const QRegularExpressionMatch m = msgRe.match(first);
+    if (m.hasMatch()) {
+        static const struct { const char *id, *text, *explanation; } known[] = {
+            {"ANR2034", "ANR2034E command: No match found using this criteria.",
+             "The server could not find any objects that match the criteria of the command."},
+            {"ANR2000", "ANR2000E Unknown command - command.",
+             "The command entered is not a recognized server command."},
+            {"ANR2020", "ANR2020E command: Invalid parameter - parameter.",
+             "The parameter given with the command is not valid."},
+            {"ANR8341", "ANR8341E End-of-volume reached for device type volume volume name.",
+             "The server detected an end-of-volume condition for the volume."},
+            {"ANR2578", "ANR2578W Schedule schedule in domain domain for node node has missed its scheduled start up window.",
+             "The schedule did not start within its start-up window."}};
+        const QString id = m.captured(1) + m.captured(2);
+        for (const auto &k : known)
+            if (id == QLatin1String(k.id))
+                return messages(rc::ok, {QLatin1String(k.text), QString(),
+                                         QStringLiteral("Explanation: ") + QLatin1String(k.explanation),
+                                         QString(), QStringLiteral("System action: None."), QString(),
+                                         QStringLiteral("User response: None.")});
+        return messages(rc::ok, {id + QStringLiteral(" message text."), QString(),
+                                 QStringLiteral("Explanation: The server issued message %1.").arg(id),
+                                 QString(), QStringLiteral("System action: None."), QString(),
+                                 QStringLiteral("User response: None.")});
+    }
+    const QString name = topic.join(u' ').toUpper();
+    return messages(rc::ok, {name, QString(),
+                             QStringLiteral("Use this command to work with %1.").arg(topic.join(u' ').toLower()),
+                             QString(), QStringLiteral("Privilege class"), QString(),
+                             QStringLiteral("Any administrator can issue this command."),
+                             QString(), QStringLiteral("Syntax"), QString(),
+                             QStringLiteral(">>-%1--+------------+-------><").arg(name),
+                             QStringLiteral("        '-parameters-'")});
+}
+
+// ---- Registration -----------------------------------------------------------------------------
+
+#define KORV_OBJ(var, spec) constexpr char var[] = spec
+KORV_OBJ(kNode, "NOde");
+KORV_OBJ(kAdmin, "ADmin");
+KORV_OBJ(kStgpool, "STGpool");
+KORV_OBJ(kVolume, "VOLume");
+KORV_OBJ(kDevclass, "DEVclass");
+KORV_OBJ(kLibrary, "LIBRary");
+KORV_OBJ(kDrive, "DRive");
+KORV_OBJ(kLibvolume, "LIBVolume");
+KORV_OBJ(kDomain, "DOmain");
+KORV_OBJ(kPolicyset, "POlicyset");
+KORV_OBJ(kMgmtclass, "MGmtclass");
+KORV_OBJ(kFilespace, "FIlespace");
+KORV_OBJ(kServer, "SERver");
+KORV_OBJ(kScript, "SCRipt");
+KORV_OBJ(kCloptset, "CLOptset");
+KORV_OBJ(kDatamover, "DATAMover");
+KORV_OBJ(kStgrule, "STGRULE");
+KORV_OBJ(kOccupancy, "OCCupancy");
+KORV_OBJ(kSession, "SEssion");
+KORV_OBJ(kProcess, "PRocess");
+KORV_OBJ(kStatus, "STatus");
+KORV_OBJ(kDb, "DB");
+KORV_OBJ(kLog, "LOG");
+#undef KORV_OBJ
+
+CommandTable buildStandard()
+{
+    CommandTable t;
+    const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
+                  DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
+                  REN = QStringLiteral("REName");
+    t.add(Q, QStringLiteral("NOde"), genericQuery<kNode>);
+    t.add(Q, QStringLiteral("ADmin"), genericQuery<kAdmin>);
+    t.add(Q, QStringLiteral("STGpool"), genericQuery<kStgpool>);
+    t.add(Q, QStringLiteral("VOLume"), genericQuery<kVolume>);
+    t.add(Q, QStringLiteral("DEVclass"), genericQuery<kDevclass>);
+    t.add(Q, QStringLiteral("LIBRary"), genericQuery<kLibrary>);
+    t.add(Q, QStringLiteral("DRive"), genericQuery<kDrive>);
+    t.add(Q, QStringLiteral("LIBVolume"), genericQuery<kLibvolume>);
+    t.add(Q, QStringLiteral("DOmain"), genericQuery<kDomain>);
+    t.add(Q, QStringLiteral("POlicyset"), genericQuery<kPolicyset>);
+    t.add(Q, QStringLiteral("MGmtclass"), genericQuery<kMgmtclass>);
+    t.add(Q, QStringLiteral("FIlespace"), genericQuery<kFilespace>);
+    t.add(Q, QStringLiteral("SERver"), genericQuery<kServer>);
+    t.add(Q, QStringLiteral("SCRipt"), genericQuery<kScript>);
+    t.add(Q, QStringLiteral("CLOptset"), genericQuery<kCloptset>);
+    t.add(Q, QStringLiteral("DATAMover"), genericQuery<kDatamover>);
+    t.add(Q, QStringLiteral("STGRULE"), genericQuery<kStgrule>);
+    t.add(Q, QStringLiteral("OCCupancy"), genericQuery<kOccupancy>);
+    t.add(Q, QStringLiteral("SEssion"), genericQuery<kSession>);
+    t.add(Q, QStringLiteral("PRocess"), genericQuery<kProcess>);
+    t.add(Q, QStringLiteral("STatus"), genericQuery<kStatus>);
+    t.add(Q, QStringLiteral("DB"), genericQuery<kDb>);
+    t.add(Q, QStringLiteral("LOG"), genericQuery<kLog>);
+    t.add(Q, QStringLiteral("SCHedule"), querySchedule);
+    t.add(Q, QStringLiteral("ACtlog"), queryActlog);
+    t.add(Q, QStringLiteral("EVent"), queryEvent);
+    t.add(Q, QStringLiteral("MOunt"), queryMount);
+    t.add(Q, QStringLiteral("REQuest"), queryRequest);
+
+    t.add(UPD, QStringLiteral("ADmin"), updateAdmin);
+    t.add(UPD, QStringLiteral("NOde"), updateNode);
+    t.add(UPD, QStringLiteral("STGpool"), genericUpdate<kStgpool>);
+    t.add(UPD, QStringLiteral("VOLume"), genericUpdate<kVolume>);
+    t.add(UPD, QStringLiteral("DEVclass"), genericUpdate<kDevclass>);
+    t.add(UPD, QStringLiteral("LIBRary"), genericUpdate<kLibrary>);
+    t.add(UPD, QStringLiteral("DRive"), genericUpdate<kDrive>);
+    t.add(UPD, QStringLiteral("LIBVolume"), genericUpdate<kLibvolume>);
+    t.add(UPD, QStringLiteral("DOmain"), genericUpdate<kDomain>);
+    t.add(UPD, QStringLiteral("POlicyset"), genericUpdate<kPolicyset>);
+    t.add(UPD, QStringLiteral("MGmtclass"), genericUpdate<kMgmtclass>);
+    t.add(UPD, QStringLiteral("SERver"), genericUpdate<kServer>);
+    t.add(UPD, QStringLiteral("SCRipt"), genericUpdate<kScript>);
+    t.add(UPD, QStringLiteral("CLOptset"), genericUpdate<kCloptset>);
+    t.add(UPD, QStringLiteral("DATAMover"), genericUpdate<kDatamover>);
+    t.add(UPD, QStringLiteral("STGRULE"), genericUpdate<kStgrule>);
+    t.add(UPD, QStringLiteral("SCHedule"), updateSchedule);
+
+    t.add(DEF, QStringLiteral("DOmain"), genericDefine<kDomain>);
+    t.add(DEF, QStringLiteral("STGpool"), genericDefine<kStgpool>);
+    t.add(DEF, QStringLiteral("DEVclass"), genericDefine<kDevclass>);
+    t.add(DEF, QStringLiteral("LIBRary"), genericDefine<kLibrary>);
+    t.add(DEF, QStringLiteral("DRive"), genericDefine<kDrive>);
+    t.add(DEF, QStringLiteral("SERver"), genericDefine<kServer>);
+    t.add(DEF, QStringLiteral("SCRipt"), genericDefine<kScript>);
+    t.add(DEF, QStringLiteral("CLOptset"), genericDefine<kCloptset>);
+    t.add(DEF, QStringLiteral("SCHedule"), defineSchedule);
+    t.add(DEL, QStringLiteral("DOmain"), genericDelete<kDomain>);
+    t.add(DEL, QStringLiteral("STGpool"), genericDelete<kStgpool>);
+    t.add(DEL, QStringLiteral("VOLume"), genericDelete<kVolume>);
+    t.add(DEL, QStringLiteral("DEVclass"), genericDelete<kDevclass>);
+    t.add(DEL, QStringLiteral("LIBRary"), genericDelete<kLibrary>);
+    t.add(DEL, QStringLiteral("DRive"), genericDelete<kDrive>);
+    t.add(DEL, QStringLiteral("SERver"), genericDelete<kServer>);
+    t.add(DEL, QStringLiteral("SCRipt"), genericDelete<kScript>);
+    t.add(DEL, QStringLiteral("CLOptset"), genericDelete<kCloptset>);
+    t.add(DEL, QStringLiteral("SCHedule"), deleteSchedule);
+    t.add(REN, QStringLiteral("NOde"), genericRename<kNode>);
+    t.add(REN, QStringLiteral("ADmin"), genericRename<kAdmin>);
+    t.add(REN, QStringLiteral("STGpool"), genericRename<kStgpool>);
+    t.add(REN, QStringLiteral("SCRipt"), genericRename<kScript>);
+    t.add(REN, QStringLiteral("FIlespace"), genericRename<kFilespace>);
+
+    t.add(QStringLiteral("REGister"), QStringLiteral("Admin"), registerAdmin);
+    t.add(QStringLiteral("REGister"), QStringLiteral("Node"), registerNode);
+    t.add(QStringLiteral("REMove"), QStringLiteral("Admin"), removeAdmin);
+    t.add(QStringLiteral("REMove"), QStringLiteral("Node"), removeNode);
+    t.add(QStringLiteral("GRant"), QStringLiteral("AUTHority"), grantAuthority);
+    t.add(QStringLiteral("LOCK"), QStringLiteral("Admin"), lockAdmin);
+    t.add(QStringLiteral("LOCK"), QStringLiteral("Node"), lockNode);
+    t.add(QStringLiteral("UNLOCK"), QStringLiteral("Admin"), unlockAdmin);
+    t.add(QStringLiteral("UNLOCK"), QStringLiteral("Node"), unlockNode);
+    t.add(QStringLiteral("SET"), QStringLiteral("PASSExp"), setPassexp);
+    t.add(QStringLiteral("ASsign"), QStringLiteral("DEFMGmtclass"), assignDefmgmtclass);
+    t.add(QStringLiteral("CANcel"), QStringLiteral("SEssion"), cancelSession);
+    t.add(QStringLiteral("CANcel"), QStringLiteral("PRocess"), cancelProcess);
+    t.add(QStringLiteral("Help"), QString(), help);
+    return t;
+}
+
+} // namespace
+
+void CommandTable::add(const QString &verb, const QString &object, CommandHandler handler)
+{
+    m_entries.append({verb, object, handler});
+}
+
+const CommandTable &CommandTable::standard()
+{
+    static const CommandTable table = buildStandard();
+    return table;
+}
+
+IspResult CommandTable::run(CommandEnv &env, const QString &text) const
+{
+    const ParsedCommand cmd = ParsedCommand::parse(text);
+    if (cmd.words.isEmpty())
+        return message(rc::unknownCommand, QStringLiteral("ANR2000E Unknown command - ."));
+    const QString verb = cmd.words.at(0);
+    const QString object = cmd.words.value(1);
+    bool verbKnown = false;
+    for (const Entry &e : m_entries) {
+        if (!abbrevMatches(e.verb, verb))
+            continue;
+        verbKnown = true;
+        if (e.object.isEmpty() || abbrevMatches(e.object, object))
+            return e.handler(env, cmd);
+    }
+    if (verbKnown && !object.isEmpty())
+        return message(rc::unknownCommand,
+                       QStringLiteral("ANR2000E Unknown command - %1 %2.").arg(verb.toUpper(), object.toUpper()));
+    return message(rc::unknownCommand, QStringLiteral("ANR2000E Unknown command - %1.").arg(verb.toUpper()));
+}
+
+} // namespace sim

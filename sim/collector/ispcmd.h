@@ -1,0 +1,89 @@
+#pragma once
+// The ISP command interpreter of a simulated server: the administrative commands the console
+// sends (queries, updates, definitions, logon maintenance, help, activity log), abbreviated the
+// ISP way ("q", "upd", "def", "del"), answered with ANR message lines and ISP return codes, and
+// changing the tables where the command changes something. Table-driven: CommandTable::add()
+// registers a verb and object with a handler; generic handlers query, update, define, delete
+// and rename every object type listed in ispcmd.cpp.
+
+#include "ispresult.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace sim {
+
+class IspDb;
+struct ServerFacts;
+
+// How a command's output comes back.
+// Table (request kinds C, F, M): a query gives one row per object with one cell per field (the
+//   standard fields, or all fields with format=detailed), as the administrative client's
+//   data-only tabular mode does; every other output line (ANR messages, help text) is one row
+//   with the line in column 0.
+// Text (request X/O): the command's screen output, one line per row in column 0; queries as a
+//   column table with headings, detailed queries as "Label: value" lines.
+// List (request X/B, a text starting "-displ=list "): every object as "Label: value" lines, one
+//   per field, objects separated by an empty line; messages as lines.
+enum class OutputForm { Table, Text, List };
+
+// True when word is an ISP abbreviation of spec, whose upper-case prefix is the shortest form
+// ("UPDate" takes upd, upda, updat, update in any case).
+bool abbrevMatches(const QString &spec, const QString &word);
+
+// The command text without the backslash the request text puts before each double quote; with
+// halvePercent also "%%" made "%" again (the administrative console doubles it).
+QString unescapeCommand(const QString &text, bool halvePercent = false);
+
+// A command split ISP's way: positional words (quotes removed) and keyword=value parameters.
+struct ParsedCommand
+{
+    QString text;
+    QStringList words;
+    QList<QPair<QString, QString>> params; // keyword as typed (upper-cased), value unquoted
+
+    static ParsedCommand parse(const QString &text);
+    // The value of the parameter whose keyword abbreviates spec ("Format", "Type"), or a null
+    // string when it is not given.
+    QString param(const QString &spec) const;
+};
+
+// Everything a command handler may use.
+struct CommandEnv
+{
+    IspDb &db;
+    const ServerFacts &facts;
+    QString admin;        // upper case
+    bool system = false;  // the administrator has system privilege
+    QDateTime now;
+    OutputForm form = OutputForm::Table;
+};
+
+using CommandHandler = IspResult (*)(CommandEnv &env, const ParsedCommand &cmd);
+
+class CommandTable
+{
+public:
+    // The interpreter with every built-in command.
+    static const CommandTable &standard();
+
+    // verb and object as abbreviation specs ("Query", "NOde"); an empty object for verbs that
+    // take none (HELP, SELECT).
+    void add(const QString &verb, const QString &object, CommandHandler handler);
+
+    // Runs one command (already unescaped). Unknown: return code 2 with ANR2000E.
+    IspResult run(CommandEnv &env, const QString &text) const;
+
+private:
+    struct Entry
+    {
+        QString verb, object;
+        CommandHandler handler;
+    };
+    QList<Entry> m_entries;
+};
+
+} // namespace sim

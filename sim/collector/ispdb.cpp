@@ -1,0 +1,429 @@
+#include "ispdb.h"
+
+#include <QHash>
+#include <sqlite3.h>
+
+namespace sim {
+
+namespace {
+
+// Columns as "NAME TYPE" pairs: V<n> VARCHAR(n), I INTEGER, B BIGINT, S SMALLINT,
+// D<p>.<s> DECIMAL(p,s), T TIMESTAMP.
+struct RawTable
+{
+    const char *name;
+    const char *columns;
+};
+
+const RawTable kTables[] = {
+    {"STATUS",
+     "SERVER_NAME V64, SERVER_HLA V64, SERVER_LLA V32, SERVER_URL V200, SERVER_PASSSET V8, "
+     "INSTALL_DATE T, RESTART_DATE T, AUTHENTICATION V8, PASSEXP I, INVALIDPWLIMIT I, "
+     "MINPWLENGTH I, REGISTRATION V8, AVAILABILITY V16, ACCOUNTING V8, ACTLOGRETENTION I, "
+     "SUMMARYRETENTION I, LICENSEAUDITPERIOD I, LASTLICENSEAUDIT T, LICENSECOMPLIANCE V8, "
+     "SCHEDULER V8, MAXSESSIONS I, MAXSCHEDSESSIONS I, EVENTRETENTION I, CLIENTACTDURATION I, "
+     "RANDOMIZE I, QUERYSCHEDPERIOD V16, MAXCMDRETRIES V16, RETRYPERIOD I, SCHEDMODE V16, "
+     "LOGMODE V16, DBREPORTMODE V16, ACTIVERECEIVERS V64, CONFIG_MANAGER V8, CROSSDEFINE V8, "
+     "PLATFORM V32, VERSION I, RELEASE I, LEVEL I, SUBLEVEL I"},
+    {"DB",
+     "DATABASE_NAME V32, TOT_FILE_SYSTEM_MB B, USED_DB_SPACE_MB B, FREE_SPACE_MB B, "
+     "PAGE_SIZE I, TOTAL_PAGES B, USABLE_PAGES B, USED_PAGES B, FREE_PAGES B, "
+     "BUFF_HIT_RATIO D5.1, TOTAL_BUFFER_REQ B, SORT_OVERFLOW B, PKG_HIT_RATIO D5.1, "
+     "LAST_REORG T, FULL_DEV_CLASS V32, NUM_BACKUP_INCR I, LAST_BACKUP_DATE T, "
+     "PHYSICAL_VOLUMES I, DB_AUTO_BACKUP V8"},
+    {"DBSPACE", "LOCATION V256, TOTAL_FS_SIZE_MB B, USED_FS_SIZE_MB B, FREE_SPACE_MB B"},
+    {"LOG",
+     "TOTAL_SPACE_MB B, USED_SPACE_MB D18.2, FREE_SPACE_MB D18.2, ACTIVE_LOG_DIR V256, "
+     "ARCH_LOG_DIR V256, MIRROR_LOG_DIR V256, AFAILOVER_LOG_DIR V256, ARCHLOG_TOL_FS_MB B, "
+     "ARCHLOG_USED_FS_MB B, ARCHLOG_FREE_FS_MB B"},
+    {"ADMINS",
+     "ADMIN_NAME V64, LASTACC_TIME T, PWSET_TIME T, CONTACT V128, LOCKED V8, "
+     "INVALID_PW_COUNT I, SYSTEM_PRIV V8, POLICY_PRIV V128, STORAGE_PRIV V128, "
+     "ANALYST_PRIV V8, OPERATOR_PRIV V8, CLIENT_ACCESS V128, CLIENT_OWNER V128, REG_TIME T, "
+     "REG_ADMIN V64, PROFILE V64, PASSEXP I, EMAIL_ADDRESS V128, SSL_REQUIRED V8, "
+     "SESSION_SECURITY V16, AUTHENTICATION V8"},
+    {"SIM_ADMIN_PW", "ADMIN_NAME V64, PASSWORD V64, EXPIRED I"},
+    {"DOMAINS",
+     "DOMAIN_NAME V32, SET_LAST_ACTIVATED V32, ACTIVATE_DATE T, DEFMGMTCLASS V32, NUM_NODES I, "
+     "BACKRETENTION I, ARCHRETENTION I, DESCRIPTION V256, PROFILE V64, CHG_TIME T, "
+     "CHG_ADMIN V64, ACTIVESTGPOOLS V256"},
+    {"POLICYSETS",
+     "DOMAIN_NAME V32, SET_NAME V32, DEFMGMTCLASS V32, DESCRIPTION V256, PROFILE V64, "
+     "CHG_TIME T, CHG_ADMIN V64"},
+    {"MGMTCLASSES",
+     "DOMAIN_NAME V32, SET_NAME V32, CLASS_NAME V32, DEFAULTMC V8, DESCRIPTION V256, "
+     "SPACEMGTECHNIQUE V16, AUTOMIGNONUSE I, MIGREQUIRESBKUP V8, MIGDESTINATION V32, "
+     "CHG_TIME T, CHG_ADMIN V64, PROFILE V64"},
+    {"BU_COPYGROUPS",
+     "DOMAIN_NAME V32, SET_NAME V32, CLASS_NAME V32, COPYGROUP_NAME V32, VEREXISTS V8, "
+     "VERDELETED V8, RETEXTRA V8, RETONLY V8, MODE V16, SERIALIZATION V16, FREQUENCY I, "
+     "DESTINATION V32, CHG_TIME T, CHG_ADMIN V64"},
+    {"AR_COPYGROUPS",
+     "DOMAIN_NAME V32, SET_NAME V32, CLASS_NAME V32, COPYGROUP_NAME V32, RETVER V8, "
+     "SERIALIZATION V16, DESTINATION V32, CHG_TIME T, CHG_ADMIN V64"},
+    {"DEVCLASSES",
+     "DEVCLASS_NAME V32, ACCESS_STRATEGY V16, STGPOOL_COUNT I, DEVTYPE V16, FORMAT V16, "
+     "CAPACITY V16, MOUNTLIMIT V8, MOUNTWAIT I, MOUNTRETENTION I, PREFIX V16, "
+     "LIBRARY_NAME V32, DIRECTORY V256, SERVERNAME V64, RETRYPERIOD I, RETRYINTERVAL I, "
+     "LAST_UPDATE_BY V64, LAST_UPDATE T"},
+    {"LIBRARIES",
+     "LIBRARY_NAME V32, LIBRARY_TYPE V16, SHARED V8, LANFREE V8, OBSERVE V8, SERIAL V32, "
+     "AUTOLABEL V8, RESETDRIVES V8, RELABELSCRATCH V8, PRIMARY_LIB_MANAGER V64, WWN V32, "
+     "CHG_TIME T, CHG_ADMIN V64"},
+    {"DRIVES",
+     "LIBRARY_NAME V32, DRIVE_NAME V32, DEVICE_TYPE V16, ONLINE V8, READ_FORMATS V64, "
+     "WRITE_FORMATS V64, ELEMENT I, DRIVE_STATE V16, ALLOCATED_TO V64, LAST_UPDATE_BY V64, "
+     "LAST_UPDATE T, CLEAN_FREQ V16, DRIVE_SERIAL V32, VOLUME_NAME V256"},
+    {"PATHS",
+     "SOURCE_NAME V64, SOURCE_TYPE V16, DESTINATION_NAME V64, DESTINATION_TYPE V16, "
+     "LIBRARY_NAME V32, DEVICE V64, ONLINE V8, LAST_UPDATE_BY V64, LAST_UPDATE T"},
+    {"LIBVOLUMES",
+     "LIBRARY_NAME V32, VOLUME_NAME V256, STATUS V16, OWNER V64, LAST_USE V16, "
+     "HOME_ELEMENT I, CLEANINGS_LEFT I, DEVTYPE V16, MEDIATYPE V16"},
+    {"STGPOOLS",
+     "STGPOOL_NAME V32, POOLTYPE V16, DEVCLASS V32, STG_TYPE V16, EST_CAPACITY_MB D18.2, "
+     "PCT_UTILIZED D5.1, PCT_MIGR D5.1, PCT_LOGICAL D5.1, HIGHMIG I, LOWMIG I, MIGPROCESS I, "
+     "NEXTSTGPOOL V32, MAXSIZE V32, ACCESS V16, DESCRIPTION V256, COLLOCATE V16, RECLAIM I, "
+     "MAXSCRATCH I, NUMSCRATCHUSED I, REUSEDELAY I, RECLAIMPROCESS I, OFFSITERECLAIMLIMIT V16, "
+     "DEDUPLICATE V8, COMPRESSION V8, ENCRYPTED V8, SPACE_SAVED_MB D18.2, CHG_TIME T, "
+     "CHG_ADMIN V64"},
+    {"STGPOOL_DIRS",
+     "STGPOOL_NAME V32, DIR_NAME V256, DIRECTORY V256, ACCESS V16, FREE_SPACE_MB B, "
+     "TOTAL_SPACE_MB B, FILE_SYSTEM V256"},
+    {"CONTAINERS",
+     "CONTAINER_NAME V256, STGPOOL_NAME V32, TYPE V16, STATE V16, FREE_SPACE_MB D18.2, "
+     "TOTAL_SPACE_MB D18.2"},
+    {"VOLUMES",
+     "VOLUME_NAME V256, STGPOOL_NAME V32, DEVCLASS_NAME V32, EST_CAPACITY_MB D18.2, "
+     "PCT_UTILIZED D5.1, STATUS V16, ACCESS V16, PCT_RECLAIM D5.1, SCRATCH V8, "
+     "ERROR_STATE V8, TIMES_MOUNTED I, WRITE_PASS I, LAST_WRITE_DATE T, LAST_READ_DATE T, "
+     "PENDING_DATE T, WRITE_ERRORS I, READ_ERRORS I, LOCATION V256, CHG_TIME T, CHG_ADMIN V64"},
+    {"NODES",
+     "NODE_NAME V64, PLATFORM_NAME V32, DOMAIN_NAME V32, PWSET_TIME T, INVALID_PW_COUNT I, "
+     "CONTACT V128, COMPRESSION V8, ARCHDELETE V8, BACKDELETE V8, LOCKED V8, LASTACC_TIME T, "
+     "REG_TIME T, REG_ADMIN V64, LASTSESS_COMMMETH V16, LASTSESS_RECVD B, LASTSESS_SENT B, "
+     "LASTSESS_DURATION D18.2, CLIENT_VERSION I, CLIENT_RELEASE I, CLIENT_LEVEL I, "
+     "CLIENT_SUBLEVEL I, CLIENT_OS_LEVEL V32, OPTION_SET V64, URL V200, NODETYPE V16, "
+     "PASSEXP I, MAX_MP_ALLOWED I, TCP_NAME V64, TCP_ADDRESS V64, SESSION_INITIATION V32, "
+     "COLLOCGROUP_NAME V32, PROXY_TARGET V256, PROXY_AGENT V256, EMAIL_ADDRESS V128, "
+     "DEDUPLICATION V16, SESSION_SECURITY V16, REPL_STATE V16, REPL_MODE V16, "
+     "BKREPLRULEDEFAULT V32, ARREPLRULEDEFAULT V32, SPREPLRULEDEFAULT V32, DECOMM_STATE V8, "
+     "CLIENT_OS_NAME V64"},
+    {"FILESPACES",
+     "NODE_NAME V64, FILESPACE_NAME V256, FILESPACE_ID I, FILESPACE_TYPE V32, CAPACITY D18.2, "
+     "PCT_UTIL D5.1, BACKUP_START T, BACKUP_END T, DELETE_OCCURRED T, UNICODE_FILESPACE V8, "
+     "FILESPACE_HEXNAME V512"},
+    {"OCCUPANCY",
+     "NODE_NAME V64, TYPE V8, FILESPACE_NAME V256, STGPOOL_NAME V32, NUM_FILES B, "
+     "PHYSICAL_MB D18.2, LOGICAL_MB D18.2, REPORTING_MB D18.2, FILESPACE_ID I"},
+    {"AUDITOCC",
+     "NODE_NAME V64, BACKUP_MB B, BACKUP_COPY_MB B, ARCHIVE_MB B, ARCHIVE_COPY_MB B, "
+     "SPACEMG_MB B, SPACEMG_COPY_MB B, TOTAL_MB B"},
+    {"VOLUMEUSAGE",
+     "NODE_NAME V64, COPY_TYPE V16, FILESPACE_NAME V256, STGPOOL_NAME V32, VOLUME_NAME V256, "
+     "FILESPACE_ID I"},
+    {"COLLOCGROUP",
+     "COLLOCGROUP_NAME V32, DESCRIPTION V256, NODE_NAME V64, CHG_TIME T, CHG_ADMIN V64"},
+    {"CLOPTSETS", "OPTIONSET_NAME V64, DESCRIPTION V256, LAST_UPDATE_BY V64, PROFILE V64"},
+    {"CLIENTOPTS",
+     "OPTIONSET_NAME V64, OPTION_NAME V64, SEQNUMBER I, OPTION_VALUE V256, FORCE V8"},
+    {"CLIENT_SCHEDULES",
+     "DOMAIN_NAME V32, SCHEDULE_NAME V32, DESCRIPTION V256, ACTION V16, OPTIONS V256, "
+     "OBJECTS V256, PRIORITY I, STARTDATE V16, STARTTIME V16, DURATION I, DURUNITS V16, "
+     "PERIOD I, PERUNITS V16, DAYOFWEEK V16, EXPIRATION V16, CHG_TIME T, CHG_ADMIN V64, "
+     "PROFILE V64, SCHED_STYLE V16, ENH_MONTH V64, DAYOFMONTH V64, WEEKOFMONTH V64"},
+    {"ADMIN_SCHEDULES",
+     "SCHEDULE_NAME V32, DESCRIPTION V256, COMMAND V1024, PRIORITY I, STARTDATE V16, "
+     "STARTTIME V16, DURATION I, DURUNITS V16, PERIOD I, PERUNITS V16, DAYOFWEEK V16, "
+     "EXPIRATION V16, ACTIVE V8, CHG_TIME T, CHG_ADMIN V64, PROFILE V64, SCHED_STYLE V16, "
+     "ENH_MONTH V64, DAYOFMONTH V64, WEEKOFMONTH V64"},
+    {"ASSOCIATIONS",
+     "DOMAIN_NAME V32, SCHEDULE_NAME V32, NODE_NAME V64, CHG_TIME T, CHG_ADMIN V64"},
+    {"EVENTS",
+     "SCHEDULED_START T, ACTUAL_START T, DOMAIN_NAME V32, SCHEDULE_NAME V32, NODE_NAME V64, "
+     "STATUS V16, RESULT I, REASON V256, COMPLETED T"},
+    {"SESSIONS",
+     "SESSION_ID I, START_TIME T, COMMMETHOD V16, STATE V16, WAIT_SECONDS I, BYTES_SENT B, "
+     "BYTES_RECEIVED B, SESSION_TYPE V16, CLIENT_PLATFORM V32, CLIENT_NAME V64, "
+     "OWNER_NAME V64, MOUNT_POINT_WAIT V256, INPUT_MOUNT_WAIT V256, INPUT_VOL_WAIT V256, "
+     "INPUT_VOL_ACCESS V256, OUTPUT_MOUNT_WAIT V256, OUTPUT_VOL_WAIT V256, "
+     "OUTPUT_VOL_ACCESS V256, LAST_VERB V32, VERB_STATE V16"},
+    {"PROCESSES",
+     "PROCESS_NUM I, PROCESS V64, START_TIME T, FILES_PROCESSED B, BYTES_PROCESSED B, "
+     "STATUS V1024"},
+    {"SUMMARY",
+     "START_TIME T, END_TIME T, ACTIVITY V32, NUMBER I, ENTITY V64, COMMMETH V16, "
+     "ADDRESS V64, SCHEDULE_NAME V32, EXAMINED B, AFFECTED B, FAILED B, BYTES B, IDLE I, "
+     "MEDIAW I, PROCESSES I, SUCCESSFUL V8, VOLUME_NAME V256, DRIVE_NAME V32, "
+     "LIBRARY_NAME V32, LAST_USE V16, COMM_WAIT I, NUM_OFFSITE_VOLS I, ACTIVITY_TYPE V32, "
+     "ACTIVITY_DETAILS V256"},
+    {"ACTLOG",
+     "DATE_TIME T, MSGNO I, SEVERITY V1, MESSAGE V1024, ORIGINATOR V8, NODENAME V64, "
+     "OWNERNAME V64, SCHEDNAME V32, DOMAINNAME V32, SESSID I, SERVERNAME V64, SESSION I, "
+     "PROCESS I"},
+    {"SCRIPT_NAMES",
+     "NAME V32, DESCRIPTION V256, MANAGING_PROFILE V64, CHG_TIME T, CHG_ADMIN V64"},
+    {"SCRIPTS", "NAME V32, LINE I, COMMAND V1024, CHG_TIME T, CHG_ADMIN V64"},
+    {"SERVERS",
+     "SERVER_NAME V64, HL_ADDRESS V64, LL_ADDRESS V32, DESCRIPTION V256, ALLOW_REPLACE V8, "
+     "NODE_NAME V64, LAST_ACCESS_TIME T, COMM_METHOD V16, URL V200, SESSION_SECURITY V16, "
+     "SSL V8"},
+    {"SERVER_GROUP", "GROUP_NAME V64, DESCRIPTION V256, CHG_TIME T, CHG_ADMIN V64"},
+    {"GRPMEMBER", "GROUP_NAME V64, MEMBER_NAME V64"},
+    {"DATAMOVERS",
+     "MOVER_NAME V64, TYPE V16, HL_ADDRESS V64, LL_ADDRESS V32, USER_NAME V64, "
+     "DATA_FORMAT V32, ONLINE V8"},
+    {"VFSMAPPINGS",
+     "NODE_NAME V64, VIRTUAL_FS_NAME V256, FILESYSTEM V256, PATH V256, HEXPATH V512"},
+    {"STGRULES",
+     "RULENAME V32, ACTIONTYPE V16, DESCRIPTION V256, ACTIVE V8, STARTTIME V16, DURATION I, "
+     "MAXPROCESS I, SRCPOOLS V256, TGTPOOL V32, DELAY I"},
+    {"RETSETS", "ID I, NAME V64, DESCRIPTION V256, RULE_NAME V64, PIT_DATE T, STATE V16"},
+    {"RETRULES",
+     "NAME V64, DESCRIPTION V256, ACTIVE V8, RETENTION I, FREQUENCY V32, STARTTIME V16"},
+    {"TABLES",
+     "TABSCHEMA V32, TABNAME V64, CREATE_TIME T, COLCOUNT I, INDEX_COLCOUNT I, "
+     "UNIQUE_INDEX V8, REMARKS V256"},
+    {"COLUMNS",
+     "TABSCHEMA V32, TABNAME V64, COLNAME V64, COLNO I, TYPESCHEMA V32, TYPENAME V32, "
+     "LENGTH I, SCALE I, NULLS V8, REMARKS V256"},
+};
+
+QList<TableDef> buildSchema()
+{
+    QList<TableDef> out;
+    for (const RawTable &raw : kTables) {
+        TableDef t;
+        t.name = QString::fromLatin1(raw.name);
+        const QStringList cols = QString::fromLatin1(raw.columns).split(QLatin1Char(','));
+        for (const QString &col : cols) {
+            const QStringList parts = col.simplified().split(QLatin1Char(' '));
+            ColumnDef c;
+            c.name = parts.value(0);
+            const QString code = parts.value(1);
+            switch (code.isEmpty() ? u'V' : code.at(0).unicode()) {
+            case u'I': c.typeName = QStringLiteral("INTEGER"); c.length = 4; break;
+            case u'B': c.typeName = QStringLiteral("BIGINT"); c.length = 8; break;
+            case u'S': c.typeName = QStringLiteral("SMALLINT"); c.length = 2; break;
+            case u'T': c.typeName = QStringLiteral("TIMESTAMP"); c.length = 10; break;
+            case u'D': {
+                const QStringList ps = code.mid(1).split(QLatin1Char('.'));
+                c.typeName = QStringLiteral("DECIMAL");
+                c.length = ps.value(0).toInt();
+                c.scale = ps.value(1).toInt();
+                break;
+            }
+            default:
+                c.typeName = QStringLiteral("VARCHAR");
+                c.length = code.mid(1).toInt();
+                break;
+            }
+            t.columns.append(c);
+        }
+        out.append(t);
+    }
+    return out;
+}
+
+QString declType(const ColumnDef &c)
+{
+    if (c.typeName == u"DECIMAL")
+        return QStringLiteral("DECIMAL(%1,%2)").arg(c.length).arg(c.scale);
+    if (c.typeName == u"VARCHAR")
+        return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    return c.typeName;
+}
+
+} // namespace
+
+const QList<TableDef> &ispSchema()
+{
+    static const QList<TableDef> schema = buildSchema();
+    return schema;
+}
+
+const TableDef *findTable(const QString &name)
+{
+    for (const TableDef &t : ispSchema())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString ispTimestamp(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000"));
+}
+
+QDateTime parseIspTimestamp(const QString &text)
+{
+    QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt;
+}
+
+// ---- IspDb ----------------------------------------------------------------------------------
+
+IspDb::IspDb() = default;
+
+IspDb::~IspDb()
+{
+    close();
+}
+
+bool IspDb::open(const QString &path, QString *error)
+{
+    close();
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        close();
+        return false;
+    }
+    // ISP compares LIKE patterns case-sensitively; SQLite does not by default.
+    exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    return createSchema(error);
+}
+
+void IspDb::close()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool IspDb::exec(const QString &sql, QString *error)
+{
+    char *msg = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(st, i);
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    default: {
+        if (v.isNull()) {
+            sqlite3_bind_null(st, i);
+            break;
+        }
+        const QByteArray s = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+            sqlite3_column_bytes(st, i)));
+    }
+}
+
+} // namespace
+
+bool IspDb::query(const QString &sql, const QVariantList &args, QList<QVariantList> *rows,
+                  QString *error)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    for (int i = 0; i < args.size(); ++i)
+        bindValue(st, i + 1, args.at(i));
+    const int cols = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!rows)
+            continue;
+        QVariantList row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c)
+            row.append(columnValue(st, c));
+        rows->append(row);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
+int IspDb::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+bool IspDb::isEmpty() const
+{
+    sqlite3_stmt *st = nullptr;
+    bool empty = true;
+    if (sqlite3_prepare_v2(m_db, "select count(*) from ADMINS", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        empty = sqlite3_column_int64(st, 0) == 0;
+    sqlite3_finalize(st);
+    return empty;
+}
+
+bool IspDb::createSchema(QString *error)
+{
+    QString sql;
+    for (const TableDef &t : ispSchema()) {
+        QStringList cols;
+        for (const ColumnDef &c : t.columns)
+            cols.append(QLatin1Char('"') + c.name + QStringLiteral("\" ") + declType(c));
+        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n").arg(t.name, cols.join(u", "));
+    }
+    // ISP's view of the summary records with the activity details.
+    sql += QStringLiteral("CREATE VIEW IF NOT EXISTS SUMMARY_EXTENDED AS SELECT * FROM SUMMARY;\n");
+    sql += QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS IX_NODES ON NODES(NODE_NAME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_FILESPACES ON FILESPACES(NODE_NAME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_OCCUPANCY ON OCCUPANCY(NODE_NAME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_VOLUMES ON VOLUMES(VOLUME_NAME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_VOLUMEUSAGE ON VOLUMEUSAGE(NODE_NAME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_ACTLOG ON ACTLOG(DATE_TIME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_SUMMARY ON SUMMARY(START_TIME);\n"
+        "CREATE INDEX IF NOT EXISTS IX_EVENTS ON EVENTS(SCHEDULED_START);\n");
+    return exec(sql, error);
+}
+
+} // namespace sim

@@ -1,0 +1,522 @@
+// The simulated collector end to end: the console's own request routine against the service on
+// an ephemeral loopback port.
+
+#include "collectorsim.h"
+
+#include "sim/collector/demo.h"
+#include "sim/collector/dispatcher.h"
+#include "sim/collector/ispserver.h"
+#include "platform/cp1252.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using testsupport::SimCollector;
+
+namespace {
+
+QByteArray randomBytes(qsizetype n, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QByteArray out(n, Qt::Uninitialized);
+    for (char &c : out)
+        c = char(rng.bounded(256));
+    return out;
+}
+
+QByteArray blankedPassword(QByteArray rec)
+{
+    std::memset(rec.data() + 249, 0, 81);
+    return rec;
+}
+
+} // namespace
+
+TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
+{
+    // Random bytes throughout: the collector keeps undefined short-string tails and padding.
+    struct Pair
+    {
+        char sub;
+        int size;
+        const char *kind, *p1, *p2; // the reading request
+        bool perServer;
+    };
+    const Pair pairs[] = {
+        {'A', 2200, "X", "H", "", false},  {'D', 8492, "X", "L", "", false},
+        {'E', 460, "X", "M", "", false},   {'F', 11144, "X", "N", "", true},
+        {'G', 12524, "X", "U", "", false}, {'H', 160, "X", "Z", "B", false},
+        {'I', 12060, "X", "Z", "C", false}, {'J', 672, "X", "Z", "D", false},
+        {'K', 12060, "X", "Z", "I", false},
+    };
+    quint32 seed = 1;
+    for (const Pair &p : pairs) {
+        SCOPED_TRACE(p.sub);
+        ASSERT_EQ(proto::uploadSize(p.sub), p.size);
+        const QByteArray bytes = randomBytes(p.size, seed++);
+        // Collector-wide records take any target, none included.
+        EXPECT_EQ(upload(p.sub, bytes, p.perServer ? int8_t(slot) : int8_t(-1)).retcode, 0);
+        const proto::Reply back = call(QLatin1String(p.kind), server(), QLatin1String(p.p1),
+                                       QLatin1String(p.p2));
+        EXPECT_EQ(back.retcode, 0);
+        EXPECT_EQ(back.raw, bytes);
+    }
+
+    // The server record: Z/B updates the slot its index names, whatever the current server.
+    QByteArray rec = randomBytes(tservrec::size, 99);
+    tservrec r;
+    r.assign(rec);
+    r.setInuse(true);
+    r.setIndex(slot);
+    r.setCon(tservrec::conName, u"SRV1");
+    rec = r.bytes();
+    EXPECT_EQ(upload('B', rec, -1).retcode, 0);
+    EXPECT_EQ(call(u"X", server(), u"C", QString::number(slot)).raw, rec);
+    const QByteArray table = call(u"X", QString(), u"I").raw;
+    EXPECT_EQ(table.mid(slot * tservrec::size, tservrec::size), blankedPassword(rec));
+
+    // Z/C adds in a free slot; only "in use" and the index are the collector's.
+    QByteArray added = randomBytes(tservrec::size, 100);
+    tservrec a;
+    a.assign(added);
+    a.setCon(tservrec::conName, u"SRV2");
+    a.setInuse(false);
+    added = a.bytes();
+    EXPECT_EQ(upload('C', added, -1).retcode, 0);
+    const int newSlot = svc->collector().findServer(QStringLiteral("srv2"));
+    ASSERT_GE(newSlot, 0);
+    a.setInuse(true);
+    a.setIndex(newSlot);
+    EXPECT_EQ(call(u"X", server(), u"C", QString::number(newSlot)).raw, a.bytes());
+}
+
+TEST_F(SimCollector, UploadsThatNameNoServerOrHaveTheWrongSizeAreRefused)
+{
+    const QByteArray before = call(u"X", server(), u"N").raw;
+    const struct
+    {
+        char sub;
+        qsizetype size;
+        int8_t target;
+        int rc;
+    } cases[] = {
+        {'F', 11144, -1, 9995},    // per-server record without a target
+        {'F', 11144, 7, 9995},     // a slot not in use
+        {'F', 11143, 0, 3},        // one byte short
+        {'A', 2201, -1, 3},        // one byte long
+        {'L', 100, -1, 3},         // no such record
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sub);
+        EXPECT_EQ(upload(c.sub, randomBytes(c.size, 5), c.target).retcode, c.rc);
+    }
+    EXPECT_EQ(call(u"X", server(), u"N").raw, before);
+    // A Z/B whose index names no defined server, and one taking another server's name.
+    tservrec r;
+    r.assign(svc->collector().serverRecord(slot));
+    r.setIndex(12);
+    EXPECT_EQ(upload('B', r.bytes(), int8_t(slot)).retcode, 9995);
+    EXPECT_EQ(upload('C', svc->collector().serverRecord(slot), -1).retcode, 10);
+}
+
+TEST_F(SimCollector, TextStoresAreReadBackByTheirPartnerAndGoneAfterDeletion)
+{
+    const QString text = QStringLiteral("line one \u00e9\u20ac\r\nNODE_A\r\nNODE_B");
+    struct Pair
+    {
+        const char *store, *storeP2, *storeP3;  // "#" stands for the text
+        const char *read, *readP2, *readP3;
+        const char *remove, *removeP3;          // null: no deletion request
+    };
+    const Pair pairs[] = {
+        {"P/A", "#", "", "O/A", "", "", nullptr, nullptr},
+        {"P/B", "#", "", "O/B", "", "", nullptr, nullptr},
+        {"P/C", "#", "", "O/C", "", "", nullptr, nullptr},
+        {"P/X", "custtext1.txt", "#", "O/X", "CUSTTEXT1.TXT", "", "Y/B", "custtext1.txt"},
+        {"P/Y", "owners.txt", "#", "O/Y", "owners.txt", "", nullptr, nullptr},
+        {"P/N", "nc_NODE1.txt", "#", "O/U", "nc_NODE1.txt", "", "Y/C", "nc_NODE1.txt"},
+        {"P/L", "holidays.txt", "#", "O/R", "", "holidays.txt", nullptr, nullptr},
+        {"P/E", "week.nos", "#", "O/K", "A", "week", "Y/B", "week.nos"},
+        {"P/G", "monthly.re1", "#", "O/X", "monthly.re1", "", "Y/B", "monthly.re1"},
+    };
+    auto fill = [&](const char *v) { return QString::fromLatin1(v) == u"#" ? text : QString::fromLatin1(v); };
+    auto kindOf = [](const char *key) { return QString(QChar::fromLatin1(key[0])); };
+    auto subOf = [](const char *key) { return QString(QChar::fromLatin1(key[2])); };
+    for (const Pair &p : pairs) {
+        SCOPED_TRACE(p.store);
+        EXPECT_EQ(call(kindOf(p.store), server(), subOf(p.store), fill(p.storeP2), fill(p.storeP3)).retcode, 0);
+        proto::Reply back = call(kindOf(p.read), server(), subOf(p.read), fill(p.readP2), fill(p.readP3));
+        EXPECT_EQ(back.retcode, 0);
+        EXPECT_EQ(back.grid.tag(), 1);
+        EXPECT_EQ(back.grid.cell(0, 0), text);
+        if (!p.remove)
+            continue;
+        EXPECT_EQ(call(kindOf(p.remove), server(), subOf(p.remove), QString(), fill(p.removeP3)).retcode, 0);
+        back = call(kindOf(p.read), server(), subOf(p.read), fill(p.readP2), fill(p.readP3));
+        EXPECT_EQ(back.retcode, 0);
+        EXPECT_EQ(back.grid.tag(), 0);
+    }
+    // The lists kept in p1 and read without parameters, and the receivers read as a file.
+    EXPECT_EQ(call(u"B", server(), text).retcode, 0);
+    EXPECT_EQ(call(u"E", server(), QString()).grid.cell(0, 0), text);
+    EXPECT_EQ(call(u"K", server(), text).retcode, 0);
+    EXPECT_EQ(call(u"J", server(), QString()).grid.cell(0, 0), text);
+    EXPECT_EQ(call(u"P", server(), u"H", text).retcode, 0);
+    EXPECT_EQ(call(u"X", server(), u"Z", u"A", u"specmsgrecv.txt").raw, plat::cp1252::encode(text));
+    // Names picked from lists come back without their extension.
+    EXPECT_EQ(call(u"P", server(), u"E", u"day.nos", u"x").retcode, 0);
+    EXPECT_EQ(call(u"P", server(), u"E", u"vm1.vms", u"x").retcode, 0);
+    EXPECT_EQ(call(u"O", server(), u"J", u"A").grid.cell(0, 0), QStringLiteral("day"));
+    EXPECT_EQ(call(u"O", server(), u"J", u"B").grid.cell(0, 0), QStringLiteral("vm1"));
+}
+
+TEST_F(SimCollector, FileNamesFromTheNetworkStayInsideTheStateFolder)
+{
+    for (const char *name : {"..\\escape.txt", "../escape.txt", "a/b.txt", "", "x:y.txt", "..",
+                             "sub\\..\\..\\x.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(call(u"P", server(), u"X", QLatin1String(name), u"data").retcode, 3);
+    }
+    // One level of the collector's own folders is a name like any other.
+    EXPECT_EQ(call(u"P", server(), u"X", u"tsmsupport\\set1_info.txt", u"data").retcode, 0);
+    EXPECT_EQ(call(u"X", server(), u"Z", u"A", u"TSMSUPPORT\\set1_info.txt").raw, QByteArray("data"));
+}
+
+TEST_F(SimCollector, VersionServerAndCredentialChecks)
+{
+    // Client versions: the console's own everywhere, 99 only for the four plain requests.
+    const struct
+    {
+        const char *kind, *p1;
+        int16_t clientvers;
+        int rc;
+    } versions[] = {
+        {"O", "L", 99, 0}, {"X", "I", 99, 0}, {"X", "E", 99, 0}, {"X", "W", 99, 0},
+        {"O", "L", 95, 0}, {"X", "H", 99, 9994}, {"O", "C", 94, 9994}, {"C", "q status", 96, 9994},
+    };
+    for (const auto &v : versions) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(QLatin1String(v.kind), QLatin1String(v.p1)).arg(v.clientvers).toStdString());
+        EXPECT_EQ(callVersion(QLatin1String(v.kind), QLatin1String(v.p1), v.clientvers).retcode, v.rc);
+    }
+    proto::Frame z = proto::buildUpload('A', QByteArray(2200, 'x'), -1, 99);
+    EXPECT_EQ(exchangeFrame(z, proto::ReplyForm::None).retcode, 9994);
+
+    // Server names: any case; unknown is 9995; collector-wide requests ignore the field.
+    EXPECT_EQ(call(u"O", u"srv1", u"C").retcode, 0);
+    EXPECT_EQ(call(u"O", u"NOSUCH", u"C").retcode, 9995);
+    EXPECT_EQ(call(u"C", u"NOSUCH", u"q status").retcode, 9995);
+    EXPECT_EQ(call(u"X", u"NOSUCH", u"H").retcode, 0);
+
+    // The credentials of every request are checked on the ISP server.
+    EXPECT_EQ(call(u"O", server(), u"C", QString(), QString(), QString(), u"admin", u"wrong").retcode, 137);
+    EXPECT_EQ(call(u"O", server(), u"C", QString(), QString(), QString(), u"nobody", u"x").retcode, 53);
+    EXPECT_EQ(call(u"O", server(), u"C", QString(), QString(), QString(), QString(), QString()).retcode, 53);
+}
+
+TEST_F(SimCollector, TheConsolesEncoderAndTheCollectorAgreeOnCredentialsForEverySeed)
+{
+    // Characters that become high bytes, the code page's unassigned bytes and bytes that the
+    // transform pushes past 0xFF.
+    const QString password = QStringLiteral("P\u00e4ss\u20ac\u0081~w\u00ffrd");
+    svc->collector().withIsp(slot, [&](sim::IspServer &isp) {
+        isp.db().query(QStringLiteral("UPDATE SIM_ADMIN_PW SET PASSWORD=? WHERE ADMIN_NAME='ADMIN'"),
+                       {password}, nullptr);
+        return sim::IspResult();
+    });
+    proto::Request r = request(u"O", server(), u"C");
+    r.admin = QStringLiteral("Admin");
+    r.password.assign(password);
+    for (int seed = 1; seed <= 99; ++seed) {
+        const proto::Frame frame = proto::frameFor(r, int8_t(seed));
+        ASSERT_TRUE(frame.ok()) << frame.error.toStdString();
+        ASSERT_EQ(frame.head.encode, seed);
+        proto::CancelToken cancel;
+        EXPECT_EQ(proto::exchange(r.endpoint, frame, proto::ReplyForm::Row, 0, cancel).retcode, 0)
+            << "seed " << seed;
+    }
+}
+
+TEST_F(SimCollector, TheServerTableIsExactAndKeepsPasswordsToItself)
+{
+    const proto::Reply table = call(u"X", QString(), u"I", QString(), QString(), QString(), QString(), QString());
+    ASSERT_EQ(table.retcode, 0);
+    ASSERT_EQ(table.raw.size(), 26288);
+    tservrow row;
+    ASSERT_TRUE(row.assign(table.raw));
+    EXPECT_TRUE(row[slot].inuse());
+    EXPECT_EQ(row[slot].con(tservrec::conName), QStringLiteral("SRV1"));
+    for (int s = 0; s < tservrow::count; ++s)
+        EXPECT_EQ(table.raw.mid(s * tservrec::size + 249, 81), QByteArray(81, '\0')) << s;
+    EXPECT_EQ(row[30].genint(1), 6212);
+    // X/C gives the record whole to a logged-on console, and blanked to anybody else.
+    EXPECT_EQ(tservrecOf(call(u"X", server(), u"C", QString::number(slot))).con(tservrec::conPassword),
+              QStringLiteral("admin"));
+    EXPECT_EQ(tservrecOf(call(u"X", server(), u"C", QString::number(slot), QString(), QString(),
+                              QString(), QString()))
+                  .con(tservrec::conPassword),
+              QString());
+    EXPECT_EQ(call(u"X", server(), u"C", u"31").retcode, 9995);
+}
+
+TEST_F(SimCollector, ServerFlagRequestsChangeTheRecord)
+{
+    svc->collector().editServer(slot, [](tservrec &r) {
+        r.setYellowalert(4);
+        r.setGenbol(0, true);
+        r.setGenint(1, 10);
+    });
+    EXPECT_EQ(call(u"A", server(), QString()).retcode, 0);
+    EXPECT_EQ(call(u"Y", server(), u"E").retcode, 0);
+    EXPECT_EQ(call(u"T", server(), u"F").retcode, 0);
+    tservrec r = svc->collector().server(slot);
+    EXPECT_EQ(r.yellowalert(), 0);
+    EXPECT_FALSE(r.genbol(0));
+    EXPECT_TRUE(r.perm());
+    EXPECT_EQ(call(u"T", server(), u"O").retcode, 0);
+    EXPECT_EQ(call(u"U", server(), u"N").retcode, 0);
+    r = svc->collector().server(slot);
+    EXPECT_FALSE(r.perm());
+    EXPECT_EQ(r.genint(1), 0);
+    // Deleting the definition takes its files with it.
+    EXPECT_EQ(call(u"P", server(), u"C", u"note").retcode, 0);
+    EXPECT_EQ(call(u"D", server(), u"srv1").retcode, 0);
+    EXPECT_EQ(svc->collector().findServer(QStringLiteral("SRV1")), -1);
+    EXPECT_EQ(call(u"D", QString(), u"SRV1").retcode, 9995);
+    defineServer();
+    EXPECT_EQ(call(u"O", server(), u"C").grid.tag(), 0);
+}
+
+TEST_F(SimCollector, TheLogonSelectAndItsReturnCodes)
+{
+    svc->collector().withIsp(slot, [](sim::IspServer &isp) {
+        return isp.runCommand(QStringLiteral("lock admin HELPDESK"), QStringLiteral("ADMIN"));
+    });
+    auto logon = [&](const char *admin, const char *password) {
+        const QString sql = QStringLiteral("select system_priv from admins where admin_name='%1'")
+                                .arg(QString::fromLatin1(admin).toUpper());
+        return call(u"C", server(), sql, QString(), QString(), QString(), QLatin1String(admin),
+                    QLatin1String(password));
+    };
+    const proto::Reply system = logon("admin", "admin");
+    ASSERT_EQ(system.retcode, 0);
+    ASSERT_EQ(system.grid.tag(), 1);
+    EXPECT_FALSE(system.grid.cell(0, 0).isEmpty());
+    EXPECT_FALSE(system.grid.cell(0, 0).startsWith(u'N', Qt::CaseInsensitive));
+    const proto::Reply op = logon("operator", "operator");
+    ASSERT_EQ(op.retcode, 0);
+    EXPECT_TRUE(op.grid.cell(0, 0).startsWith(u'N', Qt::CaseInsensitive));
+    EXPECT_EQ(logon("admin", "nonsense").retcode, 137);
+    EXPECT_EQ(logon("helpdesk", "helpdesk").retcode, 61);
+    EXPECT_EQ(logon("nobody", "nobody").retcode, 53);
+    svc->collector().withIsp(slot, [](sim::IspServer &isp) {
+        isp.setPasswordState(QStringLiteral("ADMIN"), sim::PasswordState::Expired);
+        return sim::IspResult();
+    });
+    EXPECT_EQ(logon("admin", "admin").retcode, 52);
+}
+
+TEST_F(SimCollector, PasswordChangeRunsWithTheCollectorsAdministrator)
+{
+    // OPERATOR's password expired: it cannot run anything, but may set a new one.
+    svc->collector().withIsp(slot, [](sim::IspServer &isp) {
+        isp.setPasswordState(QStringLiteral("OPERATOR"), sim::PasswordState::Expired);
+        return sim::IspResult();
+    });
+    auto change = [&](const QString &p3, const char *admin, const char *password) {
+        return call(u"Q", server(), u"D", QString(), p3, QString(), QLatin1String(admin), QLatin1String(password));
+    };
+    EXPECT_EQ(call(u"O", server(), u"C", QString(), QString(), QString(), u"operator", u"operator").retcode, 52);
+    const struct
+    {
+        const char *p3, *admin, *password;
+        int rc;
+    } refused[] = {
+        {"upd adm operator new pw", "operator", "operator", 3},   // a blank
+        {"upd adm operator 'newpw'", "operator", "operator", 3},  // quotes
+        {"upd adm operator new\tpw", "operator", "operator", 3},  // a control character
+        {"upd adm admin newpw", "operator", "operator", 9},       // somebody else's password
+        {"upd adm operator newpw", "operator", "guess", 137},     // the old password is wrong
+    };
+    for (const auto &c : refused)
+        EXPECT_EQ(change(QLatin1String(c.p3), c.admin, c.password).retcode, c.rc) << c.p3;
+    EXPECT_EQ(change(QStringLiteral("upd adm operator newpw1"), "operator", "operator").retcode, 0);
+    EXPECT_EQ(call(u"O", server(), u"C", QString(), QString(), QString(), u"operator", u"newpw1").retcode, 0);
+}
+
+TEST_F(SimCollector, HelloProbeLocaleAndCommandText)
+{
+    const proto::Reply hello = call(u"O", QString(), u"L", QString(), QString(), QString(), QString(), QString());
+    ASSERT_EQ(hello.retcode, 0);
+    EXPECT_EQ(hello.grid.cell(0, 0).left(3), QStringLiteral("9.5"));
+    EXPECT_GT(call(u"X", QString(), u"E").raw.size(), 0);
+    const QByteArray locale = call(u"X", QString(), u"W").raw;
+    ASSERT_EQ(locale.size(), proto::rawsize::kLocale);
+    plat::ByteRecord rec(proto::rawsize::kLocale);
+    rec.assign(locale);
+    EXPECT_EQ(rec.shortString(0, 25), QStringLiteral("MM/dd/yyyy"));
+    EXPECT_EQ(rec.shortString(26, 25), QStringLiteral("hh:nn:ss"));
+    EXPECT_EQ(locale.mid(52), QByteArray("/:"));
+    // Command output as text, for the console and the detail windows.
+    const QByteArray status = call(u"X", server(), u"O", u"q status").raw;
+    EXPECT_TRUE(status.contains("SRV1")) << status.constData();
+    EXPECT_TRUE(status.endsWith("\r\n"));
+    const QByteArray detail = call(u"X", server(), u"B", u"-displ=list q status").raw;
+    EXPECT_TRUE(detail.contains(": ")) << detail.constData();
+    // A request the simulator does not answer says so.
+    EXPECT_EQ(call(u"V", server(), u"A").retcode, 9998);
+}
+
+TEST_F(SimCollector, MessageFeedsBringOnlyNewLinesOfTheirKind)
+{
+    sim::Collector &col = svc->collector();
+    const qint64 start = col.messages().lastId();
+    const QDateTime when(QDate(2019, 12, 1), QTime(10, 0, 0));
+    col.addMessage(slot, 'A', QStringLiteral("ANR0406I Session 1 started for node N1."), when);
+    const qint64 err = col.addMessage(slot, 'A', QStringLiteral("ANR1234E Something failed."), when);
+    col.addMessage(slot, 'C', QStringLiteral("ANR8341E End-of-volume reached."), when);
+    const qint64 sched = col.addMessage(slot, 'J', QStringLiteral("ANR2578W Schedule DAILY missed."), when);
+
+    auto feed = [&](const char16_t *sub, qint64 after, const QString &p3, const char16_t *p4) {
+        const QByteArray raw = call(u"X", server(), sub, QString::number(after), p3, p4).raw;
+        const qsizetype sep = raw.indexOf('\x07');
+        EXPECT_GT(sep, 0);
+        return std::pair(raw.left(sep).toLongLong(), QString::fromLatin1(raw.mid(sep + 1)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    };
+    auto [id, lines] = feed(u"K", start, QString(), u"2000");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("A12/01/2019 10:00:00       ANR1234E Something failed."));
+    EXPECT_EQ(id, col.messages().lastId());
+    EXPECT_TRUE(feed(u"K", id, QString(), u"2000").second.isEmpty());
+    // Limited lines: the id stops where the reply stops.
+    std::tie(id, lines) = feed(u"J", start, QString(), u"2");
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(id, err);
+    std::tie(id, lines) = feed(u"V", start, QStringLiteral("srv1"), u"100");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(id, sched);
+    EXPECT_TRUE(lines[0].startsWith(u'J'));
+    std::tie(id, lines) = feed(u"Q", start, QString(), u"100");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("(SERVER: SRV1)")));
+    EXPECT_EQ(call(u"X", server(), u"Q", QString::number(start), u"NOSUCH", u"100").retcode, 9995);
+}
+
+TEST_F(SimCollector, GadgetsSeeProcessesAndMountsOfAllServers)
+{
+    const proto::Reply all = call(u"Q", server(), u"N");
+    ASSERT_EQ(all.retcode, 0);
+    for (int r = 0; r < all.grid.tag(); ++r) {
+        EXPECT_EQ(all.grid.cell(2, r), QString::number(slot));
+        EXPECT_TRUE(all.grid.cell(3, r) == u"P" || all.grid.cell(3, r) == u"M");
+    }
+    EXPECT_EQ(call(u"Q", server(), u"H").retcode, 0);
+    EXPECT_EQ(call(u"Q", server(), u"J").retcode, 0);
+    const proto::Reply vault = call(u"X", server(), u"R");
+    EXPECT_EQ(vault.raw.size(), 2152);
+    // A server that does not respond.
+    svc->collector().setServerDown(slot, true);
+    EXPECT_EQ(call(u"Q", server(), u"H").retcode, 9999);
+    EXPECT_EQ(call(u"C", server(), u"q status").retcode, 9999);
+}
+
+TEST_F(SimCollector, ARestartKeepsWhatWasStored)
+{
+    const QByteArray settings = randomBytes(2200, 7);
+    ASSERT_EQ(upload('A', settings, -1).retcode, 0);
+    ASSERT_EQ(call(u"P", server(), u"C", u"kept").retcode, 0);
+    restart();
+    EXPECT_EQ(call(u"X", server(), u"H").raw, settings);
+    EXPECT_EQ(call(u"O", server(), u"C").grid.cell(0, 0), QStringLiteral("kept"));
+    EXPECT_TRUE(svc->collector().server(slot).inuse());
+}
+
+TEST(SimCollectorKeys, EverySubsystemOneKeyOfTheCollectorIsAnswered)
+{
+    const QStringList keys = sim::Dispatcher::handledKeys();
+    for (const char *key : {"C", "S", "A", "B", "D", "E", "O/L", "O/A", "O/C", "P/A", "P/C", "P/H",
+                            "Q/D", "Q/H", "Q/J", "Q/N", "T/F", "T/O", "U/N", "X/C", "X/E", "X/H",
+                            "X/I", "X/J", "X/K", "X/N", "X/Q", "X/V", "X/W", "X/Y", "X/R", "Y/E",
+                            "Z/A", "Z/B", "Z/C", "Z/F", "Z/I", "Z/J", "Z/K"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+}
+
+TEST_F(SimCollector, ManyConnectionsAtOnce)
+{
+    constexpr int kClients = 24;
+    std::vector<std::thread> clients;
+    std::atomic<int> good{0};
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            const bool table = i % 2 == 0;
+            const proto::Reply r = table ? call(u"X", QString(), u"I")
+                                         : call(u"S", server(), u"select node_name from nodes");
+            if (r.retcode == 0 && (table ? r.raw.size() == 26288 : r.grid.tag() > 0))
+                ++good;
+        });
+    }
+    for (std::thread &t : clients)
+        t.join();
+    EXPECT_EQ(good.load(), kClients);
+}
+
+TEST_F(SimCollector, MalformedAndOversizedRequestsAreDroppedWithoutAReply)
+{
+    proto::Frame huge = proto::buildUpload('A', QByteArray(2200, 'a'), -1, 95);
+    huge.head.len = sim::CollectorService::kMaxRequestLen + 1;
+    EXPECT_EQ(exchangeFrame(huge, proto::ReplyForm::None).retcode, 9992);
+    proto::Frame notHex = proto::frameFor(request(u"O", server(), u"C"), 9);
+    notHex.payload[3] = 'G';
+    EXPECT_EQ(exchangeFrame(notHex, proto::ReplyForm::Row).retcode, 9992);
+    // The service is still there.
+    EXPECT_EQ(call(u"O", server(), u"C").retcode, 0);
+}
+
+TEST(SimDemo, EightServersInTheirDocumentedStates)
+{
+    QTemporaryDir dir;
+    sim::CollectorConfig config;
+    config.stateDir = dir.path();
+    sim::CollectorService svc(config);
+    ASSERT_TRUE(svc.start());
+    ASSERT_TRUE(sim::setupDemo(svc.collector()));
+    sim::Collector &col = svc.collector();
+    ASSERT_EQ(col.usedSlots().size(), 8);
+    int down = 0, badLogon = 0, pending = 0, offline = 0;
+    QSet<int> versions;
+    for (int s : col.usedSlots()) {
+        const tservrec r = col.server(s);
+        down += r.temp();
+        badLogon += r.badlogon();
+        pending += r.yellowalert() > 0;
+        offline += r.perm();
+        versions.insert(r.tsmvers() / 10);
+    }
+    EXPECT_EQ(down, 1);
+    EXPECT_EQ(badLogon, 1);
+    EXPECT_EQ(pending, 1);
+    EXPECT_EQ(offline, 1);
+    EXPECT_TRUE(versions.contains(71) && versions.contains(81));
+
+    proto::Request r;
+    r.fields = {u'C', QStringLiteral("prod01"),
+                QStringLiteral("select system_priv from admins where admin_name='ADMIN'"), {}, {}, {}};
+    r.admin = QString::fromLatin1(sim::kDemoAdmin);
+    r.password.assign(QString::fromLatin1(sim::kDemoPassword));
+    r.endpoint = svc.endpoint();
+    r.clientvers = 95;
+    proto::CancelToken cancel;
+    EXPECT_EQ(proto::run(r, cancel).retcode, 0);
+    r.fields.server = QStringLiteral("LEGACY01");
+    EXPECT_EQ(proto::run(r, cancel).retcode, 9999);
+    // A demo started again keeps its state.
+    EXPECT_TRUE(sim::setupDemo(col));
+    EXPECT_EQ(col.usedSlots().size(), 8);
+}

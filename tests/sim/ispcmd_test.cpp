@@ -1,0 +1,187 @@
+#include "simfixture.h"
+
+#include "sim/collector/ispcmd.h"
+
+#include <gtest/gtest.h>
+
+using namespace sim;
+
+TEST(IspCommandWords, AbbreviationsFollowTheUpperCasePrefix)
+{
+    const struct { const char *spec, *word; bool match; } cases[] = {
+        {"UPDate", "upd", true},   {"UPDate", "UPDATE", true}, {"UPDate", "up", false},
+        {"UPDate", "updates", false}, {"Query", "q", true},    {"ADmin", "adm", true},
+        {"ADmin", "a", false},     {"NOde", "no", true},       {"NOde", "nod", true},
+        {"STGpool", "stg", true},  {"STGpool", "st", false},   {"Format", "f", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(abbrevMatches(QLatin1String(c.spec), QLatin1String(c.word)), c.match) << c.spec << " " << c.word;
+}
+
+TEST(IspCommandWords, UnescapingAndParsing)
+{
+    EXPECT_EQ(unescapeCommand(QStringLiteral("upd vol \\\"A B\\\" loc=\\\"x\\\"")),
+              QStringLiteral("upd vol \"A B\" loc=\"x\""));
+    EXPECT_EQ(unescapeCommand(QStringLiteral("q act search=50%%"), true), QStringLiteral("q act search=50%"));
+    EXPECT_EQ(unescapeCommand(QStringLiteral("q act search=50%%")), QStringLiteral("q act search=50%%"));
+
+    const ParsedCommand pc = ParsedCommand::parse(QStringLiteral("upd stg TAPEPOOL desc=\"two words\" hi=80 'a b'"));
+    EXPECT_EQ(pc.words, (QStringList{QStringLiteral("upd"), QStringLiteral("stg"), QStringLiteral("TAPEPOOL"), QStringLiteral("a b")}));
+    EXPECT_EQ(pc.param(QStringLiteral("DESCription")), QStringLiteral("two words"));
+    EXPECT_EQ(pc.param(QStringLiteral("HIghmig")), QStringLiteral("80"));
+    EXPECT_TRUE(pc.param(QStringLiteral("LOwmig")).isNull());
+}
+
+class IspCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server = testsupport::makeSimServer();
+        ASSERT_TRUE(server);
+    }
+    IspResult cmd(const char *text, OutputForm form = OutputForm::Table, const char *admin = "ADMIN")
+    {
+        return server->runCommand(QString::fromLatin1(text), QLatin1String(admin), form);
+    }
+    QString cell(const char *sql)
+    {
+        return server->runSelect(QString::fromLatin1(sql), QStringLiteral("ADMIN")).rows.value(0).value(0);
+    }
+    std::unique_ptr<IspServer> server;
+};
+
+TEST_F(IspCommands, ErrorsAnswerWithTheirMessagesAndCodes)
+{
+    const struct { const char *text; int rc; const char *line; } cases[] = {
+        {"frobnicate now", 2, "ANR2000E Unknown command - FROBNICATE."},
+        {"q frob", 2, "ANR2000E Unknown command - Q FROB."},
+        {"upd stg TAPEPOOL bogus=1", 3, "ANR2020E UPDATE STGPOOL: Invalid parameter - BOGUS."},
+        {"upd vol A00001L8 acc=sideways", 3, "ANR2020E UPDATE VOLUME: Invalid parameter - SIDEWAYS."},
+        {"upd stg NOSUCHPOOL hi=80", 11, "ANR2034E UPDATE STGPOOL: No match found using this criteria."},
+        {"q no NOSUCHNODE", 11, "ANR2034E QUERY NODE: No match found using this criteria."},
+        {"q req", 11, "ANR8346I QUERY REQUEST: No requests are outstanding."},
+    };
+    for (const auto &c : cases) {
+        const IspResult r = cmd(c.text);
+        EXPECT_EQ(r.rc, c.rc) << c.text;
+        EXPECT_EQ(r.lines(), QStringList{QLatin1String(c.line)}) << c.text;
+    }
+}
+
+TEST_F(IspCommands, UpdatesChangeTheTables)
+{
+    // Row-command templates as the grids send them, quotes escaped.
+    EXPECT_EQ(cmd("upd stg TAPEPOOL desc=\\\"Main tape pool\\\" hi=85 col=node").rc, 0);
+    EXPECT_EQ(cell("select description||'|'||highmig||'|'||collocate from stgpools where stgpool_name='TAPEPOOL'"),
+              QStringLiteral("Main tape pool|85|Node"));
+    EXPECT_EQ(cmd("upd vol \\\"A00001L8\\\" acc=unavail").lines(), QStringList{QStringLiteral("ANR2207I Volume A00001L8 updated.")});
+    EXPECT_EQ(cell("select access from volumes where volume_name='A00001L8'"), QStringLiteral("Unavailable"));
+    EXPECT_GE(cmd("q vol * acc=unavail").rows.size(), 1);
+    EXPECT_EQ(cmd("ren stg FILEPOOL FILEPOOL2").rc, 0);
+    EXPECT_EQ(cell("select count(*) from stgpools where stgpool_name='FILEPOOL2'"), QStringLiteral("1"));
+    EXPECT_EQ(cmd("upd sch STANDARD DAILY_INCR startt=21:00:00 peru=days").rc, 0);
+    EXPECT_EQ(cell("select starttime from client_schedules where domain_name='STANDARD' and schedule_name='DAILY_INCR'"),
+              QStringLiteral("21:00:00"));
+    EXPECT_EQ(cmd("upd sch EXPIRE t=a active=no").rc, 0);
+    EXPECT_EQ(cell("select active from admin_schedules where schedule_name='EXPIRE'"), QStringLiteral("No"));
+    EXPECT_EQ(cmd("as defmg STANDARD STANDARD LONGTERM").rc, 0);
+    EXPECT_EQ(cell("select defmgmtclass from policysets where domain_name='STANDARD' and set_name='STANDARD'"),
+              QStringLiteral("LONGTERM"));
+    // The change is stamped with the administrator.
+    EXPECT_EQ(cell("select chg_admin from stgpools where stgpool_name='TAPEPOOL'"), QStringLiteral("ADMIN"));
+}
+
+TEST_F(IspCommands, ChangesNeedSystemAuthority)
+{
+    const IspResult r = cmd("upd stg TAPEPOOL hi=10", OutputForm::Table, "OPERATOR");
+    EXPECT_EQ(r.rc, 9);
+    EXPECT_EQ(r.lines(), QStringList{QStringLiteral("ANR2032E UPDATE STGPOOL: Command failed - insufficient authority.")});
+    EXPECT_NE(cell("select highmig from stgpools where stgpool_name='TAPEPOOL'"), QStringLiteral("10"));
+    EXPECT_EQ(cmd("upd admin HELPDESK newpw", OutputForm::Table, "OPERATOR").rc, 9);
+    EXPECT_EQ(cmd("q stg", OutputForm::Table, "OPERATOR").rc, 0);
+}
+
+TEST_F(IspCommands, QueryOutputForms)
+{
+    // Table: one row per object, standard fields as cells.
+    const IspResult table = cmd("q stg");
+    ASSERT_EQ(table.rc, 0);
+    EXPECT_EQ(table.rows.size(), 7);
+    EXPECT_EQ(table.rows.first().size(), 9);
+    EXPECT_EQ(table.rows.first().first(), QStringLiteral("ACTIVEPOOL"));
+    EXPECT_GT(cmd("q stg TAPEPOOL f=d").rows.first().size(), 9);
+
+    // List: "Label: value" lines, what the detail windows split at the first colon.
+    const QStringList list = cmd("-displ=list q stg TAPEPOOL f=d").lines();
+    EXPECT_EQ(list.first(), QStringLiteral("Storage Pool Name: TAPEPOOL"));
+    EXPECT_TRUE(list.contains(QStringLiteral("Device Class Name: LTOCLASS")));
+
+    // Text: headings, dashes, one line per object.
+    const QStringList text = cmd("q stg", OutputForm::Text).lines();
+    EXPECT_TRUE(text.at(0).startsWith(QStringLiteral("Storage Pool Name")));
+    EXPECT_TRUE(text.at(1).startsWith(QStringLiteral("-----")));
+    EXPECT_EQ(text.size(), 2 + 7);
+
+    // Single-object queries come as one row in table form.
+    const IspResult status = cmd("q stat");
+    ASSERT_EQ(status.rc, 0);
+    ASSERT_EQ(status.rows.size(), 1);
+    EXPECT_EQ(status.rows.first().first(), QStringLiteral("TSMTEST"));
+    EXPECT_TRUE(cmd("q db f=d", OutputForm::Text).lines().first().endsWith(QStringLiteral("Database Name: TSMDB1")));
+}
+
+TEST_F(IspCommands, DetailQueriesOfTheGridsFindTheirObject)
+{
+    const QString node = cell("select node_name from nodes where nodetype='CLIENT' order by node_name");
+    const QString fsid = cell("select filespace_id from filespaces order by node_name");
+    const QString fsNode = cell("select node_name from filespaces order by node_name");
+    const QStringList texts = {
+        QStringLiteral("q no %1 f=d").arg(node), QStringLiteral("q no %1 f=d t=a").arg(node),
+        QStringLiteral("q dom STANDARD f=d"), QStringLiteral("q sch STANDARD DAILY_INCR f=d"),
+        QStringLiteral("q sch  EXPIRE t=a f=d"), QStringLiteral("q vol A00001L8 f=d"),
+        QStringLiteral("q stg BACKUPPOOL f=d"), QStringLiteral("q libr LIB1 f=d"),
+        QStringLiteral("q devc LTOCLASS f=d"), QStringLiteral("q admin ADMIN f=d"),
+        QStringLiteral("q pol STANDARD ACTIVE f=d"), QStringLiteral("q mg STANDARD ACTIVE STANDARD f=d"),
+        QStringLiteral("q dr LIB1 DRIVE01 f=d"), QStringLiteral("q serv REMOTE1 f=d"),
+        QStringLiteral("q scr DAILY_MAINT f=d"), QStringLiteral("q cloptset WINOPTS"),
+        QStringLiteral("q fi %1 %2 f=d namet=fsid").arg(fsNode, fsid),
+        QStringLiteral("q datam NASMOVER1 f=d type=nas"), QStringLiteral("q stgrule TIERDIR f=d"),
+        QStringLiteral("q se"), QStringLiteral("q pr"), QStringLiteral("q log"),
+        QStringLiteral("q ev * *"), QStringLiteral("q act begint=-00:30"), QStringLiteral("q mo"),
+    };
+    for (const QString &t : texts) {
+        const IspResult r = server->runCommand(QStringLiteral("-displ=list ") + t, QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, 0) << qPrintable(t) << " -> " << qPrintable(r.lines().value(0));
+    }
+}
+
+TEST_F(IspCommands, ActivityLogQueries)
+{
+    server->setNow(testsupport::simAnchor().addSecs(60));
+    cmd("upd stg TAPEPOOL hi=81");
+    // The command just issued is in the log, found by message number and search text.
+    const IspResult r = cmd("q act begint=-00:05 msgno=2017 search=\\\"hi=81\\\"");
+    ASSERT_EQ(r.rc, 0) << qPrintable(r.lines().join(u'\n'));
+    // The query itself is logged before it runs, so it finds itself after the update.
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows.first().at(0), QStringLiteral("03/14/2024 15:31:00"));
+    EXPECT_TRUE(r.rows.first().at(1).contains(QStringLiteral("ANR2017I Administrator ADMIN issued command: UPD STG TAPEPOOL HI=81")));
+
+    const IspResult day = cmd("q act begind=03/13/2024 endd=03/13/2024 begint=00:00:00 endt=23:59:59 or=all");
+    ASSERT_EQ(day.rc, 0);
+    for (const QStringList &row : day.rows)
+        EXPECT_TRUE(row.first().startsWith(QStringLiteral("03/13/2024"))) << qPrintable(row.first());
+    EXPECT_EQ(cmd("q act begind=01/01/2000 endd=01/02/2000").rc, 11);
+    EXPECT_EQ(cmd("q act begind=13/45/2000").rc, 3);
+}
+
+TEST_F(IspCommands, HelpAnswersCommandsAndMessages)
+{
+    const IspResult c = cmd("help Define association", OutputForm::Text);
+    EXPECT_EQ(c.rc, 0);
+    EXPECT_EQ(c.lines().first(), QStringLiteral("DEFINE ASSOCIATION"));
+    const IspResult m = cmd("help ANR2034", OutputForm::Text);
+    EXPECT_EQ(m.rc, 0);
+    EXPECT_TRUE(m.lines().first().startsWith(QStringLiteral("ANR2034E")));
+}
