@@ -1,0 +1,194 @@
+// Tag binding between settings controls and record slots.
+#include "core/servrec.h"
+#include "core/setrecs.h"
+#include "core/tagbind.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using korv::TagBindings;
+using korv::TagRecords;
+using korv::TagSave;
+using korv::TagWindow;
+
+namespace {
+
+// A downloaded record: every byte non-zero, so that an unbound byte that changes shows.
+QByteArray fixture(qsizetype size)
+{
+    QByteArray b(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = char(1 + i % 250);
+    return b;
+}
+
+struct GlobalWindow
+{
+    QWidget form;
+    QLineEdit *smtpport = new QLineEdit(&form);  // 118
+    QCheckBox *auth = new QCheckBox(&form);      // 201
+    QLineEdit *smtp = new QLineEdit(&form);      // 301
+    QLineEdit *folder = new QLineEdit(&form);    // 312
+    QSpinBox *timeout = new QSpinBox(&form);     // 421
+    QSpinBox *period = new QSpinBox(&form);      // 503
+    QLineEdit *limit = new QLineEdit(&form);     // 603
+    QComboBox *hour = new QComboBox(&form);      // 731
+    QCheckBox *mail = new QCheckBox(&form);      // 803
+    QLabel *server = new QLabel(&form);          // 5002
+    QLabel *free = new QLabel(&form);            // 5003
+    TagBindings bindings;
+
+    GlobalWindow()
+    {
+        smtpport->setObjectName(QStringLiteral("smtpport"));
+        limit->setObjectName(QStringLiteral("limit3"));
+        timeout->setRange(0, 100);
+        period->setRange(0, 10000);
+        for (int h = 0; h < 24; ++h)
+            hour->addItem(QString::number(h));
+        bindings = {{smtpport, 118, QStringLiteral("SMTP port")},
+                    {auth, 201, {}},
+                    {smtp, 301, {}},
+                    {folder, 312, {}},
+                    {timeout, 421, QStringLiteral("Command time-out")},
+                    {period, 503, {}},
+                    {limit, 603, {}},
+                    {hour, 731, {}},
+                    {mail, 803, {}},
+                    {server, 5002, {}},
+                    {free, 5003, {}}};
+    }
+};
+
+} // namespace
+
+TEST(TagBind, GlobalSettingsRoundTripKeepsEveryUnboundByte)
+{
+    tsetrec set;
+    ASSERT_TRUE(set.takedownload(fixture(tsetrec::recsize)));
+    set.setIntv(18, 25);
+    set.setIntv(21, 30);
+    set.setStr(1, u"mail.example");
+    tattrec att;
+    ASSERT_TRUE(att.takedownload(fixture(tattrec::recsize)));
+    tservrow servers;
+    servers[2].setInuse(true);
+    servers[2].setCon(tservrec::conName, u"srv2");
+    const tsetrec before = set;
+    const tattrec attBefore = att;
+
+    GlobalWindow w;
+    TagRecords recs{&set, &att, nullptr, nullptr, &servers};
+    korv::tagload(w.bindings, TagWindow::Global, recs);
+    EXPECT_EQ(w.smtpport->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.smtp->text(), QStringLiteral("mail.example"));
+    EXPECT_EQ(w.timeout->value(), 30);
+    EXPECT_EQ(w.server->text(), QStringLiteral("SRV2"));
+    EXPECT_EQ(w.free->text(), QStringLiteral("Not in use"));
+
+    w.smtp->setText(QStringLiteral("  ") + QString(100, u'm'));
+    w.folder->setText(QStringLiteral("D:\\out"));
+    w.auth->setChecked(!w.auth->isChecked());
+    w.hour->setCurrentIndex(6);
+    w.period->setValue(77);      // periodic check: not saved by the general save
+    ASSERT_EQ(korv::tagsave(w.bindings, TagWindow::Global, recs), QString());
+
+    EXPECT_EQ(set.str(1), QString(80, u'm'));
+    EXPECT_EQ(set.str(12), QStringLiteral("D:\\out\\"));
+    EXPECT_EQ(set.intv(31), 6);
+    EXPECT_EQ(att.bytes(), attBefore.bytes());
+    // Only the bound slots changed.
+    tsetrec expected = before;
+    expected.setStr(1, QString(80, u'm'));
+    expected.setStr(12, u"D:\\out\\");
+    expected.setBol(1, w.auth->isChecked());
+    expected.setIntv(31, 6);
+    EXPECT_EQ(set.bytes(), expected.bytes());
+
+    ASSERT_EQ(korv::tagsave(w.bindings, TagWindow::Global, recs, TagSave::PeriodicChecks), QString());
+    EXPECT_EQ(att.period(3), 77);
+    EXPECT_EQ(att.mail(3), w.mail->isChecked());
+}
+
+TEST(TagBind, InvalidValuesRefuseTheWholeSave)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(GlobalWindow &)> spoil;
+        TagSave which;
+        const char16_t *message;
+    } cases[] = {
+        {"port with letters", [](GlobalWindow &w) { w.smtpport->setText(QStringLiteral("25x")); }, TagSave::General,
+         u"\"SMTP port\" must be a whole number."},
+        {"time-out out of range", [](GlobalWindow &w) { w.timeout->setValue(61); }, TagSave::General,
+         u"\"Command time-out\" must be between 5 and 60 minutes."},
+        {"text outside Windows-1252", [](GlobalWindow &w) { w.smtp->setText(QStringLiteral("\u4e00")); },
+         TagSave::General, u"\"\" holds characters that cannot be sent to the collector."},
+        {"check limit with letters", [](GlobalWindow &w) { w.limit->setText(QStringLiteral("ten")); },
+         TagSave::PeriodicChecks, u"\"limit3\" must be a whole number."},
+    };
+    for (const auto &c : cases) {
+        tsetrec set;
+        set.takedownload(fixture(tsetrec::recsize));
+        set.setIntv(21, 30);
+        tattrec att;
+        att.takedownload(fixture(tattrec::recsize));
+        GlobalWindow w;
+        TagRecords recs{&set, &att, nullptr, nullptr, nullptr};
+        korv::tagload(w.bindings, TagWindow::Global, recs);
+        w.auth->setChecked(!w.auth->isChecked());
+        w.period->setValue(5);
+        c.spoil(w);
+        const QByteArray setBefore = set.bytes(), attBefore = att.bytes();
+        EXPECT_EQ(korv::tagsave(w.bindings, TagWindow::Global, recs, c.which), QString::fromUtf16(c.message)) << c.what;
+        EXPECT_EQ(set.bytes(), setBefore) << c.what;
+        EXPECT_EQ(att.bytes(), attBefore) << c.what;
+    }
+}
+
+TEST(TagBind, ServerSettingsAndViewerOptions)
+{
+    tlocsetrec loc;
+    loc.takedownload(fixture(tlocsetrec::recsize));
+    const tlocsetrec locBefore = loc;
+    QWidget form;
+    auto *recv = new QLineEdit(&form);
+    auto *scratch = new QSpinBox(&form);
+    scratch->setRange(0, 5000);
+    auto *flag = new QCheckBox(&form);
+    TagBindings b{{recv, 1303, {}}, {scratch, 1402, {}}, {flag, 1505, {}}};
+    TagRecords recs;
+    recs.loc = &loc;
+    korv::tagload(b, TagWindow::Local, recs);
+    recv->setText(QStringLiteral("ops@example"));
+    scratch->setValue(12);
+    flag->setChecked(true);
+    ASSERT_EQ(korv::tagsave(b, TagWindow::Local, recs), QString());
+    tlocsetrec expected = locBefore;
+    expected.setStr(3, u"ops@example");
+    expected.setIntv(2, 12);
+    expected.setIntv(5, 1);
+    EXPECT_EQ(loc.bytes(), expected.bytes());
+
+    tviewopts view;
+    auto *kept = new QLineEdit(&form);
+    auto *choice = new QComboBox(&form);
+    choice->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto *colourLabel = new QLabel(&form); // a tag of the window's own: left alone
+    TagBindings vb{{kept, 102, {}}, {choice, 301, {}}, {colourLabel, 7, {}}};
+    TagRecords vr;
+    vr.view = &view;
+    korv::tagload(vb, TagWindow::Viewer, vr);
+    EXPECT_EQ(kept->text(), QStringLiteral("20"));
+    choice->setCurrentIndex(2);
+    kept->setText(QStringLiteral("35"));
+    ASSERT_EQ(korv::tagsave(vb, TagWindow::Viewer, vr), QString());
+    EXPECT_EQ(view.intv(1), 2);
+    EXPECT_EQ(view.intv(2), 35);
+}

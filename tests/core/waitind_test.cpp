@@ -1,0 +1,237 @@
+// The wait indicators on their own, then inside the request routine's waits with a manual
+// clock: nothing before 4 seconds, "Waited : 00 : 04" at the fourth, cancel, and the modal
+// wait's question after 100 seconds.
+#include "core/clock.h"
+#include "core/credentials.h"
+#include "core/globmod.h"
+#include "core/request.h"
+#include "core/waitframe.h"
+#include "core/waitstat.h"
+#include "core/waitstatlocal.h"
+#include "sim/collector/service.h"
+#include "tests/support/scriptedui.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedUi;
+
+namespace {
+
+void onGui(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+}
+
+template <typename W>
+W *findTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = dynamic_cast<W *>(w))
+            return t;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(WaitIndicators, CountSecondsShowAtTheFourthAndStopOnCancel)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    Twaitframe_f frame(&window);
+    Twaitstatlocal_f local(&window);
+    frame.startwait(QStringLiteral("SRV1"));
+    EXPECT_EQ(frame.caplab->text(), QStringLiteral("Waiting for a reply from SRV1"));
+
+    const struct
+    {
+        int step;
+        bool visible;
+        const char *text;
+    } steps[] = {{1, false, "Waited : 00 : 01"}, {3, false, "Waited : 00 : 03"}, {4, true, "Waited : 00 : 04"},
+                 {59, true, "Waited : 00 : 59"}, {61, true, "Waited : 01 : 01"}};
+    int done = 0;
+    for (const auto &s : steps) {
+        for (; done < s.step; ++done) {
+            EXPECT_TRUE(frame.steptime());
+            EXPECT_NE(local.steptime(), 0);
+        }
+        EXPECT_EQ(frame.isVisible(), s.visible) << s.step;
+        EXPECT_EQ(local.isVisible(), s.visible) << s.step;
+        EXPECT_EQ(frame.waitlab->text(), QString::fromLatin1(s.text));
+        EXPECT_EQ(local.waitlab->text(), QString::fromLatin1(s.text));
+    }
+    frame.cancelbut->click();
+    local.cancelbut->click();
+    EXPECT_FALSE(frame.steptime());
+    EXPECT_EQ(local.steptime(), 0);
+    EXPECT_EQ(frame.count, -99);
+    frame.endwait();
+    EXPECT_FALSE(frame.isVisible());
+}
+
+TEST(WaitIndicators, CountdownAsksToWaitAnother100Seconds)
+{
+    ScriptedUi ui;
+    Twaitstat_f stat;
+    stat.settime(2);
+    EXPECT_EQ(stat.timelab->text(), QStringLiteral("2 seconds"));
+    EXPECT_EQ(stat.dectime(), 1);
+    ui.answer(plat::Answer::Yes);
+    EXPECT_EQ(stat.dectime(), 100);
+    EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Info"));
+    EXPECT_EQ(ui.shown().back().text,
+              QStringLiteral("Timed out waiting for an answer, do you wish to wait another 100 seconds ?"));
+    stat.settime(1);
+    ui.answer(plat::Answer::No);
+    EXPECT_EQ(stat.dectime(), 0);
+    stat.settime(50);
+    stat.canwaitbut->click();
+    EXPECT_EQ(stat.dectime(), 0);
+    EXPECT_EQ(ui.count(), 2);
+}
+
+namespace {
+
+class FakeWindow final : public korv::RequestWindow
+{
+public:
+    FakeWindow() : frame(&widget)
+    {
+        widget.setWindowTitle(QStringLiteral("Nodes"));
+        widget.resize(500, 400);
+        widget.show();
+    }
+    QWidget *requestwidget() override { return &widget; }
+    QString requestcaption() const override { return widget.windowTitle(); }
+    bool onscreen() const override { return shown; }
+    bool doingmulti() const override { return false; }
+    const proto::CancelToken *testcmdstop() const override { return nullptr; }
+    Twaitframe_f *wframe() override { return &frame; }
+
+    QWidget widget;
+    Twaitframe_f frame;
+    bool shown = true;
+};
+
+struct Waits : ::testing::Test
+{
+    QTemporaryDir state;
+    std::unique_ptr<sim::CollectorService> svc;
+    korv::ManualClock clock;
+    ScriptedUi ui;
+
+    void SetUp() override
+    {
+        sim::CollectorConfig cfg;
+        cfg.stateDir = state.path();
+        svc = std::make_unique<sim::CollectorService>(cfg);
+        ASSERT_TRUE(svc->start());
+        svc->addFault(*sim::parseFault(QStringLiteral("delay=60000@O/L")));
+        colarr.clear();
+        colarr[0].setInuse(true);
+        colarr[0].setHost(u"127.0.0.1");
+        colarr[0].setPort(svc->port());
+        currentcol = 0;
+        korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"secret"));
+        korv::setClock(&clock);
+    }
+    void TearDown() override
+    {
+        korv::setClock(nullptr);
+        svc.reset();
+        colarr.clear();
+        currentcol = -2;
+    }
+    // Moves the clock on by ms once the wait runs, then runs check on the GUI thread.
+    void after(int ms, std::function<void()> check)
+    {
+        onGui([this, ms, check] {
+            clock.advance(ms);
+            onGui(check);
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(Waits, WindowWaitsShowAfterFourSecondsAndCancel)
+{
+    for (bool onscreen : {true, false}) {
+        FakeWindow win;
+        win.shown = onscreen;
+        auto indicator = [&]() -> QWidget * {
+            if (onscreen)
+                return &win.frame;
+            return win.widget.findChild<Twaitstatlocal_f *>();
+        };
+        bool hiddenAt3 = false, shownAt4 = false;
+        QString waited, caption;
+        after(3000, [&] {
+            hiddenAt3 = !indicator() || !indicator()->isVisible();
+            after(1000, [&] {
+                QWidget *w = indicator();
+                shownAt4 = w && w->isVisible();
+                if (!w)
+                    return;
+                waited = w->findChild<QLabel *>(QStringLiteral("waitlab"))->text();
+                auto *cap = w->findChild<QLabel *>(onscreen ? QStringLiteral("caplab") : QStringLiteral("wincap"));
+                caption = cap->text();
+                w->findChild<QPushButton *>(QStringLiteral("cancelbut"))->click();
+                onGui([this] { clock.advance(1000); });
+            });
+        });
+        ui.answer(plat::Answer::Ok);
+        plat::StringGrid grid;
+        int rc = 0;
+        testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0, rc, &win, 0);
+        EXPECT_TRUE(hiddenAt3) << onscreen;
+        EXPECT_TRUE(shownAt4) << onscreen;
+        EXPECT_EQ(waited, QStringLiteral("Waited : 00 : 04"));
+        EXPECT_EQ(caption, onscreen ? QStringLiteral("Waiting for a reply from SRV1")
+                                    : QStringLiteral("Creating : Nodes for SRV1"));
+        EXPECT_EQ(rc, proto::kRcNoReply);
+        EXPECT_EQ(ui.shown().back().text, QStringLiteral("Unknown communicaton error with the collector"));
+        EXPECT_FALSE(win.frame.isVisible());
+    }
+}
+
+TEST_F(Waits, ModalWaitAsksAfter100SecondsAndEndsOnNo)
+{
+    bool hiddenAt3 = false;
+    QString title;
+    after(3000, [&] {
+        Twaitstat_f *w = findTopLevel<Twaitstat_f>();
+        hiddenAt3 = !w || !w->isVisible();
+        after(1000, [&] {
+            if (Twaitstat_f *w = findTopLevel<Twaitstat_f>(); w && w->isVisible())
+                title = w->windowTitle() + u'|' + w->timelab->text();
+            after(96000, [&] { after(100000, [] {}); });
+        });
+    });
+    ui.answer(plat::Answer::Yes); // after 100 seconds: wait another 100
+    ui.answer(plat::Answer::No);  // after 200 seconds: give up
+    ui.answer(plat::Answer::Ok);  // the error of the broken-off request
+    const korv::HelloResult h = korv::hello(0, 0);
+    EXPECT_TRUE(hiddenAt3);
+    EXPECT_EQ(title, QStringLiteral("Waiting for a reply from |96 seconds"));
+    EXPECT_EQ(h.rc, proto::kRcNoReply);
+    ASSERT_EQ(ui.count(), 3);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Info"));
+    EXPECT_EQ(ui.shown()[1].caption, QStringLiteral("Info"));
+    EXPECT_EQ(ui.shown()[2].caption, QStringLiteral("Error"));
+    EXPECT_EQ(findTopLevel<Twaitstat_f>(), nullptr);
+}
+
+TEST_F(Waits, AFastReplyLeavesAtOnceWithoutAnyIndicator)
+{
+    svc->clearFaults();
+    const korv::HelloResult h = korv::hello(0, 0);
+    EXPECT_EQ(h.rc, 0);
+    EXPECT_EQ(findTopLevel<Twaitstat_f>(), nullptr);
+    EXPECT_EQ(clock.tickerCount(), 0);
+}
