@@ -37,23 +37,35 @@ Io writeAll(QTcpSocket &socket, const QByteArray &bytes, const CancelToken &canc
     return Io::Ok;
 }
 
-Io readExactly(QTcpSocket &socket, char *dst, qsizetype n, const CancelToken &cancel)
+} // namespace
+
+bool readExactly(QTcpSocket &socket, char *dst, qsizetype n, const std::function<bool()> &giveUp)
 {
     qsizetype got = 0;
     while (got < n) {
         const qint64 r = socket.read(dst + got, n - got);
         if (r < 0)
-            return Io::Failed;
+            return false;
         got += r;
         if (got == n)
             break;
-        if (cancel.cancelled())
-            return Io::Cancelled;
+        if (giveUp())
+            return false;
         if (!socket.waitForReadyRead(kSliceMs) && socket.bytesAvailable() == 0
             && socket.state() != QAbstractSocket::ConnectedState)
-            return Io::Failed;
+            return false;
     }
-    return Io::Ok;
+    return true;
+}
+
+namespace {
+
+// The exchange's reads: a cancel is told apart from a closed connection.
+Io readOrCancel(QTcpSocket &socket, char *dst, qsizetype n, const CancelToken &cancel)
+{
+    if (readExactly(socket, dst, n, [&cancel] { return cancel.cancelled(); }))
+        return Io::Ok;
+    return cancel.cancelled() ? Io::Cancelled : Io::Failed;
 }
 
 } // namespace
@@ -78,6 +90,7 @@ Reply exchange(const Endpoint &endpoint, const Frame &frame, ReplyForm form, qsi
     case Io::Cancelled:
         reply.retcode = kRcNoReply;
         reply.error = QStringLiteral("cancelled");
+        reply.cancelled = true;
         return reply;
     case Io::Failed:
         reply.retcode = kRcNoConnection;
@@ -90,10 +103,11 @@ Reply exchange(const Endpoint &endpoint, const Frame &frame, ReplyForm form, qsi
     char headBytes[tsockhead::kSize];
     Io io = writeAll(socket, out, cancel);
     if (io == Io::Ok)
-        io = readExactly(socket, headBytes, tsockhead::kSize, cancel);
+        io = readOrCancel(socket, headBytes, tsockhead::kSize, cancel);
     if (io != Io::Ok) {
         reply.retcode = kRcNoReply;
         reply.error = io == Io::Cancelled ? QStringLiteral("cancelled") : socket.errorString();
+        reply.cancelled = io == Io::Cancelled;
         return reply;
     }
     reply.head = tsockhead::unpack(headBytes);
@@ -106,13 +120,14 @@ Reply exchange(const Endpoint &endpoint, const Frame &frame, ReplyForm form, qsi
     }
     const qsizetype len = std::min<qsizetype>(reply.head.len, kMaxReplyLen);
     QByteArray payload(len, Qt::Uninitialized);
-    io = readExactly(socket, payload.data(), len, cancel);
+    io = readOrCancel(socket, payload.data(), len, cancel);
     socket.abort();
     if (io != Io::Ok) {
         // A reply that cannot be read in full is a failure, never a success without data.
         reply.retcode = kRcNoReply;
         reply.error = io == Io::Cancelled ? QStringLiteral("cancelled")
                                           : QStringLiteral("reply cut short after the header");
+        reply.cancelled = io == Io::Cancelled;
         return reply;
     }
 

@@ -11,7 +11,10 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
+
+class QTcpSocket;
 
 namespace proto {
 
@@ -61,7 +64,12 @@ struct Reply
     QByteArray raw;                // raw replies, at most the request's capacity
     QString error;                 // why the request was not sent or failed, for the log
     bool delivered = false;        // a complete reply was read and parsed
+    bool cancelled = false;        // the cancel token ended it (retcode 9992)
 };
+
+// Reads exactly n bytes from a connected socket in short slices. Gives up (false) when the
+// peer closes first or when giveUp() returns true between two slices.
+bool readExactly(QTcpSocket &socket, char *dst, qsizetype n, const std::function<bool()> &giveUp);
 
 // Builds the frame for a request (upload or text); see buildRequest and buildUpload.
 Frame frameFor(const Request &request, int8_t seed);

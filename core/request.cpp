@@ -554,7 +554,10 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
             step = 8;
             if (rc == proto::kRcNoConnection)
                 tellNoConnection(cur.collector);
-            if (cur.bypassrc)
+            // Command threads of a fan-out the user stopped end quietly: one click must not be
+            // followed by a message per thread. A single cancelled wait still ends like a broken
+            // connection.
+            if (cur.bypassrc || (reply.cancelled && !onGuiThread()))
                 break;
             if (rc == kRcRepeat && collectorRepeats < kMaxCollectorRepeats) {
                 ++collectorRepeats;

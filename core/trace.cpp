@@ -185,8 +185,13 @@ const std::vector<MaskRule> &maskRules()
                      1});
         // SET SERVERPAssword value.
         r.push_back({QRegularExpression(QStringLiteral(R"(\bset\s+serverpa[a-z]*\s+)" KORV_VALUE), ci), 1});
-        // Keyword parameters: PASSword=, SERVERPAssword=, NEWPASSword=, -password=, -pa=.
-        r.push_back({QRegularExpression(QStringLiteral(R"((?:\w*pass\w*|-pa)\s*=\s*)" KORV_VALUE), ci), 1});
+        // Keyword parameters: PASSword=, SERVERPAssword=, NEWPASSword=, -password=, -pa=, and
+        // the shortest abbreviations "pa=" and "serverpa=", which hold no "pass".
+        r.push_back({QRegularExpression(
+                         QStringLiteral(R"((?:\w*pass\w*|-pa|\b(?:server)?pa(?:s(?:s(?:w(?:o(?:r(?:d)?)?)?)?)?)?)\s*=\s*)"
+                                        KORV_VALUE),
+                         ci),
+                     1});
         return r;
     }();
     return rules;

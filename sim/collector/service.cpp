@@ -61,21 +61,8 @@ bool CollectorService::Shared::readExactly(QTcpSocket &socket, char *dst, qint64
 {
     QElapsedTimer timer;
     timer.start();
-    qint64 got = 0;
-    while (got < n) {
-        const qint64 r = socket.read(dst + got, n - got);
-        if (r < 0)
-            return false;
-        got += r;
-        if (got == n)
-            break;
-        if (stopping.load() || timer.elapsed() > kReadTimeoutMs)
-            return false;
-        if (!socket.waitForReadyRead(kSliceMs) && socket.bytesAvailable() == 0
-            && socket.state() != QAbstractSocket::ConnectedState)
-            return false;
-    }
-    return true;
+    return proto::readExactly(socket, dst, n,
+                              [&] { return stopping.load() || timer.elapsed() > kReadTimeoutMs; });
 }
 
 void CollectorService::Shared::pause(int ms) const

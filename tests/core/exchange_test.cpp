@@ -213,6 +213,7 @@ TEST(Exchange, CancelEndsTheWaitForAReply)
     canceller.join();
     done = true;
     EXPECT_EQ(reply.retcode, kRcNoReply);
+    EXPECT_TRUE(reply.cancelled);
     EXPECT_FALSE(reply.delivered);
 }
 
@@ -229,5 +230,7 @@ TEST(Exchange, CancelIsSeenBeforeTheConnectCompletes)
     r.endpoint = Endpoint{QStringLiteral("127.0.0.1"), port, false};
     CancelToken cancel;
     cancel.cancel();
-    EXPECT_EQ(run(r, cancel).retcode, kRcNoReply);
+    const Reply reply = run(r, cancel);
+    EXPECT_EQ(reply.retcode, kRcNoReply);
+    EXPECT_TRUE(reply.cancelled);
 }

@@ -1,0 +1,428 @@
+#include "core/editform.h"
+
+#include "core/cmdrun.h"
+#include "core/globmod.h"
+#include "core/helphints.h"
+#include "core/hintdisp.h"
+#include "core/jform.h"
+#include "core/request.h"
+#include "core/trace.h"
+#include "platform/cp1252.h"
+#include "platform/softassert.h"
+#include "platform/stringgrid.h"
+#include "platform/uiport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace {
+
+const QString kError = QStringLiteral("Error");
+
+// The busy cursor while the dialog fetches what it shows.
+struct BusyCursor
+{
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+void setlabelcolour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
+Teditform::Teditform(QWidget *owner) : QDialog(owner)
+{
+    colnum.fill(-1);
+    setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; } QComboBox { border: 1px solid #a0a0a0; }"));
+}
+
+Teditform::~Teditform() = default;
+
+bool Teditform::begindialog(const QString &text1, const QString &text2, const QString &text3)
+{
+    if (m_designcaption.isNull())
+        m_designcaption = windowTitle();
+    if (auto *owner = qobject_cast<Tjform *>(parentWidget())) {
+        mytserv = owner->mytserv();
+        mytcol = owner->mytcol();
+        mytservnum = owner->mytservnum();
+        // A window over several servers without a selected row names no single server.
+        if (mytcol < -1 || mytserv.isEmpty()) {
+            plat::showMessage(kError, QStringLiteral("No server is selected"));
+            return false;
+        }
+    } else {
+        mytservnum = servernum;
+        mytcol = -1;
+        mytserv = servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
+    }
+    setWindowTitle(mytserv + QStringLiteral(" : ") + m_designcaption);
+    mydata = text1;
+    mydata2 = text2;
+    mydata3 = text3;
+    m_grid = std::make_unique<plat::StringGrid>();
+    datagrid = m_grid.get();
+    return true;
+}
+
+int Teditform::rundialog(const QString &text1, const QString &text2, const QString &text3)
+{
+    int result = QDialog::Rejected;
+    if (begindialog(text1, text2, text3)) {
+        const plat::Answer a = plat::ui().modalDialog(windowTitle(), mydata, [this] {
+            return exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+        });
+        result = a == plat::Answer::Ok ? QDialog::Accepted : QDialog::Rejected;
+    }
+    datagrid = nullptr;
+    m_grid.reset();
+    deleteLater();
+    return result;
+}
+
+void Teditform::initfill(const QString &query)
+{
+    tracelog(QStringLiteral("initfill start"));
+    buf.clear();
+    int rc = 0;
+    testcmd(u'X', QStringLiteral("B"), query, {}, {}, mytserv, korv::Receiver::of(buf, kBufText), mytcol, rc, nullptr,
+            0);
+    if (buf.size() > kBufText)
+        buf.truncate(kBufText);
+    if (myhd)
+        myhd->disp_detail(detailtext());
+    tracelog(QStringLiteral("initfill end"));
+}
+
+QString Teditform::detailtext() const
+{
+    const qsizetype end = buf.indexOf('\0');
+    return plat::cp1252::decode(end < 0 ? buf : buf.left(end));
+}
+
+const plat::StringGrid &Teditform::grid() const
+{
+    static const plat::StringGrid empty;
+    return datagrid ? *datagrid : empty;
+}
+
+int Teditform::tsmvers() const
+{
+    return servarr.row(mytcol)[mytservnum].tsmvers();
+}
+
+bool Teditform::checkvers(int minvers) const
+{
+    return korv::editversok(minvers, tsmvers());
+}
+
+bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
+{
+    tracelog(QStringLiteral("compsetup start %1").arg(pass));
+    bool ok = true;
+    switch (pass) {
+    case 0:
+    case 2:
+        for (const Binding &b : m_bindings) {
+            if (!b.ctl || b.ctlno < 1)
+                continue;
+            const Teditformrec *row = korv::editrow(rows, b.ctlno);
+            if (!KORV_SOFT_ASSERT(row))
+                continue;
+            const bool versok = checkvers(row->vers);
+            if (pass == 2 && versok && b.ctlno <= korv::kMaxCtlNo && colnum[size_t(b.ctlno)] >= 0) {
+                const QString cell = grid().cell(colnum[size_t(b.ctlno)], 0);
+                if (auto *edit = qobject_cast<QLineEdit *>(b.ctl))
+                    edit->setText(cell);
+                else if (auto *combo = qobject_cast<QComboBox *>(b.ctl)) {
+                    QStringList items;
+                    for (int i = 0; i < combo->count(); ++i)
+                        items.append(combo->itemText(i));
+                    combo->setCurrentIndex(korv::comboindex(items, cell));
+                }
+            }
+            const bool wasenabled = !b.ctl->testAttribute(Qt::WA_ForceDisabled);
+            b.ctl->setEnabled(wasenabled && versok && korv::editcondition(*row, grid()));
+        }
+        break;
+    case 1: {
+        const QList<korv::EditValue> values = editvalues();
+        dbcols = korv::collectcolumns(values, rows, tsmvers(), preselects, colnum);
+        break;
+    }
+    case 3: {
+        const QList<korv::EditValue> values = editvalues();
+        const korv::ParmResult r = korv::buildcmdarg(values, rows, tsmvers(), grid());
+        cmdarg = r.refused ? QString() : r.text;
+        ok = shown(r).has_value();
+        break;
+    }
+    default:
+        KORV_SOFT_ASSERT(pass >= 0 && pass <= 3);
+        break;
+    }
+    tracelog(QStringLiteral("compsetup end %1").arg(pass));
+    return ok;
+}
+
+void Teditform::setselection(QComboBox *combo, int p, const QString &text)
+{
+    if (p < 1 || text.size() < p)
+        return;
+    const QChar want = text.at(p - 1);
+    int found = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        if (item.size() >= p && item.at(p - 1) == want)
+            found = i;
+    }
+    if (found >= 0)
+        combo->setCurrentIndex(found);
+}
+
+void Teditform::display(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    const QColor normal = QApplication::palette().color(QPalette::WindowText);
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (!myhd || !myhd->isAncestorOf(label))
+            setlabelcolour(label, normal);
+    }
+    if (!myhd)
+        return;
+    myhd->clear();
+    if (!key.startsWith(u'#'))
+        return;
+    if (key.startsWith(QStringView(korv::kDetailKey), Qt::CaseInsensitive)) {
+        myhd->disp_detail(detailtext());
+        return;
+    }
+    for (QLabel *label : labels) {
+        if (myhd->isAncestorOf(label) || label->toolTip() != key)
+            continue;
+        setlabelcolour(label, QColor(0xFF, 0, 0));
+        QString caption = label->text();
+        caption.remove(u'&');
+        if (caption.endsWith(u':'))
+            caption.back() = u' ';
+        myhd->head->setText(caption);
+    }
+    myhd->disp_option(korv::helphints().text(key, u"\n"));
+}
+
+std::optional<QString> Teditform::shown(const korv::ParmResult &r)
+{
+    for (const QString &m : r.messages)
+        plat::showMessage(kError, m);
+    if (r.refused)
+        return std::nullopt;
+    return r.text;
+}
+
+std::optional<QString> Teditform::addparm(QWidget *ctl, bool checkquotes)
+{
+    return shown(korv::addparm(editvalue(ctl), checkquotes));
+}
+
+std::optional<QString> Teditform::addparm2(QWidget *ctl)
+{
+    return shown(korv::addparm2(editvalue(ctl)));
+}
+
+void Teditform::bind(QWidget *ctl, const QString &name, int ctlno, int tag)
+{
+    if (!KORV_SOFT_ASSERT(ctl))
+        return;
+    ctl->setObjectName(name);
+    m_bindings.append({ctl, name, ctlno, tag});
+}
+
+QList<QWidget *> Teditform::boundcontrols() const
+{
+    QList<QWidget *> out;
+    for (const Binding &b : m_bindings)
+        out.append(b.ctl);
+    return out;
+}
+
+const Teditform::Binding *Teditform::binding(const QWidget *ctl) const
+{
+    for (const Binding &b : m_bindings) {
+        if (b.ctl == ctl)
+            return &b;
+    }
+    return nullptr;
+}
+
+korv::EditValue Teditform::editvalue(QWidget *ctl) const
+{
+    korv::EditValue v;
+    if (!ctl)
+        return v;
+    const Binding *b = binding(ctl);
+    v.name = b ? b->name : ctl->objectName();
+    v.ctlno = b ? b->ctlno : 0;
+    v.tag = b ? b->tag : 0;
+    if (auto *edit = qobject_cast<QLineEdit *>(ctl)) {
+        v.kind = korv::EditKind::Text;
+        v.text = edit->text();
+        v.secret = edit->echoMode() != QLineEdit::Normal;
+    } else if (auto *combo = qobject_cast<QComboBox *>(ctl)) {
+        v.kind = korv::EditKind::Combo;
+        v.text = combo->currentText();
+    } else {
+        v.kind = korv::EditKind::Other;
+        v.text = ctl->property("text").toString();
+    }
+    return v;
+}
+
+QList<korv::EditValue> Teditform::editvalues() const
+{
+    QList<korv::EditValue> out;
+    for (const Binding &b : m_bindings) {
+        if (b.ctl)
+            out.append(editvalue(b.ctl));
+    }
+    return out;
+}
+
+bool Teditform::selectcurrent(const QString &select)
+{
+    if (!datagrid) {
+        m_grid = std::make_unique<plat::StringGrid>();
+        datagrid = m_grid.get();
+    }
+    datagrid->reset();
+    int rc = 0;
+    const int rows = testcmd(u'S', select, {}, {}, {}, mytserv,
+                             korv::Receiver::of(*datagrid), mytcol, rc, nullptr, 0);
+    m_valuesread = rc == 0 && rows > 0;
+    if (!m_valuesread) {
+        // An error row must not be taken for current values.
+        datagrid->reset();
+        plat::showMessage(kError, QStringLiteral("The current values could not be read"));
+    }
+    setstates();
+    return m_valuesread;
+}
+
+void Teditform::setbuttons(QAbstractButton *ok, const QList<QAbstractButton *> &others)
+{
+    m_ok = ok;
+    m_others.clear();
+    for (QAbstractButton *b : others)
+        m_others.append(b);
+    setstates();
+}
+
+void Teditform::setstates()
+{
+    if (m_ok)
+        m_ok->setEnabled(!m_running && m_valuesread);
+    for (const QPointer<QAbstractButton> &b : m_others) {
+        if (b)
+            b->setEnabled(!m_running);
+    }
+}
+
+bool Teditform::runcommand(const QString &command)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    setstates();
+    const QPointer<Teditform> self(this);
+    const bool ok = performcmd(command, QString(), mytcol, mytserv);
+    if (!self)
+        return ok;
+    m_running = false;
+    setstates();
+    if (ok)
+        accept();
+    return ok;
+}
+
+void Teditform::reject()
+{
+    if (m_running)
+        return;
+    QDialog::reject();
+}
+
+void Teditform::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_showqueued)
+        return;
+    m_showqueued = true;
+    const QPointer<Teditform> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            BusyCursor busy;
+            self->FormShow();
+            if (self)
+                self->m_formshown = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void Teditform::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+namespace korv {
+
+namespace {
+QList<EditDialogClass> &classes()
+{
+    static QList<EditDialogClass> list;
+    return list;
+}
+} // namespace
+
+void registereditdialog(const EditDialogClass &cls)
+{
+    classes().append(cls);
+}
+
+const QList<EditDialogClass> &editdialogclasses()
+{
+    return classes();
+}
+
+QStringList selfcheck(const EditDialogClass &cls)
+{
+    std::unique_ptr<Teditform> dlg(cls.create(nullptr));
+    if (!dlg)
+        return {QStringLiteral("%1 cannot be created").arg(cls.name)};
+    QStringList problems = checkbinding(dlg->editvalues(), cls.rows);
+    for (QString &p : problems)
+        p.prepend(cls.name + QStringLiteral(": "));
+    return problems;
+}
+
+} // namespace korv

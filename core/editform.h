@@ -1,0 +1,162 @@
+#pragma once
+// The base of every define, update and action dialog. A dialog builds its layout in code and
+// binds its parameter controls in the order its design gives them (that order decides the
+// select columns and the order of the parameters):
+//
+//   bind(maxsi, u"maxsi", 3, 0);        // a text box for MAXSIZE, control number 3, tag 0
+//
+// A per-dialog table of Teditformrec rows (core/cmdbuild.h) tells for each control number the
+// select column that fills it, the lowest ISP version and the enabling condition. compsetup
+// walks the bound controls in four passes: 0 enable, 1 collect the select columns, 2 fill,
+// 3 build the parameter text cmdarg. The typical show handler (FormShow) sets myhd, calls
+// initfill with the object's list query, pass 1, selectcurrent, fills its pick lists and runs
+// pass 2; the OK handler runs pass 3 and runcommand(verb + object + cmdarg).
+//
+// Safety: a value that cannot be sent as typed is refused with messages naming the control and
+// nothing is sent; an update dialog whose current values cannot be read keeps OK disabled, so
+// that it never blanks values on the server; while a command runs every button of the dialog
+// is disabled and the dialog does not close.
+
+#include "core/cmdbuild.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+class QAbstractButton;
+class QComboBox;
+class Thintdisp_f;
+
+namespace plat {
+class StringGrid;
+}
+
+class Teditform : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Teditform(QWidget *owner);
+    ~Teditform() override;
+
+    // --- fields every dialog uses -----------------------------------------------------------
+    Thintdisp_f *myhd = nullptr;
+    int preselects = 0;
+    int mytcol = -1;
+    int mytservnum = -1;
+    plat::StringGrid *datagrid = nullptr; // exists while the dialog runs
+    QByteArray buf;                       // the detail text initfill fetched
+    std::array<int, korv::kMaxCtlNo + 1> colnum;
+    QString mydata, mydata2, mydata3;
+    QString mytserv;
+    QString dbcols;
+    QString cmdarg;
+
+    // The most bytes of detail text kept (and a terminating zero in the original buffer).
+    static constexpr int kBufText = 20001;
+
+    // Runs the dialog modally for its target and releases it afterwards; the modal result.
+    int rundialog(const QString &text1, const QString &text2 = {}, const QString &text3 = {});
+    // The first half of rundialog: target, caption, arguments and datagrid. False (with the
+    // user told) when the owner has no single target server. Tests show the dialog after it.
+    bool begindialog(const QString &text1, const QString &text2 = {}, const QString &text3 = {});
+
+    // X/B with the query into buf; shown in myhd as the detail text.
+    void initfill(const QString &query);
+    // The detail text in buf.
+    QString detailtext() const;
+    // One pass over the bound controls; pass 3 gives false when a value was refused (the user
+    // has been told which).
+    bool compsetup(int pass, std::span<const Teditformrec> rows);
+    bool checkvers(int minvers) const;
+    // The target server's version (V*100 + R*10 + M).
+    int tsmvers() const;
+    // Selects the last item with at least p characters whose p-th character equals text's.
+    static void setselection(QComboBox *combo, int p, const QString &text);
+    // The help of one control (its label's key) in the help panel.
+    void display(const QString &key);
+    // One control as one parameter; nothing when refused (the messages have been shown).
+    std::optional<QString> addparm(QWidget *ctl, bool checkquotes);
+    std::optional<QString> addparm2(QWidget *ctl);
+
+    // --- binding ---------------------------------------------------------------------------
+    // ctl gets name as its objectName.
+    void bind(QWidget *ctl, const QString &name, int ctlno, int tag = 0);
+    QList<QWidget *> boundcontrols() const;
+    // The bound controls as plain values, in binding order.
+    QList<korv::EditValue> editvalues() const;
+    korv::EditValue editvalue(QWidget *ctl) const;
+
+    // --- update dialogs and the command ------------------------------------------------------
+    // The dialog's select of the current values (normally "select " + dbcols + from and where)
+    // into datagrid. When it fails or finds no row the user is told "The current values could
+    // not be read", datagrid is emptied and OK stays disabled.
+    bool selectcurrent(const QString &select);
+    bool currentread() const { return m_valuesread; }
+    // The dialog's OK button and its other buttons, whose states setstates keeps.
+    void setbuttons(QAbstractButton *ok, const QList<QAbstractButton *> &others);
+    // Sends command through performcmd on the target; closes with OK on success, stays open
+    // (the log window shows the output) on failure. Refused while a command runs.
+    bool runcommand(const QString &command);
+    bool running() const { return m_running; }
+    // The enabled states of the base's buttons.
+    void setstates();
+
+    bool formshown() const { return m_formshown; }
+
+public Q_SLOTS:
+    void reject() override;
+
+protected:
+    // Runs once after the dialog first shows, outside the show event.
+    virtual void FormShow() {}
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Binding
+    {
+        QPointer<QWidget> ctl;
+        QString name;
+        int ctlno = 0;
+        int tag = 0;
+    };
+    const Binding *binding(const QWidget *ctl) const;
+    const plat::StringGrid &grid() const;
+    std::optional<QString> shown(const korv::ParmResult &r);
+
+    QList<Binding> m_bindings;
+    std::unique_ptr<plat::StringGrid> m_grid;
+    QString m_designcaption;
+    QPointer<QAbstractButton> m_ok;
+    QList<QPointer<QAbstractButton>> m_others;
+    bool m_valuesread = true;
+    bool m_running = false;
+    bool m_formshown = false;
+    bool m_showqueued = false;
+};
+
+namespace korv {
+
+// The dialog classes for the self-check of their bindings: every numbered control has a row,
+// no number lies beyond the table, no name is used twice.
+struct EditDialogClass
+{
+    QString name;
+    std::function<Teditform *(QWidget *owner)> create;
+    std::span<const Teditformrec> rows;
+};
+void registereditdialog(const EditDialogClass &cls);
+const QList<EditDialogClass> &editdialogclasses();
+// The problems of one dialog class (empty when sound).
+QStringList selfcheck(const EditDialogClass &cls);
+
+} // namespace korv

@@ -1,0 +1,60 @@
+#include "getlist.h"
+
+#include "core/flatbutton.h"
+#include "platform/uiport.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+
+Tgetlist_f::Tgetlist_f(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Tgetlist_f"));
+    datalist = new QComboBox(this);
+    datalist->setObjectName(QStringLiteral("datalist"));
+    datalist->setEditable(true);
+    datalist->setInsertPolicy(QComboBox::NoInsert);
+    datalist->setMinimumWidth(280);
+    okbut = new TButton(QStringLiteral("&Ok"), this);
+    okbut->setObjectName(QStringLiteral("okbut"));
+    okbut->setDefault(true);
+
+    auto *row = new QHBoxLayout(this);
+    row->addWidget(datalist, 1);
+    row->addWidget(okbut);
+
+    connect(okbut, &QPushButton::clicked, this, &QDialog::accept);
+
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+void Tgetlist_f::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString asklist(QWidget *owner, const QString &prompt, const QString &choices)
+{
+    Tgetlist_f dlg(owner);
+    dlg.setWindowTitle(prompt);
+    // Every ";" ends an item; the text after the last one is the last item.
+    dlg.datalist->addItems(choices.split(u';'));
+    dlg.datalist->setCurrentIndex(-1);
+    dlg.datalist->setEditText(QString());
+    plat::ui().modalDialog(prompt, choices, [&dlg] {
+        return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+    });
+    return dlg.datalist->currentText();
+}

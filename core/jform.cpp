@@ -1,0 +1,378 @@
+#include "jform.h"
+
+#include "core/clock.h"
+#include "core/colrec.h"
+#include "core/datepattern.h"
+#include "core/globmod.h"
+#include "core/jformreq.h"
+#include "core/layoutfiles.h"
+#include "core/trace.h"
+#include "core/utils.h"
+#include "core/waitframe.h"
+#include "platform/tdatetime.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIODevice>
+#include <QMenu>
+#include <QScreen>
+#include <QTableView>
+
+#include <exception>
+
+namespace korv {
+
+WindowHooks &windowhooks()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+
+} // namespace korv
+
+namespace {
+
+QString datafolder()
+{
+    const QString &f = korv::windowhooks().datafolder;
+    return f.isEmpty() ? defaultDataFolder() : f;
+}
+
+// A view file of the user data folder; names with a path in them are no view names.
+std::optional<QByteArray> readviewfile(const QString &name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        return std::nullopt;
+    QFile file(datafolder() + name + QStringLiteral(".svi"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(tservview::size);
+}
+
+QString currentservername()
+{
+    return servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
+}
+
+} // namespace
+
+Tjform::Tjform(QWidget *owner, bool crosscap, int winnum)
+    : QWidget(owner, Qt::Window), crosscapable(crosscap), m_winnum(winnum),
+      m_stop(std::make_shared<proto::CancelToken>())
+{
+    // Flat edit fields and combo boxes.
+    setStyleSheet(QStringLiteral("QLineEdit { border: none; } QComboBox { border: 1px solid palette(mid); }"));
+    setProperty("winnum", winnum);
+    tracelog(QStringLiteral("Window ") + metaObject()->className() + QStringLiteral(" loading"));
+    if (m_winnum != 0) {
+        usebounds();
+        m_wframe = new Twaitframe_f(this);
+    }
+}
+
+Tjform::~Tjform()
+{
+    // Parallel commands still out (a window deleted without waiting for them) end on their
+    // own: they hold their state themselves and never touch the window.
+    for (auto &th : parthreadarr)
+        if (th)
+            detachcommand(*th);
+}
+
+QString Tjform::mytserv() const
+{
+    if (crossmode && myhg) {
+        const QString s = myhg->getmytserv();
+        if (!s.isEmpty())
+            return s;
+    }
+    return pmytserv;
+}
+
+int Tjform::mytcol() const
+{
+    if (crossmode && myhg) {
+        const int c = myhg->getmytcol();
+        if (c >= -1 && !myhg->getmytserv().isEmpty())
+            return c;
+    }
+    return pmytcol;
+}
+
+bool Tjform::gettingdata() const
+{
+    return m_requests > 0 || parallelbusy();
+}
+
+bool Tjform::busy() const
+{
+    return gettingdata() || m_building > 0;
+}
+
+bool Tjform::doingmulti() const
+{
+    return m_multi > 0 || parallelbusy();
+}
+
+bool Tjform::parallelbusy() const
+{
+    for (const auto &th : parthreadarr)
+        if (th)
+            return true;
+    return false;
+}
+
+void Tjform::runbuild()
+{
+    ++m_building;
+    buildcontent();
+    --m_building;
+}
+
+void Tjform::updatecontent()
+{
+    if (busy())
+        return;
+    tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" updatecontent"));
+    runbuild();
+}
+
+void Tjform::FormCloseQuery(QObject *, bool &canclose)
+{
+    tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" formclosequery"));
+    canclose = false;
+    if (gettingdata())
+        return;
+    try {
+        if (!localclosequery())
+            return;
+        korv::WindowHooks &h = korv::windowhooks();
+        if (h.unlistwindow)
+            h.unlistwindow(this);
+        if (h.windowclosed)
+            h.windowclosed(this);
+        savebounds(nullptr, 0);
+        tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" closed"));
+        canclose = true;
+        deleteLater();
+    } catch (const std::exception &e) {
+        errorlog(QStringLiteral("Window ") + objectName() + QStringLiteral(" formclosequery : ")
+                 + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Tjform::closeEvent(QCloseEvent *event)
+{
+    bool canclose = true;
+    FormCloseQuery(this, canclose);
+    if (canclose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Tjform::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate(this);
+}
+
+void Tjform::FormActivate(QObject *)
+{
+    // Parallel slots stay as they are: their commands may still run.
+    if (korv::windowhooks().windowactivated)
+        korv::windowhooks().windowactivated(this);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        if (x() > screen->virtualGeometry().right())
+            move(150, y());
+    localformactivate();
+}
+
+int Tjform::alternateshow(bool, int)
+{
+    return -1;
+}
+
+QString Tjform::getprinthead() const
+{
+    const QString caption = windowTitle();
+    const qsizetype paren = caption.indexOf(u'(');
+    return paren < 0 ? caption : caption.left(paren).trimmed();
+}
+
+void Tjform::PrintClick(QWidget *sender)
+{
+    printprepare();
+    if (korv::windowhooks().preview)
+        korv::windowhooks().preview(this, sender);
+}
+
+void Tjform::mybringtofront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void Tjform::setcaption(const QString &tail)
+{
+    setWindowTitle(mycontent + QStringLiteral(" : ") + capsave + QStringLiteral("  (") + tail + u')');
+}
+
+bool Tjform::settarget(const QString &serv, int col)
+{
+    if (busy()) {
+        tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" settarget refused while getting data"));
+        return false;
+    }
+    korv::WindowHooks &h = korv::windowhooks();
+    const korv::WindowTarget t =
+        korv::resolvetarget(crosscapable, serv, col, h.selview, readviewfile, currentservername());
+    crossmode = t.crossmode;
+    if (crossmode)
+        myview = t.view;
+    pmytcol = t.col;
+    pmytserv = t.serv;
+    mycontent = t.serv;
+    setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
+    localformshow();
+    runbuild();
+    if (h.unlistwindow)
+        h.unlistwindow(this);
+    if (m_winnum > 0 && h.listwindow)
+        h.listwindow(this, capsave + QStringLiteral(" (") + mycontent + u')');
+    return true;
+}
+
+void Tjform::startbuild()
+{
+    tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" startbuild"));
+    if (!m_busycursor) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busycursor = true;
+    }
+    setcaption(QStringLiteral("updating"));
+}
+
+void Tjform::endbuild()
+{
+    if (m_busycursor) {
+        QGuiApplication::restoreOverrideCursor();
+        m_busycursor = false;
+    }
+    setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
+    m_onscreen = true;
+    tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" endbuild"));
+}
+
+void Tjform::usebounds()
+{
+    twinpos *table = korv::windowhooks().winpos;
+    if (m_winnum < 1 || !table || !table->has(m_winnum)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect avail = screen->availableGeometry();
+            move(avail.center() - QPoint(width() / 2, height() / 2));
+        }
+        return;
+    }
+    QRect b = table->bounds(m_winnum);
+    const QSize least = minimumSize();
+    if (b.width() < least.width() || b.height() < least.height()) {
+        b.setSize(b.size().expandedTo(least));
+        table->set(m_winnum, b);
+    }
+    move(b.topLeft());
+    resize(b.size());
+}
+
+WindowLayout Tjform::windowlayout() const
+{
+    WindowLayout l;
+    l.winnum = m_winnum;
+    l.bounds = QRect(pos(), size());
+    l.maximized = isMaximized();
+    l.minimized = isMinimized();
+    l.collector = crossmode ? twndrec::crossCollector : mytcol();
+    l.server = crossmode ? mycontent : mytserv();
+    l.view = myview;
+    return l;
+}
+
+void Tjform::savebounds(QIODevice *stream, int offset)
+{
+    if (isMaximized() || isMinimized() || m_winnum <= 0)
+        return;
+    if (twinpos *table = korv::windowhooks().winpos)
+        table->set(m_winnum, QRect(pos() + QPoint(offset, offset), size()));
+    if (stream) {
+        const WindowLayout l = windowlayout();
+        twndrec rec;
+        rec.setBounds(l.bounds);
+        rec.setWinnum(l.winnum);
+        rec.setCollector(l.collector);
+        rec.setServer(l.server);
+        rec.setView(l.view);
+        stream->write(rec.bytes());
+    }
+}
+
+void Tjform::adjustgrid(QTableView *grid, const QHeaderView *header)
+{
+    if (!grid || !header)
+        return;
+    for (int i = 0; i < header->count(); ++i)
+        grid->setColumnWidth(i, header->sectionSize(i) - (i == 0 ? 3 : 1));
+    if (sortcol != -1)
+        grid->sortByColumn(sortcol, sortorder ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void Tjform::sortgrid(plat::StringGrid &grid, int column, bool nonint, int fixedrows)
+{
+    sortcol = column;
+    sortgridrows(grid, column, !sortorder, nonint, korv::consolelocale(), fixedrows);
+    sortorder = !sortorder;
+}
+
+int Tjform::mytservnum() const
+{
+    return korv::findservslot(servarr, mytcol(), mytserv(), currentcol, servernum);
+}
+
+int Tjform::targetvers() const
+{
+    const int slot = mytservnum();
+    if (slot < 0)
+        return 0;
+    const int col = mytcol() == -1 ? currentcol : mytcol();
+    const tservrec &own = servarr.row(col)[slot];
+    return own.inuse() ? own.tsmvers() : servarr.row(-1)[slot].tsmvers();
+}
+
+bool Tjform::checkvers(int atleast) const
+{
+    if (crossmode)
+        return korv::versatleast(korv::crosslowestvers(colarr, servarr, myview), atleast);
+    return korv::versatleast(targetvers(), atleast);
+}
+
+bool Tjform::checkversext(int lowest, int highest) const
+{
+    return korv::versinrange(targetvers(), lowest, highest);
+}
+
+void Tjform::adjustpopup(QMenu *popup) const
+{
+    if (!popup)
+        return;
+    for (QAction *a : popup->actions()) {
+        const int least = a->data().toInt();
+        a->setEnabled(least == 0 || checkvers(least));
+    }
+}

@@ -1,0 +1,227 @@
+#pragma once
+// The base of every list, table and chart window: its target (one server of one collector, or
+// the servers of a view in multi-server mode), the build cycle that fills it, its bounds and
+// caption, the version tests, and the request methods that address the window's own target
+// (defined in jformreq.cpp).
+//
+// Re-entrancy: while a request of the window runs (gettingdata) the window refuses to close,
+// to update and to change its target; the wait loops let the rest of the console work meanwhile.
+
+#include "core/jformtarget.h"
+#include "core/request.h"
+#include "core/servrec.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHeaderView;
+class QIODevice;
+class QMenu;
+class QTableView;
+class Tjform;
+class twinpos;
+struct tcommandthread;
+struct tselcoldesc;
+struct WindowLayout;
+
+namespace korv {
+class CommandWaiter;
+class WaitLoop;
+struct FanTarget;
+
+// A window's entry in the navigator's window table.
+struct FormDescriptor
+{
+    bool cross = false;
+    int grp = 0; // related-window group, 0 none
+    QString txt;
+};
+
+struct ServerChoice
+{
+    QString serv;
+    int col = -1;
+};
+
+// What the base window needs of the shell (navigator, main window, server selection, print
+// preview, command runner). The shell fills these at start-up; each may be left empty.
+struct WindowHooks
+{
+    QString datafolder;          // user data folder ending with "/"; empty: defaultDataFolder()
+    twinpos *winpos = nullptr;   // the position table, nullptr: positions are not kept
+    tservview selview;           // the selection of the server selection dialog
+    // The navigator's window list and the main window's "Windows" menu.
+    std::function<void(Tjform *, const QString &entry)> listwindow;
+    std::function<void(Tjform *)> unlistwindow;
+    // The window closes: its slot of the open-window table is free.
+    std::function<void(Tjform *)> windowclosed;
+    // The window became active (shared print and save actions).
+    std::function<void(Tjform *)> windowactivated;
+    // The main window's status pass is running.
+    std::function<bool()> statusbusy;
+    // The server selection dialog; nothing when cancelled.
+    std::function<std::optional<ServerChoice>(Tjform *owner, int minlevel, bool crosscap)> selectserver;
+    // The window factory: opens window number win; the slot, or -1.
+    std::function<int(int win, const QString &serv, const QString &initselect, int col)> startwindow;
+    std::function<FormDescriptor(int win)> descriptor;
+    // The print preview of a window, owned by sender.
+    std::function<void(Tjform *, QWidget *sender)> preview;
+    // The command runner for an ISP command on a server.
+    std::function<int(const QString &cmd, const QString &okmsg, int col, const QString &serv)> performcmd;
+};
+WindowHooks &windowhooks();
+
+// What a header-grid frame tells of its selected row (the server and collector of that row in
+// multi-server mode).
+class HeadgridTarget
+{
+public:
+    virtual ~HeadgridTarget() = default;
+    // Empty / below -1 when no row is selected.
+    virtual QString getmytserv() const = 0;
+    virtual int getmytcol() const = 0;
+};
+
+} // namespace korv
+
+// Parallel command slots of a window.
+inline constexpr int kParSlots = 11;
+
+class Tjform : public QWidget, public korv::RequestWindow
+{
+    Q_OBJECT
+
+public:
+    // winnum is the window number (0: none; no saved bounds and no wait frame).
+    Tjform(QWidget *owner, bool crosscap, int winnum = 0);
+    ~Tjform() override;
+
+    // --- target and state ----------------------------------------------------------------
+    QString pmytserv;
+    int pmytcol = -1;
+    QString capsave;      // the caption as designed
+    QString mycontent;    // the target text of the caption
+    QString initselect;
+    int sortcol = -1;
+    int mywinslot = 0;
+    bool sortorder = false;
+    const bool crosscapable;
+    bool crossmode = false;
+    tservview myview;
+    std::array<int, kParSlots> parthreadres{};
+    korv::HeadgridTarget *myhg = nullptr;
+
+    int winnum() const { return m_winnum; }
+    // The server and collector the window's actions address: in multi-server mode the selected
+    // row's of the header-grid frame, when it gives one.
+    QString mytserv() const;
+    int mytcol() const;
+    // A request of this window runs (parallel slots included).
+    bool gettingdata() const;
+    // gettingdata, or a build runs: no update, refresh or new target now.
+    bool busy() const;
+
+    // --- virtual operations --------------------------------------------------------------
+    virtual void savecols() {}
+    virtual void buildcontent() {}
+    virtual void updatecontent();
+    virtual void printprepare() {}
+    virtual void print() {}
+    virtual void savetofile() {}
+    virtual void FormCloseQuery(QObject *sender, bool &canclose);
+    virtual void FormActivate(QObject *sender);
+    virtual void localformactivate() {}
+    virtual void localformshow() {}
+    virtual int alternateshow(bool pos390, int pvers);
+    virtual bool localclosequery() { return true; }
+    virtual QString getprinthead() const;
+    virtual void PrintClick(QWidget *sender);
+    virtual void mybringtofront();
+
+    // --- the build cycle and bounds ----------------------------------------------------
+    // Sets the target and builds. Refused (false) while the window gets data.
+    bool settarget(const QString &serv, int col);
+    void startbuild();
+    void endbuild();
+    void usebounds();
+    // Stores the bounds (plus offset) in the position table and, with a stream, writes the
+    // window's 760-byte configuration record. Nothing for a maximised or minimised window or
+    // one without a window number.
+    void savebounds(QIODevice *stream = nullptr, int offset = 0);
+    WindowLayout windowlayout() const;
+    void adjustgrid(QTableView *grid, const QHeaderView *header);
+    void sortgrid(plat::StringGrid &grid, int column, bool nonint, int fixedrows = 0);
+
+    // --- versions ------------------------------------------------------------------------
+    // Slot of the target server in its collector's table; -1 when none matches.
+    int mytservnum() const;
+    bool checkvers(int atleast) const;
+    bool checkversext(int lowest, int highest) const;
+    // Enables each action whose data (the lowest version) checkvers accepts; 0 always.
+    void adjustpopup(QMenu *popup) const;
+
+    // --- request methods (jformreq.cpp) ------------------------------------------------
+    int mydocmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
+                korv::Receiver receiver);
+    int mysingleselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver);
+    int mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
+                     plat::StringGrid &receiver, int pvers);
+    int mymultiselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver,
+                      int pvers);
+    // The receiver is filled when waitformydoparcmd collects the slot; it must outlive that.
+    int mydoparcmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
+                   plat::StringGrid &receiver);
+    bool waitformydoparcmd();
+    int mylist_anything(const QString &select, QStringList &list, const QString &head);
+    int mylist_library(QStringList &list, const QString &head);
+    int mylist_owners(QStringList &list, const QString &head);
+    int myperformcmd(const QString &command, const QString &okmsg);
+    QString buildselcols(const QList<tselcoldesc> &columns) const;
+    // Commands of the running (or last) fan-out that have ended: the progress of its wait.
+    int commandsended() const;
+
+    // --- korv::RequestWindow ---------------------------------------------------------------
+    QWidget *requestwidget() override { return this; }
+    QString requestcaption() const override { return capsave; }
+    bool onscreen() const override { return m_onscreen; }
+    bool doingmulti() const override;
+    const proto::CancelToken *testcmdstop() const override { return m_stop.get(); }
+    Twaitframe_f *wframe() override { return m_wframe; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    using RequestBuilder = std::function<korv::PreparedRequest(const korv::FanTarget &)>;
+    int fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers);
+    // Waits for commands of this window with its wait indicator; false when the user cancelled.
+    bool waitcommands(korv::WaitLoop &loop, const QString &target, const std::function<void()> &oncancel);
+    bool parallelbusy() const;
+    int targetvers() const;
+    void setcaption(const QString &tail);
+    void runbuild();
+
+    int m_winnum = 0;
+    Twaitframe_f *m_wframe = nullptr;
+    bool m_onscreen = false;
+    int m_requests = 0;
+    int m_multi = 0;
+    int m_building = 0;
+    bool m_busycursor = false;
+    std::shared_ptr<proto::CancelToken> m_stop;
+    struct ParBatch;
+    std::shared_ptr<ParBatch> m_parbatch;
+    std::shared_ptr<korv::CommandWaiter> m_fanwaiter;
+    std::array<std::shared_ptr<tcommandthread>, kParSlots> parthreadarr;
+};
+
+// Expands a node selection into its nodes (object 1) and "node#filespace" entries (object 2),
+// added to list, by a select on server (empty: the current server) of the current collector.
+void selfilespaces(const QString &selection, QList<korv::tlistitem> &list, const QString &server);

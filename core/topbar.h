@@ -1,0 +1,68 @@
+#pragma once
+// The button bar at the top of most list windows: print, save, update, server choice, a
+// self-refresh countdown, a copy of the window, related windows and a message line. None of its
+// actions touches the window while the window gets data.
+
+#include <QFrame>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class Tjform;
+
+namespace korv {
+class Ticker;
+}
+
+class Ttopbar_f : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Seconds between two refreshes of the countdown, and its steps.
+    static constexpr int kRefreshSeconds = 60;
+    static constexpr int kStepSeconds = 5;
+    static constexpr int kTextSeconds = 10;
+
+    explicit Ttopbar_f(Tjform *owner);
+    ~Ttopbar_f() override;
+
+    QPushButton *printbut = nullptr;
+    QPushButton *savebut = nullptr;
+    QPushButton *updatebut = nullptr;
+    QPushButton *serverbut = nullptr;
+    QToolButton *timerbut = nullptr;
+    QPushButton *newwinbut = nullptr;
+    QComboBox *wincombo = nullptr;
+    QLabel *msglabel = nullptr;
+
+    int tcount = 0;   // seconds to the next refresh
+    int minlevel = 0; // lowest ISP version the server dialog accepts
+
+    // mode 0 black, 1 red, other modes keep the colour; cleared after kTextSeconds.
+    void display(const QString &txt, int mode);
+    void starttimer();
+    void disableserverbut();
+    void disableprintandsavebut();
+    void setminlevel(int pminlevel);
+    bool timerrunning() const { return m_update != nullptr; }
+
+    void updatebutClick();
+    void serverbutClick();
+    void newwinbutClick();
+
+private:
+    void timerbutToggled(bool on);
+    void timerupdateTimer();
+    void wincomboActivated(int index);
+    void fillrelated();
+
+    Tjform *m_owner;
+    std::unique_ptr<korv::Ticker> m_update;
+    std::unique_ptr<korv::Ticker> m_text;
+    int m_textgen = 0;
+    bool m_inserver = false;
+};

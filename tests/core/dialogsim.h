@@ -1,0 +1,83 @@
+#pragma once
+// Fixture of the dialog and pick-list tests: the simulated collector with server "SRV1" behind a
+// recording front, the console's tables pointing at the front (collector 0, current server
+// SRV1 at version 8.1.0), the credentials of the simulated administrator and the scripted UI
+// port.
+#include "core/credentials.h"
+#include "core/globmod.h"
+#include "sim/collector/cmdrecorder.h"
+#include "sim/collector/ispserver.h"
+#include "tests/sim/collectorsim.h"
+#include "tests/support/scriptedui.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace testsupport {
+
+class DialogSim : public SimCollector
+{
+protected:
+    void SetUp() override
+    {
+        SimCollector::SetUp();
+        if (HasFatalFailure())
+            return;
+        rec = std::make_unique<sim::CommandRecorder>(svc->endpoint());
+        QString error;
+        ASSERT_TRUE(rec->start(&error)) << error.toStdString();
+        colarr.clear();
+        servarr.clear();
+        colarr[0].setInuse(true);
+        colarr[0].setOnline(true);
+        colarr[0].setHost(u"127.0.0.1");
+        colarr[0].setPort(rec->port());
+        colarr[0].setName(u"COL1");
+        currentcol = 0;
+        tservrec r;
+        r.setInuse(true);
+        r.setCon(tservrec::conName, u"SRV1");
+        r.setTsmvers(810);
+        servarr.row(0)[slot] = r;
+        servarr.row(-1)[slot] = r;
+        servernum = slot;
+        korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
+        ui = std::make_unique<ScriptedUi>();
+    }
+
+    void TearDown() override
+    {
+        if (ui) {
+            EXPECT_EQ(ui->unused(), 0);
+        }
+        ui.reset();
+        rec.reset();
+        colarr.clear();
+        servarr.clear();
+        currentcol = -2;
+        servernum = -1;
+    }
+
+    // A select or command straight on the simulated server, past the console.
+    sim::IspResult isp(const QString &text)
+    {
+        const auto r = svc->collector().withIsp(slot, [&](sim::IspServer &s) {
+            return s.runCommand(text, QStringLiteral("ADMIN"));
+        });
+        return r ? *r : sim::IspResult{};
+    }
+
+    // Processes events until done() or a generous safety limit (a failing test, not a timing).
+    static bool spinUntil(const std::function<bool()> &done)
+    {
+        QDeadlineTimer limit(20000);
+        while (!done() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+
+    std::unique_ptr<sim::CommandRecorder> rec;
+    std::unique_ptr<ScriptedUi> ui;
+};
+
+} // namespace testsupport

@@ -1,0 +1,416 @@
+// The base window against simulated collectors: multi-server selects merged from two
+// collectors, a cancelled fan-out, parallel commands, the build guard and the top bar.
+#include "core/clock.h"
+#include "core/credentials.h"
+#include "core/fanout.h"
+#include "core/globmod.h"
+#include "core/jform.h"
+#include "core/topbar.h"
+#include "core/waitframe.h"
+#include "sim/collector/service.h"
+#include "tests/support/scriptedui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+using testsupport::ScriptedUi;
+
+namespace {
+
+bool spinUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer limit(20000);
+    while (!done() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void onGui(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+}
+
+void resetGlobals()
+{
+    colarr.clear();
+    servarr.clear();
+    currentcol = -2;
+    servernum = -1;
+    korv::windowhooks() = korv::WindowHooks{};
+}
+
+// A window that counts its builds; its build runs one select on its server.
+class CountingWindow : public Tjform
+{
+public:
+    using Tjform::Tjform;
+    int builds = 0;
+    bool select = false;
+    void buildcontent() override
+    {
+        ++builds;
+        if (!select)
+            return;
+        startbuild();
+        plat::StringGrid grid;
+        mydocmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, korv::Receiver::of(grid));
+        endbuild();
+    }
+};
+
+const QList<tselcoldesc> kColumns{{QStringLiteral("node_name"), 0}, {QStringLiteral("platform_name"), 81}};
+
+} // namespace
+
+// Collector 0 with SRVA (7.2.0) and SRVB (5.5.9), collector 1 with SRVC (8.1.3).
+struct TwoCollectors : ::testing::Test
+{
+    QTemporaryDir state[2];
+    std::unique_ptr<sim::CollectorService> svc[2];
+    std::unique_ptr<ScriptedUi> ui;
+    std::mutex logMutex;
+    int servedS[2] = {0, 0};
+
+    void SetUp() override
+    {
+        resetGlobals();
+        for (int c = 0; c < 2; ++c) {
+            sim::CollectorConfig cfg;
+            cfg.stateDir = state[c].path();
+            svc[c] = std::make_unique<sim::CollectorService>(cfg);
+            svc[c]->setLog([this, c](const QString &line) {
+                std::lock_guard lock(logMutex);
+                servedS[c] += line.startsWith(QLatin1String("S "));
+            });
+            ASSERT_TRUE(svc[c]->start());
+            colarr[c].setInuse(true);
+            colarr[c].setOnline(true);
+            colarr[c].setHost(u"127.0.0.1");
+            colarr[c].setPort(svc[c]->port());
+        }
+        define(0, u"SRVA", 720);
+        define(0, u"SRVB", 559);
+        define(1, u"SRVC", 813);
+        currentcol = 0;
+        servernum = servarr.row(0)[0].inuse() ? 0 : -1;
+        servarr.setcurrentcopy(0);
+        korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
+        ui = std::make_unique<ScriptedUi>();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(ui->unused(), 0);
+        ui.reset();
+        korv::setClock(nullptr);
+        for (auto &s : svc)
+            s.reset();
+        resetGlobals();
+    }
+    void define(int col, const char16_t *name, int vers)
+    {
+        tservrec rec;
+        rec.initnew(QDateTime::currentDateTime());
+        rec.setCon(tservrec::conHost, QString::fromUtf16(name).toLower() + QStringLiteral(".example.net"));
+        rec.setCon(tservrec::conName, name);
+        rec.setCon(tservrec::conAdmin, u"ADMIN");
+        rec.setCon(tservrec::conPassword, u"admin");
+        const int slot = svc[col]->collector().addServer(rec.bytes());
+        ASSERT_GE(slot, 0);
+        rec.setInuse(true);
+        rec.setTsmvers(vers);
+        servarr.row(col)[slot] = rec;
+    }
+    int served(int c)
+    {
+        std::lock_guard lock(logMutex);
+        return servedS[c];
+    }
+    // Rows of one server's select, through a window aimed at that server alone.
+    int rowsOf(const QString &serv, int col)
+    {
+        Tjform single(nullptr, false);
+        single.settarget(serv, col);
+        plat::StringGrid grid;
+        return single.mysingleselect(QStringLiteral(" from nodes"), kColumns, grid);
+    }
+    static int countRows(const plat::StringGrid &g, const QString &serv)
+    {
+        int n = 0;
+        for (int r = 0; r < g.rowCount(); ++r)
+            n += g.cell(0, r) == serv;
+        return n;
+    }
+};
+
+TEST_F(TwoCollectors, MergeOfThreeServersOfTwoCollectors)
+{
+    const int a = rowsOf(QStringLiteral("SRVA"), 0);
+    const int b = rowsOf(QStringLiteral("SRVB"), 0);
+    const int c = rowsOf(QStringLiteral("SRVC"), 1);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(c, 0);
+
+    Tjform window(nullptr, true);
+    window.settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(window.crossmode);
+    // Every server from 5.5: all three; the platform column only where 8.1 has it.
+    EXPECT_EQ(window.buildselcols(kColumns), QStringLiteral("node_name,''"));
+    plat::StringGrid grid;
+    ASSERT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0), a + b + c);
+    EXPECT_EQ(grid.colCount(), 3);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const QString serv = grid.cell(0, r);
+        EXPECT_EQ(grid.object(0, r), serv == QLatin1String("SRVC") ? 1 : 0) << r;
+        EXPECT_FALSE(grid.cell(1, r).isEmpty()) << r;
+        EXPECT_EQ(grid.cell(2, r).isEmpty(), serv != QLatin1String("SRVC")) << r;
+    }
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("SRVA"));
+    EXPECT_EQ(grid.cell(0, grid.rowCount() - 1), QStringLiteral("SRVC"));
+
+    // 6.1 and later: the 5.5.9 server adds no rows.
+    ASSERT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 61), a + c);
+    EXPECT_EQ(countRows(grid, QStringLiteral("SRVA")), a);
+    EXPECT_EQ(countRows(grid, QStringLiteral("SRVB")), 0);
+    EXPECT_EQ(countRows(grid, QStringLiteral("SRVC")), c);
+    EXPECT_EQ(window.commandsended(), 2);
+}
+
+TEST_F(TwoCollectors, AServerNotDefinedIsNeverAsked)
+{
+    Tjform window(nullptr, false);
+    window.settarget(QStringLiteral("NOSUCH"), 0);
+    EXPECT_EQ(window.mytservnum(), -1);
+    ui->answer(plat::Answer::Ok);
+    plat::StringGrid grid;
+    EXPECT_EQ(window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0), 0);
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(served(0) + served(1), 0);
+
+    // A window for one server given a cross-mode code addresses the current server.
+    window.settarget(QStringLiteral("All servers"), -4);
+    EXPECT_FALSE(window.crossmode);
+    EXPECT_EQ(window.mytserv(), QStringLiteral("SRVA"));
+    EXPECT_EQ(window.mytservnum(), 0);
+    EXPECT_GT(window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0), 0);
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("SRVA"));
+}
+
+TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
+{
+    korv::ManualClock clock;
+    korv::setClock(&clock);
+    const int a = rowsOf(QStringLiteral("SRVA"), 0);
+    const int b = rowsOf(QStringLiteral("SRVB"), 0);
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("delay=60000@S")));
+
+    Tjform window(nullptr, true, 20);
+    window.settarget(QStringLiteral("All servers"), -2);
+    window.startbuild();
+    window.endbuild(); // on screen: the wait frame is the indicator
+    // From a timer, not a posted call: posted events go on being delivered inside it.
+    QTimer::singleShot(1, qApp, [&] {
+        ASSERT_TRUE(spinUntil([&] { return window.commandsended() >= 2; }));
+        window.wframe()->cancelbut->click();
+        clock.advance(1000);
+    });
+    plat::StringGrid grid;
+    EXPECT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0), a + b);
+    EXPECT_EQ(countRows(grid, QStringLiteral("SRVA")), a);
+    EXPECT_EQ(countRows(grid, QStringLiteral("SRVC")), 0);
+    ASSERT_NE(window.testcmdstop(), nullptr);
+    EXPECT_TRUE(window.testcmdstop()->cancelled());
+    EXPECT_FALSE(window.gettingdata());
+    EXPECT_EQ(ui->count(), 0) << "stopping a fan-out raises no message per command thread";
+}
+
+TEST_F(TwoCollectors, ParallelCommandsElevenSlots)
+{
+    const int a = rowsOf(QStringLiteral("SRVA"), 0);
+    Tjform window(nullptr, false);
+    window.settarget(QStringLiteral("SRVA"), 0);
+    std::vector<plat::StringGrid> grids(12);
+    for (int i = 0; i < kParSlots; ++i)
+        EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[size_t(i)]),
+                  i);
+    EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[11]), -1);
+    EXPECT_TRUE(window.gettingdata());
+    // Running commands keep their slots through an activation.
+    window.FormActivate(&window);
+    EXPECT_TRUE(window.gettingdata());
+    EXPECT_TRUE(window.waitformydoparcmd());
+    EXPECT_FALSE(window.gettingdata());
+    for (int i = 0; i < kParSlots; ++i) {
+        EXPECT_EQ(window.parthreadres[size_t(i)], a) << i;
+        EXPECT_EQ(grids[size_t(i)].tag(), a) << i;
+    }
+    EXPECT_EQ(grids[11].cell(0, 0), QString());
+    // The slots are free again.
+    EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[0]), 0);
+    EXPECT_TRUE(window.waitformydoparcmd());
+}
+
+TEST_F(TwoCollectors, NothingRebuildsWhileTheBuildWaits)
+{
+    korv::ManualClock clock;
+    korv::setClock(&clock);
+    int choices = 0;
+    korv::windowhooks().selectserver = [&](Tjform *, int, bool) {
+        ++choices;
+        return std::optional<korv::ServerChoice>(korv::ServerChoice{QStringLiteral("SRVC"), 1});
+    };
+    CountingWindow window(nullptr, false, 20);
+    auto *bar = new Ttopbar_f(&window);
+    window.select = true;
+
+    // The build's select fails once; while its message is up the build still waits.
+    svc[0]->addFault(*sim::parseFault(QStringLiteral("rc=61,once@S")));
+    ui->whileOpen([&] {
+        EXPECT_TRUE(window.gettingdata());
+        bar->updatebut->click();
+        bar->serverbut->click();
+        bar->starttimer();
+        clock.advance(Ttopbar_f::kRefreshSeconds * 1000);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.settarget(QStringLiteral("SRVC"), 1));
+        EXPECT_FALSE(window.close());
+    });
+    ui->answer(plat::Answer::Ok);
+    ASSERT_TRUE(window.settarget(QStringLiteral("SRVA"), 0));
+    EXPECT_EQ(window.builds, 1);
+    EXPECT_EQ(choices, 0);
+    EXPECT_EQ(window.pmytserv, QStringLiteral("SRVA"));
+    EXPECT_EQ(bar->tcount, Ttopbar_f::kRefreshSeconds);
+
+    // Afterwards every one of them works.
+    bar->updatebut->click();
+    EXPECT_EQ(window.builds, 2);
+    clock.advance(Ttopbar_f::kRefreshSeconds * 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.builds, 3);
+    bar->serverbut->click();
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(window.builds, 4);
+    EXPECT_EQ(window.pmytserv, QStringLiteral("SRVC"));
+    EXPECT_EQ(window.pmytcol, 1);
+}
+
+struct TopBar : ::testing::Test
+{
+    korv::ManualClock clock;
+    void SetUp() override
+    {
+        resetGlobals();
+        korv::setClock(&clock);
+        korv::windowhooks().descriptor = [](int w) {
+            switch (w) {
+            case 6:
+                return korv::FormDescriptor{true, 3, QStringLiteral("Client schedule status")};
+            case 19:
+                return korv::FormDescriptor{false, 3, QStringLiteral("BA client activity last 24 hours")};
+            case 25:
+                return korv::FormDescriptor{true, 3, QStringLiteral("Nodes and their schedules")};
+            case 10:
+                return korv::FormDescriptor{true, 6, QStringLiteral("Occupancy overview")};
+            default:
+                return korv::FormDescriptor{};
+            }
+        };
+    }
+    void TearDown() override
+    {
+        korv::setClock(nullptr);
+        resetGlobals();
+    }
+    void advance(int ms)
+    {
+        clock.advance(ms);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(TopBar, RelatedWindowsOfTheSameGroupSorted)
+{
+    const struct
+    {
+        int win;
+        QStringList items;
+    } table[] = {
+        {25, {"Select related windows...", "BA client activity last 24 hours", "Client schedule status"}},
+        {10, {"Select related windows..."}},
+        {2, {"Select related windows..."}},
+    };
+    for (const auto &row : table) {
+        CountingWindow window(nullptr, true, row.win);
+        Ttopbar_f bar(&window);
+        QStringList items;
+        for (int i = 0; i < bar.wincombo->count(); ++i)
+            items << bar.wincombo->itemText(i);
+        EXPECT_EQ(items, row.items) << row.win;
+        EXPECT_EQ(bar.wincombo->isVisibleTo(&window), row.items.size() > 1) << row.win;
+        EXPECT_EQ(bar.serverbut->text(), QStringLiteral("Server(s)..."));
+    }
+}
+
+TEST_F(TopBar, CountdownRefreshesEverySixtySeconds)
+{
+    CountingWindow window(nullptr, false, 25);
+    Ttopbar_f bar(&window);
+    EXPECT_EQ(bar.serverbut->text(), QStringLiteral("Server..."));
+    bar.starttimer();
+    EXPECT_EQ(bar.msglabel->text(), QStringLiteral("Update in 60 seconds."));
+    for (int left = 55; left >= 5; left -= 5) {
+        advance(5000);
+        EXPECT_EQ(bar.msglabel->text(), QStringLiteral("Update in %1 seconds.").arg(left));
+        EXPECT_EQ(window.builds, 0);
+    }
+    advance(5000);
+    EXPECT_EQ(window.builds, 1);
+    EXPECT_EQ(bar.msglabel->text(), QStringLiteral("Update in 60 seconds."));
+    bar.timerbut->setChecked(false);
+    EXPECT_EQ(bar.msglabel->text(), QStringLiteral("Updating stopped."));
+    advance(60000);
+    EXPECT_EQ(window.builds, 1);
+    // A message goes after ten seconds.
+    EXPECT_EQ(bar.msglabel->text(), QString());
+}
+
+TEST_F(TopBar, ServerButtonGivesUpWhileTheStatusPassRuns)
+{
+    bool statusRunning = true;
+    int choices = 0;
+    korv::windowhooks().statusbusy = [&] { return statusRunning; };
+    korv::windowhooks().selectserver = [&](Tjform *, int minlevel, bool cross) {
+        ++choices;
+        EXPECT_EQ(minlevel, 610);
+        EXPECT_TRUE(cross);
+        return std::optional<korv::ServerChoice>();
+    };
+    CountingWindow window(nullptr, true, 25);
+    Ttopbar_f bar(&window);
+    bar.setminlevel(610);
+
+    // Still running after 50 x 100 ms: nothing.
+    onGui([&] { clock.advance(5000); });
+    bar.serverbut->click();
+    EXPECT_EQ(choices, 0);
+
+    // Done after a second: the dialog opens.
+    onGui([&] {
+        clock.advance(900);
+        statusRunning = false;
+        clock.advance(100);
+    });
+    bar.serverbut->click();
+    EXPECT_EQ(choices, 1);
+}

@@ -1,0 +1,218 @@
+// The small text dialogs run for real (the console's own UI port, the user's actions queued
+// into the dialog's event loop), the editor's saved place, and the flat button's look.
+#include "core/editor2.h"
+#include "core/flatbutton.h"
+#include "core/getlist.h"
+#include "core/gettext.h"
+#include "core/jform.h"
+#include "core/layoutfiles.h"
+#include "core/widgetui.h"
+#include "tests/support/scriptedui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the dialog code with the console's own UI port; act runs inside the modal dialog's
+// event loop, on the dialog that is open.
+class RealDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override { plat::setUi(&port); }
+    void TearDown() override { plat::setUi(nullptr); }
+
+    template <typename D> void whenOpen(std::function<void(D &)> act)
+    {
+        QMetaObject::invokeMethod(
+            qApp,
+            [act = std::move(act)] {
+                auto *d = dynamic_cast<D *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr) << "no dialog open";
+                act(*d);
+                // Whatever the case did, the test must not hang on an open dialog.
+                if (d->isVisible())
+                    d->done(QDialog::Accepted);
+            },
+            Qt::QueuedConnection);
+    }
+
+    static void key(QWidget *w, int k)
+    {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &press);
+    }
+
+    korv::WidgetUi port;
+};
+
+} // namespace
+
+TEST_F(RealDialogs, AsktextGivesTheTypedTextOrNothing)
+{
+    enum End { Ok, Enter, Cancel, Esc };
+    const struct
+    {
+        End end;
+        const char *typed;
+        const char *result;
+    } cases[] = {
+        {Ok, "GROUP_A", "GROUP_A"}, {Enter, "GROUP_B", "GROUP_B"}, {Ok, nullptr, "initial"},
+        {Cancel, "GROUP_C", ""},    {Esc, "GROUP_D", ""},
+    };
+    for (const auto &c : cases) {
+        QString caption;
+        bool okDefault = false;
+        whenOpen<Tgettext_f>([&](Tgettext_f &d) {
+            caption = d.windowTitle();
+            okDefault = d.okbut->isDefault();
+            EXPECT_EQ(d.data_ed->text(), QStringLiteral("initial"));
+            if (c.typed)
+                d.data_ed->setText(QString::fromLatin1(c.typed));
+            switch (c.end) {
+            case Ok:
+                d.okbut->click();
+                break;
+            case Enter:
+                key(&d, Qt::Key_Return);
+                break;
+            case Cancel:
+                d.cancelbut->click();
+                break;
+            case Esc:
+                key(&d, Qt::Key_Escape);
+                EXPECT_TRUE(d.data_ed->text().isEmpty());
+                break;
+            }
+            EXPECT_FALSE(d.isVisible());
+        });
+        const QString got = asktext(nullptr, QStringLiteral("Enter the name of the new server group"),
+                                    QStringLiteral("initial"));
+        EXPECT_EQ(got, QString::fromLatin1(c.result)) << c.end;
+        EXPECT_EQ(caption, QStringLiteral("Enter the name of the new server group"));
+        EXPECT_TRUE(okDefault);
+    }
+}
+
+TEST_F(RealDialogs, AsklistOffersTheChoicesAndGivesWhatWasChosenOrTyped)
+{
+    enum Act { Choose, Type, Nothing };
+    const struct
+    {
+        Act act;
+        const char *result;
+    } cases[] = {{Choose, "b"}, {Type, "custom gadget"}, {Nothing, ""}};
+    for (const auto &c : cases) {
+        QStringList items;
+        bool openAfterEsc = false;
+        whenOpen<Tgetlist_f>([&](Tgetlist_f &d) {
+            for (int i = 0; i < d.datalist->count(); ++i)
+                items << d.datalist->itemText(i);
+            EXPECT_TRUE(d.datalist->currentText().isEmpty());
+            if (c.act == Choose)
+                d.datalist->setCurrentIndex(1);
+            else if (c.act == Type)
+                d.datalist->setEditText(QStringLiteral("custom gadget"));
+            // No way to decline: Esc leaves the dialog open.
+            key(&d, Qt::Key_Escape);
+            openAfterEsc = d.isVisible();
+            d.okbut->click();
+        });
+        EXPECT_EQ(asklist(nullptr, QStringLiteral("Which type of gadget do you want to create ?"),
+                          QStringLiteral("a;b;c")),
+                  QString::fromLatin1(c.result));
+        EXPECT_EQ(items, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        EXPECT_TRUE(openAfterEsc);
+    }
+}
+
+TEST_F(RealDialogs, EditorGivesTheTextOnlyThroughSaveAndExit)
+{
+    for (const bool allowSave : {false, true}) {
+        Teditor2_f ed;
+        ed.setWindowTitle(QStringLiteral("NODE1 : Option file"));
+        ed.memo->setPlainText(QStringLiteral("passwordaccess generate"));
+        if (allowSave)
+            ed.savebut->setEnabled(true);
+        whenOpen<Teditor2_f>([&](Teditor2_f &d) {
+            EXPECT_EQ(d.memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+            d.memo->appendPlainText(QStringLiteral("tcpport 1500"));
+            d.savebut->click(); // does nothing while disabled
+            if (d.isVisible())
+                d.quitbut->click();
+        });
+        EXPECT_EQ(ed.showmodal(), allowSave);
+        EXPECT_EQ(ed.memo->toPlainText(), QStringLiteral("passwordaccess generate\ntcpport 1500"));
+    }
+}
+
+TEST(Editor2, OpensWhereTheLastWasClosedUnlessMaximised)
+{
+    twinpos table;
+    auto &hooks = korv::windowhooks();
+    twinpos *const saved = hooks.winpos;
+    hooks.winpos = &table;
+
+    const QRect placed(110, 120, 520, 340);
+    {
+        Teditor2_f ed;
+        EXPECT_FALSE(table.has(Teditor2_f::winnum));
+        ed.show();
+        ed.setGeometry(placed);
+        ed.quitbut->click();
+        EXPECT_EQ(ed.result(), QDialog::Rejected);
+    }
+    ASSERT_TRUE(table.has(98));
+    EXPECT_EQ(table.bounds(98), placed);
+    {
+        Teditor2_f ed;
+        EXPECT_EQ(ed.geometry(), placed);
+        ed.showMaximized();
+        ed.close();
+    }
+    EXPECT_EQ(table.bounds(98), placed);
+    {
+        // A damaged record does not give an editor too small to use.
+        table.set(98, QRect(10, 10, 0, 0));
+        Teditor2_f ed;
+        EXPECT_GE(ed.width(), ed.minimumSizeHint().width());
+        EXPECT_GE(ed.height(), ed.minimumSizeHint().height());
+        EXPECT_GT(ed.height(), 0);
+    }
+    hooks.winpos = saved;
+}
+
+TEST(SmallDialogs, ThroughTheScriptedPortCancelGivesNothing)
+{
+    testsupport::ScriptedUi ui;
+    ui.whileOpen([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = dynamic_cast<Tgettext_f *>(w))
+                d->data_ed->setText(QStringLiteral("typed"));
+    });
+    ui.answer(plat::Answer::Cancel);
+    EXPECT_EQ(asktext(nullptr, QStringLiteral("Name ?"), QStringLiteral("x")), QString());
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Name ?"));
+}
+
+TEST(FlatButton, GreyFlatAndSilverWhilePressed)
+{
+    TButton b(QStringLiteral("&Ok"));
+    b.setDefault(true);
+    b.resize(90, 30);
+    auto pixel = [&b](int x, int y) { return b.grab().toImage().pixelColor(x, y); };
+    EXPECT_EQ(pixel(0, 0), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(pixel(89, 29), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(pixel(2, 2), QColor(0xE0, 0xE0, 0xE0));
+    b.setDown(true);
+    EXPECT_EQ(pixel(2, 2), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(pixel(1, 1), QColor(0xC0, 0xC0, 0xC0)); // no focus or default border inside the frame
+    b.setDown(false);
+    EXPECT_EQ(pixel(1, 1), QColor(0xE0, 0xE0, 0xE0));
+}
