@@ -1,4 +1,8 @@
+// The console executable: the application object, the shell's windows registered with the
+// start-up, and the program body of the core.
+#include "core/startup.h"
 #include "platform/heap.h"
+#include "shell/mainform.h"
 
 #include <QApplication>
 
@@ -8,5 +12,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    return 0;
+    korv::setmainwindowfactory([] { return new Tmainform_f; });
+    korv::StartOptions options;
+    options.arguments = QCoreApplication::arguments();
+    return korv::runconsole(options);
 }

@@ -54,9 +54,7 @@ void keepAside(const QString &path)
 
 // Older installs kept the data beside the program or in an all-users folder. Linux installs
 // never did, so there is nothing to take over.
-void legacyimport(AppContext &)
-{
-}
+void legacyimport(AppContext &) {}
 
 double readDateTime(const QVariant &v)
 {
@@ -147,12 +145,14 @@ QString historyfile(const QString &folder, QStringView prefix, const QString &ad
         if (!c.isLetterOrNumber() && !QStringView(u"-_&$#@+").contains(c))
             c = u'_';
     }
-    return folder + prefix + name + QStringLiteral(".txt");
+    return folder + prefix.toString() + name + QStringLiteral(".txt");
 }
 
 // --- the context --------------------------------------------------------------------------
 
-AppContext::AppContext(StartOptions options) : m_options(std::move(options)) {}
+AppContext::AppContext(StartOptions options)
+    : m_options(std::move(options))
+{}
 
 AppContext::~AppContext()
 {
@@ -185,8 +185,8 @@ AppContext::Start AppContext::init()
     tempfolder = datafolder + QStringLiteral("tempdir/");
 
     const bool firstStart = !QFileInfo::exists(datafolder);
-    if (!QDir().mkpath(datafolder) || !QDir().mkpath(tempfolder)
-        || (firstStart && !QDir().mkpath(datafolder + QStringLiteral("myfiles")))) {
+    if (!QDir().mkpath(datafolder) || !QDir().mkpath(tempfolder) ||
+        (firstStart && !QDir().mkpath(datafolder + QStringLiteral("myfiles")))) {
         plat::showMessage(QStringLiteral("Error"),
                           QStringLiteral("The data folder %1 cannot be created.").arg(datafolder));
         return Start::Failed;
@@ -207,13 +207,14 @@ AppContext::Start AppContext::init()
         return Start::Failed;
     }
 
-    m_registry = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                                             QStringLiteral("Korvane_client"));
+    m_registry = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                             QStringLiteral("Velmora"), QStringLiteral("Korvane_client"));
     legacyimport(*this);
     m_registry->remove(QString::fromUtf16(regval::instpath));
 
-    savefolder = m_registry->value(QString::fromUtf16(regval::myfilepath), datafolder + QStringLiteral("myfiles/"))
-                     .toString();
+    savefolder =
+        m_registry->value(QString::fromUtf16(regval::myfilepath), datafolder + QStringLiteral("myfiles/"))
+            .toString();
     editor = m_registry->value(QString::fromUtf16(regval::myeditor)).toString();
 
     servernum = -1;
@@ -261,7 +262,8 @@ void AppContext::loadfiles()
             gadgetarr = b;
         } else {
             keepAside(gadpath);
-            notes << QStringLiteral("%1 holds %2 bytes instead of %3; it was kept as %1.bad and the defaults are used.")
+            notes << QStringLiteral(
+                         "%1 holds %2 bytes instead of %3; it was kept as %1.bad and the defaults are used.")
                          .arg(gadpath)
                          .arg(b.size())
                          .arg(kGadgetArrSize);
@@ -365,8 +367,9 @@ QStringList AppContext::shutdown()
         reg.setValue(QString::fromUtf16(regval::myeditor), editor);
         reg.setValue(QString::fromUtf16(regval::lastcollector), currentcol);
         reg.sync();
-        return reg.status() == QSettings::NoError ? QString()
-                                                  : QStringLiteral("%1 could not be written").arg(reg.fileName());
+        return reg.status() == QSettings::NoError
+                   ? QString()
+                   : QStringLiteral("%1 could not be written").arg(reg.fileName());
     });
     // Histories belong to an administrator who logged on; the name of a bypassed logon may
     // be anybody's, and an empty history must not replace a real one.
@@ -479,6 +482,11 @@ int runconsole(const StartOptions &options)
     const QMetaObject::Connection gone =
         QObject::connect(mainwindow, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
     mainwindow->show();
+    // Files that could not be taken as they were are reported once the console is up.
+    if (!context.notes.isEmpty()) {
+        const QString text = context.notes.join(u'\n');
+        QTimer::singleShot(0, qApp, [text] { plat::showMessage(QStringLiteral("Error"), text); });
+    }
     const int rc = QApplication::exec();
     QObject::disconnect(gone);
 

@@ -1,0 +1,124 @@
+#include "newlogon.h"
+
+#include "core/credentials.h"
+#include "core/logon.h"
+#include "core/request.h"
+#include "core/startup.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace korv;
+
+Tnewlogon_f::Tnewlogon_f(const QString &message, const QString &server, int collector, QWidget *parent)
+    : QDialog(parent)
+    , myserv(server)
+    , mycol(collector)
+{
+    setObjectName(QStringLiteral("Tnewlogon_f"));
+    setWindowTitle(QStringLiteral("New logon"));
+
+    msg1 = new QLabel(message, this);
+    msg1->setObjectName(QStringLiteral("msg1"));
+    msg1->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    msg2 = new QLabel(
+        QStringLiteral("If you wish to change your logon, fill out the fields below and click OK"), this);
+    msg2->setObjectName(QStringLiteral("msg2"));
+    adm = new QLineEdit(this);
+    adm->setObjectName(QStringLiteral("adm"));
+    pw = new QLineEdit(this);
+    pw->setObjectName(QStringLiteral("pw"));
+    pw->setEchoMode(QLineEdit::Password);
+    okbut = new QPushButton(QStringLiteral("OK"), this);
+    okbut->setObjectName(QStringLiteral("okbut"));
+    okbut->setDefault(true);
+    cancelbut = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelbut->setObjectName(QStringLiteral("cancelbut"));
+    cancelbut->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("New admin user :"), adm);
+    form->addRow(QStringLiteral("Password :"), pw);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okbut);
+    buttons->addWidget(cancelbut);
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(msg1);
+    top->addWidget(msg2);
+    top->addLayout(form);
+    top->addLayout(buttons);
+
+    // The credentials to go back to when the user gives up.
+    const Credentials now = credentials().snapshot();
+    oldadmin = now.admin;
+    oldpasswd = now.password;
+
+    connect(okbut, &QPushButton::clicked, this, &Tnewlogon_f::okbutClick);
+    connect(cancelbut, &QPushButton::clicked, this, &Tnewlogon_f::cancelbutClick);
+    // Escape and the window's close button cancel as well.
+    connect(this, &QDialog::rejected, this, [this] {
+        if (m_tried && !m_verified)
+            credentials().set(oldadmin, oldpasswd);
+        pw->clear();
+    });
+}
+
+Tnewlogon_f::~Tnewlogon_f()
+{
+    pw->clear();
+}
+
+void Tnewlogon_f::okbutClick()
+{
+    if (adm->text().isEmpty() || pw->text().isEmpty())
+        return;
+    const QString name = adm->text();
+    const Quoted select = logonselect(name);
+    if (!select) {
+        msg1->setText(select.error);
+        return;
+    }
+    m_tried = true;
+    credentials().set(name, plat::Secret(pw->text()));
+
+    localgrid.reset();
+    int rc = 0;
+    testcmd(u'C', select.text, QString(), QString(), QString::fromUtf16(kBypassRc), myserv,
+            Receiver::of(localgrid), mycol, rc, nullptr, 0);
+    switch (rc) {
+    case 52:
+        msg1->setText(QStringLiteral("The password for this administrator has expired : ") + name);
+        return;
+    case 53:
+        msg1->setText(QStringLiteral("The server does not recognize this administrator : ") + name);
+        return;
+    case 137:
+        msg1->setText(QStringLiteral("The password for this administrator is not valid : ") + name);
+        return;
+    default:
+        break;
+    }
+    if (rc != 0 || localgrid.cellIsEmpty(0, 0))
+        return;
+
+    m_verified = true;
+    LogonState &st = logonstate();
+    st.systempriv = hassystempriv(localgrid.cell(0, 0));
+    // The histories follow the administrator. Before the first logon nothing was loaded: the
+    // logon dialog loads the new administrator's own once it is done.
+    if (AppContext *ctx = AppContext::current(); ctx && st.loggedon)
+        ctx->switchhistories(oldadmin, name);
+    relogondone(name);
+    pw->clear();
+    accept();
+}
+
+void Tnewlogon_f::cancelbutClick()
+{
+    reject();
+}

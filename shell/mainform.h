@@ -1,0 +1,194 @@
+#pragma once
+// The main window: a strip across the top of the screen with one status button per ISP server
+// of the current collector, the collector combo, the attention panel and the tray icon.
+//
+// Its status side is the status pass (statusupdate): every 60 seconds, after a change of
+// collector and after every action on a server, it asks every online collector for its server
+// table (all at once, off the GUI thread), applies what came back in one step and shows the
+// states as button colours, hints, flashing, tray icon, balloons and alert sounds. One pass runs
+// at a time; a pass asked for while one runs returns at once.
+//
+// Its first show runs the console's start-up: the welcome window on the first run, the
+// collector selection (hello, locale record, server table), the logon, the caption and the
+// first status pass.
+
+#include "shell/statuspass.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QIcon;
+class QMenu;
+class QPushButton;
+class QSettings;
+class QSystemTrayIcon;
+class tviewopts;
+
+namespace korv {
+class Ticker;
+}
+
+// A server button: a bordered text that shows one server's state; Tag is the server slot.
+class Tservbutton : public QLabel
+{
+public:
+    explicit Tservbutton(QWidget *parent)
+        : QLabel(parent)
+    {}
+    int Tag = -1;
+    std::function<void(Tservbutton *)> onpress; // any mouse button went down
+    std::function<void(Tservbutton *)> onclick; // a left click
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_down = false;
+};
+
+struct tbutrec
+{
+    Tservbutton *but = nullptr;
+    uint32_t colour = 0; // Windows colour of its state
+    bool flash = false;
+};
+
+class Tmainform_f : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Tmainform_f(QWidget *parent = nullptr);
+    ~Tmainform_f() override;
+
+    // --- status side ----------------------------------------------------------------------
+    // One status pass; returns at once while another runs.
+    void statusupdate();
+    bool statusbusy() const { return m_busy; }
+    // The tray tells that a collector was lost: animation, hint and an error balloon.
+    void set_collector_noconnection_status();
+    // flag 1 info, 2 warning, 3 error; shown only while the viewer option for tray balloons is
+    // on (and a tray exists).
+    void displayballoon(int flag, const QString &btitle, const QString &bhint);
+    // One tick of the flash timer.
+    void flashtick();
+
+    // --- start-up, collector and server ---------------------------------------------------
+    // The start-up sequence of the first show; runs once. False when the console is to end
+    // (no usable collector, or "Exit program" at the logon); the window has closed itself.
+    bool startup();
+    // 0 selected, 1 no collector, 2 not reachable, 3 version mismatch. ind < 0: the current
+    // collector (the first usable one while none was chosen).
+    int selectcollector(int ind);
+    // Makes slot serv of the current collector the current server.
+    void selectserv(int serv);
+    // The current server's upper-case display name; empty when none.
+    QString server() const;
+    // Names and state icons of the collectors, refreshed by every pass; shown with two or more.
+    void updatecolcombo();
+
+    // The server buttons in their order.
+    const QList<tservlistentry> &servlist() const { return m_servlist; }
+    // The last pass's outcome.
+    const PassOutcome &lastpass() const { return m_lastpass; }
+    // The collector locale record ('X' 'W') and the collector version text of the hello.
+    QByteArray collocale;
+    QString colversion;
+
+    // Controls (design names).
+    QWidget *butpanel = nullptr;
+    QComboBox *colcombo = nullptr;
+    QLabel *labserver = nullptr;
+    QPushButton *exitbut = nullptr;
+    QWidget *attpanel = nullptr;
+    QLabel *attlabel = nullptr;
+    QPushButton *showbut = nullptr;
+    QMenu *toolpopup = nullptr;
+    std::array<tbutrec, tservrow::count> butarr;
+    int flashcounter = 0;
+    // The slot of the button last pressed, the server of the popup's actions.
+    int clickedserv = -1;
+
+    // The popup's actions on the clicked server of the current collector, each followed by a
+    // status pass.
+    void resetflag(char kind, char sub = 0);
+    void openmonitor();
+
+    // --- seams ----------------------------------------------------------------------------
+    // Fetches the server tables of the given collectors; the default asks them all at once
+    // and waits at most 10 seconds.
+    using TableFetch = std::function<QList<FetchedTable>(const QList<int> &cols)>;
+    void setfetch(TableFetch fetch);
+    // Plays an alert sound file; the default plays it through the audio device, silently when
+    // there is none or the file is missing.
+    using SoundPlayer = std::function<void(const QString &file)>;
+    void setsoundplayer(SoundPlayer player);
+
+    // What the rest of the shell provides; each may stay empty.
+    struct Hooks
+    {
+        // The window factory: opens window number win for the current server; its slot or -1.
+        std::function<int(int win)> startwindow;
+        // Starts the administrative console in slot on server serv.
+        std::function<void(int slot, int serv)> startserver;
+        // The navigator's server and collector lists, and the open consoles' own passes.
+        std::function<void()> statusupd;
+        // "Add a data collector": the slot of the collector defined, -1 when none.
+        std::function<int()> addcollector;
+        // The current server changed (the background window, switching windows).
+        std::function<void(int serv)> serverchanged;
+    };
+    Hooks hooks;
+
+Q_SIGNALS:
+    // A status pass ended (windows that draw states repaint).
+    void statusdone();
+    // A balloon was shown (or would have been, without a tray).
+    void balloonshown(int flag, const QString &title, const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createbuttons();
+    void showstates(const PassOutcome &pass);
+    void settray(const TrayLook &look);
+    void traytick();
+    void playsound(const QString &file);
+    QList<FetchedTable> fetchtables(const QList<int> &cols);
+    const tviewopts &options() const;
+
+    bool m_busy = false;
+    bool m_started = false;
+    PassOutcome m_lastpass;
+    QList<tservlistentry> m_servlist;
+    int m_servpos = -1;
+    TableFetch m_fetch;
+    SoundPlayer m_sound;
+    QSystemTrayIcon *m_tray = nullptr;
+    int m_trayframe = 0;
+    std::unique_ptr<korv::Ticker> m_statusticker;
+    std::unique_ptr<korv::Ticker> m_flashticker;
+    std::unique_ptr<korv::Ticker> m_trayticker;
+    QObject *m_effect = nullptr; // the sound effect, made on first use
+};
+
+// The main window while it exists; nullptr otherwise.
+extern Tmainform_f *mainform_f;
+
+// The console's version: full ("9.5.1.0"), short ("9.5") and the client version of the
+// request header (95).
+QString getclientversion();
+QString shortversion();
+int clientvers();
+
+// The state icons 0..7 (coloured discs; 7 the lost collector).
+QIcon stateicon(int state);

@@ -1,0 +1,314 @@
+// The main window against an in-process simulated collector with the demo servers: the
+// start-up, the server buttons in their states, balloons, flashing, the one-pass guard and a
+// server table that does not come back whole.
+
+#include "core/clock.h"
+#include "core/credentials.h"
+#include "core/globmod.h"
+#include "core/logon.h"
+#include "core/utils.h"
+#include "shell/mainform.h"
+#include "shell/statuspass.h"
+#include "sim/collector/demo.h"
+#include "sim/collector/service.h"
+#include "tests/support/scriptedui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+void resetConsoleState()
+{
+    colarr.clear();
+    servarr.clear();
+    currentcol = -2;
+    servernum = -1;
+    statearr = {};
+    prevstatearr = {};
+}
+
+QColor shown(const Tservbutton *but)
+{
+    return but->palette().color(QPalette::Window);
+}
+
+QColor colourOf(int32_t state)
+{
+    return QColor::fromRgb(fromTColor(stateColour(state)));
+}
+
+class MainformSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        resetConsoleState();
+        korv::setClock(&clock);
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                  QStringLiteral("Korvane_client"))
+            .remove(QStringLiteral("initmessage"));
+        svc = startCollector(config(QStringLiteral("9.5.1.0")));
+        ASSERT_TRUE(svc);
+        ASSERT_TRUE(sim::setupDemo(svc->collector()));
+        addCollector(0, QStringLiteral("Demo"), *svc);
+        korv::credentials().set(QStringLiteral("admin"), plat::Secret(u"admin"));
+        korv::logonstate().loggedon = true;
+    }
+
+    void TearDown() override
+    {
+        korv::logonstate() = korv::LogonState{};
+        korv::credentials().clear();
+        korv::setClock(nullptr);
+        resetConsoleState();
+    }
+
+    sim::CollectorConfig config(const QString &hello)
+    {
+        sim::CollectorConfig c;
+        c.stateDir = dir.path() + QStringLiteral("/col") + QString::number(++m_cols);
+        c.helloText = hello;
+        return c;
+    }
+
+    static std::unique_ptr<sim::CollectorService> startCollector(const sim::CollectorConfig &c)
+    {
+        auto s = std::make_unique<sim::CollectorService>(c);
+        if (!s->start(QHostAddress::LocalHost, 0))
+            return nullptr;
+        return s;
+    }
+
+    static void addCollector(int slot, const QString &name, const sim::CollectorService &s)
+    {
+        colrec &c = colarr[slot];
+        c.setInuse(true);
+        c.setOnline(true);
+        c.setHost(QStringLiteral("127.0.0.1"));
+        c.setPort(s.port());
+        c.setName(name);
+    }
+
+    int slotOf(const QString &name) const { return svc->collector().findServer(name); }
+
+    // The visible button of a server slot.
+    static const Tservbutton *buttonOf(const Tmainform_f &w, int slot)
+    {
+        for (const tbutrec &b : w.butarr)
+            if (!b.but->isHidden() && b.but->Tag == slot)
+                return b.but;
+        return nullptr;
+    }
+
+    static int visibleButtons(const Tmainform_f &w)
+    {
+        int n = 0;
+        for (const tbutrec &b : w.butarr)
+            n += b.but->isHidden() ? 0 : 1;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    korv::ManualClock clock;
+    std::unique_ptr<sim::CollectorService> svc;
+    testsupport::ScriptedUi ui;
+
+private:
+    int m_cols = 0;
+};
+
+TEST_F(MainformSim, StartShowsOneButtonPerServerInTheColourOfItsState)
+{
+    Tmainform_f w;
+    QStringList sounds;
+    w.setsoundplayer([&](const QString &f) { sounds.append(f); });
+    ui.answer(plat::Answer::Ok); // the welcome window of the first run
+    ASSERT_TRUE(w.startup());
+
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Welcome to Korvane"));
+    EXPECT_TRUE(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                          QStringLiteral("Korvane_client"))
+                    .value(QStringLiteral("initmessage"))
+                    .toBool());
+    EXPECT_EQ(currentcol, 0);
+    EXPECT_EQ(w.colversion, QStringLiteral("9.5.1.0"));
+    EXPECT_EQ(w.collocale.size(), 54);
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Korvane 9.5"))) << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("admin"))) << w.windowTitle().toStdString();
+
+    const QList<int> used = svc->collector().usedSlots();
+    ASSERT_EQ(used.size(), 8);
+    EXPECT_EQ(visibleButtons(w), 8);
+    // The demo's servers in their documented states.
+    const std::pair<const char *, int32_t> expected[] = {
+        {"PROD01", kStateOnline},          {"PROD02", kStateErrors},     {"DR01", kStateAttention},
+        {"LEGACY01", kStateNotResponding}, {"BRANCH03", kStateBadLogon}, {"TEST01", kStateOffline},
+        {"ARCHIVE01", kStateOnline},       {"VAULT01", kStateOnline},
+    };
+    for (const auto &[name, state] : expected) {
+        SCOPED_TRACE(name);
+        const int slot = slotOf(QString::fromLatin1(name));
+        const Tservbutton *but = buttonOf(w, slot);
+        ASSERT_NE(but, nullptr);
+        EXPECT_EQ(but->text(), QStringLiteral(" ") + QString::fromLatin1(name) + QStringLiteral(" "));
+        EXPECT_EQ(statearr[0][slot], state);
+        EXPECT_EQ(servarr.row(-1)[slot].genint(tservrec::intState), state);
+        EXPECT_EQ(shown(but), colourOf(state));
+    }
+    // Buttons in name order; the current server is one of them and underlined.
+    const QList<tservlistentry> &list = w.servlist();
+    for (qsizetype j = 1; j < list.size(); ++j)
+        EXPECT_LT(list[j - 1].name, list[j].name);
+    ASSERT_GE(servernum, 0);
+    EXPECT_FALSE(w.server().isEmpty());
+    EXPECT_TRUE(buttonOf(w, servernum)->font().underline());
+    EXPECT_EQ(w.labserver->text(), w.server());
+    // DR01's pending request: attention panel and, with the options as they come, no sound.
+    EXPECT_FALSE(w.attpanel->isHidden());
+    EXPECT_EQ(w.lastpass().overall, kStateNotResponding);
+    EXPECT_TRUE(sounds.isEmpty());
+    // One collector: no combo, buttons from the left edge.
+    EXPECT_TRUE(w.colcombo->isHidden());
+}
+
+TEST_F(MainformSim, StateChangesGiveBalloonsAndRequestsFlash)
+{
+    Tmainform_f w;
+    ui.answer(plat::Answer::Ok);
+    ASSERT_TRUE(w.startup());
+    QList<tballoon> balloons;
+    QObject::connect(&w, &Tmainform_f::balloonshown,
+                     [&](int flag, const QString &title, const QString &text) {
+                         balloons.append({tballoon::Flag(flag), title, text});
+                     });
+
+    const int prod01 = slotOf(QStringLiteral("PROD01"));
+    svc->collector().editServer(prod01, [](tservrec &r) { r.setTemp(true); });
+    w.statusupdate();
+    svc->collector().editServer(prod01, [](tservrec &r) { r.setTemp(false); });
+    w.statusupdate();
+    const QList<tballoon> want = {
+        {tballoon::Warning, QStringLiteral("Korvane"),
+         QStringLiteral("PROD01 is no longer available to the collector")},
+        {tballoon::Info, QStringLiteral("Korvane"), QStringLiteral("PROD01 is now online again")},
+    };
+    EXPECT_EQ(balloons, want);
+
+    // DR01 waits for a reply: its button darkens on every second tick of the flash timer.
+    const Tservbutton *dr01 = buttonOf(w, slotOf(QStringLiteral("DR01")));
+    const Tservbutton *prod = buttonOf(w, prod01);
+    const QColor green = colourOf(kStateOnline);
+    clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(dr01), green);
+    clock.advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(dr01), QColor::fromRgb(fromTColor(0x80FF80 - 0x505050)));
+    EXPECT_EQ(shown(prod), green);
+
+    // "Reset flashing signal" on DR01 clears the request on the collector; the pass that follows
+    // stops the flashing.
+    w.clickedserv = slotOf(QStringLiteral("DR01"));
+    w.resetflag('Y', 'E');
+    EXPECT_EQ(statearr[0][w.clickedserv], kStateOnline);
+    EXPECT_FALSE(w.lastpass().anyrequest);
+}
+
+TEST_F(MainformSim, OnePassAtATime)
+{
+    Tmainform_f w;
+    currentcol = 0;
+    int fetches = 0;
+    bool innerSawBusy = false;
+    w.setfetch([&](const QList<int> &cols) {
+        ++fetches;
+        innerSawBusy = w.statusbusy();
+        w.statusupdate(); // a tick or click arriving while the pass waits
+        EXPECT_EQ(cols, QList<int>{0});
+        return QList<FetchedTable>{};
+    });
+    w.statusupdate();
+    EXPECT_EQ(fetches, 1);
+    EXPECT_TRUE(innerSawBusy);
+    EXPECT_FALSE(w.statusbusy());
+    w.statusupdate();
+    EXPECT_EQ(fetches, 2);
+}
+
+TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost)
+{
+    Tmainform_f w;
+    ui.answer(plat::Answer::Ok);
+    ASSERT_TRUE(w.startup());
+    const QByteArray before = servarr.row(0).bytes();
+    QList<QString> balloons;
+    QObject::connect(&w, &Tmainform_f::balloonshown,
+                     [&](int, const QString &, const QString &text) { balloons.append(text); });
+
+    const QByteArray table = svc->collector().serverTable();
+    ASSERT_EQ(table.size(), tservrow::size);
+    tservrow changed;
+    changed.assign(table);
+    changed[slotOf(QStringLiteral("PROD01"))].setTemp(true);
+    w.setfetch([&](const QList<int> &) {
+        return QList<FetchedTable>{{0, 0, changed.bytes().left(tservrow::size - 100)}};
+    });
+    w.statusupdate();
+
+    EXPECT_EQ(servarr.row(0).bytes(), before);
+    EXPECT_EQ(colarr[0].colstate(), kStateCollectorLost);
+    EXPECT_EQ(w.lastpass().overall, kStateCollectorLost);
+    EXPECT_EQ(balloons, QList<QString>{QStringLiteral("Connection to a collector has been lost !")});
+    EXPECT_EQ(visibleButtons(w), 8);
+    EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("PROD01")))), colourOf(kStateOnline));
+}
+
+TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)
+{
+    Tmainform_f w;
+    currentcol = 0;
+    tservrow row;
+    const std::pair<int, const char16_t *> servers[] = {{2, u"alpha"}, {5, u"ALPHA"}, {8, u"Beta"}};
+    for (const auto &[slot, name] : servers) {
+        row[slot].setInuse(true);
+        row[slot].setCon(tservrec::conName, QString::fromUtf16(name));
+    }
+    w.setfetch([&](const QList<int> &) { return QList<FetchedTable>{{0, 0, row.bytes()}}; });
+    w.statusupdate();
+    EXPECT_EQ(visibleButtons(w), 2);
+    ASSERT_NE(buttonOf(w, 2), nullptr);
+    EXPECT_EQ(buttonOf(w, 2)->text(), QStringLiteral(" ALPHA "));
+    EXPECT_EQ(buttonOf(w, 5), nullptr);
+}
+
+TEST_F(MainformSim, SecondCollectorShowsTheComboAndAnOldOneIsRefused)
+{
+    auto old = startCollector(config(QStringLiteral("OK")));
+    ASSERT_TRUE(old);
+    addCollector(1, QStringLiteral("Old"), *old);
+    Tmainform_f w;
+    ui.answer(plat::Answer::Ok);
+    ASSERT_TRUE(w.startup());
+    EXPECT_FALSE(w.colcombo->isHidden());
+    EXPECT_EQ(w.colcombo->count(), 2);
+    EXPECT_EQ(w.colcombo->currentData().toInt(), 0);
+
+    ui.answer(plat::Answer::Ok);
+    EXPECT_EQ(w.selectcollector(1), 3);
+    EXPECT_EQ(ui.shown().back().text,
+              QStringLiteral(
+                  "This viewer and the collector are at different version levels, collector: 4.2 or less  "
+                  "viewer: 9.5"));
+    EXPECT_EQ(currentcol, 0);
+}
+
+} // namespace
