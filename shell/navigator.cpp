@@ -1,0 +1,865 @@
+#include "navigator.h"
+
+#include "core/cmdrun.h"
+#include "core/editform.h"
+#include "core/fastpath.h"
+#include "core/formdesc.h"
+#include "core/globmod.h"
+#include "core/jform.h"
+#include "core/logon.h"
+#include "core/navmenus.h"
+#include "core/request.h"
+#include "core/startup.h"
+#include "core/trace.h"
+#include "core/utils.h"
+#include "platform/cp1252.h"
+#include "platform/uiport.h"
+#include "shell/formclasses.h"
+#include "shell/mainform.h"
+#include "shell/servselect.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+Tnavigator_f *navigator_f = nullptr;
+
+namespace {
+
+constexpr int kClosedHeight = 20;
+constexpr std::array<int, 3> kOpenHeights{115, 200, 102};
+// The viewer options' open flags of the fast path, functions and open-windows panels.
+constexpr int kPanelFlag = 29;
+// The window list's object of the client schedule status details.
+constexpr int kDetailObject = 999;
+// The collector's mail log is read into a buffer of this size.
+constexpr qsizetype kMailLogCapacity = 40000000;
+constexpr int kCurrentHighlight = 0x808080;
+// The Execute command window of the fast path's commands.
+constexpr int kCmdWin = 172;
+
+const QString kInfo = QStringLiteral("Info");
+
+QColor colourOf(uint32_t tcolor)
+{
+    return QColor::fromRgb(fromTColor(tcolor));
+}
+
+// The viewer options of the running console; the defaults without one.
+tviewopts &viewoptions()
+{
+    if (korv::AppContext *ctx = korv::AppContext::current())
+        return ctx->viewopts;
+    static tviewopts defaults;
+    return defaults;
+}
+
+const tservrec *currentserver()
+{
+    if (currentcol < 0 || servernum < 0 || servernum >= tservrow::count)
+        return nullptr;
+    const tservrec &rec = servarr.row(-1)[servernum];
+    return rec.inuse() ? &rec : nullptr;
+}
+
+void paintcurrent(QListWidgetItem *item, bool current)
+{
+    if (current) {
+        item->setBackground(colourOf(kCurrentHighlight));
+        item->setForeground(Qt::white);
+    } else {
+        item->setBackground(QBrush());
+        item->setForeground(Qt::black);
+    }
+}
+
+// A label that tells of clicks and double clicks.
+class Tclicklabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    std::function<void()> onclick;
+    std::function<void()> ondoubleclick;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QLabel::mousePressEvent(event);
+        if (onclick)
+            onclick();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseDoubleClickEvent(event);
+        if (ondoubleclick)
+            ondoubleclick();
+    }
+};
+
+} // namespace
+
+QRect backgroundrect(const QRect &workarea, int mainheight, bool navvisible, int navwidth, bool gadgetvisible,
+                     int gadgetleft)
+{
+    const int top = workarea.top() + mainheight;
+    const int height = workarea.bottom() - workarea.top() - mainheight;
+    const int left = workarea.left() + (navvisible ? navwidth : 0);
+    const int right = gadgetvisible ? gadgetleft : workarea.right();
+    return QRect(QPoint(left, top), QSize(std::max(0, right - left), std::max(0, height)));
+}
+
+Tnavigator_f::Tnavigator_f(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("navigator_f"));
+    setWindowTitle(QStringLiteral("    Navigator"));
+    navigator_f = this;
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    outer->addWidget(splitter);
+
+    // Fast path.
+    auto *fastbody = new QWidget;
+    auto *fastbox = new QVBoxLayout(fastbody);
+    fastbox->setContentsMargins(2, 0, 2, 2);
+    fastedit = new QLineEdit(fastbody);
+    fastedit->setObjectName(QStringLiteral("fastedit"));
+    fastedit->installEventFilter(this);
+    fastlist = new QListWidget(fastbody);
+    fastlist->setObjectName(QStringLiteral("fastlist"));
+    fastlist->installEventFilter(this);
+    fastbox->addWidget(fastedit);
+    fastbox->addWidget(fastlist, 1);
+    fastpanel = makepanel(QStringLiteral("fastpanel"), QStringLiteral("Fast path"), fastbody, &m_toggles[0]);
+    m_bodies[0] = fastbody;
+    connect(fastedit, &QLineEdit::textChanged, this, [this](const QString &t) { fillfastpath(t); });
+    connect(fastlist, &QListWidget::itemDoubleClicked, this, [this] { fastlistrun(); });
+
+    // Function groups.
+    auto *funcbody = new QWidget;
+    buildmenus(funcbody);
+    funcpanel = makepanel(QStringLiteral("funcpanel"), QStringLiteral("     Functions [+shift]"), funcbody,
+                          &m_toggles[1]);
+    m_bodies[1] = funcbody;
+
+    // Open windows.
+    winlist = new QListWidget;
+    winlist->setObjectName(QStringLiteral("winlist"));
+    winlist->setContextMenuPolicy(Qt::CustomContextMenu);
+    winpanel = makepanel(QStringLiteral("winpanel"), QStringLiteral("Open windows"), winlist, &m_toggles[2]);
+    m_bodies[2] = winlist;
+    winpopup = new QMenu(this);
+    winpopup->setObjectName(QStringLiteral("winpopup"));
+    auto selectedwindow = [this]() -> Tjform * {
+        const QListWidgetItem *item = winlist->currentItem();
+        if (!item)
+            return nullptr;
+        const int slot = item->data(Qt::UserRole).toInt();
+        return slot >= 1 && slot <= korv::kWinSlots ? openwindows[size_t(slot)].window.data() : nullptr;
+    };
+    winpopup->addAction(QStringLiteral("Close selected window"), this, [selectedwindow] {
+        if (Tjform *w = selectedwindow())
+            w->close();
+    });
+    winpopup->addAction(QStringLiteral("Close all windows"), this, [this] {
+        QList<QPointer<Tjform>> windows;
+        for (int i = winlist->count() - 1; i >= 0; --i) {
+            const int slot = winlist->item(i)->data(Qt::UserRole).toInt();
+            if (slot >= 1 && slot <= korv::kWinSlots)
+                windows.append(openwindows[size_t(slot)].window);
+        }
+        for (const QPointer<Tjform> &w : windows)
+            if (w)
+                w->close();
+    });
+    winpopup->addAction(QStringLiteral("Place window in center of screen"), this, [selectedwindow] {
+        Tjform *w = selectedwindow();
+        const QScreen *screen = w ? w->screen() : nullptr;
+        if (screen)
+            w->move(screen->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    });
+    connect(winlist, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { winpopup->popup(winlist->viewport()->mapToGlobal(p)); });
+    connect(winlist, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int slot = item->data(Qt::UserRole).toInt();
+        if (slot == kDetailObject) {
+            if (hooks.showdetail)
+                hooks.showdetail();
+        } else if (slot >= 1 && slot <= korv::kWinSlots && openwindows[size_t(slot)].window) {
+            openwindows[size_t(slot)].window->mybringtofront();
+        }
+    });
+
+    // Servers.
+    servlist = new QListWidget;
+    servlist->setObjectName(QStringLiteral("servlist"));
+    servlist->setContextMenuPolicy(Qt::CustomContextMenu);
+    servpanel = makepanel(QStringLiteral("servpanel"), QStringLiteral("Servers"), servlist, nullptr);
+    servpopup = new QMenu(this);
+    servpopup->setObjectName(QStringLiteral("servpopup"));
+    auto clicked = [] { return mainform_f ? mainform_f->clickedserv : -1; };
+    auto openconsole = [this](int slot) {
+        if (slot < 0 || slot > korv::kLastConsoleWin - korv::kFirstConsoleWin)
+            return;
+        const int winslot = startwindow(korv::kFirstConsoleWin + slot, QString(), QString(), -1);
+        if (winslot > 0 && mainform_f && mainform_f->hooks.startserver)
+            mainform_f->hooks.startserver(winslot, slot);
+    };
+    servpopup->addAction(QStringLiteral("Open monitor window"), this, [openconsole, clicked] {
+        openconsole(clicked());
+        if (mainform_f)
+            mainform_f->statusupdate();
+    });
+    const std::pair<const char16_t *, std::pair<char, char>> flags[] = {
+        {u"Reset error flag", {'A', 0}},
+        {u"Reset flashing signal", {'Y', 'E'}},
+        {u"Set server offline", {'T', 'F'}},
+        {u"Set server online", {'T', 'O'}},
+    };
+    for (const auto &[text, req] : flags)
+        servpopup->addAction(QString::fromUtf16(text), this, [req] {
+            if (mainform_f)
+                mainform_f->resetflag(req.first, req.second);
+        });
+    servpopup->addAction(QStringLiteral("Switch to this server"), this, [clicked] {
+        if (mainform_f && clicked() >= 0)
+            mainform_f->selectserv(clicked());
+    });
+    connect(servlist, &QListWidget::currentItemChanged, this, [](QListWidgetItem *item) {
+        if (item && mainform_f)
+            mainform_f->clickedserv = item->data(Qt::UserRole).toInt();
+    });
+    connect(servlist, &QListWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QListWidgetItem *item = servlist->itemAt(p)) {
+            servlist->setCurrentItem(item);
+            servpopup->popup(servlist->viewport()->mapToGlobal(p));
+        }
+    });
+    connect(servlist, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
+        if (mainform_f)
+            mainform_f->selectserv(item->data(Qt::UserRole).toInt());
+    });
+    connect(servlist, &QListWidget::itemDoubleClicked, this,
+            [openconsole](QListWidgetItem *item) { openconsole(item->data(Qt::UserRole).toInt()); });
+
+    // Collectors.
+    collist = new QListWidget;
+    collist->setObjectName(QStringLiteral("collist"));
+    collist->setContextMenuPolicy(Qt::CustomContextMenu);
+    colpanel = makepanel(QStringLiteral("colpanel"), QStringLiteral("Collectors"), collist, nullptr);
+    colpopup = new QMenu(this);
+    colpopup->setObjectName(QStringLiteral("colpopup"));
+    auto setonline = [this](bool online) {
+        const QListWidgetItem *item = collist->currentItem();
+        if (!item)
+            return;
+        colarr[item->data(Qt::UserRole).toInt()].setOnline(online);
+        statusupd();
+        if (mainform_f)
+            mainform_f->updatecolcombo();
+    };
+    colpopup->addAction(QStringLiteral("Set collector offline"), this, [setonline] { setonline(false); });
+    colpopup->addAction(QStringLiteral("Set collector online"), this, [setonline] { setonline(true); });
+    connect(collist, &QListWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QListWidgetItem *item = collist->itemAt(p)) {
+            collist->setCurrentItem(item);
+            colpopup->popup(collist->viewport()->mapToGlobal(p));
+        }
+    });
+    connect(collist, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (!mainform_f)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        mainform_f->selectcollector(item->data(Qt::UserRole).toInt());
+        QGuiApplication::restoreOverrideCursor();
+        statusupd();
+    });
+
+    for (QWidget *p : {fastpanel, funcpanel, winpanel, servpanel, colpanel})
+        splitter->addWidget(p);
+    splitter->setStretchFactor(3, 1);
+    // Only the splitters below the fast path and the open windows move.
+    for (int i : {2, 4})
+        if (QSplitterHandle *h = splitter->handle(i))
+            h->setEnabled(false);
+
+    fillfastpath(QString());
+    adjustoptions();
+    const int width = readregint(QStringLiteral("navigatorwidth"), -1);
+    resize(width > 0 && width < 300 ? width : 180, 700);
+    const int split1 = readregint(QStringLiteral("navsplit1"), -1);
+    const int split2 = readregint(QStringLiteral("navsplit2"), -1);
+    if (split1 > 0 || split2 > 0) {
+        QList<int> sizes = splitter->sizes();
+        if (split1 > 0)
+            sizes[0] = split1;
+        if (split2 > 0)
+            sizes[2] = split2;
+        splitter->setSizes(sizes);
+    }
+
+    korv::WindowHooks &wh = korv::windowhooks();
+    wh.startwindow = [this](int win, const QString &serv, const QString &init, int col) {
+        return startwindow(win, serv, init, col);
+    };
+    wh.descriptor = [](int win) {
+        const tformdescriptor d = korv::formdescriptor(win);
+        return korv::FormDescriptor{d.cross, d.grp, d.txt};
+    };
+    wh.listwindow = [this](Tjform *w, const QString &entry) {
+        if (w->mywinslot >= 1)
+            addtowindowlist(entry, w->mywinslot);
+    };
+    wh.unlistwindow = [this](Tjform *w) {
+        if (w->mywinslot >= 1)
+            removefromwindowlist(w->mywinslot);
+    };
+    wh.windowclosed = [this](Tjform *w) {
+        const int slot = w->mywinslot;
+        if (slot >= 1 && slot <= korv::kWinSlots && openwindows[size_t(slot)].window == w)
+            openwindows[size_t(slot)] = winslotrec{};
+    };
+}
+
+Tnavigator_f::~Tnavigator_f()
+{
+    korv::WindowHooks &wh = korv::windowhooks();
+    wh.startwindow = nullptr;
+    wh.descriptor = nullptr;
+    wh.listwindow = nullptr;
+    wh.unlistwindow = nullptr;
+    wh.windowclosed = nullptr;
+    if (navigator_f == this)
+        navigator_f = nullptr;
+}
+
+QWidget *Tnavigator_f::makepanel(const QString &objname, const QString &header, QWidget *body,
+                                 QToolButton **toggle)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(objname);
+    auto *box = new QVBoxLayout(panel);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto *head = new QWidget(panel);
+    head->setFixedHeight(kClosedHeight);
+    head->setAutoFillBackground(true);
+    auto *hbox = new QHBoxLayout(head);
+    hbox->setContentsMargins(2, 0, 2, 0);
+    auto *caption = new Tclicklabel(header, head);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    hbox->addWidget(caption, 1);
+    if (objname == QLatin1String("fastpanel")) {
+        narrowbut = new QToolButton(head);
+        narrowbut->setObjectName(QStringLiteral("narrowbut"));
+        narrowbut->setText(QStringLiteral("<"));
+        widenbut = new QToolButton(head);
+        widenbut->setObjectName(QStringLiteral("widenbut"));
+        widenbut->setText(QStringLiteral(">"));
+        hbox->addWidget(narrowbut);
+        hbox->addWidget(widenbut);
+        connect(narrowbut, &QToolButton::clicked, this, [this] { widthby(-15); });
+        connect(widenbut, &QToolButton::clicked, this, [this] { widthby(15); });
+    }
+    if (toggle) {
+        const int index = objname == QLatin1String("fastpanel")   ? 0
+                          : objname == QLatin1String("funcpanel") ? 1
+                                                                  : 2;
+        *toggle = new QToolButton(head);
+        (*toggle)->setObjectName(objname.left(objname.size() - 5) + QStringLiteral("but"));
+        hbox->addWidget(*toggle);
+        connect(*toggle, &QToolButton::clicked, this, [this, index] { togglepanel(index); });
+        caption->ondoubleclick = [this, index] { togglepanel(index); };
+    }
+    box->addWidget(head);
+    body->setParent(panel);
+    box->addWidget(body, 1);
+    return panel;
+}
+
+void Tnavigator_f::buildmenus(QWidget *labelpanel)
+{
+    auto *box = new QVBoxLayout(labelpanel);
+    box->setContentsMargins(4, 2, 4, 2);
+    box->setSpacing(2);
+    const auto colours = korv::groupcolors();
+    const auto groups = korv::navgroups();
+    for (int g = 0; g < int(groups.size()); ++g) {
+        const tgroupcolor c = colours[size_t(groups[size_t(g)].colour)];
+        auto *label = new Tclicklabel(QString::fromUtf16(groups[size_t(g)].caption), labelpanel);
+        label->setObjectName(QStringLiteral("grouplabel%1").arg(g));
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, colourOf(c.pale));
+        pal.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(pal);
+        box->addWidget(label);
+        grouplabels.append(label);
+
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("groupmenu%1").arg(g));
+        const QString style =
+            QStringLiteral("QMenu { background: %1; color: black; }"
+                           " QMenu::item { padding: 2px 10px 2px 5px; }"
+                           " QMenu::item:selected { background: %2; color: black; }"
+                           " QMenu::item:disabled { color: gray; }"
+                           " QMenu::separator { height: 1px; background: black; margin: 3px 5px; }")
+                .arg(colourOf(c.pale).name(), colourOf(c.strong).name());
+        menu->setStyleSheet(style);
+        groupmenus.append(menu);
+        label->onclick = [this, menu, label] { menu->popup(mapToGlobal(QPoint(width(), label->y()))); };
+    }
+    box->addStretch(1);
+
+    QMenu *sub = nullptr;
+    for (const tnavmenuitem &item : korv::navmenuitems()) {
+        QMenu *top = groupmenus[item.group];
+        QMenu *menu = sub ? sub : top;
+        const QString text = QString::fromUtf16(item.text);
+        switch (item.tag) {
+        case korv::kItemHeading: {
+            auto *heading = new QLabel(text, menu);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            heading->setContentsMargins(5, 2, 5, 2);
+            auto *action = new QWidgetAction(menu);
+            action->setDefaultWidget(heading);
+            menu->addAction(action);
+            break;
+        }
+        case korv::kItemBar:
+            menu->addSeparator();
+            break;
+        case korv::kItemSubmenu:
+            sub = top->addMenu(text);
+            sub->setStyleSheet(top->styleSheet());
+            break;
+        case korv::kItemSubmenuEnd:
+            sub = nullptr;
+            break;
+        case korv::kItemCheckUpdates: {
+            QAction *a = menu->addAction(text, this, [this] {
+                if (hooks.checkupdates)
+                    hooks.checkupdates();
+            });
+            m_actions.append({a, item.tag});
+            break;
+        }
+        case korv::kItemMailLog:
+            menu->addAction(text, this, [this] { maillogClick(); });
+            break;
+        default: {
+            const int tag = item.tag;
+            QAction *a = menu->addAction(text, this, [this, tag] { menuitemClick(tag); });
+            a->setData(tag);
+            m_actions.append({a, tag});
+            break;
+        }
+        }
+    }
+    adjustavailable();
+}
+
+void Tnavigator_f::adjustavailable()
+{
+    for (const ActionTag &a : m_actions)
+        a.action->setEnabled(a.tag == korv::kItemCheckUpdates ? bool(hooks.checkupdates)
+                                                              : korv::windowavailable(a.tag));
+    fillfastpath(fastedit ? fastedit->text() : QString());
+}
+
+QAction *Tnavigator_f::menuaction(int win) const
+{
+    for (const ActionTag &a : m_actions)
+        if (a.tag == win)
+            return a.action;
+    return nullptr;
+}
+
+void Tnavigator_f::menuitemClick(int tag)
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
+        const bool cross = tag >= 1 && tag <= korv::kLastListWin && korv::formdescriptor(tag).cross;
+        if (const std::optional<ServSelection> sel = runservselect(this, cross, 0))
+            startwindow(tag, sel->selserv, QString(), sel->selcol);
+        return;
+    }
+    startwindow(tag, QString(), QString(), -1);
+}
+
+// --- the window factory ----------------------------------------------------------------------
+
+bool Tnavigator_f::findwinslot(int &slot)
+{
+    for (int i = 1; i <= korv::kWinSlots; ++i) {
+        winslotrec &rec = openwindows[size_t(i)];
+        // A window deleted without closing leaves its slot behind.
+        if (rec.inuse && !rec.window)
+            rec = winslotrec{};
+        if (!rec.inuse) {
+            slot = i;
+            return true;
+        }
+    }
+    plat::showMessage(kInfo, QStringLiteral("No more windows can be opened, try closing some"));
+    return false;
+}
+
+QList<Tjform *> Tnavigator_f::openforms() const
+{
+    QList<Tjform *> forms;
+    for (int i = 1; i <= korv::kWinSlots; ++i)
+        if (openwindows[size_t(i)].inuse && openwindows[size_t(i)].window)
+            forms.append(openwindows[size_t(i)].window.data());
+    return forms;
+}
+
+int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinitselect, int col)
+{
+    tracelog(QStringLiteral("Startwindow %1 start").arg(win));
+    const korv::LogonState &logon = korv::logonstate();
+    const korv::GateFacts facts =
+        korv::targetfacts(serv, col, colarr, servarr, currentcol, servernum, korv::windowhooks().selview,
+                          logon.loggedon, logon.systempriv);
+    const korv::GateResult gate = korv::gatewindow(win, facts);
+    if (gate.kind == korv::GateResult::Refused) {
+        tracelog(QStringLiteral("Startwindow %1 refused: ").arg(win) + gate.message);
+        plat::showMessage(gate.caption, gate.message);
+        return -1;
+    }
+    if (!korv::windowbuilt(gate.win)) {
+        tracelog(QStringLiteral("Startwindow %1: no class for %2").arg(win).arg(gate.win));
+        plat::showMessage(kInfo, korv::notavailablemessage(gate.win));
+        return -1;
+    }
+    if (gate.kind == korv::GateResult::Modal) {
+        runmodal(gate.win, facts.serv, facts.col, facts.slot);
+        return -2;
+    }
+
+    int slot = 0;
+    if (!findwinslot(slot))
+        return -1;
+    // Window 26 shows one server whatever its descriptor says.
+    const bool crosscap = gate.win != 26 && korv::formdescriptor(gate.win).cross;
+    QPointer<Tjform> w = korv::formcreator(gate.win)(this, crosscap, gate.win);
+    if (!w) {
+        errorlog(QStringLiteral("Startwindow %1: the window could not be created").arg(gate.win));
+        return -1;
+    }
+    openwindows[size_t(slot)] = winslotrec{true, w};
+    w->mywinslot = slot;
+    w->initselect = pinitselect;
+    w->settarget(facts.serv, facts.col);
+    // The window may have gone while it built.
+    if (!w)
+        return -1;
+    w->show();
+    tracelog(QStringLiteral("Startwindow %1 end, slot %2").arg(gate.win).arg(slot));
+    return slot;
+}
+
+void Tnavigator_f::runmodal(int win, const QString &serv, int col, int slot)
+{
+    Teditform *dlg = korv::dialogcreator(QLatin1String(korv::formrow(win)->cls))(this);
+    if (!dlg)
+        return;
+    const QString design = dlg->windowTitle();
+    if (dlg->begindialog(QString())) {
+        // The dialog works on the server the factory was asked for, which need not be the
+        // current one (Shift or Ctrl on a menu item).
+        if (!serv.isEmpty() && col >= 0) {
+            dlg->mytserv = serv;
+            dlg->mytcol = col;
+            dlg->mytservnum = slot;
+            dlg->setWindowTitle(serv + QStringLiteral(" : ") + design);
+        }
+        plat::ui().modalDialog(dlg->windowTitle(), dlg->mydata, [dlg] {
+            return dlg->exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+        });
+    }
+    dlg->datagrid = nullptr;
+    dlg->deleteLater();
+}
+
+// --- lists -------------------------------------------------------------------------------------
+
+void Tnavigator_f::statusupd()
+{
+    servlist->clear();
+    if (currentcol >= 0) {
+        const tservrow &row = servarr.row(-1);
+        // Slot 30 has no console window and is not listed.
+        for (int s = 0; s <= korv::kLastConsoleWin - korv::kFirstConsoleWin; ++s) {
+            if (!row[s].inuse())
+                continue;
+            auto *item = new QListWidgetItem(stateicon(row[s].genint(tservrec::intState)),
+                                             row[s].con(tservrec::conName).toUpper(), servlist);
+            item->setData(Qt::UserRole, s);
+            paintcurrent(item, s == servernum);
+        }
+    }
+    collist->clear();
+    const QString currentname = currentcol >= 0 ? colarr[currentcol].name() : QString();
+    int count = 0;
+    for (int c = 0; c < tcolarr::userCount; ++c) {
+        const colrec &rec = colarr[c];
+        if (!rec.inuse())
+            continue;
+        auto *item = new QListWidgetItem(stateicon(rec.online() ? rec.colstate() : 0), rec.name(), collist);
+        item->setData(Qt::UserRole, c);
+        paintcurrent(item, currentcol >= 0 && rec.name().compare(currentname, Qt::CaseInsensitive) == 0);
+        ++count;
+    }
+    colpanel->setFixedHeight(scaledpi(16 * count + 24));
+    colpanel->setVisible(count > 1);
+}
+
+void Tnavigator_f::addtowindowlist(const QString &cap, int slot)
+{
+    auto *item = new QListWidgetItem(cap, winlist);
+    item->setData(Qt::UserRole, slot);
+}
+
+void Tnavigator_f::removefromwindowlist(int slot)
+{
+    for (int i = 0; i < winlist->count(); ++i)
+        if (winlist->item(i)->data(Qt::UserRole).toInt() == slot) {
+            delete winlist->takeItem(i);
+            return;
+        }
+}
+
+bool Tnavigator_f::fastpathavailable(int ind) const
+{
+    const tfastpathrec &r = korv::fastpathtable()[size_t(ind)];
+    switch (r.typ) {
+    case korv::kFastWindow:
+        return korv::windowavailable(r.data);
+    case korv::kFastCommand:
+        return korv::windowbuilt(kCmdWin);
+    case korv::kFastDialog:
+        return korv::fastdialogavailable(r.data);
+    case korv::kFastGrid:
+        return bool(hooks.showgrid);
+    default:
+        // The entries the console does not implement stay as they are, shown in red.
+        return true;
+    }
+}
+
+void Tnavigator_f::fillfastpath(const QString &text)
+{
+    if (!fastlist)
+        return;
+    fastlist->setUpdatesEnabled(false);
+    fastlist->clear();
+    const auto table = korv::fastpathtable();
+    for (int ind : korv::fastpathfilter(text)) {
+        const tfastpathrec &r = table[size_t(ind)];
+        auto *item = new QListWidgetItem(QString::fromUtf16(r.text), fastlist);
+        item->setData(Qt::UserRole, ind);
+        if (r.typ == korv::kFastNone)
+            item->setForeground(Qt::red);
+        if (!fastpathavailable(ind))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+    fastlist->setUpdatesEnabled(true);
+}
+
+void Tnavigator_f::fastlistrun()
+{
+    const QListWidgetItem *item = fastlist->currentItem();
+    if (item && (item->flags() & Qt::ItemIsEnabled))
+        fastpath_select(item->data(Qt::UserRole).toInt());
+}
+
+bool Tnavigator_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == fastedit && key == Qt::Key_Down) {
+            for (int i = 0; i < fastlist->count(); ++i)
+                if (fastlist->item(i)->flags() & Qt::ItemIsEnabled) {
+                    fastlist->setCurrentRow(i);
+                    fastlist->setFocus();
+                    break;
+                }
+            return true;
+        }
+        if (watched == fastlist && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            fastlistrun();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tnavigator_f::fastpath_select(int ind)
+{
+    const auto table = korv::fastpathtable();
+    if (ind < 0 || ind >= int(table.size()))
+        return;
+    const tfastpathrec &r = table[size_t(ind)];
+    const tservrec *current = currentserver();
+    const QString tooold = korv::fastpathversion(ind, current ? current->tsmvers() : 0);
+    if (!tooold.isEmpty()) {
+        plat::showMessage(kInfo, tooold);
+        return;
+    }
+    switch (r.typ) {
+    case korv::kFastWindow:
+        startwindow(r.data, QString(), QString(), -1);
+        break;
+    case korv::kFastCommand:
+        if (!korv::windowbuilt(kCmdWin)) {
+            plat::showMessage(kInfo, korv::notavailablemessage(kCmdWin));
+            break;
+        }
+        opencmdwindow(QString::fromUtf16(r.text), false, -1, QString());
+        break;
+    case korv::kFastDialog: {
+        const char *cls = korv::fastpathdialogclass(r.data);
+        const auto create = cls ? korv::dialogcreator(QLatin1String(cls)) : nullptr;
+        if (!create) {
+            plat::showMessage(kInfo, u'"' + korv::fastpathdialogcaption(r.data) +
+                                         QStringLiteral("\" is not available in this version"));
+            break;
+        }
+        if (Teditform *dlg = create(this))
+            dlg->rundialog(QString());
+        break;
+    }
+    case korv::kFastGrid:
+        if (hooks.showgrid)
+            hooks.showgrid(r.data);
+        else
+            plat::showMessage(
+                kInfo,
+                QStringLiteral("\"%1\" is not available in this version").arg(QString::fromUtf16(r.text)));
+        break;
+    default:
+        plat::showMessage(QStringLiteral("Information"),
+                          QStringLiteral("This function has not been implemented"));
+        break;
+    }
+}
+
+// --- panels, width, background -----------------------------------------------------------------
+
+void Tnavigator_f::adjustoptions()
+{
+    const tviewopts &opts = viewoptions();
+    for (int i = 0; i < 3; ++i) {
+        const bool open = opts.bol(kPanelFlag + i);
+        m_bodies[size_t(i)]->setVisible(open);
+        m_toggles[size_t(i)]->setText(open ? QStringLiteral("-") : QStringLiteral("+"));
+        QWidget *panel = i == 0 ? fastpanel : i == 1 ? funcpanel : winpanel;
+        panel->setMaximumHeight(open ? QWIDGETSIZE_MAX : scaledpi(kClosedHeight));
+        panel->setMinimumHeight(scaledpi(kClosedHeight));
+        if (open) {
+            QList<int> sizes = splitter->sizes();
+            const int index = splitter->indexOf(panel);
+            if (index >= 0 && sizes[index] <= scaledpi(kClosedHeight)) {
+                sizes[index] = scaledpi(kOpenHeights[size_t(i)]);
+                splitter->setSizes(sizes);
+            }
+        }
+    }
+}
+
+void Tnavigator_f::togglepanel(int panel)
+{
+    tviewopts &opts = viewoptions();
+    opts.setBol(kPanelFlag + panel, !opts.bol(kPanelFlag + panel));
+    adjustoptions();
+}
+
+void Tnavigator_f::widthby(int delta)
+{
+    if (delta < 0 && width() <= 140)
+        return;
+    resize(width() + delta, height());
+    adjustbackground();
+}
+
+void Tnavigator_f::adjustbackground()
+{
+    if (!hooks.placebackground)
+        return;
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const std::optional<int> gadget = hooks.gadgetleft ? hooks.gadgetleft() : std::nullopt;
+    hooks.placebackground(backgroundrect(s->availableGeometry(), mainform_f ? mainform_f->height() : 0,
+                                         isVisible(), width(), gadget.has_value(), gadget.value_or(0)));
+}
+
+void Tnavigator_f::savestate()
+{
+    writeregint(QStringLiteral("navigatorwidth"), width());
+    const QList<int> sizes = splitter->sizes();
+    writeregint(QStringLiteral("navsplit1"), sizes.value(0));
+    writeregint(QStringLiteral("navsplit2"), sizes.value(2));
+}
+
+// --- e-mail log ----------------------------------------------------------------------------------
+
+QString Tnavigator_f::datafolder() const
+{
+    if (const korv::AppContext *ctx = korv::AppContext::current())
+        return ctx->datafolder;
+    const QString &f = korv::windowhooks().datafolder;
+    return f.isEmpty() ? defaultDataFolder() : f;
+}
+
+void Tnavigator_f::maillogClick()
+{
+    QByteArray buf;
+    int rc = 0;
+    testcmd(u'X', QStringLiteral("0"), {}, {}, {}, QString(), korv::Receiver::of(buf, kMailLogCapacity), -1,
+            rc, nullptr, 0);
+    if (rc != 0)
+        return;
+    const QString path = datafolder() + QStringLiteral("maillog.txt");
+    QFile::remove(path);
+    QString text = plat::cp1252::decode(buf);
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString error;
+    if (!korv::savetextlist(path, lines, &error)) {
+        plat::showMessage(QStringLiteral("Error"), error);
+        return;
+    }
+    if (!QFile::exists(path))
+        return;
+    if (hooks.openfile) {
+        hooks.openfile(path);
+        return;
+    }
+    const korv::AppContext *ctx = korv::AppContext::current();
+    if (!(ctx && !ctx->editor.isEmpty() && QProcess::startDetached(ctx->editor, {path})))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

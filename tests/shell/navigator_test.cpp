@@ -1,0 +1,418 @@
+// The navigator's window factory and lists: slots, refusals before a slot is taken, the gates
+// reading the window's own target server, modal dialogs on the chosen server, the fast path and
+// the menus following the classes that are built; and the navigator against the simulated
+// collector with its demo data.
+#include "core/credentials.h"
+#include "core/editform.h"
+#include "core/fastpath.h"
+#include "core/formdesc.h"
+#include "core/globmod.h"
+#include "core/jform.h"
+#include "core/logon.h"
+#include "core/request.h"
+#include "shell/formclasses.h"
+#include "shell/navigator.h"
+#include "sim/collector/collector.h"
+#include "sim/collector/demo.h"
+#include "sim/collector/filestore.h"
+#include "sim/collector/service.h"
+#include "tests/support/scriptedui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::ScriptedUi;
+
+namespace {
+
+class FakeWindow : public Tjform
+{
+public:
+    using Tjform::Tjform;
+};
+
+// The dialog of window 1007 as a stand-in.
+class FakeDialog : public Teditform
+{
+public:
+    explicit FakeDialog(QWidget *owner)
+        : Teditform(owner)
+    {
+        setWindowTitle(QStringLiteral("Expire inventory"));
+    }
+};
+
+const QStringList kFakeClasses{QStringLiteral("Tstgpool_f"), QStringLiteral("Tmount_f")};
+
+void resetGlobals()
+{
+    colarr.clear();
+    servarr.clear();
+    currentcol = -2;
+    servernum = -1;
+    korv::windowhooks() = korv::WindowHooks{};
+    korv::logonstate() = korv::LogonState{};
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+int slotsInUse(const Tnavigator_f &nav)
+{
+    int n = 0;
+    for (int i = 1; i <= korv::kWinSlots; ++i)
+        n += nav.openwindows[size_t(i)].inuse;
+    return n;
+}
+
+int fastrow(const QString &key)
+{
+    const auto table = korv::fastpathtable();
+    for (int i = 0; i < int(table.size()); ++i)
+        if (QString::fromUtf16(table[size_t(i)].text) == key)
+            return i;
+    return -1;
+}
+
+QListWidgetItem *fastitem(const Tnavigator_f &nav, const QString &key)
+{
+    for (int i = 0; i < nav.fastlist->count(); ++i)
+        if (nav.fastlist->item(i)->text() == key)
+            return nav.fastlist->item(i);
+    return nullptr;
+}
+
+} // namespace
+
+// Collector 0 with SRV1 (7.2.0, current) in slot 0 and ZOS (OS/390, 4.2.0) in slot 2; logged
+// on with system privilege; storage pools (29) and mounts (22) built.
+class Navigator : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetGlobals();
+        colarr[0].setInuse(true);
+        colarr[0].setOnline(true);
+        colarr[0].setName(u"COL1");
+        put(0, u"SRV1", 720, false);
+        put(2, u"ZOS", 420, true);
+        servarr.setcurrentcopy(0);
+        currentcol = 0;
+        servernum = 0;
+        korv::logonstate().loggedon = true;
+        korv::logonstate().systempriv = true;
+        for (const QString &cls : kFakeClasses)
+            ASSERT_TRUE(korv::registerformclass(
+                cls, [](QWidget *owner, bool cross, int win) { return new FakeWindow(owner, cross, win); }));
+        ui = std::make_unique<ScriptedUi>();
+        nav = std::make_unique<Tnavigator_f>();
+    }
+    void TearDown() override
+    {
+        for (Tjform *w : nav->openforms())
+            delete w;
+        nav.reset();
+        flushDeletes();
+        EXPECT_EQ(ui->unused(), 0);
+        ui.reset();
+        for (const QString &cls : kFakeClasses)
+            korv::unregisterformclass(cls);
+        resetGlobals();
+    }
+    void put(int slot, const char16_t *name, int vers, bool os390)
+    {
+        tservrec &r = servarr.row(0)[slot];
+        r.setInuse(true);
+        r.setCon(tservrec::conName, name);
+        r.setTsmvers(vers);
+        r.setOs390(os390);
+    }
+    // Expects one message more than before, with this text.
+    void expectMessage(const QString &caption, const QString &text)
+    {
+        ASSERT_GT(ui->count(), seen);
+        EXPECT_EQ(ui->shown().back().caption, caption);
+        EXPECT_EQ(ui->shown().back().text, text);
+        seen = ui->count();
+    }
+
+    std::unique_ptr<ScriptedUi> ui;
+    std::unique_ptr<Tnavigator_f> nav;
+    int seen = 0;
+};
+
+TEST_F(Navigator, FiftySlotsThenTheLowestFreedOne)
+{
+    for (int i = 1; i <= korv::kWinSlots; ++i)
+        ASSERT_EQ(nav->startwindow(29, QString(), QString(), -1), i);
+    EXPECT_EQ(nav->winlist->count(), korv::kWinSlots);
+
+    ui->answer(plat::Answer::Ok);
+    EXPECT_EQ(nav->startwindow(29, QString(), QString(), -1), -1);
+    expectMessage(QStringLiteral("Info"), QStringLiteral("No more windows can be opened, try closing some"));
+
+    nav->openwindows[7].window->close();
+    nav->openwindows[3].window->close();
+    flushDeletes();
+    EXPECT_EQ(nav->winlist->count(), korv::kWinSlots - 2);
+    EXPECT_EQ(nav->startwindow(29, QString(), QString(), -1), 3);
+    EXPECT_EQ(nav->openwindows[3].window->mywinslot, 3);
+    EXPECT_EQ(nav->startwindow(29, QString(), QString(), -1), 7);
+    EXPECT_EQ(nav->openforms().size(), korv::kWinSlots);
+}
+
+TEST_F(Navigator, RefusalsTakeNoSlot)
+{
+    struct Case
+    {
+        int win;
+        QString serv;
+        int col;
+        QString caption, text;
+    };
+    const Case cases[] = {
+        {7,
+         {},
+         -1,
+         QStringLiteral("Info"),
+         QStringLiteral("\"Private volumes\" is not available in this version")},
+        // The redirection of 82 at 7.2.0 keeps 82, whose class is not built.
+        {82,
+         {},
+         -1,
+         QStringLiteral("Info"),
+         QStringLiteral("\"Drives and mounts\" is not available in this version")},
+        {1007,
+         {},
+         -1,
+         QStringLiteral("Info"),
+         QStringLiteral("\"Expire inventory\" is not available in this version")},
+        {4, {}, -1, QStringLiteral("Error"), QStringLiteral("There is no window number 4")},
+        {29, QStringLiteral("GONE"), 0, QStringLiteral("Error"),
+         QStringLiteral("The selected server is unknown to the collector")},
+        // The OS/390 gate reads the window's server, not the current one.
+        {21, QStringLiteral("zos"), 0, QStringLiteral("Info"),
+         QStringLiteral("This function does not work for OS/390 servers")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.win);
+        ui->answer(plat::Answer::Ok);
+        EXPECT_EQ(nav->startwindow(c.win, c.serv, QString(), c.col), -1);
+        expectMessage(c.caption, c.text);
+    }
+    EXPECT_EQ(slotsInUse(*nav), 0);
+    EXPECT_EQ(nav->winlist->count(), 0);
+}
+
+TEST_F(Navigator, WindowGoesToItsOwnServer)
+{
+    // Drives and mounts for the OS/390 server opens the mounts window there.
+    const int slot = nav->startwindow(82, QStringLiteral("ZOS"), QStringLiteral("init"), 0);
+    ASSERT_GE(slot, 1);
+    Tjform *w = nav->openwindows[size_t(slot)].window;
+    EXPECT_EQ(w->winnum(), 22);
+    EXPECT_EQ(w->pmytserv, QStringLiteral("ZOS"));
+    EXPECT_EQ(w->pmytcol, 0);
+    EXPECT_EQ(w->initselect, QStringLiteral("init"));
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(nav->winlist->count(), 1);
+    EXPECT_EQ(nav->winlist->item(0)->data(Qt::UserRole).toInt(), slot);
+    EXPECT_TRUE(nav->winlist->item(0)->text().contains(QStringLiteral("ZOS")));
+}
+
+TEST_F(Navigator, ModalDialogRunsOnTheChosenServer)
+{
+    korv::registereditdialog({QStringLiteral("Texpinv_f"), [](QWidget *o) { return new FakeDialog(o); }, {}});
+    ui->answer(plat::Answer::Cancel);
+    EXPECT_EQ(nav->startwindow(1007, QStringLiteral("ZOS"), QString(), 0), -2);
+    expectMessage(QStringLiteral("ZOS : Expire inventory"), QString());
+    EXPECT_EQ(slotsInUse(*nav), 0);
+    flushDeletes();
+}
+
+TEST_F(Navigator, FastPathAndMenusFollowTheBuiltClasses)
+{
+    ASSERT_NE(fastitem(*nav, QStringLiteral("Query stgpool")), nullptr);
+    EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query stgpool"))->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(fastitem(*nav, QStringLiteral("Query volume"))->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(fastitem(*nav, QStringLiteral("Halt"))->flags() & Qt::ItemIsEnabled); // command window
+    // Drives and mounts may become mounts, which is built.
+    EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query mount"))->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(nav->menuaction(29)->isEnabled());
+    EXPECT_FALSE(nav->menuaction(7)->isEnabled());
+
+    nav->fastedit->setText(QStringLiteral("stgpool"));
+    for (int i = 0; i < nav->fastlist->count(); ++i)
+        EXPECT_TRUE(nav->fastlist->item(i)->text().contains(QStringLiteral("stgpool"), Qt::CaseInsensitive));
+
+    nav->fastpath_select(fastrow(QStringLiteral("Query stgpool")));
+    nav->menuaction(29)->trigger();
+    ASSERT_EQ(nav->openforms().size(), 2);
+    for (Tjform *w : nav->openforms())
+        EXPECT_EQ(w->winnum(), 29);
+
+    // The version test reads the current server (7.2.0).
+    ui->answer(plat::Answer::Ok);
+    nav->fastpath_select(fastrow(QStringLiteral("Encrypt stgpool")));
+    expectMessage(QStringLiteral("Info"),
+                  QStringLiteral("You need at least version 8.1.2 of ISP for this function to work"));
+    ui->answer(plat::Answer::Ok);
+    nav->fastpath_select(fastrow(QStringLiteral("Delete event")));
+    expectMessage(QStringLiteral("Information"), QStringLiteral("This function has not been implemented"));
+    EXPECT_EQ(nav->openforms().size(), 2);
+}
+
+TEST_F(Navigator, ServerAndCollectorLists)
+{
+    nav->statusupd();
+    ASSERT_EQ(nav->servlist->count(), 2);
+    EXPECT_EQ(nav->servlist->item(1)->text(), QStringLiteral("ZOS"));
+    EXPECT_EQ(nav->servlist->item(1)->data(Qt::UserRole).toInt(), 2);
+    EXPECT_EQ(nav->servlist->item(0)->background().color(), QColor(0x80, 0x80, 0x80));
+    EXPECT_TRUE(nav->colpanel->isHidden());
+
+    put(30, u"LAST", 720, false);
+    colarr[1].setInuse(true);
+    colarr[1].setName(u"COL2");
+    servarr.setcurrentcopy(0);
+    nav->statusupd();
+    EXPECT_EQ(nav->servlist->count(), 2); // slot 30 has no console and is not listed
+    EXPECT_EQ(nav->collist->count(), 2);
+    EXPECT_FALSE(nav->colpanel->isHidden());
+}
+
+// The navigator on the demo data of the simulated collector, with the classes the console has.
+class NavigatorDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetGlobals();
+        ASSERT_TRUE(state.isValid());
+        sim::CollectorConfig cfg;
+        cfg.stateDir = state.path();
+        svc = std::make_unique<sim::CollectorService>(cfg);
+        QString error;
+        ASSERT_TRUE(sim::setupDemo(svc->collector(), &error)) << error.toStdString();
+        ASSERT_TRUE(svc->start());
+        colarr[0].setInuse(true);
+        colarr[0].setOnline(true);
+        colarr[0].setName(u"DEMO");
+        colarr[0].setHost(u"127.0.0.1");
+        colarr[0].setPort(svc->port());
+        currentcol = 0;
+        korv::credentials().set(QStringLiteral("admin"), plat::Secret(u"admin"));
+        korv::logonstate().loggedon = true;
+        korv::logonstate().systempriv = true;
+        ui = std::make_unique<ScriptedUi>();
+        int rc = 0;
+        ASSERT_TRUE(korv::serverTable(0, servarr.row(0), rc)) << rc;
+        servarr.setcurrentcopy(0);
+        for (int s = 0; s < tservrow::count && servernum < 0; ++s)
+            if (servarr.row(0)[s].inuse())
+                servernum = s;
+        ASSERT_GE(servernum, 0);
+        korv::registershellforms();
+        nav = std::make_unique<Tnavigator_f>();
+    }
+    void TearDown() override
+    {
+        for (Tjform *w : nav->openforms())
+            delete w;
+        nav.reset();
+        flushDeletes();
+        EXPECT_EQ(ui->unused(), 0);
+        ui.reset();
+        svc.reset();
+        resetGlobals();
+    }
+
+    QTemporaryDir state;
+    std::unique_ptr<sim::CollectorService> svc;
+    std::unique_ptr<ScriptedUi> ui;
+    std::unique_ptr<Tnavigator_f> nav;
+};
+
+TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
+{
+    nav->statusupd();
+    EXPECT_GT(nav->servlist->count(), 1);
+
+    // Every menu item is enabled exactly when its window can be opened.
+    int disabled = 0;
+    for (QMenu *menu : nav->groupmenus)
+        for (QAction *a : menu->findChildren<QAction *>()) {
+            const int win = a->data().toInt();
+            if (win <= 0)
+                continue;
+            EXPECT_EQ(a->isEnabled(), korv::windowavailable(win)) << win;
+            disabled += !a->isEnabled();
+        }
+    EXPECT_GT(disabled, 100);
+    for (int i = 0; i < nav->fastlist->count(); ++i) {
+        const QListWidgetItem *item = nav->fastlist->item(i);
+        const tfastpathrec &r = korv::fastpathtable()[size_t(item->data(Qt::UserRole).toInt())];
+        if (r.typ == korv::kFastWindow) {
+            EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), korv::windowavailable(r.data)) << r.data;
+        }
+    }
+
+    // The subsystem-1 windows that are built open from their menu item and their fast-path
+    // entries.
+    int opened = 0;
+    for (const korv::tformrow &row : korv::windowrows()) {
+        if (row.subsystem != 1 || row.first == korv::kFirstConsoleWin || !korv::windowbuilt(row.first))
+            continue;
+        SCOPED_TRACE(row.cls);
+        QAction *a = nav->menuaction(row.first);
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        const qsizetype before = nav->openforms().size();
+        a->trigger();
+        ASSERT_EQ(nav->openforms().size(), before + 1);
+        EXPECT_EQ(nav->openforms().back()->winnum(), row.first);
+        ++opened;
+        for (int ind = 0; ind < int(korv::fastpathtable().size()); ++ind) {
+            const tfastpathrec &r = korv::fastpathtable()[size_t(ind)];
+            if (r.typ != korv::kFastWindow || r.data != row.first)
+                continue;
+            const qsizetype n = nav->openforms().size();
+            nav->fastpath_select(ind);
+            EXPECT_EQ(nav->openforms().size(), n + 1);
+        }
+    }
+    EXPECT_GE(opened, 1); // server views at least
+}
+
+TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
+{
+    ASSERT_TRUE(svc->collector()
+                    .files(sim::Area::Settings)
+                    .write(QStringLiteral("maillog.txt"), "220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
+    QTemporaryDir data;
+    korv::windowhooks().datafolder = data.path() + u'/';
+    QFile stale(data.path() + QStringLiteral("/maillog.txt"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("older log, longer than the new one\r\n\r\n\r\n\r\n");
+    stale.close();
+    QString opened;
+    nav->hooks.openfile = [&opened](const QString &path) { opened = path; };
+
+    nav->maillogClick();
+    EXPECT_EQ(opened, data.path() + QStringLiteral("/maillog.txt"));
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
+}
