@@ -1,6 +1,7 @@
 #include "core/utils.h"
 
 #include "core/formatters.h"
+#include "core/wildmask.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 
@@ -13,31 +14,7 @@
 
 bool wildmatch(const QString &mask, const QString &text)
 {
-    QStringView m(mask);
-    bool negate = false;
-    if (m.startsWith(u'-')) {
-        negate = true;
-        m = m.mid(1);
-    }
-    bool match = false;
-    const bool lead = m.startsWith(u'*');
-    if (lead) {
-        // A lone "*" both starts and ends the mask.
-        const bool trail = m.endsWith(u'*');
-        QStringView rest = m.mid(1);
-        if (trail && !rest.isEmpty())
-            rest.chop(1);
-        rest = rest.left(50);
-        if (trail)
-            match = !rest.isEmpty() && QStringView(text).contains(rest, Qt::CaseInsensitive);
-        else
-            match = QStringView(text).endsWith(rest, Qt::CaseInsensitive);
-    } else if (m.endsWith(u'*')) {
-        match = QStringView(text).startsWith(m.chopped(1), Qt::CaseInsensitive);
-    } else {
-        match = m.compare(text, Qt::CaseInsensitive) == 0;
-    }
-    return match != negate;
+    return korv::WildMask(mask).matches(text);
 }
 
 int scaledpi(int n)

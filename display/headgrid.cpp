@@ -1,0 +1,705 @@
+#include "display/headgrid.h"
+
+#include "core/formatters.h"
+#include "core/gettext.h"
+#include "display/griddelegate.h"
+#include "display/gridview.h"
+#include "platform/uiport.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace korv {
+
+QByteArray packcolwidths(const ColWidths &w)
+{
+    QByteArray out(kColWidths * 2, '\0');
+    for (int i = 0; i < kColWidths; ++i) {
+        const auto v = uint16_t(w[size_t(i)]);
+        out[2 * i] = char(v & 0xFF);
+        out[2 * i + 1] = char(v >> 8);
+    }
+    return out;
+}
+
+ColWidths unpackcolwidths(const QByteArray &bytes)
+{
+    ColWidths w{};
+    if (bytes.size() != kColWidths * 2)
+        return w;
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
+    for (int i = 0; i < kColWidths; ++i)
+        w[size_t(i)] = int16_t(uint16_t(b[2 * i] | (b[2 * i + 1] << 8)));
+    return w;
+}
+
+QByteArray packcolonoff(const ColOnOff &on)
+{
+    QByteArray out(kColSwitches, '\0');
+    for (int i = 0; i < kColSwitches; ++i)
+        out[i] = on[size_t(i)] ? '\1' : '\0';
+    return out;
+}
+
+ColOnOff unpackcolonoff(const QByteArray &bytes)
+{
+    ColOnOff on;
+    on.fill(true);
+    if (bytes.size() != kColSwitches)
+        return on;
+    for (int i = 0; i < kColSwitches; ++i)
+        on[size_t(i)] = bytes[i] != '\0';
+    return on;
+}
+
+int restoredwidth(int designwidth, int stored)
+{
+    if (stored > 2000)
+        return 120;
+    return stored > 10 ? stored : designwidth;
+}
+
+namespace {
+
+QSettings registry()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                     QStringLiteral("Korvane_client"));
+}
+
+} // namespace
+
+QByteArray readregbin(const QString &name)
+{
+    const QVariant v = registry().value(name);
+    return v.isValid() ? v.toByteArray() : QByteArray();
+}
+
+void writeregbin(const QString &name, const QByteArray &value)
+{
+    QSettings reg = registry();
+    reg.setValue(name, value);
+}
+
+} // namespace korv
+
+using namespace korv;
+
+Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
+    : QFrame(parent)
+    , myparent(owner)
+{
+    setObjectName(QStringLiteral("hg"));
+    sortcol = owner && owner->hgcrosscapable() ? 1 : 0;
+    colonoff.fill(true);
+    colw.fill(0);
+
+    localgrid = new HeadgridView(this);
+    header = new HeadgridHeader(localgrid);
+    localgrid->setHorizontalHeader(header);
+    localgrid->setToolTip(QStringLiteral("#000002"));
+    model = new HeadgridModel(this);
+    localgrid->setModel(model);
+    m_delegate = new HeadgridDelegate(this);
+    localgrid->setItemDelegate(m_delegate);
+
+    colselpan = new QFrame(this);
+    colselpan->setObjectName(QStringLiteral("colselpan"));
+    colselpan->setFrameShape(QFrame::StyledPanel);
+    auto *chooser = new QVBoxLayout(colselpan);
+    auto *chooserhead = new QHBoxLayout;
+    chooserhead->addWidget(new QLabel(QStringLiteral("Select the columns to display"), colselpan), 1);
+    colselclosebut = new QPushButton(QStringLiteral("X"), colselpan);
+    colselclosebut->setObjectName(QStringLiteral("colselclosebut"));
+    chooserhead->addWidget(colselclosebut);
+    chooser->addLayout(chooserhead);
+    colsellist = new QListWidget(colselpan);
+    colsellist->setObjectName(QStringLiteral("colsellist"));
+    chooser->addWidget(colsellist, 1);
+    colselpan->hide();
+
+    statlabel = new QLabel(this);
+    statlabel->setObjectName(QStringLiteral("statlabel"));
+    colselopenbut = new QPushButton(QStringLiteral("Columns..."), this);
+    colselopenbut->setObjectName(QStringLiteral("colselopenbut"));
+    filterbar = new GridFilterBar(this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(localgrid, 1);
+    middle->addWidget(colselpan);
+    outer->addLayout(middle, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(statlabel);
+    bottom->addWidget(colselopenbut);
+    bottom->addWidget(filterbar, 1);
+    outer->addLayout(bottom);
+
+    connect(header, &QHeaderView::sectionClicked, this, &Theadgrid_f::headerSectionClick);
+    connect(header, &HeadgridHeader::trackended, this, &Theadgrid_f::headerSectionTrackEnd);
+    connect(header, &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+        if (m_applying || i < 0 || i >= columncount() || size <= 0)
+            return;
+        m_columns[size_t(i)].width = size;
+        if (size >= 11 && i < kColMemory)
+            colw[size_t(i)] = size;
+    });
+    connect(localgrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Theadgrid_f::syncselection);
+    connect(localgrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Theadgrid_f::syncselection);
+    connect(colselopenbut, &QPushButton::clicked, this, &Theadgrid_f::colselopenbutClick);
+    connect(colselclosebut, &QPushButton::clicked, this, &Theadgrid_f::colselclosebutClick);
+    connect(filterbar, &GridFilterBar::filterrequested, this, &Theadgrid_f::dofilter);
+
+    setcolumns({HeadgridColumn{}});
+    setstatlabel(0);
+}
+
+Theadgrid_f::~Theadgrid_f() = default;
+
+void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
+{
+    m_columns = columns;
+    if (m_columns.empty())
+        m_columns.push_back(HeadgridColumn{});
+    model->setcolumns(m_columns);
+    for (int i = 0; i < columncount() && i < kColMemory; ++i)
+        colw[size_t(i)] = m_columns[size_t(i)].width;
+    applywidths();
+}
+
+void Theadgrid_f::setrangeselect(bool on)
+{
+    m_rangeselect = on;
+    localgrid->setSelectionMode(on ? QAbstractItemView::ContiguousSelection
+                                   : QAbstractItemView::SingleSelection);
+}
+
+void Theadgrid_f::setformatlocale(const FormatLocale &loc)
+{
+    model->setformatlocale(loc);
+    localgrid->viewport()->update();
+}
+
+void Theadgrid_f::applywidths()
+{
+    m_applying = true;
+    for (int i = 0; i < columncount(); ++i) {
+        const int w = m_columns[size_t(i)].width;
+        if (w <= 0) {
+            header->hideSection(i);
+        } else {
+            header->showSection(i);
+            header->resizeSection(i, w);
+        }
+    }
+    m_applying = false;
+}
+
+int Theadgrid_f::sectionwidth(int i) const
+{
+    return i >= 0 && i < columncount() ? std::max(0, m_columns[size_t(i)].width) : 0;
+}
+
+void Theadgrid_f::setsectionwidth(int i, int width)
+{
+    if (i < 0 || i >= columncount())
+        return;
+    m_columns[size_t(i)].width = std::max(0, width);
+    if (width >= 11 && i < kColMemory)
+        colw[size_t(i)] = width;
+    applywidths();
+}
+
+// --- rows ----------------------------------------------------------------------------------
+
+plat::StringGrid &Theadgrid_f::buildgrid()
+{
+    m_fresh = true;
+    return m_build;
+}
+
+int Theadgrid_f::rowcount() const
+{
+    return model->shownrows();
+}
+
+QString Theadgrid_f::cellat(int col, int row) const
+{
+    return model->raw(col, row);
+}
+
+int Theadgrid_f::objectat(int col, int row) const
+{
+    return model->object(col, row);
+}
+
+void Theadgrid_f::setcellat(int col, int row, const QString &text)
+{
+    model->setraw(col, row, text);
+}
+
+// --- columns -------------------------------------------------------------------------------
+
+QString Theadgrid_f::colname(int parenttag, const char *suffix) const
+{
+    return QString::number(parenttag) + QString::number(tag) + QString::fromLatin1(suffix);
+}
+
+void Theadgrid_f::initcols(int parenttag)
+{
+    sortcol += headertag;
+    const ColWidths stored = unpackcolwidths(readregbin(colname(parenttag, "_cols5")));
+    for (int i = 0; i < columncount() && i < kColWidths; ++i)
+        m_columns[size_t(i)].width = restoredwidth(m_columns[size_t(i)].width, stored[size_t(i)]);
+    colonoff = unpackcolonoff(readregbin(colname(parenttag, "_colonoff5")));
+
+    colsellist->clear();
+    QList<FilterColumn> filterable;
+    for (int i = 0; i < columncount(); ++i) {
+        HeadgridColumn &c = m_columns[size_t(i)];
+        const bool on = i >= kColSwitches || colonoff[size_t(i)];
+        auto *item = new QListWidgetItem(c.text, colsellist);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        if (i < kColMemory)
+            colw[size_t(i)] = c.width;
+        if (!on)
+            c.width = 0;
+        if (c.astext || c.code % 10 == -1)
+            filterable.append(FilterColumn{c.text, i});
+    }
+    filterbar->setcolumns(filterable);
+    applywidths();
+}
+
+void Theadgrid_f::savecolinfo(int parenttag)
+{
+    ColWidths w{};
+    for (int i = 0; i < columncount() && i < kColWidths; ++i) {
+        const int width = sectionwidth(i);
+        // Hidden and squeezed columns keep the width they had before.
+        w[size_t(i)] = int16_t(width < 11 && i < kColMemory ? colw[size_t(i)] : width);
+    }
+    writeregbin(colname(parenttag, "_cols5"), packcolwidths(w));
+    writeregbin(colname(parenttag, "_colonoff5"), packcolonoff(colonoff));
+}
+
+void Theadgrid_f::colselopenbutClick()
+{
+    colselpan->show();
+}
+
+void Theadgrid_f::colselclosebutClick()
+{
+    colselpan->hide();
+    for (int i = 0; i < colsellist->count() && i < columncount(); ++i) {
+        const bool on = colsellist->item(i)->checkState() == Qt::Checked;
+        const int former = i < kColMemory && colw[size_t(i)] > 0 ? colw[size_t(i)] : 50;
+        m_columns[size_t(i)].width = on ? former : 0;
+        if (i < kColSwitches)
+            colonoff[size_t(i)] = on;
+    }
+    adjustgrid();
+}
+
+void Theadgrid_f::disable_horz_bar()
+{
+    localgrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// --- build, sort, filter -------------------------------------------------------------------
+
+void Theadgrid_f::adjustgrid()
+{
+    // The server column shows only while the window shows several servers; a column the user
+    // switched off stays off.
+    if (myparent && myparent->hgcrosscapable() && !myparent->hgcrossmode())
+        m_columns[0].width = 0;
+    else if (colonoff[0] && colw[0] > 0)
+        m_columns[0].width = colw[0];
+    applywidths();
+
+    const plat::StringGrid &rows = m_fresh ? m_build : model->store();
+    int count = rows.rowCount();
+    if (count == 1) {
+        bool blank = true;
+        for (int c = 0; c < rows.colCount() && blank; ++c)
+            blank = rows.cellIsEmpty(c, 0);
+        if (blank)
+            count = 0;
+    }
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    if (sortedgrid && sortcol != -1) {
+        const bool astext = sortcol >= columncount() || m_columns[size_t(sortcol)].astext;
+        order = sortedrows(rows, std::move(order), sortcol, !sortorder, astext, model->formatlocale());
+    }
+    const GridFilter filter = filterbar->current();
+    filtered = filter.filtered();
+    std::vector<int> view = runfilter(rows, order, filter);
+    if (m_fresh) {
+        const int cols = m_build.colCount();
+        model->load(std::move(m_build), std::move(order), std::move(view));
+        m_build = plat::StringGrid();
+        m_build.setColCount(cols);
+        m_fresh = false;
+    } else {
+        model->reorder(std::move(order), std::move(view));
+    }
+
+    // The row to select again: the one last clicked, found by its first two cells when it moved.
+    int target = std::min(sel1, rowcount() - 1);
+    if (rowselection && lastrow >= 0) {
+        auto key = [this](int r) { return QStringList{cellat(0, r), cellat(1, r)}; };
+        if (lastrow < rowcount() && (m_lastkey.isEmpty() || key(lastrow) == m_lastkey)) {
+            target = lastrow;
+        } else if (!m_lastkey.isEmpty()) {
+            target = lastrow < rowcount() ? lastrow : target;
+            for (int r = 0; r < rowcount(); ++r)
+                if (key(r) == m_lastkey) {
+                    target = r;
+                    break;
+                }
+        }
+    }
+    if (rowcount() > 0)
+        selectrow(std::max(target, 0));
+    else
+        sel1 = sel2 = 0;
+    setstatlabel(rowcount());
+    Q_EMIT rowsshown(rowcount());
+    if (myparent)
+        myparent->donefiltering(this);
+}
+
+void Theadgrid_f::clear()
+{
+    const int cols = std::max(m_build.colCount(), model->store().colCount());
+    m_build = plat::StringGrid();
+    m_build.setColCount(cols);
+    m_fresh = false;
+    model->clearrows();
+    sel1 = sel2 = 0;
+    setstatlabel(0);
+    Q_EMIT rowsshown(0);
+}
+
+template <typename Change> void Theadgrid_f::keepselection(Change &&change)
+{
+    std::vector<int> chosen;
+    const int rows = rowcount();
+    if (rows > 0)
+        for (int r = std::max(sel1, 0); r <= std::min(sel2, rows - 1); ++r)
+            chosen.push_back(model->storerow(r));
+    const int oldsel1 = sel1;
+    change();
+    const int now = rowcount();
+    if (now == 0) {
+        sel1 = sel2 = 0;
+        return;
+    }
+    std::vector<int> found;
+    if (!chosen.empty()) {
+        std::vector<int> pos(size_t(model->storerows()), -1);
+        const std::vector<int> &view = model->view();
+        for (size_t i = 0; i < view.size(); ++i)
+            pos[size_t(view[i])] = int(i);
+        for (const int s : chosen)
+            found.push_back(pos[size_t(s)]);
+    }
+    const auto [lo, hi] = std::minmax_element(found.begin(), found.end());
+    if (!found.empty() && *lo >= 0 && *hi - *lo + 1 == int(found.size())) {
+        sel1 = *lo;
+        sel2 = *hi;
+    } else if (!found.empty() && found.front() >= 0) {
+        sel1 = sel2 = found.front();
+    } else {
+        sel1 = sel2 = std::clamp(oldsel1, 0, now - 1);
+    }
+    showselection();
+}
+
+void Theadgrid_f::dofilter()
+{
+    const GridFilter filter = filterbar->current();
+    filtered = filter.filtered();
+    keepselection([&] { model->setview(runfilter(model->store(), model->order(), filter)); });
+    if (rowcount() == 0)
+        clickonbutton = clickoninfo = clickonaction = clickoncheck = false;
+    setstatlabel(rowcount());
+    Q_EMIT rowsshown(rowcount());
+    if (myparent)
+        myparent->donefiltering(this);
+}
+
+void Theadgrid_f::headerSectionClick(int section)
+{
+    if (!sortedgrid) {
+        plat::showMessage(QStringLiteral("Info"), QStringLiteral("This list is not sortable"));
+        return;
+    }
+    sortcol = section;
+    const bool astext = section >= columncount() || m_columns[size_t(section)].astext;
+    keepselection([&] {
+        model->reorderview(
+            sortedrows(model->store(), model->view(), section, sortorder, astext, model->formatlocale()));
+    });
+    sortorder = !sortorder;
+    localgrid->viewport()->update();
+}
+
+void Theadgrid_f::headerSectionTrackEnd()
+{
+    if (myparent)
+        savecolinfo(myparent->hgtag());
+}
+
+// --- selection -----------------------------------------------------------------------------
+
+void Theadgrid_f::selectrow(int r)
+{
+    if (r < 0 || r >= rowcount())
+        return;
+    sel1 = sel2 = r;
+    showselection();
+    localgrid->scrollTo(model->index(r, 0));
+}
+
+void Theadgrid_f::showselection()
+{
+    if (rowcount() == 0)
+        return;
+    m_applying = true;
+    QItemSelectionModel *sm = localgrid->selectionModel();
+    const QModelIndex first = model->index(sel1, 0);
+    sm->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    sm->select(QItemSelection(first, model->index(sel2, model->columnCount() - 1)),
+               QItemSelectionModel::ClearAndSelect);
+    m_applying = false;
+    localgrid->viewport()->update();
+}
+
+bool Theadgrid_f::insideselection(int row, int &top, int &bottom) const
+{
+    const QItemSelection sel = localgrid->selectionModel()->selection();
+    if (sel.isEmpty())
+        return false;
+    top = INT_MAX;
+    bottom = -1;
+    for (const QItemSelectionRange &r : sel) {
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    return row >= top && row <= bottom;
+}
+
+void Theadgrid_f::syncselection()
+{
+    if (m_applying || rowcount() == 0)
+        return;
+    const int current = localgrid->currentIndex().row();
+    int top = 0, bottom = 0;
+    if (m_rangeselect && current >= 0 && insideselection(current, top, bottom)) {
+        sel1 = top;
+        sel2 = bottom;
+    } else if (current >= 0) {
+        sel1 = sel2 = current;
+    }
+    setstatlabel(rowcount());
+    localgrid->viewport()->update();
+}
+
+bool Theadgrid_f::multiselect() const
+{
+    return m_rangeselect && sel2 > sel1;
+}
+
+void Theadgrid_f::setstatlabel(int lns)
+{
+    statlabel->setText(statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0));
+}
+
+// --- the selected row ----------------------------------------------------------------------
+
+QString Theadgrid_f::cell(int col) const
+{
+    return cellat(col, sel1);
+}
+
+int Theadgrid_f::obj_as_int(int col) const
+{
+    return objectat(col, sel1);
+}
+
+bool Theadgrid_f::cellchecked(int col, int row) const
+{
+    return cellat(col, row) == u"1";
+}
+
+int Theadgrid_f::getmytcol() const
+{
+    return cell(0).isEmpty() ? -1 : obj_as_int(0);
+}
+
+QString Theadgrid_f::getmytserv() const
+{
+    return cell(0);
+}
+
+void Theadgrid_f::multiadjust(QMenu *pop) const
+{
+    if (!pop)
+        return;
+    const bool many = multiselect();
+    const bool none = rowcount() == 0;
+    for (QAction *a : pop->actions()) {
+        if (a->isSeparator())
+            continue;
+        const int itemtag = a->property(kActionTag).toInt();
+        // Without rows only the items that need none (Tag -1) stay usable.
+        bool on = none ? itemtag == -1 : (!many || itemtag > 0);
+        const int least = a->data().toInt();
+        if (on && least > 0 && myparent && !myparent->hgcheckvers(least))
+            on = false;
+        a->setEnabled(on);
+    }
+}
+
+int Theadgrid_f::locaterow(int col, const QString &text) const
+{
+    for (int r = 0; r < rowcount(); ++r)
+        if (cellat(col, r).compare(text, Qt::CaseInsensitive) == 0)
+            return r;
+    return -1;
+}
+
+void Theadgrid_f::locate(int col, const QString &prompt)
+{
+    const QString wanted = asktext(this, prompt, QString()).toUpper();
+    if (!wanted.isEmpty()) {
+        const int r = locaterow(col, wanted);
+        if (r >= 0) {
+            selectrow(r);
+            setstatlabel(rowcount());
+            return;
+        }
+    }
+    plat::showMessage(QStringLiteral("Error"), wanted + QStringLiteral(" was not found"));
+}
+
+// --- mouse ---------------------------------------------------------------------------------
+
+void Theadgrid_f::localgridMouseDown(Qt::MouseButton button, const QPoint &pos)
+{
+    lastmouse = button;
+    const QModelIndex at = localgrid->indexAt(pos);
+    clickcol = at.isValid() ? at.column() : -1;
+    if (!at.isValid()) {
+        // A press beside the cells: the release after it acts on nothing.
+        clickonbutton = clickoninfo = clickonaction = clickoncheck = false;
+        return;
+    }
+    const int col = at.column();
+    const int row = at.row();
+    const QRect rect = localgrid->visualRect(at);
+    int top = 0, bottom = 0;
+    if (m_rangeselect && rowselection && insideselection(row, top, bottom) && bottom > top) {
+        sel1 = top;
+        sel2 = bottom;
+    } else {
+        if (localgrid->currentIndex().row() != row)
+            localgrid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
+        sel1 = sel2 = row;
+    }
+    const int code = model->columncode(col);
+    const FormatCode fc = splitformatcode(code);
+    const QString text = cellat(col, row);
+    const bool single = sel1 == sel2;
+    clickonbutton = pos.x() > rect.left() + rect.width() - 14 && fc.drop != 0 && single;
+    // Empty cells draw no icon and open nothing.
+    clickoninfo = pos.x() < rect.left() + 11 && fc.info && single && !text.isEmpty();
+    clickonaction = code == kCodeAction && !text.isEmpty();
+    clickoncheck = code == kCodeCheck && (text.startsWith(u'0') || text.startsWith(u'1'));
+    setstatlabel(rowcount());
+    localgrid->viewport()->update();
+}
+
+void Theadgrid_f::localgridMouseUp(Qt::MouseButton button)
+{
+    const int row = localgrid->currentIndex().row();
+    if (clickoninfo)
+        Q_EMIT infoclicked(clickcol, row);
+    if (clickonaction && myparent)
+        myparent->hgactionclick(clickcol, row);
+    if (button == Qt::LeftButton)
+        localgridClick();
+}
+
+void Theadgrid_f::localgridClick()
+{
+    if (fieldchanging || !myparent)
+        return;
+    const int row = localgrid->currentIndex().row();
+    clickrow = lastrow = row;
+    m_lastkey = row >= 0 ? QStringList{cellat(0, row), cellat(1, row)} : QStringList();
+    if (clickcol == -1 || row < 0)
+        return;
+    if (clickoncheck) {
+        const QString now = cellat(clickcol, row);
+        setcellat(clickcol, row, now == u"0" ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    if (clickonbutton)
+        Q_EMIT dropclicked(clickcol, row);
+    myparent->hgclick(this);
+}
+
+// --- drawing -------------------------------------------------------------------------------
+
+HeadgridCell Theadgrid_f::cellinfo(int col, int row) const
+{
+    HeadgridCell c;
+    c.raw = cellat(col, row);
+    c.code = model->columncode(col);
+    c.text = formatcell(c.code, c.raw, model->formatlocale());
+    c.row = row;
+    c.centred = col >= 0 && col < columncount() && m_columns[size_t(col)].centred;
+    c.selected = rowselection && row >= sel1 && row <= sel2;
+    c.sortcolumn = sortedgrid && col == sortcol;
+    if (myparent) {
+        HeadgridOwner *owner = myparent;
+        c.colour = [owner, col, row](uint32_t org) {
+            return uint32_t(owner->gethgcolor(col, row, int32_t(org)));
+        };
+    }
+    return c;
+}
+
+void Theadgrid_f::wantrowheight(int row, int height)
+{
+    if (localgrid->rowHeight(row) == height)
+        return;
+    // Never resized from inside a paint.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, height] {
+            if (row < rowcount())
+                localgrid->setRowHeight(row, height);
+        },
+        Qt::QueuedConnection);
+}

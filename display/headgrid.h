@@ -1,0 +1,231 @@
+#pragma once
+// The header-grid frame: the list of most table windows. Rows come from the owner's build,
+// are kept once in a row store, sorted by the sort column, filtered by the filter bar, and
+// drawn by the column format codes. The frame remembers column widths and hidden columns per
+// window and frame, tracks the selected row range, and reports clicks on info icons, drop
+// buttons, action buttons and check images.
+//
+// A build: the owner fills buildgrid() between startbuild and endbuild and then calls
+// adjustgrid(), which takes those rows over without copying them.
+
+#include "display/gridfilter.h"
+#include "display/gridmodel.h"
+
+#include <QByteArray>
+#include <QFrame>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class Theadgrid_f;
+
+namespace korv {
+class HeadgridDelegate;
+class HeadgridHeader;
+class HeadgridView;
+struct HeadgridCell;
+
+// What a header-grid frame asks of the window it sits in. The table window base implements
+// it; the base versions do nothing.
+class HeadgridOwner
+{
+public:
+    virtual ~HeadgridOwner() = default;
+    // The window number: the first part of the frame's registry value names.
+    virtual int hgtag() const = 0;
+    // Column 0 holds the server name (a multi-server capable window) and whether the window
+    // shows several servers now.
+    virtual bool hgcrosscapable() const { return false; }
+    virtual bool hgcrossmode() const { return false; }
+    // The target server runs at least this version (menu items carry their lowest version).
+    virtual bool hgcheckvers(int atleast) const
+    {
+        (void)atleast;
+        return true;
+    }
+    virtual void donefiltering(Theadgrid_f *phg) { (void)phg; }
+    virtual void hgclick(Theadgrid_f *phg) { (void)phg; }
+    virtual void hgactionclick(int col, int row)
+    {
+        (void)col;
+        (void)row;
+    }
+    // The colour ($BBGGRR) of a cell of codes -12 and -11 and of the bar of -24; org is the
+    // colour the frame would use.
+    virtual int32_t gethgcolor(int col, int row, int32_t org)
+    {
+        (void)col;
+        (void)row;
+        return org;
+    }
+};
+
+// Registry layouts of a frame's columns: "<window><frame>_cols5" holds 101 little-endian
+// Int16 widths (202 bytes), "_colonoff5" one byte per column, 1 shown (36 bytes).
+inline constexpr int kColWidths = 101;
+inline constexpr int kColSwitches = 36;
+inline constexpr int kColMemory = 100;
+using ColWidths = std::array<int16_t, kColWidths>;
+using ColOnOff = std::array<bool, kColSwitches>;
+QByteArray packcolwidths(const ColWidths &w);
+// The stored widths; a value of another size than 202 bytes is not read (all 0, so the design
+// widths stay).
+ColWidths unpackcolwidths(const QByteArray &bytes);
+QByteArray packcolonoff(const ColOnOff &on);
+// Every column shown unless the value is exactly 36 bytes.
+ColOnOff unpackcolonoff(const QByteArray &bytes);
+// The design width of a column after a stored width: stored widths of 10 or less are ignored,
+// above 2000 give 120.
+int restoredwidth(int designwidth, int stored);
+
+// Binary values under the console's registry key; empty when there is none.
+QByteArray readregbin(const QString &name);
+void writeregbin(const QString &name, const QByteArray &value);
+
+// The QAction property that holds a popup item's Tag: above 0 the item may act on several
+// selected rows, -1 it needs no row at all (it stays usable in an empty list). The action's
+// data holds the lowest ISP version that supports it.
+inline constexpr char kActionTag[] = "Tag";
+
+} // namespace korv
+
+class Theadgrid_f : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Theadgrid_f(QWidget *parent, korv::HeadgridOwner *owner = nullptr);
+    ~Theadgrid_f() override;
+
+    // --- design -------------------------------------------------------------------------
+    // The columns as the window designs them; the frame's own default is one section of width
+    // 50 with code -1.
+    void setcolumns(const std::vector<korv::HeadgridColumn> &columns);
+    int columncount() const { return int(m_columns.size()); }
+    const korv::HeadgridColumn &column(int i) const { return m_columns[size_t(i)]; }
+    // The frame's Tag (second part of its registry names) and the header's Tag (shifts the
+    // initial sort column).
+    int tag = 0;
+    int headertag = 0;
+    // Range selection of several rows (off: one row at a time).
+    void setrangeselect(bool on);
+    bool rangeselect() const { return m_rangeselect; }
+    // The frame highlights the selected range, records ranges and restores the last row.
+    bool rowselection = true;
+    void setformatlocale(const korv::FormatLocale &loc);
+
+    // --- fields -----------------------------------------------------------------------------
+    korv::HeadgridOwner *myparent = nullptr;
+    int sel1 = 0;
+    int sel2 = 0;
+    int clickcol = -1;
+    int clickrow = 0;
+    int sortcol = 0;
+    int lastrow = -1;
+    bool sortedgrid = true;
+    bool sortorder = false;
+    bool fieldchanging = false;
+    bool clickonbutton = false;
+    bool clickoninfo = false;
+    bool clickonaction = false;
+    bool clickoncheck = false;
+    bool filtered = false;
+    korv::ColOnOff colonoff{};
+    std::array<int, korv::kColMemory> colw{};
+    Qt::MouseButton lastmouse = Qt::NoButton;
+
+    // --- controls -----------------------------------------------------------------------
+    korv::HeadgridHeader *header = nullptr;
+    korv::HeadgridView *localgrid = nullptr;
+    korv::HeadgridModel *model = nullptr;
+    QLabel *statlabel = nullptr;
+    QPushButton *colselopenbut = nullptr;
+    QFrame *colselpan = nullptr;
+    QListWidget *colsellist = nullptr;
+    QPushButton *colselclosebut = nullptr;
+    korv::GridFilterBar *filterbar = nullptr;
+
+    // --- rows -----------------------------------------------------------------------------
+    // The table the owner fills for a build; adjustgrid takes it over.
+    plat::StringGrid &buildgrid();
+    // Shown rows and their cells (raw text); reads outside give empty text.
+    int rowcount() const;
+    QString cellat(int col, int row) const;
+    int objectat(int col, int row) const;
+    // Writes through to the stored row, so the text survives the next filter run.
+    void setcellat(int col, int row, const QString &text);
+
+    // --- operations -------------------------------------------------------------------------
+    void initcols(int parenttag);
+    // After a build: the column widths, the sort by the sort column, the filter, the last row.
+    // Without a new build it sorts and filters the rows it has again.
+    void adjustgrid();
+    // Empties the rows.
+    void clear();
+    void disable_horz_bar();
+    // Text and object of column col in the selected row sel1.
+    QString cell(int col) const;
+    int obj_as_int(int col) const;
+    bool cellchecked(int col, int row) const;
+    // Collector index and server name of the selected row (cross mode); -1 / empty for none.
+    int getmytcol() const;
+    QString getmytserv() const;
+    bool multiselect() const;
+    void multiadjust(QMenu *pop) const;
+    // The first shown row whose cell in col equals text without regard to case; -1 for none.
+    int locaterow(int col, const QString &text) const;
+    void locate(int col, const QString &prompt);
+    void savecolinfo(int parenttag);
+    void setstatlabel(int lns);
+    void dofilter();
+    // Makes shown row r the current and only selected row.
+    void selectrow(int r);
+    // The width of section i, 0 when hidden.
+    int sectionwidth(int i) const;
+    void setsectionwidth(int i, int width);
+
+    // --- event handlers (the grid, the header and the column chooser) -------------------
+    void localgridMouseDown(Qt::MouseButton button, const QPoint &pos);
+    void localgridMouseUp(Qt::MouseButton button);
+    void localgridClick();
+    void headerSectionClick(int section);
+    void headerSectionTrackEnd();
+    void colselopenbutClick();
+    void colselclosebutClick();
+
+    // Used by the cell delegate.
+    korv::HeadgridCell cellinfo(int col, int row) const;
+    void wantrowheight(int row, int height);
+
+Q_SIGNALS:
+    // A press and release on an info icon: the detail window of the column.
+    void infoclicked(int col, int row);
+    // A click on a drop button: the cell is to be edited.
+    void dropclicked(int col, int row);
+    // The number of shown rows changed (a build or a filter run); row actions follow it.
+    void rowsshown(int count);
+
+private:
+    void applywidths();
+    void syncselection();
+    void showselection();
+    // Runs change (which replaces the shown rows) keeping the selected rows where they are
+    // still shown.
+    template <typename Change> void keepselection(Change &&change);
+    QString colname(int parenttag, const char *suffix) const;
+    bool insideselection(int row, int &top, int &bottom) const;
+
+    std::vector<korv::HeadgridColumn> m_columns;
+    plat::StringGrid m_build;
+    bool m_fresh = false;
+    bool m_rangeselect = false;
+    bool m_applying = false;
+    QStringList m_lastkey;
+    korv::HeadgridDelegate *m_delegate = nullptr;
+    friend class korv::HeadgridView;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// The base of table windows: binds the window's header-grid frames (or its own header and
+// grid), restores and saves column widths, answers the frames' questions through its virtual
+// operations, and edits object comments kept by the collector.
+
+#include "core/jform.h"
+#include "display/headgrid.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QHeaderView;
+class QMenu;
+class QPainter;
+class QPixmap;
+class QTableView;
+
+namespace korv {
+
+// Column boundaries in millimetres for printing a table: the widths (pixels) scaled to the
+// page width, the first boundary 0 and the last the page width; one more boundary than
+// columns. Empty when the widths sum to 0 (nothing to print).
+std::vector<int> printboundaries(const std::vector<int> &widths, int pagewidthmm);
+
+// The comment file of an object on the collector.
+QString commentfile(const QString &name);
+
+} // namespace korv
+
+using tcols = std::array<int16_t, 101>;
+
+class Tjtform : public Tjform, public korv::HeadgridOwner
+{
+    Q_OBJECT
+
+public:
+    Tjtform(QWidget *owner, bool crosscap, int winnum = 0);
+    ~Tjtform() override;
+
+    tcols cols{};
+    QHeaderView *head = nullptr;
+    QTableView *grid = nullptr;
+    // The window's own popup ("POP1"), when it has one.
+    QMenu *pop1 = nullptr;
+    // The header-grid frames of the window in creation order; the first is myhg's.
+    std::vector<Theadgrid_f *> hgframes;
+
+    // Binds the frames and restores column widths; called once when the window has created
+    // its controls.
+    void Loaded();
+
+    // --- virtual operations the frames call -----------------------------------------------
+    void donefiltering(Theadgrid_f *phg) override { (void)phg; }
+    void hgclick(Theadgrid_f *phg) override { (void)phg; }
+    virtual void hgclick2(QWidget *phg) { (void)phg; }
+    void hgactionclick(int col, int row) override
+    {
+        (void)col;
+        (void)row;
+    }
+    int32_t gethgcolor(int col, int row, int32_t org) override
+    {
+        (void)col;
+        (void)row;
+        return org;
+    }
+    virtual QString getcmd(int col, int row)
+    {
+        (void)col;
+        (void)row;
+        return {};
+    }
+    virtual QString getquery(int gridtag, int col)
+    {
+        (void)gridtag;
+        (void)col;
+        return {};
+    }
+
+    // --- korv::HeadgridOwner ------------------------------------------------------------
+    int hgtag() const override { return winnum(); }
+    bool hgcrosscapable() const override { return crosscapable; }
+    bool hgcrossmode() const override { return crossmode; }
+    bool hgcheckvers(int atleast) const override { return checkvers(atleast); }
+
+    // --- overrides -------------------------------------------------------------------------
+    void savecols() override;
+    void FormCloseQuery(QObject *sender, bool &canclose) override;
+
+    // Edits the comment of an object: reads it, shows the editor, stores or deletes it. True
+    // when the editor ended with "Save and exit". A comment that could not be read is not
+    // opened, so that saving cannot replace or delete the stored one.
+    bool do_comment(const QString &name);
+
+private:
+    std::unique_ptr<korv::HeadgridTarget> m_target;
+};
+
+// Empties a grid: every cell, and the counts back to one row and one column.
+void cleargrid(plat::StringGrid &grid);
+
+// One owner-drawn list item with its status image: selected white on grey, otherwise black on
+// the button face; the image at x 5, the text from x 25.
+void drawimageitem(QPainter &painter, const QRect &rect, const QString &text, bool selected,
+                   const QPixmap &image);

@@ -1,0 +1,192 @@
+#include "core/utils.h"
+#include "display/gridfilter.h"
+#include "platform/stringgrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace korv;
+
+namespace {
+
+// Three columns: a name, a platform and a note.
+plat::StringGrid sample()
+{
+    plat::StringGrid g;
+    g.setColCount(3);
+    const QList<QStringList> rows = {
+        {QStringLiteral("abc"), QStringLiteral("Linux"), QString()},
+        {QStringLiteral("ABC"), QStringLiteral("AIX"), QStringLiteral("x")},
+        {QStringLiteral("xabc"), QStringLiteral("WinNT"), QStringLiteral("abc")},
+        {QStringLiteral("abcx"), QStringLiteral("Linux"), QStringLiteral("y")},
+        {QStringLiteral("zzz"), QStringLiteral("Mac"), QStringLiteral("y")},
+        {QString(), QStringLiteral("Linux"), QStringLiteral("y")},
+    };
+    g.setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        g.setRowCells(r, rows[r]);
+    return g;
+}
+
+std::vector<int> all(int n)
+{
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(i);
+    return v;
+}
+
+GridFilter simple(int col, const QString &mask)
+{
+    GridFilter f;
+    f.m1 = FilterMask(col, mask);
+    return f;
+}
+
+} // namespace
+
+TEST(GridFilter, MasksKeepTheRowsTheyDescribe)
+{
+    const plat::StringGrid g = sample();
+    struct Case
+    {
+        int col;
+        const char16_t *mask;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {0, u"abc", {0, 1}},            // any mix of case, nothing else
+        {0, u"*abc", {0, 1, 2}},        // ends with
+        {0, u"abc*", {0, 1, 3}},        // begins with
+        {0, u"*abc*", {0, 1, 2, 3}},    // contains
+        {0, u"-abc*", {2, 4, 5}},       // negated begins with
+        {0, u"", {5}},                  // an empty mask keeps empty cells
+        {0, u"*", {}},                  // a bare star keeps nothing
+        {0, u"-*", {0, 1, 2, 3, 4, 5}}, // and its negation everything
+        {kNoFiltering, u"-abc", {0, 1, 2, 3, 4, 5}},
+        {kAllColumns, u"abc", {0, 1, 2}},
+        // A negated mask on all columns drops every row in which any column matches.
+        {kAllColumns, u"-abc", {3, 4, 5}},
+        {kAllColumns, u"-*abc*", {4, 5}},
+        {1, u"linux", {0, 3, 5}},
+    };
+    for (const Case &c : cases) {
+        const QString mask = QString::fromUtf16(c.mask);
+        EXPECT_EQ(runfilter(g, all(g.rowCount()), simple(c.col, mask)), c.kept)
+            << "column " << c.col << " mask " << mask.toStdString();
+    }
+}
+
+TEST(GridFilter, KeepsTheOrderItIsGiven)
+{
+    const plat::StringGrid g = sample();
+    EXPECT_EQ(runfilter(g, {3, 1, 0, 5}, simple(0, QStringLiteral("abc*"))), (std::vector<int>{3, 1, 0}));
+}
+
+TEST(GridFilter, PatternAfterALeadingStarIsCutToFiftyCharacters)
+{
+    const QString fifty(50, u'q');
+    plat::StringGrid g;
+    g.setRowCount(2);
+    g.setCell(0, 0, QStringLiteral("x") + fifty);        // ends with the first 50
+    g.setCell(0, 1, QStringLiteral("x") + fifty + u'r'); // ends with all 51
+    EXPECT_EQ(runfilter(g, all(2), simple(0, u'*' + fifty + u'r')), (std::vector<int>{0}));
+    EXPECT_EQ(runfilter(g, all(2), simple(0, u'*' + fifty + QStringLiteral("rr*"))),
+              (std::vector<int>{0, 1}));
+}
+
+TEST(GridFilter, AdvancedMasksCombineByAndOr)
+{
+    const plat::StringGrid g = sample();
+    GridFilter f;
+    f.advfilter = true;
+    f.m1 = FilterMask(1, QStringLiteral("linux"));
+    f.m2 = FilterMask(2, QStringLiteral("y"));
+    EXPECT_EQ(runfilter(g, all(6), f), (std::vector<int>{3, 5}));
+    f.andfunc = false;
+    EXPECT_EQ(runfilter(g, all(6), f), (std::vector<int>{0, 3, 4, 5}));
+    // Mask 1 on all columns combined with a negated mask 2.
+    f.andfunc = true;
+    f.m1 = FilterMask(kAllColumns, QStringLiteral("*abc*"));
+    f.m2 = FilterMask(2, QStringLiteral("-abc"));
+    EXPECT_EQ(runfilter(g, all(6), f), (std::vector<int>{0, 1, 3}));
+}
+
+TEST(GridFilter, FilteredWhenAnyMaskIsInForce)
+{
+    EXPECT_FALSE(simple(kNoFiltering, QStringLiteral("abc")).filtered());
+    EXPECT_TRUE(simple(kAllColumns, QStringLiteral("abc")).filtered());
+    EXPECT_TRUE(simple(2, QString()).filtered());
+    GridFilter adv;
+    adv.advfilter = true;
+    adv.m1 = FilterMask(kAllColumns, QStringLiteral("a"));
+    adv.m2 = FilterMask(kAllColumns, QStringLiteral("b"));
+    EXPECT_TRUE(adv.filtered());
+}
+
+TEST(GridFilter, StatusTexts)
+{
+    EXPECT_EQ(statustext(12, false, 1), QStringLiteral("Lines : 12"));
+    EXPECT_EQ(statustext(0, true, 0), QStringLiteral("Lines : 0 (filtered)"));
+    EXPECT_EQ(statustext(40, true, 3), QStringLiteral("Lines : 40 (filtered)   Selected : 3"));
+    EXPECT_EQ(statustext(40, false, 2), QStringLiteral("Lines : 40   Selected : 2"));
+}
+
+// The filter and wildmatch are one mask language.
+TEST(GridFilter, AgreesWithWildmatch)
+{
+    const QStringList masks = {QStringLiteral("abc"),  QStringLiteral("-abc"), QStringLiteral("*bc"),
+                               QStringLiteral("ab*"),  QStringLiteral("*b*"),  QStringLiteral("-*b*"),
+                               QStringLiteral("*"),    QStringLiteral("-*"),   QStringLiteral(""),
+                               QStringLiteral("a*c"),  QStringLiteral("**"),   QStringLiteral("-"),
+                               QStringLiteral("*ABC*")};
+    const QStringList texts = {QStringLiteral("abc"),  QStringLiteral("ABC"), QStringLiteral("xabc"),
+                               QStringLiteral("abcx"), QStringLiteral(""),    QStringLiteral("a*c"),
+                               QStringLiteral("b"),    QStringLiteral("*")};
+    for (const QString &m : masks)
+        for (const QString &t : texts)
+            EXPECT_EQ(WildMask(m).matches(t), wildmatch(m, t)) << m.toStdString() << " / " << t.toStdString();
+}
+
+TEST(GridFilterBar, ControlsDescribeTheFilter)
+{
+    GridFilterBar bar;
+    bar.setcolumns({{QStringLiteral("Node"), 0}, {QStringLiteral("Domain"), 3}});
+    QSignalSpy runs(&bar, &GridFilterBar::filterrequested);
+
+    EXPECT_EQ(bar.current().m1.fcol, kNoFiltering);
+    bar.filtercolselect->setCurrentIndex(3);
+    bar.filtermask->setText(QStringLiteral("-std*"));
+    const GridFilter f = bar.current();
+    EXPECT_EQ(f.m1.fcol, 3);
+    EXPECT_TRUE(f.m1.mask.negated());
+    EXPECT_EQ(f.m1.mask.mode(), WildMask::BeginsWith);
+    EXPECT_EQ(f.m1.mask.pattern(), QStringLiteral("std"));
+
+    // Advanced "Filter now" insists on both patterns; Enter in the simple mask does not wait.
+    bar.advfilterbutClick();
+    EXPECT_EQ(bar.advfilterbut->text(), QStringLiteral("Simple"));
+    bar.filterpan->show();
+    bar.filt1pattern->setText(QStringLiteral("a"));
+    bar.dofilterbutClick();
+    EXPECT_EQ(bar.filtmsg->text(), QStringLiteral("You must specify both patterns"));
+    EXPECT_EQ(runs.count(), 0);
+    bar.filt2pattern->setText(QStringLiteral("b"));
+    bar.filtor->setChecked(true);
+    bar.dofilterbutClick();
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_TRUE(bar.filterpan->isHidden());
+    EXPECT_FALSE(bar.current().andfunc);
+    EXPECT_EQ(bar.current().m1.fcol, kAllColumns);
+
+    // "Clear filtering" goes back to simple mode without a filter and runs it.
+    bar.filtclearbutClick();
+    EXPECT_EQ(runs.count(), 2);
+    EXPECT_FALSE(bar.advfilter());
+    EXPECT_FALSE(bar.current().filtered());
+}

@@ -1,0 +1,365 @@
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "tests/support/scriptedui.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace korv;
+
+namespace {
+
+struct Owner : HeadgridOwner
+{
+    int winnum = 29;
+    bool crosscap = false;
+    bool cross = false;
+    int clicks = 0;
+    int filterruns = 0;
+    std::vector<std::pair<int, int>> actions;
+    int hgtag() const override { return winnum; }
+    bool hgcrosscapable() const override { return crosscap; }
+    bool hgcrossmode() const override { return cross; }
+    bool hgcheckvers(int atleast) const override { return atleast <= 71; }
+    void hgclick(Theadgrid_f *) override { ++clicks; }
+    void donefiltering(Theadgrid_f *) override { ++filterruns; }
+    void hgactionclick(int col, int row) override { actions.emplace_back(col, row); }
+};
+
+QString qs(const char16_t *s)
+{
+    return QString::fromUtf16(s);
+}
+
+// A frame with columns name (info and drop-down), size (numbers), state (check), action.
+struct Frame
+{
+    Owner owner;
+    Theadgrid_f hg{nullptr, &owner};
+
+    explicit Frame(int winnum = 29)
+    {
+        owner.winnum = winnum;
+        hg.setcolumns({{qs(u"Name"), 100, false, -1101, true},
+                       {qs(u"Size"), 80, true, -1, false},
+                       {qs(u"Check"), 40, true, -18, true},
+                       {qs(u"Go"), 60, true, -15, true}});
+        hg.initcols(owner.winnum);
+        hg.resize(600, 400);
+    }
+
+    void build(const QList<QStringList> &rows)
+    {
+        plat::StringGrid &g = hg.buildgrid();
+        g.reset();
+        g.setColCount(4);
+        g.setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            g.setRowCells(r, rows[r]);
+        hg.adjustgrid();
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int r = 0; r < hg.rowcount(); ++r)
+            out << hg.cellat(0, r);
+        return out;
+    }
+
+    void filter(int comboindex, const QString &mask)
+    {
+        hg.filterbar->filtercolselect->setCurrentIndex(comboindex);
+        hg.filterbar->filtermask->setText(mask);
+        hg.dofilter();
+    }
+
+    QPoint at(int col, int row, int dx) const
+    {
+        const QRect r = hg.localgrid->visualRect(hg.model->index(row, col));
+        return QPoint(dx >= 0 ? r.left() + dx : r.left() + r.width() + dx, r.center().y());
+    }
+    void click(int col, int row, int dx, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {})
+    {
+        QTest::mouseClick(hg.localgrid->viewport(), b, m, at(col, row, dx));
+    }
+};
+
+const QList<QStringList> kRows = {
+    {qs(u"delta"), qs(u"40"), qs(u"0"), qs(u"run")},    {qs(u"alpha"), qs(u"9"), qs(u"1"), QString()},
+    {qs(u"charlie"), qs(u"100"), qs(u"2"), qs(u"run")}, {qs(u"bravo"), qs(u"9"), qs(u"1"), qs(u"run")},
+    {qs(u"echo"), qs(u""), qs(u"0"), qs(u"run")},
+};
+
+} // namespace
+
+TEST(Headgrid, ColumnLayoutRoundTripsInItsByteLayout)
+{
+    ColWidths w{};
+    w[0] = 300;
+    w[1] = -2;
+    w[100] = 0x1234;
+    const QByteArray bytes = packcolwidths(w);
+    ASSERT_EQ(bytes.size(), 202);
+    EXPECT_EQ(bytes.mid(0, 2), QByteArray("\x2c\x01", 2));
+    EXPECT_EQ(bytes.mid(2, 2), QByteArray("\xfe\xff", 2));
+    EXPECT_EQ(bytes.mid(200, 2), QByteArray("\x34\x12", 2));
+    EXPECT_EQ(unpackcolwidths(bytes), w);
+    EXPECT_EQ(unpackcolwidths(bytes.left(200))[0], 0); // another size is not read
+    ColOnOff on;
+    on.fill(true);
+    on[3] = false;
+    const QByteArray onbytes = packcolonoff(on);
+    ASSERT_EQ(onbytes.size(), 36);
+    EXPECT_EQ(onbytes[3], '\0');
+    EXPECT_EQ(onbytes[4], '\1');
+    EXPECT_EQ(unpackcolonoff(onbytes), on);
+    EXPECT_TRUE(unpackcolonoff(QByteArray(35, '\0'))[0]);
+
+    struct Case
+    {
+        int design, stored, restored;
+    };
+    for (const Case c : {Case{80, 5, 80}, Case{80, 10, 80}, Case{80, 11, 11}, Case{80, 2000, 2000},
+                         Case{80, 2500, 120}, Case{80, 0, 80}})
+        EXPECT_EQ(restoredwidth(c.design, c.stored), c.restored) << c.stored;
+}
+
+TEST(Headgrid, HiddenColumnKeepsItsWidthOverARestart)
+{
+    {
+        Frame f(41);
+        f.hg.header->resizeSection(1, 150); // as a drag does
+        f.hg.colsellist->item(1)->setCheckState(Qt::Unchecked);
+        f.hg.colselclosebutClick();
+        EXPECT_EQ(f.hg.sectionwidth(1), 0);
+        f.hg.savecolinfo(41);
+        const ColWidths saved = unpackcolwidths(readregbin(qs(u"410_cols5")));
+        EXPECT_EQ(saved[0], 100);
+        EXPECT_EQ(saved[1], 150);
+        EXPECT_FALSE(unpackcolonoff(readregbin(qs(u"410_colonoff5")))[1]);
+    }
+    Frame again(41);
+    EXPECT_EQ(again.hg.sectionwidth(1), 0);
+    again.hg.colsellist->item(1)->setCheckState(Qt::Checked);
+    again.hg.colselclosebutClick();
+    EXPECT_EQ(again.hg.sectionwidth(1), 150);
+}
+
+TEST(Headgrid, HeaderClicksToggleOneSharedDirection)
+{
+    Frame f;
+    f.build(kRows);
+    // Before any click a rebuild sorts ascending by the sort column.
+    EXPECT_EQ(f.names(),
+              (QStringList{qs(u"alpha"), qs(u"bravo"), qs(u"charlie"), qs(u"delta"), qs(u"echo")}));
+    f.hg.headerSectionClick(1); // first click: descending, as numbers
+    EXPECT_EQ(f.names(),
+              (QStringList{qs(u"charlie"), qs(u"delta"), qs(u"alpha"), qs(u"bravo"), qs(u"echo")}));
+    f.hg.headerSectionClick(0); // second click, another column: ascending
+    EXPECT_EQ(f.names().first(), qs(u"alpha"));
+    f.hg.headerSectionClick(0);
+    EXPECT_EQ(f.names().first(), qs(u"echo"));
+    // A rebuild repeats the last column and direction.
+    f.build(kRows);
+    EXPECT_EQ(f.names(),
+              (QStringList{qs(u"echo"), qs(u"delta"), qs(u"charlie"), qs(u"bravo"), qs(u"alpha")}));
+
+    f.hg.sortedgrid = false;
+    testsupport::ScriptedUi ui;
+    ui.answer(plat::Answer::Ok);
+    f.hg.headerSectionClick(1);
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, qs(u"Info"));
+    EXPECT_EQ(ui.shown()[0].text, qs(u"This list is not sortable"));
+}
+
+TEST(Headgrid, FilterAfterAHeaderSortShowsTheRebuildOrder)
+{
+    Frame f;
+    f.build(kRows);
+    f.hg.headerSectionClick(1);
+    f.filter(2, qs(u"*a*")); // Name column
+    EXPECT_EQ(f.names(), (QStringList{qs(u"alpha"), qs(u"bravo"), qs(u"charlie"), qs(u"delta")}));
+    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 4 (filtered)"));
+    f.filter(1, qs(u"-*a*")); // all columns, negated
+    EXPECT_EQ(f.names(), QStringList{qs(u"echo")});
+    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 1 (filtered)"));
+    EXPECT_EQ(f.owner.filterruns, 3); // the build and two filter runs
+}
+
+TEST(Headgrid, NoMatchLeavesNoRowToActOn)
+{
+    Frame f;
+    f.build(kRows);
+    QMenu pop;
+    QAction *one = pop.addAction(qs(u"Delete"));
+    QAction *define = pop.addAction(qs(u"Define..."));
+    define->setProperty(kActionTag, -1);
+    f.filter(2, qs(u"nothing"));
+    EXPECT_EQ(f.hg.rowcount(), 0);
+    EXPECT_EQ(f.hg.model->rowCount(), 0);
+    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 0 (filtered)"));
+    EXPECT_EQ(f.hg.cell(0), QString());
+    EXPECT_EQ(f.hg.getmytcol(), -1);
+    f.hg.multiadjust(&pop);
+    EXPECT_FALSE(one->isEnabled());
+    EXPECT_TRUE(define->isEnabled());
+    f.filter(0, QString());
+    EXPECT_EQ(f.hg.rowcount(), 5);
+    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 5"));
+}
+
+TEST(Headgrid, MultiadjustFollowsTagAndVersion)
+{
+    Frame f;
+    f.hg.setrangeselect(true);
+    f.build(kRows);
+    QMenu pop;
+    QAction *single = pop.addAction(qs(u"Update..."));
+    QAction *multi = pop.addAction(qs(u"Delete"));
+    multi->setProperty(kActionTag, 1);
+    QAction *newer = pop.addAction(qs(u"Replicate"));
+    newer->setProperty(kActionTag, 1);
+    newer->setData(81);
+    f.hg.multiadjust(&pop);
+    EXPECT_TRUE(single->isEnabled());
+    EXPECT_TRUE(multi->isEnabled());
+    EXPECT_FALSE(newer->isEnabled());
+    f.click(1, 0, 20);
+    f.click(1, 2, 20, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(f.hg.multiselect());
+    f.hg.multiadjust(&pop);
+    EXPECT_FALSE(single->isEnabled());
+    EXPECT_TRUE(multi->isEnabled());
+}
+
+TEST(Headgrid, RangeSelectionSurvivesAClickInsideIt)
+{
+    Frame f;
+    f.hg.setrangeselect(true);
+    f.build(kRows);
+    f.click(1, 1, 20);
+    f.click(1, 3, 20, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.hg.sel1, 1);
+    EXPECT_EQ(f.hg.sel2, 3);
+    f.click(1, 2, 20, Qt::RightButton);
+    EXPECT_EQ(f.hg.sel1, 1);
+    EXPECT_EQ(f.hg.sel2, 3);
+    EXPECT_TRUE(f.hg.statlabel->text().endsWith(qs(u"   Selected : 3")));
+    // A filter that keeps the three rows together keeps them selected.
+    f.filter(2, qs(u"-echo"));
+    EXPECT_EQ(f.hg.sel1, 1);
+    EXPECT_EQ(f.hg.sel2, 3);
+    // A plain click elsewhere selects one row.
+    f.click(1, 0, 20);
+    EXPECT_EQ(f.hg.sel1, 0);
+    EXPECT_EQ(f.hg.sel2, 0);
+    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 4 (filtered)"));
+}
+
+TEST(Headgrid, InfoAndDropClicksReachTheirHandlers)
+{
+    Frame f;
+    f.build(kRows);
+    f.hg.show();
+    QSignalSpy info(&f.hg, &Theadgrid_f::infoclicked);
+    QSignalSpy drop(&f.hg, &Theadgrid_f::dropclicked);
+    f.click(0, 2, 4);
+    ASSERT_EQ(info.count(), 1);
+    EXPECT_EQ(info[0][0].toInt(), 0);
+    EXPECT_EQ(info[0][1].toInt(), 2);
+    EXPECT_EQ(drop.count(), 0);
+    f.click(0, 1, -4);
+    ASSERT_EQ(drop.count(), 1);
+    EXPECT_EQ(drop[0][1].toInt(), 1);
+    EXPECT_EQ(info.count(), 1);
+    f.click(0, 1, 40); // the text between them
+    EXPECT_EQ(info.count() + drop.count(), 2);
+    EXPECT_EQ(f.owner.clicks, 3);
+    EXPECT_EQ(f.hg.lastrow, 1);
+    // Action buttons report on release, empty ones do not.
+    f.click(3, 0, 20);
+    f.click(3, 1, 20);
+    EXPECT_EQ(f.owner.actions, (std::vector<std::pair<int, int>>{{3, 1}})); // alpha has none, bravo one
+}
+
+TEST(Headgrid, CheckCellsToggleAndSurviveTheNextFilter)
+{
+    Frame f;
+    f.build(kRows); // alpha 1, bravo 1, charlie 2, delta 0, echo 0
+    f.click(2, 3, 20);
+    f.click(2, 0, 20);
+    f.click(2, 2, 20);
+    EXPECT_EQ(f.hg.cellat(2, 3), qs(u"1"));
+    EXPECT_EQ(f.hg.cellat(2, 0), qs(u"0"));
+    EXPECT_EQ(f.hg.cellat(2, 2), qs(u"2"));
+    EXPECT_TRUE(f.hg.cellchecked(2, 3));
+    f.filter(2, qs(u"-bravo"));
+    f.filter(0, QString());
+    EXPECT_EQ(f.hg.cellat(2, 3), qs(u"1"));
+    EXPECT_EQ(f.hg.cellat(2, 0), qs(u"0"));
+}
+
+TEST(Headgrid, LocateIgnoresCase)
+{
+    Frame f;
+    f.build(kRows);
+    EXPECT_EQ(f.hg.locaterow(0, qs(u"CHARLIE")), 2);
+    EXPECT_EQ(f.hg.locaterow(0, qs(u"zulu")), -1);
+    testsupport::ScriptedUi ui;
+    ui.answer(plat::Answer::Cancel);
+    ui.answer(plat::Answer::Ok);
+    f.hg.locate(0, qs(u"Find node"));
+    ASSERT_EQ(ui.count(), 2);
+    EXPECT_EQ(ui.shown()[1].caption, qs(u"Error"));
+    EXPECT_EQ(ui.shown()[1].text, qs(u" was not found"));
+}
+
+TEST(Headgrid, ServerColumnShowsOnlyInCrossMode)
+{
+    Owner owner;
+    owner.crosscap = true;
+    Theadgrid_f hg(nullptr, &owner);
+    hg.setcolumns({{qs(u"Server"), 90, false, -1, true}, {qs(u"Node"), 80, false, -1, true}});
+    hg.initcols(owner.winnum);
+    EXPECT_EQ(hg.sortcol, 1);
+    plat::StringGrid &g = hg.buildgrid();
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setRowCells(0, {qs(u"SRV1"), qs(u"b")});
+    g.setRowCells(1, {qs(u"SRV2"), qs(u"a")});
+    g.setObject(0, 1, 3);
+    hg.adjustgrid();
+    EXPECT_EQ(hg.sectionwidth(0), 0);
+    EXPECT_EQ(hg.cellat(1, 0), qs(u"a"));
+    EXPECT_EQ(hg.getmytserv(), qs(u"SRV2"));
+    EXPECT_EQ(hg.getmytcol(), 3);
+    owner.cross = true;
+    hg.adjustgrid();
+    EXPECT_EQ(hg.sectionwidth(0), 90);
+}
+
+TEST(Headgrid, ModelPassesTheTesterThroughFrameOperations)
+{
+    Frame f;
+    QAbstractItemModelTester tester(f.hg.model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    f.hg.setrangeselect(true);
+    f.build(kRows);
+    f.hg.headerSectionClick(1);
+    f.filter(2, qs(u"*a*"));
+    f.click(2, 1, 20);
+    f.build({});
+    EXPECT_EQ(f.hg.rowcount(), 0);
+    f.build(kRows);
+    f.hg.clear();
+    EXPECT_EQ(f.hg.rowcount(), 0);
+}

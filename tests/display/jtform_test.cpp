@@ -1,0 +1,196 @@
+#include "core/credentials.h"
+#include "core/globmod.h"
+#include "core/request.h"
+#include "core/servrec.h"
+#include "display/gridview.h"
+#include "display/jgform.h"
+#include "display/jtform.h"
+#include "sim/collector/service.h"
+#include "tests/support/scriptedui.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/editor2.h"
+
+using testsupport::ScriptedUi;
+
+TEST(PrintBoundaries, ScaleWidthsToThePage)
+{
+    EXPECT_EQ(korv::printboundaries({100, 300}, 200), (std::vector<int>{0, 50, 200}));
+    EXPECT_EQ(korv::printboundaries({0, 0}, 200), std::vector<int>{});
+    EXPECT_EQ(korv::printboundaries({}, 200), std::vector<int>{});
+    // Any number of columns, each boundary at or after the one before.
+    const std::vector<int> wide = korv::printboundaries(std::vector<int>(60, 10), 190);
+    ASSERT_EQ(wide.size(), 61u);
+    EXPECT_EQ(wide[1], 3);
+    EXPECT_EQ(wide.back(), 190);
+    EXPECT_TRUE(std::is_sorted(wide.begin(), wide.end()));
+}
+
+TEST(Jtform, StoredWidthsOfTenOrLessAreIgnored)
+{
+    korv::ColWidths w{};
+    w[0] = 5;
+    w[1] = 150;
+    w[2] = 10;
+    korv::writeregbin(QStringLiteral("77_cols"), korv::packcolwidths(w));
+    Tjtform win(nullptr, false, 77);
+    auto *grid = new QTableWidget(2, 3, &win);
+    grid->setObjectName(QStringLiteral("localgrid"));
+    grid->horizontalHeader()->setObjectName(QStringLiteral("header"));
+    for (int i = 0; i < 3; ++i)
+        grid->setColumnWidth(i, 60);
+    win.Loaded();
+    ASSERT_EQ(win.grid, grid);
+    EXPECT_EQ(grid->columnWidth(0), 60);
+    EXPECT_EQ(grid->columnWidth(1), 150);
+    EXPECT_EQ(grid->columnWidth(2), 60);
+}
+
+TEST(Jtform, BindsItsFramesAndTheirPopup)
+{
+    Tjtform win(nullptr, true, 78);
+    auto *hg = new Theadgrid_f(&win, &win);
+    hg->setcolumns(
+        {{QStringLiteral("Server"), 80, false, -1, true}, {QStringLiteral("Node"), 80, false, -1, true}});
+    auto *pop = new QMenu(&win);
+    pop->setObjectName(QStringLiteral("pop1"));
+    win.Loaded();
+    EXPECT_EQ(win.grid, static_cast<QTableView *>(hg->localgrid));
+    EXPECT_EQ(win.pop1, pop);
+    ASSERT_EQ(pop->actions().size(), 1);
+    EXPECT_EQ(pop->actions()[0]->text(), QStringLiteral("Export row or column to clipboard"));
+    EXPECT_EQ(hg->sortcol, 1); // initcols ran for a window that can show several servers
+    ASSERT_NE(win.myhg, nullptr);
+
+    plat::StringGrid &g = hg->buildgrid();
+    g.setColCount(2);
+    g.setRowCells(0, {QStringLiteral("SRV9"), QStringLiteral("N1")});
+    g.setObject(0, 0, 4);
+    hg->adjustgrid();
+    EXPECT_EQ(win.myhg->getmytserv(), QStringLiteral("SRV9"));
+    EXPECT_EQ(win.myhg->getmytcol(), 4);
+}
+
+TEST(Jgform, TooFewPointsAreTold)
+{
+    ScriptedUi ui;
+    ui.answer(plat::Answer::Ok);
+    Tjgform win(nullptr, false, 0);
+    EXPECT_TRUE(win.checkforpoints(2));
+    EXPECT_FALSE(win.checkforpoints(1));
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Information"));
+    EXPECT_EQ(ui.shown()[0].text,
+              QStringLiteral(
+                  "There has not been enough data collected yet to show a line, wait another day or two."));
+}
+
+// Comments through the simulated collector's comment store.
+class Comments : public ::testing::Test
+{
+protected:
+    QTemporaryDir state;
+    std::unique_ptr<sim::CollectorService> svc;
+    std::unique_ptr<ScriptedUi> ui;
+
+    void SetUp() override
+    {
+        colarr.clear();
+        servarr.clear();
+        sim::CollectorConfig cfg;
+        cfg.stateDir = state.path();
+        svc = std::make_unique<sim::CollectorService>(cfg);
+        QString error;
+        ASSERT_TRUE(svc->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        colarr[0].setInuse(true);
+        colarr[0].setOnline(true);
+        colarr[0].setHost(u"127.0.0.1");
+        colarr[0].setPort(svc->port());
+        colarr[0].setName(u"COL1");
+        currentcol = 0;
+        korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
+        tservrec rec;
+        rec.initnew(QDateTime::currentDateTime());
+        rec.setCon(tservrec::conHost, u"srv1.example.net");
+        rec.setCon(tservrec::conName, u"SRV1");
+        rec.setCon(tservrec::conAdmin, u"ADMIN");
+        rec.setCon(tservrec::conPassword, u"admin");
+        ASSERT_EQ(korv::upload('C', rec.bytes(), 0, -1, {}), 0);
+        int rc = 0;
+        ASSERT_TRUE(korv::serverTable(0, servarr.row(0), rc));
+        servarr.setcurrentcopy(0);
+        servernum = svc->collector().findServer(QStringLiteral("SRV1"));
+        ASSERT_GE(servernum, 0);
+        ui = std::make_unique<ScriptedUi>();
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        svc.reset();
+        colarr.clear();
+        servarr.clear();
+        currentcol = -2;
+        servernum = -1;
+    }
+    QString stored(const QString &name)
+    {
+        return korv::readText('U', korv::commentfile(name), 0, QStringLiteral("SRV1")).text;
+    }
+    // The editor shows text and is left with "Save and exit" after typing typed.
+    void edit(const QString &typed, QString *shown)
+    {
+        ui->whileOpen([typed, shown] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *e = dynamic_cast<Teditor2_f *>(w)) {
+                    *shown = e->memo->toPlainText();
+                    e->memo->setPlainText(typed);
+                }
+        });
+        ui->answer(plat::Answer::Ok);
+    }
+};
+
+TEST_F(Comments, StoredReadBackAndDeletedWhenEmptied)
+{
+    Tjtform win(nullptr, false, 0);
+    win.pmytserv = QStringLiteral("SRV1");
+    win.pmytcol = 0;
+    EXPECT_FALSE(win.do_comment(QString()));
+    QString shown;
+    edit(QStringLiteral("moved to rack 4"), &shown);
+    EXPECT_TRUE(win.do_comment(QStringLiteral("NODE1")));
+    EXPECT_EQ(shown, QString());
+    EXPECT_EQ(stored(QStringLiteral("NODE1")), QStringLiteral("moved to rack 4"));
+
+    edit(QStringLiteral("   "), &shown);
+    EXPECT_TRUE(win.do_comment(QStringLiteral("NODE1")));
+    EXPECT_EQ(shown, QStringLiteral("moved to rack 4"));
+    EXPECT_EQ(stored(QStringLiteral("NODE1")), QString());
+    EXPECT_FALSE(QDir(state.path())
+                     .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                     .contains(QStringLiteral("nc_NODE1.txt")));
+}
+
+TEST_F(Comments, UnreadCommentIsNotOpened)
+{
+    Tjtform win(nullptr, false, 0);
+    win.pmytserv = QStringLiteral("SRV1");
+    win.pmytcol = 0;
+    QString shown;
+    edit(QStringLiteral("first"), &shown);
+    ASSERT_TRUE(win.do_comment(QStringLiteral("NODE2")));
+
+    const auto fault = sim::parseFault(QStringLiteral("rc=9999,once@O/U"));
+    ASSERT_TRUE(fault);
+    svc->addFault(*fault);
+    EXPECT_FALSE(win.do_comment(QStringLiteral("NODE2")));
+    EXPECT_EQ(ui->count(), 1); // no editor this time
+    EXPECT_EQ(stored(QStringLiteral("NODE2")), QStringLiteral("first"));
+}
