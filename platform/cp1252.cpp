@@ -46,10 +46,8 @@ int fromUnicode(char16_t ch)
     return -1;
 }
 
-QString decode(const char *data, qsizetype size)
+void decodeInto(char16_t *__restrict dst, const char *data, qsizetype size)
 {
-    QString out(size, Qt::Uninitialized);
-    char16_t *__restrict dst = reinterpret_cast<char16_t *>(out.data());
     const char16_t *__restrict map = tables().toUni.data();
     const auto *__restrict src = reinterpret_cast<const uint8_t *>(data);
     qsizetype i = 0;
@@ -67,6 +65,12 @@ QString decode(const char *data, qsizetype size)
     }
     for (; i < size; ++i)
         dst[i] = map[src[i]];
+}
+
+QString decode(const char *data, qsizetype size)
+{
+    QString out(size, Qt::Uninitialized);
+    decodeInto(reinterpret_cast<char16_t *>(out.data()), data, size);
     return out;
 }
 

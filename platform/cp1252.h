@@ -18,6 +18,8 @@ char16_t toUnicode(uint8_t byte);
 int fromUnicode(char16_t ch);
 
 QString decode(const char *data, qsizetype size);
+// Decodes size bytes into dst, which holds at least size characters.
+void decodeInto(char16_t *dst, const char *data, qsizetype size);
 inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
 
 // Position of the first character the code page cannot hold, or -1 when all can be encoded.
