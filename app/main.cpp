@@ -2,7 +2,10 @@
 // start-up, and the program body of the core.
 #include "core/startup.h"
 #include "platform/heap.h"
+#include "shell/collectors.h"
+#include "shell/formclasses.h"
 #include "shell/mainform.h"
+#include "shell/navigator.h"
 
 #include <QApplication>
 
@@ -12,7 +15,22 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    korv::setmainwindowfactory([] { return new Tmainform_f; });
+    korv::registershellforms();
+    korv::setmainwindowfactory([] {
+        auto *main = new Tmainform_f;
+        korv::installdefinitionhooks(*main);
+        return main;
+    });
+    korv::addresidentwindow([](QWidget *) -> QWidget * {
+        auto *navigator = new Tnavigator_f;
+        // Every status pass refreshes the navigator's server and collector lists.
+        if (mainform_f)
+            mainform_f->hooks.statusupd = [] {
+                if (navigator_f)
+                    navigator_f->statusupd();
+            };
+        return navigator;
+    });
     korv::StartOptions options;
     options.arguments = QCoreApplication::arguments();
     return korv::runconsole(options);

@@ -3,6 +3,7 @@
 #include "core/editform.h"
 #include "core/fastpath.h"
 #include "core/formdesc.h"
+#include "shell/collectors.h"
 #include "shell/servview.h"
 
 #include <QHash>
@@ -93,6 +94,7 @@ void registershellforms()
 {
     registerformclass(QStringLiteral("Tservview_f"),
                       [](QWidget *owner, bool, int) { return new Tservview_f(owner); });
+    registerdefinitionwindows();
 }
 
 } // namespace korv

@@ -3,23 +3,36 @@
 #include "core/clock.h"
 #include "core/credentials.h"
 #include "core/fanout.h"
+#include "core/formdesc.h"
 #include "core/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
+#include "core/newlogon.h"
 #include "core/request.h"
 #include "core/setrecs.h"
 #include "core/startup.h"
 #include "core/trace.h"
 #include "core/utils.h"
 #include "core/waitloop.h"
+#include "platform/cp1252.h"
 #include "platform/stringgrid.h"
+#include "platform/tdatetime.h"
 #include "platform/uiport.h"
+#include "shell/formclasses.h"
+#include "shell/mainmenu.h"
+#include "shell/navigator.h"
+#include "shell/placement.h"
 #include "shell/servselect.h"
 #include "shell/welcome.h"
+#include "shell/winconfig.h"
+#include "shell/winswitch.h"
 
 #include <QApplication>
 #include <QAudioDevice>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMediaDevices>
@@ -27,6 +40,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -36,6 +51,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -56,6 +72,23 @@ constexpr int kTrayFrameMs = 500;
 constexpr int kOptBalloons = 34;
 // The periodic check results window, opened by the attention panel.
 constexpr int kAttentionWindow = 176;
+// Viewer options: the window switch on a server change, the initial automatic update, the
+// windows shown, and closing the windows before a configuration opens.
+constexpr int kOptSwitchMode = 1;
+constexpr int kOptInitialUpdate = 4;
+constexpr int kOptNavigator = 26;
+constexpr int kOptBackground = 27;
+constexpr int kOptHints = 28;
+constexpr int kOptCloseOnConfig = 33;
+constexpr int kOptGadgets = 35;
+constexpr int kProgressIntervalMs = 5000;
+// A window that was getting data when the server changed is tried again this often.
+constexpr int kSwitchRetryMs = 1000;
+// The collector's mail log is read into a buffer of this size.
+constexpr qsizetype kMailLogCapacity = 40000000;
+// The colours of autocombo while an update runs and otherwise.
+constexpr uint32_t kUpdatingColour = 0x80FF80;
+constexpr uint32_t kIdleColour = 0xFFFFFF;
 
 QColor colourOf(uint32_t tcolor)
 {
@@ -87,6 +120,73 @@ QSettings &registry(std::unique_ptr<QSettings> &own)
     own = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
                                       QStringLiteral("Korvane_client"));
     return *own;
+}
+
+// The position table of the running console.
+twinpos &positions()
+{
+    if (twinpos *table = korv::windowhooks().winpos)
+        return *table;
+    if (korv::AppContext *ctx = korv::AppContext::current())
+        return ctx->winpos;
+    static twinpos none;
+    return none;
+}
+
+// A TDateTime as the registry keeps it: 8 bytes, a little-endian IEEE double.
+QByteArray datetimebytes(double v)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    QByteArray b(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        b[i] = char((bits >> (8 * i)) & 0xFF);
+    return b;
+}
+
+void paintcombo(QComboBox *combo, uint32_t tcolor)
+{
+    QPalette pal = combo->palette();
+    pal.setColor(QPalette::Base, colourOf(tcolor));
+    pal.setColor(QPalette::Button, colourOf(tcolor));
+    combo->setPalette(pal);
+}
+
+// Clears a flag when the scope ends, however it ends.
+struct FlagScope
+{
+    bool &flag;
+    explicit FlagScope(bool &f)
+        : flag(f)
+    {
+        flag = true;
+    }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+};
+
+// The open windows of the navigator's table, in slot order.
+QList<QPointer<Tjform>> openwindowsnapshot()
+{
+    QList<QPointer<Tjform>> windows;
+    if (navigator_f)
+        for (Tjform *w : navigator_f->openforms())
+            windows.append(w);
+    return windows;
+}
+
+// The window still holds its slot of the open-window table (a closed one waiting for its
+// deletion does not).
+bool holdsslot(const Tjform *w)
+{
+    if (!navigator_f || !w)
+        return false;
+    const int slot = w->mywinslot;
+    if (slot < 1 || slot > korv::kWinSlots)
+        return false;
+    const winslotrec &rec = navigator_f->openwindows[size_t(slot)];
+    return rec.inuse && rec.window == w;
 }
 
 } // namespace
@@ -184,6 +284,38 @@ Tmainform_f::Tmainform_f(QWidget *parent)
     attpanel->hide();
     top->addWidget(exitbut);
     top->addWidget(labserver);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("Windows config : "), central));
+    winconfig = new QComboBox(central);
+    winconfig->setObjectName(QStringLiteral("winconfig"));
+    winconfig->setEditable(true);
+    winconfig->setInsertPolicy(QComboBox::NoInsert);
+    winconfig->setMinimumWidth(140);
+    winconfig->setContextMenuPolicy(Qt::CustomContextMenu);
+    winconfigpopup = new QMenu(this);
+    winconfigpopup->setObjectName(QStringLiteral("winconfigpopup"));
+    winconfigpopup->addAction(QStringLiteral("Delete..."), this, [this] { winconfigdeleteClick(); });
+    winconfigsave = new QPushButton(QStringLiteral("Save"), central);
+    winconfigsave->setObjectName(QStringLiteral("winconfigsave"));
+    top->addWidget(winconfig);
+    top->addWidget(winconfigsave);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("Automatic update every :"), central));
+    autocombo = new QComboBox(central);
+    autocombo->setObjectName(QStringLiteral("autocombo"));
+    autocombo->addItems(tautoupdate::captions());
+    autocombo->setAutoFillBackground(true);
+    updprogress = new QProgressBar(central);
+    updprogress->setObjectName(QStringLiteral("updprogress"));
+    updprogress->setRange(0, tautoupdate::kIdleMax);
+    updprogress->setTextVisible(false);
+    updprogress->setMaximumWidth(80);
+    updprogress->hide();
+    updatebut = new QPushButton(QStringLiteral("Update now"), central);
+    updatebut->setObjectName(QStringLiteral("updatebut"));
+    top->addWidget(autocombo);
+    top->addWidget(updprogress);
+    top->addWidget(updatebut);
     top->addStretch(1);
     top->addWidget(attpanel);
     vbox->addLayout(top);
@@ -215,8 +347,16 @@ Tmainform_f::Tmainform_f(QWidget *parent)
     });
 
     createbuttons();
+    buildmainmenu();
 
     connect(exitbut, &QPushButton::clicked, this, &QWidget::close);
+    connect(winconfigsave, &QPushButton::clicked, this, [this] { winconfigsaveClick(); });
+    connect(winconfig, &QComboBox::activated, this,
+            [this](int index) { openwinconfig(winconfig->itemText(index)); });
+    connect(winconfig, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { winconfigpopup->popup(winconfig->mapToGlobal(at)); });
+    connect(autocombo, &QComboBox::activated, this, [this](int index) { autocomboChange(index); });
+    connect(updatebut, &QPushButton::clicked, this, [this] { autoupdate(); });
     connect(showbut, &QPushButton::clicked, this, [this] {
         if (hooks.startwindow)
             hooks.startwindow(kAttentionWindow);
@@ -238,7 +378,7 @@ Tmainform_f::Tmainform_f(QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableGeometry().width(), scaledpi(23 + 75));
 
-    m_statusticker = korv::clock().startTicker(this, kStatusIntervalMs, [this] { statusupdate(); });
+    m_statusticker = korv::clock().startTicker(this, kStatusIntervalMs, [this] { statustick(); });
     m_flashticker = korv::clock().startTicker(this, kFlashIntervalMs, [this] { flashtick(); });
 
     korv::setnoconnectionhandler([](int) {
@@ -253,6 +393,7 @@ Tmainform_f::Tmainform_f(QWidget *parent)
             return std::nullopt;
         return korv::ServerChoice{sel->selserv, sel->selcol};
     };
+    loadwinconfig();
 }
 
 Tmainform_f::~Tmainform_f()
@@ -574,6 +715,28 @@ void Tmainform_f::showEvent(QShowEvent *event)
 void Tmainform_f::closeEvent(QCloseEvent *event)
 {
     tracelog(QStringLiteral("start closing"));
+    if (m_updating || m_switching || m_loadingconfig) {
+        // The windows of a running pass are on the stack below: the close follows its end.
+        tracelog(QStringLiteral("Mainform closequery: closes after the running pass"));
+        m_closepending = true;
+        event->ignore();
+        return;
+    }
+    try {
+        if (navigator_f && navigator_f->isVisible())
+            navigator_f->savestate();
+        const int screenno = int(QGuiApplication::screens().indexOf(screen()));
+        writeregint(QStringLiteral("lastmonitor"), screenno >= 0 ? screenno : m_monitor);
+        for (const QPointer<Tjform> &w : openwindowsnapshot()) {
+            if (!w)
+                continue;
+            w->savecols();
+            if (w)
+                w->savebounds(nullptr, 0);
+        }
+    } catch (const std::exception &e) {
+        errorlog(QStringLiteral("Mainform closequery : ") + QString::fromLocal8Bit(e.what()));
+    }
     QMainWindow::closeEvent(event);
     tracelog(QStringLiteral("end closing"));
 }
@@ -603,7 +766,21 @@ bool Tmainform_f::startup()
         return false;
     }
     setWindowTitle(korv::logoncaption(windowTitle()));
+    adjustmenus();
+    if (navigator_f && options().bol(kOptNavigator))
+        navigator_f->show();
+    if (gadgetwindow && options().bol(kOptGadgets))
+        gadgetwindow->show();
+    if (backgroundwindow && options().bol(kOptBackground))
+        backgroundwindow->show();
     statusupdate();
+    setmonitor(readregint(QStringLiteral("lastmonitor"), 0));
+    const QString config = reg.value(QStringLiteral("winconfig")).toString();
+    if (!config.isEmpty())
+        openwinconfig(config);
+    const int initial = options().intv(kOptInitialUpdate);
+    autocombo->setCurrentIndex(initial >= 0 && initial < autocombo->count() ? initial : 0);
+    autocomboChange(autocombo->currentIndex());
     tracelog(QStringLiteral("Mainform startup end"));
     return true;
 }
@@ -685,11 +862,24 @@ void Tmainform_f::selectserv(int serv)
         f.setUnderline(j == m_servpos);
         but->setFont(f);
     }
-    if (serv >= 0 && serv < tservrow::count && currentcol >= 0) {
+    const bool known = serv >= 0 && serv < tservrow::count && currentcol >= 0;
+    if (known) {
         const tservrec &rec = servarr.row(-1)[serv];
         curos390 = rec.os390();
         curtsmvers = rec.tsmvers();
         colarr[currentcol].setLastserv(serv);
+    }
+    // Windows still waiting to follow the previous server wait no more.
+    m_deferred.clear();
+    m_retryticker.reset();
+    const SwitchMode mode = switchmode(options().intv(kOptSwitchMode));
+    // Nothing to ask about without open windows (the start-up selects a server, too).
+    if (known && mode != SwitchMode::Leave && !openwindowsnapshot().isEmpty()) {
+        if (mode == SwitchMode::Switch ||
+            plat::ui().messageBox(QStringLiteral("Server is about to be changed"),
+                                  QStringLiteral("Do you wish to switch all windows to the new server ?"),
+                                  plat::Buttons::YesNo) == plat::Answer::Yes)
+            switchallwindows();
     }
     if (hooks.serverchanged)
         hooks.serverchanged(serv);
@@ -701,4 +891,478 @@ void Tmainform_f::selectserv(int serv)
 QString Tmainform_f::server() const
 {
     return m_servpos >= 0 && m_servpos < m_servlist.size() ? m_servlist[m_servpos].name : QString();
+}
+
+QString Tmainform_f::datafolder() const
+{
+    if (const korv::AppContext *ctx = korv::AppContext::current())
+        return ctx->datafolder;
+    const QString &f = korv::windowhooks().datafolder;
+    return f.isEmpty() ? defaultDataFolder() : f;
+}
+
+int Tmainform_f::openwindow(int win, const QString &serv, int col)
+{
+    if (navigator_f)
+        return navigator_f->startwindow(win, serv, QString(), col);
+    if (hooks.startwindow && serv.isEmpty() && col == -1)
+        return hooks.startwindow(win);
+    return -1;
+}
+
+// --- switching the open windows ------------------------------------------------------------
+
+void Tmainform_f::switchallwindows()
+{
+    runswitch(openwindowsnapshot());
+}
+
+int Tmainform_f::switchespending() const
+{
+    int n = 0;
+    for (const QPointer<Tjform> &w : m_deferred)
+        n += w ? 1 : 0;
+    return n;
+}
+
+void Tmainform_f::runswitch(QList<QPointer<Tjform>> windows)
+{
+    if (m_switching) {
+        // A window's rebuild waits in a nested loop, in which the server changed again.
+        m_switchagain = true;
+        return;
+    }
+    tracelog(QStringLiteral("Switchwindows start"));
+    {
+        FlagScope scope(m_switching);
+        for (;;) {
+            m_switchagain = false;
+            const SwitchTarget target{server(), curos390, curtsmvers};
+            const SwitchOutcome out = switchwindows(
+                windows, target, holdsslot, [this](int win) { return openwindow(win, QString(), -1); });
+            m_deferred = out.deferred;
+            if (!m_switchagain)
+                break;
+            windows = openwindowsnapshot();
+        }
+    }
+    if (m_deferred.isEmpty())
+        m_retryticker.reset();
+    else if (!m_retryticker)
+        m_retryticker = korv::clock().startTicker(this, kSwitchRetryMs, [this] { retryswitches(); });
+    tracelog(QStringLiteral("Switchwindows end"));
+    passended();
+}
+
+void Tmainform_f::retryswitches()
+{
+    if (m_switching || m_updating || m_loadingconfig)
+        return;
+    m_deferred.removeIf([](const QPointer<Tjform> &w) { return !w || !holdsslot(w.data()); });
+    if (m_deferred.isEmpty()) {
+        m_retryticker.reset();
+        return;
+    }
+    if (std::all_of(m_deferred.cbegin(), m_deferred.cend(),
+                    [](const QPointer<Tjform> &w) { return w->busy(); }))
+        return;
+    runswitch(m_deferred);
+}
+
+void Tmainform_f::passended()
+{
+    if (m_closepending && !m_updating && !m_switching && !m_loadingconfig) {
+        m_closepending = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+// --- automatic update ----------------------------------------------------------------------
+
+void Tmainform_f::autocomboChange(int index)
+{
+    m_auto.choose(index);
+    updprogress->setMaximum(m_auto.progressmax());
+    updprogress->setValue(0);
+    updprogress->setVisible(m_auto.active());
+    if (m_auto.active()) {
+        if (!m_progressticker)
+            m_progressticker = korv::clock().startTicker(this, kProgressIntervalMs, [this] {
+                m_auto.step();
+                updprogress->setValue(m_auto.progress());
+            });
+    } else {
+        m_progressticker.reset();
+    }
+}
+
+void Tmainform_f::autoupdate()
+{
+    tracelog(QStringLiteral("Autoupdate start"));
+    if (m_updating) {
+        // The tick came inside a rebuild's wait: the windows are being updated already.
+        tracelog(QStringLiteral("Autoupdate: an update runs already"));
+        return;
+    }
+    {
+        FlagScope scope(m_updating);
+        m_auto.updated();
+        updprogress->setValue(0);
+        paintcombo(autocombo, kUpdatingColour);
+        for (const QPointer<Tjform> &w : openwindowsnapshot()) {
+            // Each rebuild may wait in a nested loop: the next window is looked at only now.
+            if (!w || !holdsslot(w.data()) || w->busy())
+                continue;
+            w->updatecontent();
+        }
+        paintcombo(autocombo, kIdleColour);
+    }
+    tracelog(QStringLiteral("Autoupdate end"));
+    passended();
+}
+
+void Tmainform_f::statustick()
+{
+    statusupdate();
+    if (m_auto.minute())
+        autoupdate();
+    versioncheckstep();
+}
+
+void Tmainform_f::versioncheckstep()
+{
+    korv::AppContext *ctx = korv::AppContext::current();
+    if (!ctx || !hooks.versioncheck)
+        return;
+    const double now = plat::toTDateTime(korv::clock().now());
+    if (!versioncheckdue(ctx->autoverscheck, ctx->lastautoverscheck, now))
+        return;
+    if (!hooks.versioncheck())
+        return;
+    ctx->lastautoverscheck = now;
+    ctx->registry().setValue(QString::fromUtf16(korv::regval::lastautoverscheck), datetimebytes(now));
+}
+
+// --- window configurations -----------------------------------------------------------------
+
+void Tmainform_f::loadwinconfig()
+{
+    std::unique_ptr<QSettings> own;
+    const QString chosen = registry(own).value(QStringLiteral("winconfig")).toString();
+    const QSignalBlocker block(winconfig);
+    winconfig->clear();
+    winconfig->addItems(winconfignames(datafolder()));
+    winconfig->setCurrentIndex(chosen.isEmpty() ? -1 : winconfig->findText(chosen));
+}
+
+void Tmainform_f::winconfigsaveClick()
+{
+    const QString name = winconfig->currentText();
+    if (name.isEmpty() || !validfilename(name))
+        return;
+    if (!navigator_f)
+        return;
+    const LayoutFileResult res = savewinconfig(name, datafolder(), *navigator_f, positions());
+    if (!res.ok) {
+        plat::showMessage(QStringLiteral("Error"), res.message);
+        return;
+    }
+    QStringList names;
+    for (int i = 0; i < winconfig->count(); ++i)
+        names.append(winconfig->itemText(i));
+    if (addwinconfigname(names, name)) {
+        const QSignalBlocker block(winconfig);
+        winconfig->addItem(name);
+        winconfig->setCurrentIndex(winconfig->count() - 1);
+    }
+}
+
+void Tmainform_f::winconfigdeleteClick()
+{
+    const QString name = winconfig->currentText();
+    if (name.isEmpty())
+        return;
+    if (plat::ui().messageBox(
+            QStringLiteral("Attention"),
+            QStringLiteral("Are you sure you want to delete this windows configuration? (") + name + u')',
+            plat::Buttons::YesNo) != plat::Answer::Yes)
+        return;
+    const QString path = datafolder() + name + QStringLiteral(".wnd");
+    if (QFile::exists(path) && !QFile::remove(path))
+        plat::showMessage(QStringLiteral("Error"), path + QStringLiteral(" could not be deleted"));
+    loadwinconfig();
+}
+
+void Tmainform_f::openwinconfig(const QString &name)
+{
+    if (name.isEmpty() || !navigator_f)
+        return;
+    if (m_loadingconfig || m_switching || m_updating) {
+        tracelog(QStringLiteral("Openwinconfig: refused while windows are being opened or updated"));
+        return;
+    }
+    LoadWindowsResult res;
+    {
+        FlagScope scope(m_loadingconfig);
+        res = ::openwinconfig(name, datafolder(), positions(), *navigator_f, options().bol(kOptCloseOnConfig),
+                              hooks.startserver);
+    }
+    if (!res.file.ok)
+        plat::showMessage(QStringLiteral("Error"), res.file.message);
+    passended();
+}
+
+// --- monitors ------------------------------------------------------------------------------
+
+void Tmainform_f::setmonitor(int index)
+{
+    QList<QRect> areas;
+    for (const QScreen *s : QGuiApplication::screens())
+        areas.append(s->availableGeometry());
+    const bool navvisible = navigator_f && navigator_f->isVisible();
+    const bool gadgetvisible = gadgetwindow && gadgetwindow->isVisible();
+    const QSize framed = frameGeometry().size();
+    const tplacement p =
+        monitorplacement(areas, index, framed, navigator_f ? navigator_f->width() : 0, navvisible,
+                         gadgetwindow ? gadgetwindow->width() : 0, gadgetvisible);
+    if (p.monitor < 0)
+        return;
+    m_monitor = p.monitor;
+    // Frames count: the window's outer edge goes where the placement says.
+    const QSize frame = framed - size();
+    move(p.main.topLeft());
+    resize(p.main.width() - frame.width(), std::max(1, p.main.height() - frame.height()));
+    const auto place = [](QWidget *w, const QRect &r) {
+        if (!w)
+            return;
+        const QSize f = w->frameGeometry().size() - w->size();
+        w->move(r.topLeft());
+        w->resize(std::max(1, r.width() - f.width()), std::max(1, r.height() - f.height()));
+    };
+    place(navigator_f, p.navigator);
+    place(gadgetwindow, p.gadget);
+    place(backgroundwindow, p.background);
+}
+
+void Tmainform_f::switchmonitor()
+{
+    setmonitor(nextmonitor(m_monitor, int(QGuiApplication::screens().size())));
+}
+
+// --- main menu -----------------------------------------------------------------------------
+
+void Tmainform_f::buildmainmenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("mainmenu"));
+    QMenu *group = nullptr;
+    QMenu *sub = nullptr;
+    for (const tmainmenuitem &item : korv::mainmenuitems()) {
+        const QString text = QString::fromUtf16(item.text);
+        QMenu *menu = sub ? sub : group;
+        switch (item.tag) {
+        case korv::kMenuGroup:
+            group = bar->addMenu(text);
+            sub = nullptr;
+            connect(group, &QMenu::aboutToShow, this, [this] { adjustmenus(); });
+            if (text == QLatin1String("Windows")) {
+                windowsmenu = group;
+                connect(group, &QMenu::aboutToShow, this, [this] { fillwindowsmenu(); });
+            }
+            break;
+        case korv::kMenuBar:
+            menu->addSeparator();
+            break;
+        case korv::kMenuSub:
+            sub = group->addMenu(text);
+            break;
+        case korv::kMenuSubEnd:
+            sub = nullptr;
+            break;
+        default: {
+            const int tag = item.tag;
+            QAction *a = menu->addAction(text, this, [this, tag] { mainmenuClick(tag); });
+            a->setData(tag);
+            if (tag == korv::kMenuBackground || tag == korv::kMenuGadgets || tag == korv::kMenuHints ||
+                tag == korv::kMenuNavigator)
+                a->setCheckable(true);
+            break;
+        }
+        }
+    }
+    adjustmenus();
+}
+
+void Tmainform_f::adjustmenus()
+{
+    const tviewopts &opts = options();
+    const QList<QAction *> actions = menuBar()->findChildren<QAction *>();
+    for (QAction *a : actions) {
+        bool ok = false;
+        const int tag = a->data().toInt(&ok);
+        if (!ok || a->data().isNull())
+            continue;
+        if (tag >= 1)
+            a->setEnabled(korv::windowavailable(tag));
+        else if (tag == korv::kMenuCheckUpdates)
+            a->setEnabled(bool(hooks.checkupdates));
+        else if (tag == korv::kMenuBackground)
+            a->setChecked(opts.bol(kOptBackground));
+        else if (tag == korv::kMenuGadgets)
+            a->setChecked(opts.bol(kOptGadgets));
+        else if (tag == korv::kMenuHints)
+            a->setChecked(opts.bol(kOptHints));
+        else if (tag == korv::kMenuNavigator)
+            a->setChecked(opts.bol(kOptNavigator));
+    }
+}
+
+void Tmainform_f::fillwindowsmenu()
+{
+    // The open windows follow "Switch monitor", each under its caption.
+    const QList<QAction *> actions = windowsmenu->actions();
+    bool below = false;
+    for (QAction *a : actions) {
+        if (below) {
+            windowsmenu->removeAction(a);
+            a->deleteLater();
+        } else if (a->data().toInt() == korv::kMenuSwitchMonitor) {
+            below = true;
+        }
+    }
+    const QList<QPointer<Tjform>> windows = openwindowsnapshot();
+    if (!windows.isEmpty())
+        windowsmenu->addSeparator();
+    for (const QPointer<Tjform> &w : windows) {
+        QAction *a = windowsmenu->addAction(w->windowTitle(), this, [w] {
+            if (w)
+                w->mybringtofront();
+        });
+        a->setProperty("Tag", w->mywinslot);
+    }
+}
+
+void Tmainform_f::mainmenuClick(int tag)
+{
+    if (tag >= 1) {
+        const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+        if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
+            const bool cross = tag <= korv::kLastListWin && korv::formdescriptor(tag).cross;
+            if (const std::optional<ServSelection> sel = runservselect(this, cross, 0))
+                openwindow(tag, sel->selserv, sel->selcol);
+            return;
+        }
+        openwindow(tag, QString(), -1);
+        return;
+    }
+    tviewopts *opts = nullptr;
+    if (korv::AppContext *ctx = korv::AppContext::current())
+        opts = &ctx->viewopts;
+    switch (tag) {
+    case korv::kMenuLogonAs: {
+        Tnewlogon_f dlg(QString(), server(), currentcol, this);
+        plat::ui().modalDialog(dlg.windowTitle(), QString(), [&dlg] {
+            return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+        });
+        break;
+    }
+    case korv::kMenuMonitor:
+        openmonitorwindow(servernum);
+        break;
+    case korv::kMenuCheckUpdates:
+        if (hooks.checkupdates)
+            hooks.checkupdates();
+        break;
+    case korv::kMenuMailLog:
+        maillogClick();
+        break;
+    case korv::kMenuNavigator:
+        togglewindow(navigator_f, kOptNavigator, false);
+        break;
+    case korv::kMenuBackground:
+        togglewindow(backgroundwindow, kOptBackground, true);
+        break;
+    case korv::kMenuGadgets:
+        togglewindow(gadgetwindow, kOptGadgets, false);
+        break;
+    case korv::kMenuHints:
+        if (opts)
+            opts->setBol(kOptHints, !opts->bol(kOptHints));
+        break;
+    case korv::kMenuSwitchMonitor:
+        switchmonitor();
+        break;
+    case korv::kMenuHistory:
+    case korv::kMenuManual: {
+        const QUrl url(QString::fromLatin1(tag == korv::kMenuHistory ? korv::kHistoryUrl : korv::kManualUrl));
+        if (hooks.openurl)
+            hooks.openurl(url);
+        else
+            QDesktopServices::openUrl(url);
+        break;
+    }
+    default:
+        break;
+    }
+    adjustmenus();
+}
+
+void Tmainform_f::togglewindow(QWidget *window, int option, bool background)
+{
+    korv::AppContext *ctx = korv::AppContext::current();
+    const bool on = options().bol(option);
+    if (window) {
+        if (on) {
+            window->hide();
+        } else {
+            window->show();
+            // The background lies behind every window.
+            if (background)
+                for (const QPointer<Tjform> &w : openwindowsnapshot())
+                    if (w)
+                        w->raise();
+        }
+    }
+    if (ctx)
+        ctx->viewopts.setBol(option, !on);
+}
+
+void Tmainform_f::openmonitorwindow(int serv)
+{
+    // Consoles are windows 120 + slot for slots 0..29.
+    if (serv < 0 || serv > korv::kLastConsoleWin - korv::kFirstConsoleWin)
+        return;
+    const int slot = openwindow(korv::kFirstConsoleWin + serv, QString(), -1);
+    if (slot > 0 && hooks.startserver)
+        hooks.startserver(slot, serv);
+}
+
+void Tmainform_f::maillogClick()
+{
+    QByteArray buf;
+    int rc = 0;
+    testcmd(u'X', QStringLiteral("0"), {}, {}, {}, QString(), korv::Receiver::of(buf, kMailLogCapacity), -1,
+            rc, nullptr, 0);
+    if (rc != 0)
+        return;
+    const korv::AppContext *ctx = korv::AppContext::current();
+    const QString folder = ctx ? ctx->tempfolder : datafolder() + QStringLiteral("tempdir/");
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("maillog.txt");
+    QString text = plat::cp1252::decode(buf);
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString error;
+    if (!korv::savetextlist(path, lines, &error)) {
+        plat::showMessage(QStringLiteral("Error"), error);
+        return;
+    }
+    if (hooks.openfile) {
+        hooks.openfile(path);
+        return;
+    }
+    if (!(ctx && !ctx->editor.isEmpty() && QProcess::startDetached(ctx->editor, {path})))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -9,13 +9,22 @@
 // at a time; a pass asked for while one runs returns at once.
 //
 // Its first show runs the console's start-up: the welcome window on the first run, the
-// collector selection (hello, locale record, server table), the logon, the caption and the
-// first status pass.
+// collector selection (hello, locale record, server table), the logon, the caption, the
+// first status pass, the monitor, the window configuration of the start and the automatic
+// update.
+//
+// A change of server may take every open window along. The automatic update rebuilds the open
+// windows at the interval chosen. Window configurations save and reopen the open windows.
+// Each of these passes runs over a snapshot of the open windows held through QPointer, leaves
+// alone a window that is getting data, and runs once at a time; the main window closes only
+// after a running pass has ended.
 
+#include "shell/autoupdate.h"
 #include "shell/statuspass.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -25,9 +34,12 @@
 class QComboBox;
 class QIcon;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSettings;
 class QSystemTrayIcon;
+class QUrl;
+class Tjform;
 class tviewopts;
 
 namespace korv {
@@ -94,6 +106,51 @@ public:
     // Names and state icons of the collectors, refreshed by every pass; shown with two or more.
     void updatecolcombo();
 
+    // --- switching the open windows -----------------------------------------------------
+    // Takes every open window to the current server: a window whose alternateshow names
+    // another number for that server is replaced by it, the others get the new target. A
+    // window getting data follows once it is free; one closed meanwhile is left. Asked for
+    // while a pass runs, the running pass goes round once more.
+    void switchallwindows();
+    bool switching() const { return m_switching; }
+    // Windows still to follow the current server.
+    int switchespending() const;
+
+    // --- automatic update -----------------------------------------------------------------
+    // A choice in autocombo.
+    void autocomboChange(int index);
+    // Rebuilds every open window that is not getting data, in slot order ("Update now").
+    // Returns at once while an update runs.
+    void autoupdate();
+    bool autoupdating() const { return m_updating; }
+    const tautoupdate &autostate() const { return m_auto; }
+    // The 60-second tick: status pass, the countdown (and the update when it is due), then
+    // the automatic version check.
+    void statustick();
+
+    // --- window configurations ------------------------------------------------------------
+    // Fills winconfig with the configurations of the user data folder and selects the one of
+    // "winconfig".
+    void loadwinconfig();
+    // "Save": the open windows under the combo's text.
+    void winconfigsaveClick();
+    // "Delete...": the configuration of the combo's text, after a question.
+    void winconfigdeleteClick();
+    // Opens the windows of configuration name (an entry chosen in the combo).
+    void openwinconfig(const QString &name);
+
+    // --- monitors ---------------------------------------------------------------------------
+    // Places the main window, navigator, gadget panel and background window on monitor index
+    // (monitor 0 when there is no such monitor).
+    void setmonitor(int index);
+    // "Switch monitor": the next monitor, after the last the first.
+    void switchmonitor();
+    int monitor() const { return m_monitor; }
+
+    // --- main menu ----------------------------------------------------------------------------
+    // Runs item tag of the menu bar (a window number or one of korv::kMenu...).
+    void mainmenuClick(int tag);
+
     // The server buttons in their order.
     const QList<tservlistentry> &servlist() const { return m_servlist; }
     // The last pass's outcome.
@@ -111,6 +168,13 @@ public:
     QLabel *attlabel = nullptr;
     QPushButton *showbut = nullptr;
     QMenu *toolpopup = nullptr;
+    QComboBox *winconfig = nullptr;
+    QPushButton *winconfigsave = nullptr;
+    QMenu *winconfigpopup = nullptr;
+    QComboBox *autocombo = nullptr;
+    QProgressBar *updprogress = nullptr;
+    QPushButton *updatebut = nullptr;
+    QMenu *windowsmenu = nullptr;
     std::array<tbutrec, tservrow::count> butarr;
     int flashcounter = 0;
     // The slot of the button last pressed, the server of the popup's actions.
@@ -144,8 +208,21 @@ public:
         std::function<int()> addcollector;
         // The current server changed (the background window, switching windows).
         std::function<void(int serv)> serverchanged;
+        // The automatic version check: runs it and shows its window only when a newer
+        // version exists. False when it could not run now (its window is open).
+        std::function<bool()> versioncheck;
+        // "Check for updates".
+        std::function<void()> checkupdates;
+        // Opens a web page; the default is the desktop's browser.
+        std::function<void(const QUrl &url)> openurl;
+        // Opens a file in the editor; the default uses "myeditor", else the desktop.
+        std::function<void(const QString &path)> openfile;
     };
     Hooks hooks;
+
+    // The gadget panel and the background window, when they exist.
+    QPointer<QWidget> gadgetwindow;
+    QPointer<QWidget> backgroundwindow;
 
 Q_SIGNALS:
     // A status pass ended (windows that draw states repaint).
@@ -159,6 +236,18 @@ protected:
 
 private:
     void createbuttons();
+    void buildmainmenu();
+    void adjustmenus();
+    void fillwindowsmenu();
+    void togglewindow(QWidget *window, int option, bool background);
+    void maillogClick();
+    int openwindow(int win, const QString &serv, int col);
+    void openmonitorwindow(int serv);
+    void runswitch(QList<QPointer<Tjform>> windows);
+    void retryswitches();
+    void passended();
+    void versioncheckstep();
+    QString datafolder() const;
     void showstates(const PassOutcome &pass);
     void settray(const TrayLook &look);
     void traytick();
@@ -178,7 +267,18 @@ private:
     std::unique_ptr<korv::Ticker> m_statusticker;
     std::unique_ptr<korv::Ticker> m_flashticker;
     std::unique_ptr<korv::Ticker> m_trayticker;
+    std::unique_ptr<korv::Ticker> m_progressticker;
+    std::unique_ptr<korv::Ticker> m_retryticker;
     QObject *m_effect = nullptr; // the sound effect, made on first use
+
+    tautoupdate m_auto;
+    bool m_updating = false;
+    bool m_switching = false;
+    bool m_switchagain = false;
+    bool m_loadingconfig = false;
+    bool m_closepending = false;
+    QList<QPointer<Tjform>> m_deferred;
+    int m_monitor = 0;
 };
 
 // The main window while it exists; nullptr otherwise.

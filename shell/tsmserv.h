@@ -1,0 +1,42 @@
+#pragma once
+// Window 5, "ISP servers": the ISP server definitions of the current collector. Add, edit and
+// delete definitions on the collector and open the SSL certificate handling.
+
+#include "display/jtform.h"
+
+class QLabel;
+class QPushButton;
+
+class Ttsmserv_f : public Tjtform
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWinnum = 5;
+
+    Ttsmserv_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
+
+    Theadgrid_f *hg = nullptr;
+    QPushButton *addbut = nullptr;
+    QPushButton *editbut = nullptr;
+    QPushButton *delbut = nullptr;
+    QPushButton *sslbut = nullptr;
+    QLabel *statusbar = nullptr;
+
+    void buildcontent() override;
+    // One row per in-use record of the current collector's table.
+    void fillgrid();
+    // The slot of the definition the selected row shows (the last in-use record of that
+    // exact name); -1 when none.
+    int selectedslot() const;
+
+    void addbutClick();
+    void editbutClick();
+    void delbutClick();
+    void sslbutClick();
+
+private:
+    // The current collector's table again (through the main window's status pass when there
+    // is one), then the grid.
+    void refresh();
+};

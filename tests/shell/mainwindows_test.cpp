@@ -1,0 +1,485 @@
+// The main window and the open windows: a server change taking every window along (a window
+// getting data follows later, one closed meanwhile is left), window configurations saved and
+// reopened, the automatic update on the manual clock with its one-at-a-time guard, and the
+// close saving the navigator and every window.
+#include "core/clock.h"
+#include "core/formdesc.h"
+#include "core/globmod.h"
+#include "core/jform.h"
+#include "core/logon.h"
+#include "core/startup.h"
+#include "core/utils.h"
+#include "platform/tdatetime.h"
+#include "shell/formclasses.h"
+#include "shell/mainform.h"
+#include "shell/navigator.h"
+#include "tests/support/scriptedui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using testsupport::ScriptedUi;
+
+namespace {
+
+// A window that counts its builds and column saves, answers alternateshow as told, and runs
+// something inside its next build (where a real window waits for its data).
+class ProbeWindow : public Tjform
+{
+public:
+    using Tjform::Tjform;
+    int builds = 0;
+    int colsaves = 0;
+    int alternative = -1;
+    std::function<void()> duringbuild;
+
+    void buildcontent() override
+    {
+        ++builds;
+        if (auto f = std::exchange(duringbuild, nullptr))
+            f();
+    }
+    int alternateshow(bool, int) override { return alternative; }
+    void savecols() override { ++colsaves; }
+};
+
+// Class name and one window number it opens.
+const std::pair<const char *, int> kClasses[] = {
+    {"Tstgpool_f", 29}, {"Tsessions_f", 9}, {"Toccupancy_f", 10}, {"Tmount_f", 22}, {"Tdblog61_f", 181},
+};
+
+constexpr int kOptSwitchMode = 1;
+constexpr int kOptCloseOnConfig = 33;
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// What identifies an open window for a configuration.
+struct Shown
+{
+    int winnum;
+    QString server;
+    int col;
+    bool cross;
+    QByteArray view;
+    QRect bounds;
+    bool operator==(const Shown &) const = default;
+};
+
+} // namespace
+
+// Collector 0 with ALPHA (8.1.0) in slot 0, BETA (8.1.0) in slot 1 and GAMMA (7.2.0) in slot 3;
+// the status pass reads them from the table here. Logged on with system privilege.
+class MainWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        korv::setClock(&clock);
+        korv::windowhooks() = korv::WindowHooks{};
+        korv::StartOptions opts;
+        opts.datafolder = dir.path() + QStringLiteral("/data");
+        opts.widgetui = false;
+        ctx = std::make_unique<korv::AppContext>(opts);
+        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx->registry().remove(QStringLiteral("winconfig"));
+        ctx->registry().remove(QStringLiteral("lastmonitor"));
+        ctx->registry().remove(QStringLiteral("navigatorwidth"));
+
+        colarr.clear();
+        servarr.clear();
+        colarr[0].setInuse(true);
+        colarr[0].setOnline(true);
+        colarr[0].setName(u"COL1");
+        put(0, u"ALPHA", 810);
+        put(1, u"BETA", 810);
+        put(3, u"GAMMA", 720);
+        table = servarr.row(0).bytes();
+        currentcol = 0;
+        korv::logonstate().loggedon = true;
+        korv::logonstate().systempriv = true;
+        for (const auto &[cls, win] : kClasses)
+            ASSERT_TRUE(
+                korv::registerformclass(QString::fromLatin1(cls), [](QWidget *owner, bool cross, int win) {
+                    return new ProbeWindow(owner, cross, win);
+                }));
+
+        nav = std::make_unique<Tnavigator_f>();
+        main = std::make_unique<Tmainform_f>();
+        main->setfetch([this](const QList<int> &cols) {
+            QList<FetchedTable> out;
+            for (int c : cols)
+                out.append({c, 0, table});
+            return out;
+        });
+        main->statusupdate();
+        main->selectserv(0);
+        ASSERT_EQ(main->server(), QStringLiteral("ALPHA"));
+    }
+
+    void TearDown() override
+    {
+        for (Tjform *w : nav->openforms())
+            delete w;
+        main.reset();
+        nav.reset();
+        flushDeletes();
+        EXPECT_EQ(ui.unused(), 0);
+        for (const auto &[cls, win] : kClasses)
+            korv::unregisterformclass(QString::fromLatin1(cls));
+        korv::logonstate() = korv::LogonState{};
+        ctx.reset();
+        korv::windowhooks() = korv::WindowHooks{};
+        korv::setClock(nullptr);
+        colarr.clear();
+        servarr.clear();
+        currentcol = -2;
+        servernum = -1;
+    }
+
+    void put(int slot, const char16_t *name, int vers)
+    {
+        tservrec &r = servarr.row(0)[slot];
+        r.setInuse(true);
+        r.setCon(tservrec::conName, name);
+        r.setTsmvers(vers);
+    }
+
+    ProbeWindow *open(int win, const QString &serv = QString(), int col = -1)
+    {
+        const int slot = nav->startwindow(win, serv, QString(), col);
+        if (slot < 1)
+            return nullptr;
+        return static_cast<ProbeWindow *>(nav->openwindows[size_t(slot)].window.data());
+    }
+
+    void tick(int ms)
+    {
+        clock.advance(ms);
+        QCoreApplication::processEvents();
+    }
+
+    QList<Shown> shown() const
+    {
+        QList<Shown> out;
+        for (const Tjform *w : nav->openforms()) {
+            const WindowLayout l = w->windowlayout();
+            out.append({l.winnum, l.server, l.collector, w->crossmode, l.view.bytes(), l.bounds});
+        }
+        std::sort(out.begin(), out.end(), [](const Shown &a, const Shown &b) { return a.winnum < b.winnum; });
+        return out;
+    }
+
+    QTemporaryDir dir;
+    korv::ManualClock clock;
+    ScriptedUi ui;
+    std::unique_ptr<korv::AppContext> ctx;
+    QByteArray table;
+    std::unique_ptr<Tnavigator_f> nav;
+    std::unique_ptr<Tmainform_f> main;
+};
+
+TEST_F(MainWindows, ServerChangeTakesEveryWindowAlongAndAlternativesReplace)
+{
+    ctx->viewopts.setIntv(kOptSwitchMode, 1);
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9);
+    ProbeWindow *occupancy = open(10);
+    ASSERT_TRUE(pools && sessions && occupancy);
+
+    main->selectserv(1);
+    for (ProbeWindow *w : {pools, sessions, occupancy}) {
+        EXPECT_EQ(w->pmytserv, QStringLiteral("BETA"));
+        EXPECT_EQ(w->builds, 2);
+    }
+
+    // On GAMMA the sessions window asks to be replaced by window 181.
+    QPointer<ProbeWindow> gone = sessions;
+    sessions->alternative = 181;
+    main->selectserv(3);
+    flushDeletes();
+    EXPECT_TRUE(gone.isNull());
+    QList<int> nums;
+    for (Tjform *w : nav->openforms()) {
+        nums.append(w->winnum());
+        EXPECT_EQ(w->pmytserv, QStringLiteral("GAMMA")) << w->winnum();
+    }
+    EXPECT_EQ(nums, (QList<int>{29, 181, 10})); // the replacement took the freed slot
+    EXPECT_EQ(ui.count(), 0);
+}
+
+TEST_F(MainWindows, AskedFirstAndNoLeavesEveryTarget)
+{
+    ctx->viewopts.setIntv(kOptSwitchMode, 2);
+    ProbeWindow *pools = open(29);
+    ProbeWindow *mounts = open(22);
+    ASSERT_TRUE(pools && mounts);
+
+    ui.answer(plat::Answer::No);
+    main->selectserv(1);
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Server is about to be changed"));
+    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Do you wish to switch all windows to the new server ?"));
+    EXPECT_EQ(main->server(), QStringLiteral("BETA"));
+    for (ProbeWindow *w : {pools, mounts}) {
+        EXPECT_EQ(w->pmytserv, QStringLiteral("ALPHA"));
+        EXPECT_EQ(w->builds, 1);
+    }
+
+    ui.answer(plat::Answer::Yes);
+    main->selectserv(3);
+    for (ProbeWindow *w : {pools, mounts})
+        EXPECT_EQ(w->pmytserv, QStringLiteral("GAMMA"));
+
+    // Without open windows there is nothing to ask.
+    delete pools;
+    delete mounts;
+    main->selectserv(0);
+    EXPECT_EQ(ui.count(), 2);
+}
+
+// The server changes while the sessions window builds (its wait lets the user click); while
+// the pass rebuilds the pools window, the occupancy window is closed and the mounts window
+// deleted.
+TEST_F(MainWindows, BusyWindowFollowsLaterAndClosedOnesAreLeft)
+{
+    ctx->viewopts.setIntv(kOptSwitchMode, 1);
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9);
+    ProbeWindow *occupancy = open(10);
+    QPointer<ProbeWindow> mounts = open(22);
+    ASSERT_TRUE(pools && sessions && occupancy && mounts);
+
+    pools->duringbuild = [&] {
+        occupancy->close();
+        delete mounts.data();
+    };
+    sessions->duringbuild = [&] { main->selectserv(1); };
+    sessions->updatecontent();
+
+    EXPECT_EQ(pools->pmytserv, QStringLiteral("BETA"));
+    EXPECT_EQ(occupancy->pmytserv, QStringLiteral("ALPHA"));
+    EXPECT_EQ(occupancy->builds, 1);
+    EXPECT_TRUE(mounts.isNull());
+    EXPECT_EQ(sessions->pmytserv, QStringLiteral("ALPHA"));
+    EXPECT_EQ(main->switchespending(), 1);
+
+    // Free again, it follows on the next try.
+    tick(1000);
+    EXPECT_EQ(sessions->pmytserv, QStringLiteral("BETA"));
+    EXPECT_EQ(main->switchespending(), 0);
+    flushDeletes();
+    EXPECT_EQ(nav->openforms().size(), 2);
+}
+
+// The server changes again while the pass rebuilds a window: no window stays on the server in
+// between.
+TEST_F(MainWindows, ServerChangedDuringThePassWins)
+{
+    ctx->viewopts.setIntv(kOptSwitchMode, 1);
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9);
+    ASSERT_TRUE(pools && sessions);
+    pools->duringbuild = [&] { main->selectserv(3); };
+    main->selectserv(1);
+    EXPECT_EQ(pools->pmytserv, QStringLiteral("GAMMA"));
+    EXPECT_EQ(sessions->pmytserv, QStringLiteral("GAMMA"));
+    EXPECT_FALSE(main->switching());
+}
+
+TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
+{
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9, QStringLiteral("BETA"), 0);
+    tservview view;
+    view.set(0, 1, true);
+    view.set(0, 3, true);
+    korv::windowhooks().selview = view;
+    ProbeWindow *occupancy = open(10, QStringLiteral("selected"), kColSelected);
+    ProbeWindow *mounts = open(22, QStringLiteral("GAMMA"), 0);
+    ASSERT_TRUE(pools && sessions && occupancy && mounts);
+    ASSERT_TRUE(occupancy->crossmode);
+    int i = 0;
+    for (ProbeWindow *w : {pools, sessions, occupancy, mounts}) {
+        w->move(40 + 100 * i, 60 + 50 * i);
+        w->resize(500 + 10 * i, 300 + 10 * i);
+        ++i;
+    }
+    const QList<Shown> before = shown();
+    korv::windowhooks().selview = tservview{};
+
+    main->winconfig->setEditText(QStringLiteral("daily"));
+    main->winconfigsave->click();
+    main->winconfigsave->click(); // the same name again: one entry
+    ASSERT_TRUE(QFile::exists(ctx->datafolder + QStringLiteral("daily.wnd")));
+    EXPECT_EQ(main->winconfig->count(), 1);
+    EXPECT_EQ(main->winconfig->findText(QStringLiteral("daily")), 0);
+
+    // Other windows in between; the configuration closes them before it opens its own.
+    ctx->viewopts.setBol(kOptCloseOnConfig, true);
+    pools->move(700, 700);
+    ASSERT_TRUE(open(181));
+    tservview mine;
+    mine.set(0, 0, true);
+    korv::windowhooks().selview = mine;
+    main->winconfig->activated(0);
+    flushDeletes();
+    EXPECT_EQ(shown(), before);
+    // The cross-mode window took its saved view; the user's selection is kept.
+    EXPECT_EQ(korv::windowhooks().selview.bytes(), mine.bytes());
+
+    // A new main window lists it and selects the one of "winconfig".
+    ctx->registry().setValue(QStringLiteral("winconfig"), QStringLiteral("daily"));
+    {
+        Tmainform_f other;
+        EXPECT_EQ(other.winconfig->currentText(), QStringLiteral("daily"));
+    }
+
+    ui.answer(plat::Answer::No);
+    main->winconfigdeleteClick();
+    EXPECT_TRUE(QFile::exists(ctx->datafolder + QStringLiteral("daily.wnd")));
+    ui.answer(plat::Answer::Yes);
+    main->winconfigdeleteClick();
+    EXPECT_EQ(ui.shown()[1].text,
+              QStringLiteral("Are you sure you want to delete this windows configuration? (daily)"));
+    EXPECT_FALSE(QFile::exists(ctx->datafolder + QStringLiteral("daily.wnd")));
+    EXPECT_EQ(main->winconfig->count(), 0);
+}
+
+TEST_F(MainWindows, CountdownOnTheManualClock)
+{
+    ProbeWindow *pools = open(29);
+    ASSERT_TRUE(pools);
+    main->autocombo->setCurrentIndex(3);
+    main->autocomboChange(3); // 5 minutes
+    EXPECT_FALSE(main->updprogress->isHidden());
+    EXPECT_EQ(main->updprogress->maximum(), 300);
+
+    tick(4 * 60000);
+    EXPECT_EQ(pools->builds, 1);
+    EXPECT_EQ(main->updprogress->value(), 240);
+    tick(60000);
+    EXPECT_EQ(pools->builds, 2);
+    // The gauge started over (its own 5-second tick may have come at the same moment).
+    EXPECT_LE(main->updprogress->value(), tautoupdate::kStepSeconds);
+
+    // "Update now" starts the interval over.
+    tick(3 * 60000);
+    main->updatebut->click();
+    EXPECT_EQ(pools->builds, 3);
+    tick(4 * 60000);
+    EXPECT_EQ(pools->builds, 3);
+    tick(60000);
+    EXPECT_EQ(pools->builds, 4);
+
+    main->autocomboChange(0); // "No update"
+    EXPECT_TRUE(main->updprogress->isHidden());
+    tick(90 * 60000);
+    EXPECT_EQ(pools->builds, 4);
+}
+
+TEST_F(MainWindows, VersionCheckEveryFourWeeks)
+{
+    int checks = 0;
+    bool windowopen = true;
+    main->hooks.versioncheck = [&] {
+        ++checks;
+        return !windowopen;
+    };
+    ctx->autoverscheck = true;
+    ctx->lastautoverscheck = 0;
+    tick(60000); // its window is open: tried, nothing stored
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(ctx->lastautoverscheck, 0);
+
+    windowopen = false;
+    tick(60000);
+    EXPECT_EQ(checks, 2);
+    const double now = plat::toTDateTime(clock.now());
+    EXPECT_EQ(ctx->lastautoverscheck, now);
+    const QByteArray stored = ctx->registry().value(QStringLiteral("lastautoverscheck")).toByteArray();
+    ASSERT_EQ(stored.size(), 8);
+    double back = 0;
+    std::memcpy(&back, stored.constData(), 8); // little-endian, as the registry kept it
+    EXPECT_EQ(back, now);
+
+    tick(10 * 60000); // not yet
+    EXPECT_EQ(checks, 2);
+    ctx->lastautoverscheck = now - 28.5;
+    tick(60000);
+    EXPECT_EQ(checks, 3);
+    ctx->autoverscheck = false;
+    ctx->lastautoverscheck = 0;
+    tick(60000);
+    EXPECT_EQ(checks, 3);
+}
+
+TEST_F(MainWindows, AutomaticUpdateNeverRunsTwiceAtOnce)
+{
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9);
+    ASSERT_TRUE(pools && sessions);
+    main->autocomboChange(1); // 1 minute
+
+    // The next minute's tick comes while the pools window waits for its data.
+    bool nestedwhileupdating = false;
+    pools->duringbuild = [&] {
+        nestedwhileupdating = main->autoupdating();
+        tick(60000);
+    };
+    tick(60000);
+    EXPECT_TRUE(nestedwhileupdating);
+    EXPECT_EQ(pools->builds, 2);
+    EXPECT_EQ(sessions->builds, 2);
+    EXPECT_FALSE(main->autoupdating());
+
+    // "Update now" while the sessions window rebuilds on its own: that one is left alone.
+    sessions->duringbuild = [&] { main->autoupdate(); };
+    sessions->updatecontent();
+    EXPECT_EQ(pools->builds, 3);
+    EXPECT_EQ(sessions->builds, 3);
+}
+
+TEST_F(MainWindows, CloseSavesTheNavigatorAndEveryWindow)
+{
+    nav->show();
+    nav->resize(210, 600);
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9);
+    ASSERT_TRUE(pools && sessions);
+    pools->move(30, 40);
+    pools->resize(600, 400);
+    sessions->move(300, 200);
+    sessions->resize(500, 350);
+
+    // Closing while an update rebuilds the windows waits for its end.
+    main->autocomboChange(1);
+    pools->duringbuild = [&] { main->close(); };
+    tick(60000);
+    EXPECT_EQ(sessions->builds, 2); // the update went on to the end
+    EXPECT_FALSE(ctx->registry().contains(QStringLiteral("lastmonitor")));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(ctx->registry().contains(QStringLiteral("lastmonitor")));
+    EXPECT_EQ(readregint(QStringLiteral("navigatorwidth"), -1), 210);
+    EXPECT_EQ(readregint(QStringLiteral("navsplit1"), -1), nav->splitter->sizes().value(0));
+    for (ProbeWindow *w : {pools, sessions}) {
+        EXPECT_EQ(w->colsaves, 1);
+        ASSERT_TRUE(ctx->winpos.has(w->winnum()));
+        EXPECT_EQ(ctx->winpos.bounds(w->winnum()), QRect(w->pos(), w->size()));
+    }
+}
