@@ -32,8 +32,10 @@ uint32_t fromTColor(uint32_t tcolor)
 
 namespace {
 
-// A number of a sorted column; dec is its decimal separator and the other one groups thousands.
-double sortnumber(const QString &cell, QChar dec)
+// A number of a sorted column; dec is its decimal separator and the other one groups
+// thousands. The plain forms ("-1,234.5", "42") are read here; anything else goes the long way
+// with the same result as toDouble.
+double slownumber(const QString &cell, QChar dec)
 {
     QString t = cell.trimmed();
     t.remove(dec == u'.' ? u',' : u'.');
@@ -45,6 +47,53 @@ double sortnumber(const QString &cell, QChar dec)
 }
 
 } // namespace
+
+double korv::sortnumber(const QString &cell, QChar dec)
+{
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char16_t sep = dec == u'.' ? u',' : u'.';
+    const char16_t d = dec.unicode();
+    const QChar *p = cell.constData();
+    const QChar *end = p + cell.size();
+    while (p < end && p->isSpace())
+        ++p;
+    while (end > p && (end - 1)->isSpace())
+        --end;
+    if (p == end)
+        return 0.0;
+    bool neg = false;
+    if (p->unicode() == u'-' || p->unicode() == u'+') {
+        neg = p->unicode() == u'-';
+        ++p;
+    }
+    uint64_t mant = 0;
+    int digits = 0, frac = 0;
+    bool seendec = false;
+    for (; p < end; ++p) {
+        const char16_t c = p->unicode();
+        if (c >= u'0' && c <= u'9') {
+            mant = mant * 10 + uint64_t(c - u'0');
+            ++digits;
+            if (seendec)
+                ++frac;
+            if (mant >= (uint64_t(1) << 53) || frac > 22)
+                return slownumber(cell, dec);
+        } else if (c == sep) {
+            continue;
+        } else if (c == d && !seendec) {
+            seendec = true;
+        } else {
+            return slownumber(cell, dec);
+        }
+    }
+    if (digits == 0 || (seendec && frac == 0))
+        return slownumber(cell, dec);
+    // Both values are exact, so the one division rounds as the full conversion does.
+    const double v = double(mant) / kPow10[frac];
+    return neg ? -v : v;
+}
 
 void sortgridrows(plat::StringGrid &grid, int column, bool ascending, korv::SortKind kind,
                   const korv::FormatLocale &loc, int fixedrows)
@@ -86,7 +135,7 @@ void sortgridrows(plat::StringGrid &grid, int column, bool ascending, korv::Sort
         }
         for (int r = fixedrows; r < rows; ++r) {
             const QString cell = grid.cell(column, r);
-            keys[size_t(r)] = kind == korv::SortKind::Number ? sortnumber(cell, dec)
+            keys[size_t(r)] = kind == korv::SortKind::Number ? korv::sortnumber(cell, dec)
                               : cell.isEmpty()               ? 0.0
                                                              : decodedate(cell);
         }

@@ -27,7 +27,11 @@ uint32_t fromTColor(uint32_t tcolor);
 
 namespace korv {
 enum class SortKind { Text, Number, Date };
-}
+
+// The value of a cell of a number column: dec is its decimal separator and the other one
+// groups thousands; a cell that is no number counts as 0.
+double sortnumber(const QString &cell, QChar dec);
+} // namespace korv
 
 // Sorts the rows below the first fixedrows rows by one column. Text sorts in the locale's
 // case-sensitive order. Numbers take their decimal separator from the column's first non-empty

@@ -1,6 +1,7 @@
 #include "display/gridmodel.h"
 
 #include "core/formatters.h"
+#include "core/utils.h"
 
 #include <QCollator>
 
@@ -13,67 +14,6 @@
 namespace korv {
 
 namespace {
-
-// A number of a sorted column; dec is its decimal separator and the other one groups
-// thousands. The plain forms ("-1,234.5", "42") are read here; anything else goes the long way
-// with the same result as toDouble.
-double slownumber(const QString &cell, QChar dec)
-{
-    QString t = cell.trimmed();
-    t.remove(dec == u'.' ? u',' : u'.');
-    if (dec != u'.')
-        t.replace(dec, u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-double sortnumber(const QString &cell, QChar dec)
-{
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char16_t sep = dec == u'.' ? u',' : u'.';
-    const char16_t d = dec.unicode();
-    const QChar *p = cell.constData();
-    const QChar *end = p + cell.size();
-    while (p < end && p->isSpace())
-        ++p;
-    while (end > p && (end - 1)->isSpace())
-        --end;
-    if (p == end)
-        return 0.0;
-    bool neg = false;
-    if (p->unicode() == u'-' || p->unicode() == u'+') {
-        neg = p->unicode() == u'-';
-        ++p;
-    }
-    uint64_t mant = 0;
-    int digits = 0, frac = 0;
-    bool seendec = false;
-    for (; p < end; ++p) {
-        const char16_t c = p->unicode();
-        if (c >= u'0' && c <= u'9') {
-            mant = mant * 10 + uint64_t(c - u'0');
-            ++digits;
-            if (seendec)
-                ++frac;
-            if (mant >= (uint64_t(1) << 53) || frac > 22)
-                return slownumber(cell, dec);
-        } else if (c == sep) {
-            continue;
-        } else if (c == d && !seendec) {
-            seendec = true;
-        } else {
-            return slownumber(cell, dec);
-        }
-    }
-    if (digits == 0 || (seendec && frac == 0))
-        return slownumber(cell, dec);
-    // Both values are exact, so the one division rounds as the full conversion does.
-    const double v = double(mant) / kPow10[frac];
-    return neg ? -v : v;
-}
 
 // Sorts keys by the three-way comparison cmp; keys of equal rank keep their order (their
 // field i) in either direction, as a stable sort would, without its extra buffer.

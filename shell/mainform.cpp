@@ -1337,16 +1337,16 @@ void Tmainform_f::openmonitorwindow(int serv)
         hooks.startserver(slot, serv);
 }
 
-void Tmainform_f::maillogClick()
+namespace korv {
+
+QString savemaillog(const QString &folder)
 {
     QByteArray buf;
     int rc = 0;
     testcmd(u'X', QStringLiteral("0"), {}, {}, {}, QString(), korv::Receiver::of(buf, kMailLogCapacity), -1,
             rc, nullptr, 0);
     if (rc != 0)
-        return;
-    const korv::AppContext *ctx = korv::AppContext::current();
-    const QString folder = ctx ? ctx->tempfolder : datafolder() + QStringLiteral("tempdir/");
+        return {};
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("maillog.txt");
     QString text = plat::cp1252::decode(buf);
@@ -1357,12 +1357,29 @@ void Tmainform_f::maillogClick()
     QString error;
     if (!korv::savetextlist(path, lines, &error)) {
         plat::showMessage(QStringLiteral("Error"), error);
+        return {};
+    }
+    return path;
+}
+
+void openineditor(const QString &path, const std::function<void(const QString &)> &hook)
+{
+    if (hook) {
+        hook(path);
         return;
     }
-    if (hooks.openfile) {
-        hooks.openfile(path);
-        return;
-    }
+    const korv::AppContext *ctx = korv::AppContext::current();
     if (!(ctx && !ctx->editor.isEmpty() && QProcess::startDetached(ctx->editor, {path})))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace korv
+
+void Tmainform_f::maillogClick()
+{
+    const korv::AppContext *ctx = korv::AppContext::current();
+    const QString path =
+        korv::savemaillog(ctx ? ctx->tempfolder : datafolder() + QStringLiteral("tempdir/"));
+    if (!path.isEmpty())
+        korv::openineditor(path, hooks.openfile);
 }

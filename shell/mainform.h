@@ -292,3 +292,11 @@ int clientvers();
 
 // The state icons 0..7 (coloured discs; 7 the lost collector).
 QIcon stateicon(int state);
+
+namespace korv {
+// The collector's mail log (X/0) saved as "maillog.txt" in folder; its path, or empty when it
+// could not be read or saved (a save error is shown).
+QString savemaillog(const QString &folder);
+// Opens a file through hook when one is set, else in the configured editor or the desktop's.
+void openineditor(const QString &path, const std::function<void(const QString &)> &hook);
+} // namespace korv

@@ -45,7 +45,6 @@ constexpr int kPanelFlag = 29;
 // The window list's object of the client schedule status details.
 constexpr int kDetailObject = 999;
 // The collector's mail log is read into a buffer of this size.
-constexpr qsizetype kMailLogCapacity = 40000000;
 constexpr int kCurrentHighlight = 0x808080;
 // The Execute command window of the fast path's commands.
 constexpr int kCmdWin = 172;
@@ -835,31 +834,8 @@ QString Tnavigator_f::datafolder() const
 
 void Tnavigator_f::maillogClick()
 {
-    QByteArray buf;
-    int rc = 0;
-    testcmd(u'X', QStringLiteral("0"), {}, {}, {}, QString(), korv::Receiver::of(buf, kMailLogCapacity), -1,
-            rc, nullptr, 0);
-    if (rc != 0)
-        return;
-    const QString path = datafolder() + QStringLiteral("maillog.txt");
-    QFile::remove(path);
-    QString text = plat::cp1252::decode(buf);
-    text.remove(u'\r');
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    QString error;
-    if (!korv::savetextlist(path, lines, &error)) {
-        plat::showMessage(QStringLiteral("Error"), error);
-        return;
-    }
-    if (!QFile::exists(path))
-        return;
-    if (hooks.openfile) {
-        hooks.openfile(path);
-        return;
-    }
-    const korv::AppContext *ctx = korv::AppContext::current();
-    if (!(ctx && !ctx->editor.isEmpty() && QProcess::startDetached(ctx->editor, {path})))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QFile::remove(datafolder() + QStringLiteral("maillog.txt"));
+    const QString path = korv::savemaillog(datafolder());
+    if (!path.isEmpty())
+        korv::openineditor(path, hooks.openfile);
 }
