@@ -47,7 +47,9 @@ std::optional<QByteArray> readviewfile(const QString &name)
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
         return std::nullopt;
     QFile file(datafolder() + name + QStringLiteral(".svi"));
-    if (!file.open(QIODevice::ReadOnly))
+    // A file of another size is damaged: it counts as missing rather than being laid over
+    // part of the current selection.
+    if (!file.open(QIODevice::ReadOnly) || file.size() != tservview::size)
         return std::nullopt;
     return file.read(tservview::size);
 }

@@ -28,11 +28,9 @@ WindowTarget resolvetarget(bool crosscapable, const QString &serv, int col, cons
         if (serv == QStringView(kAllServers)) {
             t.view = tservview::all();
         } else if (readview) {
-            if (const std::optional<QByteArray> bytes = readview(serv)) {
-                QByteArray merged = t.view.bytes();
-                std::copy_n(bytes->constData(), std::min(bytes->size(), merged.size()), merged.begin());
-                t.view.assign(merged);
-            }
+            // A view that cannot be read whole keeps the current selection.
+            if (const std::optional<QByteArray> bytes = readview(serv))
+                t.view.assign(*bytes);
         }
     }
     t.col = kColAllOrView;

@@ -80,17 +80,16 @@ TEST(WindowTarget, SettargetTable)
     }
 }
 
-TEST(WindowTarget, AShortViewFileChangesOnlyTheServersItHolds)
+TEST(WindowTarget, ADamagedViewFileKeepsTheCurrentSelection)
 {
+    // A view that is not whole is not laid over part of the selection: it counts as missing.
     tservview sel;
     sel.set(20, 30, true);
     const korv::WindowTarget t = korv::resolvetarget(
         true, QStringLiteral("Short"), -4, sel,
         [](const QString &) { return std::optional<QByteArray>(QByteArray("\x01\x00\x01", 3)); }, {});
-    EXPECT_TRUE(t.view.at(0, 0));
-    EXPECT_FALSE(t.view.at(0, 1));
-    EXPECT_TRUE(t.view.at(0, 2));
-    EXPECT_TRUE(t.view.at(20, 30));
+    EXPECT_TRUE(t.crossmode);
+    EXPECT_EQ(t.view.bytes(), sel.bytes());
 }
 
 TEST(WindowTarget, ServerSlotLastMatchWinsAndNoneIsMinusOne)
