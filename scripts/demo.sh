@@ -58,39 +58,14 @@ fi
 
 collector_name="Demo collector"
 
-# The console's collector table "colarr.dat": 21 records of 236 bytes, little-endian. Slot 0 is
-# the demo collector; slots 1..19 are unused (online, port 1955) and slot 20 is empty.
-byte() { printf "$(printf '\\x%02x' "$1")"; }
-le32() { byte $(($1 & 255)); byte $((($1 >> 8) & 255)); byte $((($1 >> 16) & 255)); byte $((($1 >> 24) & 255)); }
-zeros() { head -c "$1" /dev/zero; }
-shortstr() { # string[80]: length byte, the text, zeros up to 80
-  byte "${#1}"
-  printf '%s' "$1"
-  zeros $((80 - ${#1}))
-}
-record() { # inuse online port host name
-  byte "$1"
-  byte "$2"
-  zeros 58       # bol[0..10], ival[0..10]
-  le32 0         # colstate
-  le32 0         # lastserv
-  le32 "$3"      # port
-  shortstr "$4"  # host
-  shortstr "$5"  # display name
-  zeros 2
-}
-{
-  record 1 1 "$port" 127.0.0.1 "$collector_name"
-  for _ in $(seq 1 19); do record 0 1 1955 "" ""; done
-  zeros 236
-} > "$KORVANE_DATA_DIR/colarr.dat.new"
-mv "$KORVANE_DATA_DIR/colarr.dat.new" "$KORVANE_DATA_DIR/colarr.dat"
-
-"$sim" --host 127.0.0.1 --port "$port" --state-dir "$profile/collector" --demo --quiet &
+# The simulator writes the console's collector table with this collector as its first entry.
+rm -f "$KORVANE_DATA_DIR/colarr.dat"
+"$sim" --host 127.0.0.1 --port "$port" --state-dir "$profile/collector" --demo --quiet \
+  --console-table "$KORVANE_DATA_DIR/colarr.dat" --console-name "$collector_name" &
 sim_pid=$!
 trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 1 100); do
-  listening "$port" && break
+  listening "$port" && [ -f "$KORVANE_DATA_DIR/colarr.dat" ] && break
   if ! kill -0 "$sim_pid" 2>/dev/null; then
     echo "demo: the simulated collector did not start" >&2
     exit 1

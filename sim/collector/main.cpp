@@ -1,5 +1,6 @@
 // korvane-collector-sim: a simulated collector for the Korvane console, on a loopback port.
 
+#include "core/colrec.h"
 #include "platform/heap.h"
 #include "demo.h"
 #include "dispatcher.h"
@@ -107,10 +108,19 @@ int main(int argc, char **argv)
                                       QStringLiteral("No new server messages while running."));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"),
                                       QStringLiteral("Do not print a line per request."));
+    const QCommandLineOption tableOpt(QStringLiteral("console-table"),
+                                      QStringLiteral("Write a console collector table (colarr.dat) "
+                                                     "at this path whose first collector is this "
+                                                     "one, named by --console-name, then serve."),
+                                      QStringLiteral("path"));
+    const QCommandLineOption nameOpt(QStringLiteral("console-name"),
+                                     QStringLiteral("Display name of this collector in the table "
+                                                    "of --console-table (default \"Demo collector\")."),
+                                     QStringLiteral("name"), QStringLiteral("Demo collector"));
     const QCommandLineOption keysOpt(QStringLiteral("list-requests"),
                                      QStringLiteral("Print the requests answered and exit."));
     parser.addOptions({hostOpt, portOpt, stateOpt, seedOpt, scaleOpt, helloOpt, clientOpt,
-                       versOpt, demoOpt, faultOpt, watchOpt, stillOpt, quietOpt, keysOpt});
+                       versOpt, demoOpt, faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, keysOpt});
     parser.process(app);
 
     if (parser.isSet(keysOpt)) {
@@ -177,6 +187,26 @@ int main(int argc, char **argv)
     if (!service.start(host, quint16(port), &error)) {
         printLine(error, stderr);
         return 1;
+    }
+    if (parser.isSet(tableOpt)) {
+        // The console's own record code writes the table, so its layout lives in one place.
+        tcolarr table;
+        for (int slot = 0; slot < tcolarr::userCount; ++slot) {
+            table[slot].setOnline(true);
+            table[slot].setPort(colrec::defaultPort);
+        }
+        table[0].setInuse(true);
+        table[0].setPort(int32_t(service.port()));
+        if (!table[0].setHost(host.toString()) || !table[0].setName(parser.value(nameOpt))) {
+            printLine(QStringLiteral("--console-name: the name must be at most 80 Windows-1252 characters"),
+                      stderr);
+            return 2;
+        }
+        const ColFileResult saved = savecolarr(table, parser.value(tableOpt));
+        if (!saved.ok) {
+            printLine(QStringLiteral("--console-table: %1").arg(saved.message), stderr);
+            return 1;
+        }
     }
     if (parser.isSet(demoOpt) && !sim::setupDemo(service.collector(), &error)) {
         printLine(QStringLiteral("demo data: %1").arg(error), stderr);
