@@ -1,6 +1,13 @@
 // Shared main() of every test program: a private HOME with its own XDG folders, so that no
-// test reads or writes the developer's settings, and a Qt application object for the run.
+// test reads or writes the developer's settings, and a Qt application object for the run (a
+// QApplication in the widget test programs, which build this file with KORV_TEST_WIDGETS).
+#ifdef KORV_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,7 +27,7 @@ int main(int argc, char **argv)
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    QCoreApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     ::testing::InitGoogleTest(&argc, argv);
