@@ -1,11 +1,11 @@
 #include "colrec.h"
+#include "platform/savefile.h"
 
 #include "platform/softassert.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -149,17 +149,9 @@ ColFileResult savecolarr(const tcolarr &table, const QString &path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return {false, QStringLiteral("Cannot create the folder %1").arg(folder)};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
-    const QByteArray data = table.bytes();
-    if (file.write(data) != data.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, why)};
-    }
-    if (!file.commit())
-        return {false, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString())};
+    QString error;
+    if (!plat::saveFileAtomically(path, table.bytes(), &error))
+        return {false, error};
     return {};
 }
 

@@ -1,18 +1,18 @@
 #include "layoutfiles.h"
+#include "platform/savefile.h"
 
 #include "core/trace.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
 LayoutFileResult writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return {false, QStringLiteral("%1 could not be written: %2").arg(path, f.errorString())};
+    QString error;
+    if (!plat::saveFileAtomically(path, bytes, &error))
+        return {false, error};
     return {};
 }
 

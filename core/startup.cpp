@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "platform/savefile.h"
 
 #include "core/colrec.h"
 #include "core/credentials.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -127,13 +127,7 @@ bool savetextlist(const QString &path, const QStringList &lines, QString *error)
         bytes += plat::cp1252::encode(line);
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return plat::saveFileAtomically(path, bytes, error);
 }
 
 QString historyfile(const QString &folder, QStringView prefix, const QString &admin)

@@ -1,4 +1,5 @@
 #include "servview.h"
+#include "platform/savefile.h"
 
 #include "core/globmod.h"
 #include "core/startup.h"
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -97,11 +97,9 @@ ViewFileResult readviewfile(const QString &path, tservview &view)
 
 ViewFileResult writeviewfile(const QString &path, const tservview &view)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(view.bytes()) != tservview::size || !file.commit())
-        return {
-            false,
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString())};
+    QString error;
+    if (!plat::saveFileAtomically(path, view.bytes(), &error))
+        return {false, error};
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "collector.h"
+#include "platform/savefile.h"
 
 #include "ispdb.h"
 #include "ispserver.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <cstring>
@@ -36,14 +36,7 @@ const RecordKind kRecordKinds[] = {
 bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return plat::saveFileAtomically(path, bytes);
 }
 
 uint64_t hashOf(const QString &text)

@@ -1,9 +1,9 @@
 #include "filestore.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace sim {
 
@@ -97,14 +97,7 @@ bool FileStore::write(const QString &name, const QByteArray &bytes) const
     const QString path = pathFor(name, true);
     if (path.isEmpty())
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return plat::saveFileAtomically(path, bytes);
 }
 
 bool FileStore::remove(const QString &name) const
