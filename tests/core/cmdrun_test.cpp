@@ -63,11 +63,7 @@ protected:
     {
         resetGlobals();
         SimCollector::SetUp();
-        colarr[0].setInuse(true);
-        colarr[0].setOnline(true);
-        colarr[0].setHost(u"127.0.0.1");
-        colarr[0].setPort(svc->port());
-        colarr[0].setName(u"COL1");
+        testsupport::useLoopbackCollector(svc->port());
         currentcol = 0;
         korv::credentials().set(QStringLiteral("admin"), plat::Secret(u"admin"));
         int rc = -5;

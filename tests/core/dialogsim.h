@@ -28,11 +28,7 @@ protected:
         ASSERT_TRUE(rec->start(&error)) << error.toStdString();
         colarr.clear();
         servarr.clear();
-        colarr[0].setInuse(true);
-        colarr[0].setOnline(true);
-        colarr[0].setHost(u"127.0.0.1");
-        colarr[0].setPort(rec->port());
-        colarr[0].setName(u"COL1");
+        testsupport::useLoopbackCollector(rec->port());
         currentcol = 0;
         tservrec r;
         r.setInuse(true);

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/credentials.h"
 #include "core/globmod.h"
+#include "tests/sim/collectorsim.h"
 #include "core/request.h"
 #include "core/setrecs.h"
 #include "sim/collector/service.h"
@@ -212,11 +213,7 @@ struct Loopback : ::testing::Test
         });
         QString error;
         ASSERT_TRUE(svc->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
-        colarr[0].setInuse(true);
-        colarr[0].setOnline(true);
-        colarr[0].setHost(u"127.0.0.1");
-        colarr[0].setPort(svc->port());
-        colarr[0].setName(u"COL1");
+        testsupport::useLoopbackCollector(svc->port());
         currentcol = 0;
         korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"secret"));
         korv::setnoconnectionhandler([this](int c) { noConnection.push_back(c); });

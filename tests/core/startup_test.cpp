@@ -465,11 +465,7 @@ struct Logon : testsupport::SimCollector
         });
         QString error;
         ASSERT_TRUE(svc->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
-        colarr[0].setInuse(true);
-        colarr[0].setOnline(true);
-        colarr[0].setHost(u"127.0.0.1");
-        colarr[0].setPort(svc->port());
-        colarr[0].setName(u"COL1");
+        testsupport::useLoopbackCollector(svc->port());
         ui = std::make_unique<ScriptedUi>();
         drive = std::make_unique<DrivingUi>(*ui);
     }

@@ -1,5 +1,6 @@
 #include "core/credentials.h"
 #include "core/globmod.h"
+#include "tests/sim/collectorsim.h"
 #include "core/request.h"
 #include "core/servrec.h"
 #include "display/gridview.h"
@@ -109,19 +110,10 @@ protected:
         svc = std::make_unique<sim::CollectorService>(cfg);
         QString error;
         ASSERT_TRUE(svc->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
-        colarr[0].setInuse(true);
-        colarr[0].setOnline(true);
-        colarr[0].setHost(u"127.0.0.1");
-        colarr[0].setPort(svc->port());
-        colarr[0].setName(u"COL1");
+        testsupport::useLoopbackCollector(svc->port());
         currentcol = 0;
         korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
-        tservrec rec;
-        rec.initnew(QDateTime::currentDateTime());
-        rec.setCon(tservrec::conHost, u"srv1.example.net");
-        rec.setCon(tservrec::conName, u"SRV1");
-        rec.setCon(tservrec::conAdmin, u"ADMIN");
-        rec.setCon(tservrec::conPassword, u"admin");
+        tservrec rec = testsupport::srv1Record();
         ASSERT_EQ(korv::upload('C', rec.bytes(), 0, -1, {}), 0);
         int rc = 0;
         ASSERT_TRUE(korv::serverTable(0, servarr.row(0), rc));

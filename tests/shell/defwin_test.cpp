@@ -5,6 +5,7 @@
 
 #include "core/credentials.h"
 #include "core/globmod.h"
+#include "tests/sim/collectorsim.h"
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/servdef.h"
@@ -277,12 +278,7 @@ protected:
     {
         DefWindows::SetUp();
         sim::Collector &c = col.svc->collector();
-        tservrec rec;
-        rec.initnew(QDateTime::currentDateTime());
-        rec.setCon(tservrec::conHost, u"srv1.example.net");
-        rec.setCon(tservrec::conName, u"SRV1");
-        rec.setCon(tservrec::conAdmin, u"ADMIN");
-        rec.setCon(tservrec::conPassword, u"admin");
+        tservrec rec = testsupport::srv1Record();
         int rc = 0;
         slot = c.addServer(rec.bytes(), &rc);
         ASSERT_GE(slot, 0);

@@ -3,7 +3,9 @@
 // server "SRV1" defined the way the console defines it (a Z/C upload), and the console's own
 // request routine as the client. Logs on as "admin"/"admin" unless told otherwise.
 
+#include "core/colrec.h"
 #include "core/exchange.h"
+#include "core/globmod.h"
 #include "core/servrec.h"
 #include "sim/collector/service.h"
 
@@ -14,6 +16,28 @@
 #include <memory>
 
 namespace testsupport {
+
+// The record of server "SRV1" as the server definition dialog builds it.
+inline tservrec srv1Record()
+{
+    tservrec rec;
+    rec.initnew(QDateTime::currentDateTime());
+    rec.setCon(tservrec::conHost, u"srv1.example.net");
+    rec.setCon(tservrec::conName, u"SRV1");
+    rec.setCon(tservrec::conAdmin, u"ADMIN");
+    rec.setCon(tservrec::conPassword, u"admin");
+    return rec;
+}
+
+// Makes slot 0 of the console's collector table the collector "COL1" on a loopback port.
+inline void useLoopbackCollector(quint16 port)
+{
+    colarr[0].setInuse(true);
+    colarr[0].setOnline(true);
+    colarr[0].setHost(u"127.0.0.1");
+    colarr[0].setPort(port);
+    colarr[0].setName(u"COL1");
+}
 
 class SimCollector : public ::testing::Test
 {
@@ -42,13 +66,7 @@ protected:
 
     void defineServer()
     {
-        tservrec rec;
-        rec.initnew(QDateTime::currentDateTime());
-        rec.setCon(tservrec::conHost, u"srv1.example.net");
-        rec.setCon(tservrec::conName, u"SRV1");
-        rec.setCon(tservrec::conAdmin, u"ADMIN");
-        rec.setCon(tservrec::conPassword, u"admin");
-        ASSERT_EQ(upload('C', rec.bytes(), -1).retcode, 0);
+        ASSERT_EQ(upload('C', srv1Record().bytes(), -1).retcode, 0);
         slot = svc->collector().findServer(QStringLiteral("SRV1"));
         ASSERT_GE(slot, 0);
     }
