@@ -210,12 +210,13 @@ TEST_F(EditForm, AFailingCommandKeepsTheDialogOpenWithTheOutputInTheLog)
 TEST_F(EditForm, ButtonsAreDisabledWhileTheCommandRuns)
 {
     open("BACKUPPOOL");
-    svc->addFault(*sim::parseFault(QStringLiteral("delay=400,once@C")));
+    const auto gate = svc->hold(u'C'); // the command's reply waits for the checks below
     rec->clear();
     bool checked = false;
     QMetaObject::invokeMethod(
         qApp,
         [&] {
+            EXPECT_TRUE(gate->waitArrived());
             EXPECT_TRUE(dlg->running());
             EXPECT_FALSE(dlg->okbut->isEnabled());
             EXPECT_FALSE(dlg->cancelbut->isEnabled());
@@ -223,6 +224,7 @@ TEST_F(EditForm, ButtonsAreDisabledWhileTheCommandRuns)
             dlg->reject();     // and an attempt to close
             EXPECT_TRUE(dlg->isVisible());
             checked = true;
+            gate->release();
         },
         Qt::QueuedConnection);
     dlg->okbut->click();
