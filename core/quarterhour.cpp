@@ -4,8 +4,8 @@
 
 namespace korv {
 
-static_assert(QuarterHourBlock::kOffPoolNames + QuarterHourBlock::kPools * QuarterHourBlock::kPoolNameSize
-              <= QuarterHourBlock::kOffRingIndex);
+static_assert(QuarterHourBlock::kOffPoolNames + QuarterHourBlock::kPools * QuarterHourBlock::kPoolNameSize <=
+              QuarterHourBlock::kOffRingIndex);
 static_assert(QuarterHourBlock::kOffPoolPctB + 4 * QuarterHourBlock::kPools <= QuarterHourBlock::kOffTime);
 static_assert(QuarterHourBlock::kOffTime + 8 == QuarterHourBlock::kSampleSize);
 static_assert(QuarterHourBlock::kSize == proto::rawsize::kQuarterHours);

@@ -32,14 +32,16 @@ public:
     static constexpr int kSize = kOffRing + kSamples * kSampleSize; // 1,252,392
 
     // Offsets within a sample.
-    static constexpr int kOffSessions = 0;       // Int32 number of sessions
-    static constexpr int kOffLogPct = 4;         // Int32 log usage percentage
-    static constexpr int kOffArchLogPct = 8;     // Int32 archive log usage percentage
-    static constexpr int kOffPoolPctA = 112;     // Int32 per pool, first percentage
-    static constexpr int kOffPoolPctB = 516;     // Int32 per pool, second percentage
-    static constexpr int kOffTime = 920;         // TDateTime of the sample, 0 = not written
+    static constexpr int kOffSessions = 0;   // Int32 number of sessions
+    static constexpr int kOffLogPct = 4;     // Int32 log usage percentage
+    static constexpr int kOffArchLogPct = 8; // Int32 archive log usage percentage
+    static constexpr int kOffPoolPctA = 112; // Int32 per pool, first percentage
+    static constexpr int kOffPoolPctB = 516; // Int32 per pool, second percentage
+    static constexpr int kOffTime = 920;     // TDateTime of the sample, 0 = not written
 
-    QuarterHourBlock() : m_rec(kSize) {}
+    QuarterHourBlock()
+        : m_rec(kSize)
+    {}
 
     const plat::ByteRecord &record() const { return m_rec; }
     // Takes a downloaded block only when it has exactly kSize bytes.

@@ -57,11 +57,11 @@ private:
 struct Fault
 {
     FaultKind kind = FaultKind::ReturnCode;
-    QChar reqKind;      // null: every request
-    QChar sub;          // null: every sub-code of reqKind (uploads: the block's sub-code)
-    int delayMs = 0;    // Delay; for Refuse the time the port stays closed (0 = until cleared)
-    int rc = 0;         // ReturnCode
-    bool once = false;  // removed after the first request it applies to
+    QChar reqKind;                  // null: every request
+    QChar sub;                      // null: every sub-code of reqKind (uploads: the block's sub-code)
+    int delayMs = 0;                // Delay; for Refuse the time the port stays closed (0 = until cleared)
+    int rc = 0;                     // ReturnCode
+    bool once = false;              // removed after the first request it applies to
     std::shared_ptr<HoldGate> gate; // Hold
 
     bool matches(QChar kind, QChar subCode) const;

@@ -74,8 +74,10 @@ class CollectorService::Connection : public QObject
 {
 public:
     Connection(std::shared_ptr<CollectorService::Shared> shared, qintptr descriptor, QObject *parent)
-        : QObject(parent), m_shared(std::move(shared)), m_socket(new QTcpSocket(this)),
-          m_link(std::make_shared<Link>())
+        : QObject(parent)
+        , m_shared(std::move(shared))
+        , m_socket(new QTcpSocket(this))
+        , m_link(std::make_shared<Link>())
     {
         m_link->target = this;
         connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
@@ -217,7 +219,9 @@ private:
 class CollectorService::Listener : public QTcpServer
 {
 public:
-    explicit Listener(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    explicit Listener(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -312,9 +316,9 @@ struct CollectorService::Runtime
 };
 
 CollectorService::CollectorService(const CollectorConfig &config)
-    : m_config(config), m_collector(std::make_unique<Collector>(config))
-{
-}
+    : m_config(config)
+    , m_collector(std::make_unique<Collector>(config))
+{}
 
 CollectorService::~CollectorService()
 {

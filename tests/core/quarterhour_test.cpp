@@ -80,11 +80,11 @@ TEST(QuarterHourBlock, TheWalkStartsAtTheOldestSampleAndWraps)
         QList<int> walk;    // expected order
     } cases[] = {
         {0, {0, 1, 2}, {0, 1, 2}},
-        {3, {0, 1, 2}, {0, 1, 2}},                 // not full yet: the slots from 3 on are empty
+        {3, {0, 1, 2}, {0, 1, 2}}, // not full yet: the slots from 3 on are empty
         {1342, {1342, 1343, 0, 1}, {1342, 1343, 0, 1}},
         {2, {1343, 5, 2, 0}, {2, 5, 1343, 0}},
         {1343, {1343, 0}, {1343, 0}},
-        {-1, {1343, 0}, {0, 1343}},                // an index out of range starts at slot 0
+        {-1, {1343, 0}, {0, 1343}}, // an index out of range starts at slot 0
         {1344, {1343, 0}, {0, 1343}},
         {7, {}, {}},
     };
