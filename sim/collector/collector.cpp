@@ -1,5 +1,4 @@
 #include "collector.h"
-#include "platform/savefile.h"
 
 #include "ispdb.h"
 #include "ispserver.h"
@@ -32,11 +31,6 @@ const RecordKind kRecordKinds[] = {
     {'J', 672, false},   // periodic checks
     {'K', 12060, false}, // daily report groups, consolidated
 };
-
-bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    return writePrivateFile(path, bytes);
-}
 
 uint64_t hashOf(const QString &text)
 {
@@ -147,8 +141,8 @@ bool Collector::open(QString *error)
 
 bool Collector::saveTable()
 {
-    return writeAtomically(QDir(m_config.stateDir).filePath(QStringLiteral("servers.dat")),
-                           m_table.bytes());
+    return writePrivateFile(QDir(m_config.stateDir).filePath(QStringLiteral("servers.dat")),
+                            m_table.bytes());
 }
 
 // --- server records ------------------------------------------------------------------------
@@ -355,7 +349,7 @@ int Collector::storeRecord(char sub, int slot, const QByteArray &bytes)
     QMutexLocker lock(&m_mutex);
     if (kind->perServer && (slot < 0 || slot >= tservrow::count || !m_table[slot].inuse()))
         return colrc::serverUnknown;
-    return writeAtomically(recordPath(sub, kind->perServer ? slot : -1), bytes)
+    return writePrivateFile(recordPath(sub, kind->perServer ? slot : -1), bytes)
                ? colrc::ok
                : colrc::noRoom;
 }
@@ -484,8 +478,8 @@ void Collector::setServerDown(int slot, bool down)
     m_downHosts.removeAll(key);
     if (down)
         m_downHosts.append(key);
-    writeAtomically(QDir(m_config.stateDir).filePath(QStringLiteral("isp/down.txt")),
-                    m_downHosts.join(QLatin1Char('\n')).toUtf8());
+    writePrivateFile(QDir(m_config.stateDir).filePath(QStringLiteral("isp/down.txt")),
+                     m_downHosts.join(QLatin1Char('\n')).toUtf8());
 }
 
 bool Collector::serverDown(int slot) const

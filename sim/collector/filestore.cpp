@@ -76,7 +76,7 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
     if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         return false;
     // A file written before keeps its mode through the atomic replace; a new one is made
-    // private before anything else reads the folder.
+    // private right after it, while the private folder keeps everyone else out.
     return plat::saveFileAtomically(path, bytes) && makePrivateFile(path);
 }
 
