@@ -32,6 +32,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QIcon;
 class QMenu;
 class QProgressBar;
@@ -235,7 +236,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Construction (mainform.cpp).
+    QHBoxLayout *buildtopbar(QWidget *central);
+    void buildwinconfig(QWidget *central, QHBoxLayout *row);
+    void buildautoupdate(QWidget *central, QHBoxLayout *row);
+    QWidget *buildattpanel(QWidget *central);
+    QWidget *buildbuttonpanel(QWidget *central);
+    void connectcontrols();
+    void createtray();
+    void installhooks();
+    // Server buttons and attention panel (mainbuttons.cpp).
     void createbuttons();
+    void buildtoolpopup();
+    void showbuttons();
+    void showbutClick();
+    // Menu bar (mainactions.cpp).
     void buildmainmenu();
     void adjustmenus();
     void fillwindowsmenu();
