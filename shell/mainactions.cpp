@@ -86,7 +86,7 @@ void Tmainform_f::adjustmenus()
         if (tag >= 1)
             a->setEnabled(korv::windowavailable(tag));
         else if (tag == korv::kMenuCheckUpdates)
-            a->setEnabled(bool(hooks.checkupdates));
+            a->setEnabled(navigator_f && navigator_f->versioncheckavailable());
         else if (tag == korv::kMenuBackground)
             a->setChecked(opts.bol(kOptBackground));
         else if (tag == korv::kMenuGadgets)
@@ -151,8 +151,8 @@ void Tmainform_f::mainmenuClick(int tag)
         openmonitorwindow(servernum);
         break;
     case korv::kMenuCheckUpdates:
-        if (hooks.checkupdates)
-            hooks.checkupdates();
+        if (navigator_f)
+            navigator_f->versioncheck(false);
         break;
     case korv::kMenuMailLog:
         maillogClick();

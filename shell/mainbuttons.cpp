@@ -140,12 +140,7 @@ void Tmainform_f::resetflag(char kind, char sub)
 
 void Tmainform_f::openmonitor()
 {
-    // Consoles are windows 120 + slot for slots 0..29.
-    if (clickedserv >= 0 && clickedserv < tservrow::count - 1 && hooks.startwindow) {
-        const int slot = hooks.startwindow(120 + clickedserv);
-        if (slot >= 0 && hooks.startserver)
-            hooks.startserver(slot, clickedserv);
-    }
+    openmonitorwindow(clickedserv);
     statusupdate();
 }
 
@@ -153,6 +148,5 @@ void Tmainform_f::openmonitor()
 
 void Tmainform_f::showbutClick()
 {
-    if (hooks.startwindow)
-        hooks.startwindow(kAttentionWindow);
+    openwindow(kAttentionWindow, QString(), -1);
 }

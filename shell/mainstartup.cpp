@@ -206,8 +206,8 @@ void Tmainform_f::selectserv(int serv)
     }
     if (hooks.serverchanged)
         hooks.serverchanged(serv);
-    if (hooks.statusupd)
-        hooks.statusupd();
+    if (navigator_f)
+        navigator_f->statusupd();
     tracelog(QStringLiteral("Selectserv end"));
 }
 
@@ -224,12 +224,13 @@ QString Tmainform_f::datafolder() const
     return f.isEmpty() ? defaultDataFolder() : f;
 }
 
+// Every window the main window opens goes through the navigator's factory, which opens it or
+// tells why not.
 int Tmainform_f::openwindow(int win, const QString &serv, int col)
 {
     if (navigator_f)
         return navigator_f->startwindow(win, serv, QString(), col);
-    if (hooks.startwindow && serv.isEmpty() && col == -1)
-        return hooks.startwindow(win);
+    tracelog(QStringLiteral("Openwindow %1: there is no navigator").arg(win));
     return -1;
 }
 

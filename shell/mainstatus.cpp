@@ -11,6 +11,7 @@
 #include "core/trace.h"
 #include "core/waitloop.h"
 #include "shell/mainform_p.h"
+#include "shell/navigator.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -141,8 +142,8 @@ void Tmainform_f::statusupdate()
 void Tmainform_f::showstates(const PassOutcome &pass)
 {
     showbuttons();
-    if (hooks.statusupd)
-        hooks.statusupd();
+    if (navigator_f)
+        navigator_f->statusupd();
 
     QApplication::setWindowIcon(stateicon(pass.overall));
     setWindowIcon(stateicon(pass.overall));

@@ -202,12 +202,12 @@ void Tmainform_f::statustick()
 void Tmainform_f::versioncheckstep()
 {
     korv::AppContext *ctx = korv::AppContext::current();
-    if (!ctx || !hooks.versioncheck)
+    if (!ctx || !navigator_f)
         return;
     const double now = plat::toTDateTime(korv::clock().now());
     if (!versioncheckdue(ctx->autoverscheck, ctx->lastautoverscheck, now))
         return;
-    if (!hooks.versioncheck())
+    if (!navigator_f->versioncheck(true))
         return;
     ctx->lastautoverscheck = now;
     ctx->registry().setValue(QString::fromUtf16(korv::regval::lastautoverscheck), datetimebytes(now));

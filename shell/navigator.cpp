@@ -213,12 +213,9 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     servpopup = new QMenu(this);
     servpopup->setObjectName(QStringLiteral("servpopup"));
     auto clicked = [] { return mainform_f ? mainform_f->clickedserv : -1; };
-    auto openconsole = [this](int slot) {
-        if (slot < 0 || slot > korv::kLastConsoleWin - korv::kFirstConsoleWin)
-            return;
-        const int winslot = startwindow(korv::kFirstConsoleWin + slot, QString(), QString(), -1);
-        if (winslot > 0 && mainform_f && mainform_f->hooks.startserver)
-            mainform_f->hooks.startserver(winslot, slot);
+    auto openconsole = [](int slot) {
+        if (mainform_f)
+            mainform_f->openmonitorwindow(slot);
     };
     servpopup->addAction(QStringLiteral("Open monitor window"), this, [openconsole, clicked] {
         openconsole(clicked());
@@ -456,10 +453,7 @@ void Tnavigator_f::buildmenus(QWidget *labelpanel)
             sub = nullptr;
             break;
         case korv::kItemCheckUpdates: {
-            QAction *a = menu->addAction(text, this, [this] {
-                if (hooks.checkupdates)
-                    hooks.checkupdates();
-            });
+            QAction *a = menu->addAction(text, this, [this] { versioncheck(false); });
             m_actions.append({a, item.tag});
             break;
         }
@@ -481,7 +475,7 @@ void Tnavigator_f::buildmenus(QWidget *labelpanel)
 void Tnavigator_f::adjustavailable()
 {
     for (const ActionTag &a : m_actions)
-        a.action->setEnabled(a.tag == korv::kItemCheckUpdates ? bool(hooks.checkupdates)
+        a.action->setEnabled(a.tag == korv::kItemCheckUpdates ? versioncheckavailable()
                                                               : korv::windowavailable(a.tag));
     fillfastpath(fastedit ? fastedit->text() : QString());
 }
@@ -812,6 +806,15 @@ void Tnavigator_f::adjustbackground()
     const std::optional<int> gadget = hooks.gadgetleft ? hooks.gadgetleft() : std::nullopt;
     hooks.placebackground(backgroundrect(s->availableGeometry(), mainform_f ? mainform_f->height() : 0,
                                          isVisible(), width(), gadget.has_value(), gadget.value_or(0)));
+}
+
+bool Tnavigator_f::versioncheck(bool automatic)
+{
+    if (hooks.versioncheck)
+        return hooks.versioncheck(automatic);
+    if (!automatic)
+        plat::showMessage(kInfo, QStringLiteral("\"Check for updates\" is not available in this version"));
+    return false;
 }
 
 void Tnavigator_f::savestate()
