@@ -296,18 +296,19 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
             h->setEnabled(false);
 
     fillfastpath(QString());
+    m_wantedsizes = QList<int>(splitter->count(), scaledpi(kClosedHeight));
     adjustoptions();
     const int width = readregint(QStringLiteral("navigatorwidth"), -1);
     resize(width > 0 && width < 300 ? width : 180, 700);
     const int split1 = readregint(QStringLiteral("navsplit1"), -1);
     const int split2 = readregint(QStringLiteral("navsplit2"), -1);
     if (split1 > 0 || split2 > 0) {
-        QList<int> sizes = splitter->sizes();
+        QList<int> sizes = panelsizes();
         if (split1 > 0)
             sizes[0] = split1;
         if (split2 > 0)
             sizes[2] = split2;
-        splitter->setSizes(sizes);
+        setpanelsizes(sizes);
     }
 
     korv::WindowHooks &wh = korv::windowhooks();
@@ -771,14 +772,29 @@ void Tnavigator_f::adjustoptions()
         panel->setMaximumHeight(open ? QWIDGETSIZE_MAX : scaledpi(kClosedHeight));
         panel->setMinimumHeight(scaledpi(kClosedHeight));
         if (open) {
-            QList<int> sizes = splitter->sizes();
+            QList<int> sizes = panelsizes();
             const int index = splitter->indexOf(panel);
             if (index >= 0 && sizes[index] <= scaledpi(kClosedHeight)) {
                 sizes[index] = scaledpi(kOpenHeights[size_t(i)]);
-                splitter->setSizes(sizes);
+                setpanelsizes(sizes);
             }
         }
     }
+}
+
+// Until the navigator is first shown its splitter has no height of its own: the sizes it
+// reports then are squeezed to the panels' minimums, and setting them back would keep the open
+// panels at their header's height. The sizes wanted are kept here until the show.
+QList<int> Tnavigator_f::panelsizes() const
+{
+    return splitter->isVisible() ? splitter->sizes() : m_wantedsizes;
+}
+
+void Tnavigator_f::setpanelsizes(const QList<int> &sizes)
+{
+    if (!splitter->isVisible())
+        m_wantedsizes = sizes;
+    splitter->setSizes(sizes);
 }
 
 void Tnavigator_f::togglepanel(int panel)

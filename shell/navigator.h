@@ -146,6 +146,8 @@ private:
     bool fastpathavailable(int ind) const;
     QString datafolder() const;
     void widthby(int delta);
+    QList<int> panelsizes() const;
+    void setpanelsizes(const QList<int> &sizes);
 
     struct ActionTag
     {
@@ -155,6 +157,7 @@ private:
     QList<ActionTag> m_actions;
     std::array<QToolButton *, 3> m_toggles{};
     std::array<QWidget *, 3> m_bodies{};
+    QList<int> m_wantedsizes;
 };
 
 // The navigator while it exists; nullptr otherwise.

@@ -41,6 +41,7 @@ class ProbeWindow : public Tjform
 public:
     using Tjform::Tjform;
     int builds = 0;
+    int updates = 0;
     int colsaves = 0;
     int alternative = -1;
     std::function<void()> duringbuild;
@@ -50,6 +51,11 @@ public:
         ++builds;
         if (auto f = std::exchange(duringbuild, nullptr))
             f();
+    }
+    void updatecontent() override
+    {
+        ++updates;
+        Tjform::updatecontent();
     }
     int alternateshow(bool, int) override { return alternative; }
     void savecols() override { ++colsaves; }
@@ -379,9 +385,11 @@ TEST_F(MainWindows, CountdownOnTheManualClock)
     // The gauge started over (its own 5-second tick may have come at the same moment).
     EXPECT_LE(main->updprogress->value(), tautoupdate::kStepSeconds);
 
-    // "Update now" starts the interval over.
+    // "Update now" starts the interval over; it reaches the window's own updatecontent.
     tick(3 * 60000);
+    const int updates = pools->updates;
     main->updatebut->click();
+    EXPECT_EQ(pools->updates, updates + 1);
     EXPECT_EQ(pools->builds, 3);
     tick(4 * 60000);
     EXPECT_EQ(pools->builds, 3);

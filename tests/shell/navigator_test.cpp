@@ -10,6 +10,7 @@
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/request.h"
+#include "core/utils.h"
 #include "shell/formclasses.h"
 #include "shell/navigator.h"
 #include "sim/collector/collector.h"
@@ -21,10 +22,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -415,4 +418,31 @@ TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
     QFile file(opened);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
+}
+
+// On the first show the open panels have their open heights (the splitter had no height of its
+// own before), their headers whole and their bodies showing.
+TEST_F(Navigator, OpenPanelsHaveTheirHeightsOnTheFirstShow)
+{
+    nav->show();
+    QCoreApplication::processEvents();
+    const struct
+    {
+        QWidget *panel;
+        int height;
+        const char *toggle;
+    } panels[] = {
+        {nav->fastpanel, 115, "fastbut"}, {nav->funcpanel, 200, "funcbut"}, {nav->winpanel, 102, "winbut"}};
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.toggle);
+        EXPECT_EQ(p.panel->height(), scaledpi(p.height));
+        const auto *toggle = nav->findChild<QToolButton *>(QString::fromLatin1(p.toggle));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->text(), QStringLiteral("-"));
+        EXPECT_TRUE(p.panel->rect().contains(toggle->geometry()));
+    }
+    EXPECT_GT(nav->fastlist->height(), 40);
+    // The last function group shows whole.
+    const QLabel *last = nav->grouplabels.last();
+    EXPECT_LE(last->mapTo(nav->funcpanel, QPoint(0, last->height())).y(), nav->funcpanel->height());
 }
