@@ -6,6 +6,7 @@
 #include "core/formdesc.h"
 #include "core/globmod.h"
 #include "core/jform.h"
+#include "core/layoutfiles.h"
 #include "core/logon.h"
 #include "core/navmenus.h"
 #include "core/request.h"
@@ -16,6 +17,7 @@
 #include "platform/uiport.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
+#include "shell/placement.h"
 #include "shell/servselect.h"
 
 #include <QDesktopServices>
@@ -568,9 +570,23 @@ int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinit
     // The window may have gone while it built.
     if (!w)
         return -1;
+    cascade(w, gate.win);
     w->show();
     tracelog(QStringLiteral("Startwindow %1 end, slot %2").arg(gate.win).arg(slot));
     return slot;
+}
+
+void Tnavigator_f::cascade(Tjform *w, int win)
+{
+    const twinpos *table = korv::windowhooks().winpos;
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if ((table && table->has(win)) || !screen)
+        return;
+    QList<QPoint> taken;
+    for (Tjform *other : openforms())
+        if (other != w && other->isVisible())
+            taken.append(other->pos());
+    w->move(cascadeposition(screen->availableGeometry(), w->size(), taken));
 }
 
 void Tnavigator_f::runmodal(int win, const QString &serv, int col, int slot)

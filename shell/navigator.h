@@ -143,6 +143,8 @@ private:
     void togglepanel(int panel);
     void fastlistrun();
     void runmodal(int win, const QString &serv, int col, int slot);
+    // A new window without a stored position goes below and right of the open ones.
+    void cascade(Tjform *w, int win);
     bool fastpathavailable(int ind) const;
     QString datafolder() const;
     void widthby(int delta);

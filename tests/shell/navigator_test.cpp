@@ -13,6 +13,7 @@
 #include "core/utils.h"
 #include "shell/formclasses.h"
 #include "shell/navigator.h"
+#include "shell/placement.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/filestore.h"
@@ -174,6 +175,19 @@ TEST_F(Navigator, FiftySlotsThenTheLowestFreedOne)
     EXPECT_EQ(nav->openwindows[3].window->mywinslot, 3);
     EXPECT_EQ(nav->startwindow(29, QString(), QString(), -1), 7);
     EXPECT_EQ(nav->openforms().size(), korv::kWinSlots);
+}
+
+// Windows without a stored position do not open on top of one another.
+TEST_F(Navigator, NewWindowsCascade)
+{
+    QList<QPoint> places;
+    for (int win : {29, 22, 29}) {
+        const int slot = nav->startwindow(win, QString(), QString(), -1);
+        ASSERT_GE(slot, 1);
+        places.append(nav->openwindows[size_t(slot)].window->pos());
+    }
+    EXPECT_EQ(places[1], places[0] + QPoint(kCascadeStep, kCascadeStep));
+    EXPECT_EQ(places[2], places[1] + QPoint(kCascadeStep, kCascadeStep));
 }
 
 TEST_F(Navigator, RefusalsTakeNoSlot)
