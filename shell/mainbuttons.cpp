@@ -84,20 +84,21 @@ void Tmainform_f::showbuttons()
     }
     updatecolcombo();
 
+    const bool lost = currentcol >= 0 && colarr[currentcol].colstate() == kStateCollectorLost;
     QList<int> widths;
     for (qsizetype j = 0; j < m_servlist.size(); ++j) {
         const tservlistentry &e = m_servlist[j];
         const tservrec &rec = row[e.slot];
-        const int32_t state = rec.genint(tservrec::intState);
+        ButtonLook look = buttonLook(rec, rec.genint(tservrec::intState), lost);
         tbutrec &b = butarr[size_t(j)];
-        b.flash = flashes(rec, state);
-        b.colour = stateColour(state);
+        b.flash = look.flash;
+        b.colour = look.colour;
         b.but->Tag = e.slot;
         b.but->setText(QStringLiteral(" ") + e.name + QStringLiteral(" "));
         QFont f = b.but->font();
         f.setUnderline(e.slot == servernum);
         b.but->setFont(f);
-        b.but->setToolTip(stateHint(rec, state).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        b.but->setToolTip(look.hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         paintbutton(b.but, b.colour);
         b.but->adjustSize();
         widths.append(b.but->width());

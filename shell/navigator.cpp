@@ -619,12 +619,15 @@ void Tnavigator_f::statusupd()
     servlist->clear();
     if (currentcol >= 0) {
         const tservrow &row = servarr.row(-1);
+        // The states of a lost collector's servers are out of date: they show its lost icon.
+        const bool lost = colarr[currentcol].colstate() == kStateCollectorLost;
         // Slot 30 has no console window and is not listed.
         for (int s = 0; s <= korv::kLastConsoleWin - korv::kFirstConsoleWin; ++s) {
             if (!row[s].inuse())
                 continue;
-            auto *item = new QListWidgetItem(stateicon(row[s].genint(tservrec::intState)),
-                                             row[s].con(tservrec::conName).toUpper(), servlist);
+            auto *item =
+                new QListWidgetItem(stateicon(lost ? kStateCollectorLost : row[s].genint(tservrec::intState)),
+                                    row[s].con(tservrec::conName).toUpper(), servlist);
             item->setData(Qt::UserRole, s);
             paintcurrent(item, s == servernum);
         }

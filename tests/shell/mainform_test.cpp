@@ -259,6 +259,7 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     tservrow changed;
     changed.assign(table);
     changed[slotOf(QStringLiteral("PROD01"))].setTemp(true);
+    ASSERT_TRUE(w.attpanel->isVisibleTo(&w)); // DR01 has a request pending
     w.setfetch([&](const QList<int> &) {
         return QList<FetchedTable>{{0, 0, changed.bytes().left(tservrow::size - 100)}};
     });
@@ -269,7 +270,28 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     EXPECT_EQ(w.lastpass().overall, kStateCollectorLost);
     EXPECT_EQ(balloons, QList<QString>{QStringLiteral("Connection to a collector has been lost !")});
     EXPECT_EQ(visibleButtons(w), 8);
-    EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("PROD01")))), colourOf(kStateOnline));
+    // The states are out of date: every button shows them as unknown, none flashes, and the
+    // attention alert stays.
+    for (const QString &name :
+         {QStringLiteral("PROD01"), QStringLiteral("DR01"), QStringLiteral("LEGACY01")}) {
+        SCOPED_TRACE(name.toStdString());
+        const Tservbutton *but = buttonOf(w, slotOf(name));
+        ASSERT_NE(but, nullptr);
+        EXPECT_EQ(shown(but), QColor::fromRgb(fromTColor(kUnknownColour)));
+        EXPECT_TRUE(but->toolTip().endsWith(
+            QStringLiteral("State unknown: the connection to the collector has been lost")));
+    }
+    for (int tick = 0; tick < 2; ++tick) {
+        w.flashtick();
+        EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("DR01")))),
+                  QColor::fromRgb(fromTColor(kUnknownColour)));
+    }
+    EXPECT_TRUE(w.attpanel->isVisibleTo(&w));
+
+    // The collector answers again: the states show once more.
+    w.setfetch([&](const QList<int> &) { return QList<FetchedTable>{{0, 0, changed.bytes()}}; });
+    w.statusupdate();
+    EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("PROD01")))), colourOf(kStateNotResponding));
 }
 
 TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)
