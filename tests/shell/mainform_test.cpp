@@ -6,6 +6,7 @@
 #include "core/credentials.h"
 #include "core/globmod.h"
 #include "core/logon.h"
+#include "core/newlogon.h"
 #include "core/utils.h"
 #include "shell/mainform.h"
 #include "shell/statuspass.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -292,6 +294,35 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     w.setfetch([&](const QList<int> &) { return QList<FetchedTable>{{0, 0, changed.bytes()}}; });
     w.statusupdate();
     EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("PROD01")))), colourOf(kStateNotResponding));
+}
+
+// "New logon" names the server it verifies on; a refused password does not stay in its field.
+TEST_F(MainformSim, NewLogonNamesItsServerAndForgetsARefusedPassword)
+{
+    Tnewlogon_f dlg(QString(), QStringLiteral("PROD01"), 0);
+    EXPECT_EQ(dlg.servname->text(), QStringLiteral("PROD01"));
+    const struct
+    {
+        const char16_t *admin;
+        const char16_t *message;
+    } refused[] = {
+        {u"admin", u"The password for this administrator is not valid : admin"},
+        {u"nobody", u"The server does not recognize this administrator : nobody"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(QString::fromUtf16(r.admin).toStdString());
+        dlg.adm->setText(QString::fromUtf16(r.admin));
+        dlg.pw->setText(QStringLiteral("wrong"));
+        dlg.okbutClick();
+        EXPECT_EQ(dlg.msg1->text(), QString::fromUtf16(r.message));
+        EXPECT_TRUE(dlg.pw->text().isEmpty());
+        EXPECT_EQ(dlg.adm->text(), QString::fromUtf16(r.admin));
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+    }
+    dlg.adm->setText(QStringLiteral("admin"));
+    dlg.pw->setText(QStringLiteral("admin"));
+    dlg.okbutClick();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
 }
 
 TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)
