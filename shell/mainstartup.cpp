@@ -8,6 +8,7 @@
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/request.h"
+#include "core/servdef.h"
 #include "core/setrecs.h"
 #include "core/startup.h"
 #include "core/trace.h"
@@ -132,7 +133,13 @@ int Tmainform_f::selectcollector(int ind)
         return 2;
 
     const QString vshort = shortversion();
-    if (hello.version.left(3) != vshort) {
+    // Major and minor numbers compared as numbers: "10.1" is not "10." and "9.51" is not "9.5".
+    if (!korv::versionsmatch(hello.version, getclientversion())) {
+        int major = 0;
+        int minor = 0;
+        const QString colshort = korv::majorminor(hello.version, major, minor)
+                                     ? QStringLiteral("%1.%2").arg(major).arg(minor)
+                                     : hello.version.left(3);
         const QString text =
             hello.version == QLatin1String("OK")
                 ? QStringLiteral(
@@ -140,8 +147,8 @@ int Tmainform_f::selectcollector(int ind)
                       "less  viewer: ") +
                       vshort
                 : QStringLiteral("This viewer and the collector (") + colarr[c].name() +
-                      QStringLiteral(") are at different version levels, collector: ") +
-                      hello.version.left(3) + QStringLiteral("  viewer: ") + vshort;
+                      QStringLiteral(") are at different version levels, collector: ") + colshort +
+                      QStringLiteral("  viewer: ") + vshort;
         plat::showMessage(QString(), text);
         return 3;
     }

@@ -114,10 +114,12 @@ protected:
 QRect backgroundrect(const QRect &workarea, int mainheight, bool navvisible, int navwidth, bool gadgetvisible,
                      int gadgetleft)
 {
-    const int top = workarea.top() + mainheight;
-    const int height = workarea.bottom() - workarea.top() - mainheight;
-    const int left = workarea.left() + (navvisible ? navwidth : 0);
-    const int right = gadgetvisible ? gadgetleft : workarea.right();
+    // Edges as the work area's: right and bottom lie just outside it (QRect's right() and
+    // bottom() are the last pixel inside).
+    const int top = workarea.y() + mainheight;
+    const int height = workarea.height() - mainheight;
+    const int left = workarea.x() + (navvisible ? navwidth : 0);
+    const int right = gadgetvisible ? gadgetleft : workarea.x() + workarea.width();
     return QRect(QPoint(left, top), QSize(std::max(0, right - left), std::max(0, height)));
 }
 

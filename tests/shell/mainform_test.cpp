@@ -362,6 +362,31 @@ TEST_F(MainformSim, SecondCollectorShowsTheComboAndAnOldOneIsRefused)
                   "This viewer and the collector are at different version levels, collector: 4.2 or less  "
                   "viewer: 9.5"));
     EXPECT_EQ(currentcol, 0);
+
+    // Versions compare by their major and minor numbers, not by their first three characters.
+    const struct
+    {
+        const char *hello;
+        const char *shown; // empty: accepted
+    } versions[] = {{"9.51.0.0", "9.51"}, {"10.5.0.0", "10.5"}, {"9.5.7.1", ""}};
+    for (const auto &v : versions) {
+        SCOPED_TRACE(v.hello);
+        auto other = startCollector(config(QString::fromLatin1(v.hello)));
+        ASSERT_TRUE(other);
+        addCollector(2, QStringLiteral("Other"), *other);
+        if (*v.shown) {
+            ui.answer(plat::Answer::Ok);
+            EXPECT_EQ(w.selectcollector(2), 3);
+            EXPECT_EQ(ui.shown().back().text,
+                      QStringLiteral("This viewer and the collector (Other) are at different version levels, "
+                                     "collector: %1  viewer: 9.5")
+                          .arg(QLatin1String(v.shown)));
+            EXPECT_EQ(currentcol, 0);
+        } else {
+            EXPECT_EQ(w.selectcollector(2), 0);
+            EXPECT_EQ(currentcol, 2);
+        }
+    }
 }
 
 } // namespace

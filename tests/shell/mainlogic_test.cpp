@@ -2,6 +2,7 @@
 // automatic update's countdown, the version check's due date, the placement on a monitor and
 // the list of window configurations.
 #include "shell/autoupdate.h"
+#include "shell/navigator.h"
 #include "shell/placement.h"
 #include "shell/winconfig.h"
 #include "shell/winswitch.h"
@@ -161,6 +162,17 @@ TEST(Placement, NewWindowsCascade)
 
     // On a work area that does not start at 0, and for a window larger than it.
     EXPECT_EQ(cascadeposition(QRect(1920, -100, 1280, 1000), QSize(2000, 1200), {}), QPoint(1920, -100));
+}
+
+// The navigator places the background as the main window's monitor placement does.
+TEST(Placement, BackgroundBesideTheNavigator)
+{
+    const QRect area(1920, -100, 1280, 1000);
+    const QSize main(1280, 98);
+    const tplacement p = monitorplacement({area}, 0, main, 180, true, 250, true);
+    EXPECT_EQ(backgroundrect(area, 98, true, 180, true, p.gadget.left()), p.background);
+    EXPECT_EQ(backgroundrect(area, 98, false, 180, false, 0),
+              monitorplacement({area}, 0, main, 180, false, 250, false).background);
 }
 
 TEST(WindowConfigs, NamesFromTheFolder)
