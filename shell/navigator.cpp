@@ -46,7 +46,7 @@ constexpr std::array<int, 3> kOpenHeights{115, 200, 102};
 constexpr int kPanelFlag = 29;
 // The window list's object of the client schedule status details.
 constexpr int kDetailObject = 999;
-// The collector's mail log is read into a buffer of this size.
+// The background of the current server's and current collector's entries.
 constexpr int kCurrentHighlight = 0x808080;
 // The Execute command window of the fast path's commands.
 constexpr int kCmdWin = 172;
