@@ -27,8 +27,8 @@ QString RequestResult::failuretext() const
                   .arg(names.join(QStringLiteral(", ")));
     }
     if (cancelled)
-        out += (out.isEmpty() ? QString() : QStringLiteral("; "))
-               + QStringLiteral("stopped before every server had answered");
+        out += (out.isEmpty() ? QString() : QStringLiteral("; ")) +
+               QStringLiteral("stopped before every server had answered");
     return out;
 }
 

@@ -271,7 +271,8 @@ void Tjform::endbuild(bool failed)
         m_busycursor = false;
     }
     if (!failed || m_datatime.isEmpty())
-        m_datatime = korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
+        m_datatime =
+            korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
     setcaption(m_datatime);
     m_onscreen = true;
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" endbuild"));
@@ -280,7 +281,8 @@ void Tjform::endbuild(bool failed)
 namespace korv {
 
 BuildScope::BuildScope(Tjform &window)
-    : m_window(window), m_exceptions(std::uncaught_exceptions())
+    : m_window(window)
+    , m_exceptions(std::uncaught_exceptions())
 {
     m_window.startbuild();
 }

@@ -149,8 +149,9 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     res.asked = 1;
     res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, res.rc, this, 0);
     if (!korv::answered(res.rc))
-        res.failed.append({serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
-                           col == -1 ? currentcol : col, res.rc});
+        res.failed.append(
+            {serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
+             col == -1 ? currentcol : col, res.rc});
     return res;
 }
 
@@ -165,22 +166,23 @@ QString Tjform::buildselcols(const QList<tselcoldesc> &columns) const
     return out;
 }
 
-korv::RequestResult Tjform::mysingleselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver)
+korv::RequestResult Tjform::mysingleselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                           plat::StringGrid &receiver)
 {
     return mydocmd(u'S', QStringLiteral("select ") + buildselcols(columns) + tail, {}, {}, {},
                    korv::Receiver::of(receiver));
 }
 
-korv::RequestResult Tjform::mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                         plat::StringGrid &receiver, int pvers)
+korv::RequestResult Tjform::mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                         const QString &p4, plat::StringGrid &receiver, int pvers)
 {
     return fanout(
         [&](const korv::FanTarget &t) { return korv::preparerequest(kind, p1, p2, p3, p4, t.name, t.col); },
         receiver, pvers);
 }
 
-korv::RequestResult Tjform::mymultiselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver,
-                          int pvers)
+korv::RequestResult Tjform::mymultiselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                          plat::StringGrid &receiver, int pvers)
 {
     return fanout(
         [&](const korv::FanTarget &t) {

@@ -51,6 +51,8 @@ public:
     }
     virtual void donefiltering(Theadgrid_f *phg) { (void)phg; }
     virtual void hgclick(Theadgrid_f *phg) { (void)phg; }
+    // A click on a row of a tabbed grid frame.
+    virtual void hgclick2(QWidget *phg) { (void)phg; }
     virtual void hgactionclick(int col, int row)
     {
         (void)col;
@@ -63,6 +65,21 @@ public:
         (void)col;
         (void)row;
         return org;
+    }
+    // The command of a cell edit whose rule says "ABC" (col, row of the edited cell); empty
+    // for none.
+    virtual QString getcmd(int col, int row)
+    {
+        (void)col;
+        (void)row;
+        return {};
+    }
+    // The query of a detail whose rule says "ABC" (the frame's Tag, the clicked column).
+    virtual QString getquery(int gridtag, int col)
+    {
+        (void)gridtag;
+        (void)col;
+        return {};
     }
 };
 

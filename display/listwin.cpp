@@ -36,7 +36,10 @@ QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns)
 
 ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup,
                      const std::vector<ListAction> &buttons, bool statusbar)
-    : QObject(window), m_window(window), m_columns(std::move(columns)), m_statusbar(statusbar)
+    : QObject(window)
+    , m_window(window)
+    , m_columns(std::move(columns))
+    , m_statusbar(statusbar)
 {
     layout = new QVBoxLayout(window);
     if (!buttons.empty()) {
@@ -175,7 +178,8 @@ void ListBlock::adjustactions()
     const int rows = hg->rowcount();
     const bool many = hg->multiselect();
     for (const auto &[but, def] : m_buttons)
-        but->setEnabled(actionallowed(def.tag, rows, many) && (def.vers == 0 || m_window->checkvers(def.vers)));
+        but->setEnabled(actionallowed(def.tag, rows, many) &&
+                        (def.vers == 0 || m_window->checkvers(def.vers)));
     if (pop1)
         hg->multiadjust(pop1);
 }

@@ -39,22 +39,27 @@ class BuildScope;
 // One column of a list window: its header section and its select column.
 struct ListColumn
 {
-    ListColumn(QString caption, int width = 0, int code = -1, QString select = {}, int vers = 0, bool astext = true,
-               bool centred = false)
-        : caption(std::move(caption)), width(width), code(code), select(std::move(select)), vers(vers),
-          astext(astext), centred(centred)
+    ListColumn(QString caption, int width = 0, int code = -1, QString select = {}, int vers = 0,
+               bool astext = true, bool centred = false)
+        : caption(std::move(caption))
+        , width(width)
+        , code(code)
+        , select(std::move(select))
+        , vers(vers)
+        , astext(astext)
+        , centred(centred)
     {}
 
     QString caption;
-    int width;              // pixels; 0 (or any width narrower than the caption) fits the caption
-    int code;               // the format code
+    int width; // pixels; 0 (or any width narrower than the caption) fits the caption
+    int code;  // the format code
     // The select column expression. A column without one takes no place in the select: the
     // server column 0 of a multi-server capable window, or a column after the select columns
     // that the window fills itself. The reply's columns land in table order after column 0 of
     // a multi-server capable window, from column 0 in any other.
     QString select;
-    int vers;               // the lowest ISP version that has the select column
-    bool astext;            // sorted as text and offered for filtering; false: as numbers
+    int vers;    // the lowest ISP version that has the select column
+    bool astext; // sorted as text and offered for filtering; false: as numbers
     bool centred;
 };
 
@@ -62,16 +67,21 @@ struct ListColumn
 struct ListAction
 {
     ListAction() = default;
-    ListAction(QString caption, QString name, int vers, int tag, QString shortcut, std::function<void()> handler)
-        : caption(std::move(caption)), name(std::move(name)), vers(vers), tag(tag), shortcut(std::move(shortcut)),
-          handler(std::move(handler))
+    ListAction(QString caption, QString name, int vers, int tag, QString shortcut,
+               std::function<void()> handler)
+        : caption(std::move(caption))
+        , name(std::move(name))
+        , vers(vers)
+        , tag(tag)
+        , shortcut(std::move(shortcut))
+        , handler(std::move(handler))
     {}
 
-    QString caption;        // empty: a separator
-    QString name;           // the objectName
-    int vers = 0;           // the lowest ISP version that supports it (the action's data)
-    int tag = 0;            // kActionTag: above 0 acts on several rows, -1 needs no row
-    QString shortcut;       // such as "Ctrl+D"; empty for none
+    QString caption;  // empty: a separator
+    QString name;     // the objectName
+    int vers = 0;     // the lowest ISP version that supports it (the action's data)
+    int tag = 0;      // kActionTag: above 0 acts on several rows, -1 needs no row
+    QString shortcut; // such as "Ctrl+D"; empty for none
     std::function<void()> handler;
 };
 

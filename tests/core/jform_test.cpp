@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -206,7 +209,9 @@ TEST_F(TwoCollectors, AServerNotDefinedIsNeverAsked)
     EXPECT_FALSE(window.crossmode);
     EXPECT_EQ(window.mytserv(), QStringLiteral("SRVA"));
     EXPECT_EQ(window.mytservnum(), 0);
-    EXPECT_GT(window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0).count, 0);
+    EXPECT_GT(
+        window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0).count,
+        0);
     EXPECT_EQ(grid.cell(0, 0), QStringLiteral("SRVA"));
 }
 
@@ -234,14 +239,16 @@ TEST_F(TwoCollectors, FilterListsOfAMultiServerWindowListEachValueOnce)
     QStringList one;
     Tjform single(nullptr, false);
     single.settarget(QStringLiteral("SRVA"), 0);
-    ASSERT_GT(single.mylist_anything(QStringLiteral("select devclass_name from devclasses"), one, QString()), 0);
+    ASSERT_GT(single.mylist_anything(QStringLiteral("select devclass_name from devclasses"), one, QString()),
+              0);
 
     Tjform window(nullptr, true);
     window.settarget(QStringLiteral("All servers"), -2);
     QStringList all{QStringLiteral("kept")};
-    const int rows =
-        window.mylist_anything(QStringLiteral("select devclass_name from devclasses"), all, QStringLiteral("append"));
-    EXPECT_GT(rows, one.size());
+    const int rows = window.mylist_anything(QStringLiteral("select devclass_name from devclasses"), all,
+                                            QStringLiteral("append"));
+    // The demo servers share device class names: each is listed once.
+    EXPECT_LT(all.size() - 1, rows);
     EXPECT_EQ(all.first(), QStringLiteral("kept"));
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(u',').toStdString();
     for (const QString &v : one)
@@ -303,9 +310,14 @@ TEST_F(TwoCollectors, ParallelCommandsElevenSlots)
     window.settarget(QStringLiteral("SRVA"), 0);
     std::vector<plat::StringGrid> grids(12);
     for (int i = 0; i < kParSlots; ++i)
-        EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[size_t(i)]).slot,
-                  i);
-    EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[11]).slot, -1);
+        EXPECT_EQ(
+            window
+                .mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[size_t(i)])
+                .slot,
+            i);
+    EXPECT_EQ(
+        window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[11]).slot,
+        -1);
     EXPECT_TRUE(window.gettingdata());
     // Running commands keep their slots through an activation.
     window.FormActivate(&window);
@@ -321,7 +333,8 @@ TEST_F(TwoCollectors, ParallelCommandsElevenSlots)
     }
     EXPECT_EQ(grids[11].cell(0, 0), QString());
     // The slots are free again.
-    EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[0]).slot, 0);
+    EXPECT_EQ(
+        window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[0]).slot, 0);
     EXPECT_TRUE(window.waitformydoparcmd().complete());
 }
 
@@ -478,4 +491,41 @@ TEST_F(TopBar, ServerButtonGivesUpWhileTheStatusPassRuns)
     });
     bar.serverbut->click();
     EXPECT_EQ(choices, 1);
+}
+
+TEST(Jform, SortgridAlternatesAndAdjustgridFollowsTheHeader)
+{
+    Tjform window(nullptr, false);
+    plat::StringGrid grid;
+    grid.setColCount(2);
+    grid.setRowCount(3);
+    grid.setRowCells(0, {QStringLiteral("b"), QStringLiteral("10")});
+    grid.setRowCells(1, {QStringLiteral("c"), QStringLiteral("9")});
+    grid.setRowCells(2, {QStringLiteral("a"), QStringLiteral("100")});
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            out << grid.cell(c, r);
+        return out;
+    };
+    // Numbers sort as numbers; the second call on a column sorts the other way.
+    window.sortgrid(grid, 1, false);
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("100")}));
+    EXPECT_EQ(window.sortcol, 1);
+    window.sortgrid(grid, 1, false);
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("9")}));
+    window.sortgrid(grid, 0, true);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    QTableView view;
+    QStandardItemModel model(3, 3);
+    view.setModel(&model);
+    QHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    for (int i = 0; i < 3; ++i)
+        header.resizeSection(i, 50 + 10 * i);
+    window.adjustgrid(&view, &header);
+    EXPECT_EQ(view.columnWidth(0), 47);
+    EXPECT_EQ(view.columnWidth(1), 59);
+    EXPECT_EQ(view.columnWidth(2), 69);
 }

@@ -56,7 +56,12 @@ public:
               [this] { ++renames; }},
              {QStringLiteral("Lock nodes"), QStringLiteral("locknodes"), 810, 1, {}, [this] { ++renames; }},
              {},
-             {QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); }}},
+             {QStringLiteral("Update now"),
+              QStringLiteral("updatenow"),
+              0,
+              -1,
+              {},
+              [this] { updatecontent(); }}},
             {{QStringLiteral("Edit node"), QStringLiteral("editbut"), 0, 0, {}, [this] { ++edits; }}});
         Loaded();
     }
@@ -153,7 +158,8 @@ struct ListWindow : ::testing::Test
 TEST_F(ListWindow, HeaderAndSelectComeFromTheOneTable)
 {
     NodesWindow w;
-    QAbstractItemModelTester tester(w.list->hg->model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(w.list->hg->model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     Theadgrid_f *hg = w.list->hg;
     ASSERT_EQ(hg->columncount(), int(kColumns.size()));
     const QFontMetrics fm = hg->header->fontMetrics();
@@ -172,9 +178,11 @@ TEST_F(ListWindow, HeaderAndSelectComeFromTheOneTable)
     w.settarget(QStringLiteral("SRVA"), 0);
     w.settarget(QStringLiteral("SRVB"), 0);
     EXPECT_EQ(selectsTo(QStringLiteral("SRVA")),
-              QStringList{QStringLiteral("select node_name,platform_name,domain_name,reg_time from nodes order by node_name")});
+              QStringList{QStringLiteral(
+                  "select node_name,platform_name,domain_name,reg_time from nodes order by node_name")});
     EXPECT_EQ(selectsTo(QStringLiteral("SRVB")),
-              QStringList{QStringLiteral("select node_name,'',domain_name,reg_time from nodes order by node_name")});
+              QStringList{
+                  QStringLiteral("select node_name,'',domain_name,reg_time from nodes order by node_name")});
     ASSERT_GT(hg->rowcount(), 0);
     EXPECT_EQ(hg->cellat(0, 0), QStringLiteral("SRVB"));
     EXPECT_EQ(hg->sectionwidth(0), 0) << "the server column shows only for several servers";
@@ -186,7 +194,8 @@ TEST_F(ListWindow, HeaderAndSelectComeFromTheOneTable)
 TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndTheTimeStays)
 {
     NodesWindow w;
-    QAbstractItemModelTester tester(w.list->hg->model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(w.list->hg->model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     w.settarget(QStringLiteral("All servers"), -2);
     ASSERT_TRUE(w.crossmode);
     const QString first = w.windowTitle();
