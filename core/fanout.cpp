@@ -13,6 +13,15 @@ bool answered(int rc)
     return rc == 0 || rc == 11;
 }
 
+void RequestResult::record(const QString &serv, int col, int code)
+{
+    if (answered(code))
+        return;
+    failed.append({serv, col, code});
+    if (rc == 0)
+        rc = code;
+}
+
 QString RequestResult::failuretext() const
 {
     QString out;

@@ -56,6 +56,9 @@ struct RequestResult
     int slot = -1;          // a parallel command: its slot, -1 when none was free
     QList<ServerFailure> failed;
 
+    // One server's request ended with rc: a failure unless it answered; the first failure's
+    // code becomes rc.
+    void record(const QString &serv, int col, int code);
     // Every server asked answered and nobody stopped the wait.
     bool complete() const { return failed.isEmpty() && !cancelled; }
     // Empty when complete; otherwise for example

@@ -147,11 +147,10 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     const QString serv = mytserv();
     const int col = mytcol();
     res.asked = 1;
-    res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, res.rc, this, 0);
-    if (!korv::answered(res.rc))
-        res.failed.append(
-            {serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
-             col == -1 ? currentcol : col, res.rc});
+    int rc = 0;
+    res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, rc, this, 0);
+    res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
+               col == -1 ? currentcol : col, rc);
     return res;
 }
 
@@ -216,8 +215,7 @@ korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid
                               QStringLiteral("The server \"%1\" is not defined on the collector, so nothing was "
                                              "asked.")
                                   .arg(targettext));
-            res.rc = proto::kRcRefused;
-            res.failed.append({targettext, col, res.rc});
+            res.record(targettext, col, proto::kRcRefused);
             return res;
         }
         const tservrec &rec = serverrecord(col, slot);
@@ -266,12 +264,8 @@ korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid
             continue;
         pieces.push_back({th->thserv, th->thcol, &th->threceiver, th->thcou});
         // A command the user's stop broke off is told by cancelled, not as a server's failure.
-        const bool stopped = res.cancelled && th->thrc == proto::kRcNoReply;
-        if (!korv::answered(th->thrc) && !stopped) {
-            res.failed.append({th->thserv, th->thcol, th->thrc});
-            if (res.rc == 0)
-                res.rc = th->thrc;
-        }
+        if (!(res.cancelled && th->thrc == proto::kRcNoReply))
+            res.record(th->thserv, th->thcol, th->thrc);
     }
     res.count = korv::mergefanout(pieces, receiver);
     if (!res.failed.isEmpty())
@@ -350,11 +344,8 @@ korv::RequestResult Tjform::waitformydoparcmd()
         if (th->thstatus.load() != 2)
             continue;
         res.count += std::max(th->thcou, 0);
-        if (!korv::answered(th->thrc) && !(!finished && th->thrc == proto::kRcNoReply)) {
-            res.failed.append({th->thserv, th->thcol, th->thrc});
-            if (res.rc == 0)
-                res.rc = th->thrc;
-        }
+        if (finished || th->thrc != proto::kRcNoReply)
+            res.record(th->thserv, th->thcol, th->thrc);
     }
     res.cancelled = !finished;
     tracelog(QStringLiteral("waitformydoparcmd ended"));
