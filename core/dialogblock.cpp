@@ -171,6 +171,7 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     }
 
     auto *left = new QVBoxLayout;
+    m_column = left;
     if (pagelist.size() > 1) {
         pages = new QTabWidget(this);
         pages->setObjectName(QStringLiteral("pages"));
@@ -286,6 +287,16 @@ QWidget *Tblockform::build(const DialogControl &c)
     }
     }
     return new QWidget(this);
+}
+
+void Tblockform::addabove(QWidget *w)
+{
+    m_column->insertWidget(0, w);
+}
+
+void Tblockform::addbelow(QWidget *w)
+{
+    m_column->insertWidget(m_column->indexOf(buttonbox), w);
 }
 
 const DialogControl *Tblockform::row(const char *name) const

@@ -42,6 +42,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 class TButton;
 
 namespace korv {
@@ -140,6 +141,10 @@ public:
     virtual void okbutClick();
 
 protected:
+    // Puts a widget of the dialog's own above the controls, or between them and the buttons.
+    void addabove(QWidget *w);
+    void addbelow(QWidget *w);
+
     // --- the steps ----------------------------------------------------------------------------
     // The detail text of the object in the help panel (update dialogs).
     virtual void showdetail();
@@ -169,5 +174,6 @@ private:
 
     const korv::DialogSpec &m_spec;
     std::vector<Teditformrec> m_rows;
+    QVBoxLayout *m_column = nullptr; // the controls and the buttons, left of the help panel
     QList<QWidget *> m_labels; // by table row
 };
