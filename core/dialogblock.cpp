@@ -12,8 +12,8 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,7 +66,7 @@ std::vector<Teditformrec> editrows(std::span<const DialogControl> controls)
     return rows;
 }
 
-QStringList checktable(std::span<const DialogControl> controls)
+QStringList checktable(std::span<const DialogControl> controls, int pages)
 {
     QStringList problems;
     QSet<QString> names;
@@ -79,12 +79,15 @@ QStringList checktable(std::span<const DialogControl> controls)
             problems << QStringLiteral("the name %1 is used twice").arg(name);
         names.insert(name.toLower());
         if (c.ctlno < 0 || c.ctlno > kMaxCtlNo)
-            problems << QStringLiteral("%1: number %2 is outside 0..%3").arg(name).arg(c.ctlno).arg(kMaxCtlNo);
+            problems
+                << QStringLiteral("%1: number %2 is outside 0..%3").arg(name).arg(c.ctlno).arg(kMaxCtlNo);
         else if (c.ctlno > 0 && numbers.contains(c.ctlno))
             problems << QStringLiteral("%1: number %2 is used twice").arg(name).arg(c.ctlno);
         numbers.insert(c.ctlno);
         if ((*c.colname || c.tag > 0) && (!inpasses(c.kind) || c.ctlno < 1))
             problems << QStringLiteral("%1: a select column or tag on a control in no pass").arg(name);
+        if (c.page < 0 || c.page >= std::max(pages, 1))
+            problems << QStringLiteral("%1: page %2 does not exist").arg(name).arg(c.page);
         if (c.condopr != 0 && c.ctlno < 1)
             problems << QStringLiteral("%1: a condition on a control without a number").arg(name);
     }
@@ -102,18 +105,18 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     , m_rows(korv::editrows(spec.controls))
 {
     setWindowTitle(QString::fromUtf8(spec.caption));
-    KORV_SOFT_ASSERT(korv::checktable(spec.controls).isEmpty());
 
     // One column of rows per page; a group box holds its rows in a form of its own, and rows
     // after it start a new form below it.
     struct Page
     {
-        QString name;
-        QVBoxLayout *box = nullptr;
+        QVBoxLayout *box = new QVBoxLayout;
         QFormLayout *form = nullptr; // the form the next ungrouped row goes to
         QHash<QString, QFormLayout *> groups;
     };
-    QList<Page> pagelist;
+    const QStringList pagenames = korv::tableitems(spec.pages);
+    KORV_SOFT_ASSERT(korv::checktable(spec.controls, int(pagenames.size())).isEmpty());
+    std::vector<Page> pagelist(size_t(std::max<qsizetype>(1, pagenames.size())));
     auto newform = [] {
         auto *f = new QFormLayout;
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -121,32 +124,23 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
         return f;
     };
     auto formfor = [&](const DialogControl &c) -> QFormLayout * {
-        const QString pname = QString::fromUtf8(c.page);
-        Page *page = nullptr;
-        for (Page &p : pagelist) {
-            if (p.name == pname || (pname.isEmpty() && &p == &pagelist.front()))
-                page = &p;
-        }
-        if (!page) {
-            pagelist.append(Page{pname, new QVBoxLayout, nullptr, {}});
-            page = &pagelist.back();
-        }
+        Page &page = pagelist[std::min(size_t(std::max(c.page, 0)), pagelist.size() - 1)];
         const QString gname = QString::fromUtf8(c.group);
         if (gname.isEmpty()) {
-            if (!page->form) {
-                page->form = newform();
-                page->box->addLayout(page->form);
+            if (!page.form) {
+                page.form = newform();
+                page.box->addLayout(page.form);
             }
-            return page->form;
+            return page.form;
         }
-        if (QFormLayout *f = page->groups.value(gname))
+        if (QFormLayout *f = page.groups.value(gname))
             return f;
         auto *g = new QGroupBox(gname, this);
         QFormLayout *f = newform();
         g->setLayout(f);
-        page->box->addWidget(g);
-        page->groups.insert(gname, f);
-        page->form = nullptr;
+        page.box->addWidget(g);
+        page.groups.insert(gname, f);
+        page.form = nullptr;
         return f;
     };
 
@@ -175,18 +169,19 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     if (pagelist.size() > 1) {
         pages = new QTabWidget(this);
         pages->setObjectName(QStringLiteral("pages"));
-        for (Page &p : pagelist) {
+        for (size_t i = 0; i < pagelist.size(); ++i) {
             auto *w = new QWidget(pages);
-            p.box->addStretch(1);
-            w->setLayout(p.box);
-            pages->addTab(w, p.name);
+            pagelist[i].box->addStretch(1);
+            w->setLayout(pagelist[i].box);
+            pages->addTab(w, pagenames[qsizetype(i)]);
         }
         left->addWidget(pages, 1);
-    } else if (!pagelist.isEmpty()) {
+    } else {
         left->addLayout(pagelist.front().box);
         left->addStretch(1);
     }
-    const korv::ButtonRow row = korv::buttonrow(this, QString::fromUtf8(spec.ok), QString::fromUtf8(spec.cancel));
+    const korv::ButtonRow row =
+        korv::buttonrow(this, QString::fromUtf8(spec.ok), QString::fromUtf8(spec.cancel));
     buttonbox = row.box;
     okbut = row.ok;
     cancelbut = row.cancel;
@@ -233,8 +228,8 @@ QWidget *Tblockform::build(const DialogControl &c)
         // Items are never clipped; an editable one is also wide enough for its longest value.
         cb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         if (c.kind == Ctl::Combo)
-            cb->setMinimumContentsLength(std::clamp(c.maxlen > 0 ? c.maxlen : korv::kDefaultChars,
-                                                    korv::kMinChars, korv::kMaxChars));
+            cb->setMinimumContentsLength(
+                std::clamp(c.maxlen > 0 ? c.maxlen : korv::kDefaultChars, korv::kMinChars, korv::kMaxChars));
         const int at = cb->findText(deflt, Qt::MatchFixedString);
         if (at >= 0)
             cb->setCurrentIndex(at);
@@ -385,8 +380,8 @@ QString Tblockform::detailquery() const
         return {};
     const QString obj = object();
     return obj.isEmpty() ? QString()
-                         : QStringLiteral("-displ=list ") + QString::fromUtf8(m_spec.query) + u' ' + obj
-                               + QStringLiteral(" f=d");
+                         : QStringLiteral("-displ=list ") + QString::fromUtf8(m_spec.query) + u' ' + obj +
+                               QStringLiteral(" f=d");
 }
 
 QString Tblockform::currentselect() const
@@ -402,8 +397,8 @@ QString Tblockform::currentselect() const
     if (!cols.isEmpty() && !dbcols.isEmpty())
         cols += u',';
     cols += dbcols;
-    return QStringLiteral("select ") + cols + QStringLiteral(" from ") + QString::fromUtf8(m_spec.from)
-           + QStringLiteral(" where ") + QString::fromUtf8(m_spec.key) + u'=' + value.text;
+    return QStringLiteral("select ") + cols + QStringLiteral(" from ") + QString::fromUtf8(m_spec.from) +
+           QStringLiteral(" where ") + QString::fromUtf8(m_spec.key) + u'=' + value.text;
 }
 
 QString Tblockform::command() const

@@ -19,7 +19,7 @@
 //   const korv::DialogSpec kSpec{.caption = "Update pool", .controls = kRows, .update = true,
 //                                .query = "q stg", .from = "stgpools", .key = "stgpool_name",
 //                                .verb = "upd stg"};
-//   class Tupdpool_f : public Tblockform { public: explicit Tupdpool_f(QWidget *o) : Tblockform(o, kSpec) {} };
+//   struct Tupdpool_f : Tblockform { explicit Tupdpool_f(QWidget *o) : Tblockform(o, kSpec) {} };
 //
 // The steps follow the sequence of every such dialog. On show, define dialogs fill their pick
 // lists and run pass 0; update dialogs show the object's detail text in the help panel, run
@@ -65,7 +65,7 @@ struct DialogControl
 {
     const char *name = "";    // objectName: the ISP parameter in the form the command uses
     const char *label = "";   // the label's caption (a check box's own caption)
-    Ctl kind = Ctl::Edit;
+    Ctl kind = Ctl::Edit;     // the widget
     int ctlno = 0;            // control number 1..50; 0: in no pass
     const char *colname = ""; // select column of the current value (update dialogs)
     int vers = 0;             // lowest ISP version, V*100+R*10+M (below 100: times ten); 0 any
@@ -73,7 +73,7 @@ struct DialogControl
     const char *items = "";   // drop-down items, radio buttons or spin range, split at "|"
     const char *deflt = "";   // default text or item; "1" checks a box; the radio checked
     int maxlen = 0;           // longest value; the field is sized for it
-    const char *page = "";    // tab page; "" the first page
+    int page = 0;             // tab page: index into the spec's pages
     const char *group = "";   // group box on the page; "" none
     const char *help = "";    // help key ("#203001") of the label and the control
     int condcol = 0;          // column of the select's row 0 that the condition tests
@@ -86,13 +86,14 @@ struct DialogSpec
 {
     const char *caption = "";
     std::span<const DialogControl> controls;
+    const char *pages = "";   // tab pages "General|Migration", split at "|"; none: no tabs
     bool update = false;      // reads the current values on show
     const char *query = "";   // detail text: "-displ=list " + query + " " + object + " f=d"
     const char *precols = ""; // select columns before the table's ("pooltype,devclass")
     const char *from = "";    // current values: "select ... from " + from + " where " + key + "=object"
-    const char *key = "";
+    const char *key = "";     // the column naming the object
     const char *verb = "";    // the command: verb + " " + object + the parameters
-    const char *ok = "Save and exit";
+    const char *ok = "Save and exit"; // the buttons' captions
     const char *cancel = "Cancel";
     bool helppanel = true;
 };
@@ -100,9 +101,9 @@ struct DialogSpec
 // The Teditformrec rows of a table, one per control number (row n - 1 for number n).
 std::vector<Teditformrec> editrows(std::span<const DialogControl> controls);
 // What is wrong with a table: names empty or used twice, control numbers outside 0..50 or
-// used twice, select columns or conditions on kinds that take no part in the passes. Empty
-// when sound.
-QStringList checktable(std::span<const DialogControl> controls);
+// used twice, select columns or conditions on kinds that take no part in the passes, pages
+// beyond the dialog's. Empty when sound.
+QStringList checktable(std::span<const DialogControl> controls, int pages = 1);
 // The items of a control ("|" separated; an empty table text gives none).
 QStringList tableitems(const char *items);
 
@@ -131,7 +132,7 @@ public:
     QString radio(const char *name) const;
     void setradio(const char *name, const QString &button);
 
-    Thintdisp_f *hd = nullptr; // nullptr without a help panel
+    Thintdisp_f *hd = nullptr;   // nullptr without a help panel
     QTabWidget *pages = nullptr; // nullptr for a dialog of one page
     TButton *okbut = nullptr;
     TButton *cancelbut = nullptr;
@@ -175,5 +176,5 @@ private:
     const korv::DialogSpec &m_spec;
     std::vector<Teditformrec> m_rows;
     QVBoxLayout *m_column = nullptr; // the controls and the buttons, left of the help panel
-    QList<QWidget *> m_labels; // by table row
+    QList<QWidget *> m_labels;       // by table row
 };

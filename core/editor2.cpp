@@ -40,7 +40,8 @@ Teditor2_f::Teditor2_f(QWidget *owner)
     copybut = speedbutton(this, "copybut", QStringLiteral("Copy"));
     pastebut = speedbutton(this, "pastebut", QStringLiteral("Paste"));
     QDialogButtonBox *buttons = korv::buttonrow(this, {}).box;
-    savebut = korv::addbutton(buttons, QStringLiteral("Save and exit"), "savebut", QDialogButtonBox::AcceptRole);
+    savebut =
+        korv::addbutton(buttons, QStringLiteral("Save and exit"), "savebut", QDialogButtonBox::AcceptRole);
     savebut->setEnabled(false);
     quitbut = korv::addbutton(buttons, QStringLiteral("Quit"), "quitbut", QDialogButtonBox::RejectRole);
     memo = new QPlainTextEdit(this);

@@ -6,9 +6,9 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 
 Tgetlist_f::Tgetlist_f(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

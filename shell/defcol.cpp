@@ -41,16 +41,16 @@ QString instancetext(int i, int32_t port)
 
 using enum korv::Ctl;
 
+// clang-format off
 const korv::DialogControl kControls[] = {
-    {.name = "ed_col", .label = "Hostname or IP address of the server where the collector is installed :",
-     .maxlen = colrec::textMax, .help = "#002001"},
-    {.name = "ed_cname", .label = "User friendly name of the collector :", .maxlen = colrec::textMax,
-     .help = "#002001"},
+    {.name = "ed_col", .label = "Hostname or IP address of the server where the collector is installed :", .maxlen = colrec::textMax, .help = "#002001"},
+    {.name = "ed_cname", .label = "User friendly name of the collector :", .maxlen = colrec::textMax, .help = "#002001"},
     {.name = "combo_port", .label = "Select which instance of the collector installation :", .kind = List},
     {.name = "ipversion", .kind = Radio, .items = "ipv4=IPv4|ipv6=IPv6", .deflt = "ipv4"},
 };
-const korv::DialogSpec kSpec{.caption = "Add a data collector", .controls = kControls, .ok = "OK",
-                             .helppanel = false};
+// clang-format on
+const korv::DialogSpec kSpec{
+    .caption = "Add a data collector", .controls = kControls, .ok = "OK", .helppanel = false};
 
 } // namespace
 
@@ -66,7 +66,8 @@ Tdefcol_f::Tdefcol_f(QWidget *owner, int pedited)
         setWindowTitle(QStringLiteral("Edit data collector"));
     setModal(true);
 
-    auto *picture = new QLabel(QStringLiteral("This  PC  \u2192  Collector service  \u2192  TSM server"), this);
+    auto *picture =
+        new QLabel(QStringLiteral("This  PC  \u2192  Collector service  \u2192  TSM server"), this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameShape(QFrame::StyledPanel);
@@ -74,7 +75,8 @@ Tdefcol_f::Tdefcol_f(QWidget *owner, int pedited)
     stat = new QLabel(this);
     stat->setObjectName(QStringLiteral("stat"));
     addbelow(stat);
-    testbut = korv::addbutton(buttonbox, QStringLiteral("Test connection"), "testbut", QDialogButtonBox::ActionRole);
+    testbut = korv::addbutton(buttonbox, QStringLiteral("Test connection"), "testbut",
+                              QDialogButtonBox::ActionRole);
 
     ed_col = edit("ed_col");
     ed_cname = edit("ed_cname");
@@ -94,7 +96,7 @@ Tdefcol_f::Tdefcol_f(QWidget *owner, int pedited)
         ed_col->setText(c.host());
         ipv6->setChecked(c.bol(colrec::bolIpv6));
         ipv4->setChecked(!c.bol(colrec::bolIpv6));
-        const int inst = korv::instanceof(c.port());
+        const int inst = korv:: instanceof (c.port());
         if (inst >= 0) {
             combo_port->setCurrentIndex(inst);
         } else {

@@ -26,12 +26,12 @@ constexpr int kFetchSeconds = 10;
 
 using enum korv::Ctl;
 
+// clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "ed_host", .label = "Hostname or IP address of the ISP server :", .maxlen = 80, .help = "#003002"},
     {.name = "ed_name", .label = "User friendly name of the ISP server :", .maxlen = 80, .help = "#003001"},
     {.name = "ed_admin", .label = "Administrative userid to use :", .maxlen = 80, .help = "#003004"},
-    {.name = "ed_pass", .label = "Password for the administrator :", .kind = Password, .maxlen = 25,
-     .help = "#003005"},
+    {.name = "ed_pass", .label = "Password for the administrator :", .kind = Password, .maxlen = 25, .help = "#003005"},
     {.name = "ed_port", .label = "Port number of the ISP server :", .maxlen = 25, .help = "#003003"},
     {.name = "ed_desc", .label = "Description :", .maxlen = 150},
     {.name = "com_version", .label = "ISP server level :", .kind = List, .help = "#003006"},
@@ -40,8 +40,12 @@ const korv::DialogControl kControls[] = {
     {.name = "checkssl", .label = "Use SSL communication :", .kind = Check},
     {.name = "ipversion", .kind = Radio, .items = "ipv4=IPv4|ipv6=IPv6", .deflt = "ipv4"},
 };
-const korv::DialogSpec kSpec{.caption = "TSM server setup", .controls = kControls, .ok = "&Ok",
-                             .cancel = "&Cancel", .helppanel = false};
+// clang-format on
+const korv::DialogSpec kSpec{.caption = "TSM server setup",
+                             .controls = kControls,
+                             .ok = "&Ok",
+                             .cancel = "&Cancel",
+                             .helppanel = false};
 
 } // namespace
 

@@ -19,11 +19,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QTabWidget>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -299,36 +299,42 @@ using enum korv::Ctl;
 // A storage pool update of eight controls. The control numbers differ from the table's order,
 // which is the order of the parameters; compression comes with 7.1.5, reclaim applies to copy
 // pools only, and the check box adds its parameter through the dialog's own step.
+// clang-format off
 const korv::DialogControl kUpdPool[] = {
-    {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .tag = 1, .maxlen = 255,
-     .help = "#203001"},
-    {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access",
-     .items = "READWRITE|READONLY|UNAVAILABLE"},
-    {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5, .colname = "nextstgpool",
-     .tag = 1, .maxlen = 30},
+    {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .tag = 1, .maxlen = 255, .help = "#203001"},
+    {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access", .items = "READWRITE|READONLY|UNAVAILABLE"},
+    {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5, .colname = "nextstgpool", .tag = 1, .maxlen = 30},
     {.name = "maxsi", .label = "Maximum file size :", .ctlno = 3, .colname = "maxsize"},
-    {.name = "hi", .label = "High migration percent :", .ctlno = 4, .colname = "highmig", .page = "Migration"},
-    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 6, .colname = "reclaim", .page = "Migration",
-     .condcol = 0, .condopr = 1, .condstr = "COPY"},
-    {.name = "compression", .label = "Compression :", .kind = List, .ctlno = 7, .colname = "compression",
-     .vers = 715, .items = "|NO|YES", .page = "Migration", .group = "Data"},
-    {.name = "dedup", .label = "Deduplicate data", .kind = Check, .ctlno = 8, .vers = 720, .page = "Migration",
-     .group = "Data"},
+    {.name = "hi", .label = "High migration percent :", .ctlno = 4, .colname = "highmig", .page = 1},
+    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 6, .colname = "reclaim", .page = 1, .condcol = 0, .condopr = 1, .condstr = "COPY"},
+    {.name = "compression", .label = "Compression :", .kind = List, .ctlno = 7, .colname = "compression", .vers = 715, .items = "|NO|YES", .page = 1, .group = "Data"},
+    {.name = "dedup", .label = "Deduplicate data", .kind = Check, .ctlno = 8, .vers = 720, .page = 1, .group = "Data"},
 };
+// clang-format on
 
-const korv::DialogSpec kUpdPoolSpec{.caption = "Update storage pool", .controls = kUpdPool, .update = true,
-                                    .query = "q stg", .precols = "pooltype", .from = "stgpools",
-                                    .key = "stgpool_name", .verb = "upd stg"};
+const korv::DialogSpec kUpdPoolSpec{.caption = "Update storage pool",
+                                    .controls = kUpdPool,
+                                    .pages = "General|Migration",
+                                    .update = true,
+                                    .query = "q stg",
+                                    .precols = "pooltype",
+                                    .from = "stgpools",
+                                    .key = "stgpool_name",
+                                    .verb = "upd stg"};
 
 class Tupdpooltest_f : public Tblockform
 {
 public:
-    explicit Tupdpooltest_f(QWidget *owner) : Tblockform(owner, kUpdPoolSpec) {}
+    explicit Tupdpooltest_f(QWidget *owner)
+        : Tblockform(owner, kUpdPoolSpec)
+    {}
 
 protected:
     void picklists() override
     {
-        korv::fillcombo(combo("next"), [this](QStringList &l) { return liststgpools(l, QStringLiteral(" "), mytcol, mytserv); });
+        korv::fillcombo(combo("next"), [this](QStringList &l) {
+            return liststgpools(l, QStringLiteral(" "), mytcol, mytserv);
+        });
     }
     QString command() const override
     {
@@ -389,7 +395,8 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("SRV1 : Update storage pool"));
         EXPECT_EQ(dlg->dbcols, QLatin1String(c.dbcols));
         EXPECT_TRUE(dlg->hd->mytxt.contains(QStringLiteral("Storage Pool Name: ") + QLatin1String(c.pool)));
-        EXPECT_EQ(dlg->edit("desc")->text(), QString::fromLatin1(c.pool).toLower() + QStringLiteral(" storage pool"));
+        EXPECT_EQ(dlg->edit("desc")->text(),
+                  QString::fromLatin1(c.pool).toLower() + QStringLiteral(" storage pool"));
         for (const char *name : {"compression", "dedup"}) {
             EXPECT_EQ(dlg->control(name)->isEnabled(), c.newer) << name;
             EXPECT_EQ(dlg->labelof(name)->isEnabled(), c.newer) << name;
@@ -411,7 +418,8 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
         EXPECT_EQ(ui->count(), 0);
         delete dlg;
     }
-    const sim::IspResult now = isp(QStringLiteral("select description,access from stgpools where stgpool_name='COPYPOOL'"));
+    const sim::IspResult now =
+        isp(QStringLiteral("select description,access from stgpools where stgpool_name='COPYPOOL'"));
     ASSERT_EQ(now.rows.size(), 1);
     EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main pool"), QStringLiteral("Read-Only")}));
 }
@@ -467,20 +475,20 @@ TEST(DialogTable, RowsFollowControlNumbersAndFaultsAreNamed)
     EXPECT_STREQ(rows[4].colname, "nextstgpool"); // control number 5
     EXPECT_EQ(rows[6].vers, 715);
     EXPECT_EQ(rows[5].condopr, 1);
-    EXPECT_EQ(korv::checktable(kUpdPool), QStringList());
+    EXPECT_EQ(korv::checktable(kUpdPool, 2), QStringList());
 
     const korv::DialogControl bad[] = {
-        {.name = "a", .ctlno = 1},
-        {.name = "A", .ctlno = 1},
-        {.name = "", .ctlno = 51},
-        {.name = "box", .kind = Check, .ctlno = 2, .colname = "x"},
-        {.name = "free", .condopr = 1},
+        {.name = "a", .ctlno = 1},      {.name = "A", .ctlno = 1},
+        {.name = "", .ctlno = 51},      {.name = "box", .kind = Check, .ctlno = 2, .colname = "x"},
+        {.name = "free", .condopr = 1}, {.name = "far", .page = 1},
     };
     EXPECT_EQ(korv::checktable(bad),
-              (QStringList{QStringLiteral("the name A is used twice"), QStringLiteral("A: number 1 is used twice"),
-                           QStringLiteral("a control without a name"), QStringLiteral(": number 51 is outside 0..50"),
-                           QStringLiteral("box: a select column or tag on a control in no pass"),
-                           QStringLiteral("free: a condition on a control without a number")}));
+              (QStringList{
+                  QStringLiteral("the name A is used twice"), QStringLiteral("A: number 1 is used twice"),
+                  QStringLiteral("a control without a name"), QStringLiteral(": number 51 is outside 0..50"),
+                  QStringLiteral("box: a select column or tag on a control in no pass"),
+                  QStringLiteral("free: a condition on a control without a number"),
+                  QStringLiteral("far: page 1 does not exist")}));
 }
 
 TEST_F(BlockDialog, RundialogReleasesTheDialogAndAnswersCancelWithoutOne)
@@ -489,7 +497,8 @@ TEST_F(BlockDialog, RundialogReleasesTheDialogAndAnswersCancelWithoutOne)
     for (const plat::Answer a : {plat::Answer::Ok, plat::Answer::Cancel}) {
         QPointer<Teditform> d = new Tupdpooltest_f(nullptr);
         ui->answer(a);
-        EXPECT_EQ(rundialog(d, QStringLiteral("BACKUPPOOL")), a == plat::Answer::Ok ? kDialogOk : kDialogCancel);
+        EXPECT_EQ(rundialog(d, QStringLiteral("BACKUPPOOL")),
+                  a == plat::Answer::Ok ? kDialogOk : kDialogCancel);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->mydata, QStringLiteral("BACKUPPOOL"));
         EXPECT_EQ(d->datagrid, nullptr);

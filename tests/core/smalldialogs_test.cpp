@@ -231,7 +231,8 @@ TEST(SmallDialogs, ButtonsSitInOneRowAndCancelDeclines)
         {[] { return new Tgettext_f; }, {"okbut", "cancelbut"}},
         {[] { return new Tgetlist_f; }, {"okbut"}},
         {[] { return new Tgetsellist_f; }, {"okbut", "cancelbut"}},
-        {[] { return new Tchangepw_f(QStringLiteral("SRV1"), QStringLiteral("ADMIN"), 0); }, {"okbut", "cancelbut"}},
+        {[] { return new Tchangepw_f(QStringLiteral("SRV1"), QStringLiteral("ADMIN"), 0); },
+         {"okbut", "cancelbut"}},
         {[] { return new Teditor2_f; }, {"savebut", "quitbut"}},
     };
     for (const Case &c : cases) {
