@@ -96,17 +96,21 @@ int rundialog(Teditform *dialog, const QString &text1, const QString &text2, con
 {
     if (!dialog)
         return kDialogCancel;
+    // The dialog goes with its owner when the owner is closed while it runs.
+    const QPointer<Teditform> guard(dialog);
     int result = kDialogCancel;
     if (dialog->begindialog(text1, text2, text3)) {
-        const plat::Answer a = plat::ui().modalDialog(dialog->windowTitle(), dialog->mydata, [dialog] {
-            return dialog->exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+        const plat::Answer a = plat::ui().modalDialog(dialog->windowTitle(), dialog->mydata, [guard] {
+            return guard && guard->exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
         });
-        if (a == plat::Answer::Ok)
+        if (a == plat::Answer::Ok && guard)
             result = kDialogOk;
     }
-    dialog->datagrid = nullptr;
-    dialog->m_grid.reset();
-    dialog->deleteLater();
+    if (guard) {
+        guard->datagrid = nullptr;
+        guard->m_grid.reset();
+        guard->deleteLater();
+    }
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "core/myhint.h"
 #include "core/picklists.h"
 #include "core/quoting.h"
+#include "core/widgetui.h"
 #include "tests/core/dialogsim.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -514,4 +516,16 @@ TEST_F(BlockDialog, RundialogReleasesTheDialogAndAnswersCancelWithoutOne)
     EXPECT_EQ(d->mytservnum, 3);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("OTHER : Update storage pool"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BlockDialog, RundialogSurvivesItsOwnerClosingWhileItRuns)
+{
+    korv::WidgetUi real; // the dialog really runs
+    plat::setUi(&real);
+    auto *owner = new QWidget;
+    QPointer<Teditform> d = new Teditform(owner);
+    QTimer::singleShot(0, qApp, [owner] { delete owner; });
+    EXPECT_EQ(rundialog(d), kDialogCancel);
+    EXPECT_FALSE(d);
+    plat::setUi(ui.get());
 }
