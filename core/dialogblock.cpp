@@ -311,32 +311,31 @@ QWidget *Tblockform::control(const char *name) const
     return boundcontrols().value(c - m_spec.controls.data());
 }
 
+template <class T> T *Tblockform::typed(const char *name) const
+{
+    auto *w = qobject_cast<T *>(control(name));
+    KORV_SOFT_ASSERT(w);
+    return w;
+}
+
 QLineEdit *Tblockform::edit(const char *name) const
 {
-    auto *e = qobject_cast<QLineEdit *>(control(name));
-    KORV_SOFT_ASSERT(e);
-    return e;
+    return typed<QLineEdit>(name);
 }
 
 QComboBox *Tblockform::combo(const char *name) const
 {
-    auto *c = qobject_cast<QComboBox *>(control(name));
-    KORV_SOFT_ASSERT(c);
-    return c;
+    return typed<QComboBox>(name);
 }
 
 QCheckBox *Tblockform::check(const char *name) const
 {
-    auto *c = qobject_cast<QCheckBox *>(control(name));
-    KORV_SOFT_ASSERT(c);
-    return c;
+    return typed<QCheckBox>(name);
 }
 
 QSpinBox *Tblockform::spin(const char *name) const
 {
-    auto *s = qobject_cast<QSpinBox *>(control(name));
-    KORV_SOFT_ASSERT(s);
-    return s;
+    return typed<QSpinBox>(name);
 }
 
 QWidget *Tblockform::labelof(const char *name) const

@@ -172,6 +172,7 @@ protected:
 private:
     QWidget *build(const korv::DialogControl &c);
     const korv::DialogControl *row(const char *name) const;
+    template <class T> T *typed(const char *name) const;
 
     const korv::DialogSpec &m_spec;
     std::vector<Teditformrec> m_rows;

@@ -60,10 +60,10 @@ Tdefcol_f::Tdefcol_f(QWidget *owner, int pedited)
 {
     setObjectName(QStringLiteral("defcol_f"));
     const bool editing = edited >= 0 && edited < tcolarr::userCount && colarr[edited].inuse();
-    if (!editing)
-        edited = -1;
     if (editing)
         setWindowTitle(QStringLiteral("Edit data collector"));
+    else
+        edited = -1;
     setModal(true);
 
     auto *picture =
