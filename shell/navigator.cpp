@@ -594,24 +594,11 @@ void Tnavigator_f::cascade(Tjform *w, int win)
 void Tnavigator_f::runmodal(int win, const QString &serv, int col, int slot)
 {
     Teditform *dlg = korv::dialogcreator(QLatin1String(korv::formrow(win)->cls))(this);
-    if (!dlg)
-        return;
-    const QString design = dlg->windowTitle();
-    if (dlg->begindialog(QString())) {
-        // The dialog works on the server the factory was asked for, which need not be the
-        // current one (Shift or Ctrl on a menu item).
-        if (!serv.isEmpty() && col >= 0) {
-            dlg->mytserv = serv;
-            dlg->mytcol = col;
-            dlg->mytservnum = slot;
-            dlg->setWindowTitle(serv + QStringLiteral(" : ") + design);
-        }
-        plat::ui().modalDialog(dlg->windowTitle(), dlg->mydata, [dlg] {
-            return dlg->exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
-        });
-    }
-    dlg->datagrid = nullptr;
-    dlg->deleteLater();
+    // The dialog works on the server the factory was asked for, which need not be the current
+    // one (Shift or Ctrl on a menu item).
+    if (dlg && !serv.isEmpty() && col >= 0)
+        dlg->presettarget(serv, col, slot);
+    rundialog(dlg);
 }
 
 // --- lists -------------------------------------------------------------------------------------
@@ -761,8 +748,7 @@ void Tnavigator_f::fastpath_select(int ind)
                                          QStringLiteral("\" is not available in this version"));
             break;
         }
-        if (Teditform *dlg = create(this))
-            dlg->rundialog(QString());
+        rundialog(create(this));
         break;
     }
     case korv::kFastGrid:
