@@ -3,6 +3,7 @@
 #include "jformreq.h"
 
 #include "core/clock.h"
+#include "core/cmdrun.h"
 #include "core/fanout.h"
 #include "core/globmod.h"
 #include "core/jform.h"
@@ -342,10 +343,7 @@ int Tjform::mylist_owners(QStringList &list, const QString &head)
 
 int Tjform::myperformcmd(const QString &command, const QString &okmsg)
 {
-    const auto &run = korv::windowhooks().performcmd;
-    if (!KORV_SOFT_ASSERT(run))
-        return 0;
-    return run(command, okmsg, mytcol(), mytserv());
+    return performcmd(command, okmsg, mytcol(), mytserv()) ? 1 : 0;
 }
 
 void selfilespaces(const QString &selection, QList<korv::tlistitem> &list, const QString &server)

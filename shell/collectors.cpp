@@ -179,12 +179,16 @@ namespace korv {
 
 void registerdefinitionwindows()
 {
-    registerformclass(QStringLiteral("Tcollectors_f"), [](QWidget *owner, bool crosscap, int win) {
-        return new Tcollectors_f(owner, crosscap, win);
-    });
-    registerformclass(QStringLiteral("Ttsmserv_f"), [](QWidget *owner, bool crosscap, int win) {
-        return new Ttsmserv_f(owner, crosscap, win);
-    });
+    registerwindow(
+        {QStringLiteral("Tcollectors_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tcollectors_f(owner, crosscap, win); },
+         true,
+         {}});
+    registerwindow(
+        {QStringLiteral("Ttsmserv_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Ttsmserv_f(owner, crosscap, win); },
+         true,
+         {}});
 }
 
 void installdefinitionhooks(Tmainform_f &mainform)

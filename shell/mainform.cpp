@@ -125,7 +125,7 @@ QSettings &registry(std::unique_ptr<QSettings> &own)
 // The position table of the running console.
 twinpos &positions()
 {
-    if (twinpos *table = korv::windowhooks().winpos)
+    if (twinpos *table = korv::state().winpos)
         return *table;
     if (korv::AppContext *ctx = korv::AppContext::current())
         return ctx->winpos;
@@ -385,23 +385,12 @@ Tmainform_f::Tmainform_f(QWidget *parent)
         if (mainform_f)
             mainform_f->set_collector_noconnection_status();
     });
-    korv::WindowHooks &wh = korv::windowhooks();
-    wh.statusbusy = [] { return mainform_f && mainform_f->statusbusy(); };
-    wh.selectserver = [](Tjform *owner, int minlevel, bool crosscap) -> std::optional<korv::ServerChoice> {
-        const std::optional<ServSelection> sel = runservselect(owner, crosscap, minlevel);
-        if (!sel)
-            return std::nullopt;
-        return korv::ServerChoice{sel->selserv, sel->selcol};
-    };
     loadwinconfig();
 }
 
 Tmainform_f::~Tmainform_f()
 {
     korv::setnoconnectionhandler(nullptr);
-    korv::WindowHooks &wh = korv::windowhooks();
-    wh.statusbusy = nullptr;
-    wh.selectserver = nullptr;
     if (mainform_f == this)
         mainform_f = nullptr;
 }
@@ -897,8 +886,7 @@ QString Tmainform_f::datafolder() const
 {
     if (const korv::AppContext *ctx = korv::AppContext::current())
         return ctx->datafolder;
-    const QString &f = korv::windowhooks().datafolder;
-    return f.isEmpty() ? defaultDataFolder() : f;
+    return korv::datafolder();
 }
 
 int Tmainform_f::openwindow(int win, const QString &serv, int col)

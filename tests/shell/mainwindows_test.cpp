@@ -13,6 +13,7 @@
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -90,7 +91,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         korv::setClock(&clock);
-        korv::windowhooks() = korv::WindowHooks{};
         korv::StartOptions opts;
         opts.datafolder = dir.path() + QStringLiteral("/data");
         opts.widgetui = false;
@@ -113,10 +113,11 @@ protected:
         korv::logonstate().loggedon = true;
         korv::logonstate().systempriv = true;
         for (const auto &[cls, win] : kClasses)
-            ASSERT_TRUE(
-                korv::registerformclass(QString::fromLatin1(cls), [](QWidget *owner, bool cross, int win) {
-                    return new ProbeWindow(owner, cross, win);
-                }));
+            ASSERT_TRUE(korv::registerwindow(
+                {QString::fromLatin1(cls),
+                 [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); },
+                 true,
+                 {}}));
 
         nav = std::make_unique<Tnavigator_f>();
         main = std::make_unique<Tmainform_f>();
@@ -139,16 +140,8 @@ protected:
         nav.reset();
         flushDeletes();
         EXPECT_EQ(ui.unused(), 0);
-        for (const auto &[cls, win] : kClasses)
-            korv::unregisterformclass(QString::fromLatin1(cls));
-        korv::logonstate() = korv::LogonState{};
         ctx.reset();
-        korv::windowhooks() = korv::WindowHooks{};
         korv::setClock(nullptr);
-        colarr.clear();
-        servarr.clear();
-        currentcol = -2;
-        servernum = -1;
     }
 
     void put(int slot, const char16_t *name, int vers)
@@ -184,6 +177,7 @@ protected:
         return out;
     }
 
+    testsupport::CleanState clean;
     QTemporaryDir dir;
     korv::ManualClock clock;
     ScriptedUi ui;
@@ -308,7 +302,7 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
     tservview view;
     view.set(0, 1, true);
     view.set(0, 3, true);
-    korv::windowhooks().selview = view;
+    korv::state().selview = view;
     ProbeWindow *occupancy = open(10, QStringLiteral("selected"), kColSelected);
     ProbeWindow *mounts = open(22, QStringLiteral("GAMMA"), 0);
     ASSERT_TRUE(pools && sessions && occupancy && mounts);
@@ -320,7 +314,7 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
         ++i;
     }
     const QList<Shown> before = shown();
-    korv::windowhooks().selview = tservview{};
+    korv::state().selview = tservview{};
 
     main->winconfig->setEditText(QStringLiteral("daily"));
     main->winconfigsave->click();
@@ -335,12 +329,12 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
     ASSERT_TRUE(open(181));
     tservview mine;
     mine.set(0, 0, true);
-    korv::windowhooks().selview = mine;
+    korv::state().selview = mine;
     main->winconfig->activated(0);
     flushDeletes();
     EXPECT_EQ(shown(), before);
     // The cross-mode window took its saved view; the user's selection is kept.
-    EXPECT_EQ(korv::windowhooks().selview.bytes(), mine.bytes());
+    EXPECT_EQ(korv::state().selview.bytes(), mine.bytes());
 
     // A new main window lists it and selects the one of "winconfig".
     ctx->registry().setValue(QStringLiteral("winconfig"), QStringLiteral("daily"));

@@ -16,6 +16,7 @@
 #include "sim/collector/demo.h"
 #include "sim/collector/filestore.h"
 #include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QAction>
@@ -51,16 +52,6 @@ public:
 };
 
 const QStringList kFakeClasses{QStringLiteral("Tstgpool_f"), QStringLiteral("Tmount_f")};
-
-void resetGlobals()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-    korv::windowhooks() = korv::WindowHooks{};
-    korv::logonstate() = korv::LogonState{};
-}
 
 void flushDeletes()
 {
@@ -102,7 +93,6 @@ class Navigator : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetGlobals();
         colarr[0].setInuse(true);
         colarr[0].setOnline(true);
         colarr[0].setName(u"COL1");
@@ -114,8 +104,11 @@ protected:
         korv::logonstate().loggedon = true;
         korv::logonstate().systempriv = true;
         for (const QString &cls : kFakeClasses)
-            ASSERT_TRUE(korv::registerformclass(
-                cls, [](QWidget *owner, bool cross, int win) { return new FakeWindow(owner, cross, win); }));
+            ASSERT_TRUE(korv::registerwindow(
+                {cls,
+                 [](QWidget *owner, bool cross, int win) { return new FakeWindow(owner, cross, win); },
+                 true,
+                 {}}));
         ui = std::make_unique<ScriptedUi>();
         nav = std::make_unique<Tnavigator_f>();
     }
@@ -127,9 +120,6 @@ protected:
         flushDeletes();
         EXPECT_EQ(ui->unused(), 0);
         ui.reset();
-        for (const QString &cls : kFakeClasses)
-            korv::unregisterformclass(cls);
-        resetGlobals();
     }
     void put(int slot, const char16_t *name, int vers, bool os390)
     {
@@ -148,6 +138,7 @@ protected:
         seen = ui->count();
     }
 
+    testsupport::CleanState clean;
     std::unique_ptr<ScriptedUi> ui;
     std::unique_ptr<Tnavigator_f> nav;
     int seen = 0;
@@ -234,7 +225,8 @@ TEST_F(Navigator, WindowGoesToItsOwnServer)
 
 TEST_F(Navigator, ModalDialogRunsOnTheChosenServer)
 {
-    korv::registereditdialog({QStringLiteral("Texpinv_f"), [](QWidget *o) { return new FakeDialog(o); }, {}});
+    ASSERT_TRUE(korv::registerdialog(
+        {QStringLiteral("Texpinv_f"), [](QWidget *o) { return new FakeDialog(o); }, {}, {}}));
     ui->answer(plat::Answer::Cancel);
     EXPECT_EQ(nav->startwindow(1007, QStringLiteral("ZOS"), QString(), 0), -2);
     expectMessage(QStringLiteral("ZOS : Expire inventory"), QString());
@@ -299,7 +291,6 @@ class NavigatorDemo : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetGlobals();
         ASSERT_TRUE(state.isValid());
         sim::CollectorConfig cfg;
         cfg.stateDir = state.path();
@@ -324,7 +315,6 @@ protected:
             if (servarr.row(0)[s].inuse())
                 servernum = s;
         ASSERT_GE(servernum, 0);
-        korv::registershellforms();
         nav = std::make_unique<Tnavigator_f>();
     }
     void TearDown() override
@@ -336,9 +326,9 @@ protected:
         EXPECT_EQ(ui->unused(), 0);
         ui.reset();
         svc.reset();
-        resetGlobals();
     }
 
+    testsupport::CleanState clean;
     QTemporaryDir state;
     std::unique_ptr<sim::CollectorService> svc;
     std::unique_ptr<ScriptedUi> ui;
@@ -402,7 +392,7 @@ TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
                     .files(sim::Area::Settings)
                     .write(QStringLiteral("maillog.txt"), "220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
     QTemporaryDir data;
-    korv::windowhooks().datafolder = data.path() + u'/';
+    korv::state().datafolder = data.path() + u'/';
     QFile stale(data.path() + QStringLiteral("/maillog.txt"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("older log, longer than the new one\r\n\r\n\r\n\r\n");
