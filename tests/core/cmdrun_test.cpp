@@ -22,7 +22,17 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using testsupport::ScriptedUi;
+
+// The collector and server of performmcmd cannot change places, nor be passed untyped.
+static_assert(
+    std::is_invocable_v<decltype(&performmcmd), QString, QString, korv::CollectorIndex, korv::ServerName>);
+static_assert(
+    !std::is_invocable_v<decltype(&performmcmd), QString, QString, korv::ServerName, korv::CollectorIndex>);
+static_assert(!std::is_invocable_v<decltype(&performmcmd), QString, QString, int, QString>);
+static_assert(!std::is_invocable_v<decltype(&performmcmd), QString, QString, QString, int>);
 
 namespace {
 

@@ -192,6 +192,25 @@ TEST_F(TwoCollectors, AServerNotDefinedIsNeverAsked)
     EXPECT_EQ(grid.cell(0, 0), QStringLiteral("SRVA"));
 }
 
+TEST_F(TwoCollectors, MyperformcmdRunsTheCommandOnTheWindowsServer)
+{
+    Tjform window(nullptr, false);
+    window.settarget(QStringLiteral("SRVC"), 1);
+    EXPECT_EQ(window.myperformcmd(QStringLiteral("define domain NEWDOM"), QStringLiteral("x")), 1);
+    const auto domains = [&](int col) {
+        Tjform single(nullptr, false);
+        single.settarget(col == 0 ? QStringLiteral("SRVA") : QStringLiteral("SRVC"), col);
+        QStringList list;
+        single.mylist_anything(QStringLiteral("select domain_name from domains"), list, QString());
+        return list;
+    };
+    EXPECT_TRUE(domains(1).contains(QStringLiteral("NEWDOM")));
+    EXPECT_FALSE(domains(0).contains(QStringLiteral("NEWDOM")));
+
+    // A command the server refuses reports failure ("x": shown nowhere).
+    EXPECT_EQ(window.myperformcmd(QStringLiteral("define domain NEWDOM"), QStringLiteral("x")), 0);
+}
+
 TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
 {
     korv::ManualClock clock;
