@@ -34,6 +34,8 @@ void resetstate()
     s.winpos = nullptr;
     s.selview = tservview{};
     s.services = nullptr;
+    s.mainform = nullptr;
+    s.navigator = nullptr;
     for (void (*reset)() : g_resets)
         reset();
 }

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+class Tmainform_f;
+class Tnavigator_f;
 class twinpos;
 
 namespace korv {
@@ -63,6 +65,10 @@ struct ConsoleState
     // What windows reach of the shell when the factory handed them nothing else; nullptr: the
     // services that do nothing.
     WindowServices *services = nullptr;
+
+    // The main window and the navigator while they exist (each sets and clears its own).
+    Tmainform_f *mainform = nullptr;
+    Tnavigator_f *navigator = nullptr;
 };
 
 ConsoleState &state();

@@ -3,6 +3,9 @@
 #include "core/editform.h"
 #include "core/formdesc.h"
 #include "core/globmod.h"
+#include "core/helphints.h"
+#include "core/request.h"
+#include "core/startup.h"
 
 #include <memory>
 
@@ -47,6 +50,15 @@ template <typename T> const T *find(const QList<T> &list, const QString &name)
 void restoreregistrations()
 {
     g_registry = g_marked;
+}
+
+// The core library's part of the console state beside korv::state(): the windows the program
+// body creates, the handler of a lost collector and the help hints read at start-up.
+void resetcorestate()
+{
+    clearwindowfactories();
+    setnoconnectionhandler(nullptr);
+    helphints().clear();
 }
 
 } // namespace
@@ -124,6 +136,9 @@ void markregistrations()
     addstatereset(restoreregistrations);
 }
 
-void registercore() {}
+void registercore()
+{
+    addstatereset(resetcorestate);
+}
 
 } // namespace korv

@@ -110,7 +110,8 @@ QStringList selfcheck(const DialogClass &cls);
 // and the test programs call it once, after the registration functions.
 void markregistrations();
 
-// Registers the dialogs of the core library (none are built yet).
+// Registers the dialogs of the core library (none are built yet) and the reset of the state the
+// core library keeps outside korv::state().
 void registercore();
 
 } // namespace korv

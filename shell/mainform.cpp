@@ -59,7 +59,7 @@
 #define KORVANE_VERSION "x.x.?.?"
 #endif
 
-Tmainform_f *mainform_f = nullptr;
+Tmainform_f *&mainform_f = korv::state().mainform;
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-Tnavigator_f *navigator_f = nullptr;
+Tnavigator_f *&navigator_f = korv::state().navigator;
 
 namespace {
 

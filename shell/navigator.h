@@ -152,4 +152,4 @@ private:
 };
 
 // The navigator while it exists; nullptr otherwise.
-extern Tnavigator_f *navigator_f;
+extern Tnavigator_f *&navigator_f;
