@@ -2,7 +2,6 @@
 
 #include "core/flatbutton.h"
 #include "core/globmod.h"
-#include "core/jform.h"
 #include "core/layoutfiles.h"
 #include "platform/uiport.h"
 
