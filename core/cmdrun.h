@@ -44,7 +44,8 @@ bool performmcmd(const QString &macro, const QString &message, korv::CollectorIn
                  const korv::ServerName &server);
 
 // Keeps command and runnow for the Execute command window (window number 172) and asks the
-// window factory of the window hooks to open it for server and collector. Returns 0.
+// window factory of the console's window services to open it for server and collector.
+// Returns 0.
 int opencmdwindow(const QString &command, bool runnow, int collector, const QString &server);
 // What the Execute command window takes when it shows.
 extern QString &perfshowcmd;
