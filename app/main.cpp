@@ -34,16 +34,8 @@ int main(int argc, char **argv)
         korv::installdefinitionhooks(*main);
         return main;
     });
-    korv::addresidentwindow([](QWidget *) -> QWidget * {
-        auto *navigator = new Tnavigator_f;
-        // Every status pass refreshes the navigator's server and collector lists.
-        if (mainform_f)
-            mainform_f->hooks.statusupd = [] {
-                if (navigator_f)
-                    navigator_f->statusupd();
-            };
-        return navigator;
-    });
+    // The navigator holds the window factory: the main window opens every window through it.
+    korv::addresidentwindow([](QWidget *) -> QWidget * { return new Tnavigator_f; });
     korv::StartOptions options;
     options.arguments = QCoreApplication::arguments();
     return korv::runconsole(options);

@@ -34,7 +34,7 @@ const QList<tselcoldesc> &columns()
 
 int fanOutOnce(plat::StringGrid &grid)
 {
-    return g_window->mymultiselect(QStringLiteral(" from nodes"), columns(), grid, 0);
+    return g_window->mymultiselect(QStringLiteral(" from nodes"), columns(), grid, 0).count;
 }
 
 void BM_FanOut651(benchmark::State &state)

@@ -87,4 +87,21 @@ int uploadSize(char sub)
     return 0;
 }
 
+std::array<QString, 3> vaultSlotParams(const VaultSlot &v)
+{
+    return {v.vault, QString::number(v.slot), v.volume};
+}
+
+std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QStringView p4)
+{
+    VaultSlot v;
+    v.vault = p2.trimmed().toString();
+    bool ok = false;
+    v.slot = p3.trimmed().toInt(&ok);
+    v.volume = p4.trimmed().toString();
+    if (!ok || v.slot <= 0 || v.vault.isEmpty() || v.volume.isEmpty())
+        return std::nullopt;
+    return v;
+}
+
 } // namespace proto

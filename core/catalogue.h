@@ -3,8 +3,11 @@
 // credentials, and the exact sizes of the binary records that travel raw.
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace proto {
 
@@ -40,6 +43,21 @@ inline constexpr int kVaultControl = 12524;     // X/U
 inline constexpr int kLocale = 54;              // X/W
 inline constexpr int kDetailText = 4000001;     // X/B
 inline constexpr int kCommandOutput = 40000000; // X/O
+inline constexpr int kQuarterHours = 1252392;   // X/A: korv::QuarterHourBlock
 } // namespace rawsize
+
+// V/N puts a volume into a slot of a vault. Its parameters travel in this order: p2 the vault,
+// p3 the slot number, p4 the volume. Both the console and the collector go through these two
+// functions, so the order is written down once.
+struct VaultSlot
+{
+    QString vault;
+    int slot = 0;
+    QString volume;
+};
+// p2, p3 and p4 of the request.
+std::array<QString, 3> vaultSlotParams(const VaultSlot &v);
+// Reads them back; nothing when the slot is not a positive number or a name is empty.
+std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QStringView p4);
 
 } // namespace proto

@@ -1,10 +1,11 @@
 #include "changepw.h"
 
+#include "core/buttonrow.h"
+#include "core/flatbutton.h"
 #include "core/quoting.h"
 #include "core/request.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,28 +56,20 @@ Tchangepw_f::Tchangepw_f(const QString &server, const QString &admin, int collec
     msglabel = new QPlainTextEdit(this);
     msglabel->setObjectName(QStringLiteral("msglabel"));
     msglabel->setReadOnly(true);
-    okbut = new QPushButton(QStringLiteral("Change"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-    cancelbut = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelbut->setObjectName(QStringLiteral("cancelbut"));
-    cancelbut->setAutoDefault(false);
+    const ButtonRow row = buttonrow(this, QStringLiteral("Change"), QStringLiteral("Cancel"));
+    okbut = row.ok;
+    cancelbut = row.cancel;
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Enter your new password :"), pw1);
     form->addRow(QStringLiteral("Reenter the new password for confirmation :"), pw2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okbut);
-    buttons->addWidget(cancelbut);
     auto *top = new QVBoxLayout(this);
     top->addWidget(Memo1);
     top->addLayout(form);
     top->addWidget(msglabel);
-    top->addLayout(buttons);
+    top->addWidget(row.box);
 
     connect(okbut, &QPushButton::clicked, this, &Tchangepw_f::okbutClick);
-    connect(cancelbut, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 Tchangepw_f::~Tchangepw_f()

@@ -51,11 +51,20 @@ Teditform::Teditform(QWidget *owner) : QDialog(owner)
 
 Teditform::~Teditform() = default;
 
+void Teditform::presettarget(const QString &serv, int col, int servnum)
+{
+    m_preset = Target{serv, col, servnum};
+}
+
 bool Teditform::begindialog(const QString &text1, const QString &text2, const QString &text3)
 {
     if (m_designcaption.isNull())
         m_designcaption = windowTitle();
-    if (auto *owner = qobject_cast<Tjform *>(parentWidget())) {
+    if (m_preset) {
+        mytserv = m_preset->serv;
+        mytcol = m_preset->col;
+        mytservnum = m_preset->servnum;
+    } else if (auto *owner = qobject_cast<Tjform *>(parentWidget())) {
         mytserv = owner->mytserv();
         mytcol = owner->mytcol();
         mytservnum = owner->mytservnum();
@@ -80,16 +89,28 @@ bool Teditform::begindialog(const QString &text1, const QString &text2, const QS
 
 int Teditform::rundialog(const QString &text1, const QString &text2, const QString &text3)
 {
-    int result = QDialog::Rejected;
-    if (begindialog(text1, text2, text3)) {
-        const plat::Answer a = plat::ui().modalDialog(windowTitle(), mydata, [this] {
-            return exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+    return ::rundialog(this, text1, text2, text3);
+}
+
+int rundialog(Teditform *dialog, const QString &text1, const QString &text2, const QString &text3)
+{
+    if (!dialog)
+        return kDialogCancel;
+    // The dialog goes with its owner when the owner is closed while it runs.
+    const QPointer<Teditform> guard(dialog);
+    int result = kDialogCancel;
+    if (dialog->begindialog(text1, text2, text3)) {
+        const plat::Answer a = plat::ui().modalDialog(dialog->windowTitle(), dialog->mydata, [guard] {
+            return guard && guard->exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
         });
-        result = a == plat::Answer::Ok ? QDialog::Accepted : QDialog::Rejected;
+        if (a == plat::Answer::Ok && guard)
+            result = kDialogOk;
     }
-    datagrid = nullptr;
-    m_grid.reset();
-    deleteLater();
+    if (guard) {
+        guard->datagrid = nullptr;
+        guard->m_grid.reset();
+        guard->deleteLater();
+    }
     return result;
 }
 
@@ -156,6 +177,8 @@ bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
             }
             const bool wasenabled = !b.ctl->testAttribute(Qt::WA_ForceDisabled);
             b.ctl->setEnabled(wasenabled && versok && korv::editcondition(*row, grid()));
+            if (b.label)
+                b.label->setEnabled(b.ctl->isEnabled());
         }
         break;
     case 1: {
@@ -244,12 +267,12 @@ std::optional<QString> Teditform::addparm2(QWidget *ctl)
     return shown(korv::addparm2(editvalue(ctl)));
 }
 
-void Teditform::bind(QWidget *ctl, const QString &name, int ctlno, int tag)
+void Teditform::bind(QWidget *ctl, const QString &name, int ctlno, int tag, QWidget *label)
 {
     if (!KORV_SOFT_ASSERT(ctl))
         return;
     ctl->setObjectName(name);
-    m_bindings.append({ctl, name, ctlno, tag});
+    m_bindings.append({ctl, label, name, ctlno, tag});
 }
 
 QList<QWidget *> Teditform::boundcontrols() const
@@ -313,13 +336,20 @@ bool Teditform::selectcurrent(const QString &select)
     const int rows = testcmd(u'S', select, {}, {}, {}, mytserv,
                              korv::Receiver::of(*datagrid), mytcol, rc, nullptr, 0);
     m_valuesread = rc == 0 && rows > 0;
-    if (!m_valuesread) {
-        // An error row must not be taken for current values.
-        datagrid->reset();
-        plat::showMessage(kError, QStringLiteral("The current values could not be read"));
-    }
+    if (!m_valuesread)
+        currentunread();
     setstates();
     return m_valuesread;
+}
+
+void Teditform::currentunread()
+{
+    m_valuesread = false;
+    // An error row must not be taken for current values.
+    if (datagrid)
+        datagrid->reset();
+    plat::showMessage(kError, QStringLiteral("The current values could not be read"));
+    setstates();
 }
 
 void Teditform::setbuttons(QAbstractButton *ok, const QList<QAbstractButton *> &others)

@@ -63,11 +63,14 @@ public:
     // The most bytes of detail text kept (and a terminating zero in the original buffer).
     static constexpr int kBufText = 20001;
 
-    // Runs the dialog modally for its target and releases it afterwards; the modal result.
+    // ::rundialog(this, ...): runs the dialog modally and releases it; kDialogOk or kDialogCancel.
     int rundialog(const QString &text1, const QString &text2 = {}, const QString &text3 = {});
     // The first half of rundialog: target, caption, arguments and datagrid. False (with the
     // user told) when the owner has no single target server. Tests show the dialog after it.
     bool begindialog(const QString &text1, const QString &text2 = {}, const QString &text3 = {});
+    // A target chosen by the caller instead of the owner's or the current server's (the window
+    // factory opens a dialog for the server it was asked for). Takes effect in begindialog.
+    void presettarget(const QString &serv, int col, int servnum);
 
     // X/B with the query into buf; shown in myhd as the detail text.
     void initfill(const QString &query);
@@ -88,8 +91,9 @@ public:
     std::optional<QString> addparm2(QWidget *ctl);
 
     // --- binding ---------------------------------------------------------------------------
-    // ctl gets name as its objectName.
-    void bind(QWidget *ctl, const QString &name, int ctlno, int tag = 0);
+    // ctl gets name as its objectName. A label given is enabled and disabled with the control
+    // by passes 0 and 2.
+    void bind(QWidget *ctl, const QString &name, int ctlno, int tag = 0, QWidget *label = nullptr);
     QList<QWidget *> boundcontrols() const;
     // The bound controls as plain values, in binding order.
     QList<korv::EditValue> editvalues() const;
@@ -100,6 +104,8 @@ public:
     // into datagrid. When it fails or finds no row the user is told "The current values could
     // not be read", datagrid is emptied and OK stays disabled.
     bool selectcurrent(const QString &select);
+    // The same outcome as a failed select, for a dialog that could not even build its select.
+    void currentunread();
     bool currentread() const { return m_valuesread; }
     // The dialog's OK button and its other buttons, whose states setstates keeps.
     void setbuttons(QAbstractButton *ok, const QList<QAbstractButton *> &others);
@@ -122,9 +128,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend int rundialog(Teditform *dialog, const QString &text1, const QString &text2, const QString &text3);
+
     struct Binding
     {
         QPointer<QWidget> ctl;
+        QPointer<QWidget> label;
         QString name;
         int ctlno = 0;
         int tag = 0;
@@ -136,6 +145,13 @@ private:
     QList<Binding> m_bindings;
     std::unique_ptr<plat::StringGrid> m_grid;
     QString m_designcaption;
+    struct Target
+    {
+        QString serv;
+        int col = -1;
+        int servnum = -1;
+    };
+    std::optional<Target> m_preset;
     QPointer<QAbstractButton> m_ok;
     QList<QPointer<QAbstractButton>> m_others;
     bool m_valuesread = true;
@@ -143,3 +159,14 @@ private:
     bool m_formshown = false;
     bool m_showqueued = false;
 };
+
+// The modal results of rundialog.
+inline constexpr int kDialogOk = 1;
+inline constexpr int kDialogCancel = 2;
+
+// Runs an already created dialog modally with its three texts (mydata, mydata2, mydata3) and
+// releases it (deleteLater) once it has ended, whatever the outcome: this is the one place that
+// ends a dialog's life. kDialogOk when it closed with OK; kDialogCancel otherwise, also when
+// there is no dialog.
+int rundialog(Teditform *dialog, const QString &text1 = {}, const QString &text2 = {},
+              const QString &text3 = {});

@@ -1,5 +1,6 @@
 #include "editor2.h"
 
+#include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "core/globmod.h"
 #include "core/layoutfiles.h"
@@ -38,11 +39,11 @@ Teditor2_f::Teditor2_f(QWidget *owner)
     cutbut = speedbutton(this, "cutbut", QStringLiteral("Cut"));
     copybut = speedbutton(this, "copybut", QStringLiteral("Copy"));
     pastebut = speedbutton(this, "pastebut", QStringLiteral("Paste"));
-    savebut = new TButton(QStringLiteral("Save and exit"), this);
-    savebut->setObjectName(QStringLiteral("savebut"));
+    QDialogButtonBox *buttons = korv::buttonrow(this, {}).box;
+    savebut =
+        korv::addbutton(buttons, QStringLiteral("Save and exit"), "savebut", QDialogButtonBox::AcceptRole);
     savebut->setEnabled(false);
-    quitbut = new TButton(QStringLiteral("Quit"), this);
-    quitbut->setObjectName(QStringLiteral("quitbut"));
+    quitbut = korv::addbutton(buttons, QStringLiteral("Quit"), "quitbut", QDialogButtonBox::RejectRole);
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("memo"));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -55,8 +56,7 @@ Teditor2_f::Teditor2_f(QWidget *owner)
     bar->addWidget(copybut);
     bar->addWidget(pastebut);
     bar->addStretch(1);
-    bar->addWidget(savebut);
-    bar->addWidget(quitbut);
+    bar->addWidget(buttons);
     auto *col = new QVBoxLayout(this);
     col->addLayout(bar);
     col->addWidget(memo, 1);
@@ -66,7 +66,6 @@ Teditor2_f::Teditor2_f(QWidget *owner)
     connect(copybut, &QToolButton::clicked, memo, &QPlainTextEdit::copy);
     connect(pastebut, &QToolButton::clicked, memo, &QPlainTextEdit::paste);
     connect(savebut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(quitbut, &QPushButton::clicked, this, &QDialog::reject);
 
     resize(640, 480);
     FormCreate();

@@ -2,9 +2,44 @@
 
 #include "core/colrec.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace korv {
+
+bool answered(int rc)
+{
+    return rc == 0 || rc == 11;
+}
+
+void RequestResult::record(const QString &serv, int col, int code)
+{
+    if (answered(code))
+        return;
+    failed.append({serv, col, code});
+    if (rc == 0)
+        rc = code;
+}
+
+QString RequestResult::failuretext() const
+{
+    QString out;
+    if (!failed.isEmpty()) {
+        QStringList names;
+        for (const ServerFailure &f : failed)
+            names.append(QStringLiteral("%1 (%2)").arg(f.serv).arg(f.rc));
+        out = QStringLiteral("%1 of %2 %3 not answer: %4")
+                  .arg(failed.size())
+                  .arg(std::max(asked, int(failed.size())))
+                  .arg(asked == 1 ? QStringLiteral("server did") : QStringLiteral("servers did"))
+                  .arg(names.join(QStringLiteral(", ")));
+    }
+    if (cancelled)
+        out += (out.isEmpty() ? QString() : QStringLiteral("; ")) +
+               QStringLiteral("stopped before every server had answered");
+    return out;
+}
 
 QString selcolsfor(const QList<tselcoldesc> &columns, int tsmvers)
 {

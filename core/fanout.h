@@ -32,6 +32,40 @@ namespace korv {
 // Requests of one fan-out running at once.
 inline constexpr int kMaxFanOutRunning = 10;
 
+// A server answered a request: return code 0, or 11 (a select that found no row).
+bool answered(int rc);
+
+// A server whose request did not give its rows, with the return code it ended with.
+struct ServerFailure
+{
+    QString serv;
+    int col = 0;
+    int rc = 0;
+};
+
+// What a window request gives back. count is what the caller uses: the rows delivered (bytes
+// for a raw reply; the merged rows of a fan-out). A fan-out that reached only some of its
+// servers lists the others in failed, so that a window never shows fewer rows as if they were
+// all.
+struct RequestResult
+{
+    int count = 0;
+    int rc = 0;             // the request's return code; of a fan-out the first failure's, else 0
+    int asked = 0;          // servers the request went to
+    bool cancelled = false; // the user stopped the wait; what had ended is delivered
+    int slot = -1;          // a parallel command: its slot, -1 when none was free
+    QList<ServerFailure> failed;
+
+    // One server's request ended with rc: a failure unless it answered; the first failure's
+    // code becomes rc.
+    void record(const QString &serv, int col, int code);
+    // Every server asked answered and nobody stopped the wait.
+    bool complete() const { return failed.isEmpty() && !cancelled; }
+    // Empty when complete; otherwise for example
+    // "2 of 31 servers did not answer: SRV3 (-1), SRV9 (9992)".
+    QString failuretext() const;
+};
+
 // The select column list for a server of version tsmvers: each column it has, '' (an empty SQL
 // string) in place of each it lacks, joined with ",". Bounds are normalised by normvers.
 QString selcolsfor(const QList<tselcoldesc> &columns, int tsmvers);

@@ -1,13 +1,14 @@
 #include "getlist.h"
 
+#include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "platform/uiport.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QVBoxLayout>
 
 Tgetlist_f::Tgetlist_f(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -18,13 +19,11 @@ Tgetlist_f::Tgetlist_f(QWidget *owner)
     datalist->setEditable(true);
     datalist->setInsertPolicy(QComboBox::NoInsert);
     datalist->setMinimumWidth(280);
-    okbut = new TButton(QStringLiteral("&Ok"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-
-    auto *row = new QHBoxLayout(this);
-    row->addWidget(datalist, 1);
-    row->addWidget(okbut);
+    const korv::ButtonRow row = korv::buttonrow(this, QStringLiteral("&Ok"));
+    okbut = row.ok;
+    auto *col = new QVBoxLayout(this);
+    col->addWidget(datalist);
+    col->addWidget(row.box);
 
     connect(okbut, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,10 +1,10 @@
 #include "core/getsellist.h"
 
+#include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "core/picklists.h"
 #include "platform/uiport.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -14,21 +14,14 @@ Tgetsellist_f::Tgetsellist_f(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Select one or more items"));
     list = new QListWidget(this);
     list->setObjectName(QStringLiteral("list"));
-    okbut = new TButton(QStringLiteral("OK"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-    cancelbut = new TButton(QStringLiteral("Cancel"), this);
-    cancelbut->setObjectName(QStringLiteral("cancelbut"));
+    const korv::ButtonRow row = korv::buttonrow(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    okbut = row.ok;
+    cancelbut = row.cancel;
     connect(okbut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelbut, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okbut);
-    buttons->addWidget(cancelbut);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(list, 1);
-    lay->addLayout(buttons);
+    lay->addWidget(row.box);
 }
 
 void Tgetsellist_f::setitems(const QStringList &items)

@@ -1,10 +1,10 @@
 #include "gettext.h"
 
+#include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "platform/uiport.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -31,22 +31,14 @@ Tgettext_f::Tgettext_f(QWidget *owner)
     data_ed = new QLineEdit(this);
     data_ed->setObjectName(QStringLiteral("data_ed"));
     data_ed->setMinimumWidth(280);
-    okbut = new TButton(QStringLiteral("&Ok"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-    cancelbut = new TButton(QStringLiteral("&Cancel"), this);
-    cancelbut->setObjectName(QStringLiteral("cancelbut"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okbut);
-    buttons->addWidget(cancelbut);
+    const korv::ButtonRow row = korv::buttonrow(this, QStringLiteral("&Ok"), QStringLiteral("&Cancel"));
+    okbut = row.ok;
+    cancelbut = row.cancel;
     auto *col = new QVBoxLayout(this);
     col->addWidget(data_ed);
-    col->addLayout(buttons);
+    col->addWidget(row.box);
 
     connect(okbut, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelbut, &QPushButton::clicked, this, &Tgettext_f::reject);
     centreonscreen(this);
 }
 

@@ -226,7 +226,8 @@ bool Tjform::settarget(const QString &serv, int col)
     pmytcol = t.col;
     pmytserv = t.serv;
     mycontent = t.serv;
-    setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
+    m_datatime = korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
+    setcaption(m_datatime);
     localformshow();
     runbuild();
     services().unlistwindow(this);
@@ -245,16 +246,42 @@ void Tjform::startbuild()
     setcaption(QStringLiteral("updating"));
 }
 
-void Tjform::endbuild()
+void Tjform::endbuild(bool failed)
 {
     if (m_busycursor) {
         QGuiApplication::restoreOverrideCursor();
         m_busycursor = false;
     }
-    setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
+    if (!failed || m_datatime.isEmpty())
+        m_datatime =
+            korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
+    setcaption(m_datatime);
     m_onscreen = true;
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" endbuild"));
 }
+
+namespace korv {
+
+BuildScope::BuildScope(Tjform &window)
+    : m_window(window)
+    , m_exceptions(std::uncaught_exceptions())
+{
+    m_window.startbuild();
+}
+
+BuildScope::~BuildScope()
+{
+    m_window.endbuild(m_failed || std::uncaught_exceptions() > m_exceptions);
+}
+
+RequestResult BuildScope::take(RequestResult result)
+{
+    if (!result.complete())
+        m_failed = true;
+    return result;
+}
+
+} // namespace korv
 
 void Tjform::usebounds()
 {

@@ -7,6 +7,7 @@
 // Re-entrancy: while a request of the window runs (gettingdata) the window refuses to close,
 // to update and to change its target; the wait loops let the rest of the console work meanwhile.
 
+#include "core/fanout.h"
 #include "core/jformtarget.h"
 #include "core/request.h"
 #include "core/servrec.h"
@@ -28,7 +29,6 @@ class QTableView;
 class Tjform;
 class twinpos;
 struct tcommandthread;
-struct tselcoldesc;
 struct WindowLayout;
 
 namespace korv {
@@ -111,7 +111,9 @@ public:
     // Sets the target and builds. Refused (false) while the window gets data.
     bool settarget(const QString &serv, int col);
     void startbuild();
-    void endbuild();
+    // failed: nothing new could be fetched, so the caption keeps the time of the data the window
+    // shows instead of moving it forward.
+    void endbuild(bool failed = false);
     void usebounds();
     // Stores the bounds (plus offset) in the position table and, with a stream, writes the
     // window's 760-byte configuration record. Nothing for a maximised or minimised window or
@@ -130,21 +132,30 @@ public:
     void adjustpopup(QMenu *popup) const;
 
     // --- request methods (jformreq.cpp) ------------------------------------------------
-    int mydocmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                korv::Receiver receiver);
-    int mysingleselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver);
-    int mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                     plat::StringGrid &receiver, int pvers);
-    int mymultiselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver,
-                      int pvers);
-    // The receiver is filled when waitformydoparcmd collects the slot; it must outlive that.
-    int mydoparcmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                   plat::StringGrid &receiver);
-    bool waitformydoparcmd();
+    // Each gives back its result as a value: the rows (bytes for a raw reply), the return
+    // code, and for a fan-out the servers that did not answer.
+    korv::RequestResult mydocmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                const QString &p4, korv::Receiver receiver);
+    korv::RequestResult mysingleselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                       plat::StringGrid &receiver);
+    korv::RequestResult mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                     const QString &p4, plat::StringGrid &receiver, int pvers);
+    korv::RequestResult mymultiselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                      plat::StringGrid &receiver, int pvers);
+    // Starts a parallel command; its slot (-1 when all 11 are taken). The receiver is filled
+    // when waitformydoparcmd collects the slot; it must outlive that.
+    korv::RequestResult mydoparcmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                   const QString &p4, plat::StringGrid &receiver);
+    // Waits for the parallel commands: cancelled when the user stopped the wait, the rows of
+    // slot i in parthreadres[i], and the commands that failed.
+    korv::RequestResult waitformydoparcmd();
+    // Pick-list fillers: the head (see startpicklist), then each value once.
     int mylist_anything(const QString &select, QStringList &list, const QString &head);
     int mylist_library(QStringList &list, const QString &head);
     int mylist_owners(QStringList &list, const QString &head);
-    int myperformcmd(const QString &command, const QString &okmsg);
+    // Runs an ISP command on the window's server and collector through performcmd; true when
+    // it succeeded.
+    bool myperformcmd(const QString &command, const QString &okmsg);
     QString buildselcols(const QList<tselcoldesc> &columns) const;
     // Commands of the running (or last) fan-out that have ended: the progress of its wait.
     int commandsended() const;
@@ -163,7 +174,7 @@ protected:
 
 private:
     using RequestBuilder = std::function<korv::PreparedRequest(const korv::FanTarget &)>;
-    int fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers);
+    korv::RequestResult fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers);
     // Waits for commands of this window with its wait indicator; false when the user cancelled.
     bool waitcommands(korv::WaitLoop &loop, const QString &target, const std::function<void()> &oncancel);
     bool parallelbusy() const;
@@ -179,12 +190,46 @@ private:
     int m_multi = 0;
     int m_building = 0;
     bool m_busycursor = false;
+    QString m_datatime; // the caption's time of the data shown
     std::shared_ptr<proto::CancelToken> m_stop;
     struct ParBatch;
     std::shared_ptr<ParBatch> m_parbatch;
     std::shared_ptr<korv::CommandWaiter> m_fanwaiter;
     std::array<std::shared_ptr<tcommandthread>, kParSlots> parthreadarr;
 };
+
+namespace korv {
+
+// One build of a window: startbuild when it is made, endbuild when it goes, also on an early
+// return or an exception. A build that failed (marked, given an incomplete request result, or
+// left by an exception) keeps the caption's time of the data shown.
+//
+//   void Tmywin_f::buildcontent()
+//   {
+//       korv::BuildScope scope(*this);
+//       ...
+//       scope.take(mymultiselect(...));
+//   }
+class BuildScope
+{
+public:
+    explicit BuildScope(Tjform &window);
+    ~BuildScope();
+    BuildScope(const BuildScope &) = delete;
+    BuildScope &operator=(const BuildScope &) = delete;
+
+    void fail() { m_failed = true; }
+    // Marks the build failed unless every server answered; gives result back.
+    RequestResult take(RequestResult result);
+    bool failed() const { return m_failed; }
+
+private:
+    Tjform &m_window;
+    int m_exceptions = 0;
+    bool m_failed = false;
+};
+
+} // namespace korv
 
 // Expands a node selection into its nodes (object 1) and "node#filespace" entries (object 2),
 // added to list, by a select on server (empty: the current server) of the current collector.

@@ -11,11 +11,11 @@
 #include "core/waitframe.h"
 #include "core/waitloop.h"
 #include "core/waitstatlocal.h"
-#include "platform/softassert.h"
 #include "platform/uiport.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 
 #include <mutex>
 #include <vector>
@@ -138,13 +138,20 @@ bool Tjform::waitcommands(korv::WaitLoop &loop, const QString &target, const std
     return !cancelled;
 }
 
-int Tjform::mydocmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                    korv::Receiver receiver)
+korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                    const QString &p4, korv::Receiver receiver)
 {
     Counting busy(m_requests);
     m_stop = std::make_shared<proto::CancelToken>();
+    korv::RequestResult res;
+    const QString serv = mytserv();
+    const int col = mytcol();
+    res.asked = 1;
     int rc = 0;
-    return testcmd(kind, p1, p2, p3, p4, mytserv(), receiver, mytcol(), rc, this, 0);
+    res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, rc, this, 0);
+    res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
+               col == -1 ? currentcol : col, rc);
+    return res;
 }
 
 QString Tjform::buildselcols(const QList<tselcoldesc> &columns) const
@@ -158,22 +165,23 @@ QString Tjform::buildselcols(const QList<tselcoldesc> &columns) const
     return out;
 }
 
-int Tjform::mysingleselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver)
+korv::RequestResult Tjform::mysingleselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                           plat::StringGrid &receiver)
 {
     return mydocmd(u'S', QStringLiteral("select ") + buildselcols(columns) + tail, {}, {}, {},
                    korv::Receiver::of(receiver));
 }
 
-int Tjform::mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                         plat::StringGrid &receiver, int pvers)
+korv::RequestResult Tjform::mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                         const QString &p4, plat::StringGrid &receiver, int pvers)
 {
     return fanout(
         [&](const korv::FanTarget &t) { return korv::preparerequest(kind, p1, p2, p3, p4, t.name, t.col); },
         receiver, pvers);
 }
 
-int Tjform::mymultiselect(const QString &tail, const QList<tselcoldesc> &columns, plat::StringGrid &receiver,
-                          int pvers)
+korv::RequestResult Tjform::mymultiselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                          plat::StringGrid &receiver, int pvers)
 {
     return fanout(
         [&](const korv::FanTarget &t) {
@@ -183,8 +191,9 @@ int Tjform::mymultiselect(const QString &tail, const QList<tselcoldesc> &columns
         receiver, pvers);
 }
 
-int Tjform::fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers)
+korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers)
 {
+    korv::RequestResult res;
     Counting busy(m_requests);
     Counting multi(m_multi);
     auto waiter = std::make_shared<korv::CommandWaiter>();
@@ -206,7 +215,8 @@ int Tjform::fanout(const RequestBuilder &build, plat::StringGrid &receiver, int 
                               QStringLiteral("The server \"%1\" is not defined on the collector, so nothing was "
                                              "asked.")
                                   .arg(targettext));
-            return 0;
+            res.record(targettext, col, proto::kRcRefused);
+            return res;
         }
         const tservrec &rec = serverrecord(col, slot);
         targets.append({col, slot, rec.con(tservrec::conName), int(rec.tsmvers())});
@@ -247,10 +257,20 @@ int Tjform::fanout(const RequestBuilder &build, plat::StringGrid &receiver, int 
 
     std::vector<korv::FanPiece> pieces;
     pieces.reserve(threads.size());
-    for (const auto &th : threads)
-        if (th->thstatus.load() == 2)
-            pieces.push_back({th->thserv, th->thcol, &th->threceiver, th->thcou});
-    return korv::mergefanout(pieces, receiver);
+    res.asked = int(threads.size());
+    res.cancelled = !finished;
+    for (const auto &th : threads) {
+        if (th->thstatus.load() != 2)
+            continue;
+        pieces.push_back({th->thserv, th->thcol, &th->threceiver, th->thcou});
+        // A command the user's stop broke off is told by cancelled, not as a server's failure.
+        if (!(res.cancelled && th->thrc == proto::kRcNoReply))
+            res.record(th->thserv, th->thcol, th->thrc);
+    }
+    res.count = korv::mergefanout(pieces, receiver);
+    if (!res.failed.isEmpty())
+        tracelog(QStringLiteral("mydomulticmd ") + res.failuretext());
+    return res;
 }
 
 int Tjform::commandsended() const
@@ -258,9 +278,10 @@ int Tjform::commandsended() const
     return m_fanwaiter ? m_fanwaiter->ended.load() : 0;
 }
 
-int Tjform::mydoparcmd(QChar kind, const QString &p1, const QString &p2, const QString &p3, const QString &p4,
-                       plat::StringGrid &receiver)
+korv::RequestResult Tjform::mydoparcmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
+                                       const QString &p4, plat::StringGrid &receiver)
 {
+    korv::RequestResult res;
     tracelog(QStringLiteral("mydoparcmd starting"));
     int slot = -1;
     for (int i = 0; i < kParSlots && slot < 0; ++i)
@@ -268,7 +289,7 @@ int Tjform::mydoparcmd(QChar kind, const QString &p1, const QString &p2, const Q
             slot = i;
     if (slot < 0) {
         tracelog(QStringLiteral("mydoparcmd exiting because we are out of threads"));
-        return -1;
+        return res;
     }
     if (!m_parbatch || !parallelbusy())
         m_parbatch = std::make_shared<ParBatch>();
@@ -287,15 +308,18 @@ int Tjform::mydoparcmd(QChar kind, const QString &p1, const QString &p2, const Q
         batch->ended();
     });
     parthreadarr[size_t(slot)] = std::move(th);
-    return slot;
+    res.slot = slot;
+    res.asked = 1;
+    return res;
 }
 
-bool Tjform::waitformydoparcmd()
+korv::RequestResult Tjform::waitformydoparcmd()
 {
     tracelog(QStringLiteral("waitformydoparcmd start"));
+    korv::RequestResult res;
     if (!parallelbusy()) {
         tracelog(QStringLiteral("waitformydoparcmd ended"));
-        return true;
+        return res;
     }
     std::shared_ptr<ParBatch> batch = m_parbatch;
     m_stop = batch->waiter->stop;
@@ -316,18 +340,34 @@ bool Tjform::waitformydoparcmd()
         parthreadres[size_t(i)] = th->thcou;
         if (th->callergrid)
             *th->callergrid = std::move(th->threceiver);
+        ++res.asked;
+        if (th->thstatus.load() != 2)
+            continue;
+        res.count += std::max(th->thcou, 0);
+        if (finished || th->thrc != proto::kRcNoReply)
+            res.record(th->thserv, th->thcol, th->thrc);
     }
+    res.cancelled = !finished;
     tracelog(QStringLiteral("waitformydoparcmd ended"));
-    return finished;
+    return res;
 }
 
+// The select goes to the window's server, or in multi-server mode to every covered server
+// (a fan-out as mydomulticmd sends it, kind "s" with the select as p1); column 1 of the merged
+// rows holds the values. A value that several servers have is listed once, where it first came.
 int Tjform::mylist_anything(const QString &select, QStringList &list, const QString &head)
 {
     plat::StringGrid grid;
-    const int rows = mydomulticmd(u's', select, {}, {}, {}, grid, 0);
+    const int rows = mydomulticmd(u's', select, {}, {}, {}, grid, 0).count;
     korv::startpicklist(list, head);
-    for (int r = 0; r < rows; ++r)
-        list.append(grid.cell(1, r));
+    QSet<QString> seen(list.cbegin(), list.cend());
+    for (int r = 0; r < rows; ++r) {
+        const QString value = grid.cell(1, r);
+        if (!crossmode || !seen.contains(value)) {
+            seen.insert(value);
+            list.append(value);
+        }
+    }
     return rows;
 }
 
@@ -341,9 +381,9 @@ int Tjform::mylist_owners(QStringList &list, const QString &head)
     return mylist_anything(QStringLiteral("select distinct owner from libvolumes order by owner"), list, head);
 }
 
-int Tjform::myperformcmd(const QString &command, const QString &okmsg)
+bool Tjform::myperformcmd(const QString &command, const QString &okmsg)
 {
-    return performcmd(command, okmsg, mytcol(), mytserv()) ? 1 : 0;
+    return performcmd(command, okmsg, mytcol(), mytserv());
 }
 
 void selfilespaces(const QString &selection, QList<korv::tlistitem> &list, const QString &server)

@@ -1,7 +1,9 @@
 #include "logon.h"
 
+#include "core/buttonrow.h"
 #include "core/changepw.h"
 #include "core/credentials.h"
+#include "core/flatbutton.h"
 #include "core/globmod.h"
 #include "core/newlogon.h"
 #include "core/request.h"
@@ -11,7 +13,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,15 +169,12 @@ Tlogon_f::Tlogon_f(const QStringList &params, QWidget *parent)
     statlabel = new QLabel(this);
     statlabel->setObjectName(QStringLiteral("statlabel"));
     statlabel->setWordWrap(true);
-    logonbut = new QPushButton(QStringLiteral("Logon"), this);
-    logonbut->setObjectName(QStringLiteral("logonbut"));
+    QDialogButtonBox *buttons = buttonrow(this, {}).box;
+    logonbut = addbutton(buttons, QStringLiteral("Logon"), "logonbut", QDialogButtonBox::AcceptRole);
     logonbut->setDefault(true);
-    bypassbut = new QPushButton(QStringLiteral("Bypass logon, gives only limited function"), this);
-    bypassbut->setObjectName(QStringLiteral("bypassbut"));
-    bypassbut->setAutoDefault(false);
-    Cancelbut = new QPushButton(QStringLiteral("Exit program"), this);
-    Cancelbut->setObjectName(QStringLiteral("Cancelbut"));
-    Cancelbut->setAutoDefault(false);
+    bypassbut = addbutton(buttons, QStringLiteral("Bypass logon, gives only limited function"), "bypassbut",
+                          QDialogButtonBox::ActionRole);
+    Cancelbut = addbutton(buttons, QStringLiteral("Exit program"), "Cancelbut", QDialogButtonBox::RejectRole);
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Userid :"), eduser);
@@ -184,20 +182,15 @@ Tlogon_f::Tlogon_f(const QStringList &params, QWidget *parent)
     auto *against = new QFormLayout;
     against->addRow(QStringLiteral("Collector :"), colselect);
     against->addRow(QStringLiteral("Server :"), servselect);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(logonbut);
-    buttons->addWidget(bypassbut);
-    buttons->addWidget(Cancelbut);
     auto *top = new QVBoxLayout(this);
     top->addLayout(form);
     top->addWidget(new QLabel(QStringLiteral("Logon will be verified against :"), this));
     top->addLayout(against);
     top->addWidget(statlabel);
-    top->addLayout(buttons);
+    top->addWidget(buttons);
 
     connect(logonbut, &QPushButton::clicked, this, &Tlogon_f::logonbutClick);
     connect(bypassbut, &QPushButton::clicked, this, &Tlogon_f::bypassbutClick);
-    connect(Cancelbut, &QPushButton::clicked, this, &QDialog::reject);
     connect(colselect, &QComboBox::activated, this, &Tlogon_f::colselectChange);
 }
 

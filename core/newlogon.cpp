@@ -28,6 +28,8 @@ Tnewlogon_f::Tnewlogon_f(const QString &message, const QString &server, int coll
     msg2 = new QLabel(
         QStringLiteral("If you wish to change your logon, fill out the fields below and click OK"), this);
     msg2->setObjectName(QStringLiteral("msg2"));
+    servname = new QLabel(server, this);
+    servname->setObjectName(QStringLiteral("servname"));
     adm = new QLineEdit(this);
     adm->setObjectName(QStringLiteral("adm"));
     pw = new QLineEdit(this);
@@ -41,6 +43,7 @@ Tnewlogon_f::Tnewlogon_f(const QString &message, const QString &server, int coll
     cancelbut->setAutoDefault(false);
 
     auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Server :"), servname);
     form->addRow(QStringLiteral("New admin user :"), adm);
     form->addRow(QStringLiteral("Password :"), pw);
     auto *buttons = new QHBoxLayout;
@@ -90,21 +93,18 @@ void Tnewlogon_f::okbutClick()
     int rc = 0;
     testcmd(u'C', select.text, QString(), QString(), QString::fromUtf16(kBypassRc), myserv,
             Receiver::of(localgrid), mycol, rc, nullptr, 0);
-    switch (rc) {
-    case 52:
-        msg1->setText(QStringLiteral("The password for this administrator has expired : ") + name);
+    if (rc != 0 || localgrid.cellIsEmpty(0, 0)) {
+        // A refused password is not kept in the field.
+        pw->clear();
+        pw->setFocus();
+        if (rc == 52)
+            msg1->setText(QStringLiteral("The password for this administrator has expired : ") + name);
+        else if (rc == 53)
+            msg1->setText(QStringLiteral("The server does not recognize this administrator : ") + name);
+        else if (rc == 137)
+            msg1->setText(QStringLiteral("The password for this administrator is not valid : ") + name);
         return;
-    case 53:
-        msg1->setText(QStringLiteral("The server does not recognize this administrator : ") + name);
-        return;
-    case 137:
-        msg1->setText(QStringLiteral("The password for this administrator is not valid : ") + name);
-        return;
-    default:
-        break;
     }
-    if (rc != 0 || localgrid.cellIsEmpty(0, 0))
-        return;
 
     m_verified = true;
     LogonState &st = logonstate();

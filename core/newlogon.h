@@ -25,6 +25,7 @@ public:
 
     QLabel *msg1 = nullptr;
     QLabel *msg2 = nullptr;
+    QLabel *servname = nullptr; // the server the logon is verified on
     QLineEdit *adm = nullptr;
     QLineEdit *pw = nullptr;
     QPushButton *okbut = nullptr;

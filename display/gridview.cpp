@@ -38,9 +38,11 @@ void HeadgridView::mousePressEvent(QMouseEvent *event)
     int top = 0, bottom = 0;
     const bool keep = at.isValid() && event->button() != Qt::LeftButton &&
                       m_frame->insideselection(at.row(), top, bottom) && bottom > top;
+    m_frame->m_pressing = true;
     if (!keep)
         QTableView::mousePressEvent(event);
     m_frame->localgridMouseDown(event->button(), event->position().toPoint());
+    m_frame->m_pressing = false;
 }
 
 void HeadgridView::mouseReleaseEvent(QMouseEvent *event)

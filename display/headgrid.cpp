@@ -7,6 +7,7 @@
 #include "platform/uiport.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -61,6 +62,20 @@ ColOnOff unpackcolonoff(const QByteArray &bytes)
     for (int i = 0; i < kColSwitches; ++i)
         on[size_t(i)] = bytes[i] != '\0';
     return on;
+}
+
+bool actionallowed(int tag, int rows, bool many)
+{
+    // Actions that need no row (Tag -1) stay usable with any rows or none.
+    if (tag == -1)
+        return true;
+    return rows > 0 && (!many || tag > 0);
+}
+
+int captionwidth(const QString &caption, const QFontMetrics &fm)
+{
+    // The text, the header's margins on both sides and the sort indicator.
+    return fm.horizontalAdvance(caption) + 2 * 6 + 14;
 }
 
 int restoredwidth(int designwidth, int stored)
@@ -176,6 +191,10 @@ void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
     m_columns = columns;
     if (m_columns.empty())
         m_columns.push_back(HeadgridColumn{});
+    const QFontMetrics fm = header->fontMetrics();
+    for (HeadgridColumn &c : m_columns)
+        if (c.width > 0)
+            c.width = std::max(c.width, captionwidth(c.text, fm));
     model->setcolumns(m_columns);
     for (int i = 0; i < columncount() && i < kColMemory; ++i)
         colw[size_t(i)] = m_columns[size_t(i)].width;
@@ -383,8 +402,18 @@ void Theadgrid_f::adjustgrid()
         sel1 = sel2 = 0;
     setstatlabel(rowcount());
     Q_EMIT rowsshown(rowcount());
+    notifyrow(true);
     if (myparent)
         myparent->donefiltering(this);
+}
+
+void Theadgrid_f::notifyrow(bool always)
+{
+    const int row = rowcount() > 0 ? sel1 : -1;
+    if (!always && row == m_notified)
+        return;
+    m_notified = row;
+    Q_EMIT rowchanged(row);
 }
 
 void Theadgrid_f::clear()
@@ -397,6 +426,7 @@ void Theadgrid_f::clear()
     sel1 = sel2 = 0;
     setstatlabel(0);
     Q_EMIT rowsshown(0);
+    notifyrow(false);
 }
 
 template <typename Change> void Theadgrid_f::keepselection(Change &&change)
@@ -486,9 +516,14 @@ void Theadgrid_f::showselection()
         return;
     m_applying = true;
     QItemSelectionModel *sm = localgrid->selectionModel();
-    const QModelIndex first = model->index(sel1, 0);
+    // The current cell sits in a shown column, so that the keyboard moves from it (the server
+    // column of a window showing one server is hidden).
+    int col = 0;
+    while (col + 1 < model->columnCount() && header->isSectionHidden(col))
+        ++col;
+    const QModelIndex first = model->index(sel1, col);
     sm->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    sm->select(QItemSelection(first, model->index(sel2, model->columnCount() - 1)),
+    sm->select(QItemSelection(model->index(sel1, 0), model->index(sel2, model->columnCount() - 1)),
                QItemSelectionModel::ClearAndSelect);
     m_applying = false;
     localgrid->viewport()->update();
@@ -522,6 +557,9 @@ void Theadgrid_f::syncselection()
     }
     setstatlabel(rowcount());
     localgrid->viewport()->update();
+    // A press tells of its row when the click ends; a keyboard move tells at once.
+    if (!m_pressing)
+        notifyrow(false);
 }
 
 bool Theadgrid_f::multiselect() const
@@ -566,13 +604,10 @@ void Theadgrid_f::multiadjust(QMenu *pop) const
     if (!pop)
         return;
     const bool many = multiselect();
-    const bool none = rowcount() == 0;
     for (QAction *a : pop->actions()) {
         if (a->isSeparator())
             continue;
-        const int itemtag = a->property(kActionTag).toInt();
-        // Without rows only the items that need none (Tag -1) stay usable.
-        bool on = none ? itemtag == -1 : (!many || itemtag > 0);
+        bool on = actionallowed(a->property(kActionTag).toInt(), rowcount(), many);
         const int least = a->data().toInt();
         if (on && least > 0 && myparent && !myparent->hgcheckvers(least))
             on = false;
@@ -649,6 +684,8 @@ void Theadgrid_f::localgridMouseUp(Qt::MouseButton button)
         myparent->hgactionclick(clickcol, row);
     if (button == Qt::LeftButton)
         localgridClick();
+    else
+        notifyrow(false);
 }
 
 void Theadgrid_f::localgridClick()
@@ -666,6 +703,7 @@ void Theadgrid_f::localgridClick()
     }
     if (clickonbutton)
         Q_EMIT dropclicked(clickcol, row);
+    notifyrow(true);
     myparent->hgclick(this);
 }
 

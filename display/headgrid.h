@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -50,6 +51,8 @@ public:
     }
     virtual void donefiltering(Theadgrid_f *phg) { (void)phg; }
     virtual void hgclick(Theadgrid_f *phg) { (void)phg; }
+    // A click on a row of a tabbed grid frame.
+    virtual void hgclick2(QWidget *phg) { (void)phg; }
     virtual void hgactionclick(int col, int row)
     {
         (void)col;
@@ -62,6 +65,21 @@ public:
         (void)col;
         (void)row;
         return org;
+    }
+    // The command of a cell edit whose rule says "ABC" (col, row of the edited cell); empty
+    // for none.
+    virtual QString getcmd(int col, int row)
+    {
+        (void)col;
+        (void)row;
+        return {};
+    }
+    // The query of a detail whose rule says "ABC" (the frame's Tag, the clicked column).
+    virtual QString getquery(int gridtag, int col)
+    {
+        (void)gridtag;
+        (void)col;
+        return {};
     }
 };
 
@@ -79,6 +97,8 @@ ColWidths unpackcolwidths(const QByteArray &bytes);
 QByteArray packcolonoff(const ColOnOff &on);
 // Every column shown unless the value is exactly 36 bytes.
 ColOnOff unpackcolonoff(const QByteArray &bytes);
+// The width a column needs to show its caption whole in the header font fm.
+int captionwidth(const QString &caption, const QFontMetrics &fm);
 // The design width of a column after a stored width: stored widths of 10 or less are ignored,
 // above 2000 give 120.
 int restoredwidth(int designwidth, int stored);
@@ -91,6 +111,8 @@ void writeregbin(const QString &name, const QByteArray &value);
 // selected rows, -1 it needs no row at all (it stays usable in an empty list). The action's
 // data holds the lowest ISP version that supports it.
 inline constexpr char kActionTag[] = "Tag";
+// Whether an action of that Tag may act with rows shown, several of them selected when many.
+bool actionallowed(int tag, int rows, bool many);
 
 } // namespace korv
 
@@ -104,7 +126,7 @@ public:
 
     // --- design -------------------------------------------------------------------------
     // The columns as the window designs them; the frame's own default is one section of width
-    // 50 with code -1.
+    // 50 with code -1. A shown column is never narrower than its caption in the header's font.
     void setcolumns(const std::vector<korv::HeadgridColumn> &columns);
     int columncount() const { return int(m_columns.size()); }
     const korv::HeadgridColumn &column(int i) const { return m_columns[size_t(i)]; }
@@ -209,8 +231,13 @@ Q_SIGNALS:
     void dropclicked(int col, int row);
     // The number of shown rows changed (a build or a filter run); row actions follow it.
     void rowsshown(int count);
+    // The selected row: after a mouse click, a keyboard move and a build; -1 when no row is
+    // shown.
+    void rowchanged(int row);
 
 private:
+    // Tells of the selected row when it differs from the one last told, or always.
+    void notifyrow(bool always);
     void applywidths();
     void syncselection();
     void showselection();
@@ -225,6 +252,8 @@ private:
     bool m_fresh = false;
     bool m_rangeselect = false;
     bool m_applying = false;
+    bool m_pressing = false;
+    int m_notified = -2;
     QStringList m_lastkey;
     korv::HeadgridDelegate *m_delegate = nullptr;
     friend class korv::HeadgridView;

@@ -138,13 +138,8 @@ bool Tjtform::do_comment(const QString &name)
     if (name.isEmpty())
         return false;
     const QString file = korv::commentfile(name);
-    // The window's target, with the return code that mydocmd does not hand back.
     auto send = [this](QChar kind, const QString &p1, const QString &p2, const QString &p3,
-                       korv::Receiver receiver) {
-        int rc = 0;
-        testcmd(kind, p1, p2, p3, QString(), mytserv(), receiver, mytcol(), rc, this, 0);
-        return rc;
-    };
+                       korv::Receiver receiver) { return mydocmd(kind, p1, p2, p3, QString(), receiver).rc; };
     plat::StringGrid text;
     if (send(u'O', QStringLiteral("U"), file, QString(), korv::Receiver::of(text)) != 0)
         return false;

@@ -51,33 +51,9 @@ public:
     // its controls.
     void Loaded();
 
-    // --- virtual operations the frames call -----------------------------------------------
-    void donefiltering(Theadgrid_f *phg) override { (void)phg; }
-    void hgclick(Theadgrid_f *phg) override { (void)phg; }
-    virtual void hgclick2(QWidget *phg) { (void)phg; }
-    void hgactionclick(int col, int row) override
-    {
-        (void)col;
-        (void)row;
-    }
-    int32_t gethgcolor(int col, int row, int32_t org) override
-    {
-        (void)col;
-        (void)row;
-        return org;
-    }
-    virtual QString getcmd(int col, int row)
-    {
-        (void)col;
-        (void)row;
-        return {};
-    }
-    virtual QString getquery(int gridtag, int col)
-    {
-        (void)gridtag;
-        (void)col;
-        return {};
-    }
+    // The operations the frames call (donefiltering, hgclick, hgclick2, hgactionclick,
+    // gethgcolor, getcmd, getquery) are those of korv::HeadgridOwner; a window overrides the
+    // ones it answers.
 
     // --- korv::HeadgridOwner ------------------------------------------------------------
     int hgtag() const override { return winnum(); }

@@ -2,18 +2,11 @@
 
 #include "core/globmod.h"
 #include "core/request.h"
-#include "core/trace.h"
-#include "display/gridview.h"
+#include "display/listwin.h"
 #include "shell/defcol.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
 #include "shell/tsmserv.h"
-
-#include <QAction>
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 Tcollectors_f::Tcollectors_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
@@ -21,48 +14,28 @@ Tcollectors_f::Tcollectors_f(QWidget *owner, bool crosscap, int winnum)
     setObjectName(QStringLiteral("collectors_f"));
     setWindowTitle(QStringLiteral("Defined collectors"));
     capsave = windowTitle();
-
-    auto *vbox = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    addbut = new QPushButton(QStringLiteral("Add collector"), this);
-    addbut->setObjectName(QStringLiteral("addbut"));
-    editbut = new QPushButton(QStringLiteral("Edit collector"), this);
-    editbut->setObjectName(QStringLiteral("editbut"));
-    delbut = new QPushButton(QStringLiteral("Delete collector"), this);
-    delbut->setObjectName(QStringLiteral("delbut"));
-    for (QPushButton *b : {addbut, editbut, delbut})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    vbox->addLayout(buttons);
-
-    hg = new Theadgrid_f(this, this);
-    hg->setObjectName(QStringLiteral("hg"));
-    hg->setcolumns({{QStringLiteral("Friendly name"), 160, false, -1, true},
-                    {QStringLiteral("IP or server name"), 200, false, -1, true},
-                    {QStringLiteral("Port"), 60, false, -1, false},
-                    {QStringLiteral("Version"), 100, false, -1, true}});
-    vbox->addWidget(hg, 1);
-
-    auto *popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("pop1"));
-    offlineitem = popup->addAction(QStringLiteral("Set collector offline"));
-    offlineitem->setObjectName(QStringLiteral("setoffline"));
-    onlineitem = popup->addAction(QStringLiteral("Set collector online"));
-    onlineitem->setObjectName(QStringLiteral("setonline"));
-    popup->addSeparator();
-    updateitem = popup->addAction(QStringLiteral("Update now"));
-    updateitem->setObjectName(QStringLiteral("updatenow"));
-    hg->localgrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(hg->localgrid, &QWidget::customContextMenuRequested, this,
-            [this, popup](const QPoint &pos) { popup->popup(hg->localgrid->viewport()->mapToGlobal(pos)); });
-
-    connect(addbut, &QPushButton::clicked, this, &Tcollectors_f::addbutClick);
-    connect(editbut, &QPushButton::clicked, this, &Tcollectors_f::editbutClick);
-    connect(delbut, &QPushButton::clicked, this, &Tcollectors_f::delbutClick);
-    connect(offlineitem, &QAction::triggered, this, [this] { setonline(false); });
-    connect(onlineitem, &QAction::triggered, this, [this] { setonline(true); });
-    connect(updateitem, &QAction::triggered, this, [this] { updatecontent(); });
-
+    using korv::ListAction;
+    // clang-format off
+    list = new korv::ListBlock(this,
+        {{QStringLiteral("Friendly name"), 160},
+         {QStringLiteral("IP or server name"), 200},
+         {QStringLiteral("Port"), 60, -1, {}, 0, false},
+         {QStringLiteral("Version"), 100}},
+        {ListAction(QStringLiteral("Set collector offline"), QStringLiteral("setoffline"), 0, 0, {}, [this] { setonline(false); }),
+         ListAction(QStringLiteral("Set collector online"), QStringLiteral("setonline"), 0, 0, {}, [this] { setonline(true); }),
+         ListAction(),
+         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
+        {ListAction(QStringLiteral("Add collector"), QStringLiteral("addbut"), 0, -1, {}, [this] { addbutClick(); }),
+         ListAction(QStringLiteral("Edit collector"), QStringLiteral("editbut"), 0, 0, {}, [this] { editbutClick(); }),
+         ListAction(QStringLiteral("Delete collector"), QStringLiteral("delbut"), 0, 0, {}, [this] { delbutClick(); })});
+    // clang-format on
+    hg = list->hg;
+    addbut = list->button(QStringLiteral("addbut"));
+    editbut = list->button(QStringLiteral("editbut"));
+    delbut = list->button(QStringLiteral("delbut"));
+    offlineitem = list->action(QStringLiteral("setoffline"));
+    onlineitem = list->action(QStringLiteral("setonline"));
+    updateitem = list->action(QStringLiteral("updatenow"));
     Loaded();
 }
 
@@ -73,11 +46,8 @@ void Tcollectors_f::buildcontent()
 
 void Tcollectors_f::filllist()
 {
-    tracelog(QStringLiteral("Tcollectors_f filllist start"));
-    startbuild();
-    plat::StringGrid &g = hg->buildgrid();
-    cleargrid(g);
-    g.setColCount(4);
+    korv::BuildScope scope(*this);
+    plat::StringGrid &g = list->rows();
     int n = 0;
     for (int c = 0; c < tcolarr::userCount; ++c) {
         const colrec &rec = colarr[c];
@@ -93,9 +63,7 @@ void Tcollectors_f::filllist()
         g.setObject(0, n, c);
         ++n;
     }
-    hg->adjustgrid();
-    endbuild();
-    tracelog(QStringLiteral("Tcollectors_f filllist end"));
+    list->show();
 }
 
 int Tcollectors_f::selectedslot() const
@@ -115,8 +83,6 @@ void Tcollectors_f::FormCloseQuery(QObject *sender, bool &canclose)
 
 void Tcollectors_f::addbutClick()
 {
-    if (busy())
-        return;
     if (korv::rundefcol(this, -1) >= 0) {
         korv::collectorschanged();
         updatecontent();
@@ -126,7 +92,7 @@ void Tcollectors_f::addbutClick()
 void Tcollectors_f::editbutClick()
 {
     const int slot = selectedslot();
-    if (busy() || slot < 0)
+    if (slot < 0)
         return;
     if (korv::rundefcol(this, slot) >= 0) {
         korv::collectorschanged();
@@ -137,7 +103,7 @@ void Tcollectors_f::editbutClick()
 void Tcollectors_f::delbutClick()
 {
     const int slot = selectedslot();
-    if (busy() || slot < 0)
+    if (slot < 0)
         return;
     tcolarr next = colarr;
     korv::clearcolslot(next, slot);
@@ -164,7 +130,7 @@ void Tcollectors_f::delbutClick()
 void Tcollectors_f::setonline(bool online)
 {
     const int slot = selectedslot();
-    if (busy() || slot < 0)
+    if (slot < 0)
         return;
     tcolarr next = colarr;
     next[slot].setOnline(online);

@@ -8,6 +8,9 @@
 class QAction;
 class QPushButton;
 class Tmainform_f;
+namespace korv {
+class ListBlock;
+}
 
 class Tcollectors_f : public Tjtform
 {
@@ -18,6 +21,7 @@ public:
 
     Tcollectors_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
+    korv::ListBlock *list = nullptr;
     Theadgrid_f *hg = nullptr;
     QPushButton *addbut = nullptr;
     QPushButton *editbut = nullptr;

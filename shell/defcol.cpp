@@ -1,5 +1,7 @@
 #include "shell/defcol.h"
 
+#include "core/buttonrow.h"
+#include "core/flatbutton.h"
 #include "core/globmod.h"
 #include "core/jform.h"
 #include "core/request.h"
@@ -10,13 +12,10 @@
 #include "shell/navigator.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -40,89 +39,56 @@ QString instancetext(int i, int32_t port)
                   : QStringLiteral("Instance %1 (port %2)").arg(i + 1).arg(port);
 }
 
+using enum korv::Ctl;
+
+// clang-format off
+const korv::DialogControl kControls[] = {
+    {.name = "ed_col", .label = "Hostname or IP address of the server where the collector is installed :", .maxlen = colrec::textMax, .help = "#002001"},
+    {.name = "ed_cname", .label = "User friendly name of the collector :", .maxlen = colrec::textMax, .help = "#002001"},
+    {.name = "combo_port", .label = "Select which instance of the collector installation :", .kind = List},
+    {.name = "ipversion", .kind = Radio, .items = "ipv4=IPv4|ipv6=IPv6", .deflt = "ipv4"},
+};
+// clang-format on
+const korv::DialogSpec kSpec{
+    .caption = "Add a data collector", .controls = kControls, .ok = "OK", .helppanel = false};
+
 } // namespace
 
 Tdefcol_f::Tdefcol_f(QWidget *owner, int pedited)
-    : QDialog(owner)
+    : Tblockform(owner, kSpec)
     , edited(pedited)
 {
     setObjectName(QStringLiteral("defcol_f"));
     const bool editing = edited >= 0 && edited < tcolarr::userCount && colarr[edited].inuse();
-    if (!editing)
+    if (editing)
+        setWindowTitle(QStringLiteral("Edit data collector"));
+    else
         edited = -1;
-    setWindowTitle(editing ? QStringLiteral("Edit data collector") : QStringLiteral("Add a data collector"));
     setModal(true);
 
-    auto *vbox = new QVBoxLayout(this);
     auto *picture =
         new QLabel(QStringLiteral("This  PC  \u2192  Collector service  \u2192  TSM server"), this);
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameShape(QFrame::StyledPanel);
-    vbox->addWidget(picture);
+    addabove(picture);
+    stat = new QLabel(this);
+    stat->setObjectName(QStringLiteral("stat"));
+    addbelow(stat);
+    testbut = korv::addbutton(buttonbox, QStringLiteral("Test connection"), "testbut",
+                              QDialogButtonBox::ActionRole);
 
-    auto *form = new QGridLayout;
-    auto *lab1 = new QLabel(
-        QStringLiteral("Hostname or IP address of the server where the collector is installed :"), this);
-    lab1->setObjectName(QStringLiteral("Label1"));
-    ed_col = new QLineEdit(this);
-    ed_col->setObjectName(QStringLiteral("ed_col"));
-    ed_col->setMaxLength(colrec::textMax);
-    ed_col->setWhatsThis(QStringLiteral("#002001"));
-    auto *lab2 = new QLabel(QStringLiteral("User friendly name of the collector :"), this);
-    lab2->setObjectName(QStringLiteral("Label2"));
-    ed_cname = new QLineEdit(this);
-    ed_cname->setObjectName(QStringLiteral("ed_cname"));
-    ed_cname->setMaxLength(colrec::textMax);
-    ed_cname->setWhatsThis(QStringLiteral("#002001"));
-    auto *lab3 = new QLabel(QStringLiteral("Select which instance of the collector installation :"), this);
-    lab3->setObjectName(QStringLiteral("Label3"));
-    combo_port = new QComboBox(this);
-    combo_port->setObjectName(QStringLiteral("combo_port"));
+    ed_col = edit("ed_col");
+    ed_cname = edit("ed_cname");
+    combo_port = combo("combo_port");
+    ipv4 = control("ipversion")->findChild<QRadioButton *>(QStringLiteral("ipv4"));
+    ipv6 = control("ipversion")->findChild<QRadioButton *>(QStringLiteral("ipv6"));
     const auto &ports = korv::instanceports();
     for (int i = 0; i < 3; ++i)
         combo_port->addItem(instancetext(i, ports[size_t(i)]), ports[size_t(i)]);
-    ipv4 = new QRadioButton(QStringLiteral("IPv4"), this);
-    ipv4->setObjectName(QStringLiteral("ipv4"));
-    ipv4->setChecked(true);
-    ipv6 = new QRadioButton(QStringLiteral("IPv6"), this);
-    ipv6->setObjectName(QStringLiteral("ipv6"));
-    form->addWidget(lab1, 0, 0);
-    form->addWidget(ed_col, 0, 1);
-    form->addWidget(lab2, 1, 0);
-    form->addWidget(ed_cname, 1, 1);
-    form->addWidget(lab3, 2, 0);
-    form->addWidget(combo_port, 2, 1);
-    auto *ipbox = new QHBoxLayout;
-    ipbox->addWidget(ipv4);
-    ipbox->addWidget(ipv6);
-    ipbox->addStretch(1);
-    form->addLayout(ipbox, 3, 1);
-    vbox->addLayout(form);
-
-    stat = new QLabel(this);
-    stat->setObjectName(QStringLiteral("stat"));
-    vbox->addWidget(stat);
-
-    auto *buttons = new QHBoxLayout;
-    testbut = new QPushButton(QStringLiteral("Test connection"), this);
-    testbut->setObjectName(QStringLiteral("testbut"));
-    okbut = new QPushButton(QStringLiteral("OK"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-    cancelbut = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelbut->setObjectName(QStringLiteral("cancelbut"));
-    buttons->addWidget(testbut);
-    buttons->addStretch(1);
-    buttons->addWidget(okbut);
-    buttons->addWidget(cancelbut);
-    vbox->addLayout(buttons);
-
     forceupper(ed_cname);
     forceupper(ed_col);
     connect(testbut, &QPushButton::clicked, this, &Tdefcol_f::testbutClick);
-    connect(okbut, &QPushButton::clicked, this, &Tdefcol_f::okbutClick);
-    connect(cancelbut, &QPushButton::clicked, this, &QDialog::reject);
 
     if (editing) {
         const colrec &c = colarr[edited];

@@ -3,17 +3,14 @@
 // display name, host, instance and IP version, with a connection test through the scratch
 // slot. OK writes the slot and saves "colarr.dat"; nothing is sent to a collector but the test.
 
+#include "core/dialogblock.h"
 #include "core/servdef.h"
 
-#include <QDialog>
-
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class Tdefcol_f : public QDialog
+class Tdefcol_f : public Tblockform
 {
     Q_OBJECT
 
@@ -31,15 +28,14 @@ public:
     QRadioButton *ipv6 = nullptr;
     QLabel *stat = nullptr;
     QPushButton *testbut = nullptr;
-    QPushButton *okbut = nullptr;
-    QPushButton *cancelbut = nullptr;
 
     // The entries as plain values.
     korv::ColDefValues values() const;
     // Puts the trimmed name back, shows what is wrong in the status line and focuses it.
     bool checkdata();
     void testbutClick();
-    void okbutClick();
+    // Writes the slot and saves the table instead of sending a command.
+    void okbutClick() override;
 };
 
 namespace korv {

@@ -1,5 +1,7 @@
 #include "shell/editserv.h"
 
+#include "core/buttonrow.h"
+#include "core/flatbutton.h"
 #include "core/globmod.h"
 #include "core/request.h"
 #include "core/startup.h"
@@ -13,118 +15,65 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr int kFetchSeconds = 10;
 
-QLineEdit *addentry(QWidget *owner, QGridLayout *form, int row, const QString &label, const char *name,
-                    int maxlen, const char *help)
-{
-    auto *lab = new QLabel(label, owner);
-    lab->setObjectName(QStringLiteral("lab_") + QLatin1String(name));
-    auto *ed = new QLineEdit(owner);
-    ed->setObjectName(QLatin1String(name));
-    ed->setMaxLength(maxlen);
-    if (help)
-        ed->setWhatsThis(QLatin1String(help));
-    lab->setBuddy(ed);
-    form->addWidget(lab, row, 0);
-    form->addWidget(ed, row, 1);
-    return ed;
-}
+using enum korv::Ctl;
+
+// clang-format off
+const korv::DialogControl kControls[] = {
+    {.name = "ed_host", .label = "Hostname or IP address of the ISP server :", .maxlen = 80, .help = "#003002"},
+    {.name = "ed_name", .label = "User friendly name of the ISP server :", .maxlen = 80, .help = "#003001"},
+    {.name = "ed_admin", .label = "Administrative userid to use :", .maxlen = 80, .help = "#003004"},
+    {.name = "ed_pass", .label = "Password for the administrator :", .kind = Password, .maxlen = 25, .help = "#003005"},
+    {.name = "ed_port", .label = "Port number of the ISP server :", .maxlen = 25, .help = "#003003"},
+    {.name = "ed_desc", .label = "Description :", .maxlen = 150},
+    {.name = "com_version", .label = "ISP server level :", .kind = List, .help = "#003006"},
+    {.name = "checkos390", .label = "This is an OS/390 server", .kind = Check, .help = "#003007"},
+    {.name = "checkbol11", .label = "Include this server in cross server displays", .kind = Check, .deflt = "1"},
+    {.name = "checkssl", .label = "Use SSL communication :", .kind = Check},
+    {.name = "ipversion", .kind = Radio, .items = "ipv4=IPv4|ipv6=IPv6", .deflt = "ipv4"},
+};
+// clang-format on
+const korv::DialogSpec kSpec{.caption = "TSM server setup",
+                             .controls = kControls,
+                             .ok = "&Ok",
+                             .cancel = "&Cancel",
+                             .helppanel = false};
 
 } // namespace
 
 Teditserv_f::Teditserv_f(QWidget *owner, int pedited, int col)
-    : QDialog(owner)
+    : Tblockform(owner, kSpec)
     , edited(pedited)
     , mycol(col < 0 ? currentcol : col)
 {
     setObjectName(QStringLiteral("editserv_f"));
-    setWindowTitle(QStringLiteral("TSM server setup"));
     setModal(true);
-
-    auto *vbox = new QVBoxLayout(this);
-    auto *form = new QGridLayout;
-    ed_host = addentry(this, form, 0, QStringLiteral("Hostname or IP address of the ISP server :"), "ed_host",
-                       80, "#003002");
-    ed_name = addentry(this, form, 1, QStringLiteral("User friendly name of the ISP server :"), "ed_name", 80,
-                       "#003001");
-    ed_admin =
-        addentry(this, form, 2, QStringLiteral("Administrative userid to use :"), "ed_admin", 80, "#003004");
-    ed_pass =
-        addentry(this, form, 3, QStringLiteral("Password for the administrator :"), "ed_pass", 25, "#003005");
-    ed_pass->setEchoMode(QLineEdit::Password);
-    ed_port =
-        addentry(this, form, 4, QStringLiteral("Port number of the ISP server :"), "ed_port", 25, "#003003");
-    ed_desc = addentry(this, form, 5, QStringLiteral("Description :"), "ed_desc", 150, nullptr);
-    auto *levlab = new QLabel(QStringLiteral("ISP server level :"), this);
-    levlab->setObjectName(QStringLiteral("lab_com_version"));
-    com_version = new QComboBox(this);
-    com_version->setObjectName(QStringLiteral("com_version"));
-    com_version->setWhatsThis(QStringLiteral("#003006"));
+    ed_host = edit("ed_host");
+    ed_name = edit("ed_name");
+    ed_admin = edit("ed_admin");
+    ed_pass = edit("ed_pass");
+    ed_port = edit("ed_port");
+    ed_desc = edit("ed_desc");
+    com_version = combo("com_version");
     for (const korv::TsmLevel &l : korv::tsmlevels())
         com_version->addItem(QString::fromUtf16(l.text), l.tsmvers);
-    form->addWidget(levlab, 6, 0);
-    form->addWidget(com_version, 6, 1);
-    vbox->addLayout(form);
-
-    checkos390 = new QCheckBox(QStringLiteral("This is an OS/390 server"), this);
-    checkos390->setObjectName(QStringLiteral("checkos390"));
-    checkos390->setWhatsThis(QStringLiteral("#003007"));
-    checkbol11 = new QCheckBox(QStringLiteral("Include this server in cross server displays"), this);
-    checkbol11->setObjectName(QStringLiteral("checkbol11"));
-    checkbol11->setChecked(true);
-    vbox->addWidget(checkos390);
-    vbox->addWidget(checkbol11);
-
-    auto *sslrow = new QHBoxLayout;
-    checkssl = new QCheckBox(QStringLiteral("Use SSL communication :"), this);
-    checkssl->setObjectName(QStringLiteral("checkssl"));
-    checkssl->setLayoutDirection(Qt::RightToLeft);
-    sslbut = new QPushButton(QStringLiteral("Prereq's for using SSL"), this);
-    sslbut->setObjectName(QStringLiteral("sslbut"));
-    sslrow->addWidget(checkssl);
-    sslrow->addStretch(1);
-    sslrow->addWidget(sslbut);
-    vbox->addLayout(sslrow);
-
-    auto *iprow = new QHBoxLayout;
-    ipv4 = new QRadioButton(QStringLiteral("IPv4"), this);
-    ipv4->setObjectName(QStringLiteral("ipv4"));
-    ipv4->setChecked(true);
-    ipv6 = new QRadioButton(QStringLiteral("IPv6"), this);
-    ipv6->setObjectName(QStringLiteral("ipv6"));
-    ipv6but = new QPushButton(QStringLiteral("Prereq's for using IPV6"), this);
-    ipv6but->setObjectName(QStringLiteral("ipv6but"));
-    iprow->addWidget(ipv4);
-    iprow->addWidget(ipv6);
-    iprow->addStretch(1);
-    iprow->addWidget(ipv6but);
-    vbox->addLayout(iprow);
-
-    auto *buttons = new QHBoxLayout;
-    okbut = new QPushButton(QStringLiteral("&Ok"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-    cancelbut = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancelbut->setObjectName(QStringLiteral("cancelbut"));
-    buttons->addStretch(1);
-    buttons->addWidget(okbut);
-    buttons->addWidget(cancelbut);
-    vbox->addLayout(buttons);
-
-    connect(okbut, &QPushButton::clicked, this, &Teditserv_f::okbutClick);
-    connect(cancelbut, &QPushButton::clicked, this, &QDialog::reject);
+    checkos390 = check("checkos390");
+    checkbol11 = check("checkbol11");
+    checkssl = check("checkssl");
+    ipv4 = control("ipversion")->findChild<QRadioButton *>(QStringLiteral("ipv4"));
+    ipv6 = control("ipversion")->findChild<QRadioButton *>(QStringLiteral("ipv6"));
+    sslbut = korv::addbutton(buttonbox, QStringLiteral("Prereq's for using SSL"), "sslbut",
+                             QDialogButtonBox::HelpRole);
+    ipv6but = korv::addbutton(buttonbox, QStringLiteral("Prereq's for using IPV6"), "ipv6but",
+                              QDialogButtonBox::HelpRole);
     connect(sslbut, &QPushButton::clicked, this, [this] { prereqClick(QStringLiteral("sslsetup.rtf")); });
     connect(ipv6but, &QPushButton::clicked, this, [this] { prereqClick(QStringLiteral("ipv6setup.rtf")); });
 }

@@ -3,17 +3,13 @@
 // definition is read whole from the collector first and uploaded whole again, changed only in
 // the fields of the dialog; a definition that could not be read is not opened.
 
+#include "core/dialogblock.h"
 #include "core/servdef.h"
 
-#include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class Teditserv_f : public QDialog
+class Teditserv_f : public Tblockform
 {
     Q_OBJECT
 
@@ -39,8 +35,6 @@ public:
     QCheckBox *checkssl = nullptr;
     QRadioButton *ipv4 = nullptr;
     QRadioButton *ipv6 = nullptr;
-    QPushButton *okbut = nullptr;
-    QPushButton *cancelbut = nullptr;
     QPushButton *sslbut = nullptr;
     QPushButton *ipv6but = nullptr;
 
@@ -51,8 +45,8 @@ public:
     void showvalues(const korv::ServDefValues &v);
     // Checks and builds the record from the controls; the user is told what to change.
     bool savefields();
-    // savefields, then the upload; closes only when the collector stored it.
-    void okbutClick();
+    // savefields, then the upload instead of a command; closes only when the collector stored it.
+    void okbutClick() override;
     void prereqClick(const QString &file);
 
 private:

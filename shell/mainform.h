@@ -32,6 +32,7 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QIcon;
 class QMenu;
 class QProgressBar;
@@ -184,6 +185,11 @@ public:
     // status pass.
     void resetflag(char kind, char sub = 0);
     void openmonitor();
+    // "Open monitor window": the administrative console of server slot serv through the window
+    // factory, started on that server once it opened.
+    void openmonitorwindow(int serv);
+    // "Show" of the attention panel: the periodic check results through the window factory.
+    void showbutClick();
 
     // --- seams ----------------------------------------------------------------------------
     // Fetches the server tables of the given collectors; the default asks them all at once
@@ -195,24 +201,16 @@ public:
     using SoundPlayer = std::function<void(const QString &file)>;
     void setsoundplayer(SoundPlayer player);
 
-    // What the rest of the shell provides; each may stay empty.
+    // What the rest of the shell provides; each may stay empty. Windows, the version check
+    // and the navigator's lists are reached through the navigator, never through these.
     struct Hooks
     {
-        // The window factory: opens window number win for the current server; its slot or -1.
-        std::function<int(int win)> startwindow;
         // Starts the administrative console in slot on server serv.
         std::function<void(int slot, int serv)> startserver;
-        // The navigator's server and collector lists, and the open consoles' own passes.
-        std::function<void()> statusupd;
         // "Add a data collector": the slot of the collector defined, -1 when none.
         std::function<int()> addcollector;
         // The current server changed (the background window, switching windows).
         std::function<void(int serv)> serverchanged;
-        // The automatic version check: runs it and shows its window only when a newer
-        // version exists. False when it could not run now (its window is open).
-        std::function<bool()> versioncheck;
-        // "Check for updates".
-        std::function<void()> checkupdates;
         // Opens a web page; the default is the desktop's browser.
         std::function<void(const QUrl &url)> openurl;
         // Opens a file in the editor; the default uses "myeditor", else the desktop.
@@ -235,14 +233,26 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Construction (mainform.cpp).
+    QHBoxLayout *buildtopbar(QWidget *central);
+    void buildwinconfig(QWidget *central, QHBoxLayout *row);
+    void buildautoupdate(QWidget *central, QHBoxLayout *row);
+    QWidget *buildattpanel(QWidget *central);
+    QWidget *buildbuttonpanel(QWidget *central);
+    void connectcontrols();
+    void createtray();
+    void installhooks();
+    // Server buttons and attention panel (mainbuttons.cpp).
     void createbuttons();
+    void buildtoolpopup();
+    void showbuttons();
+    // Menu bar (mainactions.cpp).
     void buildmainmenu();
     void adjustmenus();
     void fillwindowsmenu();
     void togglewindow(QWidget *window, int option, bool background);
     void maillogClick();
     int openwindow(int win, const QString &serv, int col);
-    void openmonitorwindow(int serv);
     void runswitch(QList<QPointer<Tjform>> windows);
     void retryswitches();
     void passended();

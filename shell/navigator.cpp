@@ -6,6 +6,7 @@
 #include "core/formdesc.h"
 #include "core/globmod.h"
 #include "core/jform.h"
+#include "core/layoutfiles.h"
 #include "core/logon.h"
 #include "core/navmenus.h"
 #include "core/request.h"
@@ -16,6 +17,7 @@
 #include "platform/uiport.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
+#include "shell/placement.h"
 #include "shell/servselect.h"
 
 #include <QDesktopServices>
@@ -44,7 +46,7 @@ constexpr std::array<int, 3> kOpenHeights{115, 200, 102};
 constexpr int kPanelFlag = 29;
 // The window list's object of the client schedule status details.
 constexpr int kDetailObject = 999;
-// The collector's mail log is read into a buffer of this size.
+// The background of the current server's and current collector's entries.
 constexpr int kCurrentHighlight = 0x808080;
 // The Execute command window of the fast path's commands.
 constexpr int kCmdWin = 172;
@@ -112,10 +114,12 @@ protected:
 QRect backgroundrect(const QRect &workarea, int mainheight, bool navvisible, int navwidth, bool gadgetvisible,
                      int gadgetleft)
 {
-    const int top = workarea.top() + mainheight;
-    const int height = workarea.bottom() - workarea.top() - mainheight;
-    const int left = workarea.left() + (navvisible ? navwidth : 0);
-    const int right = gadgetvisible ? gadgetleft : workarea.right();
+    // Edges as the work area's: right and bottom lie just outside it (QRect's right() and
+    // bottom() are the last pixel inside).
+    const int top = workarea.y() + mainheight;
+    const int height = workarea.height() - mainheight;
+    const int left = workarea.x() + (navvisible ? navwidth : 0);
+    const int right = gadgetvisible ? gadgetleft : workarea.x() + workarea.width();
     return QRect(QPoint(left, top), QSize(std::max(0, right - left), std::max(0, height)));
 }
 
@@ -213,12 +217,9 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     servpopup = new QMenu(this);
     servpopup->setObjectName(QStringLiteral("servpopup"));
     auto clicked = [] { return mainform_f ? mainform_f->clickedserv : -1; };
-    auto openconsole = [this](int slot) {
-        if (slot < 0 || slot > korv::kLastConsoleWin - korv::kFirstConsoleWin)
-            return;
-        const int winslot = startwindow(korv::kFirstConsoleWin + slot, QString(), QString(), -1);
-        if (winslot > 0 && mainform_f && mainform_f->hooks.startserver)
-            mainform_f->hooks.startserver(winslot, slot);
+    auto openconsole = [](int slot) {
+        if (mainform_f)
+            mainform_f->openmonitorwindow(slot);
     };
     servpopup->addAction(QStringLiteral("Open monitor window"), this, [openconsole, clicked] {
         openconsole(clicked());
@@ -299,18 +300,19 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
             h->setEnabled(false);
 
     fillfastpath(QString());
+    m_wantedsizes = QList<int>(splitter->count(), scaledpi(kClosedHeight));
     adjustoptions();
     const int width = readregint(QStringLiteral("navigatorwidth"), -1);
     resize(width > 0 && width < 300 ? width : 180, 700);
     const int split1 = readregint(QStringLiteral("navsplit1"), -1);
     const int split2 = readregint(QStringLiteral("navsplit2"), -1);
     if (split1 > 0 || split2 > 0) {
-        QList<int> sizes = splitter->sizes();
+        QList<int> sizes = panelsizes();
         if (split1 > 0)
             sizes[0] = split1;
         if (split2 > 0)
             sizes[2] = split2;
-        splitter->setSizes(sizes);
+        setpanelsizes(sizes);
     }
 }
 
@@ -428,10 +430,7 @@ void Tnavigator_f::buildmenus(QWidget *labelpanel)
             sub = nullptr;
             break;
         case korv::kItemCheckUpdates: {
-            QAction *a = menu->addAction(text, this, [this] {
-                if (hooks.checkupdates)
-                    hooks.checkupdates();
-            });
+            QAction *a = menu->addAction(text, this, [this] { versioncheck(false); });
             m_actions.append({a, item.tag});
             break;
         }
@@ -453,7 +452,7 @@ void Tnavigator_f::buildmenus(QWidget *labelpanel)
 void Tnavigator_f::adjustavailable()
 {
     for (const ActionTag &a : m_actions)
-        a.action->setEnabled(a.tag == korv::kItemCheckUpdates ? bool(hooks.checkupdates)
+        a.action->setEnabled(a.tag == korv::kItemCheckUpdates ? versioncheckavailable()
                                                               : korv::windowavailable(a.tag));
     fillfastpath(fastedit ? fastedit->text() : QString());
 }
@@ -545,9 +544,23 @@ int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinit
     // The window may have gone while it built.
     if (!w)
         return -1;
+    cascade(w, gate.win);
     w->show();
     tracelog(QStringLiteral("Startwindow %1 end, slot %2").arg(gate.win).arg(slot));
     return slot;
+}
+
+void Tnavigator_f::cascade(Tjform *w, int win)
+{
+    const twinpos *table = korv::state().winpos;
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if ((table && table->has(win)) || !screen)
+        return;
+    QList<QPoint> taken;
+    for (Tjform *other : openforms())
+        if (other != w && other->isVisible())
+            taken.append(other->pos());
+    w->move(cascadeposition(screen->availableGeometry(), w->size(), taken));
 }
 
 void Tnavigator_f::runmodal(int win, const QString &serv, int col, int slot)
@@ -580,12 +593,15 @@ void Tnavigator_f::statusupd()
     servlist->clear();
     if (currentcol >= 0) {
         const tservrow &row = servarr.row(-1);
+        // The states of a lost collector's servers are out of date: they show its lost icon.
+        const bool lost = colarr[currentcol].colstate() == kStateCollectorLost;
         // Slot 30 has no console window and is not listed.
         for (int s = 0; s <= korv::kLastConsoleWin - korv::kFirstConsoleWin; ++s) {
             if (!row[s].inuse())
                 continue;
-            auto *item = new QListWidgetItem(stateicon(row[s].genint(tservrec::intState)),
-                                             row[s].con(tservrec::conName).toUpper(), servlist);
+            auto *item =
+                new QListWidgetItem(stateicon(lost ? kStateCollectorLost : row[s].genint(tservrec::intState)),
+                                    row[s].con(tservrec::conName).toUpper(), servlist);
             item->setData(Qt::UserRole, s);
             paintcurrent(item, s == servernum);
         }
@@ -749,14 +765,29 @@ void Tnavigator_f::adjustoptions()
         panel->setMaximumHeight(open ? QWIDGETSIZE_MAX : scaledpi(kClosedHeight));
         panel->setMinimumHeight(scaledpi(kClosedHeight));
         if (open) {
-            QList<int> sizes = splitter->sizes();
+            QList<int> sizes = panelsizes();
             const int index = splitter->indexOf(panel);
             if (index >= 0 && sizes[index] <= scaledpi(kClosedHeight)) {
                 sizes[index] = scaledpi(kOpenHeights[size_t(i)]);
-                splitter->setSizes(sizes);
+                setpanelsizes(sizes);
             }
         }
     }
+}
+
+// Until the navigator is first shown its splitter has no height of its own: the sizes it
+// reports then are squeezed to the panels' minimums, and setting them back would keep the open
+// panels at their header's height. The sizes wanted are kept here until the show.
+QList<int> Tnavigator_f::panelsizes() const
+{
+    return splitter->isVisible() ? splitter->sizes() : m_wantedsizes;
+}
+
+void Tnavigator_f::setpanelsizes(const QList<int> &sizes)
+{
+    if (!splitter->isVisible())
+        m_wantedsizes = sizes;
+    splitter->setSizes(sizes);
 }
 
 void Tnavigator_f::togglepanel(int panel)
@@ -784,6 +815,15 @@ void Tnavigator_f::adjustbackground()
     const std::optional<int> gadget = hooks.gadgetleft ? hooks.gadgetleft() : std::nullopt;
     hooks.placebackground(backgroundrect(s->availableGeometry(), mainform_f ? mainform_f->height() : 0,
                                          isVisible(), width(), gadget.has_value(), gadget.value_or(0)));
+}
+
+bool Tnavigator_f::versioncheck(bool automatic)
+{
+    if (hooks.versioncheck)
+        return hooks.versioncheck(automatic);
+    if (!automatic)
+        plat::showMessage(kInfo, QStringLiteral("\"Check for updates\" is not available in this version"));
+    return false;
 }
 
 void Tnavigator_f::savestate()

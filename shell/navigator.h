@@ -79,6 +79,11 @@ public:
     void maillogClick();
     // Stores width and panel heights ("navigatorwidth", "navsplit1", "navsplit2").
     void savestate();
+    // "Check for updates" (automatic false) and the main window's four-weekly check: the
+    // version check window, or, while it is not built, the message that says so (not for the
+    // automatic check). False when no check ran.
+    bool versioncheck(bool automatic);
+    bool versioncheckavailable() const { return bool(hooks.versioncheck); }
 
     // The menu action of a window number in the function groups (the first one); nullptr
     // when none.
@@ -109,8 +114,10 @@ public:
     {
         // Shows grid data of the generic grid window (fast-path type 3).
         std::function<void(int data)> showgrid;
-        // "Check for updates".
-        std::function<void()> checkupdates;
+        // The version check window, once it is built: runs its check and shows it, always
+        // when asked for by the user, else only when a newer version exists. False when it
+        // could not run now (its window is open).
+        std::function<bool(bool automatic)> versioncheck;
         // Shows the client schedule status details (window list object 999).
         std::function<void()> showdetail;
         // Places the background window.
@@ -137,9 +144,13 @@ private:
     void togglepanel(int panel);
     void fastlistrun();
     void runmodal(int win, const QString &serv, int col, int slot);
+    // A new window without a stored position goes below and right of the open ones.
+    void cascade(Tjform *w, int win);
     bool fastpathavailable(int ind) const;
     QString datafolder() const;
     void widthby(int delta);
+    QList<int> panelsizes() const;
+    void setpanelsizes(const QList<int> &sizes);
 
     struct ActionTag
     {
@@ -149,6 +160,7 @@ private:
     QList<ActionTag> m_actions;
     std::array<QToolButton *, 3> m_toggles{};
     std::array<QWidget *, 3> m_bodies{};
+    QList<int> m_wantedsizes;
 };
 
 // The navigator while it exists; nullptr otherwise.

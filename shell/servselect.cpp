@@ -240,10 +240,11 @@ Tservselect_f::Tservselect_f(QWidget *aowner, bool crosscap, int pminlevel)
     botpanel->setVisible(crosscap);
 
     fill();
-    const int cols = m_model->columnCount() - (crosscap ? 0 : 1);
-    const int height =
-        m_model->rowCount() * (kRowHeight + 1) + 3 + (crosscap ? botpanel->sizeHint().height() : 0);
-    resize(std::max(cols, 1) * (kColWidth + 1) + 3, height);
+    // The grid asks for the size of all its rows and columns as the style draws them (rows are
+    // often taller than the design's 16 pixels); the dialog opens at that size, within the
+    // screen.
+    servgrid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    adjustSize();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -95,6 +95,15 @@ QString stateHint(const tservrec &rec, int32_t state)
     return hint;
 }
 
+ButtonLook buttonLook(const tservrec &rec, int32_t state, bool collectorlost)
+{
+    if (collectorlost)
+        return {kUnknownColour, false,
+                rec.desc() + kCrLf +
+                    QStringLiteral("State unknown: the connection to the collector has been lost")};
+    return {stateColour(state), flashes(rec, state), stateHint(rec, state)};
+}
+
 bool flashes(const tservrec &rec, int32_t state)
 {
     return (state == kStateAttention || state == kStateErrorsAttention) && rec.genbol(tservrec::bolRequest);
@@ -220,6 +229,11 @@ PassOutcome applypass(tcolarr &cols, tservarr &servs, tstatearr &states, tstatea
             // Nothing whole came back: the servers keep their previous row and states.
             col.setColstate(kStateCollectorLost);
             out.lost.append(t.col);
+            // The attention items last seen stay shown until the collector answers again.
+            const tservrow &kept = servs.row(t.col);
+            for (int s = 0; s < tservrow::count; ++s)
+                if (kept[s].inuse() && hasAttention(kept[s]))
+                    out.anyattention = true;
             out.overall = std::max(out.overall, int32_t(kStateCollectorLost));
             continue;
         }

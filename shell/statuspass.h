@@ -48,6 +48,18 @@ uint32_t stateColour(int32_t state);
 QString stateHint(const tservrec &rec, int32_t state);
 // The button flashes: attention with a request pending.
 bool flashes(const tservrec &rec, int32_t state);
+
+// How a server button shows its server. The servers of a collector that was lost keep their
+// last state, which is out of date: their buttons show the state as unknown (the neutral
+// colour, no flashing, a hint line saying why).
+inline constexpr uint32_t kUnknownColour = 0xE0E0E0;
+struct ButtonLook
+{
+    uint32_t colour = 0;
+    bool flash = false;
+    QString hint;
+};
+ButtonLook buttonLook(const tservrec &rec, int32_t state, bool collectorlost);
 // The colour a flashing button shows on a tick of the flash timer.
 uint32_t flashColour(uint32_t colour, bool flash, int flashcounter);
 // The flash counter after a tick (back to 0 after 10000).
@@ -126,7 +138,8 @@ QList<int> passcollectors(const tcolarr &cols);
 
 // Applies the tables of a pass: copies states into prevstates, then for each collector asked
 // takes its table only when rc is 0 and exactly 26,288 bytes came (otherwise the collector is
-// lost, state 7, and its previous row and states stay), derives every server's state into
+// lost, state 7, and its previous row and states stay, their attention flags still counting
+// for anyattention), derives every server's state into
 // states and genint[0], and raises the collector's state and E by one from 1 or 3 when any of
 // its in-use servers (for E: any server) carries an attention flag. With a current collector
 // (current >= 0) its row is copied to row -1.

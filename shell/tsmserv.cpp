@@ -4,15 +4,10 @@
 #include "core/logon.h"
 #include "core/request.h"
 #include "core/servdef.h"
-#include "core/trace.h"
+#include "display/listwin.h"
 #include "platform/uiport.h"
 #include "shell/editserv.h"
 #include "shell/mainform.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,45 +24,31 @@ Ttsmserv_f::Ttsmserv_f(QWidget *owner, bool crosscap, int winnum)
     setObjectName(QStringLiteral("tsmserv_f"));
     setWindowTitle(QStringLiteral("ISP servers"));
     capsave = windowTitle();
-
-    auto *vbox = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    addbut = new QPushButton(QStringLiteral("Add new server"), this);
-    addbut->setObjectName(QStringLiteral("addbut"));
-    editbut = new QPushButton(QStringLiteral("Edit server"), this);
-    editbut->setObjectName(QStringLiteral("editbut"));
-    delbut = new QPushButton(QStringLiteral("Delete server"), this);
-    delbut->setObjectName(QStringLiteral("delbut"));
-    sslbut = new QPushButton(QStringLiteral("SSL certificate handling"), this);
-    sslbut->setObjectName(QStringLiteral("sslbut"));
-    for (QPushButton *b : {addbut, editbut, delbut, sslbut})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    vbox->addLayout(buttons);
-
-    hg = new Theadgrid_f(this, this);
-    hg->setObjectName(QStringLiteral("hg"));
-    hg->setcolumns({{QStringLiteral("Name"), 120, false, -1, true},
-                    {QStringLiteral("IP or DNS name"), 160, false, -1, true},
-                    {QStringLiteral("Port"), 70, false, -1, true},
-                    {QStringLiteral("Admin"), 90, false, -1, true},
-                    {QStringLiteral("Version"), 60, false, -1, true},
-                    {QStringLiteral("OS/390"), 50, false, -1, true},
-                    {QStringLiteral("Show in cross server displays"), 80, false, -1, true},
-                    {QStringLiteral("Platform"), 90, false, -1, true},
-                    {QStringLiteral("Description"), 200, false, -1, true}});
-    vbox->addWidget(hg, 1);
-
-    statusbar = new QLabel(this);
-    statusbar->setObjectName(QStringLiteral("StatusBar1"));
-    statusbar->setFrameShape(QFrame::StyledPanel);
-    vbox->addWidget(statusbar);
-
-    connect(addbut, &QPushButton::clicked, this, &Ttsmserv_f::addbutClick);
-    connect(editbut, &QPushButton::clicked, this, &Ttsmserv_f::editbutClick);
-    connect(delbut, &QPushButton::clicked, this, &Ttsmserv_f::delbutClick);
-    connect(sslbut, &QPushButton::clicked, this, &Ttsmserv_f::sslbutClick);
-
+    using korv::ListAction;
+    // clang-format off
+    list = new korv::ListBlock(this,
+        {{QStringLiteral("Name"), 120},
+         {QStringLiteral("IP or DNS name"), 160},
+         {QStringLiteral("Port"), 70},
+         {QStringLiteral("Admin"), 90},
+         {QStringLiteral("Version"), 60},
+         {QStringLiteral("OS/390"), 50},
+         {QStringLiteral("Show in cross server displays")},
+         {QStringLiteral("Platform"), 90},
+         {QStringLiteral("Description"), 200}},
+        {},
+        {ListAction(QStringLiteral("Add new server"), QStringLiteral("addbut"), 0, -1, {}, [this] { addbutClick(); }),
+         ListAction(QStringLiteral("Edit server"), QStringLiteral("editbut"), 0, 0, {}, [this] { editbutClick(); }),
+         ListAction(QStringLiteral("Delete server"), QStringLiteral("delbut"), 0, 0, {}, [this] { delbutClick(); }),
+         ListAction(QStringLiteral("SSL certificate handling"), QStringLiteral("sslbut"), 0, -1, {}, [this] { sslbutClick(); })},
+        true);
+    // clang-format on
+    hg = list->hg;
+    addbut = list->button(QStringLiteral("addbut"));
+    editbut = list->button(QStringLiteral("editbut"));
+    delbut = list->button(QStringLiteral("delbut"));
+    sslbut = list->button(QStringLiteral("sslbut"));
+    statusbar = list->status;
     Loaded();
 }
 
@@ -78,30 +59,22 @@ void Ttsmserv_f::buildcontent()
 
 void Ttsmserv_f::fillgrid()
 {
-    tracelog(QStringLiteral("Ttsmserv_f fillgrid start"));
-    startbuild();
-    plat::StringGrid &g = hg->buildgrid();
-    cleargrid(g);
-    g.setColCount(9);
+    korv::BuildScope scope(*this);
+    plat::StringGrid &g = list->rows();
     int n = 0;
     const tservrow &row = servarr.row(-1);
-    if (currentcol >= 0) {
-        for (int s = 0; s < tservrow::count; ++s) {
-            const tservrec &r = row[s];
-            if (!r.inuse())
-                continue;
-            g.setRowCount(n + 1);
-            g.setRowCells(n, {r.con(tservrec::conName), r.con(tservrec::conHost), korv::portcell(r),
-                              r.con(tservrec::conAdmin), versionText(r.tsmvers()), yesno(r.os390()),
-                              yesno(r.genbol(tservrec::bolMulti)), r.plat(), r.desc()});
-            g.setObject(0, n, s);
-            ++n;
-        }
+    for (int s = 0; s < tservrow::count && currentcol >= 0; ++s) {
+        const tservrec &r = row[s];
+        if (!r.inuse())
+            continue;
+        g.setRowCount(n + 1);
+        g.setRowCells(n, {r.con(tservrec::conName), r.con(tservrec::conHost), korv::portcell(r),
+                          r.con(tservrec::conAdmin), versionText(r.tsmvers()), yesno(r.os390()),
+                          yesno(r.genbol(tservrec::bolMulti)), r.plat(), r.desc()});
+        g.setObject(0, n, s);
+        ++n;
     }
-    hg->adjustgrid();
-    statusbar->setText(QStringLiteral("Defined servers: ") + QString::number(n));
-    endbuild();
-    tracelog(QStringLiteral("Ttsmserv_f fillgrid end"));
+    list->show(QStringLiteral("Defined servers: ") + QString::number(n));
 }
 
 int Ttsmserv_f::selectedslot() const
@@ -136,8 +109,6 @@ void Ttsmserv_f::refresh()
 
 void Ttsmserv_f::addbutClick()
 {
-    if (busy())
-        return;
     if (korv::runeditserv(this, korv::kNewServer, currentcol))
         refresh();
 }
@@ -145,7 +116,7 @@ void Ttsmserv_f::addbutClick()
 void Ttsmserv_f::editbutClick()
 {
     const int slot = selectedslot();
-    if (busy() || slot < 0)
+    if (slot < 0)
         return;
     if (korv::runeditserv(this, slot, currentcol))
         refresh();
@@ -154,7 +125,7 @@ void Ttsmserv_f::editbutClick()
 void Ttsmserv_f::delbutClick()
 {
     const int slot = selectedslot();
-    if (busy() || slot < 0)
+    if (slot < 0)
         return;
     if (!korv::logonstate().loggedon) {
         plat::showMessage(QStringLiteral("Error"),

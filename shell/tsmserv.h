@@ -6,6 +6,9 @@
 
 class QLabel;
 class QPushButton;
+namespace korv {
+class ListBlock;
+}
 
 class Ttsmserv_f : public Tjtform
 {
@@ -16,6 +19,7 @@ public:
 
     Ttsmserv_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
+    korv::ListBlock *list = nullptr;
     Theadgrid_f *hg = nullptr;
     QPushButton *addbut = nullptr;
     QPushButton *editbut = nullptr;

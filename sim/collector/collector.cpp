@@ -1,5 +1,4 @@
 #include "collector.h"
-#include "platform/savefile.h"
 
 #include "ispdb.h"
 #include "ispserver.h"
@@ -32,12 +31,6 @@ const RecordKind kRecordKinds[] = {
     {'J', 672, false},   // periodic checks
     {'K', 12060, false}, // daily report groups, consolidated
 };
-
-bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return plat::saveFileAtomically(path, bytes);
-}
 
 uint64_t hashOf(const QString &text)
 {
@@ -105,8 +98,18 @@ bool Collector::open(QString *error)
     if (m_config.stateDir.isEmpty())
         return fail(QStringLiteral("no state folder given"));
     QDir dir(m_config.stateDir);
-    if (!dir.mkpath(QStringLiteral(".")))
+    // The server records hold stored passwords: the folder is for this user only, also when
+    // it was there before.
+    if (!makePrivateFolder(m_config.stateDir)
+        || !QFile::setPermissions(m_config.stateDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner))
         return fail(QStringLiteral("cannot create the state folder %1").arg(m_config.stateDir));
+
+    // The message log has a lock of its own, taken before the collector's and never under it
+    // (its feeds ask the collector for server names).
+    m_messages.setFile(dir.filePath(QStringLiteral("messages.log")));
+    if (!m_messages.load())
+        return fail(QStringLiteral("cannot read the message log"));
 
     QMutexLocker lock(&m_mutex);
     m_table.clear();
@@ -130,9 +133,6 @@ bool Collector::open(QString *error)
     if (down.open(QIODevice::ReadOnly))
         m_downHosts = QString::fromUtf8(down.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
-    m_messages.setFile(dir.filePath(QStringLiteral("messages.log")));
-    if (!m_messages.load())
-        return fail(QStringLiteral("cannot read the message log"));
     m_lastFeed = now();
     if (!QFile::exists(tablePath) && !saveTable())
         return fail(QStringLiteral("cannot write %1").arg(tablePath));
@@ -141,8 +141,8 @@ bool Collector::open(QString *error)
 
 bool Collector::saveTable()
 {
-    return writeAtomically(QDir(m_config.stateDir).filePath(QStringLiteral("servers.dat")),
-                           m_table.bytes());
+    return writePrivateFile(QDir(m_config.stateDir).filePath(QStringLiteral("servers.dat")),
+                            m_table.bytes());
 }
 
 // --- server records ------------------------------------------------------------------------
@@ -189,6 +189,15 @@ int Collector::findServer(const QString &name) const
             return s;
     }
     return -1;
+}
+
+QStringList Collector::serverNames() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    for (int s = 0; s < tservrow::count; ++s)
+        out.append(m_table[s].con(tservrec::conName));
+    return out;
 }
 
 QString Collector::serverName(int slot) const
@@ -340,7 +349,7 @@ int Collector::storeRecord(char sub, int slot, const QByteArray &bytes)
     QMutexLocker lock(&m_mutex);
     if (kind->perServer && (slot < 0 || slot >= tservrow::count || !m_table[slot].inuse()))
         return colrc::serverUnknown;
-    return writeAtomically(recordPath(sub, kind->perServer ? slot : -1), bytes)
+    return writePrivateFile(recordPath(sub, kind->perServer ? slot : -1), bytes)
                ? colrc::ok
                : colrc::noRoom;
 }
@@ -450,7 +459,7 @@ QString Collector::hostKey(const tservrec &rec) const
 bool Collector::setIspFacts(const tservrec &rec, const ServerFacts &f)
 {
     const QDir dir(m_config.stateDir);
-    dir.mkpath(QStringLiteral("isp"));
+    makePrivateFolder(dir.filePath(QStringLiteral("isp")));
     QSettings facts(dir.filePath(QStringLiteral("isp/%1.facts").arg(hostKey(rec))), QSettings::IniFormat);
     facts.setValue(QStringLiteral("name"), f.name);
     facts.setValue(QStringLiteral("version"), f.version);
@@ -458,6 +467,7 @@ bool Collector::setIspFacts(const tservrec &rec, const ServerFacts &f)
     facts.setValue(QStringLiteral("level"), f.level);
     facts.setValue(QStringLiteral("platform"), f.platform);
     facts.sync();
+    makePrivateFile(facts.fileName());
     return facts.status() == QSettings::NoError;
 }
 
@@ -468,8 +478,8 @@ void Collector::setServerDown(int slot, bool down)
     m_downHosts.removeAll(key);
     if (down)
         m_downHosts.append(key);
-    writeAtomically(QDir(m_config.stateDir).filePath(QStringLiteral("isp/down.txt")),
-                    m_downHosts.join(QLatin1Char('\n')).toUtf8());
+    writePrivateFile(QDir(m_config.stateDir).filePath(QStringLiteral("isp/down.txt")),
+                     m_downHosts.join(QLatin1Char('\n')).toUtf8());
 }
 
 bool Collector::serverDown(int slot) const
@@ -499,7 +509,7 @@ std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
         return entry->server ? entry : nullptr;
 
     const QDir dir(m_config.stateDir);
-    dir.mkpath(QStringLiteral("isp"));
+    makePrivateFolder(dir.filePath(QStringLiteral("isp")));
     // What the collector cannot know of a server (its version, its platform) follows from its
     // address, so that the same server always comes back the same; the demo sets them.
     QSettings facts(dir.filePath(QStringLiteral("isp/%1.facts").arg(key)), QSettings::IniFormat);
@@ -515,6 +525,7 @@ std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
     facts.setValue(QStringLiteral("level"), f.level);
     facts.setValue(QStringLiteral("platform"), f.platform);
     facts.sync();
+    makePrivateFile(facts.fileName());
 
     GenParams params;
     params.seed = m_config.seed ^ hashOf(key);

@@ -94,6 +94,8 @@ public:
     // The in-use slot whose display name equals name without regard to case, or -1.
     int findServer(const QString &name) const;
     QString serverName(int slot) const;
+    // serverName of all 31 slots.
+    QStringList serverNames() const;
     QList<int> usedSlots() const;
     // Z/C: stored in the first free slot (0..29 first, 30 last) as in use with its index set.
     // Returns the slot, or -1 with rc colrc::exists or colrc::noRoom.

@@ -3,11 +3,13 @@
 #include "collector.h"
 #include "ispcmd.h"
 #include "ispserver.h"
+#include "samples.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
 
 #include <QDir>
 #include <cstring>
+#include <map>
 
 namespace sim {
 
@@ -159,6 +161,58 @@ CollectorReply commandText(Ctx &c, qsizetype limit)
 
 CollectorReply onCommandOutput(Ctx &c) { return commandText(c, proto::rawsize::kCommandOutput - 1); }
 CollectorReply onDetailText(Ctx &c) { return commandText(c, proto::rawsize::kDetailText - 1); }
+
+// V/N: a volume put into a slot of a vault. The collector keeps each vault's slot map as the
+// text file "<vault>.slots" of its vaulting area, one "<slot>=<volume>" line per slot, in slot
+// order.
+CollectorReply onVaultSlot(Ctx &c)
+{
+    const auto v = proto::vaultSlotFromParams(c.req.p2, c.req.p3, c.req.p4);
+    if (!v || v->vault.contains(QLatin1Char('\\')))
+        return code(colrc::badParameter);
+    const QString name = v->vault.toUpper() + QStringLiteral(".slots");
+    const FileStore store = c.col.files(Area::Vault);
+    if (!FileStore::validName(name))
+        return code(colrc::badParameter);
+    std::map<int, QString> slots;
+    const QStringList lines = plat::cp1252::decode(store.read(name).value_or(QByteArray()))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            slots[line.left(eq).toInt()] = line.mid(eq + 1);
+    }
+    slots[v->slot] = v->volume.toUpper();
+    QByteArray text;
+    for (const auto &[slot, volume] : slots)
+        text += QByteArray::number(slot) + '=' + textBytes(volume) + '\n';
+    return code(store.write(name, text) ? colrc::ok : colrc::badParameter);
+}
+
+// X/A: the server's quarter-hour samples, over its disk pools.
+CollectorReply onQuarterHours(Ctx &c)
+{
+    const auto r = c.col.withIsp(c.slot, [](IspServer &isp) {
+        IspResult out;
+        QList<QVariantList> rows;
+        isp.db().query(QStringLiteral("SELECT STGPOOL_NAME FROM STGPOOLS WHERE DEVCLASS='DISK' "
+                                      "ORDER BY STGPOOL_NAME"),
+                       {}, &rows);
+        for (const QVariantList &row : rows)
+            out.rows.append(QStringList{row.value(0).toString()});
+        return out;
+    });
+    if (!r)
+        return code(colrc::noIspConnection);
+    QStringList pools;
+    for (const QStringList &row : r->rows)
+        pools.append(row.value(0));
+    // The same samples for the same server on every run of this collector.
+    uint64_t seed = c.col.config().seed;
+    for (QChar ch : c.col.serverName(c.slot).toUpper())
+        seed = (seed ^ ch.unicode()) * 0x100000001B3ull;
+    return raw(quarterHourBlock(pools, seed, Collector::now()));
+}
 
 // Q/D: "upd adm NAME NEWPASSWORD", run with the administrator the collector holds for the
 // server, so that an administrator whose password expired can set a new one. The request's own
@@ -365,7 +419,7 @@ CollectorReply feed(Ctx &c, int slot, FeedFilter filter, bool withServer)
     q.maxBytes = q.maxLines <= 100 ? 199000 : 2990000;
     q.withServer = withServer;
     c.col.advanceFeed();
-    return raw(c.col.messages().feed(q, [&](int s) { return c.col.serverName(s); }));
+    return raw(c.col.messages().feed(q, withServer ? c.col.serverNames() : QStringList()));
 }
 
 // A server named in p3 (X/Q, X/V): empty means all servers; an unknown one is 9995.
@@ -575,6 +629,9 @@ const Handler kHandlers[] = {
     {"R", kSrv, Auth::Logon, onJob},
     {"X/O", kSrv, Auth::Logon, onCommandOutput},
     {"X/B", kSrv, Auth::Logon, onDetailText},
+    {"X/A", kSrv, Auth::Logon, onQuarterHours},
+    // Vaulting.
+    {"V/N", kSrv, Auth::Logon, onVaultSlot},
     // Server definitions and their flags.
     {"A", kSrv, Auth::Logon, onResetError},
     {"D", kCol, Auth::Logon, onDeleteServer},

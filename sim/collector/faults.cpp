@@ -89,6 +89,7 @@ QString faultText(const Fault &fault)
     case FaultKind::Delay: out = QStringLiteral("delay=%1").arg(fault.delayMs); break;
     case FaultKind::Cut: out = QStringLiteral("cut"); break;
     case FaultKind::ReturnCode: out = QStringLiteral("rc=%1").arg(fault.rc); break;
+    case FaultKind::Hold: out = QStringLiteral("hold"); break;
     }
     if (fault.once)
         out += QStringLiteral(",once");
@@ -101,6 +102,55 @@ QString faultText(const Fault &fault)
         }
     }
     return out;
+}
+
+bool HoldGate::arrived() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_arrived;
+}
+
+bool HoldGate::waitArrived()
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, std::chrono::seconds(60), [this] { return m_arrived; });
+}
+
+bool HoldGate::released() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_released;
+}
+
+void HoldGate::release()
+{
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    // Sent under the lock, so that a connection that forgets its reply meanwhile waits.
+    for (auto &[id, send] : m_parked)
+        send();
+    m_parked.clear();
+}
+
+int HoldGate::park(std::function<void()> send)
+{
+    std::unique_lock lock(m_mutex);
+    m_arrived = true;
+    m_cv.notify_all();
+    if (m_released) {
+        lock.unlock();
+        send();
+        return 0;
+    }
+    const int id = m_nextId++;
+    m_parked.emplace(id, std::move(send));
+    return id;
+}
+
+void HoldGate::forget(int id)
+{
+    std::lock_guard lock(m_mutex);
+    m_parked.erase(id);
 }
 
 void FaultPlan::add(const Fault &fault)

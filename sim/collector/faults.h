@@ -1,13 +1,18 @@
 #pragma once
 // Faults the simulated collector injects on demand, so that the console's failure paths can be
 // driven end to end: refuse connections, close without a reply header, delay a reply, cut a
-// reply short, or answer a given return code once or always. A fault applies to every request
-// or to those of one kind letter (and sub-code).
+// reply short, answer a given return code once or always, or hold a reply until a test lets it
+// go. A fault applies to every request or to those of one kind letter (and sub-code).
 
 #include <QChar>
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace sim {
@@ -18,23 +23,54 @@ enum class FaultKind {
     Delay,       // the reply is sent after delayMs milliseconds
     Cut,         // the header announces the whole reply, only its first half is sent
     ReturnCode,  // the reply is the header with retcode and no payload
+    Hold,        // the reply waits until the fault's gate is released (in-process only)
+};
+
+// The gate of a Hold fault. A test learns that a held request arrived and releases its reply
+// when it is ready; the service parks the replies it holds here.
+class HoldGate
+{
+public:
+    // A request met the gate (its reply is held, or went out after release()).
+    bool arrived() const;
+    // Blocks until a request met the gate; false only after a long safety limit, for a test
+    // that went wrong.
+    bool waitArrived();
+    // Sends every held reply and lets later ones pass at once.
+    void release();
+    bool released() const;
+
+    // The service's side: send runs at once when the gate is released, else on release().
+    // While parked, forget(id) drops it (the connection went away).
+    int park(std::function<void()> send);
+    void forget(int id);
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_arrived = false;
+    bool m_released = false;
+    int m_nextId = 1;
+    std::map<int, std::function<void()>> m_parked;
 };
 
 struct Fault
 {
     FaultKind kind = FaultKind::ReturnCode;
-    QChar reqKind;      // null: every request
-    QChar sub;          // null: every sub-code of reqKind (uploads: the block's sub-code)
-    int delayMs = 0;    // Delay; for Refuse the time the port stays closed (0 = until cleared)
-    int rc = 0;         // ReturnCode
-    bool once = false;  // removed after the first request it applies to
+    QChar reqKind;                  // null: every request
+    QChar sub;                      // null: every sub-code of reqKind (uploads: the block's sub-code)
+    int delayMs = 0;                // Delay; for Refuse the time the port stays closed (0 = until cleared)
+    int rc = 0;                     // ReturnCode
+    bool once = false;              // removed after the first request it applies to
+    std::shared_ptr<HoldGate> gate; // Hold
 
     bool matches(QChar kind, QChar subCode) const;
 };
 
 // Parses the command-line form of a fault:
 //   refuse[=MS] | close | delay=MS | cut | rc=CODE   then optionally ",once" and "@K" or "@K/S"
-// for example "rc=9996,once@C", "delay=1500@X/I", "close@O/L", "refuse=3000".
+// for example "rc=9996,once@C", "delay=1500@X/I", "close@O/L", "refuse=3000". A Hold fault
+// has no text form: it needs a test to release it (CollectorService::hold).
 std::optional<Fault> parseFault(const QString &text, QString *error = nullptr);
 // The command-line form of a fault (the inverse of parseFault).
 QString faultText(const Fault &fault);

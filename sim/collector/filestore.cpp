@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace sim {
@@ -39,7 +40,45 @@ QString findEntry(const QDir &dir, const QString &part)
     return QString();
 }
 
+constexpr QFileDevice::Permissions kFolderMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 } // namespace
+
+bool makePrivateFolder(const QString &path)
+{
+    QStringList missing;
+    QString at = QDir::cleanPath(QDir(path).absolutePath());
+    while (!QFileInfo(at).isDir()) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            return false;
+        at = up;
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+            return false;
+        if (!QFile::setPermissions(folder, kFolderMode))
+            return false;
+    }
+    return true;
+}
+
+bool makePrivateFile(const QString &path)
+{
+    return QFile::setPermissions(path, kFileMode);
+}
+
+bool writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
+        return false;
+    // A file written before keeps its mode through the atomic replace; a new one is made
+    // private right after it, while the private folder keeps everyone else out.
+    return plat::saveFileAtomically(path, bytes) && makePrivateFile(path);
+}
 
 bool FileStore::validName(const QString &name)
 {
@@ -70,7 +109,7 @@ QString FileStore::pathFor(const QString &name, bool forWriting) const
         if (last)
             return dir.filePath(entry);
         if (!dir.exists(entry)) {
-            if (!forWriting || !dir.mkpath(entry))
+            if (!forWriting || !makePrivateFolder(dir.filePath(entry)))
                 return QString();
         }
         if (!dir.cd(entry))
@@ -92,12 +131,12 @@ std::optional<QByteArray> FileStore::read(const QString &name) const
 
 bool FileStore::write(const QString &name, const QByteArray &bytes) const
 {
-    if (!QDir().mkpath(m_root))
+    if (!makePrivateFolder(m_root))
         return false;
     const QString path = pathFor(name, true);
     if (path.isEmpty())
         return false;
-    return plat::saveFileAtomically(path, bytes);
+    return writePrivateFile(path, bytes);
 }
 
 bool FileStore::remove(const QString &name) const

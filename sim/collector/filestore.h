@@ -4,7 +4,7 @@
 // before it touches the disk: a name is one or more parts separated by backslashes (the
 // collector's own path separator), and no part may be empty, "." or "..", or hold a slash,
 // a control character or one of  < > : " | ? *. Names are matched without regard to case, as
-// on the collector's own file system. Writes are atomic.
+// on the collector's own file system. Writes are atomic and private.
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +12,15 @@
 #include <optional>
 
 namespace sim {
+
+// The collector's state holds stored passwords, so it is for the collector's own user only:
+// folders it creates are 0700 and the files it writes 0600.
+// Creates path and its missing parent folders, each 0700 (folders that exist stay as they are).
+bool makePrivateFolder(const QString &path);
+// Sets a file written by other means (a database, a settings file) to 0600.
+bool makePrivateFile(const QString &path);
+// Writes bytes to path atomically as a private file, creating its folder when missing.
+bool writePrivateFile(const QString &path, const QByteArray &bytes);
 
 class FileStore
 {

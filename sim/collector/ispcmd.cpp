@@ -1,5 +1,6 @@
 #include "ispcmd.h"
 
+#include "ispcmdtable.h"
 #include "ispdb.h"
 #include "ispsql.h"
 
@@ -10,13 +11,13 @@ namespace sim {
 
 // ---- Words, abbreviations, parsing ------------------------------------------------------------
 
-bool abbrevMatches(const QString &spec, const QString &word)
+bool abbrevMatches(const QString &abbrev, const QString &word)
 {
     qsizetype min = 0;
-    while (min < spec.size() && !spec.at(min).isLower())
+    while (min < abbrev.size() && !abbrev.at(min).isLower())
         ++min;
-    return word.size() >= min && word.size() <= spec.size()
-           && spec.startsWith(word, Qt::CaseInsensitive);
+    return word.size() >= min && word.size() <= abbrev.size()
+           && abbrev.startsWith(word, Qt::CaseInsensitive);
 }
 
 QString unescapeCommand(const QString &text, bool halvePercent)
@@ -114,569 +115,15 @@ ParsedCommand ParsedCommand::parse(const QString &text)
     return pc;
 }
 
-QString ParsedCommand::param(const QString &spec) const
+QString ParsedCommand::param(const QString &abbrev) const
 {
     for (const auto &p : params)
-        if (abbrevMatches(spec, p.first))
+        if (abbrevMatches(abbrev, p.first))
             return p.second.isNull() ? QStringLiteral("") : p.second;
     return QString();
 }
 
 namespace {
-
-// ---- Object types for the generic handlers ----------------------------------------------------
-
-struct Field
-{
-    const char *label;
-    const char *expr;   // column or SQL expression
-    bool standard;      // part of the standard (non-detailed) output
-};
-
-struct Param
-{
-    const char *spec;   // keyword abbreviation spec
-    const char *column;
-    const char *values; // "SPEC=stored,..." for a choice, empty for a free value
-};
-
-struct ObjectType
-{
-    const char *spec;       // object abbreviation spec
-    const char *name;       // the object word in messages: QUERY NODE
-    const char *noun;       // Node
-    const char *table;
-    const char *keys;       // key columns, positional order
-    bool upperKeys;         // names are upper-cased as ISP does
-    const char *updated;    // message for update, %1 = key
-    QList<Field> fields;
-    QList<Param> params;
-};
-
-const char *const kAccessValues =
-    "READWrite=Read/Write,READOnly=Read-Only,UNAVailable=Unavailable,OFfsite=Offsite,"
-    "DEStroyed=Destroyed";
-const char *const kYesNo = "Yes=Yes,No=No";
-
-const QList<ObjectType> &objectTypes()
-{
-    static const QList<ObjectType> types = {
-        {"NOde", "NODE", "Node", "NODES", "NODE_NAME", true, "ANR2063I Node %1 updated.",
-         {{"Node Name", "NODE_NAME", true},
-          {"Platform", "PLATFORM_NAME", true},
-          {"Policy Domain Name", "DOMAIN_NAME", true},
-          {"Days Since Last Access", "days(isp_now())-days(LASTACC_TIME)", true},
-          {"Days Since Password Set", "days(isp_now())-days(PWSET_TIME)", true},
-          {"Locked?", "LOCKED", true},
-          {"Client OS Name", "CLIENT_OS_NAME", false},
-          {"Client OS Level", "CLIENT_OS_LEVEL", false},
-          {"Client Version", "'Version '||CLIENT_VERSION||', release '||CLIENT_RELEASE||', level '||CLIENT_LEVEL||'.'||CLIENT_SUBLEVEL", false},
-          {"Contact", "CONTACT", false},
-          {"Compression", "COMPRESSION", false},
-          {"Archive Delete Allowed?", "ARCHDELETE", false},
-          {"Backup Delete Allowed?", "BACKDELETE", false},
-          {"Registration Date/Time", "REG_TIME", false},
-          {"Registering Administrator", "REG_ADMIN", false},
-          {"Last Communication Method Used", "LASTSESS_COMMMETH", false},
-          {"Bytes Received Last Session", "LASTSESS_RECVD", false},
-          {"Bytes Sent Last Session", "LASTSESS_SENT", false},
-          {"Duration of Last Session", "LASTSESS_DURATION", false},
-          {"Optionset", "OPTION_SET", false},
-          {"Type", "NODETYPE", false},
-          {"Password Expiration Period", "PASSEXP", false},
-          {"Maximum Mount Points Allowed", "MAX_MP_ALLOWED", false},
-          {"TCP/IP Name", "TCP_NAME", false},
-          {"TCP/IP Address", "TCP_ADDRESS", false},
-          {"Session Initiation", "SESSION_INITIATION", false},
-          {"Collocation Group Name", "COLLOCGROUP_NAME", false},
-          {"Proxynode Agent", "PROXY_AGENT", false},
-          {"Email Address", "EMAIL_ADDRESS", false},
-          {"Deduplication", "DEDUPLICATION", false},
-          {"Session Security", "SESSION_SECURITY", false},
-          {"Replication State", "REPL_STATE", false},
-          {"Replication Mode", "REPL_MODE", false}},
-         {{"DOmain", "DOMAIN_NAME", ""},
-          {"CONtact", "CONTACT", ""},
-          {"COMPression", "COMPRESSION", "Client=Client,Yes=Yes,No=No"},
-          {"CLOptset", "OPTION_SET", ""},
-          {"MAXNUMMP", "MAX_MP_ALLOWED", ""},
-          {"EMAILaddress", "EMAIL_ADDRESS", ""},
-          {"DEDUPlication", "DEDUPLICATION", "SERVEROnly=ServerOnly,CLIENTORServer=ClientOrServer"},
-          {"SESSIONSECurity", "SESSION_SECURITY", "STRict=Strict,TRANSitional=Transitional"},
-          {"PASSExp", "PASSEXP", ""},
-          {"BKREPLRuledefault", "BKREPLRULEDEFAULT", ""},
-          {"ARREPLRuledefault", "ARREPLRULEDEFAULT", ""},
-          {"SPREPLRuledefault", "SPREPLRULEDEFAULT", ""},
-          {"REPLMode", "REPL_MODE", "SYNCSend=SyncSend,SYNCReceive=SyncReceive"},
-          {"REPLState", "REPL_STATE", "ENabled=Enabled,DISabled=Disabled"},
-          {"Type", "NODETYPE", "Client=CLIENT,NAS=NAS,Server=SERVER,Any="},
-          {"PLATform", "PLATFORM_NAME", ""}}},
-        {"ADmin", "ADMIN", "Administrator", "ADMINS", "ADMIN_NAME", true,
-         "ANR2071I Administrator %1 updated.",
-         {{"Administrator Name", "ADMIN_NAME", true},
-          {"Days Since Last Access", "days(isp_now())-days(LASTACC_TIME)", true},
-          {"Days Since Password Set", "days(isp_now())-days(PWSET_TIME)", true},
-          {"Locked?", "LOCKED", true},
-          {"Privilege Classes", "CASE WHEN SYSTEM_PRIV='Yes' THEN 'System' WHEN OPERATOR_PRIV='Yes' THEN 'Operator' ELSE 'Client Owner' END", true},
-          {"Contact", "CONTACT", false},
-          {"Invalid Sign-on Count", "INVALID_PW_COUNT", false},
-          {"Registration Date/Time", "REG_TIME", false},
-          {"Registering Administrator", "REG_ADMIN", false},
-          {"Password Expiration Period", "PASSEXP", false},
-          {"Email Address", "EMAIL_ADDRESS", false},
-          {"SSL Required", "SSL_REQUIRED", false},
-          {"Session Security", "SESSION_SECURITY", false},
-          {"Authentication", "AUTHENTICATION", false}},
-         {{"CONtact", "CONTACT", ""},
-          {"PASSExp", "PASSEXP", ""},
-          {"EMAILaddress", "EMAIL_ADDRESS", ""},
-          {"SSLrequired", "SSL_REQUIRED", "Yes=Yes,No=No,DEFault=Default"},
-          {"SESSIONSECurity", "SESSION_SECURITY", "STRict=Strict,TRANSitional=Transitional"}}},
-        {"STGpool", "STGPOOL", "Storage pool", "STGPOOLS", "STGPOOL_NAME", true,
-         "ANR2202I Storage pool %1 updated.",
-         {{"Storage Pool Name", "STGPOOL_NAME", true},
-          {"Device Class Name", "DEVCLASS", true},
-          {"Storage Type", "STG_TYPE", true},
-          {"Estimated Capacity", "EST_CAPACITY_MB", true},
-          {"Pct Util", "PCT_UTILIZED", true},
-          {"Pct Migr", "PCT_MIGR", true},
-          {"High Mig Pct", "HIGHMIG", true},
-          {"Low Mig Pct", "LOWMIG", true},
-          {"Next Storage Pool", "NEXTSTGPOOL", true},
-          {"Storage Pool Type", "POOLTYPE", false},
-          {"Access", "ACCESS", false},
-          {"Description", "DESCRIPTION", false},
-          {"Maximum Size Threshold", "MAXSIZE", false},
-          {"Migration Processes", "MIGPROCESS", false},
-          {"Collocate?", "COLLOCATE", false},
-          {"Reclamation Threshold", "RECLAIM", false},
-          {"Maximum Scratch Volumes Allowed", "MAXSCRATCH", false},
-          {"Number of Scratch Volumes Used", "NUMSCRATCHUSED", false},
-          {"Delay Period for Volume Reuse", "REUSEDELAY", false},
-          {"Reclamation Processes", "RECLAIMPROCESS", false},
-          {"Offsite Reclamation Limit", "OFFSITERECLAIMLIMIT", false},
-          {"Deduplicate Data?", "DEDUPLICATE", false},
-          {"Compressed", "COMPRESSION", false},
-          {"Encrypted", "ENCRYPTED", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"ACCess", "ACCESS", "READWrite=Read/Write,READOnly=Read-Only,UNAVailable=Unavailable"},
-          {"HIghmig", "HIGHMIG", ""},
-          {"LOwmig", "LOWMIG", ""},
-          {"NEXTstgpool", "NEXTSTGPOOL", ""},
-          {"COLlocate", "COLLOCATE", "No=No,Yes=Group,GRoup=Group,NODe=Node,FIlespace=Filespace"},
-          {"RECLaim", "RECLAIM", ""},
-          {"RECLAIMPRocess", "RECLAIMPROCESS", ""},
-          {"MAXSCRatch", "MAXSCRATCH", ""},
-          {"REUsedelay", "REUSEDELAY", ""},
-          {"OFFSITERECLAIMLimit", "OFFSITERECLAIMLIMIT", ""},
-          {"MIGPRocess", "MIGPROCESS", ""},
-          {"MAXSIze", "MAXSIZE", ""},
-          {"DEDUPlicate", "DEDUPLICATE", kYesNo},
-          {"COMPRession", "COMPRESSION", kYesNo},
-          {"ENCRypt", "ENCRYPTED", kYesNo},
-          {"POoltype", "POOLTYPE", "PRimary=PRIMARY,COpy=COPY,ACtivedata=ACTIVEDATA"},
-          {"STGType", "STG_TYPE", "DEVclass=DEVCLASS,DIRectory=DIRECTORY,CLoud=CLOUD"}}},
-        {"VOLume", "VOLUME", "Volume", "VOLUMES", "VOLUME_NAME", false,
-         "ANR2207I Volume %1 updated.",
-         {{"Volume Name", "VOLUME_NAME", true},
-          {"Storage Pool Name", "STGPOOL_NAME", true},
-          {"Device Class Name", "DEVCLASS_NAME", true},
-          {"Estimated Capacity", "EST_CAPACITY_MB", true},
-          {"Pct Util", "PCT_UTILIZED", true},
-          {"Volume Status", "STATUS", true},
-          {"Access", "ACCESS", false},
-          {"Pct. Reclaimable Space", "PCT_RECLAIM", false},
-          {"Scratch Volume?", "SCRATCH", false},
-          {"In Error State?", "ERROR_STATE", false},
-          {"Number of Times Mounted", "TIMES_MOUNTED", false},
-          {"Write Pass Number", "WRITE_PASS", false},
-          {"Approx. Date Last Written", "LAST_WRITE_DATE", false},
-          {"Approx. Date Last Read", "LAST_READ_DATE", false},
-          {"Number of Write Errors", "WRITE_ERRORS", false},
-          {"Number of Read Errors", "READ_ERRORS", false},
-          {"Location", "LOCATION", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"ACCess", "ACCESS", kAccessValues},
-          {"LOCation", "LOCATION", ""},
-          {"STGpool", "STGPOOL_NAME", ""},
-          {"STatus", "STATUS", "ONline=Online,OFfline=Offline,EMPty=Empty,FILling=Filling,FULl=Full,PENding=Pending"},
-          {"DEVclass", "DEVCLASS_NAME", ""}}},
-        {"DEVclass", "DEVCLASS", "Device class", "DEVCLASSES", "DEVCLASS_NAME", true,
-         "ANR2205I Device class %1 updated.",
-         {{"Device Class Name", "DEVCLASS_NAME", true},
-          {"Device Access Strategy", "ACCESS_STRATEGY", true},
-          {"Storage Pool Count", "STGPOOL_COUNT", true},
-          {"Device Type", "DEVTYPE", true},
-          {"Format", "FORMAT", true},
-          {"Est/Max Capacity (MB)", "CAPACITY", true},
-          {"Mount Limit", "MOUNTLIMIT", true},
-          {"Mount Wait (min)", "MOUNTWAIT", false},
-          {"Mount Retention (min)", "MOUNTRETENTION", false},
-          {"Label Prefix", "PREFIX", false},
-          {"Library", "LIBRARY_NAME", false},
-          {"Directory", "DIRECTORY", false},
-          {"Server Name", "SERVERNAME", false},
-          {"Last Update by (administrator)", "LAST_UPDATE_BY", false},
-          {"Last Update Date/Time", "LAST_UPDATE", false}},
-         {{"MAXCAPacity", "CAPACITY", ""},
-          {"MOUNTLimit", "MOUNTLIMIT", ""},
-          {"MOUNTWait", "MOUNTWAIT", ""},
-          {"MOUNTRetention", "MOUNTRETENTION", ""},
-          {"LIBRary", "LIBRARY_NAME", ""},
-          {"DIRectory", "DIRECTORY", ""},
-          {"DEVType", "DEVTYPE", ""},
-          {"FORMAT", "FORMAT", ""}}},
-        {"LIBRary", "LIBRARY", "Library", "LIBRARIES", "LIBRARY_NAME", true,
-         "ANR8400I Library %1 updated.",
-         {{"Library Name", "LIBRARY_NAME", true},
-          {"Library Type", "LIBRARY_TYPE", true},
-          {"Shared", "SHARED", true},
-          {"LanFree", "LANFREE", true},
-          {"ObserveSysEvent", "OBSERVE", false},
-          {"Serial Number", "SERIAL", false},
-          {"AutoLabel", "AUTOLABEL", false},
-          {"Reset Drives", "RESETDRIVES", false},
-          {"Relabel Scratch", "RELABELSCRATCH", false},
-          {"Primary Library Manager", "PRIMARY_LIB_MANAGER", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"SHAREd", "SHARED", kYesNo},
-          {"AUTOLabel", "AUTOLABEL", "Yes=Yes,No=No,OVERWRITE=Overwrite"},
-          {"RESETDrives", "RESETDRIVES", kYesNo}}},
-        {"DRive", "DRIVE", "Drive", "DRIVES", "LIBRARY_NAME,DRIVE_NAME", true,
-         "ANR8467I Drive %2 updated in library %1.",
-         {{"Library Name", "LIBRARY_NAME", true},
-          {"Drive Name", "DRIVE_NAME", true},
-          {"Device Type", "DEVICE_TYPE", true},
-          {"On-Line", "ONLINE", true},
-          {"Read Formats", "READ_FORMATS", false},
-          {"Write Formats", "WRITE_FORMATS", false},
-          {"Element", "ELEMENT", false},
-          {"Drive State", "DRIVE_STATE", false},
-          {"Volume Name", "VOLUME_NAME", false},
-          {"Allocated to", "ALLOCATED_TO", false},
-          {"Serial Number", "DRIVE_SERIAL", false},
-          {"Last Update by (administrator)", "LAST_UPDATE_BY", false},
-          {"Last Update Date/Time", "LAST_UPDATE", false}},
-         {{"ONLine", "ONLINE", kYesNo},
-          {"ELEMent", "ELEMENT", ""},
-          {"SERial", "DRIVE_SERIAL", ""}}},
-        {"LIBVolume", "LIBVOLUME", "Library volume", "LIBVOLUMES", "LIBRARY_NAME,VOLUME_NAME",
-         false, "ANR8445I Volume %2 in library %1 updated.",
-         {{"Library Name", "LIBRARY_NAME", true},
-          {"Volume Name", "VOLUME_NAME", true},
-          {"Status", "STATUS", true},
-          {"Owner", "OWNER", true},
-          {"Last Use", "LAST_USE", true},
-          {"Home Element", "HOME_ELEMENT", true},
-          {"Device Type", "DEVTYPE", true},
-          {"Media Type", "MEDIATYPE", false},
-          {"Cleanings Left", "CLEANINGS_LEFT", false}},
-         {{"STATus", "STATUS", "PRIvate=Private,SCRatch=Scratch"},
-          {"OWNer", "OWNER", ""}}},
-        {"DOmain", "DOMAIN", "Policy domain", "DOMAINS", "DOMAIN_NAME", true,
-         "ANR1502I Policy domain %1 updated.",
-         {{"Policy Domain Name", "DOMAIN_NAME", true},
-          {"Activated Policy Set", "SET_LAST_ACTIVATED", true},
-          {"Activated Default Mgmt Class", "DEFMGMTCLASS", true},
-          {"Number of Registered Nodes", "NUM_NODES", true},
-          {"Description", "DESCRIPTION", true},
-          {"Backup Retention (Grace Period)", "BACKRETENTION", false},
-          {"Archive Retention (Grace Period)", "ARCHRETENTION", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false},
-          {"Managing profile", "PROFILE", false},
-          {"Active Data Pool List", "ACTIVESTGPOOLS", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"BACKRETention", "BACKRETENTION", ""},
-          {"ARCHRETention", "ARCHRETENTION", ""},
-          {"ACTIVEDESTination", "ACTIVESTGPOOLS", ""}}},
-        {"POlicyset", "POLICYSET", "Policy set", "POLICYSETS", "DOMAIN_NAME,SET_NAME", true,
-         "ANR1512I Policy set %2 in policy domain %1 updated.",
-         {{"Policy Domain Name", "DOMAIN_NAME", true},
-          {"Policy Set Name", "SET_NAME", true},
-          {"Default Mgmt Class Name", "DEFMGMTCLASS", true},
-          {"Description", "DESCRIPTION", true},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false},
-          {"Managing profile", "PROFILE", false}},
-         {{"DESCription", "DESCRIPTION", ""}}},
-        {"MGmtclass", "MGMTCLASS", "Management class", "MGMTCLASSES",
-         "DOMAIN_NAME,SET_NAME,CLASS_NAME", true,
-         "ANR1522I Management class %3 in policy set %2 in domain %1 updated.",
-         {{"Policy Domain Name", "DOMAIN_NAME", true},
-          {"Policy Set Name", "SET_NAME", true},
-          {"Mgmt Class Name", "CLASS_NAME", true},
-          {"Default Mgmt Class ?", "DEFAULTMC", true},
-          {"Description", "DESCRIPTION", true},
-          {"Space Management Technique", "SPACEMGTECHNIQUE", false},
-          {"Auto-Migrate on Non-Use", "AUTOMIGNONUSE", false},
-          {"Migration Requires Backup?", "MIGREQUIRESBKUP", false},
-          {"Migration Destination", "MIGDESTINATION", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"MIGDESTination", "MIGDESTINATION", ""}}},
-        {"SCHedule", "SCHEDULE", "Schedule", "CLIENT_SCHEDULES", "DOMAIN_NAME,SCHEDULE_NAME",
-         true, "ANR2502I Schedule %2 in domain %1 updated.",
-         {{"Domain", "DOMAIN_NAME", true},
-          {"Schedule Name", "SCHEDULE_NAME", true},
-          {"Action", "ACTION", true},
-          {"Start Date/Time", "STARTDATE||' '||STARTTIME", true},
-          {"Duration", "DURATION||' '||DURUNITS", true},
-          {"Period", "PERIOD||' '||PERUNITS", true},
-          {"Day", "DAYOFWEEK", true},
-          {"Description", "DESCRIPTION", false},
-          {"Options", "OPTIONS", false},
-          {"Objects", "OBJECTS", false},
-          {"Priority", "PRIORITY", false},
-          {"Expiration", "EXPIRATION", false},
-          {"Schedule Style", "SCHED_STYLE", false},
-          {"Month", "ENH_MONTH", false},
-          {"Day of Month", "DAYOFMONTH", false},
-          {"Week of Month", "WEEKOFMONTH", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"ACTion", "ACTION", "Incremental=Incremental,Selective=Selective,Archive=Archive,Command=Command,Macro=Macro"},
-          {"OBJects", "OBJECTS", ""},
-          {"OPTions", "OPTIONS", ""},
-          {"PRIority", "PRIORITY", ""},
-          {"STARTDate", "STARTDATE", ""},
-          {"STARTTime", "STARTTIME", ""},
-          {"DURation", "DURATION", ""},
-          {"DURUnits", "DURUNITS", "Minutes=Minutes,Hours=Hours,Days=Days,INDefinite=Indefinite"},
-          {"PERiod", "PERIOD", ""},
-          {"PERUnits", "PERUNITS", "Hours=Hours,Days=Days,Weeks=Weeks,Months=Months,Years=Years,Onetime=Onetime"},
-          {"DAYofweek", "DAYOFWEEK", "ANY=Any,WEEKDay=Weekday,WEEKEnd=Weekend,SUnday=Sunday,Monday=Monday,TUesday=Tuesday,Wednesday=Wednesday,THursday=Thursday,Friday=Friday,SAturday=Saturday"},
-          {"EXPiration", "EXPIRATION", ""},
-          {"SCHEDStyle", "SCHED_STYLE", "Classic=Classic,Enhanced=Enhanced"},
-          {"MONth", "ENH_MONTH", ""},
-          {"DAYOFMonth", "DAYOFMONTH", ""},
-          {"WEEKofmonth", "WEEKOFMONTH", ""},
-          {"Type", "", ""}}},
-        // Administrative schedules: SCHEDULE with TYPE=ADMINISTRATIVE.
-        {"ADMINSCHedule", "SCHEDULE", "Schedule", "ADMIN_SCHEDULES", "SCHEDULE_NAME", true,
-         "ANR2502I Schedule %1 updated.",
-         {{"Schedule Name", "SCHEDULE_NAME", true},
-          {"Start Date/Time", "STARTDATE||' '||STARTTIME", true},
-          {"Period", "PERIOD||' '||PERUNITS", true},
-          {"Day", "DAYOFWEEK", true},
-          {"Active?", "ACTIVE", true},
-          {"Description", "DESCRIPTION", false},
-          {"Command", "COMMAND", false},
-          {"Priority", "PRIORITY", false},
-          {"Duration", "DURATION||' '||DURUNITS", false},
-          {"Expiration", "EXPIRATION", false},
-          {"Schedule Style", "SCHED_STYLE", false},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"CMD", "COMMAND", ""},
-          {"ACTIVE", "ACTIVE", kYesNo},
-          {"PRIority", "PRIORITY", ""},
-          {"STARTDate", "STARTDATE", ""},
-          {"STARTTime", "STARTTIME", ""},
-          {"DURation", "DURATION", ""},
-          {"DURUnits", "DURUNITS", "Minutes=Minutes,Hours=Hours,Days=Days,INDefinite=Indefinite"},
-          {"PERiod", "PERIOD", ""},
-          {"PERUnits", "PERUNITS", "Hours=Hours,Days=Days,Weeks=Weeks,Months=Months,Years=Years,Onetime=Onetime"},
-          {"DAYofweek", "DAYOFWEEK", "ANY=Any,WEEKDay=Weekday,WEEKEnd=Weekend,SUnday=Sunday,Monday=Monday,TUesday=Tuesday,Wednesday=Wednesday,THursday=Thursday,Friday=Friday,SAturday=Saturday"},
-          {"EXPiration", "EXPIRATION", ""},
-          {"SCHEDStyle", "SCHED_STYLE", "Classic=Classic,Enhanced=Enhanced"},
-          {"MONth", "ENH_MONTH", ""},
-          {"DAYOFMonth", "DAYOFMONTH", ""},
-          {"WEEKofmonth", "WEEKOFMONTH", ""},
-          {"Type", "", ""}}},
-        {"FIlespace", "FILESPACE", "Filespace", "FILESPACES", "NODE_NAME,FILESPACE_NAME", false,
-         "ANR2062I Filespace %2 of node %1 updated.",
-         {{"Node Name", "NODE_NAME", true},
-          {"Filespace Name", "FILESPACE_NAME", true},
-          {"FSID", "FILESPACE_ID", true},
-          {"Platform", "(SELECT PLATFORM_NAME FROM NODES n WHERE n.NODE_NAME=FILESPACES.NODE_NAME)", true},
-          {"Filespace Type", "FILESPACE_TYPE", true},
-          {"Is Filespace Unicode?", "UNICODE_FILESPACE", true},
-          {"Capacity", "CAPACITY", true},
-          {"Pct Util", "PCT_UTIL", true},
-          {"Last Backup Start Date/Time", "BACKUP_START", false},
-          {"Last Backup Completion Date/Time", "BACKUP_END", false},
-          {"Hexadecimal Filespace Name", "FILESPACE_HEXNAME", false}},
-         {{"NAMEType", "", ""}, {"CODEType", "", ""}}},
-        {"SERver", "SERVER", "Server", "SERVERS", "SERVER_NAME", true,
-         "ANR1646I Server %1 updated.",
-         {{"Server Name", "SERVER_NAME", true},
-          {"Comm. Method", "COMM_METHOD", true},
-          {"High-level Address", "HL_ADDRESS", true},
-          {"Low-level Address", "LL_ADDRESS", true},
-          {"Days Since Last Access", "days(isp_now())-days(LAST_ACCESS_TIME)", true},
-          {"Description", "DESCRIPTION", false},
-          {"Allow Replacement", "ALLOW_REPLACE", false},
-          {"Node Name", "NODE_NAME", false},
-          {"URL", "URL", false},
-          {"Session Security", "SESSION_SECURITY", false},
-          {"Transport Method", "SSL", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"HLAddress", "HL_ADDRESS", ""},
-          {"LLAddress", "LL_ADDRESS", ""},
-          {"URL", "URL", ""},
-          {"SESSIONSECurity", "SESSION_SECURITY", "STRict=Strict,TRANSitional=Transitional"}}},
-        {"SCRipt", "SCRIPT", "Command script", "SCRIPT_NAMES", "NAME", true,
-         "ANR1456I Command script %1 updated.",
-         {{"Name", "NAME", true},
-          {"Description", "DESCRIPTION", true},
-          {"Managing profile", "MANAGING_PROFILE", true},
-          {"Last Update by (administrator)", "CHG_ADMIN", false},
-          {"Last Update Date/Time", "CHG_TIME", false}},
-         {{"DESCription", "DESCRIPTION", ""}}},
-        {"CLOptset", "CLOPTSET", "Option set", "CLOPTSETS", "OPTIONSET_NAME", true,
-         "ANR2049I Option set %1 updated.",
-         {{"Optionset", "OPTIONSET_NAME", true},
-          {"Description", "DESCRIPTION", true},
-          {"Last Update by (administrator)", "LAST_UPDATE_BY", true},
-          {"Managing profile", "PROFILE", true}},
-         {{"DESCription", "DESCRIPTION", ""}}},
-        {"DATAMover", "DATAMOVER", "Data mover", "DATAMOVERS", "MOVER_NAME", true,
-         "ANR1721I Data mover %1 updated.",
-         {{"Data Mover Name", "MOVER_NAME", true},
-          {"Type", "TYPE", true},
-          {"Online", "ONLINE", true},
-          {"High Level Address", "HL_ADDRESS", false},
-          {"Low Level Address", "LL_ADDRESS", false},
-          {"User Name", "USER_NAME", false},
-          {"Storage Pool Data Format", "DATA_FORMAT", false}},
-         {{"ONLine", "ONLINE", kYesNo}, {"Type", "", ""}}},
-        {"STGRULE", "STGRULE", "Storage rule", "STGRULES", "RULENAME", true,
-         "ANR3390I Storage rule %1 updated.",
-         {{"Storage Rule Name", "RULENAME", true},
-          {"Action Type", "ACTIONTYPE", true},
-          {"Active?", "ACTIVE", true},
-          {"Start Time", "STARTTIME", true},
-          {"Target Pool", "TGTPOOL", true},
-          {"Description", "DESCRIPTION", false},
-          {"Duration", "DURATION", false},
-          {"Maximum Processes", "MAXPROCESS", false},
-          {"Source Pools", "SRCPOOLS", false},
-          {"Delay", "DELAY", false}},
-         {{"DESCription", "DESCRIPTION", ""},
-          {"ACTIVE", "ACTIVE", kYesNo},
-          {"SRCPools", "SRCPOOLS", ""},
-          {"STARTTime", "STARTTIME", ""},
-          {"DURation", "DURATION", ""},
-          {"MAXPRocess", "MAXPROCESS", ""}}},
-        {"OCCupancy", "OCCUPANCY", "Occupancy", "OCCUPANCY", "NODE_NAME,FILESPACE_NAME", false,
-         "",
-         {{"Node Name", "NODE_NAME", true},
-          {"Type", "TYPE", true},
-          {"Filespace Name", "FILESPACE_NAME", true},
-          {"FSID", "FILESPACE_ID", true},
-          {"Storage Pool Name", "STGPOOL_NAME", true},
-          {"Number of Files", "NUM_FILES", true},
-          {"Physical Space Occupied (MB)", "PHYSICAL_MB", true},
-          {"Logical Space Occupied (MB)", "LOGICAL_MB", true}},
-         {{"STGpool", "STGPOOL_NAME", ""}, {"Type", "TYPE", "ANY=,Backup=Bkup,Archive=Arch,SPacemanaged=SpMg"}}},
-        {"SEssion", "SESSION", "Session", "SESSIONS", "SESSION_ID", false, "",
-         {{"Sess Number", "SESSION_ID", true},
-          {"Comm. Method", "COMMMETHOD", true},
-          {"Sess State", "STATE", true},
-          {"Wait Time", "WAIT_SECONDS", true},
-          {"Bytes Sent", "BYTES_SENT", true},
-          {"Bytes Recvd", "BYTES_RECEIVED", true},
-          {"Sess Type", "SESSION_TYPE", true},
-          {"Platform", "CLIENT_PLATFORM", true},
-          {"Client Name", "CLIENT_NAME", true},
-          {"Media Access Status", "MOUNT_POINT_WAIT", false},
-          {"User Name", "OWNER_NAME", false},
-          {"Date/Time First Data Sent", "START_TIME", false},
-          {"Last Verb", "LAST_VERB", false},
-          {"Verb State", "VERB_STATE", false}},
-         {}},
-        {"PRocess", "PROCESS", "Process", "PROCESSES", "PROCESS_NUM", false, "",
-         {{"Process Number", "PROCESS_NUM", true},
-          {"Process Description", "PROCESS", true},
-          {"Process Status", "STATUS", true},
-          {"Start Time", "START_TIME", false},
-          {"Files Processed", "FILES_PROCESSED", false},
-          {"Bytes Processed", "BYTES_PROCESSED", false}},
-         {}},
-        {"STatus", "STATUS", "Server", "STATUS", "", false, "",
-         {{"Server Name", "SERVER_NAME", true},
-          {"Server host name or IP address", "SERVER_HLA", true},
-          {"Server TCP/IP port number", "SERVER_LLA", true},
-          {"Server Version", "'Version '||VERSION||', Release '||RELEASE||', Level '||LEVEL||'.'||printf('%03d', SUBLEVEL)", true},
-          {"Platform", "PLATFORM", true},
-          {"Server Installation Date/Time", "INSTALL_DATE", true},
-          {"Server Restart Date/Time", "RESTART_DATE", true},
-          {"Authentication", "AUTHENTICATION", true},
-          {"Password Expiration Period", "PASSEXP||' Day(s)'", true},
-          {"Invalid Sign-on Attempt Limit", "INVALIDPWLIMIT", true},
-          {"Minimum Password Length", "MINPWLENGTH", true},
-          {"Registration", "REGISTRATION", true},
-          {"Availability", "AVAILABILITY", true},
-          {"Accounting", "ACCOUNTING", true},
-          {"Activity Log Retention", "ACTLOGRETENTION||' Day(s)'", true},
-          {"Activity Summary Retention Period", "SUMMARYRETENTION||' Day(s)'", true},
-          {"License Audit Period", "LICENSEAUDITPERIOD||' Day(s)'", true},
-          {"Last License Audit", "LASTLICENSEAUDIT", true},
-          {"Server License Compliance", "LICENSECOMPLIANCE", true},
-          {"Central Scheduler", "SCHEDULER", true},
-          {"Maximum Sessions", "MAXSESSIONS", true},
-          {"Maximum Scheduled Sessions", "MAXSCHEDSESSIONS", true},
-          {"Event Record Retention Period", "EVENTRETENTION||' Day(s)'", true},
-          {"Client Action Duration", "CLIENTACTDURATION||' Day(s)'", true},
-          {"Schedule Randomization Percentage", "RANDOMIZE", true},
-          {"Query Schedule Period", "QUERYSCHEDPERIOD", true},
-          {"Maximum Command Retries", "MAXCMDRETRIES", true},
-          {"Retry Period", "RETRYPERIOD||' Minute(s)'", true},
-          {"Scheduling Modes", "SCHEDMODE", true},
-          {"Log Mode", "LOGMODE", true},
-          {"Database Reporting Mode", "DBREPORTMODE", true},
-          {"Active Receivers", "ACTIVERECEIVERS", true},
-          {"Configuration manager?", "CONFIG_MANAGER", true},
-          {"Cross Define", "CROSSDEFINE", true}},
-         {}},
-        {"DB", "DB", "Database", "DB", "", false, "",
-         {{"Database Name", "DATABASE_NAME", true},
-          {"Total Space of File System (MB)", "TOT_FILE_SYSTEM_MB", true},
-          {"Space Used on File System (MB)", "USED_DB_SPACE_MB", true},
-          {"Space Used by Database (MB)", "USED_DB_SPACE_MB", true},
-          {"Free Space Available (MB)", "FREE_SPACE_MB", true},
-          {"Total Pages", "TOTAL_PAGES", false},
-          {"Usable Pages", "USABLE_PAGES", false},
-          {"Used Pages", "USED_PAGES", false},
-          {"Free Pages", "FREE_PAGES", false},
-          {"Buffer Pool Hit Ratio", "BUFF_HIT_RATIO", false},
-          {"Total Buffer Requests", "TOTAL_BUFFER_REQ", false},
-          {"Sort Overflows", "SORT_OVERFLOW", false},
-          {"Package Cache Hit Ratio", "PKG_HIT_RATIO", false},
-          {"Last Database Reorganization", "LAST_REORG", false},
-          {"Full Device Class Name", "FULL_DEV_CLASS", false},
-          {"Number of Database Backup Streams", "PHYSICAL_VOLUMES", false},
-          {"Incrementals Since Last Full", "NUM_BACKUP_INCR", false},
-          {"Last Complete Backup Date/Time", "LAST_BACKUP_DATE", false}},
-         {}},
-        {"LOG", "LOG", "Log", "LOG", "", false, "",
-         {{"Total Space(MB)", "TOTAL_SPACE_MB", true},
-          {"Used Space(MB)", "USED_SPACE_MB", true},
-          {"Free Space(MB)", "FREE_SPACE_MB", true},
-          {"Active Log Directory", "ACTIVE_LOG_DIR", false},
-          {"Archive Log Directory", "ARCH_LOG_DIR", false},
-          {"Mirror Log Directory", "MIRROR_LOG_DIR", false},
-          {"Archive Failover Log Directory", "AFAILOVER_LOG_DIR", false}},
-         {}},
-    };
-    return types;
-}
-
-const ObjectType *findType(const QString &spec)
-{
-    for (const ObjectType &t : objectTypes())
-        if (QLatin1String(t.spec) == spec)
-            return &t;
-    return nullptr;
-}
 
 QStringList keyColumns(const ObjectType &t)
 {
@@ -688,7 +135,7 @@ QStringList keyColumns(const ObjectType &t, const ParsedCommand &cmd)
 {
     QStringList keys = keyColumns(t);
     const QString nt = cmd.param(QStringLiteral("NAMEType"));
-    if (QLatin1String(t.spec) == u"FIlespace" && !nt.isNull() && abbrevMatches(QStringLiteral("FSID"), nt))
+    if (QLatin1String(t.abbrev) == u"FIlespace" && !nt.isNull() && abbrevMatches(QStringLiteral("FSID"), nt))
         keys.last() = QStringLiteral("FILESPACE_ID");
     return keys;
 }
@@ -848,7 +295,7 @@ bool choiceValue(const Param &p, const QString &value, QString *out)
 const Param *findParam(const ObjectType &t, const QString &keyword)
 {
     for (const Param &p : t.params)
-        if (abbrevMatches(QLatin1String(p.spec), keyword))
+        if (abbrevMatches(QLatin1String(p.abbrev), keyword))
             return &p;
     return nullptr;
 }
@@ -916,7 +363,7 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
         args.append(likePattern(v));
     }
     // The node query covers client nodes unless TYPE says otherwise.
-    if (QLatin1String(t.spec) == u"NOde") {
+    if (QLatin1String(t.abbrev) == u"NOde") {
         const QString type = cmd.param(QStringLiteral("Type"));
         if (type.isNull())
             where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
@@ -1115,25 +562,25 @@ IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
 }
 
 // Handlers bound to one object type by name: the table keeps plain function pointers.
-template <const char *Spec> IspResult genericQuery(CommandEnv &env, const ParsedCommand &cmd)
+template <const char *Abbrev> IspResult genericQuery(CommandEnv &env, const ParsedCommand &cmd)
 {
-    return queryObjects(env, cmd, *findType(QLatin1String(Spec)));
+    return queryObjects(env, cmd, *findType(QLatin1String(Abbrev)));
 }
-template <const char *Spec> IspResult genericUpdate(CommandEnv &env, const ParsedCommand &cmd)
+template <const char *Abbrev> IspResult genericUpdate(CommandEnv &env, const ParsedCommand &cmd)
 {
-    return updateObject(env, cmd, *findType(QLatin1String(Spec)));
+    return updateObject(env, cmd, *findType(QLatin1String(Abbrev)));
 }
-template <const char *Spec> IspResult genericDefine(CommandEnv &env, const ParsedCommand &cmd)
+template <const char *Abbrev> IspResult genericDefine(CommandEnv &env, const ParsedCommand &cmd)
 {
-    return defineObject(env, cmd, *findType(QLatin1String(Spec)));
+    return defineObject(env, cmd, *findType(QLatin1String(Abbrev)));
 }
-template <const char *Spec> IspResult genericDelete(CommandEnv &env, const ParsedCommand &cmd)
+template <const char *Abbrev> IspResult genericDelete(CommandEnv &env, const ParsedCommand &cmd)
 {
-    return deleteObject(env, cmd, *findType(QLatin1String(Spec)));
+    return deleteObject(env, cmd, *findType(QLatin1String(Abbrev)));
 }
-template <const char *Spec> IspResult genericRename(CommandEnv &env, const ParsedCommand &cmd)
+template <const char *Abbrev> IspResult genericRename(CommandEnv &env, const ParsedCommand &cmd)
 {
-    return renameObject(env, cmd, *findType(QLatin1String(Spec)));
+    return renameObject(env, cmd, *findType(QLatin1String(Abbrev)));
 }
 
 IspResult querySchedule(CommandEnv &env, const ParsedCommand &cmd)
@@ -1255,9 +702,9 @@ IspResult grantAuthority(CommandEnv &env, const ParsedCommand &cmd)
     return message(rc::ok, QStringLiteral("ANR2076I %1 privilege granted to administrator %2.").arg(cls.toUpper(), name));
 }
 
-IspResult setLock(CommandEnv &env, const ParsedCommand &cmd, const char *objectSpec, bool lock)
+IspResult setLock(CommandEnv &env, const ParsedCommand &cmd, const char *objectAbbrev, bool lock)
 {
-    const ObjectType &t = *findType(QLatin1String(objectSpec));
+    const ObjectType &t = *findType(QLatin1String(objectAbbrev));
     const QString title = QStringLiteral("%1 %2").arg(lock ? QStringLiteral("LOCK") : QStringLiteral("UNLOCK"), QLatin1String(t.name));
     if (!env.system)
         return noAuthority(title);
@@ -1268,7 +715,7 @@ IspResult setLock(CommandEnv &env, const ParsedCommand &cmd, const char *objectS
         return noMatch(title);
     env.db.query(QStringLiteral("UPDATE %1 SET LOCKED=? WHERE %2=?").arg(QLatin1String(t.table), keyColumns(t).first()),
                  {lock ? QStringLiteral("Yes") : QStringLiteral("No"), name}, nullptr);
-    if (QLatin1String(objectSpec) == u"ADmin")
+    if (QLatin1String(objectAbbrev) == u"ADmin")
         return message(rc::ok, QStringLiteral("%1 Administrator %2 is %3.")
                                    .arg(lock ? QStringLiteral("ANR2074I") : QStringLiteral("ANR2075I"), name,
                                         lock ? QStringLiteral("locked") : QStringLiteral("unlocked")));
@@ -1545,11 +992,11 @@ IspResult queryActlog(CommandEnv &env, const ParsedCommand &cmd)
         else
             return invalidParameter(title, origin);
     }
-    const struct { const char *spec, *column; } extra[] = {
+    const struct { const char *abbrev, *column; } extra[] = {
         {"NODEname", "NODENAME"}, {"OWNERname", "OWNERNAME"}, {"SCHedname", "SCHEDNAME"},
         {"DOmainname", "DOMAINNAME"}, {"SESsnum", "SESSID"}};
     for (const auto &e : extra) {
-        const QString v = cmd.param(QLatin1String(e.spec));
+        const QString v = cmd.param(QLatin1String(e.abbrev));
         if (!v.isNull()) {
             where += QStringLiteral(" AND %1=?").arg(QLatin1String(e.column));
             args.append(v.toUpper());
@@ -1693,7 +1140,7 @@ IspResult help(CommandEnv &, const ParsedCommand &cmd)
 
 // ---- Registration -----------------------------------------------------------------------------
 
-#define KORV_OBJ(var, spec) constexpr char var[] = spec
+#define KORV_OBJ(var, abbrev) constexpr char var[] = abbrev
 KORV_OBJ(kNode, "NOde");
 KORV_OBJ(kAdmin, "ADmin");
 KORV_OBJ(kStgpool, "STGpool");

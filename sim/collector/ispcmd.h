@@ -4,7 +4,7 @@
 // ISP way ("q", "upd", "def", "del"), answered with ANR message lines and ISP return codes, and
 // changing the tables where the command changes something. Table-driven: CommandTable::add()
 // registers a verb and object with a handler; generic handlers query, update, define, delete
-// and rename every object type listed in ispcmd.cpp.
+// and rename every object type listed in ispcmdtable.cpp.
 
 #include "ispresult.h"
 
@@ -30,9 +30,9 @@ struct ServerFacts;
 //   per field, objects separated by an empty line; messages as lines.
 enum class OutputForm { Table, Text, List };
 
-// True when word is an ISP abbreviation of spec, whose upper-case prefix is the shortest form
-// ("UPDate" takes upd, upda, updat, update in any case).
-bool abbrevMatches(const QString &spec, const QString &word);
+// True when word is an ISP abbreviation of the pattern abbrev, whose upper-case prefix is the
+// shortest form ("UPDate" takes upd, upda, updat, update in any case).
+bool abbrevMatches(const QString &abbrev, const QString &word);
 
 // The command text without the backslash the request text puts before each double quote; with
 // halvePercent also "%%" made "%" again (the administrative console doubles it).
@@ -46,9 +46,9 @@ struct ParsedCommand
     QList<QPair<QString, QString>> params; // keyword as typed (upper-cased), value unquoted
 
     static ParsedCommand parse(const QString &text);
-    // The value of the parameter whose keyword abbreviates spec ("Format", "Type"), or a null
-    // string when it is not given.
-    QString param(const QString &spec) const;
+    // The value of the parameter whose keyword abbreviates the pattern abbrev ("Format",
+    // "Type"), or a null string when it is not given.
+    QString param(const QString &abbrev) const;
 };
 
 // Everything a command handler may use.
@@ -70,7 +70,7 @@ public:
     // The interpreter with every built-in command.
     static const CommandTable &standard();
 
-    // verb and object as abbreviation specs ("Query", "NOde"); an empty object for verbs that
+    // verb and object as abbreviation patterns ("Query", "NOde"); an empty object for verbs that
     // take none (HELP, SELECT).
     void add(const QString &verb, const QString &object, CommandHandler handler);
 

@@ -1,5 +1,7 @@
 #include "ispdb.h"
 
+#include "filestore.h"
+
 #include <QHash>
 #include <sqlite3.h>
 
@@ -284,6 +286,10 @@ bool IspDb::open(const QString &path, QString *error)
         close();
         return false;
     }
+    // A server's database is the collector's own: private before its journals appear (they
+    // take the database's mode).
+    if (path != QLatin1String(":memory:"))
+        makePrivateFile(path);
     // ISP compares LIKE patterns case-sensitively; SQLite does not by default.
     exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     exec(QStringLiteral("PRAGMA journal_mode = WAL"));

@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     const QCommandLineOption faultOpt(QStringLiteral("fault"),
                                       QStringLiteral("Inject a fault (see above); may be "
                                                      "repeated."),
-                                      QStringLiteral("spec"));
+                                      QStringLiteral("fault"));
     const QCommandLineOption watchOpt(QStringLiteral("watch"),
                                       QStringLiteral("Seconds between the collector's passes "
                                                      "over its servers (default 30, 0 = none)."),
@@ -171,9 +171,9 @@ int main(int argc, char **argv)
     config.liveFeed = !parser.isSet(stillOpt);
 
     sim::CollectorService service(config);
-    for (const QString &spec : parser.values(faultOpt)) {
+    for (const QString &text : parser.values(faultOpt)) {
         QString why;
-        const auto fault = sim::parseFault(spec, &why);
+        const auto fault = sim::parseFault(text, &why);
         if (!fault) {
             printLine(why, stderr);
             return 2;

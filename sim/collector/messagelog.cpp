@@ -1,5 +1,7 @@
 #include "messagelog.h"
 
+#include "filestore.h"
+
 #include "platform/cp1252.h"
 
 #include <QFile>
@@ -143,8 +145,7 @@ QString MessageLog::line(const FeedMessage &m)
            + m.text;
 }
 
-QByteArray MessageLog::feed(const FeedQuery &query,
-                            const std::function<QString(int)> &serverName) const
+QByteArray MessageLog::feed(const FeedQuery &query, const QStringList &serverNames) const
 {
     QMutexLocker lock(&m_mutex);
     // An id the log never gave (an older log, another collector) starts the feed again.
@@ -160,7 +161,7 @@ QByteArray MessageLog::feed(const FeedQuery &query,
             continue;
         QString text = line(m);
         if (q.withServer)
-            text += QStringLiteral(" (SERVER: %1)").arg(serverName ? serverName(m.slot) : QString());
+            text += QStringLiteral(" (SERVER: %1)").arg(serverNames.value(m.slot));
         const QByteArray bytes = plat::cp1252::encode(text);
         const qsizetype sep = lines.isEmpty() ? 0 : 2;
         if (count >= q.maxLines || lines.size() + sep + bytes.size() + 24 > q.maxBytes) {
@@ -185,7 +186,8 @@ void MessageLog::rewriteFile() const
         return;
     for (const FeedMessage &m : m_msgs)
         f.write(serialize(m).toUtf8());
-    f.commit();
+    if (f.commit())
+        makePrivateFile(m_file);
 }
 
 void MessageLog::appendToFile(const FeedMessage &m) const
@@ -193,8 +195,12 @@ void MessageLog::appendToFile(const FeedMessage &m) const
     if (m_file.isEmpty())
         return;
     QFile f(m_file);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+    const bool created = !f.exists();
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (created)
+            makePrivateFile(m_file);
         f.write(serialize(m).toUtf8());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,8 +64,9 @@ public:
     // Forgets the messages of a deleted server.
     void removeServer(int slot);
 
-    // serverName gives the display name of a slot for withServer lines.
-    QByteArray feed(const FeedQuery &query, const std::function<QString(int)> &serverName) const;
+    // serverNames holds the display name of each slot for withServer lines; a list rather than
+    // a call back into the collector, so that no other lock is taken under the log's.
+    QByteArray feed(const FeedQuery &query, const QStringList &serverNames = {}) const;
 
     // The line as it travels ("A" + padded date and time + " " + text).
     static QString line(const FeedMessage &m);

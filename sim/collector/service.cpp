@@ -2,109 +2,246 @@
 
 #include "dispatcher.h"
 
-#include <QElapsedTimer>
 #include <QMetaObject>
-#include <QRunnable>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
+
+#include <mutex>
 
 namespace sim {
 
 namespace {
 
-constexpr int kSliceMs = 50;
 constexpr int kPoolThreads = 16;
+
+korv::RealClock g_realClock;
+
+// What a worker hands back for one request: the bytes to write (or none: close without a
+// reply) and the fault that decides when they go.
+struct Outcome
+{
+    QByteArray bytes;
+    bool closeWithoutReply = false;
+    std::optional<Fault> fault;
+};
+
+// The way from a worker (or a released gate) back to a connection that may be gone by then:
+// the connection clears it when it is destroyed.
+struct Link
+{
+    std::mutex mutex;
+    QObject *target = nullptr;
+
+    void post(std::function<void()> fn)
+    {
+        std::lock_guard lock(mutex);
+        if (target)
+            QMetaObject::invokeMethod(target, std::move(fn), Qt::QueuedConnection);
+    }
+    void cut()
+    {
+        std::lock_guard lock(mutex);
+        target = nullptr;
+    }
+};
 
 } // namespace
 
-// What the listener thread and the connection threads share with the service object.
+// What the listener thread and the workers share with the service object.
 struct CollectorService::Shared
 {
     Collector *collector = nullptr;
     FaultPlan *faults = nullptr;
+    std::atomic<korv::Clock *> *clockSlot = nullptr;
     std::function<void(const QString &)> log;
     std::unique_ptr<Dispatcher> dispatcher;
     QThreadPool pool;
     std::atomic<bool> stopping{false};
 
-    bool readExactly(QTcpSocket &socket, char *dst, qint64 n) const;
-    void pause(int ms) const;
-    void serve(qintptr descriptor);
+    korv::Clock &clock() const
+    {
+        korv::Clock *c = clockSlot->load();
+        return c ? *c : g_realClock;
+    }
+    // Decodes and answers one complete frame (on a worker).
+    Outcome answer(const tsockhead &head, const QByteArray &payload) const;
+};
+
+// One client connection, read and written on the listener's event loop.
+class CollectorService::Connection : public QObject
+{
+public:
+    Connection(std::shared_ptr<CollectorService::Shared> shared, qintptr descriptor, QObject *parent)
+        : QObject(parent)
+        , m_shared(std::move(shared))
+        , m_socket(new QTcpSocket(this))
+        , m_link(std::make_shared<Link>())
+    {
+        m_link->target = this;
+        connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
+        connect(m_socket, &QTcpSocket::disconnected, this, [this] { finish(); });
+        if (!m_socket->setSocketDescriptor(descriptor)) {
+            finish();
+            return;
+        }
+        // The request must arrive whole in time; a stalled client is dropped, whatever it sent.
+        armDeadline();
+    }
+
+    ~Connection() override
+    {
+        m_link->cut();
+        if (m_gate && m_parked != 0)
+            m_gate->forget(m_parked);
+    }
+
+private:
+    enum class Phase { Reading, Working, Writing, Done };
+
+    void armDeadline()
+    {
+        m_deadline = m_shared->clock().startTicker(this, CollectorService::kFrameDeadlineMs, [this] {
+            if (m_phase == Phase::Reading || m_phase == Phase::Writing)
+                drop();
+        });
+    }
+
+    void onReadyRead()
+    {
+        if (m_phase != Phase::Reading)
+            return;
+        m_buf += m_socket->readAll();
+        if (!m_headRead) {
+            if (m_buf.size() < tsockhead::kSize)
+                return;
+            m_head = tsockhead::unpack(m_buf.constData());
+            m_headRead = true;
+            if (m_head.len <= 0 || m_head.len > CollectorService::kMaxRequestLen) {
+                if (m_shared->log)
+                    m_shared->log(QStringLiteral("refused a request announcing %1 bytes").arg(m_head.len));
+                drop();
+                return;
+            }
+        }
+        if (m_buf.size() < tsockhead::kSize + m_head.len)
+            return;
+        // One request per connection: anything after the frame is ignored.
+        const QByteArray payload = m_buf.mid(tsockhead::kSize, m_head.len);
+        m_buf.clear();
+        m_phase = Phase::Working;
+        m_deadline.reset();
+        std::shared_ptr<CollectorService::Shared> shared = m_shared;
+        std::shared_ptr<Link> link = m_link;
+        const tsockhead head = m_head;
+        shared->pool.start([shared, link, head, payload] {
+            Outcome out = shared->answer(head, payload);
+            link->post([link, out = std::move(out)] {
+                if (auto *c = static_cast<Connection *>(link->target))
+                    c->deliver(out);
+            });
+        });
+    }
+
+    void deliver(const Outcome &out)
+    {
+        if (m_phase != Phase::Working)
+            return;
+        if (out.closeWithoutReply) {
+            send(QByteArray());
+            return;
+        }
+        const std::optional<Fault> &f = out.fault;
+        if (f && f->kind == FaultKind::Delay && f->delayMs > 0) {
+            m_delay = m_shared->clock().startTicker(this, f->delayMs, [this, bytes = out.bytes] {
+                if (m_phase == Phase::Working)
+                    send(bytes);
+            });
+            return;
+        }
+        if (f && f->kind == FaultKind::Hold && f->gate) {
+            m_gate = f->gate;
+            std::shared_ptr<Link> link = m_link;
+            m_parked = m_gate->park([link, bytes = out.bytes] {
+                link->post([link, bytes] {
+                    if (auto *c = static_cast<Connection *>(link->target)) {
+                        c->m_parked = 0;
+                        c->send(bytes);
+                    }
+                });
+            });
+            return;
+        }
+        send(out.bytes);
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        m_phase = Phase::Writing;
+        m_delay.reset();
+        armDeadline();
+        if (!bytes.isEmpty())
+            m_socket->write(bytes);
+        // Closes once everything was written; disconnected() then ends the connection.
+        m_socket->disconnectFromHost();
+    }
+
+    void drop()
+    {
+        m_socket->abort();
+        finish();
+    }
+
+    void finish()
+    {
+        if (m_phase == Phase::Done)
+            return;
+        m_phase = Phase::Done;
+        m_deadline.reset();
+        m_delay.reset();
+        deleteLater();
+    }
+
+    std::shared_ptr<CollectorService::Shared> m_shared;
+    QTcpSocket *m_socket;
+    std::shared_ptr<Link> m_link;
+    Phase m_phase = Phase::Reading;
+    QByteArray m_buf;
+    tsockhead m_head;
+    bool m_headRead = false;
+    std::unique_ptr<korv::Ticker> m_deadline;
+    std::unique_ptr<korv::Ticker> m_delay;
+    std::shared_ptr<HoldGate> m_gate;
+    int m_parked = 0;
 };
 
 class CollectorService::Listener : public QTcpServer
 {
 public:
-    explicit Listener(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+    explicit Listener(std::shared_ptr<Shared> shared)
+        : m_shared(std::move(shared))
+    {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
     {
-        std::shared_ptr<Shared> shared = m_shared;
-        if (shared->stopping.load()) {
+        if (m_shared->stopping.load()) {
             QTcpSocket drop;
             drop.setSocketDescriptor(descriptor);
             drop.abort();
             return;
         }
-        shared->pool.start([shared, descriptor] { shared->serve(descriptor); });
+        new Connection(m_shared, descriptor, this);
     }
 
 private:
     std::shared_ptr<Shared> m_shared;
 };
 
-bool CollectorService::Shared::readExactly(QTcpSocket &socket, char *dst, qint64 n) const
+Outcome CollectorService::Shared::answer(const tsockhead &head, const QByteArray &payload) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    return proto::readExactly(socket, dst, n,
-                              [&] { return stopping.load() || timer.elapsed() > kReadTimeoutMs; });
-}
-
-void CollectorService::Shared::pause(int ms) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!stopping.load() && timer.elapsed() < ms)
-        QThread::msleep(ulong(std::min<qint64>(kSliceMs / 5, ms - timer.elapsed())));
-}
-
-void CollectorService::Shared::serve(qintptr descriptor)
-{
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(descriptor))
-        return;
-    auto finish = [&socket] {
-        socket.flush();
-        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
-        }
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(1000);
-    };
-
-    char headBytes[tsockhead::kSize];
-    if (!readExactly(socket, headBytes, tsockhead::kSize)) {
-        socket.abort();
-        return;
-    }
-    const tsockhead head = tsockhead::unpack(headBytes);
-    if (head.len <= 0 || head.len > kMaxRequestLen) {
-        if (log)
-            log(QStringLiteral("refused a request announcing %1 bytes").arg(head.len));
-        socket.abort();
-        return;
-    }
-    QByteArray payload(head.len, Qt::Uninitialized);
-    if (!readExactly(socket, payload.data(), head.len)) {
-        socket.abort();
-        return;
-    }
-
+    Outcome out;
     QString error;
     const auto request = proto::decodeRequest(head, payload, &error);
     QString key;
@@ -115,12 +252,13 @@ void CollectorService::Shared::serve(qintptr descriptor)
         sub = key.size() == 3 ? key.at(2) : QChar();
     }
 
-    const std::optional<Fault> fault = faults->take(kind, sub);
+    out.fault = faults->take(kind, sub);
+    const std::optional<Fault> &fault = out.fault;
     if (fault && fault->kind == FaultKind::CloseNoHead) {
         if (log)
             log(QStringLiteral("%1: closed without a reply (fault)").arg(key));
-        finish();
-        return;
+        out.closeWithoutReply = true;
+        return out;
     }
 
     CollectorReply reply;
@@ -130,29 +268,26 @@ void CollectorService::Shared::serve(qintptr descriptor)
         // Nothing the console builds; a reply would pretend it had been understood.
         if (log)
             log(QStringLiteral("malformed request: %1").arg(error));
-        socket.abort();
-        return;
+        out.closeWithoutReply = true;
+        return out;
     } else {
         reply = dispatcher->handle(head, *request);
     }
     if (request && request->upload)
         reply.payload.clear(); // an upload is answered by the return code alone
 
-    if (fault && fault->kind == FaultKind::Delay)
-        pause(fault->delayMs);
-
-    tsockhead out;
-    out.len = int32_t(reply.payload.size());
-    out.retcode = reply.rc;
-    out.servnum = head.servnum;
-    out.encode = 0;
-    out.clientvers = 0;
-    QByteArray bytes = out.pack() + reply.payload;
+    tsockhead outHead;
+    outHead.len = int32_t(reply.payload.size());
+    outHead.retcode = reply.rc;
+    outHead.servnum = head.servnum;
+    outHead.encode = 0;
+    outHead.clientvers = 0;
+    out.bytes = outHead.pack() + reply.payload;
     if (fault && fault->kind == FaultKind::Cut) {
         // The header promises everything; half of it arrives (half the header when the reply
         // has no payload).
-        bytes.truncate(reply.payload.isEmpty() ? tsockhead::kSize / 2
-                                               : tsockhead::kSize + reply.payload.size() / 2);
+        out.bytes.truncate(reply.payload.isEmpty() ? tsockhead::kSize / 2
+                                                   : tsockhead::kSize + reply.payload.size() / 2);
     }
     if (log) {
         log(QStringLiteral("%1 %2: rc %3, %4 bytes%5")
@@ -161,8 +296,7 @@ void CollectorService::Shared::serve(qintptr descriptor)
                 .arg(reply.payload.size())
                 .arg(fault ? QStringLiteral(" (fault %1)").arg(faultText(*fault)) : QString()));
     }
-    socket.write(bytes);
-    finish();
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,7 +306,7 @@ struct CollectorService::Runtime
 {
     QThread thread;
     Listener *listener = nullptr;
-    QTimer *reopen = nullptr;
+    std::unique_ptr<korv::Ticker> reopen; // lives on the listener's thread
 
     // Runs fn in the listener's thread and waits for it.
     void call(const std::function<void()> &fn)
@@ -182,9 +316,9 @@ struct CollectorService::Runtime
 };
 
 CollectorService::CollectorService(const CollectorConfig &config)
-    : m_config(config), m_collector(std::make_unique<Collector>(config))
-{
-}
+    : m_config(config)
+    , m_collector(std::make_unique<Collector>(config))
+{}
 
 CollectorService::~CollectorService()
 {
@@ -210,14 +344,13 @@ bool CollectorService::start(const QHostAddress &host, quint16 port, QString *er
     m_shared = std::make_shared<Shared>();
     m_shared->collector = m_collector.get();
     m_shared->faults = &m_faults;
+    m_shared->clockSlot = &m_clock;
     m_shared->log = m_log;
     m_shared->dispatcher = std::make_unique<Dispatcher>(*m_collector);
     m_shared->pool.setMaxThreadCount(kPoolThreads);
 
     m_runtime = std::make_unique<Runtime>();
     m_runtime->listener = new Listener(m_shared);
-    m_runtime->reopen = new QTimer(m_runtime->listener);
-    m_runtime->reopen->setSingleShot(true);
     m_runtime->listener->moveToThread(&m_runtime->thread);
     m_runtime->thread.setObjectName(QStringLiteral("collector-listener"));
     m_runtime->thread.start();
@@ -243,10 +376,6 @@ bool CollectorService::start(const QHostAddress &host, quint16 port, QString *er
     }
     m_host = host;
     m_port = listener->serverPort();
-    QObject::connect(m_runtime->reopen, &QTimer::timeout, listener, [this, listener] {
-        if (!listener->isListening())
-            listener->listen(m_host, m_port);
-    });
     m_running.store(true);
     for (const Fault &f : m_faults.faults()) {
         if (f.kind == FaultKind::Refuse)
@@ -260,10 +389,11 @@ void CollectorService::stop()
     if (!m_runtime)
         return;
     m_shared->stopping.store(true);
-    Listener *listener = m_runtime->listener;
-    m_runtime->call([listener] {
-        listener->close();
-        delete listener;
+    Runtime *rt = m_runtime.get();
+    rt->call([rt] {
+        rt->reopen.reset();
+        rt->listener->close();
+        delete rt->listener; // and every connection with it
     });
     m_runtime->thread.quit();
     m_runtime->thread.wait();
@@ -286,18 +416,23 @@ void CollectorService::setRefusing(bool refuse, int forMs)
 {
     if (!m_runtime)
         return;
-    Listener *listener = m_runtime->listener;
-    QTimer *reopen = m_runtime->reopen;
+    Runtime *rt = m_runtime.get();
+    korv::Clock &clock = m_shared->clock();
     const QHostAddress host = m_host;
     const quint16 port = m_port;
-    m_runtime->call([=] {
-        reopen->stop();
+    rt->call([=, &clock] {
+        rt->reopen.reset();
         if (refuse) {
-            listener->close();
-            if (forMs > 0)
-                reopen->start(forMs);
-        } else if (!listener->isListening()) {
-            listener->listen(host, port);
+            rt->listener->close();
+            if (forMs > 0) {
+                rt->reopen = clock.startTicker(rt->listener, forMs, [rt, host, port] {
+                    if (!rt->listener->isListening())
+                        rt->listener->listen(host, port);
+                    // Once: a later tick finds the port open and does nothing.
+                });
+            }
+        } else if (!rt->listener->isListening()) {
+            rt->listener->listen(host, port);
         }
     });
 }
@@ -313,6 +448,23 @@ void CollectorService::clearFaults()
 {
     m_faults.clear();
     setRefusing(false, 0);
+}
+
+std::shared_ptr<HoldGate> CollectorService::hold(QChar kind, QChar sub, bool once)
+{
+    Fault f;
+    f.kind = FaultKind::Hold;
+    f.reqKind = kind.toUpper();
+    f.sub = sub.toUpper();
+    f.once = once;
+    f.gate = std::make_shared<HoldGate>();
+    m_faults.add(f);
+    return f.gate;
+}
+
+void CollectorService::setClock(korv::Clock *clock)
+{
+    m_clock.store(clock);
 }
 
 } // namespace sim

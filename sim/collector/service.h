@@ -1,19 +1,26 @@
 #pragma once
 // The simulated collector on the network: a TCP listener on a loopback address that serves one
-// request per connection, many connections at once, each on a thread of a small pool. It reads
-// exactly the 12 header bytes and the announced payload (refusing absurd lengths), decodes the
-// request with the console's own protocol code, lets the dispatcher answer it and writes the
-// reply header and payload. Faults can be injected for tests and demos.
+// request per connection, many connections at once. Connections are read as their bytes come,
+// on the listener's event loop, so a client that sends part of a frame and stalls holds
+// nothing but its socket; a frame must arrive whole within kFrameDeadlineMs of the connection
+// or the connection is closed. Only a complete frame (the 12 header bytes and the announced
+// payload, absurd lengths refused) goes to a worker of a small pool, which decodes it with the
+// console's own protocol code and lets the dispatcher answer it; the reply is written back on
+// the event loop. Faults can be injected for tests and demos. Timed faults and the frame
+// deadline run on the service's clock (the real one unless a test sets another).
 //
 // In a test:
 //   sim::CollectorService svc(config);
 //   ASSERT_TRUE(svc.start());               // 127.0.0.1, an ephemeral port
 //   proto::Request r; r.endpoint = svc.endpoint(); ...
 //   svc.addFault(*sim::parseFault("rc=9996,once@C"));
+//   auto gate = svc.hold(u'C');             // the next command's reply waits ...
+//   gate->waitArrived(); ... gate->release(); // ... until the test lets it go
 
 #include "collector.h"
 #include "faults.h"
 
+#include "core/clock.h"
 #include "core/exchange.h"
 
 #include <QHostAddress>
@@ -28,7 +35,7 @@ class CollectorService
 {
 public:
     static constexpr int kMaxRequestLen = 4 * 1024 * 1024; // a longer announced request is refused
-    static constexpr int kReadTimeoutMs = 30000;           // a client that stops sending is dropped
+    static constexpr int kFrameDeadlineMs = 5000; // a frame (request or reply) must pass in this time
 
     explicit CollectorService(const CollectorConfig &config);
     ~CollectorService(); // stops the service
@@ -54,12 +61,20 @@ public:
     void addFault(const Fault &fault);
     void clearFaults();
     QList<Fault> faults() const { return m_faults.faults(); }
+    // Holds the replies to requests of this kind (and sub-code; null for any) until the gate
+    // is released. With once, only the first such request meets the gate.
+    std::shared_ptr<HoldGate> hold(QChar kind, QChar sub = QChar(), bool once = true);
+
+    // The clock of the delays and deadlines started from now on (not owned; nullptr: the real
+    // one). It must outlive the service or every connection begun under it.
+    void setClock(korv::Clock *clock);
 
     // One line per request served (key, return code, reply size; never credentials).
     void setLog(std::function<void(const QString &)> log) { m_log = std::move(log); }
 
 private:
     class Listener;
+    class Connection;
     struct Shared;
     struct Runtime;
     void setRefusing(bool refuse, int forMs);
@@ -73,6 +88,7 @@ private:
     QHostAddress m_host;
     quint16 m_port = 0;
     std::atomic<bool> m_running{false};
+    std::atomic<korv::Clock *> m_clock{nullptr};
 };
 
 } // namespace sim

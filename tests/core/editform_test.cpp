@@ -2,6 +2,7 @@
 // fills from the server, sends the exact command text (read back from the recording front),
 // refuses values it cannot send, keeps OK disabled without current values, stays open when
 // the command fails, and shows label help in its panel instead of a balloon.
+#include "core/dialogblock.h"
 #include "core/editform.h"
 #include "core/flatbutton.h"
 #include "core/genlog.h"
@@ -11,14 +12,21 @@
 #include "core/picklists.h"
 #include "core/quoting.h"
 #include "core/registry.h"
+#include "core/widgetui.h"
 #include "tests/support/dialogsim.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -208,12 +216,13 @@ TEST_F(EditForm, AFailingCommandKeepsTheDialogOpenWithTheOutputInTheLog)
 TEST_F(EditForm, ButtonsAreDisabledWhileTheCommandRuns)
 {
     open("BACKUPPOOL");
-    svc->addFault(*sim::parseFault(QStringLiteral("delay=400,once@C")));
+    const auto gate = svc->hold(u'C'); // the command's reply waits for the checks below
     rec->clear();
     bool checked = false;
     QMetaObject::invokeMethod(
         qApp,
         [&] {
+            EXPECT_TRUE(gate->waitArrived());
             EXPECT_TRUE(dlg->running());
             EXPECT_FALSE(dlg->okbut->isEnabled());
             EXPECT_FALSE(dlg->cancelbut->isEnabled());
@@ -221,6 +230,7 @@ TEST_F(EditForm, ButtonsAreDisabledWhileTheCommandRuns)
             dlg->reject();     // and an attempt to close
             EXPECT_TRUE(dlg->isVisible());
             checked = true;
+            gate->release();
         },
         Qt::QueuedConnection);
     dlg->okbut->click();
@@ -281,4 +291,242 @@ TEST(EditDialogClasses, BindingsOfEveryDialogAreSound)
         {QStringLiteral("Tpooltest_f"), [](QWidget *o) { return new Tpooltest_f(o); }, kPoolRows, {}}));
     for (const korv::DialogClass &cls : korv::dialogclasses())
         EXPECT_EQ(korv::selfcheck(cls), QStringList()) << cls.name.toStdString();
+}
+
+// --- dialogs built from their control table ---------------------------------------------------
+
+namespace {
+
+using enum korv::Ctl;
+
+// A storage pool update of eight controls. The control numbers differ from the table's order,
+// which is the order of the parameters; compression comes with 7.1.5, reclaim applies to copy
+// pools only, and the check box adds its parameter through the dialog's own step.
+// clang-format off
+const korv::DialogControl kUpdPool[] = {
+    {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .tag = 1, .maxlen = 255, .help = "#203001"},
+    {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access", .items = "READWRITE|READONLY|UNAVAILABLE"},
+    {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5, .colname = "nextstgpool", .tag = 1, .maxlen = 30},
+    {.name = "maxsi", .label = "Maximum file size :", .ctlno = 3, .colname = "maxsize"},
+    {.name = "hi", .label = "High migration percent :", .ctlno = 4, .colname = "highmig", .page = 1},
+    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 6, .colname = "reclaim", .page = 1, .condcol = 0, .condopr = 1, .condstr = "COPY"},
+    {.name = "compression", .label = "Compression :", .kind = List, .ctlno = 7, .colname = "compression", .vers = 715, .items = "|NO|YES", .page = 1, .group = "Data"},
+    {.name = "dedup", .label = "Deduplicate data", .kind = Check, .ctlno = 8, .vers = 720, .page = 1, .group = "Data"},
+};
+// clang-format on
+
+const korv::DialogSpec kUpdPoolSpec{.caption = "Update storage pool",
+                                    .controls = kUpdPool,
+                                    .pages = "General|Migration",
+                                    .update = true,
+                                    .query = "q stg",
+                                    .precols = "pooltype",
+                                    .from = "stgpools",
+                                    .key = "stgpool_name",
+                                    .verb = "upd stg"};
+
+class Tupdpooltest_f : public Tblockform
+{
+public:
+    explicit Tupdpooltest_f(QWidget *owner)
+        : Tblockform(owner, kUpdPoolSpec)
+    {}
+
+protected:
+    void picklists() override
+    {
+        korv::fillcombo(combo("next"), [this](QStringList &l) {
+            return liststgpools(l, QStringLiteral(" "), mytcol, mytserv);
+        });
+    }
+    QString command() const override
+    {
+        const QString cmd = Tblockform::command();
+        return cmd.isEmpty() || !check("dedup")->isChecked() ? cmd : cmd + QStringLiteral(" dedup=yes");
+    }
+};
+
+} // namespace
+
+struct BlockDialog : testsupport::DialogSim
+{
+    QPointer<Tupdpooltest_f> dlg;
+
+    void TearDown() override
+    {
+        delete dlg;
+        DialogSim::TearDown();
+    }
+
+    void setversion(int vers)
+    {
+        servarr.row(0)[slot].setTsmvers(vers);
+        servarr.row(-1)[slot].setTsmvers(vers);
+    }
+
+    void open(const char *pool)
+    {
+        dlg = new Tupdpooltest_f(nullptr);
+        ASSERT_TRUE(dlg->begindialog(QLatin1String(pool)));
+        dlg->show();
+        ASSERT_TRUE(spinUntil([this] { return dlg->formshown(); }));
+    }
+};
+
+TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
+{
+    struct Case
+    {
+        int vers;
+        const char *pool;
+        const char *dbcols;
+        bool newer;   // compression and dedup enabled
+        bool reclaim; // the condition holds
+        const char *command;
+    };
+    const Case cases[] = {
+        {710, "BACKUPPOOL", "description,access,nextstgpool,maxsize,highmig,reclaim", false, false,
+         "upd stg BACKUPPOOL desc='Main pool' acc=READONLY next='TAPEPOOL' maxsi='10G' hi='90'"},
+        {810, "COPYPOOL", "description,access,nextstgpool,maxsize,highmig,reclaim,compression", true, true,
+         "upd stg COPYPOOL desc='Main pool' acc=READONLY next='' maxsi='10G' reclaim='60' compression=YES "
+         "dedup=yes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pool);
+        setversion(c.vers);
+        open(c.pool);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("SRV1 : Update storage pool"));
+        EXPECT_EQ(dlg->dbcols, QLatin1String(c.dbcols));
+        EXPECT_TRUE(dlg->hd->mytxt.contains(QStringLiteral("Storage Pool Name: ") + QLatin1String(c.pool)));
+        EXPECT_EQ(dlg->edit("desc")->text(),
+                  QString::fromLatin1(c.pool).toLower() + QStringLiteral(" storage pool"));
+        for (const char *name : {"compression", "dedup"}) {
+            EXPECT_EQ(dlg->control(name)->isEnabled(), c.newer) << name;
+            EXPECT_EQ(dlg->labelof(name)->isEnabled(), c.newer) << name;
+        }
+        EXPECT_EQ(dlg->edit("reclaim")->isEnabled(), c.reclaim);
+        EXPECT_EQ(dlg->labelof("reclaim")->isEnabled(), c.reclaim);
+
+        dlg->edit("desc")->setText(QStringLiteral("Main pool"));
+        dlg->combo("acc")->setCurrentText(QStringLiteral("READONLY"));
+        dlg->edit("maxsi")->setText(QStringLiteral("10G"));
+        if (c.newer) {
+            dlg->combo("compression")->setCurrentText(QStringLiteral("YES"));
+            dlg->check("dedup")->setChecked(true);
+        }
+        rec->clear();
+        dlg->okbut->click();
+        EXPECT_EQ(rec->commands(), QStringList{QLatin1String(c.command)});
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(ui->count(), 0);
+        delete dlg;
+    }
+    const sim::IspResult now =
+        isp(QStringLiteral("select description,access from stgpools where stgpool_name='COPYPOOL'"));
+    ASSERT_EQ(now.rows.size(), 1);
+    EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main pool"), QStringLiteral("Read-Only")}));
+}
+
+TEST_F(BlockDialog, LayoutIsDerivedFromTheTable)
+{
+    open("BACKUPPOOL");
+    // Every control under its parameter name, each with its label beside it, in table order.
+    ASSERT_NE(dlg->pages, nullptr);
+    ASSERT_EQ(dlg->pages->count(), 2);
+    EXPECT_EQ(dlg->pages->tabText(1), QStringLiteral("Migration"));
+    const QStringList first{"desc", "acc", "next", "maxsi"};
+    const auto *form = dlg->pages->widget(0)->findChild<QFormLayout *>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->rowCount(), first.size());
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QWidget *field = form->itemAt(r, QFormLayout::FieldRole)->widget();
+        EXPECT_EQ(field->objectName(), first[r]);
+        EXPECT_EQ(dlg->findChild<QWidget *>(first[r]), field);
+        auto *label = qobject_cast<QLabel *>(form->itemAt(r, QFormLayout::LabelRole)->widget());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), field);
+        EXPECT_EQ(label, dlg->labelof(first[r].toLatin1().constData()));
+    }
+    EXPECT_EQ(dlg->labelof("desc")->toolTip(), QStringLiteral("#203001"));
+    auto *group = dlg->findChild<QGroupBox *>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("Data"));
+    EXPECT_TRUE(group->isAncestorOf(dlg->control("compression")));
+    EXPECT_TRUE(group->isAncestorOf(dlg->check("dedup")));
+    EXPECT_EQ(dlg->check("dedup")->text(), QStringLiteral("Deduplicate data"));
+
+    // Fields are sized for what they hold, drop-downs for their longest item.
+    const int avg = dlg->edit("desc")->fontMetrics().averageCharWidth();
+    EXPECT_GE(dlg->edit("desc")->minimumWidth(), 40 * avg);
+    EXPECT_EQ(dlg->edit("desc")->maxLength(), 255);
+    EXPECT_GE(dlg->combo("acc")->minimumSizeHint().width(),
+              dlg->combo("acc")->fontMetrics().horizontalAdvance(QStringLiteral("UNAVAILABLE")));
+
+    // One button row, named as before.
+    ASSERT_NE(dlg->buttonbox, nullptr);
+    EXPECT_EQ(dlg->findChild<QPushButton *>(QStringLiteral("okbut")), dlg->okbut);
+    EXPECT_EQ(dlg->okbut->text(), QStringLiteral("Save and exit"));
+    EXPECT_EQ(dlg->buttonbox->buttonRole(dlg->cancelbut), QDialogButtonBox::RejectRole);
+    dlg->cancelbut->click();
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+}
+
+TEST(DialogTable, RowsFollowControlNumbersAndFaultsAreNamed)
+{
+    const std::vector<Teditformrec> rows = korv::editrows(kUpdPool);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_STREQ(rows[4].colname, "nextstgpool"); // control number 5
+    EXPECT_EQ(rows[6].vers, 715);
+    EXPECT_EQ(rows[5].condopr, 1);
+    EXPECT_EQ(korv::checktable(kUpdPool, 2), QStringList());
+
+    const korv::DialogControl bad[] = {
+        {.name = "a", .ctlno = 1},      {.name = "A", .ctlno = 1},
+        {.name = "", .ctlno = 51},      {.name = "box", .kind = Check, .ctlno = 2, .colname = "x"},
+        {.name = "free", .condopr = 1}, {.name = "far", .page = 1},
+    };
+    EXPECT_EQ(korv::checktable(bad),
+              (QStringList{
+                  QStringLiteral("the name A is used twice"), QStringLiteral("A: number 1 is used twice"),
+                  QStringLiteral("a control without a name"), QStringLiteral(": number 51 is outside 0..50"),
+                  QStringLiteral("box: a select column or tag on a control in no pass"),
+                  QStringLiteral("free: a condition on a control without a number"),
+                  QStringLiteral("far: page 1 does not exist")}));
+}
+
+TEST_F(BlockDialog, RundialogReleasesTheDialogAndAnswersCancelWithoutOne)
+{
+    EXPECT_EQ(rundialog(nullptr, QStringLiteral("X")), kDialogCancel);
+    for (const plat::Answer a : {plat::Answer::Ok, plat::Answer::Cancel}) {
+        QPointer<Teditform> d = new Tupdpooltest_f(nullptr);
+        ui->answer(a);
+        EXPECT_EQ(rundialog(d, QStringLiteral("BACKUPPOOL")),
+                  a == plat::Answer::Ok ? kDialogOk : kDialogCancel);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->mydata, QStringLiteral("BACKUPPOOL"));
+        EXPECT_EQ(d->datagrid, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(d);
+    }
+    // A target chosen by the caller wins over the current server.
+    QPointer<Teditform> d = new Tupdpooltest_f(nullptr);
+    d->presettarget(QStringLiteral("OTHER"), 0, 3);
+    ui->answer(plat::Answer::Cancel);
+    rundialog(d);
+    EXPECT_EQ(d->mytserv, QStringLiteral("OTHER"));
+    EXPECT_EQ(d->mytservnum, 3);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("OTHER : Update storage pool"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(BlockDialog, RundialogSurvivesItsOwnerClosingWhileItRuns)
+{
+    korv::WidgetUi real; // the dialog really runs
+    plat::setUi(&real);
+    auto *owner = new QWidget;
+    QPointer<Teditform> d = new Teditform(owner);
+    QTimer::singleShot(0, qApp, [owner] { delete owner; });
+    EXPECT_EQ(rundialog(d), kDialogCancel);
+    EXPECT_FALSE(d);
+    plat::setUi(ui.get());
 }

@@ -180,6 +180,31 @@ struct Gate
     }
 };
 
+TEST(FanOutResult, SaysWhichServersDidNotAnswer)
+{
+    korv::RequestResult all;
+    all.asked = 31;
+    for (int s = 0; s < 31; ++s)
+        all.record(QStringLiteral("SRV%1").arg(s), 0, s == 3 ? -1 : s == 9 ? 9992 : s == 5 ? 11 : 0);
+    EXPECT_FALSE(all.complete());
+    EXPECT_EQ(all.rc, -1);
+    EXPECT_EQ(all.failuretext(), QStringLiteral("2 of 31 servers did not answer: SRV3 (-1), SRV9 (9992)"));
+
+    korv::RequestResult one;
+    one.asked = 1;
+    one.record(QStringLiteral("SRVA"), 0, 11); // a select that found no row answered
+    EXPECT_TRUE(one.complete());
+    EXPECT_EQ(one.failuretext(), QString());
+    one.record(QStringLiteral("SRVA"), 0, 61);
+    EXPECT_EQ(one.failuretext(), QStringLiteral("1 of 1 server did not answer: SRVA (61)"));
+
+    korv::RequestResult stopped;
+    stopped.asked = 4;
+    stopped.cancelled = true;
+    EXPECT_FALSE(stopped.complete());
+    EXPECT_EQ(stopped.failuretext(), QStringLiteral("stopped before every server had answered"));
+}
+
 TEST(FanOutScheduler, TwelveTargetsNeverMoreThanTenAtOnce)
 {
     constexpr int kJobs = 12;

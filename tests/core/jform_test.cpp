@@ -7,6 +7,7 @@
 #include "core/jform.h"
 #include "core/topbar.h"
 #include "core/waitframe.h"
+#include "sim/collector/cmdrecorder.h"
 #include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/fakeservices.h"
@@ -16,8 +17,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -127,7 +131,7 @@ struct TwoCollectors : ::testing::Test
         Tjform single(nullptr, false);
         single.settarget(serv, col);
         plat::StringGrid grid;
-        return single.mysingleselect(QStringLiteral(" from nodes"), kColumns, grid);
+        return single.mysingleselect(QStringLiteral(" from nodes"), kColumns, grid).count;
     }
     static int countRows(const plat::StringGrid &g, const QString &serv)
     {
@@ -152,7 +156,7 @@ TEST_F(TwoCollectors, MergeOfThreeServersOfTwoCollectors)
     // Every server from 5.5: all three; the platform column only where 8.1 has it.
     EXPECT_EQ(window.buildselcols(kColumns), QStringLiteral("node_name,''"));
     plat::StringGrid grid;
-    ASSERT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0), a + b + c);
+    ASSERT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0).count, a + b + c);
     EXPECT_EQ(grid.colCount(), 3);
     for (int r = 0; r < grid.rowCount(); ++r) {
         const QString serv = grid.cell(0, r);
@@ -164,7 +168,7 @@ TEST_F(TwoCollectors, MergeOfThreeServersOfTwoCollectors)
     EXPECT_EQ(grid.cell(0, grid.rowCount() - 1), QStringLiteral("SRVC"));
 
     // 6.1 and later: the 5.5.9 server adds no rows.
-    ASSERT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 61), a + c);
+    ASSERT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 61).count, a + c);
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVA")), a);
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVB")), 0);
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVC")), c);
@@ -178,7 +182,10 @@ TEST_F(TwoCollectors, AServerNotDefinedIsNeverAsked)
     EXPECT_EQ(window.mytservnum(), -1);
     ui->answer(plat::Answer::Ok);
     plat::StringGrid grid;
-    EXPECT_EQ(window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0), 0);
+    const korv::RequestResult none =
+        window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_FALSE(none.complete());
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(served(0) + served(1), 0);
@@ -188,27 +195,67 @@ TEST_F(TwoCollectors, AServerNotDefinedIsNeverAsked)
     EXPECT_FALSE(window.crossmode);
     EXPECT_EQ(window.mytserv(), QStringLiteral("SRVA"));
     EXPECT_EQ(window.mytservnum(), 0);
-    EXPECT_GT(window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0), 0);
+    EXPECT_GT(
+        window.mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid, 0).count,
+        0);
     EXPECT_EQ(grid.cell(0, 0), QStringLiteral("SRVA"));
+}
+
+TEST_F(TwoCollectors, AFanOutNamesTheServersThatDidNotAnswer)
+{
+    const int a = rowsOf(QStringLiteral("SRVA"), 0);
+    const int b = rowsOf(QStringLiteral("SRVB"), 0);
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    Tjform window(nullptr, true);
+    window.settarget(QStringLiteral("All servers"), -2);
+    plat::StringGrid grid;
+    const korv::RequestResult res = window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0);
+    EXPECT_EQ(res.count, a + b);
+    EXPECT_EQ(res.asked, 3);
+    EXPECT_FALSE(res.complete());
+    ASSERT_EQ(res.failed.size(), 1);
+    EXPECT_EQ(res.failed[0].serv, QStringLiteral("SRVC"));
+    EXPECT_EQ(res.failed[0].col, 1);
+    EXPECT_EQ(res.rc, -1);
+    EXPECT_EQ(res.failuretext(), QStringLiteral("1 of 3 servers did not answer: SRVC (-1)"));
+}
+
+TEST_F(TwoCollectors, FilterListsOfAMultiServerWindowListEachValueOnce)
+{
+    QStringList one;
+    Tjform single(nullptr, false);
+    single.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_GT(single.mylist_anything(QStringLiteral("select devclass_name from devclasses"), one, QString()),
+              0);
+
+    Tjform window(nullptr, true);
+    window.settarget(QStringLiteral("All servers"), -2);
+    QStringList all{QStringLiteral("kept")};
+    const int rows = window.mylist_anything(QStringLiteral("select devclass_name from devclasses"), all,
+                                            QStringLiteral("append"));
+    // The demo servers share device class names: each is listed once.
+    EXPECT_LT(all.size() - 1, rows);
+    EXPECT_EQ(all.first(), QStringLiteral("kept"));
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size()) << all.join(u',').toStdString();
+    for (const QString &v : one)
+        EXPECT_TRUE(all.contains(v)) << v.toStdString();
 }
 
 TEST_F(TwoCollectors, MyperformcmdRunsTheCommandOnTheWindowsServer)
 {
+    sim::CommandRecorder rec(svc[1]->endpoint());
+    ASSERT_TRUE(rec.start());
+    colarr[1].setPort(rec.port());
     Tjform window(nullptr, false);
     window.settarget(QStringLiteral("SRVC"), 1);
-    EXPECT_EQ(window.myperformcmd(QStringLiteral("define domain NEWDOM"), QStringLiteral("x")), 1);
-    const auto domains = [&](int col) {
-        Tjform single(nullptr, false);
-        single.settarget(col == 0 ? QStringLiteral("SRVA") : QStringLiteral("SRVC"), col);
-        QStringList list;
-        single.mylist_anything(QStringLiteral("select domain_name from domains"), list, QString());
-        return list;
-    };
-    EXPECT_TRUE(domains(1).contains(QStringLiteral("NEWDOM")));
-    EXPECT_FALSE(domains(0).contains(QStringLiteral("NEWDOM")));
-
-    // A command the server refuses reports failure ("x": shown nowhere).
-    EXPECT_EQ(window.myperformcmd(QStringLiteral("define domain NEWDOM"), QStringLiteral("x")), 0);
+    // A one-character message shows nothing either way.
+    EXPECT_TRUE(window.myperformcmd(QStringLiteral("define domain NEWDOM"), QStringLiteral("x")));
+    EXPECT_FALSE(window.myperformcmd(QStringLiteral("frobnicate everything"), QStringLiteral("x")));
+    EXPECT_EQ(rec.commands(),
+              (QStringList{QStringLiteral("define domain NEWDOM"), QStringLiteral("frobnicate everything")}));
+    for (const sim::RecordedRequest &r : rec.requests())
+        EXPECT_EQ(r.server, QStringLiteral("SRVC"));
+    EXPECT_EQ(served(0), 0);
 }
 
 TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
@@ -230,7 +277,10 @@ TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
         clock.advance(1000);
     });
     plat::StringGrid grid;
-    EXPECT_EQ(window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0), a + b);
+    const korv::RequestResult res = window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0);
+    EXPECT_EQ(res.count, a + b);
+    EXPECT_TRUE(res.cancelled);
+    EXPECT_TRUE(res.failed.isEmpty());
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVA")), a);
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVC")), 0);
     ASSERT_NE(window.testcmdstop(), nullptr);
@@ -246,14 +296,22 @@ TEST_F(TwoCollectors, ParallelCommandsElevenSlots)
     window.settarget(QStringLiteral("SRVA"), 0);
     std::vector<plat::StringGrid> grids(12);
     for (int i = 0; i < kParSlots; ++i)
-        EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[size_t(i)]),
-                  i);
-    EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[11]), -1);
+        EXPECT_EQ(
+            window
+                .mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[size_t(i)])
+                .slot,
+            i);
+    EXPECT_EQ(
+        window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[11]).slot,
+        -1);
     EXPECT_TRUE(window.gettingdata());
     // Running commands keep their slots through an activation.
     window.FormActivate(&window);
     EXPECT_TRUE(window.gettingdata());
-    EXPECT_TRUE(window.waitformydoparcmd());
+    const korv::RequestResult all = window.waitformydoparcmd();
+    EXPECT_TRUE(all.complete());
+    EXPECT_EQ(all.asked, kParSlots);
+    EXPECT_EQ(all.count, kParSlots * a);
     EXPECT_FALSE(window.gettingdata());
     for (int i = 0; i < kParSlots; ++i) {
         EXPECT_EQ(window.parthreadres[size_t(i)], a) << i;
@@ -261,8 +319,9 @@ TEST_F(TwoCollectors, ParallelCommandsElevenSlots)
     }
     EXPECT_EQ(grids[11].cell(0, 0), QString());
     // The slots are free again.
-    EXPECT_EQ(window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[0]), 0);
-    EXPECT_TRUE(window.waitformydoparcmd());
+    EXPECT_EQ(
+        window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[0]).slot, 0);
+    EXPECT_TRUE(window.waitformydoparcmd().complete());
 }
 
 TEST_F(TwoCollectors, NothingRebuildsWhileTheBuildWaits)
@@ -406,4 +465,41 @@ TEST_F(TopBar, ServerButtonGivesUpWhileTheStatusPassRuns)
     });
     bar.serverbut->click();
     EXPECT_EQ(choices, 1);
+}
+
+TEST(Jform, SortgridAlternatesAndAdjustgridFollowsTheHeader)
+{
+    Tjform window(nullptr, false);
+    plat::StringGrid grid;
+    grid.setColCount(2);
+    grid.setRowCount(3);
+    grid.setRowCells(0, {QStringLiteral("b"), QStringLiteral("10")});
+    grid.setRowCells(1, {QStringLiteral("c"), QStringLiteral("9")});
+    grid.setRowCells(2, {QStringLiteral("a"), QStringLiteral("100")});
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            out << grid.cell(c, r);
+        return out;
+    };
+    // Numbers sort as numbers; the second call on a column sorts the other way.
+    window.sortgrid(grid, 1, false);
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("100")}));
+    EXPECT_EQ(window.sortcol, 1);
+    window.sortgrid(grid, 1, false);
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("100"), QStringLiteral("10"), QStringLiteral("9")}));
+    window.sortgrid(grid, 0, true);
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    QTableView view;
+    QStandardItemModel model(3, 3);
+    view.setModel(&model);
+    QHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    for (int i = 0; i < 3; ++i)
+        header.resizeSection(i, 50 + 10 * i);
+    window.adjustgrid(&view, &header);
+    EXPECT_EQ(view.columnWidth(0), 47);
+    EXPECT_EQ(view.columnWidth(1), 59);
+    EXPECT_EQ(view.columnWidth(2), 69);
 }

@@ -1,8 +1,10 @@
 // The small text dialogs run for real (the console's own UI port, the user's actions queued
 // into the dialog's event loop), the editor's saved place, and the flat button's look.
+#include "core/changepw.h"
 #include "core/editor2.h"
 #include "core/flatbutton.h"
 #include "core/getlist.h"
+#include "core/getsellist.h"
 #include "core/gettext.h"
 #include "core/globmod.h"
 #include "core/layoutfiles.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -214,4 +217,39 @@ TEST(FlatButton, GreyFlatAndSilverWhilePressed)
     EXPECT_EQ(pixel(1, 1), QColor(0xC0, 0xC0, 0xC0)); // no focus or default border inside the frame
     b.setDown(false);
     EXPECT_EQ(pixel(1, 1), QColor(0xE0, 0xE0, 0xE0));
+}
+
+TEST(SmallDialogs, ButtonsSitInOneRowAndCancelDeclines)
+{
+    struct Case
+    {
+        std::function<QDialog *()> create;
+        QStringList names; // the row's buttons; the last declines
+    };
+    const Case cases[] = {
+        {[] { return new Tgettext_f; }, {"okbut", "cancelbut"}},
+        {[] { return new Tgetlist_f; }, {"okbut"}},
+        {[] { return new Tgetsellist_f; }, {"okbut", "cancelbut"}},
+        {[] { return new Tchangepw_f(QStringLiteral("SRV1"), QStringLiteral("ADMIN"), 0); },
+         {"okbut", "cancelbut"}},
+        {[] { return new Teditor2_f; }, {"savebut", "quitbut"}},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QDialog> dlg(c.create());
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        const auto boxes = dlg->findChildren<QDialogButtonBox *>();
+        ASSERT_EQ(boxes.size(), 1);
+        ASSERT_EQ(boxes[0]->buttons().size(), c.names.size());
+        for (const QString &name : c.names) {
+            auto *b = dlg->findChild<QPushButton *>(name);
+            ASSERT_NE(b, nullptr) << name.toStdString();
+            EXPECT_NE(boxes[0]->buttonRole(b), QDialogButtonBox::InvalidRole);
+        }
+        if (c.names.size() < 2)
+            continue;
+        dlg->show();
+        dlg->setResult(-1);
+        dlg->findChild<QPushButton *>(c.names.last())->click();
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    }
 }

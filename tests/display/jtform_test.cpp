@@ -55,6 +55,37 @@ TEST(Jtform, StoredWidthsOfTenOrLessAreIgnored)
     EXPECT_EQ(grid->columnWidth(2), 60);
 }
 
+TEST(Jtform, FramesReachTheWindowsOwnOperations)
+{
+    struct Window : Tjtform
+    {
+        using Tjtform::Tjtform;
+        int clicks2 = 0;
+        void hgclick2(QWidget *) override { ++clicks2; }
+        QString getcmd(int col, int row) override
+        {
+            return QStringLiteral("upd vol #%1& acc=$$$ %2").arg(col).arg(row);
+        }
+        QString getquery(int gridtag, int col) override
+        {
+            return QStringLiteral("q vol %1 %2").arg(gridtag).arg(col);
+        }
+    };
+    Window win(nullptr, false, 79);
+    auto *hg = new Theadgrid_f(&win, &win);
+    win.Loaded();
+    ASSERT_EQ(hg->myparent, static_cast<korv::HeadgridOwner *>(&win));
+    EXPECT_EQ(hg->myparent->getcmd(2, 5), QStringLiteral("upd vol #2& acc=$$$ 5"));
+    EXPECT_EQ(hg->myparent->getquery(1, 3), QStringLiteral("q vol 1 3"));
+    hg->myparent->hgclick2(hg);
+    EXPECT_EQ(win.clicks2, 1);
+    // The base answers nothing.
+    Tjtform plain(nullptr, false, 80);
+    korv::HeadgridOwner *owner = &plain;
+    EXPECT_EQ(owner->getcmd(0, 0), QString());
+    EXPECT_EQ(owner->getquery(0, 0), QString());
+}
+
 TEST(Jtform, BindsItsFramesAndTheirPopup)
 {
     Tjtform win(nullptr, true, 78);

@@ -417,3 +417,34 @@ TEST_F(DefWindows, NewcomerDefinesTheCollectorLogsOnAndSeesTheServers)
     EXPECT_EQ(servers.hg->rowcount(), int(col.svc->collector().usedSlots().size()));
     EXPECT_GE(rowOf(servers.hg, QStringLiteral("PROD01")), 0);
 }
+
+// --- layouts -----------------------------------------------------------------------------------
+
+TEST_F(DefWindows, FieldsHoldHostNamesDescriptionsAndWholeInstanceItems)
+{
+    Tdefcol_f coldlg(nullptr, -1);
+    coldlg.show();
+    // The widest instance item is shown whole, drop-down arrow beside it.
+    for (int i = 0; i < coldlg.combo_port->count(); ++i) {
+        const QString item = coldlg.combo_port->itemText(i);
+        EXPECT_GT(coldlg.combo_port->width(), coldlg.combo_port->fontMetrics().horizontalAdvance(item) + 16)
+            << item.toStdString();
+    }
+    EXPECT_GE(coldlg.combo_port->width(), coldlg.combo_port->sizeHint().width());
+
+    Teditserv_f servdlg(nullptr, korv::kNewServer, 0);
+    servdlg.show();
+    const QString host = QStringLiteral("backup-server-01.branch-office.example.net");
+    const QString desc = QStringLiteral("Backup server of the branch office, second floor");
+    for (QLineEdit *ed : {servdlg.ed_host, servdlg.ed_name, servdlg.ed_admin}) {
+        EXPECT_GT(ed->width(), ed->fontMetrics().horizontalAdvance(host)) << ed->objectName().toStdString();
+    }
+    EXPECT_GT(servdlg.ed_desc->width(), servdlg.ed_desc->fontMetrics().horizontalAdvance(desc));
+    // Each field has its label beside it, and the label greys out with nothing else.
+    auto *lab = servdlg.findChild<QLabel *>(QStringLiteral("lab_ed_host"));
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->buddy(), servdlg.ed_host);
+    EXPECT_EQ(lab->text(), QStringLiteral("Hostname or IP address of the ISP server :"));
+    EXPECT_EQ(servdlg.ed_pass->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(servdlg.ed_desc->maxLength(), 150);
+}

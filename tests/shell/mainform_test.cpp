@@ -6,6 +6,7 @@
 #include "core/credentials.h"
 #include "core/globmod.h"
 #include "core/logon.h"
+#include "core/newlogon.h"
 #include "core/utils.h"
 #include "shell/mainform.h"
 #include "shell/statuspass.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -244,6 +246,7 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     tservrow changed;
     changed.assign(table);
     changed[slotOf(QStringLiteral("PROD01"))].setTemp(true);
+    ASSERT_TRUE(w.attpanel->isVisibleTo(&w)); // DR01 has a request pending
     w.setfetch([&](const QList<int> &) {
         return QList<FetchedTable>{{0, 0, changed.bytes().left(tservrow::size - 100)}};
     });
@@ -254,7 +257,57 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     EXPECT_EQ(w.lastpass().overall, kStateCollectorLost);
     EXPECT_EQ(balloons, QList<QString>{QStringLiteral("Connection to a collector has been lost !")});
     EXPECT_EQ(visibleButtons(w), 8);
-    EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("PROD01")))), colourOf(kStateOnline));
+    // The states are out of date: every button shows them as unknown, none flashes, and the
+    // attention alert stays.
+    for (const QString &name :
+         {QStringLiteral("PROD01"), QStringLiteral("DR01"), QStringLiteral("LEGACY01")}) {
+        SCOPED_TRACE(name.toStdString());
+        const Tservbutton *but = buttonOf(w, slotOf(name));
+        ASSERT_NE(but, nullptr);
+        EXPECT_EQ(shown(but), QColor::fromRgb(fromTColor(kUnknownColour)));
+        EXPECT_TRUE(but->toolTip().endsWith(
+            QStringLiteral("State unknown: the connection to the collector has been lost")));
+    }
+    for (int tick = 0; tick < 2; ++tick) {
+        w.flashtick();
+        EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("DR01")))),
+                  QColor::fromRgb(fromTColor(kUnknownColour)));
+    }
+    EXPECT_TRUE(w.attpanel->isVisibleTo(&w));
+
+    // The collector answers again: the states show once more.
+    w.setfetch([&](const QList<int> &) { return QList<FetchedTable>{{0, 0, changed.bytes()}}; });
+    w.statusupdate();
+    EXPECT_EQ(shown(buttonOf(w, slotOf(QStringLiteral("PROD01")))), colourOf(kStateNotResponding));
+}
+
+// "New logon" names the server it verifies on; a refused password does not stay in its field.
+TEST_F(MainformSim, NewLogonNamesItsServerAndForgetsARefusedPassword)
+{
+    Tnewlogon_f dlg(QString(), QStringLiteral("PROD01"), 0);
+    EXPECT_EQ(dlg.servname->text(), QStringLiteral("PROD01"));
+    const struct
+    {
+        const char16_t *admin;
+        const char16_t *message;
+    } refused[] = {
+        {u"admin", u"The password for this administrator is not valid : admin"},
+        {u"nobody", u"The server does not recognize this administrator : nobody"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(QString::fromUtf16(r.admin).toStdString());
+        dlg.adm->setText(QString::fromUtf16(r.admin));
+        dlg.pw->setText(QStringLiteral("wrong"));
+        dlg.okbutClick();
+        EXPECT_EQ(dlg.msg1->text(), QString::fromUtf16(r.message));
+        EXPECT_TRUE(dlg.pw->text().isEmpty());
+        EXPECT_EQ(dlg.adm->text(), QString::fromUtf16(r.admin));
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+    }
+    dlg.adm->setText(QStringLiteral("admin"));
+    dlg.pw->setText(QStringLiteral("admin"));
+    dlg.okbutClick();
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
 }
 
 TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)
@@ -294,6 +347,31 @@ TEST_F(MainformSim, SecondCollectorShowsTheComboAndAnOldOneIsRefused)
                   "This viewer and the collector are at different version levels, collector: 4.2 or less  "
                   "viewer: 9.5"));
     EXPECT_EQ(currentcol, 0);
+
+    // Versions compare by their major and minor numbers, not by their first three characters.
+    const struct
+    {
+        const char *hello;
+        const char *shown; // empty: accepted
+    } versions[] = {{"9.51.0.0", "9.51"}, {"10.5.0.0", "10.5"}, {"9.5.7.1", ""}};
+    for (const auto &v : versions) {
+        SCOPED_TRACE(v.hello);
+        auto other = startCollector(config(QString::fromLatin1(v.hello)));
+        ASSERT_TRUE(other);
+        addCollector(2, QStringLiteral("Other"), *other);
+        if (*v.shown) {
+            ui.answer(plat::Answer::Ok);
+            EXPECT_EQ(w.selectcollector(2), 3);
+            EXPECT_EQ(ui.shown().back().text,
+                      QStringLiteral("This viewer and the collector (Other) are at different version levels, "
+                                     "collector: %1  viewer: 9.5")
+                          .arg(QLatin1String(v.shown)));
+            EXPECT_EQ(currentcol, 0);
+        } else {
+            EXPECT_EQ(w.selectcollector(2), 0);
+            EXPECT_EQ(currentcol, 2);
+        }
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/tdatetime.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
+#include "shell/mainmenu.h"
 #include "shell/navigator.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -40,6 +42,7 @@ class ProbeWindow : public Tjform
 public:
     using Tjform::Tjform;
     int builds = 0;
+    int updates = 0;
     int colsaves = 0;
     int alternative = -1;
     std::function<void()> duringbuild;
@@ -49,6 +52,11 @@ public:
         ++builds;
         if (auto f = std::exchange(duringbuild, nullptr))
             f();
+    }
+    void updatecontent() override
+    {
+        ++updates;
+        Tjform::updatecontent();
     }
     int alternateshow(bool, int) override { return alternative; }
     void savecols() override { ++colsaves; }
@@ -371,9 +379,11 @@ TEST_F(MainWindows, CountdownOnTheManualClock)
     // The gauge started over (its own 5-second tick may have come at the same moment).
     EXPECT_LE(main->updprogress->value(), tautoupdate::kStepSeconds);
 
-    // "Update now" starts the interval over.
+    // "Update now" starts the interval over; it reaches the window's own updatecontent.
     tick(3 * 60000);
+    const int updates = pools->updates;
     main->updatebut->click();
+    EXPECT_EQ(pools->updates, updates + 1);
     EXPECT_EQ(pools->builds, 3);
     tick(4 * 60000);
     EXPECT_EQ(pools->builds, 3);
@@ -390,7 +400,8 @@ TEST_F(MainWindows, VersionCheckEveryFourWeeks)
 {
     int checks = 0;
     bool windowopen = true;
-    main->hooks.versioncheck = [&] {
+    nav->hooks.versioncheck = [&](bool automatic) {
+        EXPECT_TRUE(automatic);
         ++checks;
         return !windowopen;
     };
@@ -420,6 +431,78 @@ TEST_F(MainWindows, VersionCheckEveryFourWeeks)
     ctx->lastautoverscheck = 0;
     tick(60000);
     EXPECT_EQ(checks, 3);
+}
+
+namespace {
+
+QAction *actionnamed(const QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->findChildren<QAction *>();
+    for (QAction *a : actions)
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+// Each entry point of the main window and the navigator that opens a window or the version
+// check reaches the factory once: its refusal shows once, and a built window opens once.
+TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
+{
+    const QString checkrefused = QStringLiteral("\"Check for updates\" is not available in this version");
+    const struct
+    {
+        const char *what;
+        std::function<void()> run;
+        QString text;
+    } cases[] = {
+        {"attention panel Show", [&] { main->showbut->click(); }, korv::notavailablemessage(176)},
+        {"button popup Open monitor window",
+         [&] {
+             main->clickedserv = 1;
+             main->toolpopup->defaultAction()->trigger();
+         },
+         korv::notavailablemessage(korv::kFirstConsoleWin + 1)},
+        {"menu Open monitor window", [&] { main->mainmenuClick(korv::kMenuMonitor); },
+         korv::notavailablemessage(korv::kFirstConsoleWin)},
+        {"navigator Open monitor window",
+         [&] {
+             main->clickedserv = 3;
+             actionnamed(nav->servpopup, QStringLiteral("Open monitor window"))->trigger();
+         },
+         korv::notavailablemessage(korv::kFirstConsoleWin + 3)},
+        {"menu Check for updates", [&] { main->mainmenuClick(korv::kMenuCheckUpdates); }, checkrefused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = ui.count();
+        ui.answer(plat::Answer::Ok);
+        c.run();
+        ASSERT_EQ(ui.count(), before + 1);
+        EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Info"));
+        EXPECT_EQ(ui.shown().back().text, c.text);
+        EXPECT_TRUE(nav->openforms().isEmpty());
+    }
+
+    // As with windows whose class is not built, the navigator's item is disabled meanwhile.
+    EXPECT_FALSE(actionnamed(nav->groupmenus[0], QStringLiteral("Check for updates"))->isEnabled());
+
+    // The automatic check says nothing while the version check is not built.
+    ctx->autoverscheck = true;
+    ctx->lastautoverscheck = 0;
+    tick(60000);
+    EXPECT_EQ(ctx->lastautoverscheck, 0);
+
+    // Once the class of window 176 is built, "Show" opens it for the current server.
+    const QString cls = QString::fromLatin1(korv::formrow(176)->cls);
+    ASSERT_TRUE(korv::registerwindow(
+        {cls, [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); }, true, {}}));
+    main->showbut->click();
+    korv::unregisterwindow(cls);
+    ASSERT_EQ(nav->openforms().size(), 1);
+    EXPECT_EQ(nav->openforms().first()->property("winnum").toInt(), 176);
+    EXPECT_EQ(nav->openforms().first()->mytserv(), QStringLiteral("ALPHA"));
 }
 
 TEST_F(MainWindows, AutomaticUpdateNeverRunsTwiceAtOnce)

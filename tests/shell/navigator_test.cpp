@@ -10,8 +10,10 @@
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/request.h"
+#include "core/utils.h"
 #include "shell/formclasses.h"
 #include "shell/navigator.h"
+#include "shell/placement.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/filestore.h"
@@ -22,10 +24,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -162,6 +166,19 @@ TEST_F(Navigator, FiftySlotsThenTheLowestFreedOne)
     EXPECT_EQ(nav->openwindows[3].window->mywinslot, 3);
     EXPECT_EQ(nav->startwindow(29, QString(), QString(), -1), 7);
     EXPECT_EQ(nav->openforms().size(), korv::kWinSlots);
+}
+
+// Windows without a stored position do not open on top of one another.
+TEST_F(Navigator, NewWindowsCascade)
+{
+    QList<QPoint> places;
+    for (int win : {29, 22, 29}) {
+        const int slot = nav->startwindow(win, QString(), QString(), -1);
+        ASSERT_GE(slot, 1);
+        places.append(nav->openwindows[size_t(slot)].window->pos());
+    }
+    EXPECT_EQ(places[1], places[0] + QPoint(kCascadeStep, kCascadeStep));
+    EXPECT_EQ(places[2], places[1] + QPoint(kCascadeStep, kCascadeStep));
 }
 
 TEST_F(Navigator, RefusalsTakeNoSlot)
@@ -405,4 +422,31 @@ TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
     QFile file(opened);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
+}
+
+// On the first show the open panels have their open heights (the splitter had no height of its
+// own before), their headers whole and their bodies showing.
+TEST_F(Navigator, OpenPanelsHaveTheirHeightsOnTheFirstShow)
+{
+    nav->show();
+    QCoreApplication::processEvents();
+    const struct
+    {
+        QWidget *panel;
+        int height;
+        const char *toggle;
+    } panels[] = {
+        {nav->fastpanel, 115, "fastbut"}, {nav->funcpanel, 200, "funcbut"}, {nav->winpanel, 102, "winbut"}};
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.toggle);
+        EXPECT_EQ(p.panel->height(), scaledpi(p.height));
+        const auto *toggle = nav->findChild<QToolButton *>(QString::fromLatin1(p.toggle));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->text(), QStringLiteral("-"));
+        EXPECT_TRUE(p.panel->rect().contains(toggle->geometry()));
+    }
+    EXPECT_GT(nav->fastlist->height(), 40);
+    // The last function group shows whole.
+    const QLabel *last = nav->grouplabels.last();
+    EXPECT_LE(last->mapTo(nav->funcpanel, QPoint(0, last->height())).y(), nav->funcpanel->height());
 }

@@ -8,6 +8,9 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -228,6 +231,28 @@ TEST_F(ServerGrid, TheDialogEndsWithTheServerOfADoubleClickAfterATick)
     Tservselect_f single(nullptr, false, 0);
     EXPECT_EQ(single.windowTitle(), QStringLiteral("Select server"));
     EXPECT_TRUE(single.botpanel->isHidden());
+}
+
+// The dialog opens at a size that shows every row and column it has, with and without the
+// views column and the "Go" panel.
+TEST_F(ServerGrid, TheDialogShowsAllItsRows)
+{
+    QTemporaryDir views;
+    korv::state().datafolder = views.path() + u'/';
+    for (bool cross : {false, true}) {
+        SCOPED_TRACE(cross);
+        Tservselect_f dlg(nullptr, cross, 0);
+        dlg.show();
+        QCoreApplication::processEvents();
+        const QTableWidget *grid = dlg.servgrid;
+        EXPECT_GE(grid->viewport()->height(), grid->verticalHeader()->length());
+        EXPECT_GE(grid->viewport()->width(), grid->horizontalHeader()->length());
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        const QRect last = grid->visualItemRect(grid->item(grid->rowCount() - 1, grid->columnCount() - 1));
+        EXPECT_TRUE(grid->viewport()->rect().contains(last));
+        dlg.close();
+    }
 }
 
 TEST_F(ServerGrid, TheViewsWindowSavesOpensAndDeletesViews)

@@ -4,9 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QThread>
+#include <future>
+#include <mutex>
 
 using testsupport::SimCollector;
+
+namespace {
+
+// Waits for what another thread does; the limit only ends a test that went wrong.
+bool waitUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer limit(20000);
+    while (!done() && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    return done();
+}
+
+} // namespace
 
 TEST(SimFaultText, ParsesWhatTheHelpDescribesAndRefusesTheRest)
 {
@@ -67,20 +84,83 @@ TEST_F(SimCollector, EachFaultGivesWhatTheConsoleExpects)
     EXPECT_EQ(call(u"X", QString(), u"I").raw.size(), 26288);
 }
 
-TEST_F(SimCollector, RefusedConnectionsAndDelays)
+TEST_F(SimCollector, RefusedConnectionsDelaysAndHeldReplies)
 {
     svc->addFault(*sim::parseFault(QStringLiteral("refuse")));
     EXPECT_EQ(call(u"X", QString(), u"E").retcode, -1);
     svc->clearFaults();
     EXPECT_EQ(call(u"X", QString(), u"E").retcode, 0);
 
-    // The reply comes, only later; other requests are served meanwhile.
+    // A delay runs on the service's clock: the reply comes once the clock has moved on, and
+    // other requests are served meanwhile.
+    korv::ManualClock clock;
+    svc->stop();
+    svc->setClock(&clock);
+    std::mutex logMutex;
+    QStringList log;
+    svc->setLog([&](const QString &line) {
+        std::lock_guard lock(logMutex);
+        log.append(line);
+    });
+    ASSERT_TRUE(svc->start());
     svc->addFault(*sim::parseFault(QStringLiteral("delay=150@O/L")));
-    QElapsedTimer timer;
-    timer.start();
-    const proto::Reply late = call(u"O", QString(), u"L");
-    EXPECT_GE(timer.elapsed(), 150);
-    EXPECT_EQ(late.retcode, 0);
-    EXPECT_EQ(late.grid.cell(0, 0).left(3), QStringLiteral("9.5"));
+    auto late = std::async(std::launch::async, [&] { return call(u"O", QString(), u"L"); });
+    // Answered by the dispatcher and waiting for its time: only the delay's ticker is left.
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(logMutex);
+        return !log.isEmpty() && log.back().startsWith(QStringLiteral("O/L")) && clock.tickerCount() == 1;
+    }));
+    EXPECT_EQ(call(u"X", QString(), u"E").retcode, 0);
+    clock.advance(149);
+    EXPECT_EQ(late.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    clock.advance(1);
+    const proto::Reply reply = late.get();
+    EXPECT_EQ(reply.retcode, 0);
+    EXPECT_EQ(reply.grid.cell(0, 0).left(3), QStringLiteral("9.5"));
 
+    // A held reply goes out when the test releases it, not before.
+    svc->clearFaults();
+    const auto gate = svc->hold(u'O', u'L');
+    auto held = std::async(std::launch::async, [&] { return call(u"O", QString(), u"L"); });
+    ASSERT_TRUE(gate->waitArrived());
+    EXPECT_EQ(call(u"X", QString(), u"E").retcode, 0);
+    EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    gate->release();
+    EXPECT_EQ(held.get().retcode, 0);
+    EXPECT_EQ(call(u"O", QString(), u"L").retcode, 0) << "held once";
+    svc.reset(); // before the clock its connections ran on
+}
+
+TEST_F(SimCollector, StalledClientsStarveNoOneAndRunOutOfTime)
+{
+    korv::ManualClock clock;
+    svc->setClock(&clock);
+    // Part of a header, or a whole header and part of its payload; then nothing more.
+    const proto::Frame f = proto::frameFor(request(u"O", QString(), u"L"), 7);
+    const QByteArray frame = f.head.pack() + f.payload;
+    std::vector<std::unique_ptr<QTcpSocket>> stalled;
+    for (int i = 0; i < 100; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, svc->port());
+        ASSERT_TRUE(s->waitForConnected(10000));
+        s->write(frame.left(i % 2 ? 5 : tsockhead::kSize + 3));
+        ASSERT_TRUE(s->waitForBytesWritten(10000));
+        stalled.push_back(std::move(s));
+    }
+    // Every one of them was taken up and waits for the rest of its frame.
+    ASSERT_TRUE(waitUntil([&] { return clock.tickerCount() == 100; }));
+
+    const proto::Reply hello = call(u"O", QString(), u"L");
+    EXPECT_TRUE(hello.delivered);
+    EXPECT_EQ(hello.retcode, 0);
+    for (auto &s : stalled)
+        EXPECT_EQ(s->state(), QAbstractSocket::ConnectedState);
+
+    clock.advance(sim::CollectorService::kFrameDeadlineMs);
+    for (auto &s : stalled) {
+        if (s->state() != QAbstractSocket::UnconnectedState)
+            s->waitForDisconnected(10000);
+        EXPECT_EQ(s->state(), QAbstractSocket::UnconnectedState);
+    }
+    svc.reset(); // before the clock its connections ran on
 }

@@ -3,6 +3,8 @@
 
 #include "collectorsim.h"
 
+#include "core/quarterhour.h"
+#include "platform/tdatetime.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/dispatcher.h"
 #include "sim/collector/ispserver.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -436,6 +439,95 @@ TEST_F(SimCollector, ARestartKeepsWhatWasStored)
     EXPECT_EQ(call(u"X", server(), u"H").raw, settings);
     EXPECT_EQ(call(u"O", server(), u"C").grid.cell(0, 0), QStringLiteral("kept"));
     EXPECT_TRUE(svc->collector().server(slot).inuse());
+}
+
+TEST_F(SimCollector, TheStateIsForTheCollectorsUserOnly)
+{
+    // A state folder the collector creates, holding every kind of file it keeps.
+    config.stateDir = dir.filePath(QStringLiteral("state"));
+    restart();
+    defineServer();
+    ASSERT_EQ(upload('A', randomBytes(2200, 3), -1).retcode, 0);
+    ASSERT_EQ(call(u"P", server(), u"C", u"notes").retcode, 0);
+    ASSERT_EQ(call(u"P", server(), u"N", u"node1.txt", u"a comment").retcode, 0);
+    ASSERT_EQ(call(u"P", server(), u"X", u"rep\\daily.txt", u"a report").retcode, 0);
+    ASSERT_EQ(call(u"S", server(), u"select node_name from nodes").retcode, 0);
+    ASSERT_EQ(call(u"X", server(), u"K", u"0", QString(), u"100").retcode, 0);
+    svc->collector().setServerDown(slot, true);
+
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    int files = 0;
+    QDirIterator it(config.stateDir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList seen{config.stateDir};
+    while (it.hasNext())
+        seen.append(it.next());
+    for (const QString &path : seen) {
+        const QFileInfo info(path);
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(info.permissions() & others, QFileDevice::Permissions());
+        EXPECT_EQ(info.permissions() & owner,
+                  info.isDir() ? owner : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        files += info.isFile();
+    }
+    for (const char *name : {"servers.dat", "messages.log"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(config.stateDir).filePath(QLatin1String(name)))) << name;
+    EXPECT_GE(files, 8);
+}
+
+TEST_F(SimCollector, QuarterHourSamplesParseAsTheConsoleReadsThem)
+{
+    const proto::Reply reply = call(u"X", server(), u"A");
+    ASSERT_EQ(reply.retcode, 0);
+    korv::QuarterHourBlock block;
+    ASSERT_TRUE(block.assign(reply.raw)) << reply.raw.size();
+
+    // The server's disk pools, slot 1 left free.
+    const sim::IspResult disk = *svc->collector().withIsp(slot, [](sim::IspServer &isp) {
+        return isp.runSelect(QStringLiteral("select stgpool_name from stgpools where devclass='DISK' "
+                                            "order by stgpool_name"),
+                             QStringLiteral("ADMIN"));
+    });
+    ASSERT_FALSE(disk.rows.isEmpty());
+    QStringList names;
+    for (int j : block.usedPools())
+        names.append(block.poolName(j));
+    ASSERT_EQ(names.size(), disk.rows.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], disk.rows[i].value(0));
+    EXPECT_TRUE(block.poolName(1).isEmpty());
+
+    // Three days of samples, a quarter hour apart, the newest at most a quarter hour old.
+    const QList<int> walk = block.walk();
+    ASSERT_EQ(walk.size(), 3 * 96);
+    for (qsizetype i = 1; i < walk.size(); ++i)
+        ASSERT_NEAR(block.time(walk[i]) - block.time(walk[i - 1]), 1.0 / 96, 1e-7) << i;
+    const double now = plat::toTDateTime(QDateTime::currentDateTime());
+    EXPECT_LE(block.time(walk.back()), now);
+    EXPECT_GT(block.time(walk.back()), now - 2.0 / 96);
+    for (int s : walk) {
+        EXPECT_GE(block.logPct(s), 0);
+        EXPECT_LE(block.logPct(s), 100);
+        EXPECT_LT(block.poolPctA(s, block.usedPools().front()), 100);
+    }
+    // The same block again (times aside, which follow the clock).
+    EXPECT_EQ(call(u"X", server(), u"A").raw.left(korv::QuarterHourBlock::kOffRing),
+              reply.raw.left(korv::QuarterHourBlock::kOffRing));
+}
+
+TEST_F(SimCollector, AVolumeGoesIntoTheVaultSlotItNames)
+{
+    const auto params = proto::vaultSlotParams({QStringLiteral("VAULT1"), 12, QStringLiteral("A00012L6")});
+    EXPECT_EQ(params, (std::array<QString, 3>{u"VAULT1"_qs, u"12"_qs, u"A00012L6"_qs}));
+    ASSERT_EQ(call(u"V", server(), u"N", params[0], params[1], params[2]).retcode, 0);
+    ASSERT_EQ(call(u"V", server(), u"N", u"vault1", u"3", u"B00003L6").retcode, 0);
+    EXPECT_EQ(svc->collector().files(sim::Area::Vault).read(QStringLiteral("VAULT1.slots")),
+              QByteArray("3=B00003L6\n12=A00012L6\n"));
+    // The slot is a number; the old order (slot, volume, vault) is refused.
+    EXPECT_EQ(call(u"V", server(), u"N", u"12", u"A00012L6", u"VAULT1").retcode, 3);
+    EXPECT_EQ(call(u"V", server(), u"N", u"VAULT1", u"0", u"X").retcode, 3);
 }
 
 TEST(SimCollectorKeys, EverySubsystemOneKeyOfTheCollectorIsAnswered)

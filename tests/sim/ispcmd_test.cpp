@@ -8,14 +8,14 @@ using namespace sim;
 
 TEST(IspCommandWords, AbbreviationsFollowTheUpperCasePrefix)
 {
-    const struct { const char *spec, *word; bool match; } cases[] = {
+    const struct { const char *abbrev, *word; bool match; } cases[] = {
         {"UPDate", "upd", true},   {"UPDate", "UPDATE", true}, {"UPDate", "up", false},
         {"UPDate", "updates", false}, {"Query", "q", true},    {"ADmin", "adm", true},
         {"ADmin", "a", false},     {"NOde", "no", true},       {"NOde", "nod", true},
         {"STGpool", "stg", true},  {"STGpool", "st", false},   {"Format", "f", true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(abbrevMatches(QLatin1String(c.spec), QLatin1String(c.word)), c.match) << c.spec << " " << c.word;
+        EXPECT_EQ(abbrevMatches(QLatin1String(c.abbrev), QLatin1String(c.word)), c.match) << c.abbrev << " " << c.word;
 }
 
 TEST(IspCommandWords, UnescapingAndParsing)

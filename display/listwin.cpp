@@ -1,0 +1,187 @@
+#include "display/listwin.h"
+
+#include "core/trace.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "display/jtform.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korv {
+
+std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns)
+{
+    std::vector<HeadgridColumn> out;
+    out.reserve(columns.size());
+    // A width of 0 would hide the column; the frame widens every column to its caption.
+    for (const ListColumn &c : columns)
+        out.push_back(HeadgridColumn{c.caption, std::max(c.width, 1), c.centred, c.code, c.astext});
+    return out;
+}
+
+QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns)
+{
+    QList<tselcoldesc> out;
+    for (const ListColumn &c : columns)
+        if (!c.select.isEmpty())
+            out.append(tselcoldesc{c.select, c.vers});
+    return out;
+}
+
+ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup,
+                     const std::vector<ListAction> &buttons, bool statusbar)
+    : QObject(window)
+    , m_window(window)
+    , m_columns(std::move(columns))
+    , m_statusbar(statusbar)
+{
+    layout = new QVBoxLayout(window);
+    if (!buttons.empty()) {
+        auto *row = new QHBoxLayout;
+        for (const ListAction &b : buttons) {
+            auto *but = new QPushButton(b.caption, window);
+            but->setObjectName(b.name);
+            if (!b.shortcut.isEmpty())
+                but->setShortcut(QKeySequence(b.shortcut));
+            connect(but, &QPushButton::clicked, this, guarded(b.handler));
+            row->addWidget(but);
+            m_buttons.emplace_back(but, b);
+        }
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+
+    hg = new Theadgrid_f(window, window);
+    hg->setObjectName(QStringLiteral("hg"));
+    hg->setcolumns(headercolumns(m_columns));
+    layout->addWidget(hg, 1);
+
+    status = new QLabel(window);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setFrameShape(QFrame::StyledPanel);
+    status->setVisible(m_statusbar);
+    layout->addWidget(status);
+
+    if (!popup.empty()) {
+        pop1 = new QMenu(window);
+        pop1->setObjectName(QStringLiteral("pop1"));
+        for (const ListAction &p : popup) {
+            if (p.caption.isEmpty()) {
+                pop1->addSeparator();
+                continue;
+            }
+            QAction *a = pop1->addAction(p.caption);
+            a->setObjectName(p.name);
+            a->setData(p.vers);
+            a->setProperty(kActionTag, p.tag);
+            if (!p.shortcut.isEmpty()) {
+                a->setShortcut(QKeySequence(p.shortcut));
+                a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                window->addAction(a);
+            }
+            connect(a, &QAction::triggered, this, guarded(p.handler));
+        }
+        hg->localgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(hg->localgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+            adjustactions();
+            pop1->popup(hg->localgrid->viewport()->mapToGlobal(pos));
+        });
+    }
+    connect(hg, &Theadgrid_f::rowchanged, this, &ListBlock::adjustactions);
+    connect(hg, &Theadgrid_f::rowsshown, this, &ListBlock::adjustactions);
+    adjustactions();
+}
+
+std::function<void()> ListBlock::guarded(std::function<void()> handler)
+{
+    return [this, handler = std::move(handler)] {
+        // One request at a time per window: a handler waits for nothing and starts nothing while
+        // the window gets its data.
+        if (m_window->busy()) {
+            tracelog(QStringLiteral("Window ") + m_window->objectName() +
+                     QStringLiteral(" action refused while getting data"));
+            return;
+        }
+        if (handler)
+            handler();
+    };
+}
+
+QPushButton *ListBlock::button(const QString &name) const
+{
+    for (const auto &[but, def] : m_buttons)
+        if (def.name == name)
+            return but;
+    return nullptr;
+}
+
+QAction *ListBlock::action(const QString &name) const
+{
+    if (pop1)
+        for (QAction *a : pop1->actions())
+            if (a->objectName() == name)
+                return a;
+    return nullptr;
+}
+
+plat::StringGrid &ListBlock::rows()
+{
+    m_failures.clear();
+    m_text.clear();
+    plat::StringGrid &g = hg->buildgrid();
+    cleargrid(g);
+    g.setColCount(int(m_columns.size()));
+    return g;
+}
+
+RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pvers)
+{
+    plat::StringGrid &g = rows();
+    const QList<tselcoldesc> cols = selcols();
+    return report(scope, m_window->crosscapable ? m_window->mymultiselect(tail, cols, g, pvers)
+                                                : m_window->mysingleselect(tail, cols, g));
+}
+
+RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
+{
+    if (!result.complete())
+        m_failures.append(result.failuretext());
+    return scope.take(result);
+}
+
+void ListBlock::show(const QString &text)
+{
+    m_text = text;
+    hg->adjustgrid();
+    setstatus();
+    adjustactions();
+}
+
+void ListBlock::setstatus()
+{
+    QStringList parts;
+    if (!m_text.isEmpty())
+        parts.append(m_text);
+    parts.append(m_failures);
+    status->setText(parts.join(QStringLiteral("   ")));
+    status->setVisible(m_statusbar || !m_failures.isEmpty());
+}
+
+void ListBlock::adjustactions()
+{
+    const int rows = hg->rowcount();
+    const bool many = hg->multiselect();
+    for (const auto &[but, def] : m_buttons)
+        but->setEnabled(actionallowed(def.tag, rows, many) &&
+                        (def.vers == 0 || m_window->checkvers(def.vers)));
+    if (pop1)
+        hg->multiadjust(pop1);
+}
+
+} // namespace korv

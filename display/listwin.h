@@ -1,0 +1,138 @@
+#pragma once
+// The blocks a list window is declared with. A window gives one column table, from which both
+// its header-grid frame's columns and its select text are derived, and tables of its popup
+// entries and buttons, from which the menu and the button row are built, gated by version and
+// selection and refused while the window is busy. The block lays the window out (buttons, the
+// frame, a status line), fills the frame from a select and shows in the status line the
+// servers that did not answer.
+//
+//   hg columns, select text  <-  ListColumn table
+//   popup menu "pop1"        <-  ListAction table
+//   button row               <-  ListAction table
+//
+// A build:
+//   korv::BuildScope scope(*this);
+//   list->select(scope, QStringLiteral(" from stgpools"));
+//   list->show();
+
+#include "core/fanout.h"
+#include "display/gridmodel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class Theadgrid_f;
+class Tjtform;
+
+namespace korv {
+
+class BuildScope;
+
+// One column of a list window: its header section and its select column.
+struct ListColumn
+{
+    ListColumn(QString caption, int width = 0, int code = -1, QString select = {}, int vers = 0,
+               bool astext = true, bool centred = false)
+        : caption(std::move(caption))
+        , width(width)
+        , code(code)
+        , select(std::move(select))
+        , vers(vers)
+        , astext(astext)
+        , centred(centred)
+    {}
+
+    QString caption;
+    int width; // pixels; 0 (or any width narrower than the caption) fits the caption
+    int code;  // the format code
+    // The select column expression. A column without one takes no place in the select: the
+    // server column 0 of a multi-server capable window, or a column after the select columns
+    // that the window fills itself. The reply's columns land in table order after column 0 of
+    // a multi-server capable window, from column 0 in any other.
+    QString select;
+    int vers;    // the lowest ISP version that has the select column
+    bool astext; // sorted as text and offered for filtering; false: as numbers
+    bool centred;
+};
+
+// One popup entry or button; the default one is a separator.
+struct ListAction
+{
+    ListAction() = default;
+    ListAction(QString caption, QString name, int vers, int tag, QString shortcut,
+               std::function<void()> handler)
+        : caption(std::move(caption))
+        , name(std::move(name))
+        , vers(vers)
+        , tag(tag)
+        , shortcut(std::move(shortcut))
+        , handler(std::move(handler))
+    {}
+
+    QString caption;  // empty: a separator
+    QString name;     // the objectName
+    int vers = 0;     // the lowest ISP version that supports it (the action's data)
+    int tag = 0;      // kActionTag: above 0 acts on several rows, -1 needs no row
+    QString shortcut; // such as "Ctrl+D"; empty for none
+    std::function<void()> handler;
+};
+
+std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns);
+QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns);
+
+class ListBlock : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Lays window out: the button row, the frame "hg", and the status line "StatusBar1" (shown
+    // always with statusbar, otherwise only while it tells of servers that did not answer).
+    ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
+              const std::vector<ListAction> &buttons = {}, bool statusbar = false);
+
+    Theadgrid_f *hg = nullptr;
+    QMenu *pop1 = nullptr;
+    QLabel *status = nullptr;
+    QVBoxLayout *layout = nullptr;
+
+    const std::vector<ListColumn> &columns() const { return m_columns; }
+    QList<tselcoldesc> selcols() const { return selectcolumns(m_columns); }
+    QPushButton *button(const QString &name) const;
+    QAction *action(const QString &name) const;
+
+    // The frame's rows for this build, emptied, with the table's column count. Starts the
+    // build's status afresh.
+    plat::StringGrid &rows();
+    // "select " + the table's select columns + tail into rows(): to every covered server of a
+    // multi-server capable window (server in column 0), else to the window's server. A server
+    // that did not answer fails the build and is named in the status line.
+    RequestResult select(BuildScope &scope, const QString &tail, int pvers = 0);
+    // Another request of the build: its failures count as select's do.
+    RequestResult report(BuildScope &scope, const RequestResult &result);
+    // Ends the filling: the frame takes the rows, the status line shows text and then what did
+    // not answer, the actions follow the rows.
+    void show(const QString &text = {});
+    // Enables popup entries and buttons for the rows shown, the selection and the version.
+    void adjustactions();
+
+private:
+    std::function<void()> guarded(std::function<void()> handler);
+    void setstatus();
+
+    Tjtform *m_window = nullptr;
+    std::vector<ListColumn> m_columns;
+    std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
+    QString m_text;
+    QStringList m_failures;
+    bool m_statusbar = false;
+};
+
+} // namespace korv

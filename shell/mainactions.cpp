@@ -1,0 +1,265 @@
+// The main window's menu bar: the items that open windows go to the window factory; the others
+// (new logon, monitor window, version check, mail log, the shell's windows on and off, monitor
+// switch, help pages) are handled here.
+#include "mainform.h"
+
+#include "core/clock.h"
+#include "core/formdesc.h"
+#include "core/globmod.h"
+#include "core/jform.h"
+#include "core/newlogon.h"
+#include "core/request.h"
+#include "core/setrecs.h"
+#include "core/startup.h"
+#include "core/utils.h"
+#include "platform/cp1252.h"
+#include "platform/uiport.h"
+#include "shell/formclasses.h"
+#include "shell/mainform_p.h"
+#include "shell/mainmenu.h"
+#include "shell/navigator.h"
+#include "shell/servselect.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QUrl>
+
+using namespace mainform_detail;
+
+// --- main menu -----------------------------------------------------------------------------
+
+void Tmainform_f::buildmainmenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("mainmenu"));
+    QMenu *group = nullptr;
+    QMenu *sub = nullptr;
+    for (const tmainmenuitem &item : korv::mainmenuitems()) {
+        const QString text = QString::fromUtf16(item.text);
+        QMenu *menu = sub ? sub : group;
+        switch (item.tag) {
+        case korv::kMenuGroup:
+            group = bar->addMenu(text);
+            sub = nullptr;
+            connect(group, &QMenu::aboutToShow, this, [this] { adjustmenus(); });
+            if (text == QLatin1String("Windows")) {
+                windowsmenu = group;
+                connect(group, &QMenu::aboutToShow, this, [this] { fillwindowsmenu(); });
+            }
+            break;
+        case korv::kMenuBar:
+            menu->addSeparator();
+            break;
+        case korv::kMenuSub:
+            sub = group->addMenu(text);
+            break;
+        case korv::kMenuSubEnd:
+            sub = nullptr;
+            break;
+        default: {
+            const int tag = item.tag;
+            QAction *a = menu->addAction(text, this, [this, tag] { mainmenuClick(tag); });
+            a->setData(tag);
+            if (tag == korv::kMenuBackground || tag == korv::kMenuGadgets || tag == korv::kMenuHints ||
+                tag == korv::kMenuNavigator)
+                a->setCheckable(true);
+            break;
+        }
+        }
+    }
+    adjustmenus();
+}
+
+void Tmainform_f::adjustmenus()
+{
+    const tviewopts &opts = options();
+    const QList<QAction *> actions = menuBar()->findChildren<QAction *>();
+    for (QAction *a : actions) {
+        bool ok = false;
+        const int tag = a->data().toInt(&ok);
+        if (!ok || a->data().isNull())
+            continue;
+        if (tag >= 1)
+            a->setEnabled(korv::windowavailable(tag));
+        else if (tag == korv::kMenuCheckUpdates)
+            a->setEnabled(navigator_f && navigator_f->versioncheckavailable());
+        else if (tag == korv::kMenuBackground)
+            a->setChecked(opts.bol(kOptBackground));
+        else if (tag == korv::kMenuGadgets)
+            a->setChecked(opts.bol(kOptGadgets));
+        else if (tag == korv::kMenuHints)
+            a->setChecked(opts.bol(kOptHints));
+        else if (tag == korv::kMenuNavigator)
+            a->setChecked(opts.bol(kOptNavigator));
+    }
+}
+
+void Tmainform_f::fillwindowsmenu()
+{
+    // The open windows follow "Switch monitor", each under its caption.
+    const QList<QAction *> actions = windowsmenu->actions();
+    bool below = false;
+    for (QAction *a : actions) {
+        if (below) {
+            windowsmenu->removeAction(a);
+            a->deleteLater();
+        } else if (a->data().toInt() == korv::kMenuSwitchMonitor) {
+            below = true;
+        }
+    }
+    const QList<QPointer<Tjform>> windows = openwindowsnapshot();
+    if (!windows.isEmpty())
+        windowsmenu->addSeparator();
+    for (const QPointer<Tjform> &w : windows) {
+        QAction *a = windowsmenu->addAction(w->windowTitle(), this, [w] {
+            if (w)
+                w->mybringtofront();
+        });
+        a->setProperty("Tag", w->mywinslot);
+    }
+}
+
+void Tmainform_f::mainmenuClick(int tag)
+{
+    if (tag >= 1) {
+        const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+        if (mods & (Qt::ShiftModifier | Qt::ControlModifier)) {
+            const bool cross = tag <= korv::kLastListWin && korv::formdescriptor(tag).cross;
+            if (const std::optional<ServSelection> sel = runservselect(this, cross, 0))
+                openwindow(tag, sel->selserv, sel->selcol);
+            return;
+        }
+        openwindow(tag, QString(), -1);
+        return;
+    }
+    tviewopts *opts = nullptr;
+    if (korv::AppContext *ctx = korv::AppContext::current())
+        opts = &ctx->viewopts;
+    switch (tag) {
+    case korv::kMenuLogonAs: {
+        Tnewlogon_f dlg(QString(), server(), currentcol, this);
+        plat::ui().modalDialog(dlg.windowTitle(), QString(), [&dlg] {
+            return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+        });
+        break;
+    }
+    case korv::kMenuMonitor:
+        openmonitorwindow(servernum);
+        break;
+    case korv::kMenuCheckUpdates:
+        if (navigator_f)
+            navigator_f->versioncheck(false);
+        break;
+    case korv::kMenuMailLog:
+        maillogClick();
+        break;
+    case korv::kMenuNavigator:
+        togglewindow(navigator_f, kOptNavigator, false);
+        break;
+    case korv::kMenuBackground:
+        togglewindow(backgroundwindow, kOptBackground, true);
+        break;
+    case korv::kMenuGadgets:
+        togglewindow(gadgetwindow, kOptGadgets, false);
+        break;
+    case korv::kMenuHints:
+        if (opts)
+            opts->setBol(kOptHints, !opts->bol(kOptHints));
+        break;
+    case korv::kMenuSwitchMonitor:
+        switchmonitor();
+        break;
+    case korv::kMenuHistory:
+    case korv::kMenuManual: {
+        const QUrl url(QString::fromLatin1(tag == korv::kMenuHistory ? korv::kHistoryUrl : korv::kManualUrl));
+        if (hooks.openurl)
+            hooks.openurl(url);
+        else
+            QDesktopServices::openUrl(url);
+        break;
+    }
+    default:
+        break;
+    }
+    adjustmenus();
+}
+
+void Tmainform_f::togglewindow(QWidget *window, int option, bool background)
+{
+    korv::AppContext *ctx = korv::AppContext::current();
+    const bool on = options().bol(option);
+    if (window) {
+        if (on) {
+            window->hide();
+        } else {
+            window->show();
+            // The background lies behind every window.
+            if (background)
+                for (const QPointer<Tjform> &w : openwindowsnapshot())
+                    if (w)
+                        w->raise();
+        }
+    }
+    if (ctx)
+        ctx->viewopts.setBol(option, !on);
+}
+
+void Tmainform_f::openmonitorwindow(int serv)
+{
+    // Consoles are windows 120 + slot for slots 0..29.
+    if (serv < 0 || serv > korv::kLastConsoleWin - korv::kFirstConsoleWin)
+        return;
+    const int slot = openwindow(korv::kFirstConsoleWin + serv, QString(), -1);
+    if (slot > 0 && hooks.startserver)
+        hooks.startserver(slot, serv);
+}
+
+namespace korv {
+
+QString savemaillog(const QString &folder)
+{
+    QByteArray buf;
+    int rc = 0;
+    testcmd(u'X', QStringLiteral("0"), {}, {}, {}, QString(), korv::Receiver::of(buf, kMailLogCapacity), -1,
+            rc, nullptr, 0);
+    if (rc != 0)
+        return {};
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("maillog.txt");
+    QString text = plat::cp1252::decode(buf);
+    text.remove(u'\r');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QString error;
+    if (!korv::savetextlist(path, lines, &error)) {
+        plat::showMessage(QStringLiteral("Error"), error);
+        return {};
+    }
+    return path;
+}
+
+void openineditor(const QString &path, const std::function<void(const QString &)> &hook)
+{
+    if (hook) {
+        hook(path);
+        return;
+    }
+    const korv::AppContext *ctx = korv::AppContext::current();
+    if (!(ctx && !ctx->editor.isEmpty() && QProcess::startDetached(ctx->editor, {path})))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace korv
+
+void Tmainform_f::maillogClick()
+{
+    const korv::AppContext *ctx = korv::AppContext::current();
+    const QString path = korv::savemaillog(ctx ? ctx->tempfolder : datafolder() + QStringLiteral("tempdir/"));
+    if (!path.isEmpty())
+        korv::openineditor(path, hooks.openfile);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The object types of the simulated ISP command interpreter: for each object its word in
+// commands and messages, its table and key columns, the fields a query shows and the
+// parameters an update or definition takes. The generic query, update, define, delete and
+// rename handlers of ispcmd.cpp work from this table alone.
+//
+// Abbreviation patterns are written the ISP way: the upper-case prefix is the shortest form a
+// command may use ("NOde" takes no, nod, node).
+
+#include <QList>
+#include <QString>
+
+namespace sim {
+
+struct Field
+{
+    const char *label;
+    const char *expr; // column or SQL expression
+    bool standard;    // part of the standard (non-detailed) output
+};
+
+struct Param
+{
+    const char *abbrev; // the keyword as an abbreviation pattern ("ACCess")
+    const char *column;
+    const char *values; // "ABBREV=stored,..." for a choice, empty for a free value
+};
+
+struct ObjectType
+{
+    const char *abbrev; // the object word as an abbreviation pattern ("NOde")
+    const char *name;   // the object word in messages: QUERY NODE
+    const char *noun;   // Node
+    const char *table;
+    const char *keys;    // key columns, positional order
+    bool upperKeys;      // names are upper-cased as ISP does
+    const char *updated; // message for update, %1 = key
+    QList<Field> fields;
+    QList<Param> params;
+};
+
+// Every object type, in the order the interpreter tries them.
+const QList<ObjectType> &objectTypes();
+// The type whose pattern is exactly abbrev ("NOde"), or nullptr.
+const ObjectType *findType(const QString &abbrev);
+
+} // namespace sim

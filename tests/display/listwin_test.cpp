@@ -1,0 +1,305 @@
+// A list window declared by its tables, against simulated collectors: the header and the select
+// text derived from one column table, the popup and buttons from theirs, the build scope, and a
+// fan-out with a server that does not answer.
+#include "core/clock.h"
+#include "core/credentials.h"
+#include "core/globmod.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "display/jtform.h"
+#include "display/listwin.h"
+#include "sim/collector/cmdrecorder.h"
+#include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/scriptedui.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const std::vector<korv::ListColumn> kColumns{
+    {QStringLiteral("Server"), 80},
+    {QStringLiteral("Node"), 0, -1001, QStringLiteral("node_name")},
+    {QStringLiteral("Platform"), 90, -1, QStringLiteral("platform_name"), 610},
+    {QStringLiteral("Policy domain of the node"), 20, -1, QStringLiteral("domain_name")},
+    {QStringLiteral("Registered"), 120, -16, QStringLiteral("reg_time"), 0, false, true},
+};
+
+// A window that is nothing but its tables and a build.
+class NodesWindow : public Tjtform
+{
+public:
+    korv::ListBlock *list = nullptr;
+    int renames = 0;
+    int edits = 0;
+    bool clickinbuild = false;
+
+    NodesWindow()
+        : Tjtform(nullptr, true, 31)
+    {
+        setObjectName(QStringLiteral("nodes_f"));
+        capsave = QStringLiteral("Nodes");
+        list = new korv::ListBlock(
+            this, kColumns,
+            {{QStringLiteral("Rename node"), QStringLiteral("renamenode"), 0, 0, QStringLiteral("Ctrl+R"),
+              [this] { ++renames; }},
+             {QStringLiteral("Lock nodes"), QStringLiteral("locknodes"), 810, 1, {}, [this] { ++renames; }},
+             {},
+             {QStringLiteral("Update now"),
+              QStringLiteral("updatenow"),
+              0,
+              -1,
+              {},
+              [this] { updatecontent(); }}},
+            {{QStringLiteral("Edit node"), QStringLiteral("editbut"), 0, 0, {}, [this] { ++edits; }}});
+        Loaded();
+    }
+    void buildcontent() override
+    {
+        korv::BuildScope scope(*this);
+        if (clickinbuild)
+            list->button(QStringLiteral("editbut"))->click();
+        list->select(scope, QStringLiteral(" from nodes order by node_name"));
+        list->show();
+    }
+};
+
+} // namespace
+
+// Collector 0 with SRVA (7.2.0) and SRVB (5.5.9) behind a recording front, collector 1 with
+// SRVC (8.1.3).
+struct ListWindow : ::testing::Test
+{
+    QTemporaryDir state[2];
+    testsupport::CleanState clean;
+    std::unique_ptr<sim::CollectorService> svc[2];
+    std::unique_ptr<sim::CommandRecorder> rec;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+    korv::ManualClock clock;
+
+    void SetUp() override
+    {
+        korv::setClock(&clock);
+        for (int c = 0; c < 2; ++c) {
+            sim::CollectorConfig cfg;
+            cfg.stateDir = state[c].path();
+            svc[c] = std::make_unique<sim::CollectorService>(cfg);
+            ASSERT_TRUE(svc[c]->start());
+            colarr[c].setInuse(true);
+            colarr[c].setOnline(true);
+            colarr[c].setHost(u"127.0.0.1");
+            colarr[c].setPort(svc[c]->port());
+        }
+        rec = std::make_unique<sim::CommandRecorder>(svc[0]->endpoint());
+        ASSERT_TRUE(rec->start());
+        colarr[0].setPort(rec->port());
+        define(0, u"SRVA", 720);
+        define(0, u"SRVB", 559);
+        define(1, u"SRVC", 813);
+        currentcol = 0;
+        servernum = 0;
+        servarr.setcurrentcopy(0);
+        korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
+        ui = std::make_unique<testsupport::ScriptedUi>();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(ui->unused(), 0);
+        ui.reset();
+        rec.reset();
+        for (auto &s : svc)
+            s.reset();
+        korv::setClock(nullptr);
+    }
+    void define(int col, const char16_t *name, int vers)
+    {
+        tservrec r;
+        r.initnew(QDateTime::currentDateTime());
+        r.setCon(tservrec::conHost, u"127.0.0.1");
+        r.setCon(tservrec::conName, name);
+        r.setCon(tservrec::conAdmin, u"ADMIN");
+        r.setCon(tservrec::conPassword, u"admin");
+        const int slot = svc[col]->collector().addServer(r.bytes());
+        ASSERT_GE(slot, 0);
+        r.setInuse(true);
+        r.setTsmvers(vers);
+        servarr.row(col)[slot] = r;
+    }
+    QStringList selectsTo(const QString &serv) const
+    {
+        QStringList out;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == QLatin1String("S") && r.server == serv)
+                out << r.p1;
+        return out;
+    }
+};
+
+TEST_F(ListWindow, HeaderAndSelectComeFromTheOneTable)
+{
+    NodesWindow w;
+    QAbstractItemModelTester tester(w.list->hg->model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    Theadgrid_f *hg = w.list->hg;
+    ASSERT_EQ(hg->columncount(), int(kColumns.size()));
+    const QFontMetrics fm = hg->header->fontMetrics();
+    for (int i = 0; i < hg->columncount(); ++i) {
+        const korv::ListColumn &c = kColumns[size_t(i)];
+        EXPECT_EQ(hg->column(i).text, c.caption);
+        EXPECT_EQ(hg->column(i).code, c.code);
+        EXPECT_EQ(hg->column(i).astext, c.astext);
+        EXPECT_EQ(hg->column(i).centred, c.centred);
+        // Never narrower than the caption, never narrower than designed.
+        EXPECT_GE(hg->sectionwidth(i), korv::captionwidth(c.caption, fm)) << i;
+        EXPECT_GE(hg->sectionwidth(i), c.width) << i;
+    }
+
+    // The select of a window on one server: the columns its version lacks as ''.
+    w.settarget(QStringLiteral("SRVA"), 0);
+    w.settarget(QStringLiteral("SRVB"), 0);
+    EXPECT_EQ(selectsTo(QStringLiteral("SRVA")),
+              QStringList{QStringLiteral(
+                  "select node_name,platform_name,domain_name,reg_time from nodes order by node_name")});
+    EXPECT_EQ(selectsTo(QStringLiteral("SRVB")),
+              QStringList{
+                  QStringLiteral("select node_name,'',domain_name,reg_time from nodes order by node_name")});
+    ASSERT_GT(hg->rowcount(), 0);
+    EXPECT_EQ(hg->cellat(0, 0), QStringLiteral("SRVB"));
+    EXPECT_EQ(hg->sectionwidth(0), 0) << "the server column shows only for several servers";
+    EXPECT_FALSE(hg->cellat(1, 0).isEmpty());
+    EXPECT_TRUE(hg->cellat(2, 0).isEmpty());
+    EXPECT_TRUE(w.list->status->isHidden());
+}
+
+TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndTheTimeStays)
+{
+    NodesWindow w;
+    QAbstractItemModelTester tester(w.list->hg->model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    w.settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w.crossmode);
+    const QString first = w.windowTitle();
+    const int all = w.list->hg->rowcount();
+    ASSERT_GT(all, 0);
+    EXPECT_TRUE(w.list->status->isHidden());
+
+    // Collector 1 cannot be reached: the rows of the others, and the status says who is missing.
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    clock.advance(3600 * 1000);
+    w.updatecontent();
+    EXPECT_FALSE(w.list->status->isHidden());
+    EXPECT_EQ(w.list->status->text(), QStringLiteral("1 of 3 servers did not answer: SRVC (-1)"));
+    EXPECT_LT(w.list->hg->rowcount(), all);
+    for (int r = 0; r < w.list->hg->rowcount(); ++r)
+        EXPECT_NE(w.list->hg->cellat(0, r), QStringLiteral("SRVC"));
+    // Nothing new came from SRVC, so the caption keeps the time of the data shown.
+    EXPECT_EQ(w.windowTitle(), first);
+
+    svc[1]->clearFaults();
+    w.updatecontent();
+    EXPECT_EQ(w.list->hg->rowcount(), all);
+    EXPECT_TRUE(w.list->status->isHidden());
+    EXPECT_NE(w.windowTitle(), first);
+}
+
+TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)
+{
+    NodesWindow w;
+    w.settarget(QStringLiteral("All servers"), -2);
+    Theadgrid_f *hg = w.list->hg;
+    QAction *rename = w.list->action(QStringLiteral("renamenode"));
+    QAction *lock = w.list->action(QStringLiteral("locknodes"));
+    QAction *update = w.list->action(QStringLiteral("updatenow"));
+    ASSERT_TRUE(rename && lock && update);
+    EXPECT_EQ(rename->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    EXPECT_EQ(lock->data().toInt(), 810);
+    EXPECT_EQ(lock->property(korv::kActionTag).toInt(), 1);
+    EXPECT_EQ(w.pop1, w.list->pop1);
+
+    w.list->adjustactions();
+    EXPECT_TRUE(rename->isEnabled());
+    // The lowest covered server is 5.5.9.
+    EXPECT_FALSE(lock->isEnabled());
+    hg->setrangeselect(true);
+    hg->sel1 = 0;
+    hg->sel2 = 2;
+    w.list->adjustactions();
+    EXPECT_FALSE(rename->isEnabled());
+    EXPECT_FALSE(w.list->button(QStringLiteral("editbut"))->isEnabled());
+    EXPECT_TRUE(update->isEnabled());
+
+    // Refused while the window builds; done afterwards.
+    w.clickinbuild = true;
+    w.updatecontent();
+    EXPECT_EQ(w.edits, 0);
+    w.clickinbuild = false;
+    w.list->button(QStringLiteral("editbut"))->click();
+    EXPECT_EQ(w.edits, 1);
+
+    // No rows: only what needs none.
+    svc[0]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    colarr[0].setPort(svc[0]->port());
+    w.updatecontent();
+    EXPECT_EQ(hg->rowcount(), 0);
+    EXPECT_FALSE(w.list->button(QStringLiteral("editbut"))->isEnabled());
+    w.list->adjustactions();
+    EXPECT_FALSE(rename->isEnabled());
+    EXPECT_TRUE(update->isEnabled());
+}
+
+TEST_F(ListWindow, RowChangedOnBuildKeyAndClick)
+{
+    NodesWindow w;
+    w.resize(600, 400);
+    w.show();
+    Theadgrid_f *hg = w.list->hg;
+    QSignalSpy spy(hg, &Theadgrid_f::rowchanged);
+    w.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_GE(hg->rowcount(), 3);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last().at(0).toInt(), 0);
+
+    hg->localgrid->setFocus();
+    QTest::keyClick(hg->localgrid, Qt::Key_Down);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().at(0).toInt(), 1);
+
+    const QRect cell = hg->localgrid->visualRect(hg->model->index(2, 1));
+    QTest::mouseClick(hg->localgrid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.last().at(0).toInt(), 2);
+}
+
+TEST_F(ListWindow, BuildScopeEndsTheBuildOnEveryWayOut)
+{
+    NodesWindow w;
+    w.settarget(QStringLiteral("SRVA"), 0);
+    const QString shown = w.windowTitle();
+    clock.advance(3600 * 1000);
+    try {
+        korv::BuildScope scope(w);
+        EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("(updating)")));
+        throw std::runtime_error("lost");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(w.windowTitle(), shown);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        korv::BuildScope scope(w);
+    }
+    EXPECT_NE(w.windowTitle(), shown);
+    EXPECT_FALSE(w.windowTitle().endsWith(QStringLiteral("(updating)")));
+}
