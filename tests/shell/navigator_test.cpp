@@ -450,3 +450,27 @@ TEST_F(Navigator, OpenPanelsHaveTheirHeightsOnTheFirstShow)
     const QLabel *last = nav->grouplabels.last();
     EXPECT_LE(last->mapTo(nav->funcpanel, QPoint(0, last->height())).y(), nav->funcpanel->height());
 }
+
+// Every class the console registers at start can be created as the factory and the smoke tests
+// create it.
+TEST(Registrations, EveryRegisteredClassIsCreated)
+{
+    testsupport::CleanState clean;
+    ASSERT_FALSE(korv::windowclasses().isEmpty());
+    for (const korv::WindowClass &c : korv::windowclasses()) {
+        const korv::tformrow *row = nullptr;
+        for (int win = 1; win <= korv::kLastListWin && !row; ++win)
+            if (korv::formrow(win) && QLatin1String(korv::formrow(win)->cls) == c.name)
+                row = korv::formrow(win);
+        EXPECT_EQ(bool(row), c.numbered) << c.name.toStdString();
+        std::unique_ptr<Tjform> w(c.create(nullptr, false, row ? row->first : 0));
+        EXPECT_NE(w, nullptr) << c.name.toStdString();
+    }
+    for (const korv::DialogClass &c : korv::dialogclasses()) {
+        std::unique_ptr<Teditform> d(c.create(nullptr));
+        EXPECT_NE(d, nullptr) << c.name.toStdString();
+        for (const auto &[name, value] : c.smoke.values)
+            EXPECT_NE(d->findChild<QWidget *>(name), nullptr)
+                << c.name.toStdString() << " " << name.toStdString();
+    }
+}
