@@ -1,11 +1,17 @@
 // The console executable: the application object, the shell's windows registered with the
 // start-up, and the program body of the core.
+#include "clients/registration.h"
+#include "core/registry.h"
 #include "core/startup.h"
+#include "display/registration.h"
+#include "operations/registration.h"
 #include "platform/heap.h"
+#include "reports/registration.h"
 #include "shell/collectors.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
+#include "storage/registration.h"
 
 #include <QApplication>
 
@@ -15,7 +21,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Korvane"));
-    korv::registershellforms();
+    korv::registercore();
+    korv::registerdisplay();
+    korv::registershell();
+    korv::registeroperations();
+    korv::registerstorage();
+    korv::registerclients();
+    korv::registerreports();
+    korv::markregistrations();
     korv::setmainwindowfactory([] {
         auto *main = new Tmainform_f;
         korv::installdefinitionhooks(*main);

@@ -1,10 +1,11 @@
 #include "cmdrun.h"
 
 #include "core/genlog.h"
-#include "core/jform.h"
+#include "core/globmod.h"
 #include "core/request.h"
 #include "core/trace.h"
 #include "core/widgetui.h"
+#include "core/winservices.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 
@@ -15,8 +16,8 @@
 
 #include <algorithm>
 
-QString perfshowcmd;
-bool perfshowrun = false;
+QString &perfshowcmd = korv::state().perfshowcmd;
+bool &perfshowrun = korv::state().perfshowrun;
 
 namespace korv {
 namespace {
@@ -198,17 +199,17 @@ bool performfcmd(const QString &command, const QString &message, int collector, 
     return korv::run(korv::CmdRunner::FCmd, command, message, collector, server);
 }
 
-bool performmcmd(const QString &macro, const QString &message, const QString &server, int collector)
+bool performmcmd(const QString &macro, const QString &message, korv::CollectorIndex collector,
+                 const korv::ServerName &server)
 {
-    return korv::run(korv::CmdRunner::MCmd, macro, message, collector, server);
+    return korv::run(korv::CmdRunner::MCmd, macro, message, collector.value, server.value);
 }
 
 int opencmdwindow(const QString &command, bool runnow, int collector, const QString &server)
 {
     perfshowcmd = command;
     perfshowrun = runnow;
-    const auto &startwindow = korv::windowhooks().startwindow;
-    if (!startwindow || startwindow(korv::kCmdWindow, server, QString(), collector) < 0)
+    if (korv::services().startwindow(korv::kCmdWindow, server, QString(), collector) < 0)
         plat::ui().messageBox(QStringLiteral("Error"),
                               QStringLiteral("The Execute command window could not be opened."),
                               plat::Buttons::Ok);

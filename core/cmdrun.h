@@ -11,22 +11,45 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Sends command to server (empty: the main window's current server) on collector (-1: the
 // current collector) as a C request, waiting at most 60 seconds. True when it ended with
 // return code 0.
 bool performcmd(const QString &command, const QString &message, int collector, const QString &server);
 // The same as an F request; failures other than message "1" go to the log window.
 bool performfcmd(const QString &command, const QString &message, int collector, const QString &server);
-// A macro of several lines as an M request with the ordinary modal wait. Note the order:
-// server before collector.
-bool performmcmd(const QString &macro, const QString &message, const QString &server, int collector);
+namespace korv {
+// The target of a runner call as types of their own, so that a collector index and a server
+// name cannot be passed in each other's place.
+struct CollectorIndex
+{
+    explicit CollectorIndex(int index)
+        : value(index)
+    {}
+    int value; // -1: the current collector
+};
+struct ServerName
+{
+    explicit ServerName(QString name)
+        : value(std::move(name))
+    {}
+    QString value; // empty: the main window's current server
+};
+} // namespace korv
+
+// A macro of several lines as an M request with the ordinary modal wait (no time limit). True
+// when it ended with return code 0; a non-empty message is then shown in a box.
+bool performmcmd(const QString &macro, const QString &message, korv::CollectorIndex collector,
+                 const korv::ServerName &server);
 
 // Keeps command and runnow for the Execute command window (window number 172) and asks the
-// window factory of the window hooks to open it for server and collector. Returns 0.
+// window factory of the console's window services to open it for server and collector.
+// Returns 0.
 int opencmdwindow(const QString &command, bool runnow, int collector, const QString &server);
 // What the Execute command window takes when it shows.
-extern QString perfshowcmd;
-extern bool perfshowrun;
+extern QString &perfshowcmd;
+extern bool &perfshowrun;
 
 // Message box buttons and results as the console's callers pass and test them.
 inline constexpr int MB_OK = 0;

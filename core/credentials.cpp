@@ -1,5 +1,7 @@
 #include "credentials.h"
 
+#include "core/globmod.h"
+
 namespace korv {
 
 Credentials CredentialStore::snapshot() const
@@ -45,8 +47,7 @@ void CredentialStore::clear()
 
 CredentialStore &credentials()
 {
-    static CredentialStore store;
-    return store;
+    return state().credentials;
 }
 
 } // namespace korv

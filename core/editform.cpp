@@ -423,36 +423,3 @@ void Teditform::closeEvent(QCloseEvent *event)
     }
     QDialog::closeEvent(event);
 }
-
-namespace korv {
-
-namespace {
-QList<EditDialogClass> &classes()
-{
-    static QList<EditDialogClass> list;
-    return list;
-}
-} // namespace
-
-void registereditdialog(const EditDialogClass &cls)
-{
-    classes().append(cls);
-}
-
-const QList<EditDialogClass> &editdialogclasses()
-{
-    return classes();
-}
-
-QStringList selfcheck(const EditDialogClass &cls)
-{
-    std::unique_ptr<Teditform> dlg(cls.create(nullptr));
-    if (!dlg)
-        return {QStringLiteral("%1 cannot be created").arg(cls.name)};
-    QStringList problems = checkbinding(dlg->editvalues(), cls.rows);
-    for (QString &p : problems)
-        p.prepend(cls.name + QStringLiteral(": "));
-    return problems;
-}
-
-} // namespace korv

@@ -170,20 +170,3 @@ inline constexpr int kDialogCancel = 2;
 // there is no dialog.
 int rundialog(Teditform *dialog, const QString &text1 = {}, const QString &text2 = {},
               const QString &text3 = {});
-
-namespace korv {
-
-// The dialog classes for the self-check of their bindings: every numbered control has a row,
-// no number lies beyond the table, no name is used twice.
-struct EditDialogClass
-{
-    QString name;
-    std::function<Teditform *(QWidget *owner)> create;
-    std::span<const Teditformrec> rows;
-};
-void registereditdialog(const EditDialogClass &cls);
-const QList<EditDialogClass> &editdialogclasses();
-// The problems of one dialog class (empty when sound).
-QStringList selfcheck(const EditDialogClass &cls);
-
-} // namespace korv

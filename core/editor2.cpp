@@ -2,7 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
-#include "core/jform.h"
+#include "core/globmod.h"
 #include "core/layoutfiles.h"
 #include "platform/uiport.h"
 
@@ -73,7 +73,7 @@ Teditor2_f::Teditor2_f(QWidget *owner)
 
 void Teditor2_f::FormCreate()
 {
-    const twinpos *table = korv::windowhooks().winpos;
+    const twinpos *table = korv::state().winpos;
     if (!table || !table->has(winnum))
         return;
     // A record of another screen size or a damaged one must not give an editor too small to use.
@@ -100,7 +100,7 @@ void Teditor2_f::done(int result)
 
 void Teditor2_f::savebounds()
 {
-    twinpos *table = korv::windowhooks().winpos;
+    twinpos *table = korv::state().winpos;
     if (!table || !isVisible() ||
         (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;

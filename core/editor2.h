@@ -1,8 +1,8 @@
 #pragma once
 // The plain text editor dialog: shows a text fetched from the collector or a client node and,
 // when the caller allows it, hands the edited text back. Every editor opens where the last
-// one was closed (window position record of window number 98, in the position table the
-// shell installs in the window hooks), also in the next run.
+// one was closed (window position record of window number 98, in the position table of the
+// console state), also in the next run.
 
 #include <QDialog>
 

@@ -23,30 +23,14 @@
 
 #include <exception>
 
-namespace korv {
-
-WindowHooks &windowhooks()
-{
-    static WindowHooks hooks;
-    return hooks;
-}
-
-} // namespace korv
-
 namespace {
-
-QString datafolder()
-{
-    const QString &f = korv::windowhooks().datafolder;
-    return f.isEmpty() ? defaultDataFolder() : f;
-}
 
 // A view file of the user data folder; names with a path in them are no view names.
 std::optional<QByteArray> readviewfile(const QString &name)
 {
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
         return std::nullopt;
-    QFile file(datafolder() + name + QStringLiteral(".svi"));
+    QFile file(korv::datafolder() + name + QStringLiteral(".svi"));
     // A file of another size is damaged: it counts as missing rather than being laid over
     // part of the current selection.
     if (!file.open(QIODevice::ReadOnly) || file.size() != tservview::size)
@@ -82,6 +66,11 @@ Tjform::~Tjform()
     for (auto &th : parthreadarr)
         if (th)
             detachcommand(*th);
+}
+
+korv::WindowServices &Tjform::services() const
+{
+    return m_services ? *m_services : korv::services();
 }
 
 QString Tjform::mytserv() const
@@ -151,11 +140,8 @@ void Tjform::FormCloseQuery(QObject *, bool &canclose)
     try {
         if (!localclosequery())
             return;
-        korv::WindowHooks &h = korv::windowhooks();
-        if (h.unlistwindow)
-            h.unlistwindow(this);
-        if (h.windowclosed)
-            h.windowclosed(this);
+        services().unlistwindow(this);
+        services().windowclosed(this);
         savebounds(nullptr, 0);
         tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" closed"));
         canclose = true;
@@ -186,8 +172,7 @@ void Tjform::changeEvent(QEvent *event)
 void Tjform::FormActivate(QObject *)
 {
     // Parallel slots stay as they are: their commands may still run.
-    if (korv::windowhooks().windowactivated)
-        korv::windowhooks().windowactivated(this);
+    services().windowactivated(this);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         if (x() > screen->virtualGeometry().right())
             move(150, y());
@@ -209,8 +194,7 @@ QString Tjform::getprinthead() const
 void Tjform::PrintClick(QWidget *sender)
 {
     printprepare();
-    if (korv::windowhooks().preview)
-        korv::windowhooks().preview(this, sender);
+    services().preview(this, sender);
 }
 
 void Tjform::mybringtofront()
@@ -234,9 +218,8 @@ bool Tjform::settarget(const QString &serv, int col)
         tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" settarget refused while getting data"));
         return false;
     }
-    korv::WindowHooks &h = korv::windowhooks();
-    const korv::WindowTarget t =
-        korv::resolvetarget(crosscapable, serv, col, h.selview, readviewfile, currentservername());
+    const korv::WindowTarget t = korv::resolvetarget(crosscapable, serv, col, korv::state().selview,
+                                                     readviewfile, currentservername());
     crossmode = t.crossmode;
     if (crossmode)
         myview = t.view;
@@ -247,10 +230,9 @@ bool Tjform::settarget(const QString &serv, int col)
     setcaption(m_datatime);
     localformshow();
     runbuild();
-    if (h.unlistwindow)
-        h.unlistwindow(this);
-    if (m_winnum > 0 && h.listwindow)
-        h.listwindow(this, capsave + QStringLiteral(" (") + mycontent + u')');
+    services().unlistwindow(this);
+    if (m_winnum > 0)
+        services().listwindow(this, capsave + QStringLiteral(" (") + mycontent + u')');
     return true;
 }
 
@@ -303,7 +285,7 @@ RequestResult BuildScope::take(RequestResult result)
 
 void Tjform::usebounds()
 {
-    twinpos *table = korv::windowhooks().winpos;
+    twinpos *table = korv::state().winpos;
     if (m_winnum < 1 || !table || !table->has(m_winnum)) {
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect avail = screen->availableGeometry();
@@ -338,7 +320,7 @@ void Tjform::savebounds(QIODevice *stream, int offset)
 {
     if (isMaximized() || isMinimized() || m_winnum <= 0)
         return;
-    if (twinpos *table = korv::windowhooks().winpos)
+    if (twinpos *table = korv::state().winpos)
         table->set(m_winnum, QRect(pos() + QPoint(offset, offset), size()));
     if (stream) {
         const WindowLayout l = windowlayout();

@@ -11,6 +11,7 @@
 #include "core/jformtarget.h"
 #include "core/request.h"
 #include "core/servrec.h"
+#include "core/winservices.h"
 
 #include <QList>
 #include <QString>
@@ -34,48 +35,6 @@ namespace korv {
 class CommandWaiter;
 class WaitLoop;
 struct FanTarget;
-
-// A window's entry in the navigator's window table.
-struct FormDescriptor
-{
-    bool cross = false;
-    int grp = 0; // related-window group, 0 none
-    QString txt;
-};
-
-struct ServerChoice
-{
-    QString serv;
-    int col = -1;
-};
-
-// What the base window needs of the shell (navigator, main window, server selection, print
-// preview, command runner). The shell fills these at start-up; each may be left empty.
-struct WindowHooks
-{
-    QString datafolder;          // user data folder ending with "/"; empty: defaultDataFolder()
-    twinpos *winpos = nullptr;   // the position table, nullptr: positions are not kept
-    tservview selview;           // the selection of the server selection dialog
-    // The navigator's window list and the main window's "Windows" menu.
-    std::function<void(Tjform *, const QString &entry)> listwindow;
-    std::function<void(Tjform *)> unlistwindow;
-    // The window closes: its slot of the open-window table is free.
-    std::function<void(Tjform *)> windowclosed;
-    // The window became active (shared print and save actions).
-    std::function<void(Tjform *)> windowactivated;
-    // The main window's status pass is running.
-    std::function<bool()> statusbusy;
-    // The server selection dialog; nothing when cancelled.
-    std::function<std::optional<ServerChoice>(Tjform *owner, int minlevel, bool crosscap)> selectserver;
-    // The window factory: opens window number win; the slot, or -1.
-    std::function<int(int win, const QString &serv, const QString &initselect, int col)> startwindow;
-    std::function<FormDescriptor(int win)> descriptor;
-    // The print preview of a window, owned by sender.
-    std::function<void(Tjform *, QWidget *sender)> preview;
-    // The command runner for an ISP command on a server.
-    std::function<int(const QString &cmd, const QString &okmsg, int col, const QString &serv)> performcmd;
-};
-WindowHooks &windowhooks();
 
 // What a header-grid frame tells of its selected row (the server and collector of that row in
 // multi-server mode).
@@ -118,6 +77,10 @@ public:
     korv::HeadgridTarget *myhg = nullptr;
 
     int winnum() const { return m_winnum; }
+    // What the window reaches of the console: the services the factory handed it, else the
+    // console's own (korv::services()).
+    korv::WindowServices &services() const;
+    void setservices(korv::WindowServices *services) { m_services = services; }
     // The server and collector the window's actions address: in multi-server mode the selected
     // row's of the header-grid frame, when it gives one.
     QString mytserv() const;
@@ -220,6 +183,7 @@ private:
     void runbuild();
 
     int m_winnum = 0;
+    korv::WindowServices *m_services = nullptr;
     Twaitframe_f *m_wframe = nullptr;
     bool m_onscreen = false;
     int m_requests = 0;

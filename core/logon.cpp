@@ -43,8 +43,7 @@ template <typename Fn> void withregistry(Fn fn)
 
 LogonState &logonstate()
 {
-    static LogonState state;
-    return state;
+    return state().logon;
 }
 
 QString logonstatustext(int rc)

@@ -5,6 +5,7 @@
 //
 // The administrator and the password live in korv::credentials(), in memory only.
 
+#include "core/globmod.h"
 #include "core/quoting.h"
 #include "platform/stringgrid.h"
 
@@ -21,12 +22,7 @@ class QPushButton;
 
 namespace korv {
 
-struct LogonState
-{
-    bool loggedon = false;   // a logon succeeded; without it the console has limited access
-    bool systempriv = false; // the administrator's system_priv does not start with "N"
-    bool autologon = true;   // the command-line logon has not been tried yet
-};
+// The logon part of the console's state (core/globmod.h).
 LogonState &logonstate();
 
 inline constexpr char16_t kLimitedAccess[] =

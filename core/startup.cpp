@@ -6,7 +6,6 @@
 #include "core/genlog.h"
 #include "core/globmod.h"
 #include "core/helphints.h"
-#include "core/jform.h"
 #include "core/logon.h"
 #include "core/trace.h"
 #include "core/utils.h"
@@ -217,9 +216,8 @@ AppContext::Start AppContext::init()
 
     g_current = this;
     m_running = true;
-    WindowHooks &hooks = windowhooks();
-    hooks.datafolder = datafolder;
-    hooks.winpos = &winpos;
+    state().datafolder = datafolder;
+    state().winpos = &winpos;
     return Start::Ready;
 }
 
@@ -387,9 +385,8 @@ QStringList AppContext::shutdown()
         errorlog(QStringLiteral("Finalization : ") + failures.join(u"; "));
     closeerrorlog();
 
-    WindowHooks &hooks = windowhooks();
-    if (hooks.winpos == &winpos)
-        hooks.winpos = nullptr;
+    if (state().winpos == &winpos)
+        state().winpos = nullptr;
     m_registry.reset();
     m_running = false;
     if (g_current == this)

@@ -1,6 +1,7 @@
 #include "topbar.h"
 
 #include "core/clock.h"
+#include "core/formdesc.h"
 #include "core/jform.h"
 #include "core/trace.h"
 #include "core/waitloop.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-// The window numbers of list and chart windows.
-constexpr int kLastListWindow = 224;
 // The status pass is waited for this many times 100 ms.
 constexpr int kStatusChecks = 50;
 constexpr int kStatusCheckMs = 100;
@@ -83,15 +82,14 @@ Ttopbar_f::~Ttopbar_f() = default;
 
 void Ttopbar_f::fillrelated()
 {
-    const korv::WindowHooks &h = korv::windowhooks();
     const int own = m_owner ? m_owner->winnum() : 0;
     std::vector<std::pair<QString, int>> related;
-    if (h.descriptor && own > 0) {
-        const int grp = h.descriptor(own).grp;
+    if (own > 0) {
+        const int grp = korv::formdescriptor(own).grp;
         if (grp > 0)
-            for (int w = 1; w <= kLastListWindow; ++w)
+            for (int w = 1; w <= korv::kLastListWin; ++w)
                 if (w != own) {
-                    const korv::FormDescriptor d = h.descriptor(w);
+                    const tformdescriptor d = korv::formdescriptor(w);
                     if (d.grp == grp)
                         related.emplace_back(d.txt, w);
                 }
@@ -119,8 +117,8 @@ void Ttopbar_f::serverbutClick()
     if (!m_owner || m_inserver || m_owner->busy())
         return;
     m_inserver = true;
-    const korv::WindowHooks &h = korv::windowhooks();
-    if (h.statusbusy && h.statusbusy()) {
+    korv::WindowServices &h = m_owner->services();
+    if (h.statusbusy()) {
         korv::WaitLoop wait;
         const int every = std::max(1, kStatusCheckMs / korv::kTickMs);
         wait.exec([&](int round) {
@@ -129,8 +127,8 @@ void Ttopbar_f::serverbutClick()
             return h.statusbusy() && round / every < kStatusChecks;
         });
     }
-    const bool stillbusy = h.statusbusy && h.statusbusy();
-    if (!stillbusy && m_owner && !m_owner->busy() && h.selectserver) {
+    const bool stillbusy = h.statusbusy();
+    if (!stillbusy && m_owner && !m_owner->busy()) {
         if (const std::optional<korv::ServerChoice> choice = h.selectserver(m_owner, minlevel, m_owner->crosscapable))
             m_owner->settarget(choice->serv, choice->col);
     }
@@ -142,8 +140,7 @@ void Ttopbar_f::newwinbutClick()
     if (!m_owner)
         return;
     m_owner->savebounds(nullptr, 15);
-    if (const auto &start = korv::windowhooks().startwindow)
-        start(m_owner->winnum(), m_owner->mytserv(), QString(), m_owner->mytcol());
+    m_owner->services().startwindow(m_owner->winnum(), m_owner->mytserv(), QString(), m_owner->mytcol());
 }
 
 void Ttopbar_f::wincomboActivated(int index)
@@ -152,8 +149,7 @@ void Ttopbar_f::wincomboActivated(int index)
         return;
     const int w = wincombo->itemData(index).toInt();
     wincombo->setCurrentIndex(0);
-    if (const auto &start = korv::windowhooks().startwindow)
-        start(w, m_owner->mytserv(), QString(), m_owner->mytcol());
+    m_owner->services().startwindow(w, m_owner->mytserv(), QString(), m_owner->mytcol());
 }
 
 void Ttopbar_f::timerbutToggled(bool on)

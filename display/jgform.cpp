@@ -10,7 +10,7 @@ Tjgform::Tjgform(QWidget *owner, bool crosscap, int winnum)
 void Tjgform::Loaded()
 {
     // Printing and saving go through the print preview and the graphic export.
-    if (!korv::windowhooks().preview)
+    if (!services().haspreview())
         for (Ttopbar_f *bar : findChildren<Ttopbar_f *>())
             bar->disableprintandsavebut();
 }

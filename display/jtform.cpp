@@ -113,7 +113,7 @@ void Tjtform::Loaded()
     }
 
     // Printing and saving go through the print preview and the export.
-    if (!korv::windowhooks().preview)
+    if (!services().haspreview())
         for (Ttopbar_f *bar : findChildren<Ttopbar_f *>())
             bar->disableprintandsavebut();
 }

@@ -4,6 +4,7 @@
 #include "core/request.h"
 #include "display/listwin.h"
 #include "shell/defcol.h"
+#include "shell/editserv.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
 #include "shell/tsmserv.h"
@@ -145,12 +146,37 @@ namespace korv {
 
 void registerdefinitionwindows()
 {
-    registerformclass(QStringLiteral("Tcollectors_f"), [](QWidget *owner, bool crosscap, int win) {
-        return new Tcollectors_f(owner, crosscap, win);
-    });
-    registerformclass(QStringLiteral("Ttsmserv_f"), [](QWidget *owner, bool crosscap, int win) {
-        return new Ttsmserv_f(owner, crosscap, win);
-    });
+    registerwindow(
+        {QStringLiteral("Tcollectors_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tcollectors_f(owner, crosscap, win); },
+         true,
+         {}});
+    registerwindow(
+        {QStringLiteral("Ttsmserv_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Ttsmserv_f(owner, crosscap, win); },
+         true,
+         {}});
+
+    // Their definition dialogs, as "Add" opens them; they save local data (the collector
+    // table) or upload a server record, so they pass when they save.
+    SmokeRecipe newcollector;
+    newcollector.ownerwin = 2;
+    newcollector.values = {{QStringLiteral("ed_cname"), QStringLiteral("Smoke collector")},
+                           {QStringLiteral("ed_col"), QStringLiteral("127.0.0.1")}};
+    registerdialog({QStringLiteral("Tdefcol_f"),
+                    [](QWidget *owner) { return new Tdefcol_f(owner, -1); },
+                    {},
+                    newcollector});
+    SmokeRecipe newserver;
+    newserver.ownerwin = 5;
+    newserver.values = {{QStringLiteral("ed_host"), QStringLiteral("smoke.example.net")},
+                        {QStringLiteral("ed_name"), QStringLiteral("SMOKE1")},
+                        {QStringLiteral("ed_admin"), QStringLiteral("ADMIN")},
+                        {QStringLiteral("ed_pass"), QStringLiteral("admin")}};
+    registerdialog({QStringLiteral("Teditserv_f"),
+                    [](QWidget *owner) { return new Teditserv_f(owner, kNewServer); },
+                    {},
+                    newserver});
 }
 
 void installdefinitionhooks(Tmainform_f &mainform)

@@ -45,7 +45,8 @@ public:
 
 namespace korv {
 
-// The definition windows in the window factory ("Tcollectors_f", "Ttsmserv_f").
+// The definition windows in the window factory ("Tcollectors_f", "Ttsmserv_f") and their
+// dialogs ("Tdefcol_f", "Teditserv_f").
 void registerdefinitionwindows();
 // The main window's "Add a data collector" at start-up when no collector is defined.
 void installdefinitionhooks(Tmainform_f &mainform);

@@ -170,7 +170,7 @@ QString colarrfile()
     if (AppContext *ctx = AppContext::current())
         folder = ctx->datafolder;
     if (folder.isEmpty())
-        folder = windowhooks().datafolder;
+        folder = state().datafolder;
     if (folder.isEmpty())
         folder = defaultDataFolder();
     if (!folder.endsWith(u'/'))

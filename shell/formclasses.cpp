@@ -1,62 +1,70 @@
 #include "formclasses.h"
 
-#include "core/editform.h"
 #include "core/fastpath.h"
 #include "core/formdesc.h"
+#include "core/globmod.h"
+#include "core/jform.h"
 #include "shell/collectors.h"
+#include "shell/mainform.h"
+#include "shell/navigator.h"
+#include "shell/servselect.h"
 #include "shell/servview.h"
-
-#include <QHash>
+#include "shell/statuspass.h"
 
 namespace korv {
 
 namespace {
 
-QHash<QString, FormCreator> &classes()
+class ShellServices final : public WindowServices
 {
-    static QHash<QString, FormCreator> table;
-    return table;
-}
+public:
+    int startwindow(int win, const QString &serv, const QString &initselect, int col) override
+    {
+        return navigator_f ? navigator_f->startwindow(win, serv, initselect, col) : -1;
+    }
 
-bool knownclass(const QString &name)
+    void listwindow(Tjform *window, const QString &entry) override
+    {
+        if (navigator_f && window->mywinslot >= 1)
+            navigator_f->addtowindowlist(entry, window->mywinslot);
+    }
+
+    void unlistwindow(Tjform *window) override
+    {
+        if (navigator_f && window->mywinslot >= 1)
+            navigator_f->removefromwindowlist(window->mywinslot);
+    }
+
+    void windowclosed(Tjform *window) override
+    {
+        if (!navigator_f)
+            return;
+        const int slot = window->mywinslot;
+        auto &slots = navigator_f->openwindows;
+        if (slot >= 1 && slot <= kWinSlots && slots[size_t(slot)].window == window)
+            slots[size_t(slot)] = winslotrec{};
+    }
+
+    bool statusbusy() override { return mainform_f && mainform_f->statusbusy(); }
+
+    std::optional<ServerChoice> selectserver(Tjform *owner, int minlevel, bool crosscap) override
+    {
+        const std::optional<ServSelection> sel = runservselect(owner, crosscap, minlevel);
+        if (!sel)
+            return std::nullopt;
+        return ServerChoice{sel->selserv, sel->selcol};
+    }
+};
+
+// The shell's part of the console state.
+void resetshellstate()
 {
-    for (const tformrow &r : windowrows())
-        if (name == QLatin1String(r.cls))
-            return true;
-    return false;
+    statearr = {};
+    prevstatearr = {};
+    state().services = &shellservices();
 }
 
 } // namespace
-
-bool registerformclass(const QString &classname, FormCreator create)
-{
-    if (!create || !knownclass(classname))
-        return false;
-    classes().insert(classname, std::move(create));
-    return true;
-}
-
-void unregisterformclass(const QString &classname)
-{
-    classes().remove(classname);
-}
-
-FormCreator formcreator(int win)
-{
-    if (win < 1 || win > kLastListWin)
-        return {};
-    const tformrow *row = formrow(win);
-    return row ? classes().value(QLatin1String(row->cls)) : FormCreator();
-}
-
-std::function<Teditform *(QWidget *owner)> dialogcreator(const QString &classname)
-{
-    const QList<EditDialogClass> &dialogs = editdialogclasses();
-    for (qsizetype i = dialogs.size() - 1; i >= 0; --i)
-        if (dialogs[i].name == classname)
-            return dialogs[i].create;
-    return {};
-}
 
 bool windowbuilt(int win)
 {
@@ -90,11 +98,21 @@ QString notavailablemessage(int win)
     return u'"' + name + QStringLiteral("\" is not available in this version");
 }
 
-void registershellforms()
+WindowServices &shellservices()
 {
-    registerformclass(QStringLiteral("Tservview_f"),
-                      [](QWidget *owner, bool, int) { return new Tservview_f(owner); });
+    static ShellServices services;
+    return services;
+}
+
+void registershell()
+{
+    registerwindow({QStringLiteral("Tservview_f"),
+                    [](QWidget *owner, bool, int) { return new Tservview_f(owner); },
+                    true,
+                    {}});
     registerdefinitionwindows();
+    state().services = &shellservices();
+    addstatereset(resetshellstate);
 }
 
 } // namespace korv

@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "core/clock.h"
+#include "core/globmod.h"
 #include "core/jform.h"
 #include "core/request.h"
 #include "core/startup.h"
@@ -31,7 +32,7 @@
 
 using namespace mainform_detail;
 
-Tmainform_f *mainform_f = nullptr;
+Tmainform_f *&mainform_f = korv::state().mainform;
 
 namespace mainform_detail {
 
@@ -141,9 +142,6 @@ Tmainform_f::Tmainform_f(QWidget *parent)
 Tmainform_f::~Tmainform_f()
 {
     korv::setnoconnectionhandler(nullptr);
-    korv::WindowHooks &wh = korv::windowhooks();
-    wh.statusbusy = nullptr;
-    wh.selectserver = nullptr;
     if (mainform_f == this)
         mainform_f = nullptr;
 }
@@ -269,21 +267,14 @@ void Tmainform_f::createtray()
     m_tray->show();
 }
 
-// What the request routine and the windows ask of the main window.
+// What the request routine asks of the main window (the windows reach it through the shell's
+// window services).
 void Tmainform_f::installhooks()
 {
     korv::setnoconnectionhandler([](int) {
         if (mainform_f)
             mainform_f->set_collector_noconnection_status();
     });
-    korv::WindowHooks &wh = korv::windowhooks();
-    wh.statusbusy = [] { return mainform_f && mainform_f->statusbusy(); };
-    wh.selectserver = [](Tjform *owner, int minlevel, bool crosscap) -> std::optional<korv::ServerChoice> {
-        const std::optional<ServSelection> sel = runservselect(owner, crosscap, minlevel);
-        if (!sel)
-            return std::nullopt;
-        return korv::ServerChoice{sel->selserv, sel->selcol};
-    };
 }
 
 const tviewopts &Tmainform_f::options() const

@@ -292,7 +292,7 @@ private:
 };
 
 // The main window while it exists; nullptr otherwise.
-extern Tmainform_f *mainform_f;
+extern Tmainform_f *&mainform_f;
 
 // The console's version: full ("9.5.1.0"), short ("9.5") and the client version of the
 // request header (95).

@@ -227,8 +227,7 @@ QString Tmainform_f::datafolder() const
 {
     if (const korv::AppContext *ctx = korv::AppContext::current())
         return ctx->datafolder;
-    const QString &f = korv::windowhooks().datafolder;
-    return f.isEmpty() ? defaultDataFolder() : f;
+    return korv::datafolder();
 }
 
 // Every window the main window opens goes through the navigator's factory, which opens it or

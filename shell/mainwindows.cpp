@@ -32,7 +32,7 @@ namespace {
 // The position table of the running console.
 twinpos &positions()
 {
-    if (twinpos *table = korv::windowhooks().winpos)
+    if (twinpos *table = korv::state().winpos)
         return *table;
     if (korv::AppContext *ctx = korv::AppContext::current())
         return ctx->winpos;

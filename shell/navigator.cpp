@@ -36,7 +36,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-Tnavigator_f *navigator_f = nullptr;
+Tnavigator_f *&navigator_f = korv::state().navigator;
 
 namespace {
 
@@ -314,38 +314,10 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
             sizes[2] = split2;
         setpanelsizes(sizes);
     }
-
-    korv::WindowHooks &wh = korv::windowhooks();
-    wh.startwindow = [this](int win, const QString &serv, const QString &init, int col) {
-        return startwindow(win, serv, init, col);
-    };
-    wh.descriptor = [](int win) {
-        const tformdescriptor d = korv::formdescriptor(win);
-        return korv::FormDescriptor{d.cross, d.grp, d.txt};
-    };
-    wh.listwindow = [this](Tjform *w, const QString &entry) {
-        if (w->mywinslot >= 1)
-            addtowindowlist(entry, w->mywinslot);
-    };
-    wh.unlistwindow = [this](Tjform *w) {
-        if (w->mywinslot >= 1)
-            removefromwindowlist(w->mywinslot);
-    };
-    wh.windowclosed = [this](Tjform *w) {
-        const int slot = w->mywinslot;
-        if (slot >= 1 && slot <= korv::kWinSlots && openwindows[size_t(slot)].window == w)
-            openwindows[size_t(slot)] = winslotrec{};
-    };
 }
 
 Tnavigator_f::~Tnavigator_f()
 {
-    korv::WindowHooks &wh = korv::windowhooks();
-    wh.startwindow = nullptr;
-    wh.descriptor = nullptr;
-    wh.listwindow = nullptr;
-    wh.unlistwindow = nullptr;
-    wh.windowclosed = nullptr;
     if (navigator_f == this)
         navigator_f = nullptr;
 }
@@ -536,9 +508,8 @@ int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinit
 {
     tracelog(QStringLiteral("Startwindow %1 start").arg(win));
     const korv::LogonState &logon = korv::logonstate();
-    const korv::GateFacts facts =
-        korv::targetfacts(serv, col, colarr, servarr, currentcol, servernum, korv::windowhooks().selview,
-                          logon.loggedon, logon.systempriv);
+    const korv::GateFacts facts = korv::targetfacts(serv, col, colarr, servarr, currentcol, servernum,
+                                                    korv::state().selview, logon.loggedon, logon.systempriv);
     const korv::GateResult gate = korv::gatewindow(win, facts);
     if (gate.kind == korv::GateResult::Refused) {
         tracelog(QStringLiteral("Startwindow %1 refused: ").arg(win) + gate.message);
@@ -566,6 +537,7 @@ int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinit
         return -1;
     }
     openwindows[size_t(slot)] = winslotrec{true, w};
+    w->setservices(&korv::shellservices());
     w->mywinslot = slot;
     w->initselect = pinitselect;
     w->settarget(facts.serv, facts.col);
@@ -580,7 +552,7 @@ int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinit
 
 void Tnavigator_f::cascade(Tjform *w, int win)
 {
-    const twinpos *table = korv::windowhooks().winpos;
+    const twinpos *table = korv::state().winpos;
     const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if ((table && table->has(win)) || !screen)
         return;
@@ -854,8 +826,7 @@ QString Tnavigator_f::datafolder() const
 {
     if (const korv::AppContext *ctx = korv::AppContext::current())
         return ctx->datafolder;
-    const QString &f = korv::windowhooks().datafolder;
-    return f.isEmpty() ? defaultDataFolder() : f;
+    return korv::datafolder();
 }
 
 void Tnavigator_f::maillogClick()

@@ -46,7 +46,8 @@ class Tnavigator_f : public QWidget
     Q_OBJECT
 
 public:
-    // Installs the factory, the window list and the slot release in the window hooks.
+    // The factory, the window list and the slot release reach windows through the shell's
+    // window services (shell/formclasses.h).
     explicit Tnavigator_f(QWidget *parent = nullptr);
     ~Tnavigator_f() override;
 
@@ -163,4 +164,4 @@ private:
 };
 
 // The navigator while it exists; nullptr otherwise.
-extern Tnavigator_f *navigator_f;
+extern Tnavigator_f *&navigator_f;

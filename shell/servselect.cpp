@@ -331,6 +331,6 @@ std::optional<ServSelection> runservselect(QWidget *owner, bool crosscap, int mi
     });
     if (a != plat::Answer::Ok || dlg.selcol == -1)
         return std::nullopt;
-    korv::windowhooks().selview = dlg.model().selview;
+    korv::state().selview = dlg.model().selview;
     return ServSelection{dlg.selserv, dlg.selcol, dlg.selservnum};
 }

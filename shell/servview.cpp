@@ -59,8 +59,7 @@ QString viewfolder()
     if (korv::AppContext *ctx = korv::AppContext::current())
         if (!ctx->datafolder.isEmpty())
             return ctx->datafolder;
-    const QString &f = korv::windowhooks().datafolder;
-    return f.isEmpty() ? defaultDataFolder() : f;
+    return korv::datafolder();
 }
 
 QString viewnameof(const QString &path)

@@ -149,7 +149,5 @@ void Ttsmserv_f::delbutClick()
 
 void Ttsmserv_f::sslbutClick()
 {
-    const korv::WindowHooks &h = korv::windowhooks();
-    if (h.startwindow)
-        h.startwindow(179, QString(), QString(), currentcol);
+    services().startwindow(179, QString(), QString(), currentcol);
 }

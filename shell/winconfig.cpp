@@ -1,6 +1,7 @@
 #include "winconfig.h"
 
 #include "core/formdesc.h"
+#include "core/globmod.h"
 #include "core/jform.h"
 #include "core/trace.h"
 #include "shell/navigator.h"
@@ -24,11 +25,11 @@ public:
     {
         // A window opened in multi-server mode takes the selection view; it gets the saved
         // one, and the user's selection comes back afterwards.
-        tservview &selview = korv::windowhooks().selview;
+        tservview &selview = korv::state().selview;
         const tservview kept = selview;
         selview = view;
         const int slot = m_nav.startwindow(winnum, server, QString(), collector);
-        korv::windowhooks().selview = kept;
+        korv::state().selview = kept;
         return slot > 0;
     }
 

@@ -7,10 +7,11 @@
 #include "core/flatbutton.h"
 #include "core/genlog.h"
 #include "core/globmod.h"
-#include "core/jform.h"
 #include "core/request.h"
 #include "core/trace.h"
 #include "tests/sim/collectorsim.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/fakeservices.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -21,7 +22,17 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using testsupport::ScriptedUi;
+
+// The collector and server of performmcmd cannot change places, nor be passed untyped.
+static_assert(
+    std::is_invocable_v<decltype(&performmcmd), QString, QString, korv::CollectorIndex, korv::ServerName>);
+static_assert(
+    !std::is_invocable_v<decltype(&performmcmd), QString, QString, korv::ServerName, korv::CollectorIndex>);
+static_assert(!std::is_invocable_v<decltype(&performmcmd), QString, QString, int, QString>);
+static_assert(!std::is_invocable_v<decltype(&performmcmd), QString, QString, QString, int>);
 
 namespace {
 
@@ -31,14 +42,6 @@ const QString kBadCmd = QStringLiteral("upd admin nobody contact='ops'");
 void onGui(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
-}
-
-void resetGlobals()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
 }
 
 // The blocked state of a window as the application tells it.
@@ -61,7 +64,6 @@ class CmdRun : public testsupport::SimCollector
 protected:
     void SetUp() override
     {
-        resetGlobals();
         SimCollector::SetUp();
         testsupport::useLoopbackCollector(svc->port());
         currentcol = 0;
@@ -79,7 +81,6 @@ protected:
         korv::setClock(nullptr);
         genlog_f()->hide();
         svc.reset();
-        resetGlobals();
     }
     static void resetLog(const QString &caption)
     {
@@ -98,6 +99,7 @@ protected:
         return lines;
     }
 
+    testsupport::CleanState clean;
     std::unique_ptr<ScriptedUi> ui;
 };
 
@@ -167,7 +169,7 @@ TEST_F(CmdRun, WhatEachRunnerShowsForEachMessage)
             break;
         case M:
             cmd = c.fails ? macro : kOkCmd;
-            ok = performmcmd(cmd, message, server, -1);
+            ok = performmcmd(cmd, message, korv::CollectorIndex(-1), korv::ServerName(server));
             break;
         }
         EXPECT_EQ(ok, !c.fails);
@@ -349,16 +351,16 @@ TEST_F(CmdRun, MessageBoxHelpersAndTheExecuteCommandWindow)
         int col;
     };
     std::vector<Opened> opened;
-    auto &hooks = korv::windowhooks();
-    const auto saved = hooks.startwindow;
-    hooks.startwindow = [&](int win, const QString &serv, const QString &, int col) {
+    testsupport::FakeServices services;
+    korv::state().services = &services;
+    services.onstartwindow = [&](int win, const QString &serv, const QString &, int col) {
         opened.push_back({win, serv, col});
         EXPECT_EQ(perfshowcmd, QStringLiteral("q proc"));
         EXPECT_FALSE(perfshowrun);
         return 3;
     };
     EXPECT_EQ(opencmdwindow(QStringLiteral("q proc"), false, 0, QStringLiteral("SRV1")), 0);
-    hooks.startwindow = saved;
+    korv::state().services = nullptr;
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].win, 172);
     EXPECT_EQ(opened[0].serv, QStringLiteral("SRV1"));

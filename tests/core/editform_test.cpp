@@ -11,8 +11,9 @@
 #include "core/myhint.h"
 #include "core/picklists.h"
 #include "core/quoting.h"
+#include "core/registry.h"
 #include "core/widgetui.h"
-#include "tests/core/dialogsim.h"
+#include "tests/support/dialogsim.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+using testsupport::spinUntil;
 
 namespace {
 
@@ -111,11 +114,6 @@ protected:
         compsetup(2, kPoolRows);
     }
 };
-
-const bool registered = [] {
-    korv::registereditdialog({QStringLiteral("Tpooltest_f"), [](QWidget *o) { return new Tpooltest_f(o); }, kPoolRows});
-    return true;
-}();
 
 } // namespace
 
@@ -288,9 +286,10 @@ TEST_F(EditForm, LabelHelpGoesToThePanelNeverToABalloon)
 
 TEST(EditDialogClasses, BindingsOfEveryDialogAreSound)
 {
-    ASSERT_TRUE(registered);
-    ASSERT_FALSE(korv::editdialogclasses().isEmpty());
-    for (const korv::EditDialogClass &cls : korv::editdialogclasses())
+    testsupport::CleanState clean;
+    ASSERT_TRUE(korv::registerdialog(
+        {QStringLiteral("Tpooltest_f"), [](QWidget *o) { return new Tpooltest_f(o); }, kPoolRows, {}}));
+    for (const korv::DialogClass &cls : korv::dialogclasses())
         EXPECT_EQ(korv::selfcheck(cls), QStringList()) << cls.name.toStdString();
 }
 

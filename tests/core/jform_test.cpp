@@ -9,7 +9,10 @@
 #include "core/waitframe.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/fakeservices.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/spin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,29 +31,13 @@
 #include <mutex>
 
 using testsupport::ScriptedUi;
+using testsupport::spinUntil;
 
 namespace {
-
-bool spinUntil(const std::function<bool()> &done)
-{
-    QDeadlineTimer limit(20000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 void onGui(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
-}
-
-void resetGlobals()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-    korv::windowhooks() = korv::WindowHooks{};
 }
 
 // A window that counts its builds; its build runs one select on its server.
@@ -79,6 +66,7 @@ const QList<tselcoldesc> kColumns{{QStringLiteral("node_name"), 0}, {QStringLite
 // Collector 0 with SRVA (7.2.0) and SRVB (5.5.9), collector 1 with SRVC (8.1.3).
 struct TwoCollectors : ::testing::Test
 {
+    testsupport::CleanState clean;
     QTemporaryDir state[2];
     std::unique_ptr<sim::CollectorService> svc[2];
     std::unique_ptr<ScriptedUi> ui;
@@ -87,7 +75,6 @@ struct TwoCollectors : ::testing::Test
 
     void SetUp() override
     {
-        resetGlobals();
         for (int c = 0; c < 2; ++c) {
             sim::CollectorConfig cfg;
             cfg.stateDir = state[c].path();
@@ -118,7 +105,6 @@ struct TwoCollectors : ::testing::Test
         korv::setClock(nullptr);
         for (auto &s : svc)
             s.reset();
-        resetGlobals();
     }
     void define(int col, const char16_t *name, int vers)
     {
@@ -343,11 +329,13 @@ TEST_F(TwoCollectors, NothingRebuildsWhileTheBuildWaits)
     korv::ManualClock clock;
     korv::setClock(&clock);
     int choices = 0;
-    korv::windowhooks().selectserver = [&](Tjform *, int, bool) {
+    testsupport::FakeServices services;
+    services.onselectserver = [&](Tjform *, int, bool) {
         ++choices;
         return std::optional<korv::ServerChoice>(korv::ServerChoice{QStringLiteral("SRVC"), 1});
     };
     CountingWindow window(nullptr, false, 20);
+    window.setservices(&services);
     auto *bar = new Ttopbar_f(&window);
     window.select = true;
 
@@ -385,31 +373,10 @@ TEST_F(TwoCollectors, NothingRebuildsWhileTheBuildWaits)
 
 struct TopBar : ::testing::Test
 {
+    testsupport::CleanState clean;
     korv::ManualClock clock;
-    void SetUp() override
-    {
-        resetGlobals();
-        korv::setClock(&clock);
-        korv::windowhooks().descriptor = [](int w) {
-            switch (w) {
-            case 6:
-                return korv::FormDescriptor{true, 3, QStringLiteral("Client schedule status")};
-            case 19:
-                return korv::FormDescriptor{false, 3, QStringLiteral("BA client activity last 24 hours")};
-            case 25:
-                return korv::FormDescriptor{true, 3, QStringLiteral("Nodes and their schedules")};
-            case 10:
-                return korv::FormDescriptor{true, 6, QStringLiteral("Occupancy overview")};
-            default:
-                return korv::FormDescriptor{};
-            }
-        };
-    }
-    void TearDown() override
-    {
-        korv::setClock(nullptr);
-        resetGlobals();
-    }
+    void SetUp() override { korv::setClock(&clock); }
+    void TearDown() override { korv::setClock(nullptr); }
     void advance(int ms)
     {
         clock.advance(ms);
@@ -424,8 +391,13 @@ TEST_F(TopBar, RelatedWindowsOfTheSameGroupSorted)
         int win;
         QStringList items;
     } table[] = {
-        {25, {"Select related windows...", "BA client activity last 24 hours", "Client schedule status"}},
-        {10, {"Select related windows..."}},
+        {25,
+         {"Select related windows...", "30 day event history", "Associations",
+          "BA client activity last 24 hours", "Client schedule status", "Client schedules", "Failed files",
+          "TDP activity"}},
+        {10,
+         {"Select related windows...", "Audit occupancy", "Occupancy by pool current",
+          "Occupancy by pool historic", "Occupancy detail"}},
         {2, {"Select related windows..."}},
     };
     for (const auto &row : table) {
@@ -467,14 +439,16 @@ TEST_F(TopBar, ServerButtonGivesUpWhileTheStatusPassRuns)
 {
     bool statusRunning = true;
     int choices = 0;
-    korv::windowhooks().statusbusy = [&] { return statusRunning; };
-    korv::windowhooks().selectserver = [&](Tjform *, int minlevel, bool cross) {
+    testsupport::FakeServices services;
+    services.onstatusbusy = [&] { return statusRunning; };
+    services.onselectserver = [&](Tjform *, int minlevel, bool cross) {
         ++choices;
         EXPECT_EQ(minlevel, 610);
         EXPECT_TRUE(cross);
         return std::optional<korv::ServerChoice>();
     };
     CountingWindow window(nullptr, true, 25);
+    window.setservices(&services);
     Ttopbar_f bar(&window);
     bar.setminlevel(610);
 

@@ -4,7 +4,7 @@
 #include "core/getsellist.h"
 #include "core/picklists.h"
 #include "core/picklisttable.h"
-#include "tests/core/dialogsim.h"
+#include "tests/support/dialogsim.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -3,14 +3,15 @@
 #include "core/clock.h"
 #include "core/credentials.h"
 #include "core/globmod.h"
-#include "tests/sim/collectorsim.h"
 #include "core/request.h"
 #include "core/setrecs.h"
 #include "sim/collector/service.h"
+#include "tests/sim/collectorsim.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/spin.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -21,6 +22,7 @@
 #include <thread>
 
 using testsupport::ScriptedUi;
+using testsupport::spinUntil;
 
 namespace {
 
@@ -35,35 +37,15 @@ void onGui(std::function<void()> fn)
     QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
 }
 
-// Processes events until done() or a generous safety limit (a failing test, not a timing).
-bool spinUntil(const std::function<bool()> &done)
-{
-    QDeadlineTimer limit(20000);
-    while (!done() && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void resetGlobals()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-}
-
 } // namespace
 
 // --- the return-code table ----------------------------------------------------------------
 
 struct Handlerc : ::testing::Test
 {
+    testsupport::CleanState clean;
     ScriptedUi ui;
-    void SetUp() override
-    {
-        resetGlobals();
-        korv::credentials().set(QStringLiteral("JOE"), plat::Secret(u"pw"));
-    }
+    void SetUp() override { korv::credentials().set(QStringLiteral("JOE"), plat::Secret(u"pw")); }
     korv::RcContext ctx(int rc)
     {
         korv::RcContext c;
@@ -194,6 +176,7 @@ TEST_F(Handlerc, TheSelectWarningBelongsToTheTargetServer)
 
 struct Loopback : ::testing::Test
 {
+    testsupport::CleanState clean;
     QTemporaryDir state;
     std::unique_ptr<sim::CollectorService> svc;
     std::unique_ptr<ScriptedUi> ui;
@@ -203,7 +186,6 @@ struct Loopback : ::testing::Test
 
     void SetUp() override
     {
-        resetGlobals();
         sim::CollectorConfig cfg;
         cfg.stateDir = state.path();
         svc = std::make_unique<sim::CollectorService>(cfg);
@@ -225,7 +207,6 @@ struct Loopback : ::testing::Test
         korv::setnoconnectionhandler(nullptr);
         korv::setClock(nullptr);
         svc.reset();
-        resetGlobals();
     }
     void fault(const char *text)
     {

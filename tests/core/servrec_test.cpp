@@ -6,6 +6,8 @@
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
 
+#include "tests/support/cleanstate.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -274,19 +276,10 @@ TEST(Servarr, SetRowTakesOnlyAWholeTable)
 class ServCurrent : public ::testing::Test
 {
 protected:
+    testsupport::CleanState clean;
     RecordingUi ui;
-    void SetUp() override
-    {
-        servarr.clear();
-        curos390 = false;
-        plat::setUi(&ui);
-    }
-    void TearDown() override
-    {
-        plat::setUi(nullptr);
-        servarr.clear();
-        curos390 = false;
-    }
+    void SetUp() override { plat::setUi(&ui); }
+    void TearDown() override { plat::setUi(nullptr); }
 };
 
 TEST_F(ServCurrent, VersionBoundsAndDisplay)

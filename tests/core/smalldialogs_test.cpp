@@ -6,9 +6,10 @@
 #include "core/getlist.h"
 #include "core/getsellist.h"
 #include "core/gettext.h"
-#include "core/jform.h"
+#include "core/globmod.h"
 #include "core/layoutfiles.h"
 #include "core/widgetui.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -156,10 +157,9 @@ TEST_F(RealDialogs, EditorGivesTheTextOnlyThroughSaveAndExit)
 
 TEST(Editor2, OpensWhereTheLastWasClosedUnlessMaximised)
 {
+    testsupport::CleanState clean;
     twinpos table;
-    auto &hooks = korv::windowhooks();
-    twinpos *const saved = hooks.winpos;
-    hooks.winpos = &table;
+    korv::state().winpos = &table;
 
     const QRect placed(110, 120, 520, 340);
     {
@@ -187,7 +187,6 @@ TEST(Editor2, OpensWhereTheLastWasClosedUnlessMaximised)
         EXPECT_GE(ed.height(), ed.minimumSizeHint().height());
         EXPECT_GT(ed.height(), 0);
     }
-    hooks.winpos = saved;
 }
 
 TEST(SmallDialogs, ThroughTheScriptedPortCancelGivesNothing)

@@ -12,6 +12,7 @@
 #include "sim/collector/collector.h"
 #include "sim/collector/ispserver.h"
 #include "tests/sim/collectorsim.h"
+#include "tests/support/drivingui.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <deque>
 #include <mutex>
 
+using testsupport::DrivingUi;
 using testsupport::ScriptedUi;
 
 namespace {
@@ -42,14 +44,10 @@ std::unique_ptr<QSettings> registryFile()
                                        QStringLiteral("Korvane_client"));
 }
 
+// A fresh console: its state and an empty settings file.
 void resetConsole()
 {
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-    korv::logonstate() = korv::LogonState();
-    korv::credentials().clear();
+    korv::resetstate();
     QSettings reg(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
                   QStringLiteral("Korvane_client"));
     reg.clear();
@@ -68,86 +66,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
-
-// Runs the dialogs that the code under test opens through the UI port, and acts in them as a
-// user would; every other dialog goes to the scripted responder. A dialog that the action left
-// open, or that a watched dialog shows to be stuck, is cancelled, so that a failing test cannot
-// hang.
-class DrivingUi final : public plat::UiPort
-{
-public:
-    using Act = std::function<void(QDialog *)>;
-    using Stuck = std::function<bool(QDialog *)>;
-
-    explicit DrivingUi(ScriptedUi &scripted)
-        : m_scripted(scripted)
-    {
-        plat::setUi(this);
-    }
-    ~DrivingUi() override { plat::setUi(&m_scripted); }
-
-    // Fills in and presses buttons once the dialog is up.
-    void drive(const QString &caption, Act act) { m_drives.push_back({caption, std::move(act), nullptr}); }
-    // Leaves the dialog to itself; cancels it once stuck() says it went wrong.
-    void watch(const QString &caption, Stuck stuck)
-    {
-        m_drives.push_back({caption, nullptr, std::move(stuck)});
-    }
-    int pending() const { return int(m_drives.size()); }
-    QStringList driven;
-
-    plat::Answer messageBox(const QString &caption, const QString &text, plat::Buttons buttons) override
-    {
-        return m_scripted.messageBox(caption, text, buttons);
-    }
-    std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &value,
-                                      bool secret) override
-    {
-        return m_scripted.inputQuery(caption, prompt, value, secret);
-    }
-    plat::Answer modalDialog(const QString &caption, const QString &text,
-                             const std::function<plat::Answer()> &run) override
-    {
-        if (m_drives.empty() || m_drives.front().caption != caption)
-            return m_scripted.modalDialog(caption, text, run);
-        const Drive d = m_drives.front();
-        m_drives.pop_front();
-        driven << caption;
-        bool acted = false;
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible())
-                return;
-            if (d.stuck) {
-                if (d.stuck(dlg))
-                    dlg->reject();
-                return;
-            }
-            if (acted)
-                return;
-            acted = true;
-            d.act(dlg);
-            if (dlg->isVisible())
-                dlg->reject();
-        });
-        poll.start();
-        const plat::Answer a = run();
-        poll.stop();
-        return a;
-    }
-
-private:
-    struct Drive
-    {
-        QString caption;
-        Act act;
-        Stuck stuck;
-    };
-    ScriptedUi &m_scripted;
-    std::deque<Drive> m_drives;
-};
 
 template <typename T> T *child(QObject *parent, const char *name)
 {

@@ -3,6 +3,7 @@
 #include "platform/uiport.h"
 #include "tests/core/fmtlocales.h"
 
+#include <QSettings>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,8 +140,28 @@ TEST(FileNames, ValidAndSafe)
     EXPECT_EQ(safename(QStringLiteral("a,b.c/d:e;f")), QStringLiteral("a_b_c_d_e_f"));
 }
 
+// Takes a value out of the settings file now and again when it ends: the file outlives a test,
+// and a test that runs again in the same program must find it as the first run did.
+struct RegistryValueGone
+{
+    explicit RegistryValueGone(QString name)
+        : name(std::move(name))
+    {
+        remove();
+    }
+    ~RegistryValueGone() { remove(); }
+    void remove() const
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                  QStringLiteral("Korvane_client"))
+            .remove(name);
+    }
+    QString name;
+};
+
 TEST(Registry, IntegerValues)
 {
+    const RegistryValueGone gone(QStringLiteral("utils_test_value"));
     EXPECT_EQ(readregint(QStringLiteral("utils_test_value"), 42), 42);
     writeregint(QStringLiteral("utils_test_value"), -7);
     EXPECT_EQ(readregint(QStringLiteral("utils_test_value"), 42), -7);

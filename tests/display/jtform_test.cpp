@@ -1,12 +1,13 @@
 #include "core/credentials.h"
 #include "core/globmod.h"
-#include "tests/sim/collectorsim.h"
 #include "core/request.h"
 #include "core/servrec.h"
 #include "display/gridview.h"
 #include "display/jgform.h"
 #include "display/jtform.h"
 #include "sim/collector/service.h"
+#include "tests/sim/collectorsim.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -128,14 +129,13 @@ TEST(Jgform, TooFewPointsAreTold)
 class Comments : public ::testing::Test
 {
 protected:
+    testsupport::CleanState clean;
     QTemporaryDir state;
     std::unique_ptr<sim::CollectorService> svc;
     std::unique_ptr<ScriptedUi> ui;
 
     void SetUp() override
     {
-        colarr.clear();
-        servarr.clear();
         sim::CollectorConfig cfg;
         cfg.stateDir = state.path();
         svc = std::make_unique<sim::CollectorService>(cfg);
@@ -157,10 +157,6 @@ protected:
     {
         ui.reset();
         svc.reset();
-        colarr.clear();
-        servarr.clear();
-        currentcol = -2;
-        servernum = -1;
     }
     QString stored(const QString &name)
     {

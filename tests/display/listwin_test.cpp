@@ -10,6 +10,7 @@
 #include "display/listwin.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QAbstractItemModelTester>
@@ -82,6 +83,7 @@ public:
 struct ListWindow : ::testing::Test
 {
     QTemporaryDir state[2];
+    testsupport::CleanState clean;
     std::unique_ptr<sim::CollectorService> svc[2];
     std::unique_ptr<sim::CommandRecorder> rec;
     std::unique_ptr<testsupport::ScriptedUi> ui;
@@ -89,7 +91,6 @@ struct ListWindow : ::testing::Test
 
     void SetUp() override
     {
-        reset();
         korv::setClock(&clock);
         for (int c = 0; c < 2; ++c) {
             sim::CollectorConfig cfg;
@@ -121,15 +122,6 @@ struct ListWindow : ::testing::Test
         for (auto &s : svc)
             s.reset();
         korv::setClock(nullptr);
-        reset();
-    }
-    static void reset()
-    {
-        colarr.clear();
-        servarr.clear();
-        currentcol = -2;
-        servernum = -1;
-        korv::windowhooks() = korv::WindowHooks{};
     }
     void define(int col, const char16_t *name, int vers)
     {

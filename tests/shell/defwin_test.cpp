@@ -5,8 +5,6 @@
 
 #include "core/credentials.h"
 #include "core/globmod.h"
-#include "tests/sim/collectorsim.h"
-#include "core/jform.h"
 #include "core/logon.h"
 #include "core/servdef.h"
 #include "shell/collectors.h"
@@ -16,6 +14,9 @@
 #include "shell/tsmserv.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/service.h"
+#include "tests/sim/collectorsim.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/drivingui.h"
 #include "tests/support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -34,61 +35,10 @@
 #include <deque>
 #include <memory>
 
+using testsupport::DrivingUi;
 using testsupport::ScriptedUi;
 
 namespace {
-
-// Runs the modal dialogs it is told about and works them like a user while they are open;
-// every other dialog goes to the scripted responder.
-class DrivingUi final : public plat::UiPort
-{
-public:
-    using Driver = std::function<bool(QWidget *dialog)>; // true when done with the dialog
-
-    explicit DrivingUi(ScriptedUi &inner)
-        : m_inner(inner)
-    {
-        plat::setUi(this);
-    }
-    ~DrivingUi() override { plat::setUi(&m_inner); }
-
-    void drive(const QString &caption, Driver fn) { m_drivers.push_back({caption, std::move(fn)}); }
-    int pending() const { return int(m_drivers.size()); }
-
-    plat::Answer messageBox(const QString &caption, const QString &text, plat::Buttons buttons) override
-    {
-        return m_inner.messageBox(caption, text, buttons);
-    }
-    std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &value,
-                                      bool secret) override
-    {
-        return m_inner.inputQuery(caption, prompt, value, secret);
-    }
-    plat::Answer modalDialog(const QString &caption, const QString &text,
-                             const std::function<plat::Answer()> &run) override
-    {
-        if (m_drivers.empty() || m_drivers.front().first != caption)
-            return m_inner.modalDialog(caption, text, run);
-        Driver fn = std::move(m_drivers.front().second);
-        m_drivers.pop_front();
-        QTimer timer;
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            timer.stop();
-            if (!fn(w))
-                timer.start();
-        });
-        timer.start();
-        return run();
-    }
-
-private:
-    ScriptedUi &m_inner;
-    std::deque<std::pair<QString, Driver>> m_drivers;
-};
 
 template <typename T> T *child(QWidget *w, const char *name)
 {
@@ -101,16 +51,6 @@ void type(QWidget *dlg, const char *name, const QString &text)
 {
     QLineEdit *ed = child<QLineEdit>(dlg, name);
     ed->setText(text);
-}
-
-void resetConsole()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-    korv::logonstate() = korv::LogonState{};
-    korv::credentials().clear();
 }
 
 // A simulated collector whose requests are recorded by key ("O/L", "Z/B", ...).
@@ -144,8 +84,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.isValid());
-        resetConsole();
-        korv::windowhooks().datafolder = data.path() + u'/';
+        korv::state().datafolder = data.path() + u'/';
         ASSERT_TRUE(col.start(data.path() + QStringLiteral("/collector")));
         // A port where nothing listens: a collector that is down.
         sim::CollectorConfig cfg;
@@ -156,13 +95,9 @@ protected:
         gone.stop();
         korv::setinstanceports({1955, col.svc->port(), downport});
     }
-    void TearDown() override
-    {
-        korv::resetinstanceports();
-        korv::windowhooks().datafolder.clear();
-        resetConsole();
-    }
+    void TearDown() override { korv::resetinstanceports(); }
 
+    testsupport::CleanState clean;
     QTemporaryDir data;
     LoggedCollector col;
     int downport = 0;

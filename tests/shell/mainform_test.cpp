@@ -12,6 +12,7 @@
 #include "shell/statuspass.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,6 @@
 #include <memory>
 
 namespace {
-
-void resetConsoleState()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-    statearr = {};
-    prevstatearr = {};
-}
 
 QColor shown(const Tservbutton *but)
 {
@@ -52,7 +43,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        resetConsoleState();
         korv::setClock(&clock);
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
                   QStringLiteral("Korvane_client"))
@@ -65,13 +55,7 @@ protected:
         korv::logonstate().loggedon = true;
     }
 
-    void TearDown() override
-    {
-        korv::logonstate() = korv::LogonState{};
-        korv::credentials().clear();
-        korv::setClock(nullptr);
-        resetConsoleState();
-    }
+    void TearDown() override { korv::setClock(nullptr); }
 
     sim::CollectorConfig config(const QString &hello)
     {
@@ -118,6 +102,7 @@ protected:
         return n;
     }
 
+    testsupport::CleanState clean;
     QTemporaryDir dir;
     korv::ManualClock clock;
     std::unique_ptr<sim::CollectorService> svc;

@@ -14,6 +14,7 @@
 #include "shell/mainform.h"
 #include "shell/mainmenu.h"
 #include "shell/navigator.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -98,7 +99,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         korv::setClock(&clock);
-        korv::windowhooks() = korv::WindowHooks{};
         korv::StartOptions opts;
         opts.datafolder = dir.path() + QStringLiteral("/data");
         opts.widgetui = false;
@@ -121,10 +121,11 @@ protected:
         korv::logonstate().loggedon = true;
         korv::logonstate().systempriv = true;
         for (const auto &[cls, win] : kClasses)
-            ASSERT_TRUE(
-                korv::registerformclass(QString::fromLatin1(cls), [](QWidget *owner, bool cross, int win) {
-                    return new ProbeWindow(owner, cross, win);
-                }));
+            ASSERT_TRUE(korv::registerwindow(
+                {QString::fromLatin1(cls),
+                 [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); },
+                 true,
+                 {}}));
 
         nav = std::make_unique<Tnavigator_f>();
         main = std::make_unique<Tmainform_f>();
@@ -147,16 +148,8 @@ protected:
         nav.reset();
         flushDeletes();
         EXPECT_EQ(ui.unused(), 0);
-        for (const auto &[cls, win] : kClasses)
-            korv::unregisterformclass(QString::fromLatin1(cls));
-        korv::logonstate() = korv::LogonState{};
         ctx.reset();
-        korv::windowhooks() = korv::WindowHooks{};
         korv::setClock(nullptr);
-        colarr.clear();
-        servarr.clear();
-        currentcol = -2;
-        servernum = -1;
     }
 
     void put(int slot, const char16_t *name, int vers)
@@ -192,6 +185,7 @@ protected:
         return out;
     }
 
+    testsupport::CleanState clean;
     QTemporaryDir dir;
     korv::ManualClock clock;
     ScriptedUi ui;
@@ -316,7 +310,7 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
     tservview view;
     view.set(0, 1, true);
     view.set(0, 3, true);
-    korv::windowhooks().selview = view;
+    korv::state().selview = view;
     ProbeWindow *occupancy = open(10, QStringLiteral("selected"), kColSelected);
     ProbeWindow *mounts = open(22, QStringLiteral("GAMMA"), 0);
     ASSERT_TRUE(pools && sessions && occupancy && mounts);
@@ -328,7 +322,7 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
         ++i;
     }
     const QList<Shown> before = shown();
-    korv::windowhooks().selview = tservview{};
+    korv::state().selview = tservview{};
 
     main->winconfig->setEditText(QStringLiteral("daily"));
     main->winconfigsave->click();
@@ -343,12 +337,12 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
     ASSERT_TRUE(open(181));
     tservview mine;
     mine.set(0, 0, true);
-    korv::windowhooks().selview = mine;
+    korv::state().selview = mine;
     main->winconfig->activated(0);
     flushDeletes();
     EXPECT_EQ(shown(), before);
     // The cross-mode window took its saved view; the user's selection is kept.
-    EXPECT_EQ(korv::windowhooks().selview.bytes(), mine.bytes());
+    EXPECT_EQ(korv::state().selview.bytes(), mine.bytes());
 
     // A new main window lists it and selects the one of "winconfig".
     ctx->registry().setValue(QStringLiteral("winconfig"), QStringLiteral("daily"));
@@ -502,10 +496,10 @@ TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
 
     // Once the class of window 176 is built, "Show" opens it for the current server.
     const QString cls = QString::fromLatin1(korv::formrow(176)->cls);
-    ASSERT_TRUE(korv::registerformclass(
-        cls, [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); }));
+    ASSERT_TRUE(korv::registerwindow(
+        {cls, [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); }, true, {}}));
     main->showbut->click();
-    korv::unregisterformclass(cls);
+    korv::unregisterwindow(cls);
     ASSERT_EQ(nav->openforms().size(), 1);
     EXPECT_EQ(nav->openforms().first()->property("winnum").toInt(), 176);
     EXPECT_EQ(nav->openforms().first()->mytserv(), QStringLiteral("ALPHA"));

@@ -18,6 +18,7 @@
 #include "sim/collector/demo.h"
 #include "sim/collector/filestore.h"
 #include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QAction>
@@ -55,16 +56,6 @@ public:
 };
 
 const QStringList kFakeClasses{QStringLiteral("Tstgpool_f"), QStringLiteral("Tmount_f")};
-
-void resetGlobals()
-{
-    colarr.clear();
-    servarr.clear();
-    currentcol = -2;
-    servernum = -1;
-    korv::windowhooks() = korv::WindowHooks{};
-    korv::logonstate() = korv::LogonState{};
-}
 
 void flushDeletes()
 {
@@ -106,7 +97,6 @@ class Navigator : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetGlobals();
         colarr[0].setInuse(true);
         colarr[0].setOnline(true);
         colarr[0].setName(u"COL1");
@@ -118,8 +108,11 @@ protected:
         korv::logonstate().loggedon = true;
         korv::logonstate().systempriv = true;
         for (const QString &cls : kFakeClasses)
-            ASSERT_TRUE(korv::registerformclass(
-                cls, [](QWidget *owner, bool cross, int win) { return new FakeWindow(owner, cross, win); }));
+            ASSERT_TRUE(korv::registerwindow(
+                {cls,
+                 [](QWidget *owner, bool cross, int win) { return new FakeWindow(owner, cross, win); },
+                 true,
+                 {}}));
         ui = std::make_unique<ScriptedUi>();
         nav = std::make_unique<Tnavigator_f>();
     }
@@ -131,9 +124,6 @@ protected:
         flushDeletes();
         EXPECT_EQ(ui->unused(), 0);
         ui.reset();
-        for (const QString &cls : kFakeClasses)
-            korv::unregisterformclass(cls);
-        resetGlobals();
     }
     void put(int slot, const char16_t *name, int vers, bool os390)
     {
@@ -152,6 +142,7 @@ protected:
         seen = ui->count();
     }
 
+    testsupport::CleanState clean;
     std::unique_ptr<ScriptedUi> ui;
     std::unique_ptr<Tnavigator_f> nav;
     int seen = 0;
@@ -251,7 +242,8 @@ TEST_F(Navigator, WindowGoesToItsOwnServer)
 
 TEST_F(Navigator, ModalDialogRunsOnTheChosenServer)
 {
-    korv::registereditdialog({QStringLiteral("Texpinv_f"), [](QWidget *o) { return new FakeDialog(o); }, {}});
+    ASSERT_TRUE(korv::registerdialog(
+        {QStringLiteral("Texpinv_f"), [](QWidget *o) { return new FakeDialog(o); }, {}, {}}));
     ui->answer(plat::Answer::Cancel);
     EXPECT_EQ(nav->startwindow(1007, QStringLiteral("ZOS"), QString(), 0), -2);
     expectMessage(QStringLiteral("ZOS : Expire inventory"), QString());
@@ -316,7 +308,6 @@ class NavigatorDemo : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetGlobals();
         ASSERT_TRUE(state.isValid());
         sim::CollectorConfig cfg;
         cfg.stateDir = state.path();
@@ -341,7 +332,6 @@ protected:
             if (servarr.row(0)[s].inuse())
                 servernum = s;
         ASSERT_GE(servernum, 0);
-        korv::registershellforms();
         nav = std::make_unique<Tnavigator_f>();
     }
     void TearDown() override
@@ -353,9 +343,9 @@ protected:
         EXPECT_EQ(ui->unused(), 0);
         ui.reset();
         svc.reset();
-        resetGlobals();
     }
 
+    testsupport::CleanState clean;
     QTemporaryDir state;
     std::unique_ptr<sim::CollectorService> svc;
     std::unique_ptr<ScriptedUi> ui;
@@ -419,7 +409,7 @@ TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
                     .files(sim::Area::Settings)
                     .write(QStringLiteral("maillog.txt"), "220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
     QTemporaryDir data;
-    korv::windowhooks().datafolder = data.path() + u'/';
+    korv::state().datafolder = data.path() + u'/';
     QFile stale(data.path() + QStringLiteral("/maillog.txt"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("older log, longer than the new one\r\n\r\n\r\n\r\n");
@@ -459,4 +449,28 @@ TEST_F(Navigator, OpenPanelsHaveTheirHeightsOnTheFirstShow)
     // The last function group shows whole.
     const QLabel *last = nav->grouplabels.last();
     EXPECT_LE(last->mapTo(nav->funcpanel, QPoint(0, last->height())).y(), nav->funcpanel->height());
+}
+
+// Every class the console registers at start can be created as the factory and the smoke tests
+// create it.
+TEST(Registrations, EveryRegisteredClassIsCreated)
+{
+    testsupport::CleanState clean;
+    ASSERT_FALSE(korv::windowclasses().isEmpty());
+    for (const korv::WindowClass &c : korv::windowclasses()) {
+        const korv::tformrow *row = nullptr;
+        for (int win = 1; win <= korv::kLastListWin && !row; ++win)
+            if (korv::formrow(win) && QLatin1String(korv::formrow(win)->cls) == c.name)
+                row = korv::formrow(win);
+        EXPECT_EQ(bool(row), c.numbered) << c.name.toStdString();
+        std::unique_ptr<Tjform> w(c.create(nullptr, false, row ? row->first : 0));
+        EXPECT_NE(w, nullptr) << c.name.toStdString();
+    }
+    for (const korv::DialogClass &c : korv::dialogclasses()) {
+        std::unique_ptr<Teditform> d(c.create(nullptr));
+        EXPECT_NE(d, nullptr) << c.name.toStdString();
+        for (const auto &[name, value] : c.smoke.values)
+            EXPECT_NE(d->findChild<QWidget *>(name), nullptr)
+                << c.name.toStdString() << " " << name.toStdString();
+    }
 }

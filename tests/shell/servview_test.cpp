@@ -2,10 +2,10 @@
 // dialog's choices.
 
 #include "core/globmod.h"
-#include "core/jform.h"
 #include "shell/servselect.h"
 #include "shell/servview.h"
 #include "shell/statuspass.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QCoreApplication>
@@ -96,10 +96,10 @@ TEST_F(ViewFiles, TheViewListHoldsTheNamesWithoutTheirExtension)
 class ServerGrid : public ::testing::Test
 {
 protected:
+    testsupport::CleanState clean;
+
     void SetUp() override
     {
-        colarr.clear();
-        servarr.clear();
         addCollector(0, u"COL A");
         addCollector(1, u"COL B");
         addCollector(2, u"COL OFF");
@@ -111,13 +111,6 @@ protected:
         addServer(1, 3, u"BRANCH", kStateBadLogon, 819);
         addServer(2, 0, u"HIDDEN", kStateOnline, 813);
     }
-    void TearDown() override
-    {
-        colarr.clear();
-        servarr.clear();
-        korv::windowhooks().datafolder.clear();
-    }
-
     static void addCollector(int c, const char16_t *name)
     {
         colarr[c].setInuse(true);
@@ -220,7 +213,7 @@ TEST_F(ServerGrid, WithoutCrossCapabilityAClickChoosesAndViewsCannotBeChosen)
 TEST_F(ServerGrid, TheDialogEndsWithTheServerOfADoubleClickAfterATick)
 {
     QTemporaryDir views;
-    korv::windowhooks().datafolder = views.path() + u'/';
+    korv::state().datafolder = views.path() + u'/';
     Tservselect_f dlg(nullptr, true, 0);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select server(s)"));
     EXPECT_FALSE(dlg.botpanel->isHidden());
@@ -245,7 +238,7 @@ TEST_F(ServerGrid, TheDialogEndsWithTheServerOfADoubleClickAfterATick)
 TEST_F(ServerGrid, TheDialogShowsAllItsRows)
 {
     QTemporaryDir views;
-    korv::windowhooks().datafolder = views.path() + u'/';
+    korv::state().datafolder = views.path() + u'/';
     for (bool cross : {false, true}) {
         SCOPED_TRACE(cross);
         Tservselect_f dlg(nullptr, cross, 0);
@@ -266,7 +259,7 @@ TEST_F(ServerGrid, TheViewsWindowSavesOpensAndDeletesViews)
 {
     QTemporaryDir views;
     const QString folder = views.path() + u'/';
-    korv::windowhooks().datafolder = folder;
+    korv::state().datafolder = folder;
     QString picked;
     Tservview_f::setfilepicker([&](QWidget *, bool, const QString &, const QString &) { return picked; });
     testsupport::ScriptedUi ui;

@@ -1,6 +1,8 @@
 // Shared main() of every test program: a private HOME with its own XDG folders, so that no
 // test reads or writes the developer's settings, and a Qt application object for the run (a
-// QApplication in the widget test programs, which build this file with KORV_TEST_WIDGETS).
+// QApplication in the widget test programs, which build this file with KORV_TEST_WIDGETS), and
+// the registrations of the libraries the program links (registerlibraries, one definition per
+// program from tests/support/register_*.cpp), which korv::resetstate() restores after each test.
 #ifdef KORV_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -12,6 +14,10 @@ using TestApplication = QCoreApplication;
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+namespace testsupport {
+void registerlibraries();
+}
 
 int main(int argc, char **argv)
 {
@@ -30,6 +36,7 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    testsupport::registerlibraries();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

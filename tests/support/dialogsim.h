@@ -8,10 +8,9 @@
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/ispserver.h"
 #include "tests/sim/collectorsim.h"
+#include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "tests/support/spin.h"
 
 namespace testsupport {
 
@@ -26,8 +25,6 @@ protected:
         rec = std::make_unique<sim::CommandRecorder>(svc->endpoint());
         QString error;
         ASSERT_TRUE(rec->start(&error)) << error.toStdString();
-        colarr.clear();
-        servarr.clear();
         testsupport::useLoopbackCollector(rec->port());
         currentcol = 0;
         tservrec r;
@@ -48,30 +45,17 @@ protected:
         }
         ui.reset();
         rec.reset();
-        colarr.clear();
-        servarr.clear();
-        currentcol = -2;
-        servernum = -1;
     }
 
     // A select or command straight on the simulated server, past the console.
     sim::IspResult isp(const QString &text)
     {
-        const auto r = svc->collector().withIsp(slot, [&](sim::IspServer &s) {
-            return s.runCommand(text, QStringLiteral("ADMIN"));
-        });
+        const auto r = svc->collector().withIsp(
+            slot, [&](sim::IspServer &s) { return s.runCommand(text, QStringLiteral("ADMIN")); });
         return r ? *r : sim::IspResult{};
     }
 
-    // Processes events until done() or a generous safety limit (a failing test, not a timing).
-    static bool spinUntil(const std::function<bool()> &done)
-    {
-        QDeadlineTimer limit(20000);
-        while (!done() && !limit.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
-
+    CleanState clean;
     std::unique_ptr<sim::CommandRecorder> rec;
     std::unique_ptr<ScriptedUi> ui;
 };

@@ -1,0 +1,9 @@
+#pragma once
+// The registration function of the storage library (see core/registry.h).
+
+namespace korv {
+
+// Registers the window and dialog classes of this library with the factory's registry.
+void registerstorage();
+
+} // namespace korv

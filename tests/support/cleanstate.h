@@ -1,0 +1,29 @@
+#pragma once
+// The one fixture for the console's state: a test (or a fixture holding it as a member) starts
+// from the state of a fresh console and leaves it so, whatever it changed: tables, current
+// collector and server, logon and credentials, registrations it added or removed, the services
+// and what the shell keeps. Declare it before anything that uses the state, so that it resets
+// last.
+
+#include "core/globmod.h"
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class CleanState
+{
+public:
+    CleanState() { korv::resetstate(); }
+    ~CleanState() { korv::resetstate(); }
+    CleanState(const CleanState &) = delete;
+    CleanState &operator=(const CleanState &) = delete;
+};
+
+// A test fixture that does nothing but keep the state clean.
+class StateTest : public ::testing::Test
+{
+    CleanState m_clean;
+};
+
+} // namespace testsupport

@@ -1,0 +1,4 @@
+// Programs of the widget-free library: nothing registers.
+namespace testsupport {
+void registerlibraries() {}
+} // namespace testsupport
