@@ -288,13 +288,14 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
     const char *data = payload.constData();
     const qsizetype size = payload.size();
 
-    // Cells of complete rows, row after row; rowStart[r] is the index of row r's first cell.
+    // Cells of complete rows, row after row, as they came; rowStart[r] is the index of row r's
+    // first cell. Rows of different lengths are kept so: the grid reads the missing cells as
+    // empty, and memory stays proportional to the reply.
     std::vector<plat::StringGrid::Span> spans;
     std::vector<uint32_t> rowStart;
     spans.reserve(size_t(size / 6 + 1));
     rowStart.push_back(0);
     int widest = 0;
-    bool ragged = false;
 
     // A cell runs from the end of the previous one to the next cell end; a row end right after
     // a cell end closes the row.
@@ -307,10 +308,7 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         cellStart = end + 1;
         if (cellStart < size && data[cellStart] == kRowEnd) {
             ++cellStart;
-            const int cells = int(spans.size() - rowStart.back());
-            if (rowStart.size() > 1 && cells != widest)
-                ragged = true;
-            widest = std::max(widest, cells);
+            widest = std::max(widest, int(spans.size() - rowStart.back()));
             rowStart.push_back(uint32_t(spans.size()));
         }
         return true;
@@ -325,14 +323,7 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         grid.setTag(0);
         return;
     }
-    if (ragged || widest * rows != int(spans.size())) {
-        std::vector<plat::StringGrid::Span> rect(size_t(rows) * size_t(widest));
-        for (int r = 0; r < rows; ++r)
-            std::copy(spans.begin() + rowStart[size_t(r)], spans.begin() + rowStart[size_t(r) + 1],
-                      rect.begin() + qsizetype(r) * widest);
-        spans = std::move(rect);
-    }
-    grid.adopt(payload, std::move(spans), rows, widest);
+    grid.adopt(payload, std::move(spans), rowStart, widest);
     grid.setTag(rows);
 }
 
