@@ -6,6 +6,14 @@
 #include "platform/uiport.h"
 
 namespace korv {
+namespace {
+
+void errorBox(const QString &text)
+{
+    plat::showMessage(QStringLiteral("Error"), text);
+}
+
+} // namespace
 
 HelloResult hello(int collector, int limitseconds, bool bypassrc)
 {
@@ -88,8 +96,7 @@ int downloadrecord(tsettingsrec &rec, int collector, const QString &server, Requ
     }
     rec.setloaded(false);
     if (res.rc == 0)
-        plat::showMessage(
-            QStringLiteral("Error"),
+        errorBox(
             QStringLiteral("The collector sent %1 bytes of settings instead of %2. The settings cannot be "
                            "changed or saved now, so that nothing is overwritten.")
                 .arg(res.bytes.size())
@@ -100,10 +107,8 @@ int downloadrecord(tsettingsrec &rec, int collector, const QString &server, Requ
 int uploadrecord(const tsettingsrec &rec, int collector, int servslot, const QString &server)
 {
     if (!rec.loaded()) {
-        plat::showMessage(
-            QStringLiteral("Error"),
-            QStringLiteral("The settings were not read completely from the collector, so they are not "
-                           "saved: saving them would overwrite the collector's settings."));
+        errorBox(QStringLiteral("The settings were not read completely from the collector, so they are not "
+                                "saved: saving them would overwrite the collector's settings."));
         return proto::kRcRefused;
     }
     return sendblock(rec.upsub(), rec.bytes(), collector, servslot, server);
