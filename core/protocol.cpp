@@ -289,13 +289,13 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
     const qsizetype size = payload.size();
 
     // Cells of complete rows, row after row, as they came; rowStart[r] is the index of row r's
-    // first cell. Rows of different lengths are kept so: the grid reads the missing cells as
-    // empty, and memory stays proportional to the reply.
+    // first cell.
     std::vector<plat::StringGrid::Span> spans;
     std::vector<uint32_t> rowStart;
     spans.reserve(size_t(size / 6 + 1));
     rowStart.push_back(0);
-    int widest = 0;
+    uint32_t widest = 0;
+    bool ragged = false;
 
     // A cell runs from the end of the previous one to the next cell end; a row end right after
     // a cell end closes the row.
@@ -308,7 +308,10 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         cellStart = end + 1;
         if (cellStart < size && data[cellStart] == kRowEnd) {
             ++cellStart;
-            widest = std::max(widest, int(spans.size() - rowStart.back()));
+            const uint32_t cells = uint32_t(spans.size()) - rowStart.back();
+            if (rowStart.size() > 1 && cells != widest)
+                ragged = true;
+            widest = std::max(widest, cells);
             rowStart.push_back(uint32_t(spans.size()));
         }
         return true;
@@ -323,7 +326,16 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         grid.setTag(0);
         return;
     }
-    grid.adopt(payload, std::move(spans), rowStart, widest);
+    if (!ragged) {
+        grid.adopt(payload, std::move(spans), rows, int(widest));
+    } else {
+        // Rows of different lengths are kept as they came: the grid reads the missing cells as
+        // empty, and memory stays proportional to the reply, not to rows times the widest row.
+        std::vector<plat::StringGrid::RowSpan> table(static_cast<size_t>(rows));
+        for (size_t r = 0; r < table.size(); ++r)
+            table[r] = {rowStart[r], rowStart[r + 1] - rowStart[r]};
+        grid.adopt(payload, std::move(spans), std::move(table), int(widest));
+    }
     grid.setTag(rows);
 }
 

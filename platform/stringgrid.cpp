@@ -27,6 +27,8 @@ const StringGrid::Span *StringGrid::stored(int col, int row) const
 {
     if (!inside(col, row))
         return nullptr;
+    if (m_rectRows >= 0)
+        return &m_cells[size_t(row) * size_t(m_cols) + size_t(col)];
     const RowRef &r = m_rows[size_t(row)];
     return uint32_t(col) < r.len ? &m_cells[r.off + uint32_t(col)] : nullptr;
 }
@@ -57,8 +59,20 @@ void StringGrid::compact()
     m_dead = 0;
 }
 
+void StringGrid::explicitRows()
+{
+    if (m_rectRows < 0)
+        return;
+    m_rows.resize(size_t(m_rectRows));
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        m_rows[r] = RowRef{uint32_t(r * size_t(m_cols)), uint32_t(m_cols)};
+    m_rectRows = -1;
+}
+
 uint32_t StringGrid::widen(int row, int width)
 {
+    if (m_rectRows >= 0)
+        return uint32_t(size_t(row) * size_t(m_cols)); // every row is whole
     RowRef &r = m_rows[size_t(row)];
     const auto want = uint32_t(width);
     if (r.len >= want)
@@ -90,6 +104,9 @@ uint32_t StringGrid::widen(int row, int width)
 void StringGrid::setRowCount(int rows)
 {
     rows = std::max(rows, 1);
+    if (rows == rowCount())
+        return;
+    explicitRows();
     if (rows < rowCount()) {
         size_t dropped = 0;
         for (size_t r = size_t(rows); r < m_rows.size(); ++r)
@@ -104,6 +121,9 @@ void StringGrid::setRowCount(int rows)
 void StringGrid::setColCount(int cols)
 {
     cols = std::max(cols, 1);
+    if (cols == m_cols)
+        return;
+    explicitRows();
     if (cols < m_cols) {
         // Cells beyond the new width are gone; widening again shows them empty.
         size_t dropped = 0;
@@ -205,6 +225,8 @@ int StringGrid::storedWidth(int row) const
 {
     if (row < 0 || row >= rowCount())
         return 0;
+    if (m_rectRows >= 0)
+        return m_cols;
     return int(std::min(m_rows[size_t(row)].len, uint32_t(m_cols)));
 }
 
@@ -225,6 +247,7 @@ void StringGrid::reset()
     m_cells.clear();
     m_objects.clear();
     m_rows.assign(1, RowRef{});
+    m_rectRows = -1;
     m_dead = 0;
     m_tag = 0;
     m_col = 0;
@@ -234,6 +257,7 @@ void StringGrid::reset()
 void StringGrid::insertRow(int at)
 {
     at = std::clamp(at, 0, rowCount());
+    explicitRows();
     m_rows.insert(m_rows.begin() + at, emptyRow());
 }
 
@@ -241,6 +265,7 @@ void StringGrid::deleteRow(int row)
 {
     if (!KORV_SOFT_ASSERT(row >= 0 && row < rowCount()))
         return;
+    explicitRows();
     const uint32_t len = m_rows[size_t(row)].len;
     if (rowCount() == 1)
         m_rows[0] = emptyRow();
@@ -251,8 +276,9 @@ void StringGrid::deleteRow(int row)
 
 void StringGrid::permuteRows(const std::vector<int> &order)
 {
-    if (!KORV_SOFT_ASSERT(order.size() == m_rows.size()))
+    if (!KORV_SOFT_ASSERT(order.size() == size_t(rowCount())))
         return;
+    explicitRows();
     // Rows share no cells, so only a true permutation may be applied.
     std::vector<bool> seen(m_rows.size());
     std::vector<RowRef> rows(m_rows.size());
@@ -271,6 +297,7 @@ void StringGrid::appendRows(const StringGrid &other, int firstRow)
     const int add = other.rowCount() - firstRow;
     if (add <= 0)
         return;
+    explicitRows();
     m_cols = std::max(m_cols, other.m_cols);
     m_rows.reserve(m_rows.size() + size_t(add));
     for (int r = 0; r < add; ++r) {
@@ -289,37 +316,38 @@ void StringGrid::appendRows(const StringGrid &other, int firstRow)
     }
 }
 
-void StringGrid::adopt(QByteArray bytes, std::vector<Span> cells, const std::vector<uint32_t> &rowStart, int cols)
+void StringGrid::adopt(QByteArray bytes, std::vector<Span> cells, std::vector<RowSpan> rows, int cols)
 {
     m_cols = std::max(cols, 1);
     m_bytes = std::move(bytes);
     m_pool.clear();
     m_objects.clear();
     m_dead = 0;
-    m_rows.clear();
-    const size_t rows = rowStart.empty() ? 0 : rowStart.size() - 1;
-    m_rows.reserve(std::max<size_t>(rows, 1));
-    for (size_t r = 0; r < rows; ++r) {
-        const uint32_t begin = std::min<size_t>(rowStart[r], cells.size());
-        const uint32_t end = std::clamp<size_t>(rowStart[r + 1], begin, cells.size());
-        const uint32_t len = std::min(end - begin, uint32_t(m_cols));
-        m_rows.push_back(RowRef{begin, len});
-        m_dead += (end - begin) - len;
+    m_rectRows = -1;
+    // Rows reach no further than the cells and the column count.
+    for (RowRef &r : rows) {
+        const uint32_t off = uint32_t(std::min<size_t>(r.off, cells.size()));
+        const uint32_t len = uint32_t(std::min<size_t>({r.len, cells.size() - off, size_t(m_cols)}));
+        m_dead += r.len - len;
+        r = RowRef{off, len};
     }
     m_cells = std::move(cells);
+    m_rows = std::move(rows);
     if (m_rows.empty())
         m_rows.push_back(emptyRow());
 }
 
 void StringGrid::adopt(QByteArray bytes, std::vector<Span> spans, int rows, int cols)
 {
-    rows = std::max(rows, 1);
-    cols = std::max(cols, 1);
-    spans.resize(size_t(rows) * size_t(cols));
-    std::vector<uint32_t> rowStart(size_t(rows) + 1);
-    for (size_t r = 0; r < rowStart.size(); ++r)
-        rowStart[r] = uint32_t(r * size_t(cols));
-    adopt(std::move(bytes), std::move(spans), rowStart, cols);
+    m_cols = std::max(cols, 1);
+    m_rectRows = std::max(rows, 1);
+    spans.resize(size_t(m_rectRows) * size_t(m_cols));
+    m_bytes = std::move(bytes);
+    m_pool.clear();
+    m_cells = std::move(spans);
+    m_objects.clear();
+    m_rows.clear();
+    m_dead = 0;
 }
 
 } // namespace plat

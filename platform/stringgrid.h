@@ -33,7 +33,7 @@ public:
 
     StringGrid() = default;
 
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_rectRows >= 0 ? m_rectRows : int(m_rows.size()); }
     int colCount() const { return m_cols; }
     // Counts below 1 become 1. Cells inside the new bounds keep their text.
     void setRowCount(int rows);
@@ -69,11 +69,17 @@ public:
     // widening the grid when other has more columns.
     void appendRows(const StringGrid &other, int firstRow = 0);
 
-    // Bulk load for reply parsers: takes the reply bytes and the cells of every row, one row
-    // after the other; row r holds cells[rowStart[r]] up to cells[rowStart[r + 1]], so rowStart
-    // has one entry more than there are rows. Rows may differ in length; the column count
+    // Where a row's cells lie in the cell table: len cells from off.
+    struct RowSpan
+    {
+        uint32_t off = 0;
+        uint32_t len = 0;
+    };
+
+    // Bulk load for reply parsers: takes the reply bytes, the cells and the rows that point
+    // into them (rows must not share cells). Rows may differ in length; the column count
     // becomes cols (cells beyond it are dropped). Objects are cleared.
-    void adopt(QByteArray bytes, std::vector<Span> cells, const std::vector<uint32_t> &rowStart, int cols);
+    void adopt(QByteArray bytes, std::vector<Span> cells, std::vector<RowSpan> rows, int cols);
     // The same for a rectangular rows x cols span table (row-major); missing spans are empty.
     void adopt(QByteArray bytes, std::vector<Span> spans, int rows, int cols);
 
@@ -83,12 +89,7 @@ public:
     qsizetype storageBytes() const;
 
 private:
-    // Where a row's cells lie in m_cells.
-    struct RowRef
-    {
-        uint32_t off = 0;
-        uint32_t len = 0;
-    };
+    using RowRef = RowSpan;
 
     bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < m_cols && row < rowCount(); }
     // The stored cell, or nullptr when the row does not store it.
@@ -99,6 +100,8 @@ private:
     void addDead(size_t cells);
     void compact();
     RowRef emptyRow() const { return RowRef{uint32_t(m_cells.size()), 0}; }
+    // Gives a rectangular grid its row table, before rows are moved, added or resized.
+    void explicitRows();
 
     QByteArray m_bytes;
     std::vector<QString> m_pool;
@@ -106,6 +109,9 @@ private:
     std::vector<int32_t> m_objects; // beside m_cells; empty until an object is set
     std::vector<RowRef> m_rows = std::vector<RowRef>(1);
     size_t m_dead = 0;              // cells of m_cells that no row refers to any more
+    // A reply whose rows are all colCount() wide needs no row table: row r is then the cells
+    // from r * colCount(), and m_rectRows counts the rows. -1 when m_rows holds them.
+    int m_rectRows = -1;
     int m_cols = 1;
     int m_tag = 0;
     int m_col = 0;

@@ -109,13 +109,13 @@ StringGrid raggedGrid(int width, int rows)
     QByteArray bytes = "w";
     std::vector<StringGrid::Span> cells{{0, 1}};
     cells.resize(size_t(width));
-    std::vector<uint32_t> rowStart{0, uint32_t(width)};
+    std::vector<StringGrid::RowSpan> table{{0, uint32_t(width)}};
     for (int r = 1; r < rows; ++r) {
+        table.push_back({uint32_t(cells.size()), 1});
         cells.push_back({0, 1});
-        rowStart.push_back(uint32_t(cells.size()));
     }
     StringGrid g;
-    g.adopt(bytes, std::move(cells), rowStart, width);
+    g.adopt(bytes, std::move(cells), std::move(table), width);
     return g;
 }
 
@@ -205,4 +205,35 @@ TEST(StringGrid, RaggedGridsSortDeleteAndMergeWithoutTakingTheRectangle)
     EXPECT_LE(g.storageBytes(), 2 * before);
     // Copied cells live in the pool: a handful of strings per stored cell, not n per row.
     EXPECT_LE(merged.storageBytes(), 2 * n * qsizetype(8 + 8 + sizeof(QString) + 2 * sizeof(QChar)) * 2);
+}
+
+TEST(StringGrid, WholeRepliesKeepTheirCellsThroughRowOperations)
+{
+    // A reply whose rows are all equally wide is held without a row table until rows move.
+    QByteArray bytes("abcdef");
+    StringGrid g;
+    g.adopt(bytes, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, 3, 2);
+    g.setObject(1, 2, 7);
+    EXPECT_EQ(g.storedWidth(1), 2);
+    g.permuteRows({2, 0, 1});
+    EXPECT_EQ(g.rowCells(0), QStringList({QStringLiteral("e"), QStringLiteral("f")}));
+    EXPECT_EQ(g.object(1, 0), 7);
+    g.deleteRow(1);
+    g.insertRow(0);
+    g.setColCount(3);
+    g.setCell(2, 2, QStringLiteral("x"));
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.rowCells(1), QStringList({QStringLiteral("e"), QStringLiteral("f"), QString()}));
+    EXPECT_EQ(g.rowCells(2), QStringList({QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("x")}));
+    EXPECT_TRUE(g.cellIsEmpty(0, 0));
+
+    StringGrid whole;
+    whole.adopt(bytes, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, 2, 2);
+    whole.setRowCount(3);
+    whole.setCell(1, 2, QStringLiteral("y"));
+    EXPECT_EQ(whole.cell(1, 1), QStringLiteral("d"));
+    EXPECT_EQ(whole.cell(1, 2), QStringLiteral("y"));
+    whole.setColCount(1);
+    EXPECT_EQ(whole.cell(0, 1), QStringLiteral("c"));
+    EXPECT_EQ(whole.cell(1, 1), QString());
 }
