@@ -25,10 +25,12 @@ QString StringGrid::spanText(const Span &s) const
 
 const StringGrid::Span *StringGrid::stored(int col, int row) const
 {
-    if (!inside(col, row))
+    if (col < 0 || row < 0 || col >= m_cols)
         return nullptr;
     if (m_rectRows >= 0)
-        return &m_cells[size_t(row) * size_t(m_cols) + size_t(col)];
+        return row < m_rectRows ? &m_cells[size_t(row) * size_t(m_cols) + size_t(col)] : nullptr;
+    if (size_t(row) >= m_rows.size())
+        return nullptr;
     const RowRef &r = m_rows[size_t(row)];
     return uint32_t(col) < r.len ? &m_cells[r.off + uint32_t(col)] : nullptr;
 }
