@@ -288,12 +288,13 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
     const char *data = payload.constData();
     const qsizetype size = payload.size();
 
-    // Cells of complete rows, row after row; rowStart[r] is the index of row r's first cell.
+    // Cells of complete rows, row after row, as they came; rowStart[r] is the index of row r's
+    // first cell.
     std::vector<plat::StringGrid::Span> spans;
     std::vector<uint32_t> rowStart;
     spans.reserve(size_t(size / 6 + 1));
     rowStart.push_back(0);
-    int widest = 0;
+    uint32_t widest = 0;
     bool ragged = false;
 
     // A cell runs from the end of the previous one to the next cell end; a row end right after
@@ -307,7 +308,7 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         cellStart = end + 1;
         if (cellStart < size && data[cellStart] == kRowEnd) {
             ++cellStart;
-            const int cells = int(spans.size() - rowStart.back());
+            const uint32_t cells = uint32_t(spans.size()) - rowStart.back();
             if (rowStart.size() > 1 && cells != widest)
                 ragged = true;
             widest = std::max(widest, cells);
@@ -325,14 +326,16 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         grid.setTag(0);
         return;
     }
-    if (ragged || widest * rows != int(spans.size())) {
-        std::vector<plat::StringGrid::Span> rect(size_t(rows) * size_t(widest));
-        for (int r = 0; r < rows; ++r)
-            std::copy(spans.begin() + rowStart[size_t(r)], spans.begin() + rowStart[size_t(r) + 1],
-                      rect.begin() + qsizetype(r) * widest);
-        spans = std::move(rect);
+    if (!ragged) {
+        grid.adopt(payload, std::move(spans), rows, int(widest));
+    } else {
+        // Rows of different lengths are kept as they came: the grid reads the missing cells as
+        // empty, and memory stays proportional to the reply, not to rows times the widest row.
+        std::vector<plat::StringGrid::RowSpan> table(static_cast<size_t>(rows));
+        for (size_t r = 0; r < table.size(); ++r)
+            table[r] = {rowStart[r], rowStart[r + 1] - rowStart[r]};
+        grid.adopt(payload, std::move(spans), std::move(table), int(widest));
     }
-    grid.adopt(payload, std::move(spans), rows, widest);
     grid.setTag(rows);
 }
 

@@ -109,8 +109,10 @@ void tracegrid(const QString &heading, const plat::StringGrid &grid)
     QMutexLocker lock(&g_traceLock);
     tracelog(heading);
     for (int r = 0; r < grid.rowCount() && g_traceOn.load(); ++r) {
+        // Only the cells a row holds: a reply's rows of different lengths are not traced as
+        // rows times the widest row.
         QString line;
-        for (int c = 0; c < grid.colCount(); ++c)
+        for (int c = 0; c < grid.storedWidth(r); ++c)
             line += grid.cell(c, r) + QStringLiteral(" - ");
         writeTraceLine(lineBytes(line));
     }

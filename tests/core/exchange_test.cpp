@@ -6,8 +6,6 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <optional>
 #include <functional>
 #include <future>
@@ -196,25 +194,33 @@ TEST(Exchange, RequestThatCannotBeBuiltIsNotSent)
 
 TEST(Exchange, CancelEndsTheWaitForAReply)
 {
-    // The collector takes the request and never answers: only the cancel ends the wait.
-    std::atomic<bool> done{false};
-    OneShotCollector c([&done](QTcpSocket &, const tsockhead &, const QByteArray &) {
-        while (!done.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The collector takes the request and never answers: only the cancel ends the wait. It is
+    // given once the collector has the whole request, and the collector holds the connection
+    // open until the exchange has returned. Should the request never arrive, the collector's
+    // thread ends and drops the promise, which wakes the canceller all the same.
+    auto arrived = std::make_shared<std::promise<void>>();
+    std::future<void> sent = arrived->get_future();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    OneShotCollector c([arrived, released](QTcpSocket &, const tsockhead &, const QByteArray &) {
+        arrived->set_value();
+        released.wait();
     });
+    arrived.reset();
     Request r = request(u'S', QStringLiteral("select 1"));
     r.endpoint = c.endpoint();
     CancelToken cancel;
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread canceller([&cancel, &sent] {
+        sent.wait();
         cancel.cancel();
     });
     const Reply reply = run(r, cancel);
     canceller.join();
-    done = true;
+    release.set_value();
     EXPECT_EQ(reply.retcode, kRcNoReply);
     EXPECT_TRUE(reply.cancelled);
     EXPECT_FALSE(reply.delivered);
+    EXPECT_FALSE(c.received().isEmpty());
 }
 
 TEST(Exchange, CancelIsSeenBeforeTheConnectCompletes)

@@ -251,6 +251,32 @@ TEST(TableReply, RaggedRowsTakeTheWidest)
     EXPECT_EQ(g.cell(0, 2), QStringLiteral("e"));
 }
 
+// One row of many cells, then many rows of one cell: read as a rectangle, such a reply would
+// take rows times the widest row (about 20 GB for the 150 KB reply at 50,000). The grid keeps
+// what came, so its storage grows with the reply, never with the rectangle. The small sizes go
+// first, so that a grid that takes the rectangle fails before the large one is tried.
+TEST(TableReply, RaggedReplyTakesMemoryInProportionToItsBytes)
+{
+    for (const int n : {1000, 10000, 50000}) {
+        QByteArray payload = "w\x07" + QByteArray(n - 2, '\x07') + "z\x07\x06";
+        for (int r = 1; r < n; ++r)
+            payload += "\x07\x06";
+        payload += "last\x07\x06";
+        plat::StringGrid g;
+        parseTableReply(payload, g);
+        ASSERT_LE(g.storageBytes(), 32 * payload.size()) << n << " rows";
+        EXPECT_EQ(g.tag(), n + 1);
+        EXPECT_EQ(g.rowCount(), n + 1);
+        EXPECT_EQ(g.colCount(), n);
+        EXPECT_EQ(g.cell(0, 0), QStringLiteral("w"));
+        EXPECT_EQ(g.cell(n - 1, 0), QStringLiteral("z"));
+        EXPECT_TRUE(g.cellIsEmpty(n - 1, 1));
+        EXPECT_EQ(g.cell(0, n), QStringLiteral("last"));
+        EXPECT_EQ(g.cell(n - 1, n), QString());
+        EXPECT_EQ(g.rowCells(n).size(), n);
+    }
+}
+
 TEST(RowReply, Cases)
 {
     struct Case { QByteArray payload; int tag; int cols; QStringList cells; const char *what; };

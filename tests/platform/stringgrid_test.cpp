@@ -99,3 +99,141 @@ TEST(StringGrid, DeletingTheLastRowEmptiesIt)
     EXPECT_EQ(g.rowCount(), 1);
     EXPECT_TRUE(g.cellIsEmpty(0, 0));
 }
+
+namespace {
+
+// Row 0 holds width cells, the rows below one cell each: the shape that must not be stored as
+// a rectangle.
+StringGrid raggedGrid(int width, int rows)
+{
+    QByteArray bytes = "w";
+    std::vector<StringGrid::Span> cells{{0, 1}};
+    cells.resize(size_t(width));
+    std::vector<StringGrid::RowSpan> table{{0, uint32_t(width)}};
+    for (int r = 1; r < rows; ++r) {
+        table.push_back({uint32_t(cells.size()), 1});
+        cells.push_back({0, 1});
+    }
+    StringGrid g;
+    g.adopt(bytes, std::move(cells), std::move(table), width);
+    return g;
+}
+
+} // namespace
+
+TEST(StringGrid, RaggedRowsReadAsARectangleAndWidenOnlyWhereWritten)
+{
+    StringGrid g = raggedGrid(4, 3);
+    EXPECT_EQ(g.colCount(), 4);
+    EXPECT_EQ(g.storedWidth(0), 4);
+    EXPECT_EQ(g.storedWidth(1), 1);
+    EXPECT_TRUE(g.cellIsEmpty(3, 1));
+    EXPECT_EQ(g.object(3, 1), 0);
+    EXPECT_EQ(g.rowCells(2), QStringList({QStringLiteral("w"), QString(), QString(), QString()}));
+
+    // Writing empty where nothing is stored stores nothing.
+    g.setCell(3, 1, QString());
+    g.setObject(3, 1, 0);
+    EXPECT_EQ(g.storedWidth(1), 1);
+
+    g.setCell(2, 1, QStringLiteral("x"));
+    g.setObject(3, 2, 9);
+    EXPECT_EQ(g.storedWidth(1), 3);
+    EXPECT_EQ(g.rowCells(1), QStringList({QStringLiteral("w"), QString(), QStringLiteral("x"), QString()}));
+    EXPECT_EQ(g.object(3, 2), 9);
+    EXPECT_EQ(g.cell(0, 2), QStringLiteral("w"));
+    // The other rows did not move.
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("w"));
+    EXPECT_EQ(g.cell(2, 0), QString());
+
+    // Narrowing drops cells; widening again shows them empty.
+    g.setColCount(2);
+    g.setColCount(4);
+    EXPECT_TRUE(g.cellIsEmpty(2, 1));
+    EXPECT_EQ(g.object(3, 2), 0);
+    EXPECT_EQ(g.cell(0, 1), QStringLiteral("w"));
+}
+
+TEST(StringGrid, RowsWidenedOneByOneKeepTheirCellsAndLittleMemory)
+{
+    // Written column by column, rows widen in turn and move behind each other; the cells they
+    // leave behind are dropped again. Written row by row, each row grows where it is.
+    auto filled = [](bool byColumn) {
+        StringGrid g;
+        g.setColCount(64);
+        g.setRowCount(200);
+        for (int i = 0; i < 64 * 200; ++i) {
+            const int c = byColumn ? i / 200 : i % 64;
+            const int r = byColumn ? i % 200 : i / 64;
+            g.setCell(c, r, QString::number(r * 100 + c));
+            g.setObject(c, r, r * 100 + c);
+        }
+        return g;
+    };
+    const StringGrid byColumn = filled(true), byRow = filled(false);
+    for (int r = 0; r < 200; r += 37)
+        for (int c = 0; c < 64; c += 13) {
+            EXPECT_EQ(byColumn.cell(c, r), QString::number(r * 100 + c));
+            EXPECT_EQ(byColumn.object(c, r), r * 100 + c);
+        }
+    EXPECT_LE(byColumn.storageBytes(), 2 * byRow.storageBytes());
+}
+
+TEST(StringGrid, RaggedGridsSortDeleteAndMergeWithoutTakingTheRectangle)
+{
+    const int n = 5000;
+    StringGrid g = raggedGrid(n, n);
+    const qsizetype before = g.storageBytes();
+    std::vector<int> reversed(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        reversed[size_t(r)] = n - 1 - r;
+    g.permuteRows(reversed);
+    EXPECT_EQ(g.storedWidth(n - 1), n);
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("w"));
+    EXPECT_TRUE(g.cellIsEmpty(1, 0));
+    g.deleteRow(0);
+    g.insertRow(0);
+    EXPECT_EQ(g.storedWidth(0), 0);
+    EXPECT_EQ(g.rowCount(), n);
+
+    StringGrid merged;
+    merged.appendRows(g);
+    EXPECT_EQ(merged.colCount(), n);
+    EXPECT_EQ(merged.rowCount(), n + 1);
+    EXPECT_EQ(merged.cell(0, n), QStringLiteral("w"));
+    EXPECT_EQ(merged.cell(1, 2), QString());
+    EXPECT_LE(g.storageBytes(), 2 * before);
+    // Copied cells live in the pool: a handful of strings per stored cell, not n per row.
+    EXPECT_LE(merged.storageBytes(), 2 * n * qsizetype(8 + 8 + sizeof(QString) + 2 * sizeof(QChar)) * 2);
+}
+
+TEST(StringGrid, WholeRepliesKeepTheirCellsThroughRowOperations)
+{
+    // A reply whose rows are all equally wide is held without a row table until rows move.
+    QByteArray bytes("abcdef");
+    StringGrid g;
+    g.adopt(bytes, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, 3, 2);
+    g.setObject(1, 2, 7);
+    EXPECT_EQ(g.storedWidth(1), 2);
+    g.permuteRows({2, 0, 1});
+    EXPECT_EQ(g.rowCells(0), QStringList({QStringLiteral("e"), QStringLiteral("f")}));
+    EXPECT_EQ(g.object(1, 0), 7);
+    g.deleteRow(1);
+    g.insertRow(0);
+    g.setColCount(3);
+    g.setCell(2, 2, QStringLiteral("x"));
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.rowCells(1), QStringList({QStringLiteral("e"), QStringLiteral("f"), QString()}));
+    EXPECT_EQ(g.rowCells(2), QStringList({QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("x")}));
+    EXPECT_TRUE(g.cellIsEmpty(0, 0));
+
+    StringGrid whole;
+    whole.adopt(bytes, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, 2, 2);
+    whole.setRowCount(3);
+    whole.setCell(1, 2, QStringLiteral("y"));
+    EXPECT_EQ(whole.cell(1, 1), QStringLiteral("d"));
+    EXPECT_EQ(whole.cell(1, 2), QStringLiteral("y"));
+    whole.setColCount(1);
+    EXPECT_EQ(whole.cell(0, 1), QStringLiteral("c"));
+    EXPECT_EQ(whole.cell(1, 1), QString());
+}

@@ -1,0 +1,213 @@
+#include "handlerc.h"
+
+#include "core/badselect.h"
+#include "core/credentials.h"
+#include "core/preparedrequest.h"
+#include "core/requestworker.h"
+#include "core/servrec.h"
+#include "platform/uiport.h"
+
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace korv {
+namespace {
+
+CredentialRenewer g_renewer; // GUI thread only
+
+// handlerc's dialogs are shown one at a time. Return codes of command threads wait in a queue
+// that the GUI thread works through only while no dialog is open, so that a second dialog never
+// nests inside the first: when the first closes, the next code is handled, and a code that
+// failed under credentials renewed meanwhile is repeated without asking.
+bool g_dialogOpen = false; // GUI thread only
+
+struct PendingRc
+{
+    RcContext ctx;
+    int result = 0;
+    bool done = false;
+};
+std::mutex g_queueMutex;
+std::condition_variable g_queueDone;
+std::deque<PendingRc *> g_queue;
+
+void drainQueue();
+
+void postDrain()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &drainQueue, Qt::QueuedConnection);
+}
+
+void drainQueue()
+{
+    while (!g_dialogOpen) {
+        PendingRc *p = nullptr;
+        {
+            std::lock_guard lock(g_queueMutex);
+            if (g_queue.empty())
+                return;
+            p = g_queue.front();
+            g_queue.pop_front();
+        }
+        const int result = handlerc(p->ctx);
+        {
+            std::lock_guard lock(g_queueMutex);
+            p->result = result;
+            p->done = true;
+        }
+        g_queueDone.notify_all();
+    }
+}
+
+// Marks a dialog open for its lifetime; the outermost one lets queued codes go on when it ends.
+class DialogScope
+{
+public:
+    DialogScope()
+        : m_outer(!g_dialogOpen)
+    {
+        g_dialogOpen = true;
+    }
+    ~DialogScope()
+    {
+        if (m_outer) {
+            g_dialogOpen = false;
+            postDrain();
+        }
+    }
+
+private:
+    bool m_outer;
+};
+
+void errorBox(const QString &text)
+{
+    plat::showMessage(QStringLiteral("Error"), text);
+}
+
+int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
+{
+    // Someone renewed the credentials since this request went out (another request's dialog):
+    // repeat under the new ones, ask nobody.
+    if (credentials().generation() != ctx.generation)
+        return kRcRepeat;
+    // A request of the GUI thread that ends while a dialog is open (inside that dialog's event
+    // loop) does not open a second one on top.
+    if (g_dialogOpen || !g_renewer)
+        return ctx.retcode;
+    DialogScope scope;
+    RenewRequest r{kind, ctx.collector, ctx.server, ctx.admin, message};
+    const std::optional<RenewedLogon> renewed = g_renewer(r);
+    if (!renewed)
+        return ctx.retcode;
+    if (kind == RenewRequest::Kind::ChangePassword)
+        credentials().setPassword(renewed->password);
+    else
+        credentials().set(renewed->admin, renewed->password);
+    return kRcRepeat;
+}
+
+} // namespace
+
+int pendinghandlerc()
+{
+    std::lock_guard lock(g_queueMutex);
+    return int(g_queue.size());
+}
+
+void setcredentialrenewer(CredentialRenewer renewer)
+{
+    g_renewer = std::move(renewer);
+}
+
+QString rcmessage(int retcode, int limitseconds)
+{
+    switch (retcode) {
+    case 61:
+        return QStringLiteral("The administrator is locked !");
+    case 109:
+        return QStringLiteral("There is a bad option in dsm.opt!");
+    case proto::kRcNoReply:
+        return QStringLiteral("Unknown communicaton error with the collector");
+    case proto::kRcWaitExpired:
+        return QStringLiteral("The command did not receive an answer within %1 %2")
+            .arg(limitseconds)
+            .arg(limitseconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
+    case 9994:
+        return QStringLiteral("The collector and this viewer are at different version levels");
+    case 9995:
+        return QStringLiteral("The selected server is unknown to the collector");
+    case kRcRepeat:
+        return QStringLiteral(
+                   "The collector asked for the request to be sent again %1 times; it was given up.")
+            .arg(kMaxCollectorRepeats + 1);
+    default:
+        return {};
+    }
+}
+
+int handlerconguithread(const RcContext &ctx)
+{
+    if (onGuiThread() || !QCoreApplication::instance())
+        return handlerc(ctx);
+    PendingRc p{ctx};
+    {
+        std::lock_guard lock(g_queueMutex);
+        g_queue.push_back(&p);
+    }
+    postDrain();
+    std::unique_lock lock(g_queueMutex);
+    g_queueDone.wait(lock, [&] { return p.done; });
+    return p.result;
+}
+
+} // namespace korv
+
+int handlerc(const korv::RcContext &ctx)
+{
+    using namespace korv;
+    switch (ctx.retcode) {
+    case 0:
+    case proto::kRcNoConnection:
+        return ctx.retcode;
+    case 3: {
+        // The warning belongs to the server the request went to, not to whichever server the
+        // main window shows.
+        if (ctx.servslot < 0 || ctx.servslot >= tservrow::count || ctx.collector < 0)
+            return ctx.retcode;
+        const bool select = ctx.p1.contains(QLatin1String("select"), Qt::CaseInsensitive);
+        if (select && targetrecord(ctx.collector, ctx.servslot).tsmvers() == 610) {
+            DialogScope scope;
+            static const plat::StringGrid empty;
+            showbadselect(ctx.p1, ctx.grid ? *ctx.grid : empty);
+        }
+        return ctx.retcode;
+    }
+    case 52:
+    case 9997:
+        return renew(ctx, RenewRequest::Kind::ChangePassword, QString());
+    case 53:
+        return renew(ctx, RenewRequest::Kind::Relogon,
+                     QStringLiteral("The server does not recognize this administrator : ") + ctx.admin);
+    case 137:
+        return renew(ctx, RenewRequest::Kind::Relogon,
+                     QStringLiteral("The password for this administrator is not valid : ") + ctx.admin);
+    case proto::kRcRefused: {
+        DialogScope scope;
+        errorBox(ctx.error.isEmpty() ? QStringLiteral("The request could not be sent.") : ctx.error);
+        return ctx.retcode;
+    }
+    default:
+        break;
+    }
+    const QString text = rcmessage(ctx.retcode, ctx.limitseconds);
+    if (!text.isEmpty()) {
+        DialogScope scope;
+        errorBox(text);
+    }
+    return ctx.retcode;
+}

@@ -1,0 +1,119 @@
+#include "requestwait.h"
+
+#include "core/request.h"
+#include "core/requestworker.h"
+#include "core/trace.h"
+#include "core/waitframe.h"
+#include "core/waitloop.h"
+#include "core/waitstat.h"
+#include "core/waitstatlocal.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+
+namespace korv {
+namespace {
+
+enum class WaitKind { Modal, Limited, Multi, Frame, Local };
+
+} // namespace
+
+proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, int wait)
+{
+    WaitLoop loop;
+    // The waiter may leave as soon as done is set: finish() comes first.
+    std::shared_ptr<ExchangeJob> ex = startexchange(req.wire, [&loop] { loop.finish(); });
+    // However this function is left, the worker has let go of the loop first.
+    struct Joiner
+    {
+        std::shared_ptr<ExchangeJob> ex;
+        ~Joiner()
+        {
+            ex->cancel.cancel();
+            ex->done.wait();
+        }
+    } joiner{ex};
+
+    WaitKind kind = WaitKind::Modal;
+    if (wait > 0)
+        kind = WaitKind::Limited;
+    else if (window)
+        kind = window->doingmulti() ? WaitKind::Multi
+               : window->onscreen() ? WaitKind::Frame
+                                    : WaitKind::Local;
+    // Without a widget application (a console-less tool) the waits show nothing and run until
+    // the reply is in.
+    const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+
+    // Indicators are created only when a wait lasts long enough to need them.
+    std::unique_ptr<Twaitstat_f> stat;
+    QPointer<Twaitframe_f> frame;
+    QPointer<Twaitstatlocal_f> local;
+    bool expired = false;
+    if (kind == WaitKind::Frame) {
+        frame = window->wframe();
+        if (frame)
+            frame->startwait(req.server);
+    }
+
+    auto onTick = [&](int round) -> bool {
+        const bool second = round % kRoundsPerSecond == 0;
+        if (!widgets && kind != WaitKind::Limited && kind != WaitKind::Multi)
+            return true;
+        switch (kind) {
+        case WaitKind::Limited:
+            if (round >= wait * kRoundsPerSecond) {
+                tracelog(QStringLiteral("wait_for_thread_limited count=0"));
+                expired = true;
+                return false;
+            }
+            return true;
+        case WaitKind::Multi: {
+            const proto::CancelToken *stop = window->testcmdstop();
+            return !(stop && stop->cancelled());
+        }
+        case WaitKind::Frame:
+            return !second || !frame || frame->steptime();
+        case WaitKind::Local:
+            if (!second)
+                return true;
+            if (!local) {
+                local = new Twaitstatlocal_f(window->requestwidget());
+                local->setAttribute(Qt::WA_DeleteOnClose);
+                local->wincap->setText(QStringLiteral("Creating : ") + window->requestcaption() +
+                                       QStringLiteral(" for ") + req.server);
+            }
+            return local->steptime() != 0;
+        case WaitKind::Modal:
+            if (!second)
+                return true;
+            if (!stat) {
+                stat = std::make_unique<Twaitstat_f>();
+                stat->setWindowTitle(QStringLiteral("Waiting for a reply from ") + req.server);
+                stat->settime(kModalWaitSeconds);
+            }
+            if (round >= kShowAfterRounds && !stat->isVisible())
+                stat->show();
+            return stat->dectime() != 0;
+        }
+        return true;
+    };
+
+    const WaitLoop::End end = loop.exec(onTick);
+    if (end == WaitLoop::End::GaveUp)
+        ex->cancel.cancel();
+    ex->done.wait();
+    if (frame)
+        frame->endwait();
+    if (local)
+        local->close();
+
+    if (end == WaitLoop::End::GaveUp && expired)
+        return waitexpired(wait);
+    return std::move(ex->reply);
+}
+
+} // namespace korv

@@ -1,0 +1,117 @@
+#include "typedrequests.h"
+
+#include "core/request.h"
+#include "core/servrec.h"
+#include "core/setrecs.h"
+#include "platform/uiport.h"
+
+namespace korv {
+namespace {
+
+void errorBox(const QString &text)
+{
+    plat::showMessage(QStringLiteral("Error"), text);
+}
+
+} // namespace
+
+HelloResult hello(int collector, int limitseconds, bool bypassrc)
+{
+    HelloResult h;
+    plat::StringGrid grid;
+    const PreparedRequest r =
+        preparerequest(u'O', QStringLiteral("L"), {}, {},
+                       bypassrc ? QString::fromUtf16(kBypassRc) : QString(), {}, collector);
+    runrequest(r, Receiver::of(grid), h.rc, nullptr, limitseconds);
+    if (h.rc == 0)
+        h.version = grid.cell(0, 0);
+    return h;
+}
+
+bool serverTable(int collector, tservrow &row, int &rc, int limitseconds)
+{
+    QByteArray bytes;
+    const PreparedRequest r = preparerequest(u'X', QStringLiteral("I"), {}, {}, {}, {}, collector);
+    runrequest(r, Receiver::of(bytes, tservrow::size + 1), rc, nullptr, limitseconds);
+    return rc == 0 && row.assign(bytes);
+}
+
+RecordResult readRecord(char sub, qsizetype expectedSize, int collector, const QString &server,
+                        const QString &p2, const QString &p3, RequestWindow *window)
+{
+    RecordResult res;
+    res.expected = expectedSize;
+    const PreparedRequest r =
+        preparerequest(u'X', QString(QChar::fromLatin1(sub)), p2, p3, {}, server, collector);
+    // One byte more than expected, so that a reply that is too long is seen as such.
+    runrequest(r, Receiver::of(res.bytes, expectedSize + 1), res.rc, window, 0);
+    return res;
+}
+
+int upload(char sub, const QByteArray &bytes, int collector, int servslot, const QString &server)
+{
+    return sendblock(sub, bytes, collector, servslot, server);
+}
+
+TextResult readText(char sub, const QString &file, int collector, const QString &server)
+{
+    TextResult res;
+    plat::StringGrid grid;
+    const QString s(QChar::fromLatin1(sub));
+    const PreparedRequest r = sub == 'R' ? preparerequest(u'O', s, {}, file, {}, server, collector)
+                                         : preparerequest(u'O', s, file, {}, {}, server, collector);
+    runrequest(r, Receiver::of(grid), res.rc, nullptr, 0);
+    if (res.rc == 0)
+        res.text = grid.cell(0, 0);
+    return res;
+}
+
+int storeText(char sub, const QString &file, const QString &text, int collector, const QString &server)
+{
+    int rc = 0;
+    const QString s(QChar::fromLatin1(sub));
+    const bool textInP2 = sub == 'A' || sub == 'B' || sub == 'C' || sub == 'H' || sub == 'K';
+    const PreparedRequest r = textInP2 ? preparerequest(u'P', s, text, {}, {}, server, collector)
+                                       : preparerequest(u'P', s, file, text, {}, server, collector);
+    runrequest(r, Receiver{}, rc, nullptr, 0);
+    return rc;
+}
+
+int deleteFile(char sub, const QString &file, int collector, const QString &server)
+{
+    int rc = 0;
+    const PreparedRequest r =
+        preparerequest(u'Y', QString(QChar::fromLatin1(sub)), {}, file, {}, server, collector);
+    runrequest(r, Receiver{}, rc, nullptr, 0);
+    return rc;
+}
+
+int downloadrecord(tsettingsrec &rec, int collector, const QString &server, RequestWindow *window)
+{
+    const RecordResult res =
+        readRecord(rec.downsub().at(0).toLatin1(), rec.size(), collector, server, rec.downp2(), {}, window);
+    if (res.complete()) {
+        rec.takedownload(res.bytes);
+        return 0;
+    }
+    rec.setloaded(false);
+    if (res.rc == 0)
+        errorBox(
+            QStringLiteral("The collector sent %1 bytes of settings instead of %2. The settings cannot be "
+                           "changed or saved now, so that nothing is overwritten.")
+                .arg(res.bytes.size())
+                .arg(rec.size()));
+    return res.rc == 0 ? proto::kRcNoReply : res.rc;
+}
+
+int uploadrecord(const tsettingsrec &rec, int collector, int servslot, const QString &server)
+{
+    if (!rec.loaded()) {
+        errorBox(QStringLiteral("The settings were not read completely from the collector, so they are not "
+                                "saved: saving them would overwrite the collector's settings."));
+        return proto::kRcRefused;
+    }
+    return sendblock(rec.upsub(), rec.bytes(), collector, servslot, server);
+}
+
+} // namespace korv
