@@ -1,9 +1,9 @@
 // One multi-server select of a window over every server of 21 simulated collectors of 31
 // servers each, every select answered after 20 ms. With ten requests running at once and the
 // next one started as soon as one ends, the ideal is the number of servers asked / 10 x 20 ms.
-#include "core/credentials.h"
-#include "core/fanout.h"
-#include "core/globmod.h"
+#include "wire/credentials.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "sim/collector/service.h"
 

@@ -1,7 +1,7 @@
 // The header-grid frame with large lists: a table reply parsed and made the frame's content,
 // header sorts, a filter over all columns, and the same 100,000 rows in a plain QTableWidget
 // for comparison.
-#include "core/protocol.h"
+#include "wire/protocol.h"
 #include "display/gridfilter.h"
 #include "display/headgrid.h"
 #include "platform/heap.h"

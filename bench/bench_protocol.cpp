@@ -1,6 +1,6 @@
 // Throughput of the reply parser against the floor of a bare scan for cell ends, and of the
 // Windows-1252 decoder. Each reports bytes per second.
-#include "core/protocol.h"
+#include "wire/protocol.h"
 #include "platform/cp1252.h"
 #include "platform/heap.h"
 #include "platform/stringgrid.h"

@@ -1,9 +1,9 @@
 // The cost of one request round trip against the in-process simulated collector: the bare
 // exchange of a collector hello, and the same hello through testcmd on the GUI thread with its
 // worker thread and wait loop. The wait loop must add no tick of latency.
-#include "core/credentials.h"
-#include "core/exchange.h"
-#include "core/globmod.h"
+#include "wire/credentials.h"
+#include "wire/exchange.h"
+#include "wire/globmod.h"
 #include "core/request.h"
 #include "sim/collector/service.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
-#include "core/quoting.h"
+#include "wire/quoting.h"
 #include "core/request.h"
 
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #include "core/cmdbuild.h"
 
-#include "core/quoting.h"
-#include "core/servrec.h"
-#include "core/trace.h"
+#include "wire/quoting.h"
+#include "wire/servrec.h"
+#include "wire/trace.h"
 #include "platform/stringgrid.h"
 
 #include <QSet>

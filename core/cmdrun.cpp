@@ -1,9 +1,9 @@
 #include "cmdrun.h"
 
 #include "core/genlog.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/request.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "core/widgetui.h"
 #include "core/winservices.h"
 #include "platform/stringgrid.h"

@@ -3,7 +3,7 @@
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "core/hintdisp.h"
-#include "core/quoting.h"
+#include "wire/quoting.h"
 #include "platform/softassert.h"
 #include "platform/uiport.h"
 

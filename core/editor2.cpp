@@ -2,7 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/layoutfiles.h"
 #include "platform/uiport.h"
 

@@ -1,7 +1,7 @@
 #include "fastpath.h"
 
 #include "core/formdesc.h"
-#include "core/servrec.h"
+#include "wire/servrec.h"
 
 namespace korv {
 

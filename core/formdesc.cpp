@@ -1,8 +1,8 @@
 #include "formdesc.h"
 
-#include "core/colrec.h"
+#include "wire/colrec.h"
 #include "core/jformtarget.h"
-#include "core/servrec.h"
+#include "wire/servrec.h"
 
 #include <QStringView>
 

@@ -1,10 +1,10 @@
 #include "handlerc.h"
 
 #include "core/badselect.h"
-#include "core/credentials.h"
-#include "core/preparedrequest.h"
-#include "core/requestworker.h"
-#include "core/servrec.h"
+#include "wire/credentials.h"
+#include "wire/preparedrequest.h"
+#include "wire/requestworker.h"
+#include "wire/servrec.h"
 #include "platform/uiport.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "core/hintdisp.h"
 
-#include "core/trace.h"
+#include "wire/trace.h"
 
 #include <QApplication>
 #include <QFontDatabase>

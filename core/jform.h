@@ -7,10 +7,10 @@
 // Re-entrancy: while a request of the window runs (gettingdata) the window refuses to close,
 // to update and to change its target; the wait loops let the rest of the console work meanwhile.
 
-#include "core/fanout.h"
+#include "wire/fanout.h"
 #include "core/jformtarget.h"
 #include "core/request.h"
-#include "core/servrec.h"
+#include "wire/servrec.h"
 #include "core/winservices.h"
 
 #include <QList>

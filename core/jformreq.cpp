@@ -2,12 +2,12 @@
 // every covered server of a multi-server window, and parallel commands collected later.
 #include "jformreq.h"
 
-#include "core/clock.h"
+#include "wire/clock.h"
 #include "core/cmdrun.h"
-#include "core/fanout.h"
-#include "core/globmod.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "core/waitframe.h"
 #include "core/waitloop.h"
 #include "core/waitstatlocal.h"

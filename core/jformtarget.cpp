@@ -1,7 +1,7 @@
 #include "jformtarget.h"
 
-#include "core/colrec.h"
-#include "core/quoting.h"
+#include "wire/colrec.h"
+#include "wire/quoting.h"
 #include "platform/stringgrid.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // settarget, the slot of its server, the version tests, and the selects that expand a node
 // selection into file spaces.
 
-#include "core/servrec.h"
+#include "wire/servrec.h"
 
 #include <QByteArray>
 #include <QList>

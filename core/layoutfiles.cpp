@@ -1,7 +1,7 @@
 #include "layoutfiles.h"
 #include "platform/savefile.h"
 
-#include "core/trace.h"
+#include "wire/trace.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // configuration files "<name>.wnd" (760 bytes per window; an older 108-byte form is converted
 // when it is read).
 
-#include "core/servrec.h"
+#include "wire/servrec.h"
 #include "platform/byterecord.h"
 
 #include <QList>

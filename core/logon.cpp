@@ -2,13 +2,13 @@
 
 #include "core/buttonrow.h"
 #include "core/changepw.h"
-#include "core/credentials.h"
+#include "wire/credentials.h"
 #include "core/flatbutton.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/newlogon.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "platform/uiport.h"
 
 #include <QComboBox>

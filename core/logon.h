@@ -5,8 +5,8 @@
 //
 // The administrator and the password live in korv::credentials(), in memory only.
 
-#include "core/globmod.h"
-#include "core/quoting.h"
+#include "wire/globmod.h"
+#include "wire/quoting.h"
 #include "platform/stringgrid.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ class QPushButton;
 
 namespace korv {
 
-// The logon part of the console's state (core/globmod.h).
+// The logon part of the console's state (wire/globmod.h).
 LogonState &logonstate();
 
 inline constexpr char16_t kLimitedAccess[] =

@@ -1,8 +1,8 @@
 #include "core/myhint.h"
 
-#include "core/clock.h"
+#include "wire/clock.h"
 #include "core/editform.h"
-#include "core/utils.h"
+#include "wire/utils.h"
 
 #include <QApplication>
 #include <QFontMetrics>

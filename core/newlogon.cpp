@@ -1,6 +1,6 @@
 #include "newlogon.h"
 
-#include "core/credentials.h"
+#include "wire/credentials.h"
 #include "core/logon.h"
 #include "core/request.h"
 #include "core/startup.h"

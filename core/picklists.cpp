@@ -2,7 +2,7 @@
 
 #include "core/picklisttable.h"
 #include "core/request.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "platform/stringgrid.h"
 #include "platform/softassert.h"
 #include "platform/uiport.h"

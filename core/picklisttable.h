@@ -7,7 +7,7 @@
 // Filters typed by the user (a domain, a node, a pool) enter the selects as SQL literals
 // through the quoting module; a filter it refuses gives no select.
 
-#include "core/quoting.h"
+#include "wire/quoting.h"
 
 #include <QAnyStringView>
 #include <QList>

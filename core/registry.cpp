@@ -2,7 +2,7 @@
 
 #include "core/editform.h"
 #include "core/formdesc.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/helphints.h"
 #include "core/request.h"
 #include "core/startup.h"

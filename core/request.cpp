@@ -1,8 +1,8 @@
 #include "request.h"
 
 #include "core/requestwait.h"
-#include "core/requestworker.h"
-#include "core/trace.h"
+#include "wire/requestworker.h"
+#include "wire/trace.h"
 
 #include <QCoreApplication>
 

@@ -1,16 +1,16 @@
 #pragma once
 // The request routine: every request of the console goes to a collector through here.
 //
-// A request is prepared as a value on the calling thread (core/preparedrequest.h). On the GUI
+// A request is prepared as a value on the calling thread (wire/preparedrequest.h). On the GUI
 // thread the exchange runs on a worker thread while the caller waits in a nested event loop
 // with the wait indicator its situation calls for (core/requestwait.h); off the GUI thread
-// (command threads) the exchange runs inline (core/requestworker.h). The return code is then
+// (command threads) the exchange runs inline (wire/requestworker.h). The return code is then
 // mapped by handlerc, always on the GUI thread and one dialog at a time (core/handlerc.h).
 //
 // Callers of the routine get the return-code handling and the typed requests with it.
 
 #include "core/handlerc.h"
-#include "core/preparedrequest.h"
+#include "wire/preparedrequest.h"
 #include "core/typedrequests.h"
 
 #include <QByteArray>

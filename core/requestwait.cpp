@@ -1,8 +1,8 @@
 #include "requestwait.h"
 
 #include "core/request.h"
-#include "core/requestworker.h"
-#include "core/trace.h"
+#include "wire/requestworker.h"
+#include "wire/trace.h"
 #include "core/waitframe.h"
 #include "core/waitloop.h"
 #include "core/waitstat.h"

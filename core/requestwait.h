@@ -4,7 +4,7 @@
 // the window's wait frame, the local wait window while a window is built, or none for a
 // limited wait and a running fan-out).
 
-#include "core/preparedrequest.h"
+#include "wire/preparedrequest.h"
 
 namespace korv {
 

@@ -1,6 +1,6 @@
 #include "core/servdef.h"
 
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "platform/cp1252.h"
 
 namespace korv {

@@ -3,8 +3,8 @@
 // definition dialogs check and build. No widgets here; the dialogs copy their controls into
 // these values, call these functions and show what they answer.
 
-#include "core/colrec.h"
-#include "core/servrec.h"
+#include "wire/colrec.h"
+#include "wire/servrec.h"
 
 #include <QDateTime>
 #include <QString>

@@ -11,7 +11,7 @@
 // No request is sent during start-up or shutdown.
 
 #include "core/layoutfiles.h"
-#include "core/setrecs.h"
+#include "wire/setrecs.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "tagbind.h"
 
-#include "core/servrec.h"
-#include "core/setrecs.h"
+#include "wire/servrec.h"
+#include "wire/setrecs.h"
 #include "platform/cp1252.h"
 #include "platform/softassert.h"
 

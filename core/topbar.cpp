@@ -1,9 +1,9 @@
 #include "topbar.h"
 
-#include "core/clock.h"
+#include "wire/clock.h"
 #include "core/formdesc.h"
 #include "core/jform.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "core/waitloop.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "typedrequests.h"
 
 #include "core/request.h"
-#include "core/servrec.h"
-#include "core/setrecs.h"
+#include "wire/servrec.h"
+#include "wire/setrecs.h"
 #include "platform/uiport.h"
 
 namespace korv {

@@ -1,6 +1,6 @@
 #include "waitloop.h"
 
-#include "core/clock.h"
+#include "wire/clock.h"
 
 namespace korv {
 

@@ -1,6 +1,6 @@
 #include "winservices.h"
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 
 namespace korv {
 

@@ -1,7 +1,7 @@
 #include "display/griddelegate.h"
 
-#include "core/formatters.h"
-#include "core/utils.h"
+#include "wire/formatters.h"
+#include "wire/utils.h"
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
 

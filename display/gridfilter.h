@@ -4,7 +4,7 @@
 // The row test is a pure function over the frame's row store; the filter bar below the grid
 // only copies its controls into a GridFilter.
 
-#include "core/wildmask.h"
+#include "wire/wildmask.h"
 
 #include <QFrame>
 #include <QList>

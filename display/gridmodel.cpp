@@ -1,7 +1,7 @@
 #include "display/gridmodel.h"
 
-#include "core/formatters.h"
-#include "core/utils.h"
+#include "wire/formatters.h"
+#include "wire/utils.h"
 
 #include <QCollator>
 

@@ -5,7 +5,7 @@
 // rows shown (that order filtered, or re-sorted by a header click). Cells are formatted when
 // they are painted.
 
-#include "core/datepattern.h"
+#include "wire/datepattern.h"
 #include "platform/stringgrid.h"
 
 #include <QAbstractTableModel>

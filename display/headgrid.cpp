@@ -1,6 +1,6 @@
 #include "display/headgrid.h"
 
-#include "core/formatters.h"
+#include "wire/formatters.h"
 #include "core/gettext.h"
 #include "display/griddelegate.h"
 #include "display/gridview.h"

@@ -3,8 +3,8 @@
 #include "core/editor2.h"
 #include "core/flatbutton.h"
 #include "core/topbar.h"
-#include "core/trace.h"
-#include "core/utils.h"
+#include "wire/trace.h"
+#include "wire/utils.h"
 #include "display/gridview.h"
 
 #include <QAction>

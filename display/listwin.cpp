@@ -1,6 +1,6 @@
 #include "display/listwin.h"
 
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"

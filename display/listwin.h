@@ -15,7 +15,7 @@
 //   list->select(scope, QStringLiteral(" from stgpools"));
 //   list->show();
 
-#include "core/fanout.h"
+#include "wire/fanout.h"
 #include "display/gridmodel.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "shell/collectors.h"
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/request.h"
 #include "display/listwin.h"
 #include "shell/defcol.h"

@@ -2,11 +2,11 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "platform/uiport.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"

@@ -2,10 +2,10 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "platform/uiport.h"
 
 #include <QCheckBox>

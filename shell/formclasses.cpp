@@ -2,7 +2,7 @@
 
 #include "core/fastpath.h"
 #include "core/formdesc.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "shell/collectors.h"
 #include "shell/mainform.h"

@@ -3,7 +3,7 @@
 // server, and the attention panel.
 #include "mainform.h"
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/request.h"
 #include "platform/stringgrid.h"
 #include "shell/mainform_p.h"

@@ -3,13 +3,13 @@
 // open windows and the menus live in the main window's other units (shell/main*.cpp).
 #include "mainform.h"
 
-#include "core/clock.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "core/trace.h"
-#include "core/utils.h"
+#include "wire/trace.h"
+#include "wire/utils.h"
 #include "shell/mainform_p.h"
 #include "shell/navigator.h"
 #include "shell/servselect.h"

@@ -3,7 +3,7 @@
 // and small helpers over the open-window table and the registry. Not for use outside the main
 // window's own units.
 
-#include "core/utils.h"
+#include "wire/utils.h"
 
 #include <QColor>
 #include <QList>

@@ -3,12 +3,12 @@
 // balloons, the alert sounds and the collector combo.
 #include "mainform.h"
 
-#include "core/clock.h"
-#include "core/fanout.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
 #include "core/request.h"
-#include "core/setrecs.h"
-#include "core/trace.h"
+#include "wire/setrecs.h"
+#include "wire/trace.h"
 #include "core/waitloop.h"
 #include "shell/mainform_p.h"
 #include "shell/navigator.h"

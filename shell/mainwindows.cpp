@@ -2,14 +2,14 @@
 // update and the four-weekly version check on the status tick, and the window configurations.
 #include "mainform.h"
 
-#include "core/clock.h"
+#include "wire/clock.h"
 #include "core/formdesc.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/layoutfiles.h"
 #include "core/startup.h"
-#include "core/trace.h"
-#include "core/utils.h"
+#include "wire/trace.h"
+#include "wire/utils.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
 #include "shell/mainform_p.h"

@@ -1,8 +1,8 @@
 #include "servselect.h"
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "platform/uiport.h"
 #include "shell/mainform.h"
 #include "shell/servview.h"

@@ -6,8 +6,8 @@
 // ServSelectModel holds the dialog's grid and decisions without widgets; Tservselect_f shows
 // it.
 
-#include "core/colrec.h"
-#include "core/servrec.h"
+#include "wire/colrec.h"
+#include "wire/servrec.h"
 
 #include <QDialog>
 #include <QList>

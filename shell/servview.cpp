@@ -1,10 +1,10 @@
 #include "servview.h"
 #include "platform/savefile.h"
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/startup.h"
-#include "core/trace.h"
-#include "core/utils.h"
+#include "wire/trace.h"
+#include "wire/utils.h"
 #include "platform/uiport.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // else. Window 180 (Tservview_f) edits them.
 
 #include "core/jform.h"
-#include "core/servrec.h"
+#include "wire/servrec.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "statuspass.h"
 
-#include "core/setrecs.h"
+#include "wire/setrecs.h"
 #include "platform/tdatetime.h"
 
 #include <QLocale>

@@ -6,8 +6,8 @@
 // The main window fetches the tables (in parallel, off the GUI thread) and hands them to
 // applypass in one step on the GUI thread.
 
-#include "core/colrec.h"
-#include "core/servrec.h"
+#include "wire/colrec.h"
+#include "wire/servrec.h"
 
 #include <QByteArray>
 #include <QList>

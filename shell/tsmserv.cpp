@@ -1,6 +1,6 @@
 #include "shell/tsmserv.h"
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/logon.h"
 #include "core/request.h"
 #include "core/servdef.h"

@@ -1,9 +1,9 @@
 #include "winconfig.h"
 
 #include "core/formdesc.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "shell/navigator.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "winswitch.h"
 
 #include "core/jform.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 
 SwitchMode switchmode(int option)
 {

@@ -2,7 +2,7 @@
 
 #include "dispatcher.h"
 
-#include "core/protocol.h"
+#include "wire/protocol.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

@@ -14,7 +14,7 @@
 //   ...
 //   EXPECT_EQ(rec.commands().last(), "upd stg POOL1 maxsi='10G'");
 
-#include "core/exchange.h"
+#include "wire/exchange.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 // started again on the same folder keeps what was stored. Safe to use from every connection
 // thread at once.
 
-#include "core/servrec.h"
+#include "wire/servrec.h"
 #include "filestore.h"
 #include "ispresult.h"
 #include "messagelog.h"

@@ -3,7 +3,7 @@
 // (client version, server name, credentials) and a table of handlers by kind and sub-code.
 // The reply payload is already in the form the kind letter demands (table, row, raw or none).
 
-#include "core/protocol.h"
+#include "wire/protocol.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // korvane-collector-sim: a simulated collector for the Korvane console, on a loopback port.
 
-#include "core/colrec.h"
+#include "wire/colrec.h"
 #include "platform/heap.h"
 #include "demo.h"
 #include "dispatcher.h"

@@ -1,6 +1,6 @@
 #include "samples.h"
 
-#include "core/quarterhour.h"
+#include "wire/quarterhour.h"
 #include "platform/tdatetime.h"
 
 namespace sim {

@@ -20,8 +20,8 @@
 #include "collector.h"
 #include "faults.h"
 
-#include "core/clock.h"
-#include "core/exchange.h"
+#include "wire/clock.h"
+#include "wire/exchange.h"
 
 #include <QHostAddress>
 #include <QString>

@@ -1,7 +1,7 @@
 // The command builder of the dialogs without widgets: the exact parameter texts, the values it
 // refuses, the version and condition gates and the select columns of the fill.
 #include "core/cmdbuild.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "platform/stringgrid.h"
 
 #include <QFile>

@@ -1,14 +1,14 @@
 // The command runners against the simulated collector: what each runner shows for each kind of
 // message on success and on failure, the log window beside a modal dialog that stays open, the
 // 60-second limit, a command pressed again while it waits, and passwords kept out of sight.
-#include "core/clock.h"
+#include "wire/clock.h"
 #include "core/cmdrun.h"
-#include "core/credentials.h"
+#include "wire/credentials.h"
 #include "core/flatbutton.h"
 #include "core/genlog.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/request.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "tests/sim/collectorsim.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/fakeservices.h"

@@ -10,7 +10,7 @@
 #include "core/hintdisp.h"
 #include "core/myhint.h"
 #include "core/picklists.h"
-#include "core/quoting.h"
+#include "wire/quoting.h"
 #include "core/registry.h"
 #include "core/widgetui.h"
 #include "tests/support/dialogsim.h"

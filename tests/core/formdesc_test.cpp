@@ -1,10 +1,10 @@
 // Window numbers, descriptors and the gates of the window factory, without widgets; the fast
 // path table and its filter; the navigator's menu data.
-#include "core/colrec.h"
+#include "wire/colrec.h"
 #include "core/fastpath.h"
 #include "core/formdesc.h"
 #include "core/navmenus.h"
-#include "core/servrec.h"
+#include "wire/servrec.h"
 
 #include <gtest/gtest.h>
 

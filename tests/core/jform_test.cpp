@@ -1,9 +1,9 @@
 // The base window against simulated collectors: multi-server selects merged from two
 // collectors, a cancelled fan-out, parallel commands, the build guard and the top bar.
-#include "core/clock.h"
-#include "core/credentials.h"
-#include "core/fanout.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/topbar.h"
 #include "core/waitframe.h"

@@ -1,6 +1,6 @@
 // A window's target without widgets: settarget's rules, the server slot lookup, the version
 // tests and the selects that expand node selections.
-#include "core/colrec.h"
+#include "wire/colrec.h"
 #include "core/jformtarget.h"
 #include "platform/stringgrid.h"
 

@@ -1,7 +1,7 @@
 // The registry of window and dialog classes: what it refuses, replacing and unregistering, and
 // the console state's reset bringing back the registrations marked at start.
 #include "core/editform.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/registry.h"

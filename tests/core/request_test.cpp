@@ -1,10 +1,10 @@
 // The request routine against the scripted UI port: the return-code table on its own, then
 // over loopback against the simulated collector with injected faults.
-#include "core/clock.h"
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "core/request.h"
-#include "core/setrecs.h"
+#include "wire/setrecs.h"
 #include "sim/collector/service.h"
 #include "tests/sim/collectorsim.h"
 #include "tests/support/cleanstate.h"

@@ -6,7 +6,7 @@
 #include "core/getlist.h"
 #include "core/getsellist.h"
 #include "core/gettext.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/layoutfiles.h"
 #include "core/widgetui.h"
 #include "tests/support/cleanstate.h"

@@ -1,14 +1,14 @@
 // Start-up and shutdown against a private data folder and settings file; the logon, re-logon
 // and password change dialogs against the simulated collector.
 #include "core/changepw.h"
-#include "core/colrec.h"
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/colrec.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "core/logon.h"
 #include "core/newlogon.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "core/trace.h"
+#include "wire/trace.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/ispserver.h"
 #include "tests/sim/collectorsim.h"

@@ -1,6 +1,6 @@
 // Tag binding between settings controls and record slots.
-#include "core/servrec.h"
-#include "core/setrecs.h"
+#include "wire/servrec.h"
+#include "wire/setrecs.h"
 #include "core/tagbind.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The wait indicators on their own, then inside the request routine's waits with a manual
 // clock: nothing before 4 seconds, "Waited : 00 : 04" at the fourth, cancel, and the modal
 // wait's question after 100 seconds.
-#include "core/clock.h"
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "core/request.h"
 #include "core/waitframe.h"
 #include "core/waitstat.h"

@@ -1,4 +1,4 @@
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "display/gridfilter.h"
 #include "platform/stringgrid.h"
 

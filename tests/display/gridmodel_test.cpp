@@ -1,4 +1,4 @@
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "display/griddelegate.h"
 #include "display/gridmodel.h"
 

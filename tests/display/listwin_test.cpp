@@ -1,9 +1,9 @@
 // A list window declared by its tables, against simulated collectors: the header and the select
 // text derived from one column table, the popup and buttons from theirs, the build scope, and a
 // fan-out with a server that does not answer.
-#include "core/clock.h"
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"

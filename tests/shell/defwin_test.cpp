@@ -3,8 +3,8 @@
 // definitions added, edited byte for byte and deleted; failed reads and refused uploads; and a
 // first start on an empty profile that defines its collector from the windows.
 
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "core/logon.h"
 #include "core/servdef.h"
 #include "shell/collectors.h"

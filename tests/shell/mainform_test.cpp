@@ -2,12 +2,12 @@
 // start-up, the server buttons in their states, balloons, flashing, the one-pass guard and a
 // server table that does not come back whole.
 
-#include "core/clock.h"
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "core/logon.h"
 #include "core/newlogon.h"
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "shell/mainform.h"
 #include "shell/statuspass.h"
 #include "sim/collector/demo.h"

@@ -2,13 +2,13 @@
 // getting data follows later, one closed meanwhile is left), window configurations saved and
 // reopened, the automatic update on the manual clock with its one-at-a-time guard, and the
 // close saving the navigator and every window.
-#include "core/clock.h"
+#include "wire/clock.h"
 #include "core/formdesc.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/startup.h"
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "platform/tdatetime.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"

@@ -2,15 +2,15 @@
 // reading the window's own target server, modal dialogs on the chosen server, the fast path and
 // the menus following the classes that are built; and the navigator against the simulated
 // collector with its demo data.
-#include "core/credentials.h"
+#include "wire/credentials.h"
 #include "core/editform.h"
 #include "core/fastpath.h"
 #include "core/formdesc.h"
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/request.h"
-#include "core/utils.h"
+#include "wire/utils.h"
 #include "shell/formclasses.h"
 #include "shell/navigator.h"
 #include "shell/placement.h"

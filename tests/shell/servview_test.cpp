@@ -1,7 +1,7 @@
 // Server views in their file layout, the server views window, and the server selection
 // dialog's choices.
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 #include "shell/servselect.h"
 #include "shell/servview.h"
 #include "shell/statuspass.h"

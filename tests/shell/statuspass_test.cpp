@@ -1,7 +1,7 @@
 // The status pass without widgets: server states, balloons, sounds, the button order and
 // placement, and how a pass applies the collectors' server tables.
 
-#include "core/setrecs.h"
+#include "wire/setrecs.h"
 #include "shell/statuspass.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "collectorsim.h"
 
-#include "core/quarterhour.h"
+#include "wire/quarterhour.h"
 #include "platform/tdatetime.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/dispatcher.h"

@@ -3,10 +3,10 @@
 // server "SRV1" defined the way the console defines it (a Z/C upload), and the console's own
 // request routine as the client. Logs on as "admin"/"admin" unless told otherwise.
 
-#include "core/colrec.h"
-#include "core/exchange.h"
-#include "core/globmod.h"
-#include "core/servrec.h"
+#include "wire/colrec.h"
+#include "wire/exchange.h"
+#include "wire/globmod.h"
+#include "wire/servrec.h"
 #include "sim/collector/service.h"
 
 #include <gtest/gtest.h>

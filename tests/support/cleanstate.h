@@ -5,7 +5,7 @@
 // and what the shell keeps. Declare it before anything that uses the state, so that it resets
 // last.
 
-#include "core/globmod.h"
+#include "wire/globmod.h"
 
 #include <gtest/gtest.h>
 

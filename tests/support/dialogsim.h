@@ -3,8 +3,8 @@
 // recording front, the console's tables pointing at the front (collector 0, current server
 // SRV1 at version 8.1.0), the credentials of the simulated administrator and the scripted UI
 // port.
-#include "core/credentials.h"
-#include "core/globmod.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/ispserver.h"
 #include "tests/sim/collectorsim.h"

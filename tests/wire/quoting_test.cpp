@@ -1,0 +1,80 @@
+#include "wire/quoting.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using korv::Like;
+using korv::Quoted;
+
+struct Case
+{
+    const char *what;
+    std::function<Quoted()> call;
+    const char16_t *expected; // nullptr: refused
+};
+
+TEST(Quoting, BuildsOrRefusesWithTheFieldName)
+{
+    const QString field = QStringLiteral("Node name");
+    const Case cases[] = {
+        {"plain name", [&] { return korv::ispname(field, u" NODE_1.a "); }, u"NODE_1.a"},
+        {"name with a quote", [&] { return korv::ispname(field, u"O'BRIEN"); }, nullptr},
+        {"name with a blank", [&] { return korv::ispname(field, u"A B"); }, nullptr},
+        {"empty name", [&] { return korv::ispname(field, u"  "); }, nullptr},
+        {"wildcard not allowed", [&] { return korv::ispname(field, u"NODE*"); }, nullptr},
+        {"wildcard allowed", [&] { return korv::ispname(field, u"NODE*", true); }, u"NODE*"},
+
+        {"value", [&] { return korv::ispvalue(field, u"a b"); }, u"'a b'"},
+        {"empty value", [&] { return korv::ispvalue(field, u""); }, u"''"},
+        {"value with a quote", [&] { return korv::ispvalue(field, u"it's"); }, u"\\\"it's\\\""},
+        {"value with double quotes", [&] { return korv::ispvalue(field, u"say \"hi\""); }, u"'say \\\"hi\\\"'"},
+        {"value with both quotes", [&] { return korv::ispvalue(field, u"it's \"x\""); }, nullptr},
+        {"value with >", [&] { return korv::ispvalue(field, u"a > b"); }, u"'a \\> b'"},
+        {"backslash before a quote", [&] { return korv::ispvalue(field, u"a\\\"b"); }, nullptr},
+        {"backslash at the end of \\\"", [&] { return korv::ispvalue(field, u"it's\\"); }, nullptr},
+        {"euro sign", [&] { return korv::ispvalue(field, u"5 \u20ac"); }, u"'5 \u20ac'"},
+        {"not in the code page", [&] { return korv::ispvalue(field, u"\u03a9"); }, nullptr},
+        {"row end byte", [&] { return korv::ispvalue(field, u"a\u0006b"); }, nullptr},
+        {"cell end byte", [&] { return korv::sendable(field, u"a\u0007b"); }, nullptr},
+        {"line break", [&] { return korv::sendable(field, u"a\nb"); }, nullptr},
+
+        {"number", [&] { return korv::ispnumber(field, u" 25 ", 0, 100); }, u"25"},
+        {"negative number", [&] { return korv::ispnumber(field, u"-1", -5, 5); }, u"-1"},
+        {"number below", [&] { return korv::ispnumber(field, u"-1", 0, 100); }, nullptr},
+        {"number above", [&] { return korv::ispnumber(field, u"101", 0, 100); }, nullptr},
+        {"not a number", [&] { return korv::ispnumber(field, u"1e3", 0, 10000); }, nullptr},
+        {"sign alone", [&] { return korv::ispnumber(field, u"-", -5, 5); }, nullptr},
+        {"overflow", [&] { return korv::ispnumber(field, u"99999999999999999999", 0, INT64_MAX); }, nullptr},
+
+        {"sql string", [&] { return korv::sqlstring(field, u"O'Brien"); }, u"'O''Brien'"},
+        {"sql string with double quote", [&] { return korv::sqlstring(field, u"a\"b"); }, nullptr},
+        {"sql string with >", [&] { return korv::sqlstring(field, u"a > b"); }, nullptr},
+        {"like prefix", [&] { return korv::sqllike(field, u"AB", Like::Prefix); }, u"'AB%'"},
+        {"like suffix", [&] { return korv::sqllike(field, u"AB", Like::Suffix); }, u"'%AB'"},
+        {"like contains", [&] { return korv::sqllike(field, u"AB", Like::Contains); }, u"'%AB%'"},
+        {"like exact", [&] { return korv::sqllike(field, u"AB", Like::Exact); }, u"'AB'"},
+        {"like underscore", [&] { return korv::sqllike(field, u"NODE_1", Like::Prefix); }, u"'NODE!_1%' escape '!'"},
+        {"like percent and bang", [&] { return korv::sqllike(field, u"5%!", Like::Suffix); }, u"'%5!%!!' escape '!'"},
+        {"like quote", [&] { return korv::sqllike(field, u"O'B", Like::Prefix); }, u"'O''B%'"},
+        {"like refused", [&] { return korv::sqllike(field, u"a\"", Like::Prefix); }, nullptr},
+        {"in list", [&] { return korv::sqlstringlist(field, {"NODE1", "O'BRIEN"}); }, u"('NODE1','O''BRIEN')"},
+        {"empty in list", [&] { return korv::sqlstringlist(field, {}); }, nullptr},
+        {"bad item in list", [&] { return korv::sqlstringlist(field, {"A", QStringLiteral("B\u0007")}); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        const Quoted q = c.call();
+        if (c.expected) {
+            EXPECT_TRUE(q.ok()) << c.what << ": " << q.error.toStdString();
+            EXPECT_EQ(q.text, QString::fromUtf16(c.expected)) << c.what;
+        } else {
+            EXPECT_FALSE(q.ok()) << c.what << " gave " << q.text.toStdString();
+            EXPECT_TRUE(q.text.isEmpty()) << c.what;
+            EXPECT_TRUE(q.error.contains(field)) << c.what << ": " << q.error.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "wire/quoting.h"
+
+#include "platform/cp1252.h"
+
+#include <limits>
+
+namespace korv {
+namespace {
+
+Quoted refuse(QStringView field, const QString &reason)
+{
+    return {QString(), QStringLiteral("The value of ") + field.toString() + u' ' + reason};
+}
+
+Quoted accept(QString text)
+{
+    return {std::move(text), QString()};
+}
+
+// Empty when the value can travel unaltered; otherwise why not.
+QString untransportable(QStringView value)
+{
+    if (plat::cp1252::firstUnencodable(value) >= 0)
+        return QStringLiteral("contains a character that cannot be sent to the server");
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("contains a control character that cannot be sent to the server");
+    }
+    return QString();
+}
+
+bool namechar(QChar c, bool wildcards)
+{
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+        return true;
+    switch (u) {
+    case u'_':
+    case u'.':
+    case u'-':
+    case u'+':
+    case u'&':
+    case u'$':
+    case u'#':
+    case u'@':
+        return true;
+    case u'*':
+    case u'?':
+        return wildcards;
+    default:
+        return false;
+    }
+}
+
+// The value with a backslash before every double quote and ">".
+QString commandescaped(QStringView value)
+{
+    QString out;
+    out.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == u'"' || c == u'>')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+Quoted sendable(QStringView field, QStringView value)
+{
+    const QString why = untransportable(value);
+    return why.isEmpty() ? accept(value.toString()) : refuse(field, why);
+}
+
+Quoted ispname(QStringView field, QStringView value, bool wildcards)
+{
+    const QStringView name = value.trimmed();
+    if (name.isEmpty())
+        return refuse(field, QStringLiteral("must not be empty"));
+    for (const QChar c : name) {
+        if (!namechar(c, wildcards))
+            return refuse(field, QStringLiteral("is not a valid name: the character \"") + c
+                                     + QStringLiteral("\" is not allowed"));
+    }
+    return accept(name.toString());
+}
+
+Quoted ispvalue(QStringView field, QStringView value)
+{
+    const QString why = untransportable(value);
+    if (!why.isEmpty())
+        return refuse(field, why);
+    const bool single = value.contains(u'\'');
+    const bool dbl = value.contains(u'"');
+    if (single && dbl)
+        return refuse(field, QStringLiteral("cannot contain both single and double quotes"));
+    // A backslash before an escaped quote, or before the closing \" of the value, would be read
+    // as part of the quote.
+    if (value.contains(u"\\\"") || value.contains(u"\\>") || (single && value.endsWith(u'\\')))
+        return refuse(field, QStringLiteral("cannot contain a backslash before a quote"));
+    const QString body = commandescaped(value);
+    if (single)
+        return accept(QStringLiteral("\\\"") + body + QStringLiteral("\\\""));
+    return accept(u'\'' + body + u'\'');
+}
+
+Quoted ispnumber(QStringView field, QStringView value, int64_t min, int64_t max)
+{
+    const QStringView t = value.trimmed();
+    bool ok = !t.isEmpty();
+    for (qsizetype i = 0; ok && i < t.size(); ++i) {
+        const QChar c = t[i];
+        ok = (c >= u'0' && c <= u'9') || (i == 0 && (c == u'-' || c == u'+') && t.size() > 1);
+    }
+    const qlonglong n = ok ? t.toLongLong(&ok) : 0;
+    if (!ok || n < min || n > max)
+        return refuse(field, QStringLiteral("must be a whole number from ") + QString::number(min)
+                                 + QStringLiteral(" to ") + QString::number(max));
+    return accept(QString::number(n));
+}
+
+Quoted sqlstring(QStringView field, QStringView value)
+{
+    const QString why = untransportable(value);
+    if (!why.isEmpty())
+        return refuse(field, why);
+    if (value.contains(u'"') || value.contains(u'>'))
+        return refuse(field, QStringLiteral("cannot contain a double quote or \">\" in a select"));
+    QString out;
+    out.reserve(value.size() + 4);
+    out += u'\'';
+    for (const QChar c : value) {
+        if (c == u'\'')
+            out += u'\'';
+        out += c;
+    }
+    out += u'\'';
+    return accept(out);
+}
+
+Quoted sqllike(QStringView field, QStringView value, Like where)
+{
+    const Quoted literal = sqlstring(field, value);
+    if (!literal)
+        return literal;
+    // "%" and "_" typed by the user are meant literally.
+    constexpr char16_t kEscape = u'!';
+    QString pattern;
+    pattern.reserve(literal.text.size() + 8);
+    bool escaped = false;
+    const QStringView inner = QStringView(literal.text).mid(1, literal.text.size() - 2);
+    if (where == Like::Suffix || where == Like::Contains)
+        pattern += u'%';
+    for (const QChar c : inner) {
+        if (c == u'%' || c == u'_' || c == kEscape) {
+            pattern += QChar(kEscape);
+            escaped = true;
+        }
+        pattern += c;
+    }
+    if (where == Like::Prefix || where == Like::Contains)
+        pattern += u'%';
+    QString out = u'\'' + pattern + u'\'';
+    if (escaped)
+        out += QStringLiteral(" escape '!'");
+    return accept(out);
+}
+
+Quoted sqlstringlist(QStringView field, const QStringList &values)
+{
+    if (values.isEmpty())
+        return refuse(field, QStringLiteral("must name at least one item"));
+    QString out = QStringLiteral("(");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const Quoted item = sqlstring(field, values[i]);
+        if (!item)
+            return item;
+        if (i > 0)
+            out += u',';
+        out += item.text;
+    }
+    out += u')';
+    return accept(out);
+}
+
+} // namespace korv
