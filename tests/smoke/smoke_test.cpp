@@ -313,17 +313,17 @@ void registersmoketests()
 {
     for (const korv::WindowClass &cls : korv::windowclasses()) {
         const std::string name = cls.name.toStdString();
-        ::testing::RegisterTest("Smoke/WindowOpens", ("ForOneServer/" + name).c_str(), nullptr, name.c_str(),
+        ::testing::RegisterTest("Smoke/WindowOpens", ("ForOneServer/" + name).c_str(), nullptr, nullptr,
                                 __FILE__, __LINE__,
                                 [cls]() -> Smoke * { return new WindowOpens(cls, false); });
         if (cls.numbered && korv::formdescriptor(recipenumber(cls)).cross)
-            ::testing::RegisterTest("Smoke/WindowOpens", ("ForAllServers/" + name).c_str(), nullptr,
-                                    name.c_str(), __FILE__, __LINE__,
+            ::testing::RegisterTest("Smoke/WindowOpens", ("ForAllServers/" + name).c_str(), nullptr, nullptr,
+                                    __FILE__, __LINE__,
                                     [cls]() -> Smoke * { return new WindowOpens(cls, true); });
     }
     for (const korv::DialogClass &cls : korv::dialogclasses()) {
         const std::string name = cls.name.toStdString();
-        ::testing::RegisterTest("Smoke/DialogOks", ("WithItsValues/" + name).c_str(), nullptr, name.c_str(),
+        ::testing::RegisterTest("Smoke/DialogOks", ("WithItsValues/" + name).c_str(), nullptr, nullptr,
                                 __FILE__, __LINE__, [cls]() -> Smoke * { return new DialogOks(cls); });
     }
 }
