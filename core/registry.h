@@ -50,7 +50,11 @@ struct ExpectedDialog
 //  - dialog: ownerwin, the number of the window that owns it (0: none, the dialog then works
 //    on the current server), select, the owner's row to select first (its column 0 text, empty
 //    none), the texts t1..t3 of rundialog, values, control objectName and the text to type,
-//    and OK is pressed.
+//    and OK is pressed. The text is typed into a line edit, memo or editable drop-down; picks
+//    the item of a drop-down list that equals it or starts with it; checks a check box or
+//    radio button for "1" and clears it for "0"; is a number for a spin box, and yyyy-mm-dd or
+//    hh:mm:ss for a date or a time. OK must send an ISP command that the server accepts, unless
+//    savesonly: the dialog saves local or collector data instead and passes when it accepts.
 // For all: dialogs, the dialogs expected in that order with their scripted answers. A class
 // whose recipe is empty (no number, no opener, not a dialog) is listed and skipped.
 struct SmokeRecipe
@@ -62,6 +66,7 @@ struct SmokeRecipe
     QString select;
     QString t1, t2, t3;
     QList<std::pair<QString, QString>> values;
+    bool savesonly = false;
     QList<ExpectedDialog> dialogs;
 };
 

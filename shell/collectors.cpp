@@ -161,6 +161,7 @@ void registerdefinitionwindows()
     // table) or upload a server record, so they pass when they save.
     SmokeRecipe newcollector;
     newcollector.ownerwin = 2;
+    newcollector.savesonly = true;
     newcollector.values = {{QStringLiteral("ed_cname"), QStringLiteral("Smoke collector")},
                            {QStringLiteral("ed_col"), QStringLiteral("127.0.0.1")}};
     registerdialog({QStringLiteral("Tdefcol_f"),
@@ -169,12 +170,18 @@ void registerdefinitionwindows()
                     newcollector});
     SmokeRecipe newserver;
     newserver.ownerwin = 5;
+    newserver.savesonly = true;
     newserver.values = {{QStringLiteral("ed_host"), QStringLiteral("smoke.example.net")},
                         {QStringLiteral("ed_name"), QStringLiteral("SMOKE1")},
                         {QStringLiteral("ed_admin"), QStringLiteral("ADMIN")},
                         {QStringLiteral("ed_pass"), QStringLiteral("admin")}};
     registerdialog({QStringLiteral("Teditserv_f"),
-                    [](QWidget *owner) { return new Teditserv_f(owner, kNewServer); },
+                    [](QWidget *owner) {
+                        // As "Add" opens it: with the defaults of a new record (read locally).
+                        auto *dlg = new Teditserv_f(owner, kNewServer);
+                        dlg->load();
+                        return dlg;
+                    },
                     {},
                     newserver});
 }

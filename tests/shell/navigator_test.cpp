@@ -2,7 +2,6 @@
 // reading the window's own target server, modal dialogs on the chosen server, the fast path and
 // the menus following the classes that are built; and the navigator against the simulated
 // collector with its demo data.
-#include "wire/credentials.h"
 #include "core/editform.h"
 #include "core/fastpath.h"
 #include "core/formdesc.h"
@@ -15,10 +14,9 @@
 #include "shell/navigator.h"
 #include "shell/placement.h"
 #include "sim/collector/collector.h"
-#include "sim/collector/demo.h"
 #include "sim/collector/filestore.h"
-#include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
 
 #include <QAction>
@@ -308,30 +306,8 @@ class NavigatorDemo : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(state.isValid());
-        sim::CollectorConfig cfg;
-        cfg.stateDir = state.path();
-        svc = std::make_unique<sim::CollectorService>(cfg);
-        QString error;
-        ASSERT_TRUE(sim::setupDemo(svc->collector(), &error)) << error.toStdString();
-        ASSERT_TRUE(svc->start());
-        colarr[0].setInuse(true);
-        colarr[0].setOnline(true);
-        colarr[0].setName(u"DEMO");
-        colarr[0].setHost(u"127.0.0.1");
-        colarr[0].setPort(svc->port());
-        currentcol = 0;
-        korv::credentials().set(QStringLiteral("admin"), plat::Secret(u"admin"));
-        korv::logonstate().loggedon = true;
-        korv::logonstate().systempriv = true;
         ui = std::make_unique<ScriptedUi>();
-        int rc = 0;
-        ASSERT_TRUE(korv::serverTable(0, servarr.row(0), rc)) << rc;
-        servarr.setcurrentcopy(0);
-        for (int s = 0; s < tservrow::count && servernum < 0; ++s)
-            if (servarr.row(0)[s].inuse())
-                servernum = s;
-        ASSERT_GE(servernum, 0);
+        ASSERT_NO_FATAL_FAILURE(demo.start());
         nav = std::make_unique<Tnavigator_f>();
     }
     void TearDown() override
@@ -342,12 +318,10 @@ protected:
         flushDeletes();
         EXPECT_EQ(ui->unused(), 0);
         ui.reset();
-        svc.reset();
     }
 
     testsupport::CleanState clean;
-    QTemporaryDir state;
-    std::unique_ptr<sim::CollectorService> svc;
+    testsupport::DemoConsole demo;
     std::unique_ptr<ScriptedUi> ui;
     std::unique_ptr<Tnavigator_f> nav;
 };
@@ -405,7 +379,7 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
 
 TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
 {
-    ASSERT_TRUE(svc->collector()
+    ASSERT_TRUE(demo.svc->collector()
                     .files(sim::Area::Settings)
                     .write(QStringLiteral("maillog.txt"), "220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
     QTemporaryDir data;

@@ -32,8 +32,8 @@ public:
     }
     ~DrivingUi() override { plat::setUi(&m_scripted); }
 
-    // Fills in and presses buttons once the dialog captioned caption is up. act returns nothing,
-    // or a bool as Act does.
+    // Fills in and presses buttons once the dialog captioned caption (empty: the next modal
+    // dialog, whatever its caption) is up. act returns nothing, or a bool as Act does.
     template <typename F> void drive(const QString &caption, F act)
     {
         if constexpr (std::is_void_v<std::invoke_result_t<F &, QDialog *>>)
@@ -67,7 +67,7 @@ public:
     plat::Answer modalDialog(const QString &caption, const QString &text,
                              const std::function<plat::Answer()> &run) override
     {
-        if (m_drives.empty() || m_drives.front().caption != caption)
+        if (m_drives.empty() || (!m_drives.front().caption.isEmpty() && m_drives.front().caption != caption))
             return m_scripted.modalDialog(caption, text, run);
         const Drive d = m_drives.front();
         m_drives.pop_front();

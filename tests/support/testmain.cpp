@@ -3,6 +3,9 @@
 // QApplication in the widget test programs, which build this file with KORV_TEST_WIDGETS), and
 // the registrations of the libraries the program links (registerlibraries, one definition per
 // program from tests/support/register_*.cpp), which korv::resetstate() restores after each test.
+// Tests listed from those registrations are added after them (tests/support/testmain.h).
+#include "tests/support/testmain.h"
+
 #ifdef KORV_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -14,10 +17,25 @@ using TestApplication = QCoreApplication;
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace testsupport {
 void registerlibraries();
+
+namespace {
+std::vector<std::function<void()>> &testregistrations()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
 }
+} // namespace
+
+bool addtestregistration(std::function<void()> fn)
+{
+    testregistrations().push_back(std::move(fn));
+    return true;
+}
+} // namespace testsupport
 
 int main(int argc, char **argv)
 {
@@ -37,6 +55,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
     testsupport::registerlibraries();
+    for (const auto &fn : testsupport::testregistrations())
+        fn();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
