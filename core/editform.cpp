@@ -114,7 +114,7 @@ int rundialog(Teditform *dialog, const QString &text1, const QString &text2, con
     return result;
 }
 
-void Teditform::initfill(const QString &query)
+korv::RequestResult Teditform::initfill(const QString &query)
 {
     tracelog(QStringLiteral("initfill start"));
     buf.clear();
@@ -125,7 +125,12 @@ void Teditform::initfill(const QString &query)
         buf.truncate(kBufText);
     if (myhd)
         myhd->disp_detail(detailtext());
+    korv::RequestResult result;
+    result.asked = 1;
+    result.record(mytserv, mytcol, rc);
+    result.count = int(buf.size());
     tracelog(QStringLiteral("initfill end"));
+    return result;
 }
 
 QString Teditform::detailtext() const

@@ -18,6 +18,7 @@
 // is disabled and the dialog does not close.
 
 #include "core/cmdbuild.h"
+#include "wire/fanout.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -73,7 +74,8 @@ public:
     void presettarget(const QString &serv, int col, int servnum);
 
     // X/B with the query into buf; shown in myhd as the detail text.
-    void initfill(const QString &query);
+    // The result's count is the bytes of detail text received.
+    korv::RequestResult initfill(const QString &query);
     // The detail text in buf.
     QString detailtext() const;
     // One pass over the bound controls; pass 3 gives false when a value was refused (the user

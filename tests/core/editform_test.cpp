@@ -100,12 +100,13 @@ public:
     QComboBox *next, *compr;
     Thintdisp_f *hd;
     TButton *okbut, *cancelbut;
+    korv::RequestResult detail;
 
 protected:
     void FormShow() override
     {
         myhd = hd;
-        initfill(QStringLiteral("-displ=list q stg ") + mydata + QStringLiteral(" f=d"));
+        detail = initfill(QStringLiteral("-displ=list q stg ") + mydata + QStringLiteral(" f=d"));
         preselects = 1;
         compsetup(1, kPoolRows);
         selectcurrent(QStringLiteral("select pooltype,") + dbcols + QStringLiteral(" from stgpools where stgpool_name=")
@@ -151,6 +152,8 @@ TEST_F(EditForm, FillsFromTheServerAndSendsTheExactCommand)
     EXPECT_TRUE(dlg->okbut->isEnabled());
     EXPECT_TRUE(dlg->hd->mytxt.contains(QStringLiteral("Storage Pool Name: BACKUPPOOL")));
     EXPECT_TRUE(dlg->hd->fixmode);
+    EXPECT_TRUE(dlg->detail.complete());
+    EXPECT_EQ(dlg->detail.count, dlg->buf.size());
 
     dlg->desc->setText(QStringLiteral("Main \"disk\" pool"));
     dlg->maxsi->setText(QStringLiteral("10G"));
