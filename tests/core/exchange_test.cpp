@@ -6,7 +6,6 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <functional>
@@ -196,22 +195,26 @@ TEST(Exchange, RequestThatCannotBeBuiltIsNotSent)
 
 TEST(Exchange, CancelEndsTheWaitForAReply)
 {
-    // The collector takes the request and never answers: only the cancel ends the wait.
-    std::atomic<bool> done{false};
-    OneShotCollector c([&done](QTcpSocket &, const tsockhead &, const QByteArray &) {
-        while (!done.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The collector takes the request and never answers: only the cancel ends the wait. It is
+    // given once the collector has the whole request, so the wait for the reply is what ends.
+    std::promise<void> arrived;
+    std::promise<void> finished;
+    std::shared_future<void> done = finished.get_future().share();
+    OneShotCollector c([&arrived, done](QTcpSocket &, const tsockhead &, const QByteArray &) {
+        arrived.set_value();
+        done.wait();
     });
     Request r = request(u'S', QStringLiteral("select 1"));
     r.endpoint = c.endpoint();
     CancelToken cancel;
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread canceller([&cancel, got = arrived.get_future()] {
+        // The limit only ends a test that went wrong.
+        EXPECT_EQ(got.wait_for(std::chrono::seconds(20)), std::future_status::ready);
         cancel.cancel();
     });
     const Reply reply = run(r, cancel);
     canceller.join();
-    done = true;
+    finished.set_value();
     EXPECT_EQ(reply.retcode, kRcNoReply);
     EXPECT_TRUE(reply.cancelled);
     EXPECT_FALSE(reply.delivered);
