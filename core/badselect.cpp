@@ -1,5 +1,7 @@
 #include "badselect.h"
 
+#include "core/buttonrow.h"
+#include "core/flatbutton.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 
@@ -17,13 +19,12 @@ Tbadselect_f::Tbadselect_f(QWidget *parent) : QDialog(parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    closebut = new QPushButton(QStringLiteral("Close"), this);
-    closebut->setObjectName(QStringLiteral("closebut"));
+    closebut = korv::onebutton(this, QStringLiteral("Close"), "closebut");
     auto *col = new QVBoxLayout(this);
     col->addWidget(text);
     col->addWidget(Memo1, 1);
-    col->addWidget(closebut, 0, Qt::AlignHCenter);
-    QObject::connect(closebut, &QPushButton::clicked, this, &QDialog::accept);
+    col->addWidget(closebut->parentWidget());
+    connect(closebut, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 QString Tbadselect_f::explanation()

@@ -37,4 +37,13 @@ ButtonRow buttonrow(QDialog *dlg, const QString &ok, const QString &cancel, cons
     return row;
 }
 
+TButton *onebutton(QDialog *dlg, const QString &caption, const char *name)
+{
+    QDialogButtonBox *box = buttonrow(dlg, {}).box;
+    box->setCenterButtons(true);
+    TButton *b = addbutton(box, caption, name, QDialogButtonBox::AcceptRole);
+    b->setDefault(true);
+    return b;
+}
+
 } // namespace korv

@@ -33,4 +33,8 @@ ButtonRow buttonrow(QDialog *dlg, const QString &ok, const QString &cancel = {},
 TButton *addbutton(QDialogButtonBox *box, const QString &caption, const char *name,
                    QDialogButtonBox::ButtonRole role);
 
+// A row of one button in the middle ("Close", "Go"), named name, that Enter presses. What it
+// does is left to the dialog; the row, the button's parent, goes into the dialog's layout.
+TButton *onebutton(QDialog *dlg, const QString &caption, const char *name);
+
 } // namespace korv

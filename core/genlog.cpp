@@ -1,10 +1,10 @@
 #include "genlog.h"
 
+#include "core/buttonrow.h"
 #include "core/flatbutton.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
@@ -42,18 +42,16 @@ Tgenlog_f::Tgenlog_f(QWidget *home)
     list->setObjectName(QStringLiteral("list"));
     list->setReadOnly(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    copybut = new TButton(QStringLiteral("Copy all text to the clipboard"), this);
-    copybut->setObjectName(QStringLiteral("copybut"));
-    okbut = new TButton(QStringLiteral("OK"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
+    // The window is no dialog: its OK only hides it.
+    auto *buttons = new QDialogButtonBox(Qt::Horizontal, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    copybut = korv::addbutton(buttons, QStringLiteral("Copy all text to the clipboard"), "copybut",
+                              QDialogButtonBox::ActionRole);
+    okbut = korv::addbutton(buttons, QStringLiteral("OK"), "okbut", QDialogButtonBox::AcceptRole);
 
-    auto *panel = new QHBoxLayout;
-    panel->addWidget(copybut);
-    panel->addStretch(1);
-    panel->addWidget(okbut);
     auto *col = new QVBoxLayout(this);
     col->addWidget(list, 1);
-    col->addLayout(panel);
+    col->addWidget(buttons);
 
     connect(okbut, &QPushButton::clicked, this, &QWidget::hide);
     connect(copybut, &QPushButton::clicked, this, [this] {

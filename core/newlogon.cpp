@@ -1,12 +1,13 @@
 #include "newlogon.h"
 
+#include "core/buttonrow.h"
 #include "wire/credentials.h"
+#include "core/flatbutton.h"
 #include "core/logon.h"
 #include "core/request.h"
 #include "core/startup.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,35 +36,27 @@ Tnewlogon_f::Tnewlogon_f(const QString &message, const QString &server, int coll
     pw = new QLineEdit(this);
     pw->setObjectName(QStringLiteral("pw"));
     pw->setEchoMode(QLineEdit::Password);
-    okbut = new QPushButton(QStringLiteral("OK"), this);
-    okbut->setObjectName(QStringLiteral("okbut"));
-    okbut->setDefault(true);
-    cancelbut = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelbut->setObjectName(QStringLiteral("cancelbut"));
-    cancelbut->setAutoDefault(false);
+    const ButtonRow row = buttonrow(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    okbut = row.ok;
+    cancelbut = row.cancel;
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Server :"), servname);
     form->addRow(QStringLiteral("New admin user :"), adm);
     form->addRow(QStringLiteral("Password :"), pw);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okbut);
-    buttons->addWidget(cancelbut);
     auto *top = new QVBoxLayout(this);
     top->addWidget(msg1);
     top->addWidget(msg2);
     top->addLayout(form);
-    top->addLayout(buttons);
+    top->addWidget(row.box);
 
     // The credentials to go back to when the user gives up.
     const Credentials now = credentials().snapshot();
     oldadmin = now.admin;
     oldpasswd = now.password;
 
+    // Cancel rejects, as Escape and the window's close button do.
     connect(okbut, &QPushButton::clicked, this, &Tnewlogon_f::okbutClick);
-    connect(cancelbut, &QPushButton::clicked, this, &Tnewlogon_f::cancelbutClick);
-    // Escape and the window's close button cancel as well.
     connect(this, &QDialog::rejected, this, [this] {
         if (m_tried && !m_verified)
             credentials().set(oldadmin, oldpasswd);

@@ -1,5 +1,7 @@
 #include "servselect.h"
 
+#include "core/buttonrow.h"
+#include "core/flatbutton.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
 #include "wire/utils.h"
@@ -231,11 +233,8 @@ Tservselect_f::Tservselect_f(QWidget *aowner, bool crosscap, int pminlevel)
     botpanel = new QWidget(this);
     botpanel->setObjectName(QStringLiteral("botpanel"));
     auto *bot = new QHBoxLayout(botpanel);
-    gobut = new QPushButton(QStringLiteral("Go"), botpanel);
-    gobut->setObjectName(QStringLiteral("gobut"));
-    bot->addStretch(1);
-    bot->addWidget(gobut);
-    bot->addStretch(1);
+    gobut = korv::onebutton(this, QStringLiteral("Go"), "gobut");
+    bot->addWidget(gobut->parentWidget());
     vbox->addWidget(botpanel);
     botpanel->setVisible(crosscap);
 

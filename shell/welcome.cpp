@@ -1,5 +1,7 @@
 #include "welcome.h"
 
+#include "core/buttonrow.h"
+#include "core/flatbutton.h"
 #include "platform/uiport.h"
 
 #include <QLabel>
@@ -44,10 +46,8 @@ Twelcome_f::Twelcome_f(QWidget *parent)
     memo->setMinimumSize(460, 240);
     vbox->addWidget(memo, 1);
 
-    closebut = new QPushButton(QStringLiteral("Close"), this);
-    closebut->setObjectName(QStringLiteral("closebut"));
-    closebut->setDefault(true);
-    vbox->addWidget(closebut, 0, Qt::AlignHCenter);
+    closebut = korv::onebutton(this, QStringLiteral("Close"), "closebut");
+    vbox->addWidget(closebut->parentWidget());
     connect(closebut, &QPushButton::clicked, this, &QDialog::accept);
 }
 

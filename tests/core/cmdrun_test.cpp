@@ -247,14 +247,15 @@ TEST_F(CmdRun, ALimitRunOutSaysTheCommandMayStillRunAndItCannotBeSentTwiceMeanwh
 {
     korv::ManualClock clock;
     korv::setClock(&clock);
-    const auto f = sim::parseFault(QStringLiteral("delay=60000,once@C"));
-    ASSERT_TRUE(f);
-    svc->addFault(*f);
+    // The first command's reply is held back; the limit runs out only once the collector has
+    // it, so that the hold is used up by it and not by the command sent after the wait.
+    const auto gate = svc->hold(u'C');
 
     bool again = true;
     onGui([&] {
         // Pressed again while the first one waits: refused without sending.
         again = performcmd(kOkCmd, QString(), -1, QString());
+        EXPECT_TRUE(gate->waitArrived());
         clock.advance(korv::kCmdLimitSeconds * 1000 - korv::kTickMs);
         onGui([&clock] { clock.advance(korv::kTickMs); });
     });

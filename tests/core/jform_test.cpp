@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -264,7 +263,7 @@ TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
     korv::setClock(&clock);
     const int a = rowsOf(QStringLiteral("SRVA"), 0);
     const int b = rowsOf(QStringLiteral("SRVB"), 0);
-    svc[1]->addFault(*sim::parseFault(QStringLiteral("delay=60000@S")));
+    svc[1]->hold(u'S', QChar(), false); // the second collector's servers never answer
 
     Tjform window(nullptr, true, 20);
     window.settarget(QStringLiteral("All servers"), -2);

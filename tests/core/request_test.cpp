@@ -289,9 +289,11 @@ TEST_F(Loopback, LimitedWaitRunsOutOnTheClock)
 {
     korv::ManualClock clock;
     korv::setClock(&clock);
-    fault("delay=60000@O/L");
     for (int limit : {1, 7}) {
-        onGui([&clock, limit] {
+        // The reply is held; the clock moves on once the collector has the request.
+        const auto gate = svc->hold(u'O', u'L');
+        onGui([&clock, gate, limit] {
+            EXPECT_TRUE(gate->waitArrived());
             clock.advance(limit * 1000 - korv::kTickMs);
             onGui([&clock] { clock.advance(korv::kTickMs); });
         });

@@ -131,7 +131,8 @@ struct Waits : ::testing::Test
         cfg.stateDir = state.path();
         svc = std::make_unique<sim::CollectorService>(cfg);
         ASSERT_TRUE(svc->start());
-        svc->addFault(*sim::parseFault(QStringLiteral("delay=60000@O/L")));
+        // Every hello waits for a reply that never comes: only the console's clock ends a wait.
+        svc->hold(u'O', u'L', false);
         colarr.clear();
         colarr[0].setInuse(true);
         colarr[0].setHost(u"127.0.0.1");
