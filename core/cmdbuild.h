@@ -40,7 +40,7 @@ enum class EditKind { Text, Combo, Other };
 // One bound control as plain values.
 struct EditValue
 {
-    QString name;        // the ISP parameter, as designed (objectName)
+    QString name;        // the ISP parameter as the command writes it (objectName)
     int ctlno = 0;       // 1..50; 0 or below takes part in no pass
     int tag = 0;         // 1 or more: always sent, quoted
     EditKind kind = EditKind::Text;

@@ -73,7 +73,7 @@ struct DialogControl
     const char *items = "";   // drop-down items, radio buttons or spin range, split at "|"
     const char *deflt = "";   // default text or item; "1" checks a box; the radio checked
     int maxlen = 0;           // longest value; the field is sized for it
-    int page = 0;             // tab page: index into the spec's pages
+    int page = 0;             // tab page: index into DialogSpec::pages
     const char *group = "";   // group box on the page; "" none
     const char *help = "";    // help key ("#203001") of the label and the control
     int condcol = 0;          // column of the select's row 0 that the condition tests

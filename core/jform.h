@@ -64,7 +64,7 @@ public:
     // --- target and state ----------------------------------------------------------------
     QString pmytserv;
     int pmytcol = -1;
-    QString capsave;      // the caption as designed
+    QString capsave;      // the window's own caption, without target and time
     QString mycontent;    // the target text of the caption
     QString initselect;
     int sortcol = -1;

@@ -110,8 +110,3 @@ void Tnewlogon_f::okbutClick()
     pw->clear();
     accept();
 }
-
-void Tnewlogon_f::cancelbutClick()
-{
-    reject();
-}

@@ -38,7 +38,6 @@ public:
     plat::Secret oldpasswd;
 
     void okbutClick();
-    void cancelbutClick();
 
 private:
     bool m_tried = false; // credentials of this dialog were put in place

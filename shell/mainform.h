@@ -160,7 +160,7 @@ public:
     QByteArray collocale;
     QString colversion;
 
-    // Controls (design names).
+    // Controls (named as their objectName).
     QWidget *butpanel = nullptr;
     QComboBox *colcombo = nullptr;
     QLabel *labserver = nullptr;

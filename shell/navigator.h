@@ -89,7 +89,7 @@ public:
     // when none.
     QAction *menuaction(int win) const;
 
-    // --- controls (design names) --------------------------------------------------------------
+    // --- controls (named as their objectName) --------------------------------------------------------------
     QWidget *fastpanel = nullptr;
     QWidget *funcpanel = nullptr;
     QWidget *winpanel = nullptr;

@@ -18,8 +18,8 @@ class StringGrid;
 // at most 50 characters of the mask count. A "*" elsewhere is an ordinary character.
 bool wildmatch(const QString &mask, const QString &text);
 
-// Design sizes are in pixels at 96 dots per inch. Qt already scales logical pixels to the
-// screen, so the size stays as designed.
+// Window and control sizes are given in pixels at 96 dots per inch. Qt already scales logical
+// pixels to the screen, so the size stays as given.
 int scaledpi(int n);
 
 // A Windows colour value ($00BBGGRR) as an opaque Qt colour value (0xAARRGGBB, QRgb).
