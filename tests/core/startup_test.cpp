@@ -652,7 +652,7 @@ TEST_F(Logon, ReLogonSwitchesTheHistories)
     back.pw->setText(QStringLiteral("x"));
     back.okbutClick();
     EXPECT_EQ(korv::credentials().admin(), QStringLiteral("nobody"));
-    back.cancelbutClick();
+    back.cancelbut->click();
     EXPECT_EQ(korv::credentials().admin(), QStringLiteral("bob"));
     EXPECT_EQ(korv::credentials().snapshot().password.view(), QStringLiteral("Bob2pass"));
 }
