@@ -3,6 +3,8 @@
 // sort column shade, the colour codes, percentage bars, check images, action buttons, wrapped
 // text, and the info icon and drop buttons of the column's format code.
 
+#include "core/palette.h"
+
 #include <QStyledItemDelegate>
 
 #include <cstdint>
@@ -13,13 +15,13 @@ class Theadgrid_f;
 
 namespace korv {
 
-// Windows colour values ($BBGGRR) of the grid palette.
+// Windows colour values ($BBGGRR) of the grid: the console's palette and two of the grid's own.
 inline constexpr uint32_t kGridWhite = 0xFFFFFF;
-inline constexpr uint32_t kGridGrey = 0xE0E0E0;
-inline constexpr uint32_t kGridYellow = 0x80FFFF;
-inline constexpr uint32_t kGridRed = 0x8080FF;
-inline constexpr uint32_t kGridGreen = 0x80FF80;
-inline constexpr uint32_t kGridBlue = 0xFF8080;
+inline constexpr uint32_t kGridGrey = palette::kLightGrey;
+inline constexpr uint32_t kGridYellow = palette::kYellow;
+inline constexpr uint32_t kGridRed = palette::kRed;
+inline constexpr uint32_t kGridGreen = palette::kGreen;
+inline constexpr uint32_t kGridBlue = palette::kBlue;
 inline constexpr uint32_t kGridBar = 0xA4A0A0;
 // Picture sizes of the info icon and the drop buttons, and of the check images.
 inline constexpr int kIconWidth = 12;
