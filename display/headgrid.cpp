@@ -2,12 +2,19 @@
 
 #include "wire/formatters.h"
 #include "core/gettext.h"
+#include "core/cmdrun.h"
+#include "core/jform.h"
+#include "core/request.h"
+#include "display/cmdrules.h"
 #include "display/griddelegate.h"
 #include "display/gridview.h"
+#include "display/optionsed.h"
+#include "display/rowcmd.h"
 #include "platform/uiport.h"
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -120,6 +127,7 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     colonoff.fill(true);
     colw.fill(0);
 
+    connect(this, &Theadgrid_f::dropclicked, this, &Theadgrid_f::celledit);
     localgrid = new HeadgridView(this);
     header = new HeadgridHeader(localgrid);
     localgrid->setHorizontalHeader(header);
@@ -705,6 +713,97 @@ void Theadgrid_f::localgridClick()
         Q_EMIT dropclicked(clickcol, row);
     notifyrow(true);
     myparent->hgclick(this);
+}
+
+// --- cell editing and row commands ------------------------------------------------------
+
+namespace {
+
+// The owner's own server and collector (in cross mode those of the selected row).
+korv::RowCmdTarget ownertarget(const Theadgrid_f *hg)
+{
+    if (const auto *form = dynamic_cast<const Tjform *>(hg->myparent))
+        return {form->mytserv(), form->mytcol()};
+    if (hg->myparent && hg->myparent->hgcrossmode())
+        return {hg->getmytserv(), hg->getmytcol()};
+    return {};
+}
+
+} // namespace
+
+bool Theadgrid_f::editcell(int ACol, const QStringList &list)
+{
+    const int row = clickrow >= 0 ? clickrow : sel1;
+    const QRect cellrect = localgrid->visualRect(localgrid->model()->index(row, ACol));
+    return pickvalue(localgrid->viewport(), cellrect, cellat(ACol, row), this, list) == QDialog::Accepted;
+}
+
+void Theadgrid_f::celledit(int col, int row)
+{
+    if (!myparent || col < 0 || row < 0 || row >= rowcount())
+        return;
+    fieldchanging = true;
+    const korv::tcmdrec *rule = korv::findcmdrule(myparent->hgtag(), tag, col);
+    if (!rule) {
+        fieldchanging = false;
+        return;
+    }
+    QStringList cells;
+    cells.reserve(columncount());
+    for (int c = 0; c < columncount(); ++c)
+        cells.append(cellat(c, row));
+    const korv::RowCmdTarget target = ownertarget(this);
+
+    QStringList list;
+    if (rule->listtype == 1 || rule->listtype == 2) {
+        const korv::Expansion sel = korv::expandselect(QString::fromLatin1(rule->sel), cells);
+        if (sel.ok()) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            plat::StringGrid reply;
+            int rc = 0;
+            testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
+                    rc, nullptr, 0);
+            QGuiApplication::restoreOverrideCursor();
+            const int rows = rc == 0 ? std::min(reply.tag(), reply.rowCount()) : 0;
+            if (rows > 0 && rule->listtype == 2)
+                list.append(QString());
+            for (int r = 0; r < rows; ++r)
+                list.append(reply.cell(0, r));
+        }
+    } else if (rule->listtype == 3) {
+        list = QString::fromLatin1(rule->sel).split(u',');
+    }
+
+    clickrow = row;
+    if (editcell(col, list)) {
+        const korv::Expansion cmd = korv::editcommand(
+            *rule, [this, col, row] { return myparent->getcmd(col, row); }, cells, pickedvalue());
+        if (!cmd.ok()) {
+            plat::ui().messageBox(QStringLiteral("Error"), cmd.error, plat::Buttons::Ok);
+        } else if (!cmd.text.isEmpty()) {
+            if (performcmd(cmd.text, QString(), target.collector, target.server))
+                if (auto *form = dynamic_cast<Tjform *>(myparent))
+                    form->updatecontent();
+        }
+    }
+    fieldchanging = false;
+    clickonbutton = false;
+}
+
+bool Theadgrid_f::docommand(const QString &cmd, int d1, int d2, std::function<void()> done)
+{
+    korv::RowCmdBatch batch;
+    batch.command = cmd;
+    const bool cross = myparent && myparent->hgcrossmode();
+    const korv::RowCmdTarget own = ownertarget(this);
+    const int last = std::min(sel2, rowcount() - 1);
+    for (int row = std::max(sel1, 0); row <= last; ++row) {
+        batch.p1.append(cellat(d1, row));
+        if (d2 >= 0)
+            batch.p2.append(cellat(d2, row));
+        batch.p3.append(cross ? korv::RowCmdTarget{cellat(0, row), objectat(0, row)} : own);
+    }
+    return korv::startrowcommands(korv::RowCmdKind::Headgrid, batch, this, std::move(done));
 }
 
 // --- drawing -------------------------------------------------------------------------------

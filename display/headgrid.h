@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QFontMetrics;
@@ -210,6 +211,20 @@ public:
     // The width of section i, 0 when hidden.
     int sectionwidth(int i) const;
     void setsectionwidth(int i, int width);
+
+    // --- cell editing and row commands ---------------------------------------------------
+    // Picks a value for column ACol of the current row over its cell: from the choices of
+    // list, or typed in a memo when list is empty. True for OK; the value is in pickedvalue().
+    bool editcell(int ACol, const QStringList &list);
+    // A click on the drop button of cell (col, row): the owner's cell-edit rule for the column
+    // builds the choices and the command, which runs on the owner's server and, when it ends
+    // well, the owner rebuilds. Without a rule nothing happens.
+    void celledit(int col, int row);
+    // Runs cmd once for every selected row (sel1..sel2) in the background: its "%s" takes the
+    // cell of column d1 and, when d2 >= 0, a second "%s" that of column d2. In cross mode each
+    // row goes to its own server (column 0). done runs on the GUI thread once the last command
+    // has ended. False when the command could not be started.
+    bool docommand(const QString &cmd, int d1, int d2, std::function<void()> done = {});
 
     // --- event handlers (the grid, the header and the column chooser) -------------------
     void localgridMouseDown(Qt::MouseButton button, const QPoint &pos);

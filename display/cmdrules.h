@@ -1,0 +1,54 @@
+#pragma once
+// The cell-edit rules: which command a changed cell of a list window sends, and where the
+// picker takes its choices from. A rule is found by the window's number, the frame's Tag and the
+// clicked column; templates name a cell of the clicked row as "#n&" and the new value as "$$$".
+// Also the per-row formatting of row commands ("can ses %s").
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <span>
+
+namespace korv {
+
+struct tcmdrec
+{
+    int ptag;        // the owner window's number
+    int gtag;        // the frame's Tag inside it
+    int gcol;        // the clicked column
+    int listtype;    // 0 typed value, 1 list from a select, 2 the same with an empty first entry, 3 fixed
+    const char *sel; // 1, 2: the select (may hold "#n&"); 3: the choices as comma text
+    const char *cmd; // the command template, or "ABC": the owner's getcmd gives it
+};
+
+std::span<const tcmdrec> cmdrules();
+// The first rule of window ptag, frame gtag and column gcol; nullptr for none.
+const tcmdrec *findcmdrule(int ptag, int gtag, int gcol);
+
+struct Expansion
+{
+    QString text;
+    QString error; // shown to the user; nothing is sent then
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// The text of a command template in one pass over the template: "#n&" becomes cell n of the row
+// (empty past its end) and "$$$" the value; what is inserted is never looked at again. The
+// value must keep its meaning where it goes: inside \"...\" it may not hold a double quote, bare
+// it may not hold a blank or a quote; otherwise "Invalid value".
+Expansion expandcommand(QStringView tmpl, const QStringList &cells, const QString &value);
+// The text of a select template: "#n&" becomes cell n as the inside of an SQL string literal.
+Expansion expandselect(QStringView tmpl, const QStringList &cells);
+// The command of a rule for the chosen value; getcmd gives the template of an "ABC" rule. An
+// empty template gives an empty command (nothing is to run).
+Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcmd, const QStringList &cells,
+                      const QString &value);
+
+// A row command for one row: each "%s" of tmpl in turn takes v1, then v2 when two is set. A
+// template whose "%s" count does not fit gives an error and no text.
+Expansion formatrowcmd(QStringView tmpl, const QString &v1, const QString &v2, bool two);
+
+} // namespace korv
