@@ -5,6 +5,7 @@
 #include "core/topbar.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
+#include "display/detwin.h"
 #include "display/gridview.h"
 
 #include <QAction>
@@ -81,6 +82,10 @@ void Tjtform::Loaded()
         head = first->header;
         for (Theadgrid_f *hg : hgframes)
             hg->initcols(winnum());
+        // A click on an info icon opens the detail its rule gives for the selected row.
+        for (Theadgrid_f *hg : hgframes)
+            connect(hg, &Theadgrid_f::infoclicked, this,
+                    [this, hg](int col, int) { showinfo(hg, this, col); });
     } else {
         head = findChild<QHeaderView *>(QStringLiteral("header"));
         grid = findChild<QTableView *>(QStringLiteral("localgrid"));

@@ -1,0 +1,328 @@
+#include "display/detwin.h"
+
+#include "core/request.h"
+#include "display/detrules.h"
+#include "display/headgrid.h"
+#include "display/jtform.h"
+#include "platform/cp1252.h"
+#include "platform/uiport.h"
+#include "wire/protocol.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korv {
+
+QList<DetailRow> parsedetail(const QString &text, bool asis)
+{
+    QList<DetailRow> rows;
+    for (const QStringView raw : QStringView(text).split(u'\n')) {
+        const QStringView line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u"800"))
+            continue;
+        if (asis) {
+            rows.append({line.toString(), QString()});
+            continue;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            rows.append({line.toString(), QString()});
+        else
+            rows.append({line.left(colon).toString(), line.mid(colon + 1).toString()});
+    }
+    return rows;
+}
+
+DetailSize gendetailsize(int a, int b, int rows, bool asis)
+{
+    const int total = std::min(a + b + 40, 1000);
+    if (asis) {
+        if (total < a) {
+            a = total;
+        } else {
+            const int half = total / 2;
+            a = std::min(a, half);
+            b = std::min(b, half);
+        }
+    }
+    const int ab = a + b;
+    DetailSize s;
+    s.col0 = a + 10;
+    s.col1 = std::max(total - a - 10, 0);
+    s.width = total;
+    if (rows <= 25 && total >= ab)
+        s.height = rows * 19;
+    else if (total < ab)
+        s.height = 285;
+    else
+        s.height = 475;
+    return s;
+}
+
+ListSize genlistsize(int widest, int rows)
+{
+    ListSize s;
+    const int a = std::max(widest, 100);
+    s.colwidth = a + 10;
+    if (rows < 26) {
+        s.height = rows * 19;
+        s.width = a + 12;
+    } else {
+        s.height = 475;
+        s.width = a + 41;
+        s.scrollbar = true;
+    }
+    return s;
+}
+
+} // namespace korv
+
+namespace {
+
+const QColor kEvenRow(224, 224, 224);
+
+QTableWidget *makegrid(QWidget *parent, int columns)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setColumnCount(columns);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setDefaultSectionSize(200);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setShowGrid(false);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setFrameShape(QFrame::NoFrame);
+    auto *lay = new QVBoxLayout(parent);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(grid);
+    return grid;
+}
+
+// A cell with the odd/even palette: the first row white, the next grey.
+QTableWidgetItem *rowitem(const QString &text, int row, bool wrap)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setBackground(row % 2 == 0 ? QColor(Qt::white) : kEvenRow);
+    const Qt::Alignment align = Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter);
+    item->setTextAlignment(align);
+    return item;
+}
+
+void toolwindow(Tjform *w)
+{
+    w->setWindowFlag(Qt::Tool);
+    w->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+}
+
+// Client size and centred on the screen, then shown without taking the console's input.
+void showcentred(QWidget *w, int width, int height)
+{
+    w->resize(std::max(width, 1), std::max(height, 1));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+    w->show();
+    w->raise();
+}
+
+// An X/B "-displ=list" request of command into buf, as much as the reply holds.
+void fetchdetail(const QString &command, int tcol, const QString &tserv, QByteArray &buf)
+{
+    buf.clear();
+    int rc = 0;
+    testcmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + command, {}, {}, tserv,
+            korv::Receiver::of(buf, proto::kMaxReplyLen), tcol, rc, nullptr, 0);
+}
+
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+template <typename W> W *shared(QPointer<W> &p)
+{
+    if (!p)
+        p = new W(nullptr);
+    return p;
+}
+
+QPointer<Tdet_gendetail_f> g_gendetail;
+QPointer<Tdet_genlist_f> g_genlist;
+QPointer<Tdet_gendetailtext_f> g_gendetailtext;
+
+} // namespace
+
+Tdet_gendetail_f::Tdet_gendetail_f(QWidget *owner)
+    : Tjform(owner, false)
+{
+    setObjectName(QStringLiteral("det_gendetail_f"));
+    toolwindow(this);
+    grid = makegrid(this, 2);
+    grid->setWordWrap(true);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void Tdet_gendetail_f::doactivate(int tcol, const QString &tserv, bool asis)
+{
+    setWindowTitle(title);
+    capsave = title;
+    fetchdetail(cmd, tcol, tserv, resbuf);
+    const QList<korv::DetailRow> rows = korv::parsedetail(plat::cp1252::decode(resbuf), asis);
+
+    const QFontMetrics fm(grid->font());
+    int a = 0, b = 0;
+    for (const korv::DetailRow &r : rows) {
+        a = std::max(a, fm.horizontalAdvance(r.name));
+        b = std::max(b, fm.horizontalAdvance(r.value));
+    }
+    const korv::DetailSize size = korv::gendetailsize(a, b, int(rows.size()), asis);
+    grid->clearContents();
+    grid->setRowCount(int(rows.size()));
+    grid->setColumnWidth(0, size.col0);
+    grid->setColumnWidth(1, size.col1);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        grid->setItem(i, 0, rowitem(rows[i].name, i, false));
+        grid->setItem(i, 1, rowitem(rows[i].value, i, true));
+        // The value wraps in its cell; the row grows with it.
+        const int h =
+            fm.boundingRect(QRect(0, 0, std::max(size.col1 - 5, 1), 100000), Qt::TextWordWrap, rows[i].value)
+                .height();
+        grid->setRowHeight(i, h <= 18 ? 18 : h + 2);
+    }
+    showcentred(this, size.width, size.height);
+}
+
+Tdet_genlist_f::Tdet_genlist_f(QWidget *owner)
+    : Tjform(owner, false)
+{
+    setObjectName(QStringLiteral("det_genlist_f"));
+    toolwindow(this);
+    grid = makegrid(this, 1);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void Tdet_genlist_f::doactivate(int tcol, const QString &tserv)
+{
+    setWindowTitle(title);
+    capsave = title;
+    plat::StringGrid reply;
+    int rc = 0;
+    const int n =
+        std::max(testcmd(u'S', cmd, {}, {}, {}, tserv, korv::Receiver::of(reply), tcol, rc, nullptr, 0), 0);
+    const QFontMetrics fm(grid->font());
+    int widest = 0;
+    grid->clearContents();
+    grid->setRowCount(n);
+    for (int i = 0; i < n; ++i) {
+        const QString text = reply.cell(0, i);
+        widest = std::max(widest, fm.horizontalAdvance(text));
+        grid->setItem(i, 0, rowitem(text, i, false));
+    }
+    const korv::ListSize size = korv::genlistsize(widest, n);
+    grid->setColumnWidth(0, size.colwidth);
+    grid->setVerticalScrollBarPolicy(size.scrollbar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    showcentred(this, size.width, size.height);
+}
+
+Tdet_gendetailtext_f::Tdet_gendetailtext_f(QWidget *owner)
+    : Tjform(owner, false)
+{
+    setObjectName(QStringLiteral("det_gendetailtext_f"));
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setReadOnly(true);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(memo);
+}
+
+void Tdet_gendetailtext_f::doactivate(int tcol, const QString &tserv)
+{
+    setWindowTitle(title);
+    capsave = title;
+    fetchdetail(cmd, tcol, tserv, resbuf);
+    memo->setPlainText(plat::cp1252::decode(resbuf));
+    showcentred(this, 735, 540);
+}
+
+Tdet_gendetail_f *det_gendetail_f()
+{
+    return shared(g_gendetail);
+}
+
+Tdet_genlist_f *det_genlist_f()
+{
+    return shared(g_genlist);
+}
+
+Tdet_gendetailtext_f *det_gendetailtext_f()
+{
+    return shared(g_gendetailtext);
+}
+
+void showinfo(Theadgrid_f *frame, Tjtform *owner, int col)
+{
+    if (!frame || !owner || col < 0 || frame->cell(col).isEmpty())
+        return;
+    const korv::tdetrec *rule = korv::finddetrule(owner->winnum(), frame->tag, col, true);
+    if (!rule)
+        return;
+    const int tcol = owner->mytcol();
+    const QString tserv = owner->mytserv();
+    BusyCursor busy;
+    const QString query = std::strcmp(rule->sel, "ABC") == 0 ? owner->getquery(frame->tag, col) : QString();
+    const korv::DetailRequest req = korv::detailrequest(
+        *rule, [frame](int c) { return frame->cell(c); },
+        [frame](int c) { return c < frame->columncount() ? frame->column(c).text : QString(); }, query);
+    if (!req.ok()) {
+        plat::showMessage(req.title, req.error);
+        return;
+    }
+    if (req.cmd.trimmed().isEmpty())
+        return;
+    if (rule->method == 0) {
+        Tdet_gendetail_f *w = det_gendetail_f();
+        w->title = req.title;
+        w->cmd = req.cmd;
+        w->doactivate(tcol, tserv, false);
+    } else if (rule->method == 1) {
+        Tdet_genlist_f *w = det_genlist_f();
+        w->title = req.title;
+        w->cmd = req.cmd;
+        w->doactivate(tcol, tserv);
+    }
+}
+
+void showgendetail(const QString &title, const QString &command, const QString &server, bool asis,
+                   int collector)
+{
+    Tdet_gendetail_f *w = det_gendetail_f();
+    w->title = title;
+    w->cmd = command;
+    w->doactivate(collector, server, asis);
+}
+
+void showgendetailtext(const QString &title, const QString &command, const QString &server, int collector)
+{
+    Tdet_gendetailtext_f *w = det_gendetailtext_f();
+    w->title = title;
+    w->cmd = command;
+    w->doactivate(collector, server);
+}
