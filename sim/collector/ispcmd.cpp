@@ -203,16 +203,18 @@ IspResult renderQuery(const CommandEnv &env, const QStringList &labels,
     }
     QStringList lines;
     if (env.form == OutputForm::List || detailed) {
-        // Text form right-aligns the labels as the administrative client does.
+        // Labels are right-aligned with blanks as the administrative client does; in list form
+        // every object ends with an empty line.
         qsizetype width = 0;
-        if (env.form == OutputForm::Text)
-            for (const QString &l : labels)
-                width = qMax(width, l.size());
+        for (const QString &l : labels)
+            width = qMax(width, l.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (i > 0)
+            if (i > 0 && env.form == OutputForm::Text)
                 lines.append(QString());
             for (qsizetype c = 0; c < labels.size(); ++c)
                 lines.append(labels.at(c).rightJustified(width) + QStringLiteral(": ") + rows.at(i).value(c));
+            if (env.form == OutputForm::List)
+                lines.append(QString());
         }
     } else {
         QList<qsizetype> widths;
@@ -557,6 +559,20 @@ IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
         args.append(k);
     env.db.query(QStringLiteral("UPDATE %1 SET %2=? WHERE %3").arg(QLatin1String(t.table), cols.last(), keyWhere(t)),
                  args, nullptr);
+    // A node or a pool is renamed wherever other tables refer to it by its key column (a node's
+    // filespaces, occupancy and associations; a pool's volumes and occupancy), so that nothing
+    // is left behind under the old name.
+    const QLatin1String abbrev(t.abbrev);
+    if (abbrev == u"NOde" || abbrev == u"STGpool") {
+        QList<QVariantList> tables;
+        env.db.query(QStringLiteral("SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                    "WHERE m.type='table' AND p.name=? AND m.name<>?"),
+                     {cols.first(), QLatin1String(t.table)}, &tables);
+        for (const QVariantList &other : tables)
+            env.db.query(
+                QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(other.first().toString(), cols.first()),
+                {newName, keys.first()}, nullptr);
+    }
     return message(rc::ok, QStringLiteral("ANR2097I %1 %2 renamed to %3.")
                                .arg(QLatin1String(t.noun), keys.last(), newName));
 }
@@ -1088,6 +1104,75 @@ IspResult queryMount(CommandEnv &env, const ParsedCommand &)
     return messages(rc::ok, lines);
 }
 
+// The directories of a FILE device class with their space. The simulator keeps no file system:
+// capacity and free space are derived from the directory name so that they stay the same.
+IspResult queryDirspace(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("QUERY DIRSPACE");
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT DEVCLASS_NAME, DIRECTORY FROM DEVCLASSES WHERE DEVTYPE='FILE' AND "
+                                "DEVCLASS_NAME LIKE ? ESCAPE '\\' ORDER BY DEVCLASS_NAME"),
+                 {likePattern(cmd.words.value(2, QStringLiteral("*")).toUpper())}, &rows);
+    QList<QStringList> out;
+    for (const QVariantList &r : rows) {
+        for (const QString &dir : r.at(1).toString().split(u',', Qt::SkipEmptyParts)) {
+            uint h = 0;
+            for (const QChar c : dir)
+                h = h * 31 + c.unicode();
+            const qint64 capacity = 100 + qint64(h % 900);
+            const qint64 available = capacity * qint64(10 + (h / 900) % 80) / 100;
+            out.append({r.at(0).toString(), dir, QStringLiteral("%1.0 G").arg(capacity),
+                        QStringLiteral("%1.0 G").arg(available), dir.section(u'/', 0, 1)});
+        }
+    }
+    if (out.isEmpty())
+        return noMatch(title);
+    return renderQuery(env,
+                       {QStringLiteral("Device Class Name"), QStringLiteral("Directory"),
+                        QStringLiteral("Estimated Capacity"), QStringLiteral("Estimated Available"),
+                        QStringLiteral("File System")},
+                       out, isDetailed(cmd));
+}
+
+// Shredding: the simulated servers keep no data awaiting shredding.
+IspResult queryShredstatus(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return renderQuery(
+        env,
+        {QStringLiteral("Shredding Active"), QStringLiteral("Objects Awaiting Shred"),
+         QStringLiteral("Occupied Space (MB)"), QStringLiteral("Data Left To Shred (MB)")},
+        {{QStringLiteral("No"), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.00")}},
+        isDetailed(cmd));
+}
+
+// The replication state of a node's filespaces: the files on this server from the occupancy, the
+// same count on the first server defined as target.
+IspResult queryReplnode(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("QUERY REPLNODE");
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    QList<QVariantList> rows;
+    env.db.query(
+        QStringLiteral("SELECT o.NODE_NAME, CASE o.TYPE WHEN 'Arch' THEN 'Archive' WHEN 'SpMg' THEN "
+                       "'SpaceMg' ELSE 'Backup' END, o.FILESPACE_NAME, o.FILESPACE_ID, SUM(o.NUM_FILES), "
+                       "(SELECT MIN(SERVER_NAME) FROM SERVERS) FROM OCCUPANCY o WHERE o.NODE_NAME LIKE ? "
+                       "ESCAPE '\\' GROUP BY o.NODE_NAME, o.TYPE, o.FILESPACE_NAME, o.FILESPACE_ID "
+                       "ORDER BY o.NODE_NAME, o.FILESPACE_ID, o.TYPE"),
+        {likePattern(cmd.words.at(2).toUpper())}, &rows);
+    if (rows.isEmpty())
+        return noMatch(title);
+    QList<QStringList> out;
+    for (const QVariantList &r : rows)
+        out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
+                    r.at(4).toString(), r.at(5).toString(), r.at(4).toString()});
+    return renderQuery(env,
+                       {QStringLiteral("Node Name"), QStringLiteral("Type"), QStringLiteral("Filespace Name"),
+                        QStringLiteral("FSID"), QStringLiteral("Files on Server"),
+                        QStringLiteral("Replication Server"), QStringLiteral("Files on Replication Server")},
+                       out, isDetailed(cmd));
+}
+
 IspResult queryRequest(CommandEnv &, const ParsedCommand &)
 {
     return message(rc::notFound, QStringLiteral("ANR8346I QUERY REQUEST: No requests are outstanding."));
@@ -1200,6 +1285,9 @@ CommandTable buildStandard()
     t.add(Q, QStringLiteral("EVent"), queryEvent);
     t.add(Q, QStringLiteral("MOunt"), queryMount);
     t.add(Q, QStringLiteral("REQuest"), queryRequest);
+    t.add(Q, QStringLiteral("DIRSPace"), queryDirspace);
+    t.add(Q, QStringLiteral("SHREDstatus"), queryShredstatus);
+    t.add(Q, QStringLiteral("REPLNode"), queryReplnode);
 
     t.add(UPD, QStringLiteral("ADmin"), updateAdmin);
     t.add(UPD, QStringLiteral("NOde"), updateNode);

@@ -26,8 +26,9 @@ struct ServerFacts;
 //   with the line in column 0.
 // Text (request X/O): the command's screen output, one line per row in column 0; queries as a
 //   column table with headings, detailed queries as "Label: value" lines.
-// List (request X/B, a text starting "-displ=list "): every object as "Label: value" lines, one
-//   per field, objects separated by an empty line; messages as lines.
+// List (request X/B, a text starting "-displ=list "): the command echoed on a line starting
+//   with "800" and an empty line, then every object as "Label: value" lines, one per field,
+//   labels right-aligned with blanks, each object followed by an empty line; messages as lines.
 enum class OutputForm { Table, Text, List };
 
 // True when word is an ISP abbreviation of the pattern abbrev, whose upper-case prefix is the

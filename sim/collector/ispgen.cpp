@@ -535,6 +535,9 @@ void genFilespaces(Gen &g)
                  cols("NODE_NAME,BACKUP_MB,BACKUP_COPY_MB,ARCHIVE_MB,ARCHIVE_COPY_MB,SPACEMG_MB,"
                       "SPACEMG_COPY_MB,TOTAL_MB"));
     Inserter vfs(g.db, "VFSMAPPINGS", cols("NODE_NAME,VIRTUAL_FS_NAME,FILESYSTEM,PATH,HEXPATH"));
+    QHash<QString, QStringList> volumesOf;
+    for (qsizetype i = 0; i < g.poolVolumes.size(); ++i)
+        volumesOf[g.volumePools.at(i)].append(g.poolVolumes.at(i));
     for (const NodeInfo &n : g.nodes) {
         double backup = 0, archive = 0;
         for (int f = 0; f < n.filespaces.size(); ++f) {
@@ -560,9 +563,11 @@ void genFilespaces(Gen &g)
                 occ.row({n.name, type, name, s(pool), qint64(g.rng.range(100, 2000000)), phys,
                          mb(phys * 1.05), mb(phys * 1.05), f + 1});
                 (type == u"Arch" ? archive : backup) += phys;
-                if (pool[0] != 'B' && !g.tapeVolumes.isEmpty())
+                // The volume holding the data is one of that pool's volumes.
+                const QStringList &onPool = volumesOf[QLatin1String(pool)];
+                if (pool[0] != 'B' && !onPool.isEmpty())
                     vu.row({n.name, type == u"Arch" ? s("ARCHIVE") : s("BACKUP"), name, s(pool),
-                            g.rng.pick(g.tapeVolumes), f + 1});
+                            g.rng.pick(onPool), f + 1});
             }
         }
         aud.row({n.name, qint64(backup), qint64(backup / 2), qint64(archive), qint64(archive / 2),

@@ -151,7 +151,14 @@ IspResult IspServer::runOneCommand(const QString &text, const QString &admin, Ou
     CommandEnv env{m_db, m_facts, name, false, nowLocked(), form};
     env.system = !priv.isEmpty() && priv.first().first().toString().startsWith(u'Y', Qt::CaseInsensitive);
     logCommand(name, text);
-    return CommandTable::standard().run(env, text);
+    IspResult r = CommandTable::standard().run(env, text);
+    if (form == OutputForm::List) {
+        // The administrative client in list mode echoes the command first (a line the console
+        // skips, by its "800" start as well as by its ANS800 number), then an empty line.
+        r.rows.prepend({QString()});
+        r.rows.prepend({QStringLiteral("800 ANS8000I Server command: '%1'").arg(text.trimmed())});
+    }
+    return r;
 }
 
 int IspServer::checkLogon(const QString &admin, const QString &password)

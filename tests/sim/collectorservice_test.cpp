@@ -373,6 +373,10 @@ TEST_F(SimCollector, HelloProbeLocaleAndCommandText)
     EXPECT_TRUE(status.endsWith("\r\n"));
     const QByteArray detail = call(u"X", server(), u"B", u"-displ=list q status").raw;
     EXPECT_TRUE(detail.contains(": ")) << detail.constData();
+    EXPECT_TRUE(detail.startsWith("800 ANS8000I Server command: 'q status'\r\n\r\n")) << detail.constData();
+    const proto::Reply missing = call(u"X", server(), u"B", u"-displ=list q no NOSUCHNODE f=d");
+    EXPECT_EQ(missing.retcode, 11);
+    EXPECT_TRUE(missing.raw.contains("\r\nANR2034E QUERY NODE: No match found")) << missing.raw.constData();
     // A request the simulator does not answer says so.
     EXPECT_EQ(call(u"V", server(), u"A").retcode, 9998);
 }

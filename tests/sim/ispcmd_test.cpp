@@ -114,8 +114,8 @@ TEST_F(IspCommands, QueryOutputForms)
 
     // List: "Label: value" lines, what the detail windows split at the first colon.
     const QStringList list = cmd("-displ=list q stg TAPEPOOL f=d").lines();
-    EXPECT_EQ(list.first(), QStringLiteral("Storage Pool Name: TAPEPOOL"));
-    EXPECT_TRUE(list.contains(QStringLiteral("Device Class Name: LTOCLASS")));
+    EXPECT_TRUE(list.contains(QStringLiteral("              Storage Pool Name: TAPEPOOL")));
+    EXPECT_TRUE(list.contains(QStringLiteral("              Device Class Name: LTOCLASS")));
 
     // Text: headings, dashes, one line per object.
     const QStringList text = cmd("q stg", OutputForm::Text).lines();
@@ -184,4 +184,203 @@ TEST_F(IspCommands, HelpAnswersCommandsAndMessages)
     const IspResult m = cmd("help ANR2034", OutputForm::Text);
     EXPECT_EQ(m.rc, 0);
     EXPECT_TRUE(m.lines().first().startsWith(QStringLiteral("ANR2034E")));
+}
+
+// What the detail windows get for "-displ=list q <kind> <name> f=d": the command echo starting
+// with "800", empty lines, and one blank-padded "Label: value" line per field of the object.
+TEST_F(IspCommands, DetailedQueriesAnswerLabelledLinesOfOneObject)
+{
+    const QString node = cell("select node_name from nodes where nodetype='CLIENT' order by node_name");
+    const QString sess = cell("select session_id from sessions order by session_id");
+    const struct
+    {
+        QString text, line;
+    } cases[] = {
+        {QStringLiteral("q no %1 f=d").arg(node), QStringLiteral("Node Name: ") + node},
+        {QStringLiteral("q vol A00001L8 f=d"), QStringLiteral("Volume Name: A00001L8")},
+        {QStringLiteral("q stg TAPEPOOL f=d"), QStringLiteral("Device Class Name: LTOCLASS")},
+        {QStringLiteral("q libr LIB1 f=d"), QStringLiteral("Library Name: LIB1")},
+        {QStringLiteral("q devc FILECLASS f=d"), QStringLiteral("Device Class Name: FILECLASS")},
+        {QStringLiteral("q dom STANDARD f=d"), QStringLiteral("Policy Domain Name: STANDARD")},
+        {QStringLiteral("q sch STANDARD DAILY_INCR f=d"), QStringLiteral("Schedule Name: DAILY_INCR")},
+        {QStringLiteral("q se %1 f=d").arg(sess), QStringLiteral("Sess Number: ") + sess},
+        {QStringLiteral("q admin ADMIN f=d"), QStringLiteral("Administrator Name: ADMIN")},
+        {QStringLiteral("q serv REMOTE1 f=d"), QStringLiteral("Server Name: REMOTE1")},
+        {QStringLiteral("q pol STANDARD ACTIVE f=d"), QStringLiteral("Policy Set Name: ACTIVE")},
+        {QStringLiteral("q mg STANDARD ACTIVE STANDARD f=d"), QStringLiteral("Mgmt Class Name: STANDARD")},
+        {QStringLiteral("q cloptset WINOPTS"), QStringLiteral("Optionset: WINOPTS")},
+    };
+    static const QRegularExpression labelled(QStringLiteral("^ *[A-Z][^:]*: "));
+    for (const auto &c : cases) {
+        const IspResult r =
+            server->runCommand(QStringLiteral("-displ=list ") + c.text, QStringLiteral("ADMIN"));
+        const QStringList lines = r.lines();
+        ASSERT_EQ(r.rc, 0) << qPrintable(c.text) << " -> " << qPrintable(lines.join(u'|'));
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("800"))) << qPrintable(c.text);
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("ANS8000I"))) << qPrintable(c.text);
+        EXPECT_GE(lines.count(QString()), 2) << qPrintable(c.text);
+        QStringList fields = lines.mid(1);
+        fields.removeAll(QString());
+        ASSERT_GE(fields.size(), 2) << qPrintable(c.text);
+        bool padded = false;
+        for (const QString &l : fields) {
+            EXPECT_TRUE(labelled.match(l).hasMatch()) << qPrintable(c.text) << " line " << qPrintable(l);
+            padded = padded || l.startsWith(u' ');
+        }
+        EXPECT_TRUE(padded) << qPrintable(c.text);
+        const QStringList trimmed = [&] {
+            QStringList t;
+            for (const QString &l : fields)
+                t.append(l.trimmed());
+            return t;
+        }();
+        EXPECT_TRUE(trimmed.contains(c.line)) << qPrintable(c.text) << " lacks " << qPrintable(c.line);
+    }
+    // An object that does not exist: the echo, then an ANR error with a non-zero return code.
+    for (const char *text : {"q no NOSUCHNODE f=d", "q vol NOSUCHVOL f=d", "q stg NOSUCHPOOL f=d",
+                             "q dom NOSUCHDOM f=d", "q sch STANDARD NOSUCH f=d"}) {
+        const IspResult r =
+            server->runCommand(QStringLiteral("-displ=list ") + QLatin1String(text), QStringLiteral("ADMIN"));
+        EXPECT_NE(r.rc, 0) << text;
+        EXPECT_TRUE(r.lines().first().startsWith(QStringLiteral("800"))) << text;
+        EXPECT_TRUE(r.lines().last().startsWith(QStringLiteral("ANR2034E"))) << text;
+    }
+}
+
+// The cell-edit commands of the grids, applied so that a rebuild's select shows them, and
+// refused with an ANR error and a non-zero return code for an object that does not exist.
+TEST_F(IspCommands, CellEditCommandsChangeTheTablesOrFail)
+{
+    const QString node = cell("select node_name from nodes where nodetype='CLIENT' order by node_name");
+    const QString fsCount =
+        cell(qPrintable(QStringLiteral("select count(*) from filespaces where node_name='%1'").arg(node)));
+    const QString libv =
+        cell("select volume_name from libvolumes where library_name='LIB1' order by volume_name");
+    const QString sess = cell("select session_id from sessions order by session_id");
+    const QString fileVols = cell("select count(*) from volumes where stgpool_name='FILEPOOL'");
+    ASSERT_NE(fileVols, QStringLiteral("0"));
+    const struct
+    {
+        QString text, check, value;
+    } applied[] = {
+        {QStringLiteral("upd vol A00001L8 acc=readonly"),
+         QStringLiteral("select access from volumes where volume_name='A00001L8'"),
+         QStringLiteral("Read-Only")},
+        {QStringLiteral("upd no %1 con=\\\"Help desk\\\"").arg(node),
+         QStringLiteral("select contact from nodes where node_name='%1'").arg(node),
+         QStringLiteral("Help desk")},
+        {QStringLiteral("upd no %1 maxnummp=3").arg(node),
+         QStringLiteral("select max_mp_allowed from nodes where node_name='%1'").arg(node),
+         QStringLiteral("3")},
+        {QStringLiteral("upd stg TAPEPOOL hi=77"),
+         QStringLiteral("select highmig from stgpools where stgpool_name='TAPEPOOL'"), QStringLiteral("77")},
+        {QStringLiteral("upd libv LIB1 %1 stat=scr").arg(libv),
+         QStringLiteral("select status from libvolumes where volume_name='%1'").arg(libv),
+         QStringLiteral("Scratch")},
+        {QStringLiteral("upd devc FILECLASS mountl=40"),
+         QStringLiteral("select mountlimit from devclasses where devclass_name='FILECLASS'"),
+         QStringLiteral("40")},
+        {QStringLiteral("upd dom STANDARD backret=45"),
+         QStringLiteral("select backretention from domains where domain_name='STANDARD'"),
+         QStringLiteral("45")},
+        // A renamed pool keeps its volumes.
+        {QStringLiteral("ren stg FILEPOOL FILEPOOL2"),
+         QStringLiteral("select count(*) from volumes where stgpool_name='FILEPOOL2'"), fileVols},
+        {QStringLiteral("rename node %1 RENAMED1").arg(node),
+         QStringLiteral("select count(*) from nodes where node_name='RENAMED1'"), QStringLiteral("1")},
+        // A renamed node keeps its filespaces.
+        {QStringLiteral("q no RENAMED1"),
+         QStringLiteral("select count(*) from filespaces where node_name='RENAMED1'"), fsCount},
+        {QStringLiteral("can ses %1").arg(sess),
+         QStringLiteral("select count(*) from sessions where session_id=%1").arg(sess), QStringLiteral("0")},
+    };
+    for (const auto &c : applied) {
+        const IspResult r = server->runCommand(c.text, QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, 0) << qPrintable(c.text) << " -> " << qPrintable(r.lines().join(u'|'));
+        EXPECT_FALSE(r.lines().isEmpty()) << qPrintable(c.text);
+        if (!c.text.startsWith(u'q')) {
+            EXPECT_TRUE(r.lines().first().startsWith(QStringLiteral("AN"))) << qPrintable(c.text);
+        }
+        EXPECT_EQ(server->runSelect(c.check, QStringLiteral("ADMIN")).rows.value(0).value(0), c.value)
+            << qPrintable(c.text);
+    }
+    for (const char *text :
+         {"upd vol NOSUCHVOL acc=readonly", "upd no NOSUCHNODE con=x", "rename node NOSUCHNODE N2",
+          "ren stg NOSUCHPOOL P2", "upd stg NOSUCHPOOL hi=80", "upd libv LIB1 NOSUCHVOL stat=scr",
+          "upd devc NOSUCHCLASS mountl=2", "upd dom NOSUCHDOM backret=3", "can ses 999999"}) {
+        const IspResult r = cmd(text);
+        EXPECT_NE(r.rc, 0) << text;
+        ASSERT_FALSE(r.lines().isEmpty()) << text;
+        EXPECT_TRUE(r.lines().first().startsWith(QStringLiteral("ANR"))) << text;
+    }
+}
+
+// The generic grid's commands come back as tables with the columns the grid shows.
+TEST_F(IspCommands, GenericGridCommandsAnswerTheirColumns)
+{
+    const QString node = cell("select node_name from occupancy order by node_name");
+    const struct
+    {
+        QString text;
+        qsizetype columns;
+    } cases[] = {
+        {QStringLiteral("q dirspace FILECLASS f=d"), 5},
+        {QStringLiteral("q shredstatus f=d"), 4},
+        {QStringLiteral("q repln ") + node, 7},
+    };
+    for (const auto &c : cases) {
+        const IspResult r = server->runCommand(c.text, QStringLiteral("ADMIN"));
+        ASSERT_EQ(r.rc, 0) << qPrintable(c.text) << " -> " << qPrintable(r.lines().join(u'|'));
+        ASSERT_FALSE(r.rows.isEmpty()) << qPrintable(c.text);
+        for (const QStringList &row : r.rows)
+            EXPECT_EQ(row.size(), c.columns) << qPrintable(c.text);
+    }
+    EXPECT_EQ(cmd("q dirspace FILECLASS f=d").rows.first().value(1), QStringLiteral("/tsmfile"));
+    // The files on the source add up to the node's occupancy.
+    qint64 files = 0;
+    for (const QStringList &row : cmd(qPrintable(QStringLiteral("q repln ") + node)).rows) {
+        EXPECT_EQ(row.first(), node);
+        files += row.at(4).toLongLong();
+    }
+    EXPECT_EQ(QString::number(files),
+              cell(qPrintable(
+                  QStringLiteral("select sum(num_files) from occupancy where node_name='%1'").arg(node))));
+    EXPECT_EQ(cmd("q dirspace LTOCLASS f=d").rc, 11);
+    EXPECT_EQ(cmd("q repln NOSUCHNODE").rc, 11);
+}
+
+// Volume usage agrees with the volumes: every volume a node's filespace uses in a pool is a
+// volume of that pool. The schedule picker's counts (no blank before "group by") agree with
+// the associations.
+TEST_F(IspCommands, VolumeUsageAndAssociationCountsAgreeWithTheirTables)
+{
+    const IspResult usage =
+        server->runSelect(QStringLiteral("select volume_name,stgpool_name,node_name from volumeusage"),
+                          QStringLiteral("ADMIN"));
+    ASSERT_EQ(usage.rc, 0);
+    ASSERT_FALSE(usage.rows.isEmpty());
+    for (const QStringList &row : usage.rows) {
+        EXPECT_EQ(
+            cell(qPrintable(
+                QStringLiteral("select stgpool_name from volumes where volume_name='%1'").arg(row.at(0)))),
+            row.at(1));
+        EXPECT_EQ(cell(qPrintable(
+                      QStringLiteral("select count(*) from nodes where node_name='%1'").arg(row.at(2)))),
+                  QStringLiteral("1"));
+    }
+
+    const IspResult counts =
+        server->runSelect(QStringLiteral("select schedule_name,count(*) from associations where "
+                                         "domain_name='STANDARD'group by schedule_name"),
+                          QStringLiteral("ADMIN"));
+    ASSERT_EQ(counts.rc, 0) << qPrintable(counts.lines().join(u'|'));
+    ASSERT_FALSE(counts.rows.isEmpty());
+    for (const QStringList &row : counts.rows) {
+        ASSERT_EQ(row.size(), 2);
+        EXPECT_EQ(
+            row.at(1),
+            cell(qPrintable(QStringLiteral("select count(*) from associations where domain_name='STANDARD' "
+                                           "and schedule_name='%1'")
+                                .arg(row.at(0)))));
+    }
 }
