@@ -14,8 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +110,69 @@ struct Frame
     }
 };
 
+// Resident bytes of this process now, and at their peak since the last resetPeak().
+qint64 residentBytes(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0)
+            return std::atoll(line.c_str() + n) * 1024;
+    return -1;
+}
+
+void resetPeak()
+{
+    // Linux: "5" sets the peak resident set back to the current one.
+    if (FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The peak memory of the first 1,000,000-row load, the reply included, over the reply's bytes
+// (the peak resident set during the load minus the resident set before it), measured in a child
+// process started before anything else: the heap is fresh and not yet kept for reuse, as the
+// console's first large reply finds it. -1 when it cannot be measured.
+double g_peakOverReply = -1;
+
+double measureFirstLoad(int argc, char **argv)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        close(fds[0]);
+        double ratio = -1;
+        {
+            QApplication app(argc, argv);
+            Frame f;
+            // The reply counts: the console receives it into memory, and the grid keeps it.
+            const qint64 before = residentBytes("VmRSS:");
+            resetPeak();
+            const QByteArray bytes = tableReply(1000000);
+            f.load(bytes);
+            const qint64 peak = residentBytes("VmHWM:");
+            if (before > 0 && peak > 0)
+                ratio = double(peak - before) / double(bytes.size());
+        }
+        const ssize_t written = write(fds[1], &ratio, sizeof ratio);
+        _exit(written == sizeof ratio ? 0 : 1);
+    }
+    close(fds[1]);
+    double ratio = -1;
+    if (read(fds[0], &ratio, sizeof ratio) != sizeof ratio)
+        ratio = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return ratio;
+}
+
 void BM_GridLoad(benchmark::State &state)
 {
     const QByteArray &bytes = reply(1000000);
@@ -118,6 +188,7 @@ void BM_GridLoad(benchmark::State &state)
     }
     state.counters["rows"] = rows;
     state.counters["replyMB"] = double(bytes.size()) / 1e6;
+    state.counters["peak_over_reply"] = g_peakOverReply;
 }
 BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -195,9 +266,10 @@ BENCHMARK(BM_QTableWidgetLoad100k)->Unit(benchmark::kMillisecond)->UseRealTime()
 // The same start-up as the console's, so that the figures are those of the console.
 int main(int argc, char **argv)
 {
-    plat::keepHeapForReuse();
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    g_peakOverReply = measureFirstLoad(argc, argv);
+    plat::keepHeapForReuse();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
