@@ -1,0 +1,176 @@
+#include "display/gengrid.h"
+
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "wire/formatters.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace korv {
+
+int headwidth(const QString &txt, int wid, const QFontMetrics &fm)
+{
+    return wid < 1 ? fm.horizontalAdvance(txt + QStringLiteral("MMM")) : wid;
+}
+
+} // namespace korv
+
+Tgengrid_f::Tgengrid_f(QWidget *owner)
+    : Tjtform(owner, false, 0)
+{
+    setObjectName(QStringLiteral("gengrid_f"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    hg = new Theadgrid_f(this, this);
+    hg->setObjectName(QStringLiteral("hg"));
+    hg->tag = 4;
+    layout->addWidget(hg, 1);
+    Loaded();
+}
+
+void Tgengrid_f::init()
+{
+    m_cols.clear();
+    setcols();
+}
+
+void Tgengrid_f::addhead(const QString &txt, int wid, int dispmode, bool nonint)
+{
+    korv::HeadgridColumn c;
+    c.text = txt;
+    c.width = korv::headwidth(txt, wid, hg->localgrid->fontMetrics());
+    c.code = dispmode;
+    c.astext = nonint;
+    m_cols.push_back(c);
+    setcols();
+}
+
+void Tgengrid_f::setcols()
+{
+    hg->setcolumns(m_cols);
+}
+
+void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int col)
+{
+    pmytserv = serv;
+    pmytcol = col;
+    m_cols.clear();
+    QString command;
+    auto add = [this](const char *txt, int wid, int code, bool text) {
+        addhead(QString::fromLatin1(txt), wid, code, text);
+    };
+    switch (disp) {
+    case 1:
+        capsave = QStringLiteral("Directory space");
+        command = QStringLiteral("q dirspace ") + cmd + QStringLiteral(" f=d");
+        add("Device class", 100, -1, true);
+        add("Directory", 180, -1, true);
+        add("Est. Capacity", 100, -1, true);
+        add("Est. available", 100, -1, true);
+        add("File space name", 100, -1, true);
+        break;
+    case 2:
+        capsave = QStringLiteral("Shredding status");
+        command = QStringLiteral("q shredstatus f=d");
+        add("Shredding active", 0, -1, true);
+        add("Objects awaiting shred", 0, -1, true);
+        add("Occupied space", 0, -3, false);
+        add("Data left to shred", 0, -3, false);
+        break;
+    case 3:
+        capsave = QStringLiteral("NAS backup image, table of contents");
+        command = cmd;
+        add("Name", 100, -1, true);
+        add("Hexadecimal", 100, -1, true);
+        add("Type", 60, -1, true);
+        add("Size", 0, -3, false);
+        add("Last changed", 120, -1, true);
+        break;
+    case 4:
+        capsave = QStringLiteral("Volumes used");
+        command = cmd;
+        add("Node", 100, -1, true);
+        add("Volume", 150, -1, true);
+        add("Storage pool", 100, -1, true);
+        add("Space occupied", 0, -3, false);
+        break;
+    case 5:
+        capsave = QStringLiteral("Replication info for ") + cmd;
+        command = QStringLiteral("q repln ") + cmd;
+        add("Node", 100, -1, true);
+        add("Type", 80, -1, true);
+        add("Filespace", 100, -1, true);
+        add("FSID", 50, -1, true);
+        add("Files on source", 0, -1, false);
+        add("Target server", 100, -1, true);
+        add("Files on target", 0, -1, false);
+        break;
+    default:
+        return;
+    }
+    setWindowTitle(capsave);
+    plat::StringGrid &rows = hg->buildgrid();
+    cleargrid(rows);
+    rows.setColCount(int(m_cols.size()));
+    const korv::RequestResult res = mydocmd(u'C', command, {}, {}, {}, korv::Receiver::of(rows));
+    if (res.rc != 0 || res.count <= 0)
+        rows.setRowCount(0);
+    else if (disp == 4)
+        for (int r = 0; r < rows.rowCount(); ++r)
+            rows.setCell(3, r, trunc2dec(rows.cell(3, r)));
+    showsized();
+}
+
+void Tgengrid_f::displaygrid(int disp, const plat::StringGrid &grid)
+{
+    m_cols.clear();
+    hg->clear();
+    if (disp == 1) {
+        capsave = QStringLiteral("Volumes eligible for checkout");
+        addhead(QStringLiteral("Volume"), 80, -1, true);
+        addhead(QStringLiteral("Source"), 120, -1, true);
+        addhead(QStringLiteral("Last change"), 120, -8, true);
+        addhead(QStringLiteral("Status/Backup series"), 120, -1, true);
+        addhead(QStringLiteral("% Utilized/Sequence"), 120, -1, false);
+        setWindowTitle(capsave);
+    }
+    setcols();
+    plat::StringGrid &rows = hg->buildgrid();
+    cleargrid(rows);
+    rows.setColCount(grid.colCount());
+    rows.setRowCount(grid.rowCount());
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows.setRowCells(r, grid.rowCells(r));
+    showsized();
+}
+
+void Tgengrid_f::showsized()
+{
+    hg->sortcol = 1;
+    hg->adjustgrid();
+    int width = 0;
+    for (int i = 0; i < hg->columncount(); ++i)
+        width += hg->sectionwidth(i);
+    const QMargins m = contentsMargins();
+    resize(width + m.left() + m.right() + hg->frameWidth() * 2 + 20, height());
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tgengrid_f::FormCloseQuery(QObject *, bool &canclose)
+{
+    savecols();
+    canclose = true;
+}
+
+Tgengrid_f *gengrid_f()
+{
+    static QPointer<Tgengrid_f> shared;
+    if (!shared)
+        shared = new Tgengrid_f(nullptr);
+    return shared;
+}

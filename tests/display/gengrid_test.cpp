@@ -1,0 +1,256 @@
+// The generic grid window and the grid picker against a simulated collector behind a recording
+// front: the column width rule, the query kinds, the reopen after close, the count merge and the
+// checked names the picker answers.
+#include "display/gengrid.h"
+#include "display/getselgrid.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "sim/collector/cmdrecorder.h"
+#include "sim/collector/service.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/scriptedui.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Collector 0 with SRVA (8.1.3) behind a recording front.
+struct GenGrid : ::testing::Test
+{
+    QTemporaryDir state;
+    testsupport::CleanState clean;
+    std::unique_ptr<sim::CollectorService> svc;
+    std::unique_ptr<sim::CommandRecorder> rec;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+    korv::ManualClock clock;
+
+    void SetUp() override
+    {
+        korv::setClock(&clock);
+        sim::CollectorConfig cfg;
+        cfg.stateDir = state.path();
+        svc = std::make_unique<sim::CollectorService>(cfg);
+        ASSERT_TRUE(svc->start());
+        colarr[0].setInuse(true);
+        colarr[0].setOnline(true);
+        colarr[0].setHost(u"127.0.0.1");
+        rec = std::make_unique<sim::CommandRecorder>(svc->endpoint());
+        ASSERT_TRUE(rec->start());
+        colarr[0].setPort(rec->port());
+        tservrec r;
+        r.initnew(QDateTime::currentDateTime());
+        r.setCon(tservrec::conHost, u"127.0.0.1");
+        r.setCon(tservrec::conName, u"SRVA");
+        r.setCon(tservrec::conAdmin, u"ADMIN");
+        r.setCon(tservrec::conPassword, u"admin");
+        const int slot = svc->collector().addServer(r.bytes());
+        ASSERT_GE(slot, 0);
+        r.setInuse(true);
+        r.setTsmvers(813);
+        servarr.row(0)[slot] = r;
+        currentcol = 0;
+        servernum = 0;
+        servarr.setcurrentcopy(0);
+        korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
+        ui = std::make_unique<testsupport::ScriptedUi>();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(ui->unused(), 0);
+        ui.reset();
+        rec.reset();
+        svc.reset();
+        korv::setClock(nullptr);
+    }
+    // Answers C requests with rows.
+    void answercommands(QList<QStringList> rows)
+    {
+        rec->answer(QStringLiteral("C"), [rows](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{0, rows});
+        });
+    }
+    QStringList sent(const char *key) const
+    {
+        QStringList out;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == QLatin1String(key))
+                out << r.p1;
+        return out;
+    }
+};
+
+TEST_F(GenGrid, AColumnBelowOneIsAsWideAsItsHeadingAndMMM)
+{
+    Tgengrid_f w;
+    const QFontMetrics fm = w.hg->localgrid->fontMetrics();
+    for (const auto &[wid, expected] :
+         {std::pair{100, 100}, std::pair{1, 1}, std::pair{0, fm.horizontalAdvance(QStringLiteral("SizeMMM"))},
+          std::pair{-3, fm.horizontalAdvance(QStringLiteral("SizeMMM"))}})
+        EXPECT_EQ(korv::headwidth(QStringLiteral("Size"), wid, fm), expected) << wid;
+
+    w.init();
+    w.addhead(QStringLiteral("Occupied space"), 0, -3, false);
+    w.addhead(QStringLiteral("Directory"), 180, -1, true);
+    ASSERT_EQ(w.hg->columncount(), 2);
+    EXPECT_GE(w.hg->column(0).width, fm.horizontalAdvance(QStringLiteral("Occupied spaceMMM")));
+    EXPECT_EQ(w.hg->column(0).code, -3);
+    EXPECT_FALSE(w.hg->column(0).astext);
+    EXPECT_EQ(w.hg->column(1).width, 180);
+    EXPECT_TRUE(w.hg->column(1).astext);
+    w.init();
+    EXPECT_EQ(w.hg->columncount(), 1) << "the frame's own default column only";
+}
+
+TEST_F(GenGrid, VolumesUsedShowSpaceInWholeUnits)
+{
+    answercommands({{QStringLiteral("NODE1"), QStringLiteral("VOL1"), QStringLiteral("DISKPOOL"),
+                     QStringLiteral("1,234,567.89")},
+                    {QStringLiteral("NODE2"), QStringLiteral("VOL2"), QStringLiteral("DISKPOOL"),
+                     QStringLiteral("0.99")}});
+    Tgengrid_f w;
+    w.display(4, QStringLiteral("q volumeusage * f=d"), QString(), -1);
+    EXPECT_EQ(sent("C"), QStringList{QStringLiteral("q volumeusage * f=d")});
+    EXPECT_EQ(w.windowTitle().left(12), QStringLiteral("Volumes used"));
+    ASSERT_EQ(w.hg->rowcount(), 2);
+    ASSERT_EQ(w.hg->columncount(), 4);
+    EXPECT_EQ(w.hg->column(3).text, QStringLiteral("Space occupied"));
+    QStringList space;
+    for (int r = 0; r < 2; ++r)
+        space << w.hg->cellat(3, r);
+    space.sort();
+    EXPECT_EQ(space, (QStringList{QStringLiteral("0"), QStringLiteral("1234567")}));
+}
+
+TEST_F(GenGrid, KindsSendTheirCommands)
+{
+    answercommands({{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                     QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("g")}});
+    Tgengrid_f w;
+    w.display(1, QStringLiteral("FILEDEV"), QString(), -1);
+    EXPECT_EQ(w.hg->columncount(), 5);
+    w.display(2, QStringLiteral("ignored"), QString(), -1);
+    EXPECT_EQ(w.hg->columncount(), 4);
+    w.display(5, QStringLiteral("NODE1"), QString(), -1);
+    EXPECT_EQ(w.hg->columncount(), 7);
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Replication info for NODE1")));
+    EXPECT_EQ(sent("C"), (QStringList{QStringLiteral("q dirspace FILEDEV f=d"),
+                                      QStringLiteral("q shredstatus f=d"), QStringLiteral("q repln NODE1")}));
+    EXPECT_EQ(w.hg->rowcount(), 1);
+}
+
+TEST_F(GenGrid, ClosedItIsHiddenAndDisplayShowsItAgain)
+{
+    QPointer<Tgengrid_f> w = new Tgengrid_f(nullptr);
+    plat::StringGrid g;
+    g.setColCount(5);
+    g.setRowCount(2);
+    g.setRowCells(0, {QStringLiteral("VOL1"), QStringLiteral("POOL"), QString(), QStringLiteral("Full"),
+                      QStringLiteral("100")});
+    g.setRowCells(1, {QStringLiteral("VOL2"), QStringLiteral("POOL"), QString(), QStringLiteral("Filling"),
+                      QStringLiteral("5")});
+    w->displaygrid(1, g);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle().left(29), QStringLiteral("Volumes eligible for checkout"));
+    EXPECT_EQ(w->hg->rowcount(), 2);
+    EXPECT_TRUE(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w) << "the shared window is only hidden";
+    EXPECT_FALSE(w->isVisible());
+
+    g.setRowCount(1);
+    w->displaygrid(1, g);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->hg->rowcount(), 1);
+    delete w.data();
+}
+
+TEST(GenGridMerge, CountsGoToTheirScheduleAndNoneStaysEmpty)
+{
+    plat::StringGrid rows;
+    rows.setColCount(9);
+    rows.setRowCount(3);
+    for (int r = 0; r < 3; ++r)
+        rows.setCell(
+            1, r,
+            QStringList{QStringLiteral("DAILY"), QStringLiteral("WEEKLY"), QStringLiteral("MONTHLY")}[r]);
+    plat::StringGrid counts;
+    counts.setColCount(2);
+    counts.setRowCount(2);
+    counts.setRowCells(0, {QStringLiteral("MONTHLY"), QStringLiteral("2")});
+    counts.setRowCells(1, {QStringLiteral("DAILY"), QStringLiteral("17")});
+    korv::mergecounts(rows, 1, 8, counts);
+    EXPECT_EQ(rows.cell(8, 0), QStringLiteral("17"));
+    EXPECT_EQ(rows.cell(8, 1), QString());
+    EXPECT_EQ(rows.cell(8, 2), QStringLiteral("2"));
+}
+
+TEST_F(GenGrid, PickerAnswersTheCheckedSchedules)
+{
+    // The association counts come from the front, so that the exact select is seen.
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+        if (!r.p1.contains(QLatin1String("from associations")))
+            return std::nullopt;
+        return sim::LocalReply{0, {{QStringLiteral("DAILY_INCR"), QStringLiteral("3")}}};
+    });
+    struct Case
+    {
+        QList<int> check;
+        bool ok;
+    };
+    for (const Case &c : {Case{{0, 1}, true}, Case{{}, true}, Case{{0}, false}}) {
+        QString seen;
+        // The user acts once the picker is shown (its selects run their own event loops first).
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            Tgetselgrid_f *w = nullptr;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<Tgetselgrid_f *>(t); p && p->isVisible())
+                    w = p;
+            if (!w)
+                return;
+            user.stop();
+            EXPECT_EQ(w->windowTitle().left(22), QStringLiteral("Select client schedule"));
+            ASSERT_EQ(w->hg->rowcount(), 2);
+            EXPECT_EQ(w->hg->column(0).code, -18);
+            EXPECT_EQ(w->hg->column(8).text, QStringLiteral("# of clients"));
+            for (int r = 0; r < 2; ++r) {
+                EXPECT_EQ(w->hg->cellat(0, r), QStringLiteral("0"));
+                const QString name = w->hg->cellat(1, r);
+                EXPECT_EQ(w->hg->cellat(8, r), name == u"DAILY_INCR" ? QStringLiteral("3") : QString())
+                    << name.toStdString();
+            }
+            for (int r : c.check) {
+                w->hg->setcellat(0, r, QStringLiteral("1"));
+                seen += (seen.isEmpty() ? QString() : QStringLiteral(",")) + w->hg->cellat(1, r);
+            }
+            (c.ok ? w->okbut : w->cancelbut)->click();
+        });
+        user.start();
+        const QString got = selectgriditems(nullptr, 1, QStringLiteral("STANDARD"), QString(), -1);
+        EXPECT_EQ(got, c.ok ? seen : QString());
+        if (c.check.size() == 2) {
+            EXPECT_EQ(got.count(u','), 1);
+        }
+    }
+    const QStringList selects = sent("S");
+    ASSERT_EQ(selects.size(), 6);
+    EXPECT_EQ(selects[0],
+              QStringLiteral("select schedule_name,schedule_name,action,objects,starttime,period,"
+                             "perunits,dayofweek from client_schedules where domain_name='STANDARD'"));
+    EXPECT_EQ(selects[1], QStringLiteral("select schedule_name,count(*) from associations where "
+                                         "domain_name='STANDARD'group by schedule_name"));
+}
+
+} // namespace
