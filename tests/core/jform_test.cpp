@@ -12,6 +12,7 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/simservers.h"
 #include "tests/support/spin.h"
 
 #include <QApplication>
@@ -107,17 +108,10 @@ struct TwoCollectors : ::testing::Test
     }
     void define(int col, const char16_t *name, int vers)
     {
-        tservrec rec;
-        rec.initnew(QDateTime::currentDateTime());
-        rec.setCon(tservrec::conHost, QString::fromUtf16(name).toLower() + QStringLiteral(".example.net"));
-        rec.setCon(tservrec::conName, name);
-        rec.setCon(tservrec::conAdmin, u"ADMIN");
-        rec.setCon(tservrec::conPassword, u"admin");
-        const int slot = svc[col]->collector().addServer(rec.bytes());
-        ASSERT_GE(slot, 0);
-        rec.setInuse(true);
-        rec.setTsmvers(vers);
-        servarr.row(col)[slot] = rec;
+        const QString serv = QString::fromUtf16(name);
+        ASSERT_GE(testsupport::defineserver(svc[col]->collector(), servarr.row(col), serv, vers,
+                                            serv.toLower() + QStringLiteral(".example.net")),
+                  0);
     }
     int served(int c)
     {

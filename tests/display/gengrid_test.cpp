@@ -9,6 +9,7 @@
 #include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/simservers.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -48,17 +49,7 @@ struct GenGrid : ::testing::Test
         rec = std::make_unique<sim::CommandRecorder>(svc->endpoint());
         ASSERT_TRUE(rec->start());
         colarr[0].setPort(rec->port());
-        tservrec r;
-        r.initnew(QDateTime::currentDateTime());
-        r.setCon(tservrec::conHost, u"127.0.0.1");
-        r.setCon(tservrec::conName, u"SRVA");
-        r.setCon(tservrec::conAdmin, u"ADMIN");
-        r.setCon(tservrec::conPassword, u"admin");
-        const int slot = svc->collector().addServer(r.bytes());
-        ASSERT_GE(slot, 0);
-        r.setInuse(true);
-        r.setTsmvers(813);
-        servarr.row(0)[slot] = r;
+        ASSERT_GE(testsupport::defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRVA"), 813), 0);
         currentcol = 0;
         servernum = 0;
         servarr.setcurrentcopy(0);

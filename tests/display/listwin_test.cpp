@@ -12,6 +12,7 @@
 #include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/simservers.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -125,17 +126,8 @@ struct ListWindow : ::testing::Test
     }
     void define(int col, const char16_t *name, int vers)
     {
-        tservrec r;
-        r.initnew(QDateTime::currentDateTime());
-        r.setCon(tservrec::conHost, u"127.0.0.1");
-        r.setCon(tservrec::conName, name);
-        r.setCon(tservrec::conAdmin, u"ADMIN");
-        r.setCon(tservrec::conPassword, u"admin");
-        const int slot = svc[col]->collector().addServer(r.bytes());
-        ASSERT_GE(slot, 0);
-        r.setInuse(true);
-        r.setTsmvers(vers);
-        servarr.row(col)[slot] = r;
+        ASSERT_GE(testsupport::defineserver(svc[col]->collector(), servarr.row(col), QString::fromUtf16(name), vers),
+                  0);
     }
     QStringList selectsTo(const QString &serv) const
     {
