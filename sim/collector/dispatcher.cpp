@@ -141,11 +141,13 @@ CollectorReply onJob(Ctx &c)
 }
 
 // X/O and X/B: a command's text output (X/B sends "-displ=list " + a query, answered one
-// "Label: value" line per field), lines ended by CR LF, cut to the console's buffer.
-CollectorReply commandText(Ctx &c, qsizetype limit)
+// "Label: value" line per field), lines ended by CR LF, cut to the console's buffer. X/O text
+// comes with every "%" doubled.
+CollectorReply commandText(Ctx &c, qsizetype limit, bool halvePercent)
 {
+    const QString command = halvePercent ? QString(c.req.p2).replace(QStringLiteral("%%"), QStringLiteral("%")) : c.req.p2;
     const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
-        return isp.runCommand(c.req.p2, c.req.admin, OutputForm::Text);
+        return isp.runCommand(command, c.req.admin, OutputForm::Text);
     });
     if (!r)
         return code(colrc::noIspConnection);
@@ -159,8 +161,8 @@ CollectorReply commandText(Ctx &c, qsizetype limit)
     return raw(text, r->rc);
 }
 
-CollectorReply onCommandOutput(Ctx &c) { return commandText(c, proto::rawsize::kCommandOutput - 1); }
-CollectorReply onDetailText(Ctx &c) { return commandText(c, proto::rawsize::kDetailText - 1); }
+CollectorReply onCommandOutput(Ctx &c) { return commandText(c, proto::rawsize::kCommandOutput - 1, true); }
+CollectorReply onDetailText(Ctx &c) { return commandText(c, proto::rawsize::kDetailText - 1, false); }
 
 // V/N: a volume put into a slot of a vault. The collector keeps each vault's slot map as the
 // text file "<vault>.slots" of its vaulting area, one "<slot>=<volume>" line per slot, in slot

@@ -1,4 +1,5 @@
 #include "wire/quoting.h"
+#include "wire/xotext.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,36 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
             EXPECT_TRUE(q.error.contains(field)) << c.what << ": " << q.error.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(XoText, EscapesQuotesAndDoublesPercent)
+{
+    EXPECT_EQ(korv::xoescape(u"select * from nodes where node_name like 'A%'"),
+              QStringLiteral("select * from nodes where node_name like 'A%%'"));
+    EXPECT_EQ(korv::xoescape(u"upd node n1 con=\"a b\""), QStringLiteral("upd node n1 con=\\\"a b\\\""));
+    EXPECT_EQ(korv::xoescape(u""), QString());
+}
+
+TEST(XoText, SplitsLinesKeepingTheUnterminatedTail)
+{
+    const struct
+    {
+        const char16_t *text;
+        QStringList lines;
+    } cases[] = {
+        {u"", {}},
+        {u"a\r\nb\r\n", {QStringLiteral("a"), QStringLiteral("b")}},
+        {u"a\r\nb", {QStringLiteral("a"), QStringLiteral("b")}},
+        {u"a\r\n\r\nb\n", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {u"\r\n", {QString()}},
+        {u"only", {QStringLiteral("only")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(korv::splitcrlf(c.text), c.lines) << QString::fromUtf16(c.text).toStdString();
 }
 
 } // namespace
