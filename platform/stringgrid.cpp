@@ -9,55 +9,77 @@ namespace plat {
 
 namespace {
 
-// Dead cells are dropped once they outnumber the live ones and are worth the copy.
+// Dead entries are dropped once they outnumber the live ones and are worth the copy.
 constexpr size_t kCompactAfter = 4096;
 
 } // namespace
 
-QString StringGrid::spanText(const Span &s) const
+// Entry i ends a cell; entry i - 1 (a cell's end or its row's start entry) says where it starts.
+QString StringGrid::entryText(size_t i) const
 {
-    if (s.pos & kPoolBit)
-        return m_pool[s.pos & ~kPoolBit];
-    if (s.len == 0)
+    const uint32_t end = m_bounds[i];
+    if (end & kPooled)
+        return m_pool.at(uint32_t(i));
+    const uint32_t start = position(m_bounds[i - 1]);
+    if (end <= start + 1)
         return {};
-    return cp1252::decode(m_bytes.constData() + s.pos, s.len);
+    return cp1252::decode(m_bytes.constData() + start, qsizetype(end - start - 1));
 }
 
-const StringGrid::Span *StringGrid::stored(int col, int row) const
+bool StringGrid::entryEmpty(size_t i) const
+{
+    const uint32_t end = m_bounds[i];
+    if (end & kPooled)
+        return m_pool.at(uint32_t(i)).isEmpty();
+    return end <= position(m_bounds[i - 1]) + 1;
+}
+
+int64_t StringGrid::stored(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_cols)
-        return nullptr;
+        return -1;
     if (m_rectRows >= 0)
-        return row < m_rectRows ? &m_cells[size_t(row) * size_t(m_cols) + size_t(col)] : nullptr;
+        return row < m_rectRows ? int64_t(row) * (m_cols + 1) + col + 1 : -1;
     if (size_t(row) >= m_rows.size())
-        return nullptr;
+        return -1;
     const RowRef &r = m_rows[size_t(row)];
-    return uint32_t(col) < r.len ? &m_cells[r.off + uint32_t(col)] : nullptr;
+    return uint32_t(col) < r.len ? int64_t(r.off) + col : -1;
 }
 
-void StringGrid::addDead(size_t cells)
+void StringGrid::addDead(size_t entries)
 {
-    m_dead += cells;
-    if (m_dead > kCompactAfter && m_dead > m_cells.size() - m_dead)
+    m_dead += entries;
+    if (m_dead > kCompactAfter && m_dead > m_bounds.size() - m_dead)
         compact();
 }
 
 void StringGrid::compact()
 {
-    std::vector<Span> cells;
+    std::vector<uint32_t> bounds;
     std::vector<int32_t> objects;
-    cells.reserve(m_cells.size() - m_dead);
+    std::unordered_map<uint32_t, QString> pool;
+    bounds.reserve(m_bounds.size() - m_dead);
     if (!m_objects.empty())
-        objects.reserve(cells.capacity());
+        objects.reserve(bounds.capacity());
     for (RowRef &r : m_rows) {
-        const auto off = uint32_t(cells.size());
-        cells.insert(cells.end(), m_cells.begin() + r.off, m_cells.begin() + r.off + r.len);
+        if (r.len == 0) {
+            r.off = 0;
+            continue;
+        }
+        const auto off = uint32_t(bounds.size() + 1);
+        bounds.insert(bounds.end(), m_bounds.begin() + (r.off - 1), m_bounds.begin() + (r.off + r.len));
+        bounds[off - 1] = position(bounds[off - 1]);
         if (!m_objects.empty())
-            objects.insert(objects.end(), m_objects.begin() + r.off, m_objects.begin() + r.off + r.len);
+            objects.insert(objects.end(), m_objects.begin() + (r.off - 1), m_objects.begin() + (r.off + r.len));
+        if (!m_pool.empty())
+            for (uint32_t c = 0; c < r.len; ++c)
+                if (m_bounds[r.off + c] & kPooled)
+                    pool.emplace(off + c, std::move(m_pool.at(r.off + c)));
         r.off = off;
     }
-    m_cells = std::move(cells);
+    m_bounds = std::move(bounds);
     m_objects = std::move(objects);
+    m_pool = std::move(pool);
     m_dead = 0;
 }
 
@@ -66,24 +88,52 @@ void StringGrid::explicitRows()
     if (m_rectRows < 0)
         return;
     m_rows.resize(size_t(m_rectRows));
+    const auto stride = uint32_t(m_cols) + 1;
     for (size_t r = 0; r < m_rows.size(); ++r)
-        m_rows[r] = RowRef{uint32_t(r * size_t(m_cols)), uint32_t(m_cols)};
+        m_rows[r] = RowRef{uint32_t(r) * stride + 1, uint32_t(m_cols)};
     m_rectRows = -1;
+}
+
+uint32_t StringGrid::appendRow(uint32_t from, uint32_t len, uint32_t width)
+{
+    const auto off = uint32_t(m_bounds.size() + 1);
+    m_bounds.reserve(m_bounds.size() + 1 + width);
+    // A row that stores no cells yet starts anywhere: its cells are empty.
+    m_bounds.push_back(len > 0 ? position(m_bounds[from - 1]) : 0);
+    for (uint32_t c = 0; c < len; ++c) {
+        const uint32_t entry = m_bounds[from + c];
+        m_bounds.push_back(entry);
+        if (entry & kPooled) {
+            QString text = std::move(m_pool.at(from + c));
+            m_pool.erase(from + c);
+            m_pool.emplace(off + c, std::move(text));
+        }
+    }
+    // Each added cell starts and ends where the one before it ended.
+    for (uint32_t c = len; c < width; ++c)
+        m_bounds.push_back(position(m_bounds.back()) + 1);
+    if (!m_objects.empty()) {
+        m_objects.resize(m_bounds.size(), 0);
+        if (len > 0)
+            std::copy_n(m_objects.begin() + from, len, m_objects.begin() + off);
+    }
+    return off;
 }
 
 uint32_t StringGrid::widen(int row, int width)
 {
     if (m_rectRows >= 0)
-        return uint32_t(size_t(row) * size_t(m_cols)); // every row is whole
+        return uint32_t(row) * (uint32_t(m_cols) + 1) + 1; // every row is whole
     RowRef &r = m_rows[size_t(row)];
     const auto want = uint32_t(width);
     if (r.len >= want)
         return r.off;
-    if (size_t(r.off) + r.len == m_cells.size()) {
+    if (r.len > 0 && size_t(r.off) + r.len == m_bounds.size()) {
         // The last cells stored: the row grows in place.
-        m_cells.resize(size_t(r.off) + want);
+        for (uint32_t c = r.len; c < want; ++c)
+            m_bounds.push_back(position(m_bounds.back()) + 1);
         if (!m_objects.empty())
-            m_objects.resize(m_cells.size(), 0);
+            m_objects.resize(m_bounds.size(), 0);
         r.len = want;
         return r.off;
     }
@@ -91,15 +141,9 @@ uint32_t StringGrid::widen(int row, int width)
     // moved only a few times.
     const uint32_t len = std::max(want, std::min(uint32_t(m_cols), 2 * r.len));
     const RowRef old = r;
-    const auto off = uint32_t(m_cells.size());
-    m_cells.resize(size_t(off) + len);
-    std::copy_n(m_cells.begin() + old.off, old.len, m_cells.begin() + off);
-    if (!m_objects.empty()) {
-        m_objects.resize(m_cells.size(), 0);
-        std::copy_n(m_objects.begin() + old.off, old.len, m_objects.begin() + off);
-    }
-    r = RowRef{off, len};
-    addDead(old.len);
+    const uint32_t off = appendRow(old.off, old.len, len);
+    m_rows[size_t(row)] = RowRef{off, len};
+    addDead(old.len > 0 ? old.len + 1 : 0);
     return m_rows[size_t(row)].off;
 }
 
@@ -112,7 +156,7 @@ void StringGrid::setRowCount(int rows)
     if (rows < rowCount()) {
         size_t dropped = 0;
         for (size_t r = size_t(rows); r < m_rows.size(); ++r)
-            dropped += m_rows[r].len;
+            dropped += m_rows[r].len > 0 ? m_rows[r].len + 1 : 0;
         m_rows.resize(size_t(rows));
         addDead(dropped);
     } else {
@@ -149,55 +193,46 @@ void StringGrid::setCurrent(int col, int row)
 
 QString StringGrid::cell(int col, int row) const
 {
-    const Span *s = stored(col, row);
-    return s ? spanText(*s) : QString();
+    const int64_t i = stored(col, row);
+    return i >= 0 ? entryText(size_t(i)) : QString();
 }
 
 bool StringGrid::cellIsEmpty(int col, int row) const
 {
-    const Span *s = stored(col, row);
-    if (!s)
-        return true;
-    return (s->pos & kPoolBit) ? m_pool[s->pos & ~kPoolBit].isEmpty() : s->len == 0;
+    const int64_t i = stored(col, row);
+    return i < 0 || entryEmpty(size_t(i));
 }
 
 void StringGrid::setCell(int col, int row, const QString &text)
 {
     if (!KORV_SOFT_ASSERT(inside(col, row)))
         return;
-    if (text.isEmpty() && !stored(col, row))
+    const int64_t at = stored(col, row);
+    if (text.isEmpty() && (at < 0 || entryEmpty(size_t(at))))
         return; // reads as empty already
-    Span &s = m_cells[widen(row, col + 1) + uint32_t(col)];
-    if (text.isEmpty()) {
-        s = Span{};
-        return;
-    }
-    if (s.pos & kPoolBit) {
-        m_pool[s.pos & ~kPoolBit] = text;
-        return;
-    }
-    s.pos = uint32_t(m_pool.size()) | kPoolBit;
-    s.len = 0;
-    m_pool.push_back(text);
+    const uint32_t i = widen(row, col + 1) + uint32_t(col);
+    // The entry keeps its position, which the next cell starts from.
+    m_bounds[i] |= kPooled;
+    m_pool[i] = text;
 }
 
 int StringGrid::object(int col, int row) const
 {
-    const Span *s = stored(col, row);
-    if (m_objects.empty() || !s)
+    const int64_t i = stored(col, row);
+    if (m_objects.empty() || i < 0)
         return 0;
-    return m_objects[size_t(s - m_cells.data())];
+    return m_objects[size_t(i)];
 }
 
 void StringGrid::setObject(int col, int row, int value)
 {
     if (!KORV_SOFT_ASSERT(inside(col, row)))
         return;
-    if (value == 0 && (m_objects.empty() || !stored(col, row)))
+    if (value == 0 && (m_objects.empty() || stored(col, row) < 0))
         return;
     const uint32_t off = widen(row, col + 1);
     if (m_objects.empty())
-        m_objects.assign(m_cells.size(), 0);
+        m_objects.assign(m_bounds.size(), 0);
     m_objects[off + uint32_t(col)] = value;
 }
 
@@ -234,10 +269,12 @@ int StringGrid::storedWidth(int row) const
 
 qsizetype StringGrid::storageBytes() const
 {
-    qsizetype pool = qsizetype(m_pool.capacity() * sizeof(QString));
-    for (const QString &s : m_pool)
-        pool += s.capacity() * qsizetype(sizeof(QChar));
-    return m_bytes.capacity() + qsizetype(m_cells.capacity() * sizeof(Span))
+    // A pool node holds its key and string and a link; the buckets are one pointer each.
+    qsizetype pool = qsizetype(m_pool.bucket_count() * sizeof(void *))
+                     + qsizetype(m_pool.size() * (sizeof(std::pair<const uint32_t, QString>) + sizeof(void *)));
+    for (const auto &entry : m_pool)
+        pool += entry.second.capacity() * qsizetype(sizeof(QChar));
+    return m_bytes.capacity() + qsizetype(m_bounds.capacity() * sizeof(uint32_t))
            + qsizetype(m_objects.capacity() * sizeof(int32_t)) + qsizetype(m_rows.capacity() * sizeof(RowRef))
            + pool;
 }
@@ -246,7 +283,7 @@ void StringGrid::reset()
 {
     m_bytes.clear();
     m_pool.clear();
-    m_cells.clear();
+    m_bounds.clear();
     m_objects.clear();
     m_rows.assign(1, RowRef{});
     m_rectRows = -1;
@@ -273,7 +310,7 @@ void StringGrid::deleteRow(int row)
         m_rows[0] = emptyRow();
     else
         m_rows.erase(m_rows.begin() + row);
-    addDead(len);
+    addDead(len > 0 ? len + 1 : 0);
 }
 
 void StringGrid::permuteRows(const std::vector<int> &order)
@@ -318,7 +355,7 @@ void StringGrid::appendRows(const StringGrid &other, int firstRow)
     }
 }
 
-void StringGrid::adopt(QByteArray bytes, std::vector<Span> cells, std::vector<RowSpan> rows, int cols)
+void StringGrid::adopt(QByteArray bytes, std::vector<uint32_t> bounds, std::vector<RowSpan> rows, int cols)
 {
     m_cols = std::max(cols, 1);
     m_bytes = std::move(bytes);
@@ -326,27 +363,39 @@ void StringGrid::adopt(QByteArray bytes, std::vector<Span> cells, std::vector<Ro
     m_objects.clear();
     m_dead = 0;
     m_rectRows = -1;
-    // Rows reach no further than the cells and the column count.
+    // Rows reach no further than the entries and the column count, and every position stays
+    // inside the bytes so that no cell reads beyond them.
+    const auto limit = uint32_t(std::min<qsizetype>(m_bytes.size() + 1, kMaxBytes - 1));
+    for (uint32_t &b : bounds)
+        b = std::min(b, limit);
     for (RowRef &r : rows) {
-        const uint32_t off = uint32_t(std::min<size_t>(r.off, cells.size()));
-        const uint32_t len = uint32_t(std::min<size_t>({r.len, cells.size() - off, size_t(m_cols)}));
+        const uint32_t off = uint32_t(std::clamp<size_t>(r.off, 1, std::max<size_t>(bounds.size(), 1)));
+        const uint32_t len = uint32_t(std::min<size_t>({r.len, bounds.size() - std::min<size_t>(off, bounds.size()), size_t(m_cols)}));
         m_dead += r.len - len;
         r = RowRef{off, len};
     }
-    m_cells = std::move(cells);
+    m_bounds = std::move(bounds);
     m_rows = std::move(rows);
     if (m_rows.empty())
         m_rows.push_back(emptyRow());
 }
 
-void StringGrid::adopt(QByteArray bytes, std::vector<Span> spans, int rows, int cols)
+void StringGrid::adopt(QByteArray bytes, std::vector<uint32_t> bounds, int rows, int cols)
 {
     m_cols = std::max(cols, 1);
     m_rectRows = std::max(rows, 1);
-    spans.resize(size_t(m_rectRows) * size_t(m_cols));
     m_bytes = std::move(bytes);
+    const size_t want = size_t(m_rectRows) * (size_t(m_cols) + 1);
+    const auto limit = uint32_t(std::min<qsizetype>(m_bytes.size() + 1, kMaxBytes - 1));
+    for (uint32_t &b : bounds)
+        b = std::min(b, limit);
+    if (bounds.empty())
+        bounds.push_back(0);
+    while (bounds.size() < want)
+        bounds.push_back(bounds.back() + 1);
+    bounds.resize(want);
+    m_bounds = std::move(bounds);
     m_pool.clear();
-    m_cells = std::move(spans);
     m_objects.clear();
     m_rows.clear();
     m_dead = 0;

@@ -3,8 +3,11 @@
 // cell, a Tag, a current cell, and row and column counts of at least 1.
 //
 // Replies are large and mostly read, rarely written: a parsed reply keeps its Windows-1252 bytes
-// once and each cell is a span into them, decoded when it is read. Cells written by the console
-// live in a string pool beside the bytes. No widget is involved; command threads fill grids.
+// once and each cell is a span of them, decoded when it is read. A span costs four bytes: the
+// reply's cells follow each other, so a cell starts where the one before it ended, and only the
+// end is stored. Cells written by the console are the exceptions: their text lives in a pool
+// beside the bytes, marked in the cell's own entry. No widget is involved; command threads fill
+// grids.
 //
 // The grid reads as a rectangle colCount() wide, but each row stores only the cells it has: a
 // reply whose rows differ in length is kept as it came, and a cell a row does not store reads
@@ -16,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -23,14 +27,6 @@ namespace plat {
 class StringGrid
 {
 public:
-    // Where a cell's text lies: a span of the reply bytes, or (pos with kPoolBit) a pool entry.
-    struct Span
-    {
-        uint32_t pos = 0;
-        uint32_t len = 0;
-    };
-    static constexpr uint32_t kPoolBit = 0x80000000u;
-
     StringGrid() = default;
 
     int rowCount() const { return m_rectRows >= 0 ? m_rectRows : int(m_rows.size()); }
@@ -69,19 +65,25 @@ public:
     // widening the grid when other has more columns.
     void appendRows(const StringGrid &other, int firstRow = 0);
 
-    // Where a row's cells lie in the cell table: len cells from off.
+    // Where a row's cells lie in the bounds of a bulk load: len cells whose ends are the entries
+    // from off on, and whose first cell starts at entry off - 1.
     struct RowSpan
     {
         uint32_t off = 0;
         uint32_t len = 0;
     };
+    // Byte positions at or above this are not stored: replies are smaller.
+    static constexpr uint32_t kMaxBytes = 0x80000000u;
 
-    // Bulk load for reply parsers: takes the reply bytes, the cells and the rows that point
-    // into them (rows must not share cells). Rows may differ in length; the column count
-    // becomes cols (cells beyond it are dropped). Objects are cleared.
-    void adopt(QByteArray bytes, std::vector<Span> cells, std::vector<RowSpan> rows, int cols);
-    // The same for a rectangular rows x cols span table (row-major); missing spans are empty.
-    void adopt(QByteArray bytes, std::vector<Span> spans, int rows, int cols);
+    // Bulk load for reply parsers. bounds holds, for each row, where its first cell starts and
+    // then, for each cell, where the next cell starts: the cell is the bytes from the entry
+    // before it up to one byte before its own entry (that byte separates the cells and is never
+    // part of one). Positions are below kMaxBytes. Rows may differ in length and must not share
+    // cells; the column count becomes cols (cells beyond it are dropped). Objects are cleared.
+    void adopt(QByteArray bytes, std::vector<uint32_t> bounds, std::vector<RowSpan> rows, int cols);
+    // The same for rows of cols cells each: row r's entries are those from r * (cols + 1).
+    // Cells missing at the end read as empty.
+    void adopt(QByteArray bytes, std::vector<uint32_t> bounds, int rows, int cols);
 
     // The cells row stores (at most colCount()); the cells beyond read as empty.
     int storedWidth(int row) const;
@@ -91,26 +93,34 @@ public:
 private:
     using RowRef = RowSpan;
 
+    // The high bit of an entry marks a cell whose text is in the pool, under the entry's index.
+    static constexpr uint32_t kPooled = 0x80000000u;
+    static uint32_t position(uint32_t entry) { return entry & ~kPooled; }
+
     bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < m_cols && row < rowCount(); }
-    // The stored cell, or nullptr when the row does not store it.
-    const Span *stored(int col, int row) const;
-    QString spanText(const Span &s) const;
-    // Makes row store at least width cells; returns the index of its first cell.
+    // The index of the stored cell's entry, or -1 when the row does not store it.
+    int64_t stored(int col, int row) const;
+    QString entryText(size_t i) const;
+    bool entryEmpty(size_t i) const;
+    // Makes row store at least width cells; returns the index of its first cell's entry.
     uint32_t widen(int row, int width);
-    void addDead(size_t cells);
+    // Appends a row's start entry and its cells, copied from entries [from, from + len) of this
+    // grid (pooled text and objects with them) and padded with empty cells up to width.
+    uint32_t appendRow(uint32_t from, uint32_t len, uint32_t width);
+    void addDead(size_t entries);
     void compact();
-    RowRef emptyRow() const { return RowRef{uint32_t(m_cells.size()), 0}; }
+    RowRef emptyRow() const { return RowRef{uint32_t(m_bounds.size()), 0}; }
     // Gives a rectangular grid its row table, before rows are moved, added or resized.
     void explicitRows();
 
     QByteArray m_bytes;
-    std::vector<QString> m_pool;
-    std::vector<Span> m_cells;
-    std::vector<int32_t> m_objects; // beside m_cells; empty until an object is set
+    std::vector<uint32_t> m_bounds;
+    std::unordered_map<uint32_t, QString> m_pool; // by entry index; only entries marked kPooled
+    std::vector<int32_t> m_objects; // beside m_bounds; empty until an object is set
     std::vector<RowRef> m_rows = std::vector<RowRef>(1);
-    size_t m_dead = 0;              // cells of m_cells that no row refers to any more
-    // A reply whose rows are all colCount() wide needs no row table: row r is then the cells
-    // from r * colCount(), and m_rectRows counts the rows. -1 when m_rows holds them.
+    size_t m_dead = 0;              // entries of m_bounds that no row refers to any more
+    // A reply whose rows are all colCount() wide needs no row table: row r is then the entries
+    // from r * (colCount() + 1), and m_rectRows counts the rows. -1 when m_rows holds them.
     int m_rectRows = -1;
     int m_cols = 1;
     int m_tag = 0;

@@ -288,38 +288,55 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
     const char *data = payload.constData();
     const qsizetype size = payload.size();
 
-    // Cells of complete rows, row after row, as they came; rowStart[r] is the index of row r's
-    // first cell.
-    std::vector<plat::StringGrid::Span> spans;
+    // The bounds of complete rows, row after row, as they came: where a row's first cell starts,
+    // then for each cell where the next one would start (just past its cell end). While every
+    // row is as wide as the first, row r starts at entry r * (widest + 1); once they differ,
+    // rowStart keeps each row's first entry.
+    std::vector<uint32_t> bounds;
     std::vector<uint32_t> rowStart;
-    spans.reserve(size_t(size / 6 + 1));
-    rowStart.push_back(0);
+    bounds.reserve(size_t(size / 6 + 2));
+    bounds.push_back(0);
+    size_t rowFirst = 0;
+    int rows = 0;
     uint32_t widest = 0;
     bool ragged = false;
+    // Cells longer than a cell may be, cut when the rows are known: (row, column, start).
+    struct LongCell
+    {
+        int row;
+        int col;
+        qsizetype start;
+    };
+    std::vector<LongCell> longCells;
 
     // A cell runs from the end of the previous one to the next cell end; a row end right after
     // a cell end closes the row.
     qsizetype cellStart = 0;
     forEachCellEnd(data, 0, size, [&](qsizetype end) {
-        qsizetype len = end - cellStart;
-        if (len > kMaxTableCell)
-            len = kMaxTableCell - 1;
-        spans.push_back({uint32_t(cellStart), uint32_t(len)});
+        if (end - cellStart > kMaxTableCell)
+            longCells.push_back({rows, int(bounds.size() - rowFirst - 1), cellStart});
+        bounds.push_back(uint32_t(end + 1));
         cellStart = end + 1;
         if (cellStart < size && data[cellStart] == kRowEnd) {
             ++cellStart;
-            const uint32_t cells = uint32_t(spans.size()) - rowStart.back();
-            if (rowStart.size() > 1 && cells != widest)
+            const auto cells = uint32_t(bounds.size() - rowFirst - 1);
+            if (rows > 0 && cells != widest && !ragged) {
                 ragged = true;
+                for (int r = 0; r < rows; ++r)
+                    rowStart.push_back(uint32_t(r) * (widest + 1));
+            }
+            if (ragged)
+                rowStart.push_back(uint32_t(rowFirst));
             widest = std::max(widest, cells);
-            rowStart.push_back(uint32_t(spans.size()));
+            ++rows;
+            rowFirst = bounds.size();
+            bounds.push_back(uint32_t(cellStart));
         }
         return true;
     });
     // Cells after the last row end belong to no row: only rows closed by 0x06 count. So do
     // bytes after the last cell end: a cell without its end closes the reply.
-    const int rows = int(rowStart.size()) - 1;
-    spans.resize(rowStart.back());
+    bounds.resize(rowFirst);
 
     if (rows == 0) {
         grid.setRowCount(1);
@@ -327,15 +344,20 @@ void parseTableReply(const QByteArray &payload, plat::StringGrid &grid)
         return;
     }
     if (!ragged) {
-        grid.adopt(payload, std::move(spans), rows, int(widest));
+        grid.adopt(payload, std::move(bounds), rows, int(widest));
     } else {
         // Rows of different lengths are kept as they came: the grid reads the missing cells as
         // empty, and memory stays proportional to the reply, not to rows times the widest row.
         std::vector<plat::StringGrid::RowSpan> table(static_cast<size_t>(rows));
+        rowStart.push_back(uint32_t(bounds.size()));
         for (size_t r = 0; r < table.size(); ++r)
-            table[r] = {rowStart[r], rowStart[r + 1] - rowStart[r]};
-        grid.adopt(payload, std::move(spans), std::move(table), int(widest));
+            table[r] = {rowStart[r] + 1, rowStart[r + 1] - rowStart[r] - 1};
+        grid.adopt(payload, std::move(bounds), std::move(table), int(widest));
     }
+    // A longer cell keeps its first kMaxTableCell - 1 bytes.
+    for (const LongCell &c : longCells)
+        if (c.row < rows)
+            grid.setCell(c.col, c.row, plat::cp1252::decode(data + c.start, kMaxTableCell - 1));
     grid.setTag(rows);
 }
 
@@ -348,7 +370,8 @@ void parseRowReply(const QByteArray &payload, plat::StringGrid &grid)
         return;
 
     const char *data = payload.constData();
-    std::vector<plat::StringGrid::Span> spans;
+    // Where the first cell starts, then for each cell where the next one would start.
+    std::vector<uint32_t> bounds;
     int separators = 0;
     qsizetype pos = 0;
     if (data[0] == kCellEnd) {
@@ -357,24 +380,26 @@ void parseRowReply(const QByteArray &payload, plat::StringGrid &grid)
         ++separators;
         pos = 1;
     }
+    bounds.push_back(uint32_t(pos));
+    qsizetype lastLen = 0;
     for (;;) {
         const void *hit = std::memchr(data + pos, kCellEnd, size_t(size - pos));
         if (!hit) {
-            const qsizetype len = std::min<qsizetype>(size - pos, kMaxRowLastPiece);
-            spans.push_back({uint32_t(pos), uint32_t(len)});
+            lastLen = std::min<qsizetype>(size - pos, kMaxRowLastPiece);
+            bounds.push_back(uint32_t(pos + lastLen + 1));
             break;
         }
         const qsizetype end = static_cast<const char *>(hit) - data;
-        spans.push_back({uint32_t(pos), uint32_t(end - pos)});
+        bounds.push_back(uint32_t(end + 1));
         ++separators;
         pos = end + 1;
     }
     // The column count is the number of separators. The piece after the last separator is
     // normally empty; when a reply ends without its separator that piece is still kept readable.
     int cols = std::max(separators, 1);
-    if (spans.back().len > 0)
-        cols = std::max(cols, int(spans.size()));
-    grid.adopt(payload.left(size), std::move(spans), 1, cols);
+    if (lastLen > 0)
+        cols = std::max(cols, int(bounds.size() - 1));
+    grid.adopt(payload.left(size), std::move(bounds), 1, cols);
     grid.setTag(1);
 }
 

@@ -4,6 +4,34 @@
 
 using namespace plat;
 
+namespace {
+
+// A reply's bytes for rows of cells, each cell followed by a separator byte, with the bounds
+// and row table a parser gives the grid for them.
+struct Reply
+{
+    QByteArray bytes;
+    std::vector<uint32_t> bounds;
+    std::vector<StringGrid::RowSpan> rows;
+};
+
+Reply reply(const std::vector<std::vector<QByteArray>> &rows)
+{
+    Reply out;
+    for (const auto &row : rows) {
+        out.bounds.push_back(uint32_t(out.bytes.size()));
+        out.rows.push_back({uint32_t(out.bounds.size()), uint32_t(row.size())});
+        for (const QByteArray &cell : row) {
+            out.bytes += cell;
+            out.bytes += '|';
+            out.bounds.push_back(uint32_t(out.bytes.size()));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TEST(StringGrid, CountsNeverFallBelowOne)
 {
     StringGrid g;
@@ -51,8 +79,8 @@ TEST(StringGrid, ResetLeavesOneEmptyRowAndKeepsColumns)
 TEST(StringGrid, AdoptedSpansDecodeAndCanBeOverwritten)
 {
     StringGrid g;
-    QByteArray bytes("ab\x80z", 4);
-    g.adopt(bytes, {{0, 2}, {2, 1}, {3, 1}, {0, 0}}, 2, 2);
+    Reply r = reply({{"ab", "\x80"}, {"z", ""}});
+    g.adopt(r.bytes, std::move(r.bounds), 2, 2);
     EXPECT_EQ(g.cell(0, 0), QStringLiteral("ab"));
     EXPECT_EQ(g.cell(1, 0), QString::fromUtf16(u"\u20AC"));
     EXPECT_EQ(g.cell(0, 1), QStringLiteral("z"));
@@ -106,16 +134,12 @@ namespace {
 // a rectangle.
 StringGrid raggedGrid(int width, int rows)
 {
-    QByteArray bytes = "w";
-    std::vector<StringGrid::Span> cells{{0, 1}};
-    cells.resize(size_t(width));
-    std::vector<StringGrid::RowSpan> table{{0, uint32_t(width)}};
-    for (int r = 1; r < rows; ++r) {
-        table.push_back({uint32_t(cells.size()), 1});
-        cells.push_back({0, 1});
-    }
+    std::vector<std::vector<QByteArray>> cells{{"w"}};
+    cells[0].resize(size_t(width));
+    cells.resize(size_t(rows), {"w"});
+    Reply r = reply(cells);
     StringGrid g;
-    g.adopt(bytes, std::move(cells), std::move(table), width);
+    g.adopt(r.bytes, std::move(r.bounds), std::move(r.rows), width);
     return g;
 }
 
@@ -210,9 +234,9 @@ TEST(StringGrid, RaggedGridsSortDeleteAndMergeWithoutTakingTheRectangle)
 TEST(StringGrid, WholeRepliesKeepTheirCellsThroughRowOperations)
 {
     // A reply whose rows are all equally wide is held without a row table until rows move.
-    QByteArray bytes("abcdef");
+    Reply three = reply({{"a", "b"}, {"c", "d"}, {"e", "f"}});
     StringGrid g;
-    g.adopt(bytes, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}, 3, 2);
+    g.adopt(three.bytes, std::move(three.bounds), 3, 2);
     g.setObject(1, 2, 7);
     EXPECT_EQ(g.storedWidth(1), 2);
     g.permuteRows({2, 0, 1});
@@ -228,7 +252,8 @@ TEST(StringGrid, WholeRepliesKeepTheirCellsThroughRowOperations)
     EXPECT_TRUE(g.cellIsEmpty(0, 0));
 
     StringGrid whole;
-    whole.adopt(bytes, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, 2, 2);
+    Reply two = reply({{"a", "b"}, {"c", "d"}});
+    whole.adopt(two.bytes, std::move(two.bounds), 2, 2);
     whole.setRowCount(3);
     whole.setCell(1, 2, QStringLiteral("y"));
     EXPECT_EQ(whole.cell(1, 1), QStringLiteral("d"));
@@ -236,4 +261,43 @@ TEST(StringGrid, WholeRepliesKeepTheirCellsThroughRowOperations)
     whole.setColCount(1);
     EXPECT_EQ(whole.cell(0, 1), QStringLiteral("c"));
     EXPECT_EQ(whole.cell(1, 1), QString());
+}
+
+TEST(StringGrid, EditedReplyCellsLeaveTheirNeighboursAndFollowTheirRows)
+{
+    // Each reply cell starts where the one before it ends: an edit must not move its neighbour,
+    // and edited text must go with its row when the row is widened, moved or compacted.
+    const int n = 6000;
+    std::vector<std::vector<QByteArray>> rows;
+    for (int r = 0; r < n; ++r)
+        rows.push_back({"k" + QByteArray::number(r), "v" + QByteArray::number(r), "\xE4"});
+    Reply rep = reply(rows);
+    StringGrid g;
+    g.adopt(rep.bytes, std::move(rep.bounds), std::move(rep.rows), 3);
+    g.setColCount(5);
+    for (int r = 0; r < n; r += 2) {
+        g.setCell(0, r, QStringLiteral("edit%1").arg(r));
+        g.setCell(1, r + 1, QString());
+    }
+    g.setCell(4, 10, QStringLiteral("far")); // the row moves behind the others
+    g.setObject(3, 12, 5);
+    const qsizetype before = g.storageBytes();
+    for (int r = n - 1; r >= 20; --r)
+        if (r % 4 != 0)
+            g.deleteRow(r); // enough dead cells to compact
+    ASSERT_EQ(g.rowCount(), 20 + (n - 20) / 4);
+    for (int r = 0; r < g.rowCount(); ++r) {
+        const int orig = r < 20 ? r : 20 + 4 * (r - 20);
+        SCOPED_TRACE(orig);
+        EXPECT_EQ(g.cell(0, r), orig % 2 ? QStringLiteral("k%1").arg(orig) : QStringLiteral("edit%1").arg(orig));
+        EXPECT_EQ(g.cell(1, r), orig % 2 ? QString() : QStringLiteral("v%1").arg(orig));
+        EXPECT_EQ(g.cell(2, r), QString::fromUtf16(u"\u00E4"));
+        EXPECT_EQ(g.cellIsEmpty(1, r), orig % 2 == 1);
+    }
+    EXPECT_EQ(g.cell(4, 10), QStringLiteral("far"));
+    EXPECT_EQ(g.cell(3, 10), QString());
+    EXPECT_EQ(g.object(3, 12), 5);
+    EXPECT_EQ(g.cell(0, 12), QStringLiteral("edit12"));
+    // Most rows are gone and so are their cells and edits.
+    EXPECT_LT(g.storageBytes(), before * 3 / 4);
 }
