@@ -1,5 +1,6 @@
 #include "ispcmd.h"
 
+#include "ispcmdedit.h"
 #include "ispcmdtable.h"
 #include "ispdb.h"
 #include "ispsql.h"
@@ -457,6 +458,8 @@ IspResult notDefined(const QString &title)
     return noMatch(title);
 }
 
+} // namespace
+
 IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
     const QString title = QStringLiteral("UPDATE ") + QLatin1String(t.name);
@@ -485,6 +488,8 @@ IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
         msg = msg.arg(k);
     return message(rc::ok, msg);
 }
+
+namespace {
 
 IspResult defineObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
@@ -535,6 +540,8 @@ IspResult deleteObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
     return message(rc::ok, QStringLiteral("ANR2098I %1 %2 deleted.").arg(QLatin1String(t.noun), keys.join(u' ')));
 }
 
+} // namespace
+
 IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
     const QString title = QStringLiteral("RENAME ") + QLatin1String(t.name);
@@ -576,6 +583,8 @@ IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
     return message(rc::ok, QStringLiteral("ANR2097I %1 %2 renamed to %3.")
                                .arg(QLatin1String(t.noun), keys.last(), newName));
 }
+
+namespace {
 
 // Handlers bound to one object type by name: the table keeps plain function pointers.
 template <const char *Abbrev> IspResult genericQuery(CommandEnv &env, const ParsedCommand &cmd)
@@ -1330,7 +1339,6 @@ CommandTable buildStandard()
     t.add(REN, QStringLiteral("ADmin"), genericRename<kAdmin>);
     t.add(REN, QStringLiteral("STGpool"), genericRename<kStgpool>);
     t.add(REN, QStringLiteral("SCRipt"), genericRename<kScript>);
-    t.add(REN, QStringLiteral("FIlespace"), genericRename<kFilespace>);
 
     t.add(QStringLiteral("REGister"), QStringLiteral("Admin"), registerAdmin);
     t.add(QStringLiteral("REGister"), QStringLiteral("Node"), registerNode);
@@ -1346,6 +1354,7 @@ CommandTable buildStandard()
     t.add(QStringLiteral("CANcel"), QStringLiteral("SEssion"), cancelSession);
     t.add(QStringLiteral("CANcel"), QStringLiteral("PRocess"), cancelProcess);
     t.add(QStringLiteral("Help"), QString(), help);
+    addCellEditCommands(t);
     return t;
 }
 

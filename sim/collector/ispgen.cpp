@@ -856,6 +856,17 @@ void genServersAndScripts(Gen &g)
                 g.daysAgo(30.0 * i), s("Active")});
     g.check(rs);
     g.check(rr);
+    Inserter bs(g.db, "BACKUPSETS",
+                cols("NODE_NAME,BACKUPSET_NAME,PIT_DATE,RETENTION,DESCRIPTION,DEVCLASS,HAS_TOC"));
+    for (int i = 0; i < qMin(2, int(g.nodes.size())); ++i)
+        bs.row({g.nodes.at(i).name, QStringLiteral("%1_SET.%2").arg(g.nodes.at(i).name).arg(100 + i),
+                g.daysAgo(7.0 * (i + 1)), s("365"), s("Weekly backup set"), s("DBBACK"), s("Yes")});
+    g.check(bs);
+    Inserter sub(g.db, "SUBRULES",
+                 cols("PARENT_RULE,SUBRULE_NAME,ACTIONTYPE,NODE_NAME,FILESPACE_NAME,TIERDELAY,MAXPROCESS"));
+    if (!g.nodes.isEmpty())
+        sub.row({s("TIERDIR"), s("KEEPNODE1"), s("KeepLocal"), g.nodes.first().name, QString(), 0, 4});
+    g.check(sub);
 }
 
 // The catalog tables describe the ISP tables (the simulator's own stay out of sight).

@@ -1,0 +1,127 @@
+// Cell edits of the list windows against the simulated server: the command a rule builds from a
+// row the server gives is accepted, and the row reads the new value afterwards.
+#include "simfixture.h"
+
+#include "display/cmdrules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EditCase
+{
+    int ptag, gtag, gcol;
+    const char *row;   // select giving the clicked row, column n for "#n&"
+    const char *value; // what the user picked or typed
+    const char *after; // select giving the edited field of the same object afterwards
+    const char *want;
+};
+
+class CellEdits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server = testsupport::makeSimServer();
+        ASSERT_TRUE(server);
+    }
+    QStringList row(const char *sql)
+    {
+        return server->runSelect(QString::fromLatin1(sql), QStringLiteral("ADMIN")).rows.value(0);
+    }
+    sim::IspResult edit(const EditCase &c)
+    {
+        const korv::tcmdrec *rule = korv::findcmdrule(c.ptag, c.gtag, c.gcol);
+        EXPECT_NE(rule, nullptr);
+        if (!rule)
+            return {sim::rc::error, {}};
+        const QStringList cells = row(c.row);
+        EXPECT_FALSE(cells.isEmpty()) << c.row;
+        const korv::Expansion e = korv::editcommand(*rule, {}, cells, QString::fromLatin1(c.value));
+        EXPECT_TRUE(e.ok()) << qPrintable(e.error);
+        return server->runCommand(e.text, QStringLiteral("ADMIN"));
+    }
+    std::unique_ptr<sim::IspServer> server;
+};
+
+TEST_F(CellEdits, EachRuleIsAcceptedAndChangesTheRow)
+{
+    const EditCase cases[] = {
+        // Backup sets: column 1 the set, column 2 its node.
+        {95, 0, 4, "select '', backupset_name, node_name from backupsets", "30",
+         "select retention from backupsets order by pit_date desc", "30"},
+        // Filespaces renamed by id: column 1 the node, column 3 the id.
+        {150, 0, 2, "select node_name, node_name, filespace_name, filespace_id from filespaces order by node_name, filespace_id",
+         "/new space",
+         "select filespace_name from filespaces order by node_name, filespace_id", "/new space"},
+        // Storage pool directories: column 1 the pool, column 2 the directory.
+        {207, 0, 4, "select '', stgpool_name, directory from stgpool_dirs order by directory", "Readonly",
+         "select access from stgpool_dirs order by directory", "Read-Only"},
+        {207, 0, 4, "select '', stgpool_name, directory from stgpool_dirs order by directory", "Destroyed",
+         "select access from stgpool_dirs order by directory", "Destroyed"},
+        // Storage subrules: column 1 the parent rule, column 2 the subrule.
+        {220, 0, 3, "select '', parent_rule, subrule_name from subrules", "TierByState",
+         "select actiontype from subrules", "TierByState"},
+        {220, 0, 7, "select '', parent_rule, subrule_name from subrules", "14", "select tierdelay from subrules", "14"},
+        {220, 0, 8, "select '', parent_rule, subrule_name from subrules", "2", "select maxprocess from subrules", "2"},
+        // Retention rules: column 1 the rule.
+        {221, 0, 2, "select '', name from retrules", "Kept a year, monthly",
+         "select description from retrules", "Kept a year, monthly"},
+        {221, 0, 3, "select '', name from retrules", "No", "select active from retrules", "No"},
+        {221, 0, 5, "select '', name from retrules", "400", "select retention from retrules", "400"},
+        {221, 0, 1, "select '', name from retrules", "YEARLY", "select name from retrules", "YEARLY"},
+        // Retention sets: column 1 the set's id.
+        {222, 0, 7, "select '', id from retsets order by id", "First month",
+         "select description from retsets order by id", "First month"},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ptag << "/" << c.gcol << " " << c.value);
+        const sim::IspResult r = edit(c);
+        EXPECT_EQ(r.rc, 0) << r.lines().join(u'\n').toStdString();
+        EXPECT_EQ(row(c.after).value(0), QString::fromLatin1(c.want));
+    }
+}
+
+TEST_F(CellEdits, RenamedFilespacesTakeTheirOccupancyAlong)
+{
+    const QStringList fs = row("select node_name, filespace_name, filespace_id from filespaces f "
+                               "where exists (select 1 from occupancy o where o.node_name=f.node_name "
+                               "and o.filespace_name=f.filespace_name)");
+    ASSERT_EQ(fs.size(), 3);
+    const korv::Expansion e = korv::editcommand(*korv::findcmdrule(150, 0, 2), {}, {fs[0], fs[0], fs[1], fs[2]},
+                                                QStringLiteral("/renamed"));
+    ASSERT_EQ(server->runCommand(e.text, QStringLiteral("ADMIN")).rc, 0);
+    const QString count = QStringLiteral("select count(*) from %1 where node_name='%2' and filespace_name='%3'");
+    for (const char *table : {"occupancy", "volumeusage"})
+        EXPECT_EQ(row(qPrintable(count.arg(QLatin1String(table), fs[0], fs[1]))).value(0), QStringLiteral("0"));
+    EXPECT_NE(row(qPrintable(count.arg(QStringLiteral("occupancy"), fs[0], QStringLiteral("/renamed")))).value(0),
+              QStringLiteral("0"));
+}
+
+TEST_F(CellEdits, BadEditsAreRefusedAndChangeNothing)
+{
+    const struct
+    {
+        const char *cmd;
+        int rc;
+    } cases[] = {
+        {"upd backupset NOSUCHNODE NOSUCHSET ret=5", sim::rc::notFound},
+        {"upd stgpooldir DIRPOOL /no/such/dir acc=readonly", sim::rc::notFound},
+        {"upd stgpooldir DIRPOOL /tsmdir/dir01 acc=sideways", sim::rc::syntax},
+        {"upd subrule TIERDIR KEEPNODE1 act=\\\"Shred\\\"", sim::rc::syntax},
+        {"upd retrule MONTHLY act=\\\"Maybe\\\"", sim::rc::syntax},
+        {"upd retset 99 desc=\\\"x\\\"", sim::rc::notFound},
+        {"ren retrule NOSUCHRULE \\\"X\\\"", sim::rc::notFound},
+        {"ren fi NOSUCHNODE 1 \\\"/x\\\" namet=fsid", sim::rc::notFound},
+    };
+    const QString before = row("select count(*) from retrules where active='Yes'").value(0);
+    for (const auto &c : cases) {
+        const sim::IspResult r = server->runCommand(QString::fromLatin1(c.cmd), QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, c.rc) << c.cmd;
+        EXPECT_FALSE(r.lines().isEmpty()) << c.cmd;
+    }
+    EXPECT_EQ(row("select access from stgpool_dirs where directory='/tsmdir/dir01'").value(0), QStringLiteral("Read/Write"));
+    EXPECT_EQ(row("select count(*) from retrules where active='Yes'").value(0), before);
+}
+
+} // namespace
