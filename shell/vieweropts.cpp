@@ -56,7 +56,8 @@ QString reportfolder(const QString &typed)
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return {};
-    QString clean = QDir::cleanPath(QDir::fromNativeSeparators(t));
+    // Folders stored by older installations end with a backslash.
+    QString clean = QDir::cleanPath(QString(t).replace(u'\\', u'/'));
     if (!clean.endsWith(u'/'))
         clean += u'/';
     return clean;

@@ -59,7 +59,8 @@ private:
 namespace korv {
 // The editor used when none is set: $VISUAL, else $EDITOR, else "xdg-open".
 QString defaulteditor();
-// A folder as stored: "/" separators, cleaned, ending with "/"; empty stays empty.
+// A folder as stored: "/" separators (a backslash counts as one), cleaned, ending with "/";
+// empty stays empty.
 QString reportfolder(const QString &typed);
 // "None" followed by the configurations of folder; the index of chosen in it (0 when absent).
 QStringList winconfigitems(const QString &folder);

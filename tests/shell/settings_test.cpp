@@ -14,7 +14,10 @@
 #include "shell/specmsgrecv.h"
 #include "shell/sslcert.h"
 #include "shell/test.h"
+#include "shell/mainform.h"
 #include "shell/verscheck.h"
+#include "shell/vieweropts.h"
+#include "core/startup.h"
 #include "sim/collector/ispserver.h"
 #include "sim/collector/settingsreqs.h"
 #include "tests/support/cleanstate.h"
@@ -37,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -407,6 +411,29 @@ TEST_F(Settings, TheServerSelectionCountsServersInUse)
     delete w.data();
 }
 
+TEST_F(Settings, TestMailShowsTheMailDialogueAndReportsNeedAMailServer)
+{
+    QPointer<Tglobsettings_f> w = openglobal();
+    ui.answerInput(QStringLiteral("ops@example.net"));
+    w->testmailbutClick();
+    const QStringList log = w->maillog->toPlainText().split(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral(">> RCPT TO:<ops@example.net>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<< 250 2.0.0 Ok: queued")));
+
+    auto sent = [&](const QString &key) {
+        int n = 0;
+        for (const auto &r : demo.rec->requests())
+            n += r.key == key && r.rc == 0;
+        return n;
+    };
+    w->buildreportClick('W');
+    EXPECT_EQ(sent(QStringLiteral("U/W")), 1);
+    tag<QLineEdit>(*w, 301)->setText(QStringLiteral("abc"));
+    w->buildreportClick('Q');
+    EXPECT_EQ(sent(QStringLiteral("U/Q")), 0);
+    delete w.data();
+}
+
 // --- connection test, SSL, version check ---------------------------------------------------------
 
 TEST_F(Settings, TheConnectionTestNamesEachServersReturnCode)
@@ -534,6 +561,87 @@ TEST_F(Settings, TheVersionCheckComparesEveryCollectorAndTheConsole)
             EXPECT_TRUE(cols.contains(l)) << l.toStdString();
         EXPECT_EQ(w.actview->text(), c.viewer);
     }
+}
+
+// --- viewer options ------------------------------------------------------------------------------
+
+class ViewerOptions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        korv::StartOptions opts;
+        opts.datafolder = dir.path() + QStringLiteral("/data");
+        opts.widgetui = false;
+        ctx = std::make_unique<korv::AppContext>(opts);
+        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx->registry().remove(QStringLiteral("winconfig"));
+        for (const char *name : {"c.wnd", "a.wnd", "b.x.wnd"}) {
+            QFile f(ctx->datafolder + QLatin1String(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        Tvieweropts_f::colourpicker() = [](QWidget *, uint32_t) -> std::optional<uint32_t> { return 0x123456; };
+    }
+    void TearDown() override
+    {
+        Tvieweropts_f::colourpicker() = saved;
+        flush();
+        ctx.reset();
+    }
+    QPointer<Tvieweropts_f> open()
+    {
+        QPointer<Tvieweropts_f> w = new Tvieweropts_f(nullptr);
+        w->settarget(QString(), -1);
+        return w;
+    }
+
+    testsupport::CleanState clean;
+    QTemporaryDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<korv::AppContext> ctx;
+    Tvieweropts_f::ColourPicker saved = Tvieweropts_f::colourpicker();
+};
+
+TEST_F(ViewerOptions, OkAppliesTheOptionsAndTheGadgetPanelFollowsItsOption)
+{
+    ctx->registry().setValue(QStringLiteral("winconfig"), QStringLiteral("b"));
+    Tmainform_f main;
+    QWidget gadgets;
+    gadgets.show();
+    main.gadgetwindow = &gadgets;
+    QPointer<Tvieweropts_f> w = open();
+    EXPECT_EQ(w->winconfig->count(), 4);
+    EXPECT_EQ(w->winconfig->itemText(0), QStringLiteral("None"));
+    EXPECT_EQ(w->winconfig->currentText(), QStringLiteral("b"));
+    w->findChild<QCheckBox *>(QStringLiteral("tag235"))->setChecked(false);
+    w->savedir->setText(QStringLiteral("/home/op/reports"));
+    w->okbutClick();
+    EXPECT_FALSE(ctx->viewopts.bol(35));
+    EXPECT_FALSE(gadgets.isVisible());
+    EXPECT_EQ(ctx->savefolder, QStringLiteral("/home/op/reports/"));
+    main.gadgetwindow = nullptr;
+}
+
+TEST_F(ViewerOptions, ColoursApplyAtOnceAndABadNumberStoresNothing)
+{
+    QPointer<Tvieweropts_f> w = open();
+    EXPECT_EQ(w->winconfig->currentText(), QStringLiteral("None"));
+    w->col1Click(3);
+    EXPECT_EQ(ctx->viewopts.col(3), 0x123456);
+    w->findChild<QCheckBox *>(QStringLiteral("tag202"))->setChecked(true);
+    w->findChild<QLineEdit *>(QStringLiteral("tag102"))->setText(QStringLiteral("xyz"));
+    ui.answer(plat::Answer::Ok);
+    w->okbutClick();
+    EXPECT_TRUE(texts(ui).value(0).startsWith(QStringLiteral("Error: ")));
+    EXPECT_FALSE(ctx->viewopts.bol(2));
+    EXPECT_EQ(ctx->viewopts.intv(2), 20);
+    // Closed otherwise: the colour stays, the check box is dropped.
+    w->close();
+    EXPECT_EQ(ctx->viewopts.col(3), 0x123456);
+    EXPECT_FALSE(ctx->viewopts.bol(2));
+    EXPECT_EQ(korv::reportfolder(QStringLiteral("C:\\reports")), QStringLiteral("C:/reports/"));
+    EXPECT_EQ(korv::reportfolder(QString()), QString());
 }
 
 // --- rules without widgets -----------------------------------------------------------------------
