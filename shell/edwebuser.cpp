@@ -36,11 +36,11 @@ QString &webuserline()
     return sharedline;
 }
 
-std::optional<QString> runedwebuser(QWidget *owner, const QString &line, int collector)
+std::optional<QString> runedwebuser(QWidget *owner, const QString &line, int collector, const QString &server)
 {
     webuserline() = line;
     auto *dlg = new Tedwebuser_f(owner);
-    dlg->presettarget(QString(), collector, -1);
+    dlg->presettarget(server, collector, -1);
     if (rundialog(dlg, line) != kDialogOk)
         return std::nullopt;
     return webuserline();

@@ -34,6 +34,7 @@ namespace korv {
 // The line the web user dialog works on: empty for a new user, the line edited otherwise, and
 // after OK the new line.
 QString &webuserline();
-// Runs the dialog on line; the new line after OK.
-std::optional<QString> runedwebuser(QWidget *owner, const QString &line, int collector);
+// Runs the dialog on line for the servers of collector (server names the window it serves);
+// the new line after OK.
+std::optional<QString> runedwebuser(QWidget *owner, const QString &line, int collector, const QString &server);
 } // namespace korv

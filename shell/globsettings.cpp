@@ -57,6 +57,8 @@ constexpr uint32_t kFilterColours[5] = {0, 0xCCFFCC, 0xCCFFFF, 0xBBBBFF, 0xFFCCC
 const QString kInfo = QStringLiteral("Info");
 const QString kError = QStringLiteral("Error");
 const QString kSaved = QStringLiteral("Settings has been saved");
+const QString kReceiversTooLong = QStringLiteral(
+    "The receivers do not fit in 1023 characters or hold characters that cannot be sent; nothing was saved");
 
 QStringList hourItems()
 {
@@ -816,8 +818,7 @@ void Tglobsettings_f::drepsavebutClick()
     storeOptions(drepoptlist, next, g);
     if (!next.setRecv(g, korv::joincommatext(memoLines(dreprecvmemo)))
         || !nextloc.setRecv(g + 1, korv::joincommatext(memoLines(dreprecvlocalmemo)))) {
-        plat::showMessage(kError, QStringLiteral("The receivers do not fit in 1023 characters or hold characters "
-                                                 "that cannot be sent; nothing was saved"));
+        plat::showMessage(kError, kReceiversTooLong);
         return;
     }
     int rc = korv::uploadrecord(next, m_col, m_slot, m_server);
@@ -873,8 +874,7 @@ void Tglobsettings_f::cdrepsavebutClick()
     next.setComment(g, cdrepcomment->text().left(80));
     storeOptions(cdrepoptlist, next, g);
     if (!next.setRecv(g, korv::joincommatext(memoLines(cdreprecvmemo)))) {
-        plat::showMessage(kError, QStringLiteral("The receivers do not fit in 1023 characters or hold characters "
-                                                 "that cannot be sent; nothing was saved"));
+        plat::showMessage(kError, kReceiversTooLong);
         return;
     }
     const int rc = korv::uploadrecord(next, m_col, m_slot, m_server);
@@ -944,7 +944,7 @@ int Tglobsettings_f::storewebusers()
 
 void Tglobsettings_f::newuserbutClick()
 {
-    const std::optional<QString> line = korv::runedwebuser(this, QString(), m_col);
+    const std::optional<QString> line = korv::runedwebuser(this, QString(), m_col, m_server);
     if (!line)
         return;
     if (korv::webuserexists(webusers, *line)) {
@@ -962,7 +962,7 @@ void Tglobsettings_f::edituserbutClick()
     const int r = hg->obj_as_int(0);
     if (r < 0 || r >= webusers.size())
         return;
-    const std::optional<QString> line = korv::runedwebuser(this, webusers[r], m_col);
+    const std::optional<QString> line = korv::runedwebuser(this, webusers[r], m_col, m_server);
     if (!line)
         return;
     webusers[r] = *line;

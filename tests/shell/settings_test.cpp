@@ -344,7 +344,7 @@ TEST_F(Settings, TheWebUserDialogKeepsTheNameAndRefusesSeparators)
         return true;
     });
     ui.answer(plat::Answer::Ok);
-    result = korv::runedwebuser(nullptr, line, -1);
+    result = korv::runedwebuser(nullptr, line, -1, QStringLiteral("PROD01"));
     ASSERT_TRUE(result);
     EXPECT_TRUE(texts(ui).value(0).startsWith(QStringLiteral("Error: \"Password\" must not hold")));
     EXPECT_EQ(*result, QStringLiteral("HELPDESK") + kSep1 + QStringLiteral("newpass") + kSep2 + QStringLiteral("PROD01")
