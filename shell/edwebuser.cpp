@@ -23,7 +23,8 @@ const korv::DialogControl kControls[] = {
     {.name = "myservlist", .label = "TSM Server :", .kind = List},
 };
 // clang-format on
-const korv::DialogSpec kSpec{.caption = "Web user setup", .controls = kControls, .ok = "Save", .helppanel = false};
+const korv::DialogSpec kSpec{
+    .caption = "Web user setup", .controls = kControls, .ok = "Save", .helppanel = false};
 
 QString sharedline;
 

@@ -36,5 +36,6 @@ namespace korv {
 QString &webuserline();
 // Runs the dialog on line for the servers of collector (server names the window it serves);
 // the new line after OK.
-std::optional<QString> runedwebuser(QWidget *owner, const QString &line, int collector, const QString &server);
+std::optional<QString> runedwebuser(QWidget *owner, const QString &line, int collector,
+                                    const QString &server);
 } // namespace korv

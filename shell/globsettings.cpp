@@ -36,9 +36,17 @@
 namespace {
 
 constexpr int kPages = 11;
-const char *const kPageNames[kPages] = {"dailyreplimits", "dailyreptimings", "dailyreponeperserver",
-                                        "dailyrepconsolidated", "mail", "messages", "misc",
-                                        "perchecks", "addtext", "accounting", "webcust"};
+const char *const kPageNames[kPages] = {"dailyreplimits",
+                                        "dailyreptimings",
+                                        "dailyreponeperserver",
+                                        "dailyrepconsolidated",
+                                        "mail",
+                                        "messages",
+                                        "misc",
+                                        "perchecks",
+                                        "addtext",
+                                        "accounting",
+                                        "webcust"};
 const char16_t *const kNodeTexts[kPages] = {u"Daily report limits/settings",
                                             u"Daily report timings",
                                             u"Daily report receivers (one report per server)",
@@ -256,7 +264,8 @@ QSpinBox *Tglobsettings_f::tagspin(QFormLayout *form, const QString &label, int 
     return spin;
 }
 
-QComboBox *Tglobsettings_f::tagcombo(QFormLayout *form, const QString &label, int tag, const QStringList &items)
+QComboBox *Tglobsettings_f::tagcombo(QFormLayout *form, const QString &label, int tag,
+                                     const QStringList &items)
 {
     auto *combo = new QComboBox(form->parentWidget());
     combo->setObjectName(QStringLiteral("tag%1").arg(tag));
@@ -515,11 +524,14 @@ void Tglobsettings_f::buildperchecks()
     grid->addWidget(new QLabel(QStringLiteral("Interval (minutes, 0 = off)"), p), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Limit"), p), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Mail"), p), 0, 3);
-    const char *const checks[9] = {"Database usage higher than (%)", "Log usage higher than (%)",
+    const char *const checks[9] = {"Database usage higher than (%)",
+                                   "Log usage higher than (%)",
                                    "Outstanding requests to be answered",
                                    "Library has less scratch volumes than the server's setting",
-                                   "Sessions waiting for more than (minutes)", "Offline drives",
-                                   "Offline paths", "I/O errors",
+                                   "Sessions waiting for more than (minutes)",
+                                   "Offline drives",
+                                   "Offline paths",
+                                   "I/O errors",
                                    "Archive log filespace has less GB left than the server's setting"};
     for (int i = 0; i < 9; ++i) {
         auto *spin = new QSpinBox(p);
@@ -570,8 +582,8 @@ void Tglobsettings_f::buildaccounting()
 {
     QWidget *p = page(kPageNames[9]);
     auto *form = new QFormLayout(p);
-    const char *const labels[3] = {"Cost unit per GB in active-data pools :", "Cost unit per GB in primary pools :",
-                                   "Cost unit per GB in copy pools :"};
+    const char *const labels[3] = {"Cost unit per GB in active-data pools :",
+                                   "Cost unit per GB in primary pools :", "Cost unit per GB in copy pools :"};
     for (int i = 0; i < 3; ++i) {
         auto *spin = new QDoubleSpinBox(p);
         spin->setObjectName(QStringLiteral("int%1").arg(23 + i));
@@ -606,7 +618,8 @@ void Tglobsettings_f::buildwebcust()
     lay->addLayout(row);
     hg = new Theadgrid_f(p, this);
     hg->setObjectName(QStringLiteral("hg"));
-    hg->setcolumns({{QStringLiteral("User"), 120}, {QStringLiteral("Server"), 120}, {QStringLiteral("Domain"), 200}});
+    hg->setcolumns(
+        {{QStringLiteral("User"), 120}, {QStringLiteral("Server"), 120}, {QStringLiteral("Domain"), 200}});
     // Rows stay in list order: the row is the line of the list.
     hg->sortedgrid = false;
     lay->addWidget(hg, 1);
@@ -628,7 +641,8 @@ void Tglobsettings_f::localformshow()
     tracelog(QStringLiteral("Tglobsettings_f localformshow start"));
     m_col = pmytcol >= 0 ? pmytcol : currentcol;
     m_slot = mytservnum();
-    m_server = pmytserv.isEmpty() && m_slot >= 0 ? servarr.row(m_col)[m_slot].con(tservrec::conName) : pmytserv;
+    m_server =
+        pmytserv.isEmpty() && m_slot >= 0 ? servarr.row(m_col)[m_slot].con(tservrec::conName) : pmytserv;
 
     showpage(0);
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -646,7 +660,8 @@ void Tglobsettings_f::localformshow()
 
     // The labels name the server whose records the window holds.
     emailrecvlab->setText(QStringLiteral("E-mail receivers for ") + m_server + QStringLiteral(" only"));
-    butreportoneserver->setText(QStringLiteral("Build daily report now for ") + m_server + QStringLiteral(" only"));
+    butreportoneserver->setText(QStringLiteral("Build daily report now for ") + m_server +
+                                QStringLiteral(" only"));
 
     histtime->setCurrentIndex(korv::histtimeindex(set.dt(2)));
     korv::tagload(m_tags, korv::TagWindow::Global, records());
@@ -722,7 +737,8 @@ int Tglobsettings_f::savedata()
 {
     tracelog(QStringLiteral("Tglobsettings_f savedata start"));
     tsetrec next = set;
-    const QString problem = korv::tagsave(m_tags, korv::TagWindow::Global, {&next, nullptr, nullptr, nullptr, nullptr});
+    const QString problem =
+        korv::tagsave(m_tags, korv::TagWindow::Global, {&next, nullptr, nullptr, nullptr, nullptr});
     if (!problem.isEmpty()) {
         plat::showMessage(kError, problem);
         return proto::kRcRefused;
@@ -736,7 +752,8 @@ int Tglobsettings_f::savedata()
     int rc = korv::uploadrecord(next, m_col, m_slot, m_server);
     if (rc != 0) {
         if (rc != proto::kRcRefused)
-            plat::showMessage(kError, korv::savefailedtext(QStringLiteral("the upload of the global settings"), rc));
+            plat::showMessage(kError,
+                              korv::savefailedtext(QStringLiteral("the upload of the global settings"), rc));
         return rc;
     }
     set = next;
@@ -745,7 +762,8 @@ int Tglobsettings_f::savedata()
         memos[size_t(i)] = filters[size_t(i)]->toPlainText().split(u'\n');
     testcmd(u'B', korv::buildfilterlist(memos), {}, {}, {}, m_server, korv::Receiver{}, m_col, rc, this, 0);
     if (rc != 0)
-        plat::showMessage(kError, korv::savefailedtext(QStringLiteral("storing the message filter list"), rc));
+        plat::showMessage(kError,
+                          korv::savefailedtext(QStringLiteral("storing the message filter list"), rc));
     tracelog(QStringLiteral("Tglobsettings_f savedata end"));
     return rc;
 }
@@ -768,7 +786,8 @@ void Tglobsettings_f::buildreportClick(char which)
     if (!checksmtp() || savedata() != 0)
         return;
     int rc = 0;
-    testcmd(u'U', QString(QChar::fromLatin1(which)), {}, {}, {}, m_server, korv::Receiver{}, m_col, rc, this, 0);
+    testcmd(u'U', QString(QChar::fromLatin1(which)), {}, {}, {}, m_server, korv::Receiver{}, m_col, rc, this,
+            0);
 }
 
 void Tglobsettings_f::testmailbutClick()
@@ -776,13 +795,14 @@ void Tglobsettings_f::testmailbutClick()
     if (savedata() != 0)
         return;
     const std::optional<QString> to =
-        plat::ui().inputQuery(QStringLiteral("Send test mail"), QStringLiteral("Enter the receiver of the test mail"),
-                              QString(), false);
+        plat::ui().inputQuery(QStringLiteral("Send test mail"),
+                              QStringLiteral("Enter the receiver of the test mail"), QString(), false);
     if (!to || to->trimmed().isEmpty())
         return;
     plat::StringGrid reply;
     int rc = 0;
-    testcmd(u'U', QStringLiteral("M"), to->trimmed(), {}, {}, m_server, korv::Receiver::of(reply), m_col, rc, this, 0);
+    testcmd(u'U', QStringLiteral("M"), to->trimmed(), {}, {}, m_server, korv::Receiver::of(reply), m_col, rc,
+            this, 0);
     maillog->setPlainText(rc == 0 ? reply.cell(0, 0) : QString());
 }
 
@@ -816,8 +836,8 @@ void Tglobsettings_f::drepsavebutClick()
     next.setBol(g, tdreprec::bolActive, drepactive->isChecked());
     next.setComment(g, drepcomment->text().left(80));
     storeOptions(drepoptlist, next, g);
-    if (!next.setRecv(g, korv::joincommatext(memoLines(dreprecvmemo)))
-        || !nextloc.setRecv(g + 1, korv::joincommatext(memoLines(dreprecvlocalmemo)))) {
+    if (!next.setRecv(g, korv::joincommatext(memoLines(dreprecvmemo))) ||
+        !nextloc.setRecv(g + 1, korv::joincommatext(memoLines(dreprecvlocalmemo)))) {
         plat::showMessage(kError, kReceiversTooLong);
         return;
     }
@@ -891,7 +911,8 @@ void Tglobsettings_f::atsavebutClick()
 {
     tattrec next = att;
     const QString problem =
-        korv::tagsave(m_tags, korv::TagWindow::Global, {nullptr, &next, nullptr, nullptr, nullptr}, korv::TagSave::PeriodicChecks);
+        korv::tagsave(m_tags, korv::TagWindow::Global, {nullptr, &next, nullptr, nullptr, nullptr},
+                      korv::TagSave::PeriodicChecks);
     if (!problem.isEmpty()) {
         plat::showMessage(kError, problem);
         return;
@@ -909,7 +930,8 @@ void Tglobsettings_f::addtextselectChange(int item)
 {
     if (item < 0)
         return;
-    const korv::TextResult r = korv::readText('X', QStringLiteral("custtext%1.txt").arg(item), m_col, m_server);
+    const korv::TextResult r =
+        korv::readText('X', QStringLiteral("custtext%1.txt").arg(item), m_col, m_server);
     addtextmemo->setPlainText(r.text);
 }
 
@@ -976,8 +998,8 @@ void Tglobsettings_f::copyuserbutClick()
     const int r = hg->obj_as_int(0);
     if (r < 0 || r >= webusers.size())
         return;
-    const std::optional<QString> name =
-        plat::ui().inputQuery(QStringLiteral("Copy user"), QStringLiteral("Enter the name of the new user"), QString(), false);
+    const std::optional<QString> name = plat::ui().inputQuery(
+        QStringLiteral("Copy user"), QStringLiteral("Enter the name of the new user"), QString(), false);
     if (!name)
         return;
     const QString upper = name->trimmed().toUpper();
@@ -1003,9 +1025,9 @@ void Tglobsettings_f::deluserbutClick()
     const int r = hg->obj_as_int(0);
     if (r < 0 || r >= webusers.size())
         return;
-    if (plat::ui().messageBox(QStringLiteral("Attention"), QStringLiteral("Are you sure you wish to delete this user ?"),
-                              plat::Buttons::YesNo)
-        != plat::Answer::Yes)
+    if (plat::ui().messageBox(QStringLiteral("Attention"),
+                              QStringLiteral("Are you sure you wish to delete this user ?"),
+                              plat::Buttons::YesNo) != plat::Answer::Yes)
         return;
     webusers.removeAt(r);
     storewebusers();

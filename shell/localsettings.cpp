@@ -36,7 +36,8 @@ Tlocalsettings_f::Tlocalsettings_f(QWidget *owner, bool crosscap, int winnum)
     servlab->setObjectName(QStringLiteral("servlab"));
     right->addWidget(servlab);
 
-    auto *recv = new QGroupBox(QStringLiteral("Alert e-mail receivers (in addition to the global receivers)"), this);
+    auto *recv =
+        new QGroupBox(QStringLiteral("Alert e-mail receivers (in addition to the global receivers)"), this);
     auto *recvform = new QFormLayout(recv);
     Edit8 = new QLineEdit(recv);
     Edit8->setObjectName(QStringLiteral("Edit8"));
@@ -154,7 +155,8 @@ void Tlocalsettings_f::savebutClick()
     if (slot < 0)
         return;
     tlocsetrec next = loc;
-    const QString problem = korv::tagsave(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &next, nullptr, nullptr});
+    const QString problem =
+        korv::tagsave(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &next, nullptr, nullptr});
     if (!problem.isEmpty()) {
         plat::showMessage(QStringLiteral("Error"), problem);
         return;
@@ -165,7 +167,8 @@ void Tlocalsettings_f::savebutClick()
     QString step = QStringLiteral("the upload of the settings of ") + name;
     if (rc == 0) {
         loc = next;
-        rc = korv::storeText('A', {}, nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n")), m_col, name);
+        rc = korv::storeText('A', {}, nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n")), m_col,
+                             name);
         step = QStringLiteral("storing the excluded nodes of ") + name;
     }
     QGuiApplication::restoreOverrideCursor();

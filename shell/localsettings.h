@@ -3,8 +3,8 @@
 // nodes excluded from reporting of one server of the collector, chosen in the window's list.
 // The record is read from and uploaded to the chosen server's own slot.
 
-#include "core/tagbind.h"
 #include "core/jform.h"
+#include "core/tagbind.h"
 #include "wire/setrecs.h"
 
 class QLabel;

@@ -67,9 +67,10 @@ QString webuserproblem(const WebUser &u)
         {&u.user, "Userid"}, {&u.password, "Password"}, {&u.server, "TSM Server"}, {&u.domains, "Domain(s)"}};
     for (const auto &[text, name] : fields) {
         for (QChar c : *text) {
-            if (c == QChar(kCurrency) || c.category() == QChar::Other_Control || c == QChar::LineSeparator
-                || c == QChar::ParagraphSeparator)
-                return QStringLiteral("\"%1\" must not hold the character \"%2\", line breaks or control characters")
+            if (c == QChar(kCurrency) || c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator)
+                return QStringLiteral(
+                           "\"%1\" must not hold the character \"%2\", line breaks or control characters")
                     .arg(QLatin1String(name), QString(QChar(kCurrency)));
         }
     }
@@ -113,8 +114,8 @@ int consolidatedcount(const std::array<bool, 31> &flags, const tservrow &servers
 
 QString servselbuttext(int count)
 {
-    return QStringLiteral("Select server(s)...") + QString(10, u' ') + QString::number(count)
-           + QStringLiteral(" selected");
+    return QStringLiteral("Select server(s)...") + QString(10, u' ') + QString::number(count) +
+           QStringLiteral(" selected");
 }
 
 int histtimeindex(double dt)
@@ -141,8 +142,9 @@ QString sortlines(const QString &text)
     QStringList lines = QString(text).remove(u'\r').split(u'\n');
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     return lines.join(u'\n');
 }
 

@@ -17,22 +17,26 @@ namespace korv {
 
 void registersettingswindows()
 {
-    registerwindow({QStringLiteral("Tglobsettings_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tglobsettings_f(owner, crosscap, win); },
-                    true,
-                    {}});
-    registerwindow({QStringLiteral("Tlocalsettings_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tlocalsettings_f(owner, crosscap, win); },
-                    true,
-                    {}});
-    registerwindow({QStringLiteral("Tvieweropts_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tvieweropts_f(owner, crosscap, win); },
-                    true,
-                    {}});
-    registerwindow({QStringLiteral("Tsslcert_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tsslcert_f(owner, crosscap, win); },
-                    true,
-                    {}});
+    registerwindow(
+        {QStringLiteral("Tglobsettings_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tglobsettings_f(owner, crosscap, win); },
+         true,
+         {}});
+    registerwindow(
+        {QStringLiteral("Tlocalsettings_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tlocalsettings_f(owner, crosscap, win); },
+         true,
+         {}});
+    registerwindow(
+        {QStringLiteral("Tvieweropts_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tvieweropts_f(owner, crosscap, win); },
+         true,
+         {}});
+    registerwindow(
+        {QStringLiteral("Tsslcert_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tsslcert_f(owner, crosscap, win); },
+         true,
+         {}});
     registerwindow({QStringLiteral("Ttest_f"),
                     [](QWidget *owner, bool crosscap, int win) { return new Ttest_f(owner, crosscap, win); },
                     true,
@@ -47,8 +51,7 @@ void registersettingswindows()
         return new Tdrepservsel_f(owner, flags, -1);
     };
     registerwindow({QStringLiteral("Tdrepservsel_f"),
-                    [](QWidget *owner, bool, int) { return new Tdrepservsel_f(owner, {}, -1); },
-                    false,
+                    [](QWidget *owner, bool, int) { return new Tdrepservsel_f(owner, {}, -1); }, false,
                     servsel});
 
     // The small dialogs save collector data (or nothing) rather than send ISP commands.
@@ -67,11 +70,15 @@ void registersettingswindows()
     SmokeRecipe specrecv;
     specrecv.savesonly = true;
     specrecv.values = {{QStringLiteral("editor"), QStringLiteral("ANR8944E=smoke@example.net")}};
-    registerdialog({QStringLiteral("Tspecmsgrecv_f"), [](QWidget *owner) { return new Tspecmsgrecv_f(owner); }, {},
+    registerdialog({QStringLiteral("Tspecmsgrecv_f"),
+                    [](QWidget *owner) { return new Tspecmsgrecv_f(owner); },
+                    {},
                     specrecv});
     SmokeRecipe verscheck;
     verscheck.savesonly = true;
-    registerdialog({QStringLiteral("Tverscheck_f"), [](QWidget *owner) { return new Tverscheck_f(owner); }, {},
+    registerdialog({QStringLiteral("Tverscheck_f"),
+                    [](QWidget *owner) { return new Tverscheck_f(owner); },
+                    {},
                     verscheck});
 }
 

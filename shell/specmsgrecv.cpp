@@ -22,8 +22,11 @@ const korv::DialogControl kControls[] = {
     {.name = "editor", .kind = Memo},
 };
 // clang-format on
-const korv::DialogSpec kSpec{.caption = "Specific message receiver editing", .controls = kControls, .ok = "&Ok",
-                             .cancel = "&Cancel", .helppanel = false};
+const korv::DialogSpec kSpec{.caption = "Specific message receiver editing",
+                             .controls = kControls,
+                             .ok = "&Ok",
+                             .cancel = "&Cancel",
+                             .helppanel = false};
 
 const char kExplanation[] =
     "When one of the messages below occurs, a mail is sent to the address(es) given for it.\n"
@@ -54,7 +57,8 @@ Tspecmsgrecv_f::Tspecmsgrecv_f(QWidget *owner)
     note->setWordWrap(true);
     addabove(note);
     editor = qobject_cast<QPlainTextEdit *>(control("editor"));
-    TButton *sort = korv::addbutton(buttonbox, QStringLiteral("Sort"), "sortbut", QDialogButtonBox::ActionRole);
+    TButton *sort =
+        korv::addbutton(buttonbox, QStringLiteral("Sort"), "sortbut", QDialogButtonBox::ActionRole);
     connect(sort, &QPushButton::clicked, this, &Tspecmsgrecv_f::sortbutClick);
 }
 
@@ -64,8 +68,8 @@ void Tspecmsgrecv_f::FormShow()
     QByteArray raw;
     int rc = 0;
     // The whole file: a longer text must not come back cut and be stored cut.
-    testcmd(u'X', QStringLiteral("Z"), QStringLiteral("A"), QLatin1String(korv::kSpecMsgRecvFile), {}, mytserv,
-            korv::Receiver::of(raw, proto::kMaxReplyLen), mytcol, rc, nullptr, 0);
+    testcmd(u'X', QStringLiteral("Z"), QStringLiteral("A"), QLatin1String(korv::kSpecMsgRecvFile), {},
+            mytserv, korv::Receiver::of(raw, proto::kMaxReplyLen), mytcol, rc, nullptr, 0);
     loaded = rc == 0;
     const qsizetype nul = raw.indexOf('\0');
     editor->setPlainText(plat::cp1252::decode(nul >= 0 ? raw.left(nul) : raw).remove(u'\r'));

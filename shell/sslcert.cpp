@@ -76,9 +76,12 @@ Tsslcert_f::Tsslcert_f(QWidget *owner, bool crosscap, int winnum)
     top->addWidget(db);
     auto *cert = new QGroupBox(QStringLiteral("Single server certificate"), this);
     auto *cl = new QGridLayout(cert);
-    cl->addWidget(button(cert, "Add certificate for server :", "addcertbut", &Tsslcert_f::addcertbutClick), 0, 0);
-    cl->addWidget(button(cert, "Delete certificate for server :", "delcertbut", &Tsslcert_f::delcertbutClick), 1, 0);
-    cl->addWidget(button(cert, "Show certificate details for :", "detailsbut", &Tsslcert_f::detailsbutClick), 2, 0);
+    cl->addWidget(button(cert, "Add certificate for server :", "addcertbut", &Tsslcert_f::addcertbutClick), 0,
+                  0);
+    cl->addWidget(button(cert, "Delete certificate for server :", "delcertbut", &Tsslcert_f::delcertbutClick),
+                  1, 0);
+    cl->addWidget(button(cert, "Show certificate details for :", "detailsbut", &Tsslcert_f::detailsbutClick),
+                  2, 0);
     servselect = new QComboBox(cert);
     servselect->setObjectName(QStringLiteral("servselect"));
     cl->addWidget(servselect, 0, 1, 3, 1);
@@ -91,14 +94,16 @@ Tsslcert_f::Tsslcert_f(QWidget *owner, bool crosscap, int winnum)
     cl->addWidget(bit256, 3, 1);
     top->addWidget(cert);
     auto *note = new QLabel(
-        QStringLiteral("Please set any TSM servers using SSL offline while manipulating their certificates"), this);
+        QStringLiteral("Please set any TSM servers using SSL offline while manipulating their certificates"),
+        this);
     note->setWordWrap(true);
     outer->addWidget(note);
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("memo"));
     memo->setReadOnly(true);
     outer->addWidget(memo, 1);
-    outer->addWidget(button(this, "Prereq's for using SSL", "butprereq", &Tsslcert_f::butprereqClick), 0, Qt::AlignLeft);
+    outer->addWidget(button(this, "Prereq's for using SSL", "butprereq", &Tsslcert_f::butprereqClick), 0,
+                     Qt::AlignLeft);
 }
 
 void Tsslcert_f::localformshow()
@@ -144,8 +149,8 @@ bool Tsslcert_f::probe(const QString &selector, const QString &file)
 {
     QByteArray raw;
     int rc = 0;
-    testcmd(u'X', QStringLiteral("Z"), QStringLiteral("E"), selector, file, m_server, korv::Receiver::of(raw, 16),
-            m_col, rc, this, 0);
+    testcmd(u'X', QStringLiteral("Z"), QStringLiteral("E"), selector, file, m_server,
+            korv::Receiver::of(raw, 16), m_col, rc, this, 0);
     return rc == 0 && !raw.isEmpty() && raw.at(0) != 0;
 }
 
@@ -172,8 +177,7 @@ void Tsslcert_f::deletebutClick()
     }
     if (plat::ui().messageBox(QStringLiteral("Attention"),
                               QStringLiteral("Are you absolutely sure you want to delete the database ?"),
-                              plat::Buttons::YesNo)
-        != plat::Answer::Yes)
+                              plat::Buttons::YesNo) != plat::Answer::Yes)
         return;
     add(QStringLiteral("Deleting database..."));
     doit(QStringLiteral("3"), {});
@@ -215,7 +219,8 @@ void Tsslcert_f::addcertbutClick()
         return;
     }
     add(QStringLiteral("There is no certificate file."));
-    add(QStringLiteral("You must obtain the certificate file (") + file + QStringLiteral(") from the ISP server"));
+    add(QStringLiteral("You must obtain the certificate file (") + file +
+        QStringLiteral(") from the ISP server"));
     add(QStringLiteral("and then place it in that servers data directory on the collector server :"));
     add(u'(' + colfolder + server + u')');
     add(QString());

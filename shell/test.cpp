@@ -73,7 +73,8 @@ void Ttest_f::do_test()
         add(QStringLiteral("Testing server : ") + name);
         plat::StringGrid reply;
         rc = 0;
-        testcmd(u'C', QStringLiteral("q stat"), {}, {}, {}, name, korv::Receiver::of(reply), col, rc, this, 0);
+        testcmd(u'C', QStringLiteral("q stat"), {}, {}, {}, name, korv::Receiver::of(reply), col, rc, this,
+                0);
         add(korv::conntestline(rc, name, admin));
     }
     add(QStringLiteral(" "));

@@ -226,12 +226,14 @@ bool Tverscheck_f::checkfornew()
     availcol->setText(QStringLiteral("Available version : %1 (%2)").arg(info->col, released));
 
     bool upgrade = false;
-    const QString latest = QStringLiteral("You have the latest level installed, there is no need to upgrade.");
+    const QString latest =
+        QStringLiteral("You have the latest level installed, there is no need to upgrade.");
     for (int c = 0; c < tcolarr::userCount; ++c) {
         const colrec &rec = colarr[c];
         if (!rec.inuse())
             continue;
-        colmemo->appendPlainText(QStringLiteral("--------------- ") + rec.name() + QStringLiteral(" ---------------"));
+        colmemo->appendPlainText(QStringLiteral("--------------- ") + rec.name() +
+                                 QStringLiteral(" ---------------"));
         if (!rec.online()) {
             colmemo->appendPlainText(QStringLiteral("Not online and cannot be checked"));
             continue;

@@ -9,8 +9,8 @@
 #include "wire/globmod.h"
 #include "wire/utils.h"
 
-#include <QColorDialog>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -26,9 +26,9 @@
 
 namespace {
 
-const char16_t *const kColourNames[11] = {u"Error",         u"Warning",          u"Severe",          u"Special-1",
-                                          u"Special-2",     u"Special-3",        u"Special-4",       u"Schedule success",
-                                          u"Schedule missed", u"Schedule failed", u"Default"};
+const char16_t *const kColourNames[11] = {
+    u"Error",     u"Warning",          u"Severe",          u"Special-1",       u"Special-2", u"Special-3",
+    u"Special-4", u"Schedule success", u"Schedule missed", u"Schedule failed", u"Default"};
 
 QString dataFolder()
 {
@@ -91,8 +91,8 @@ Tvieweropts_f::PathPicker &Tvieweropts_f::pathpicker()
 {
     static PathPicker p = [](QWidget *parent, bool folder, const QString &preset) {
         if (folder)
-            return QFileDialog::getExistingDirectory(parent, QStringLiteral("Directory in which to place locally generated reports"),
-                                                     preset);
+            return QFileDialog::getExistingDirectory(
+                parent, QStringLiteral("Directory in which to place locally generated reports"), preset);
         // Any program will do: there is no "*.exe" on this system.
         return QFileDialog::getOpenFileName(parent, QString(), preset);
     };
@@ -129,8 +129,8 @@ Tvieweropts_f::Tvieweropts_f(QWidget *owner, bool crosscap, int winnum)
     auto *initial = new QComboBox(windows);
     initial->setObjectName(QStringLiteral("tag304"));
     initial->addItems({QStringLiteral("No update"), QStringLiteral("1 minute"), QStringLiteral("2 minutes"),
-                       QStringLiteral("5 minutes"), QStringLiteral("10 minutes"), QStringLiteral("15 minutes"),
-                       QStringLiteral("30 minutes"), QStringLiteral("1 hour")});
+                       QStringLiteral("5 minutes"), QStringLiteral("10 minutes"),
+                       QStringLiteral("15 minutes"), QStringLiteral("30 minutes"), QStringLiteral("1 hour")});
     wf->addRow(QStringLiteral("Initial autoupdate setting:"), initial);
     add(initial, 304);
     check(wf, "Show navigator window", 226);
@@ -184,7 +184,8 @@ Tvieweropts_f::Tvieweropts_f(QWidget *owner, bool crosscap, int winnum)
         mf->addRow(QLatin1String(label), row);
         return but;
     };
-    QPushButton *dirbut = browse(savedir, "savedir", "savedirbrowse", "Folder for locally generated reports :");
+    QPushButton *dirbut =
+        browse(savedir, "savedir", "savedirbrowse", "Folder for locally generated reports :");
     QPushButton *edbut = browse(editor, "editor", "editorbrowse", "Preferred text editor :");
     winconfig = new QComboBox(misc);
     winconfig->setObjectName(QStringLiteral("winconfig"));
@@ -282,7 +283,8 @@ void Tvieweropts_f::editorbrowseClick()
 void Tvieweropts_f::okbutClick()
 {
     tviewopts next = opts();
-    const QString problem = korv::tagsave(m_tags, korv::TagWindow::Viewer, {nullptr, nullptr, nullptr, &next, nullptr});
+    const QString problem =
+        korv::tagsave(m_tags, korv::TagWindow::Viewer, {nullptr, nullptr, nullptr, &next, nullptr});
     if (!problem.isEmpty()) {
         plat::showMessage(QStringLiteral("Error"), problem);
         return;

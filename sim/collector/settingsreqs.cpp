@@ -10,7 +10,10 @@ namespace sim {
 
 namespace {
 
-CollectorReply answer(int code) { return CollectorReply{code, QByteArray()}; }
+CollectorReply answer(int code)
+{
+    return CollectorReply{code, QByteArray()};
+}
 
 CollectorReply text(const QStringList &lines, int code = colrc::ok)
 {
@@ -22,7 +25,8 @@ void logMail(Collector &col, const QString &line)
     const FileStore store = col.files(Area::Settings);
     const QString name = QStringLiteral("maillog.txt");
     QByteArray log = store.read(name).value_or(QByteArray());
-    log += plat::cp1252::encode(Collector::now().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss ")) + line) + "\r\n";
+    log += plat::cp1252::encode(Collector::now().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss ")) + line) +
+           "\r\n";
     store.write(name, log);
 }
 
@@ -56,8 +60,12 @@ CollectorReply testMail(Collector &col, const proto::DecodedRequest &req)
         return text(out);
     }
     const QString helo = set.str(10).trimmed().isEmpty() ? QStringLiteral("KORVANE") : set.str(10).trimmed();
-    const QString from = set.str(11).trimmed().isEmpty() ? QStringLiteral("korvane@") + host : set.str(11).trimmed();
-    out << QStringLiteral("Connecting to %1 port %2 %3").arg(host).arg(port).arg(set.bol(51) ? QStringLiteral("(IPv6)") : QStringLiteral("(IPv4)"))
+    const QString from =
+        set.str(11).trimmed().isEmpty() ? QStringLiteral("korvane@") + host : set.str(11).trimmed();
+    out << QStringLiteral("Connecting to %1 port %2 %3")
+               .arg(host)
+               .arg(port)
+               .arg(set.bol(51) ? QStringLiteral("(IPv6)") : QStringLiteral("(IPv4)"))
         << QStringLiteral("<< 220 %1 ESMTP ready").arg(host) << QStringLiteral(">> EHLO %1").arg(helo)
         << QStringLiteral("<< 250-%1 Hello %2").arg(host, helo) << QStringLiteral("<< 250 AUTH LOGIN PLAIN");
     if (set.bol(1))
@@ -66,9 +74,10 @@ CollectorReply testMail(Collector &col, const proto::DecodedRequest &req)
             << QStringLiteral("<< 334 UGFzc3dvcmQ6") << QStringLiteral(">> ********")
             << QStringLiteral("<< 235 2.7.0 Authentication successful");
     out << QStringLiteral(">> MAIL FROM:<%1>").arg(from) << QStringLiteral("<< 250 2.1.0 Ok")
-        << QStringLiteral(">> RCPT TO:<%1>").arg(to) << QStringLiteral("<< 250 2.1.5 Ok") << QStringLiteral(">> DATA")
-        << QStringLiteral("<< 354 End data with <CR><LF>.<CR><LF>") << QStringLiteral(">> Subject: Test mail from the collector")
-        << QStringLiteral(">> .") << QStringLiteral("<< 250 2.0.0 Ok: queued") << QStringLiteral(">> QUIT")
+        << QStringLiteral(">> RCPT TO:<%1>").arg(to) << QStringLiteral("<< 250 2.1.5 Ok")
+        << QStringLiteral(">> DATA") << QStringLiteral("<< 354 End data with <CR><LF>.<CR><LF>")
+        << QStringLiteral(">> Subject: Test mail from the collector") << QStringLiteral(">> .")
+        << QStringLiteral("<< 250 2.0.0 Ok: queued") << QStringLiteral(">> QUIT")
         << QStringLiteral("<< 221 2.0.0 Bye") << QStringLiteral("Mail sent to %1").arg(to);
     logMail(col, QStringLiteral("Test mail sent to %1 through %2").arg(to, host));
     return text(out);
@@ -131,7 +140,8 @@ CollectorReply keyDatabase(Collector &col, const proto::DecodedRequest &req)
         const bool wide = action == QLatin1String("8");
         const QString file = wide ? QStringLiteral("cert256.arm") : QStringLiteral("cert.arm");
         if (!col.files(Area::Server, slot).exists(file))
-            return text({QStringLiteral("The file %1 of server %2 was not found").arg(file, server)}, colrc::badParameter);
+            return text({QStringLiteral("The file %1 of server %2 was not found").arg(file, server)},
+                        colrc::badParameter);
         if (found != labels.end())
             labels.erase(found);
         labels.append(server + (wide ? QStringLiteral(" 256") : QStringLiteral(" 128")));
@@ -139,14 +149,16 @@ CollectorReply keyDatabase(Collector &col, const proto::DecodedRequest &req)
         return text({QStringLiteral("Certificate for server %1 added").arg(server)});
     }
     if (found == labels.end())
-        return text({QStringLiteral("There is no certificate for server %1").arg(server)}, colrc::badParameter);
+        return text({QStringLiteral("There is no certificate for server %1").arg(server)},
+                    colrc::badParameter);
     if (action == QLatin1String("6")) {
         labels.erase(found);
         files.write(kdb, plat::cp1252::encode(labels.join(u'\n')));
         return text({QStringLiteral("Certificate for server %1 deleted").arg(server)});
     }
     if (action == QLatin1String("7")) {
-        return text({QStringLiteral("Label : %1").arg(server), QStringLiteral("Key size : %1 bit").arg(found->section(u' ', 1, 1)),
+        return text({QStringLiteral("Label : %1").arg(server),
+                     QStringLiteral("Key size : %1 bit").arg(found->section(u' ', 1, 1)),
                      QStringLiteral("Subject : CN=%1").arg(col.server(slot).con(tservrec::conHost)),
                      QStringLiteral("Trusted : Yes")});
     }
@@ -207,19 +219,25 @@ void setupSettingsDemo(Collector &col)
     col.storeRecord('K', -1, cons.bytes());
 
     const FileStore settingsFiles = col.files(Area::Settings);
-    const QString sep1 = QStringLiteral("\u00A41"), sep2 = QStringLiteral("\u00A42"), sep3 = QStringLiteral("\u00A43");
+    const QString sep1 = QStringLiteral("\u00A41"), sep2 = QStringLiteral("\u00A42"),
+                  sep3 = QStringLiteral("\u00A43");
     settingsFiles.write(QStringLiteral("webusers.txt"),
-                        plat::cp1252::encode(QStringLiteral("HELPDESK") + sep1 + QStringLiteral("help4u") + sep2
-                                             + QStringLiteral("PROD01") + sep3 + QStringLiteral("STANDARD\r\n")
-                                             + QStringLiteral("DBTEAM") + sep1 + QStringLiteral("db2team") + sep2
-                                             + QStringLiteral("PROD02") + sep3 + QStringLiteral("STANDARD")));
-    settingsFiles.write(QStringLiteral("messagefilter.txt"),
-                        QByteArrayLiteral("AANR2034E\r\nBANR1381W\r\nCANR8944E Hardware or media error\r\nEANR0985I"));
+                        plat::cp1252::encode(QStringLiteral("HELPDESK") + sep1 + QStringLiteral("help4u") +
+                                             sep2 + QStringLiteral("PROD01") + sep3 +
+                                             QStringLiteral("STANDARD\r\n") + QStringLiteral("DBTEAM") +
+                                             sep1 + QStringLiteral("db2team") + sep2 +
+                                             QStringLiteral("PROD02") + sep3 + QStringLiteral("STANDARD")));
+    settingsFiles.write(
+        QStringLiteral("messagefilter.txt"),
+        QByteArrayLiteral("AANR2034E\r\nBANR1381W\r\nCANR8944E Hardware or media error\r\nEANR0985I"));
     const FileStore files = col.files(Area::Files);
-    files.write(QStringLiteral("specmsgrecv.txt"), QByteArrayLiteral("ANR8944E=storage@example.net\r\n"
-                                                                       "ANR1401E=storage@example.net,ops@example.net"));
-    files.write(QStringLiteral("custtext0.txt"), QByteArrayLiteral("Questions about this report: ops@example.net"));
-    col.files(Area::Server, 0).write(QStringLiteral("cert.arm"), QByteArrayLiteral("-----BEGIN CERTIFICATE-----"));
+    files.write(QStringLiteral("specmsgrecv.txt"),
+                QByteArrayLiteral("ANR8944E=storage@example.net\r\n"
+                                  "ANR1401E=storage@example.net,ops@example.net"));
+    files.write(QStringLiteral("custtext0.txt"),
+                QByteArrayLiteral("Questions about this report: ops@example.net"));
+    col.files(Area::Server, 0)
+        .write(QStringLiteral("cert.arm"), QByteArrayLiteral("-----BEGIN CERTIFICATE-----"));
 }
 
 } // namespace sim

@@ -3,6 +3,7 @@
 // settings of another server, failed uploads, the web users and texts, the connection test,
 // the SSL key database and the version check; and their rules without widgets.
 
+#include "core/startup.h"
 #include "display/comboframe.h"
 #include "display/headgrid.h"
 #include "platform/cp1252.h"
@@ -10,14 +11,13 @@
 #include "shell/edwebuser.h"
 #include "shell/globsettings.h"
 #include "shell/localsettings.h"
+#include "shell/mainform.h"
 #include "shell/setlogic.h"
 #include "shell/specmsgrecv.h"
 #include "shell/sslcert.h"
 #include "shell/test.h"
-#include "shell/mainform.h"
 #include "shell/verscheck.h"
 #include "shell/vieweropts.h"
-#include "core/startup.h"
 #include "sim/collector/ispserver.h"
 #include "sim/collector/settingsreqs.h"
 #include "tests/support/cleanstate.h"
@@ -127,19 +127,36 @@ struct PageCase
     std::function<void(Tglobsettings_f &)> shows; // after reopening
 };
 
-constexpr qsizetype strAt(int i) { return (i - 1) * 81; }
-constexpr qsizetype intAt(int i) { return 1620 + (i - 1) * 4; }
-constexpr qsizetype bolAt(int i) { return 2020 + (i - 1); }
-constexpr qsizetype dtAt(int i) { return 2120 + (i - 1) * 8; }
+constexpr qsizetype strAt(int i)
+{
+    return (i - 1) * 81;
+}
+constexpr qsizetype intAt(int i)
+{
+    return 1620 + (i - 1) * 4;
+}
+constexpr qsizetype bolAt(int i)
+{
+    return 2020 + (i - 1);
+}
+constexpr qsizetype dtAt(int i)
+{
+    return 2120 + (i - 1) * 8;
+}
 
-void ok(Tglobsettings_f &w) { w.okbutClick(); }
+void ok(Tglobsettings_f &w)
+{
+    w.okbutClick();
+}
 
 TEST_F(Settings, EachPageOfTheGlobalSettingsIsStoredWithOnlyItsFieldChanged)
 {
     const PageCase cases[] = {
-        {"dailyreplimits", 'A', intAt(3), 4, [](auto &w) { tag<QLineEdit>(w, 103)->setText(QStringLiteral("87")); }, ok, false,
+        {"dailyreplimits", 'A', intAt(3), 4,
+         [](auto &w) { tag<QLineEdit>(w, 103)->setText(QStringLiteral("87")); }, ok, false,
          [](auto &w) { EXPECT_EQ(tag<QLineEdit>(w, 103)->text(), QStringLiteral("87")); }},
-        {"dailyreptimings", 'A', intAt(35), 4, [](auto &w) { tag<QComboBox>(w, 735)->setCurrentIndex(9); }, ok, false,
+        {"dailyreptimings", 'A', intAt(35), 4, [](auto &w) { tag<QComboBox>(w, 735)->setCurrentIndex(9); },
+         ok, false,
          [](auto &w) { EXPECT_EQ(tag<QComboBox>(w, 735)->currentText(), QStringLiteral("09:00")); }},
         {"dailyreponeperserver", 'I', 1206 * 2, 81,
          [](auto &w) {
@@ -147,22 +164,28 @@ TEST_F(Settings, EachPageOfTheGlobalSettingsIsStoredWithOnlyItsFieldChanged)
              w.drepcomment->setText(QStringLiteral("Night shift"));
          },
          [](auto &w) { w.drepsavebutClick(); }, true,
-         [](auto &w) { EXPECT_EQ(w.drepgrouplist->item(2)->text(), QStringLiteral("Group 3 (Night shift)")); }},
-        {"dailyrepconsolidated", 'K', 1105 + 34, 1, [](auto &w) { w.cdrepoptlist->item(13)->setCheckState(Qt::Checked); },
+         [](auto &w) {
+             EXPECT_EQ(w.drepgrouplist->item(2)->text(), QStringLiteral("Group 3 (Night shift)"));
+         }},
+        {"dailyrepconsolidated", 'K', 1105 + 34, 1,
+         [](auto &w) { w.cdrepoptlist->item(13)->setCheckState(Qt::Checked); },
          [](auto &w) { w.cdrepsavebutClick(); }, true,
          [](auto &w) { EXPECT_EQ(w.cdrepoptlist->item(13)->checkState(), Qt::Checked); }},
-        {"mail", 'A', strAt(1), 81, [](auto &w) { tag<QLineEdit>(w, 301)->setText(QStringLiteral("mail.example.org")); },
-         ok, false, [](auto &w) { EXPECT_EQ(tag<QLineEdit>(w, 301)->text(), QStringLiteral("mail.example.org")); }},
+        {"mail", 'A', strAt(1), 81,
+         [](auto &w) { tag<QLineEdit>(w, 301)->setText(QStringLiteral("mail.example.org")); }, ok, false,
+         [](auto &w) { EXPECT_EQ(tag<QLineEdit>(w, 301)->text(), QStringLiteral("mail.example.org")); }},
         {"messages", 'A', bolAt(52), 1, [](auto &w) { w.radiotext->setChecked(true); }, ok, false,
          [](auto &w) { EXPECT_TRUE(w.radiotext->isChecked()); }},
         {"misc", 'A', dtAt(2), 8, [](auto &w) { w.histtime->setCurrentIndex(3); }, ok, false,
          [](auto &w) { EXPECT_EQ(w.histtime->currentText(), QStringLiteral("03:30")); }},
         {"perchecks", 'J', 2 * 32 + 16, 4, [](auto &w) { tag<QSpinBox>(w, 502)->setValue(45); },
-         [](auto &w) { w.atsavebutClick(); }, true, [](auto &w) { EXPECT_EQ(tag<QSpinBox>(w, 502)->value(), 45); }},
+         [](auto &w) { w.atsavebutClick(); }, true,
+         [](auto &w) { EXPECT_EQ(tag<QSpinBox>(w, 502)->value(), 45); }},
         {"accounting", 'A', intAt(24), 4, [](auto &w) { w.accounting[1]->setValue(12.34); }, ok, false,
          [](auto &w) { EXPECT_DOUBLE_EQ(w.accounting[1]->value(), 12.34); }},
-        {"webcust", 'A', intAt(14), 4, [](auto &w) { tag<QLineEdit>(w, 114)->setText(QStringLiteral("8443")); }, ok,
-         false, [](auto &w) { EXPECT_EQ(tag<QLineEdit>(w, 114)->text(), QStringLiteral("8443")); }},
+        {"webcust", 'A', intAt(14), 4,
+         [](auto &w) { tag<QLineEdit>(w, 114)->setText(QStringLiteral("8443")); }, ok, false,
+         [](auto &w) { EXPECT_EQ(tag<QLineEdit>(w, 114)->text(), QStringLiteral("8443")); }},
     };
     for (const PageCase &c : cases) {
         SCOPED_TRACE(c.page);
@@ -198,9 +221,10 @@ TEST_F(Settings, FilterListAndAdditionalTextsAreKeptWhole)
     EXPECT_EQ(w->filters[2]->toPlainText(), QStringLiteral("ANR8944E Hardware or media error"));
     w->filters[3]->setPlainText(longline + QStringLiteral("\nab\n"));
     w->okbutClick();
-    const QString stored = plat::cp1252::decode(col().files(sim::Area::Settings).read(QStringLiteral("messagefilter.txt")).value());
-    EXPECT_EQ(stored, QStringLiteral("AANR2034E\r\nBANR1381W\r\nCANR8944E Hardware or media error\r\nD") + longline
-                          + QStringLiteral("\r\nEANR0985I"));
+    const QString stored = plat::cp1252::decode(
+        col().files(sim::Area::Settings).read(QStringLiteral("messagefilter.txt")).value());
+    EXPECT_EQ(stored, QStringLiteral("AANR2034E\r\nBANR1381W\r\nCANR8944E Hardware or media error\r\nD") +
+                          longline + QStringLiteral("\r\nEANR0985I"));
     flush();
 
     // An additional text is stored; emptied, its file is removed.
@@ -211,7 +235,8 @@ TEST_F(Settings, FilterListAndAdditionalTextsAreKeptWhole)
     EXPECT_TRUE(w->addtextmemo->toPlainText().isEmpty());
     w->addtextmemo->setPlainText(QStringLiteral("Tapes leave on Fridays"));
     w->addtextsavebutClick();
-    EXPECT_EQ(col().files(sim::Area::Files).read(QStringLiteral("custtext11.txt")).value(), QByteArray("Tapes leave on Fridays"));
+    EXPECT_EQ(col().files(sim::Area::Files).read(QStringLiteral("custtext11.txt")).value(),
+              QByteArray("Tapes leave on Fridays"));
     w->addtextmemo->clear();
     const qsizetype sent = demo.rec->requests().size();
     w->addtextsavebutClick();
@@ -282,7 +307,9 @@ TEST_F(Settings, AFailedUploadIsNeverReportedAsSaved)
     tag<QSpinBox>(*w, 500)->setValue(15);
     ui.answer(plat::Answer::Ok);
     w->atsavebutClick();
-    EXPECT_EQ(texts(ui), QStringList{QStringLiteral("Error: ") + korv::savefailedtext(QStringLiteral("the upload of the periodic checks"), 12)});
+    EXPECT_EQ(texts(ui),
+              QStringList{QStringLiteral("Error: ") +
+                          korv::savefailedtext(QStringLiteral("the upload of the periodic checks"), 12)});
     EXPECT_EQ(col().record('J', -1), before);
 
     // The global record fails: OK keeps the window open and says which step failed.
@@ -302,14 +329,15 @@ TEST_F(Settings, WebUsersAreAddedCopiedEditedAndDeleted)
     QPointer<Tglobsettings_f> w = openglobal();
     ASSERT_EQ(w->hg->rowcount(), 2);
     auto stored = [&] {
-        return korv::webuserlines(plat::cp1252::decode(col().files(sim::Area::Settings).read(QStringLiteral("webusers.txt")).value()));
+        return korv::webuserlines(plat::cp1252::decode(
+            col().files(sim::Area::Settings).read(QStringLiteral("webusers.txt")).value()));
     };
     // Copy "bob" of the first line.
     w->hg->selectrow(0);
     ui.answerInput(QStringLiteral("bob"));
     w->copyuserbutClick();
-    EXPECT_EQ(stored().value(2), QStringLiteral("BOB") + kSep1 + QStringLiteral("help4u") + kSep2
-                                     + QStringLiteral("PROD01") + kSep3 + QStringLiteral("STANDARD"));
+    EXPECT_EQ(stored().value(2), QStringLiteral("BOB") + kSep1 + QStringLiteral("help4u") + kSep2 +
+                                     QStringLiteral("PROD01") + kSep3 + QStringLiteral("STANDARD"));
     // The same name again is refused.
     ui.answerInput(QStringLiteral("BOB"));
     ui.answer(plat::Answer::Ok);
@@ -328,8 +356,8 @@ TEST_F(Settings, WebUsersAreAddedCopiedEditedAndDeleted)
 TEST_F(Settings, TheWebUserDialogKeepsTheNameAndRefusesSeparators)
 {
     testsupport::DrivingUi driving(ui);
-    const QString line = QStringLiteral("HELPDESK") + kSep1 + QStringLiteral("help4u") + kSep2 + QStringLiteral("PROD01")
-                         + kSep3 + QStringLiteral("STANDARD");
+    const QString line = QStringLiteral("HELPDESK") + kSep1 + QStringLiteral("help4u") + kSep2 +
+                         QStringLiteral("PROD01") + kSep3 + QStringLiteral("STANDARD");
     std::optional<QString> result;
     driving.drive(QString(), [](QDialog *d) {
         auto *dlg = qobject_cast<Tedwebuser_f *>(d);
@@ -347,8 +375,8 @@ TEST_F(Settings, TheWebUserDialogKeepsTheNameAndRefusesSeparators)
     result = korv::runedwebuser(nullptr, line, -1, QStringLiteral("PROD01"));
     ASSERT_TRUE(result);
     EXPECT_TRUE(texts(ui).value(0).startsWith(QStringLiteral("Error: \"Password\" must not hold")));
-    EXPECT_EQ(*result, QStringLiteral("HELPDESK") + kSep1 + QStringLiteral("newpass") + kSep2 + QStringLiteral("PROD01")
-                           + kSep3 + QStringLiteral("STANDARD"));
+    EXPECT_EQ(*result, QStringLiteral("HELPDESK") + kSep1 + QStringLiteral("newpass") + kSep2 +
+                           QStringLiteral("PROD01") + kSep3 + QStringLiteral("STANDARD"));
 }
 
 TEST_F(Settings, SpecificReceiversAreReadWholeAndStoredOnlyWhenChanged)
@@ -444,7 +472,8 @@ TEST_F(Settings, TheConnectionTestNamesEachServersReturnCode)
         return sim::IspResult();
     });
     col().withIsp(2, [](sim::IspServer &isp) {
-        isp.db().query(QStringLiteral("UPDATE SIM_ADMIN_PW SET PASSWORD='other' WHERE ADMIN_NAME='ADMIN'"), {}, nullptr);
+        isp.db().query(QStringLiteral("UPDATE SIM_ADMIN_PW SET PASSWORD='other' WHERE ADMIN_NAME='ADMIN'"),
+                       {}, nullptr);
         return sim::IspResult();
     });
     ui.answer(plat::Answer::Cancel); // the re-logon after 53
@@ -470,7 +499,9 @@ TEST_F(Settings, TheKeyDatabaseAndCertificatesFollowTheActions)
 {
     Tsslcert_f w(nullptr);
     w.settarget(QString(), -1);
-    auto choose = [&](const char *server) { w.servselect->setCurrentIndex(w.servselect->findText(QLatin1String(server))); };
+    auto choose = [&](const char *server) {
+        w.servselect->setCurrentIndex(w.servselect->findText(QLatin1String(server)));
+    };
     struct Step
     {
         const char *what;
@@ -478,28 +509,51 @@ TEST_F(Settings, TheKeyDatabaseAndCertificatesFollowTheActions)
         QStringList memo;
     };
     const Step steps[] = {
-        {"show without a database", [&] { w.showbutClick(); },
+        {"show without a database",
+         [&] { w.showbutClick(); },
          {QStringLiteral("There is no database to display, first create it"),
           QStringLiteral("The key database dsmcert.kdb does not exist")}},
-        {"create", [&] { w.createbutClick(); },
+        {"create",
+         [&] { w.createbutClick(); },
          {QStringLiteral("Creating database..."), QStringLiteral("Key database dsmcert.kdb created"),
-          QStringLiteral("Database was created"), QStringLiteral("Certificates found :"), QStringLiteral("  none")}},
+          QStringLiteral("Database was created"), QStringLiteral("Certificates found :"),
+          QStringLiteral("  none")}},
         {"create again", [&] { w.createbutClick(); }, {QStringLiteral("The database is already created")}},
-        {"add PROD01", [&] { choose("PROD01"); w.addcertbutClick(); },
+        {"add PROD01",
+         [&] {
+             choose("PROD01");
+             w.addcertbutClick();
+         },
          {QStringLiteral("Adding certificate..."), QStringLiteral("Certificate for server PROD01 added"),
-          QStringLiteral("Getting content..."), QStringLiteral("Certificates found :"), QStringLiteral("  PROD01")}},
-        {"add PROD02 without its file", [&] { choose("PROD02"); w.addcertbutClick(); },
+          QStringLiteral("Getting content..."), QStringLiteral("Certificates found :"),
+          QStringLiteral("  PROD01")}},
+        {"add PROD02 without its file",
+         [&] {
+             choose("PROD02");
+             w.addcertbutClick();
+         },
          {QStringLiteral("There is no certificate file."),
           QStringLiteral("You must obtain the certificate file (cert.arm) from the ISP server"),
           QStringLiteral("and then place it in that servers data directory on the collector server :")}},
-        {"details", [&] { choose("PROD01"); w.detailsbutClick(); },
-         {QStringLiteral("Getting details..."), QStringLiteral("Label : PROD01"), QStringLiteral("Key size : 128 bit")}},
-        {"delete the certificate", [&] { w.delcertbutClick(); },
+        {"details",
+         [&] {
+             choose("PROD01");
+             w.detailsbutClick();
+         },
+         {QStringLiteral("Getting details..."), QStringLiteral("Label : PROD01"),
+          QStringLiteral("Key size : 128 bit")}},
+        {"delete the certificate",
+         [&] { w.delcertbutClick(); },
          {QStringLiteral("Certificate was deleted"), QStringLiteral("Getting content..."),
           QStringLiteral("Certificates found :"), QStringLiteral("  none")}},
-        {"delete it again", [&] { w.delcertbutClick(); },
+        {"delete it again",
+         [&] { w.delcertbutClick(); },
          {QStringLiteral("Certificate was not deleted"), QStringLiteral("Getting content...")}},
-        {"delete the database", [&] { ui.answer(plat::Answer::Yes); w.deletebutClick(); },
+        {"delete the database",
+         [&] {
+             ui.answer(plat::Answer::Yes);
+             w.deletebutClick();
+         },
          {QStringLiteral("The database was deleted")}},
         {"delete it again", [&] { w.deletebutClick(); }, {QStringLiteral("There is no database to delete")}},
     };
@@ -508,7 +562,8 @@ TEST_F(Settings, TheKeyDatabaseAndCertificatesFollowTheActions)
         s.act();
         const QStringList memo = w.memo->toPlainText().split(u'\n');
         for (const QString &line : s.memo)
-            EXPECT_TRUE(memo.contains(line)) << line.toStdString() << "\n in: " << memo.join(u'|').toStdString();
+            EXPECT_TRUE(memo.contains(line))
+                << line.toStdString() << "\n in: " << memo.join(u'|').toStdString();
     }
     EXPECT_EQ(ui.unused(), 0);
 }
@@ -534,19 +589,34 @@ TEST_F(Settings, TheVersionCheckComparesEveryCollectorAndTheConsole)
         QString viewer;
     };
     const Case cases[] = {
-        {"collector current, console behind", write("a.txt", "DD=4\r\nMM=11\r\nYY=2026\r\nCOL=9.5.1.0\r\nVIEW=9.10.0.0\r\n"), true,
+        {"collector current, console behind",
+         write("a.txt", "DD=4\r\nMM=11\r\nYY=2026\r\nCOL=9.5.1.0\r\nVIEW=9.10.0.0\r\n"),
+         true,
          {QStringLiteral("Connecting..."), QStringLiteral("Data received")},
-         {QStringLiteral("--------------- DEMO ---------------"), QStringLiteral("Current version installed : 9.5.1.0"),
+         {QStringLiteral("--------------- DEMO ---------------"),
+          QStringLiteral("Current version installed : 9.5.1.0"),
           QStringLiteral("You have the latest level installed, there is no need to upgrade."),
-          QStringLiteral("--------------- OLDSITE ---------------"), QStringLiteral("Not online and cannot be checked")},
+          QStringLiteral("--------------- OLDSITE ---------------"),
+          QStringLiteral("Not online and cannot be checked")},
          QStringLiteral("We suggest that you upgrade your viewer code.")},
-        {"collector behind", write("b.txt", "DD=1\nMM=2\nYY=2027\nCOL=9.5.1.10\nVIEW=9.5.1.0\n"), true, {},
+        {"collector behind",
+         write("b.txt", "DD=1\nMM=2\nYY=2027\nCOL=9.5.1.10\nVIEW=9.5.1.0\n"),
+         true,
+         {},
          {QStringLiteral("We suggest that you upgrade your collector code.")},
          QStringLiteral("You have the latest level installed, there is no need to upgrade.")},
-        {"a bad date", write("c.txt", "DD=31\nMM=2\nYY=2027\nCOL=1\nVIEW=1\n"), false,
-         {QStringLiteral("Some error in receiving data")}, {}, {}},
-        {"no file", QUrl::fromLocalFile(files.filePath(QStringLiteral("none.txt"))).toString(), false,
-         {QStringLiteral("No connection")}, {}, {}},
+        {"a bad date",
+         write("c.txt", "DD=31\nMM=2\nYY=2027\nCOL=1\nVIEW=1\n"),
+         false,
+         {QStringLiteral("Some error in receiving data")},
+         {},
+         {}},
+        {"no file",
+         QUrl::fromLocalFile(files.filePath(QStringLiteral("none.txt"))).toString(),
+         false,
+         {QStringLiteral("No connection")},
+         {},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -581,7 +651,9 @@ protected:
             QFile f(ctx->datafolder + QLatin1String(name));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
-        Tvieweropts_f::colourpicker() = [](QWidget *, uint32_t) -> std::optional<uint32_t> { return 0x123456; };
+        Tvieweropts_f::colourpicker() = [](QWidget *, uint32_t) -> std::optional<uint32_t> {
+            return 0x123456;
+        };
     }
     void TearDown() override
     {
@@ -653,8 +725,8 @@ TEST(SettingsRules, VersionsCompareAsTuples)
         const char *a, *b;
         int cmp;
     } cases[] = {
-        {"7.10.0.0", "7.9.0.0", 1}, {"7.3.0.1000", "7.3.1.0", -1}, {"7.3.1.0", "7.3.1.0", 0},
-        {"8.0.0.0", "7.10.0.0", 1}, {"7.1", "7.0.0.1", 0},         {"", "0.0.0.0", 0},
+        {"7.10.0.0", "7.9.0.0", 1},  {"7.3.0.1000", "7.3.1.0", -1}, {"7.3.1.0", "7.3.1.0", 0},
+        {"8.0.0.0", "7.10.0.0", 1},  {"7.1", "7.0.0.1", 0},         {"", "0.0.0.0", 0},
         {"9.5.1.0", "9.5.1.10", -1},
     };
     for (const Case &c : cases) {
@@ -668,17 +740,19 @@ TEST(SettingsRules, VersionsCompareAsTuples)
 
 TEST(SettingsRules, FilterListAndWebUserLines)
 {
-    const korv::FilterMemos memos = korv::parsefilterlist(QStringLiteral("Banr1381\r\nXignored\r\nEANR0985I long text"));
+    const korv::FilterMemos memos =
+        korv::parsefilterlist(QStringLiteral("Banr1381\r\nXignored\r\nEANR0985I long text"));
     EXPECT_EQ(memos[1], QStringList{QStringLiteral("anr1381")});
     EXPECT_EQ(memos[4], QStringList{QStringLiteral("ANR0985I long text")});
     korv::FilterMemos out;
     out[0] = QStringList{QStringLiteral("abc"), QStringLiteral("abcd")};
     EXPECT_EQ(korv::buildfilterlist(out), QStringLiteral("Aabcd"));
 
-    const QString line = QStringLiteral("ANN") + kSep1 + QStringLiteral("pw") + kSep2 + QStringLiteral("PROD01") + kSep3
-                         + QStringLiteral("A,B");
+    const QString line = QStringLiteral("ANN") + kSep1 + QStringLiteral("pw") + kSep2 +
+                         QStringLiteral("PROD01") + kSep3 + QStringLiteral("A,B");
     EXPECT_EQ(korv::copywebuser(line, QStringLiteral("BOB")),
-              QStringLiteral("BOB") + kSep1 + QStringLiteral("pw") + kSep2 + QStringLiteral("PROD01") + kSep3 + QStringLiteral("A,B"));
+              QStringLiteral("BOB") + kSep1 + QStringLiteral("pw") + kSep2 + QStringLiteral("PROD01") +
+                  kSep3 + QStringLiteral("A,B"));
     EXPECT_TRUE(korv::webuserexists({line}, QStringLiteral("ANN") + kSep1));
     EXPECT_FALSE(korv::webuserexists({line}, QStringLiteral("ann") + kSep1));
     for (const QString &bad : {QStringLiteral("a\u00A4b"), QStringLiteral("a\nb"), QStringLiteral("a\tb")})
