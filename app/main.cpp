@@ -11,6 +11,7 @@
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
+#include "shell/verscheck.h"
 #include "storage/registration.h"
 
 #include <QApplication>
@@ -35,7 +36,11 @@ int main(int argc, char **argv)
         return main;
     });
     // The navigator holds the window factory: the main window opens every window through it.
-    korv::addresidentwindow([](QWidget *) -> QWidget * { return new Tnavigator_f; });
+    korv::addresidentwindow([](QWidget *) -> QWidget * {
+        auto *nav = new Tnavigator_f;
+        nav->hooks.versioncheck = [nav](bool automatic) { return korv::versioncheck(nav, automatic); };
+        return nav;
+    });
     korv::StartOptions options;
     options.arguments = QCoreApplication::arguments();
     return korv::runconsole(options);

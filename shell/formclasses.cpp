@@ -9,6 +9,7 @@
 #include "shell/navigator.h"
 #include "shell/servselect.h"
 #include "shell/servview.h"
+#include "shell/setregistration.h"
 #include "shell/statuspass.h"
 
 namespace korv {
@@ -111,6 +112,7 @@ void registershell()
                     true,
                     {}});
     registerdefinitionwindows();
+    registersettingswindows();
     state().services = &shellservices();
     addstatereset(resetshellstate);
 }

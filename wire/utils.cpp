@@ -30,6 +30,14 @@ uint32_t fromTColor(uint32_t tcolor)
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
+uint32_t toTColor(uint32_t rgb)
+{
+    const uint32_t r = (rgb >> 16) & 0xFF;
+    const uint32_t g = (rgb >> 8) & 0xFF;
+    const uint32_t b = rgb & 0xFF;
+    return (b << 16) | (g << 8) | r;
+}
+
 namespace {
 
 // A number of a sorted column; dec is its decimal separator and the other one groups

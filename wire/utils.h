@@ -24,6 +24,8 @@ int scaledpi(int n);
 
 // A Windows colour value ($00BBGGRR) as an opaque Qt colour value (0xAARRGGBB, QRgb).
 uint32_t fromTColor(uint32_t tcolor);
+// A Qt colour value (0xAARRGGBB) as a Windows colour value ($00BBGGRR); alpha is dropped.
+uint32_t toTColor(uint32_t rgb);
 
 namespace korv {
 enum class SortKind { Text, Number, Date };

@@ -2,6 +2,7 @@
 
 #include "collector.h"
 #include "ispdb.h"
+#include "settingsreqs.h"
 #include "platform/tdatetime.h"
 
 namespace sim {
@@ -106,6 +107,7 @@ bool setupDemo(Collector &collector, QString *error)
                 r.setGenint(1 + i, stats[s][i]);
         });
     }
+    setupSettingsDemo(collector);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
+#include "settingsreqs.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
 
@@ -350,6 +351,8 @@ CollectorReply onCollectorFile(Ctx &c)
         return recordOf(c, 'J');
     if (what == QLatin1String("I"))
         return recordOf(c, 'K');
+    if (what == QLatin1String("E"))
+        return fileProbe(c.col, c.req);
     return code(colrc::notImplemented);
 }
 
@@ -617,6 +620,10 @@ CollectorReply onMailLog(Ctx &c) { return logText(c, QStringLiteral("maillog.txt
 CollectorReply onErrorLog(Ctx &c) { return logText(c, QStringLiteral("errorlog.txt")); }
 CollectorReply onTrace(Ctx &c) { return logText(c, QStringLiteral("trace.txt")); }
 
+CollectorReply onTestMail(Ctx &c) { return testMail(c.col, c.req); }
+CollectorReply onBuildReport(Ctx &c) { return buildReport(c.col, c.req); }
+CollectorReply onKeyDatabase(Ctx &c) { return keyDatabase(c.col, c.req); }
+
 // --- the table -------------------------------------------------------------------------------
 
 constexpr Scope kCol = Scope::Collector;
@@ -697,6 +704,12 @@ const Handler kHandlers[] = {
     {"Q/J", kSrv, Auth::Logon, onMounts},
     {"Q/N", kCol, Auth::Logon, onAllProcessesMounts},
     {"Q/D", kSrv, Auth::Own, onChangePassword},
+    // Test mail, reports on request, the SSL key database.
+    {"U/M", kCol, Auth::Logon, onTestMail},
+    {"U/Q", kCol, Auth::Logon, onBuildReport},
+    {"U/S", kSrv, Auth::Logon, onBuildReport},
+    {"U/W", kCol, Auth::Logon, onBuildReport},
+    {"Y/H", kCol, Auth::Logon, onKeyDatabase},
 };
 
 const Handler *findHandler(const QString &key)

@@ -356,6 +356,9 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
     for (const korv::tformrow &row : korv::windowrows()) {
         if (row.subsystem != 1 || row.first == korv::kFirstConsoleWin || !korv::windowbuilt(row.first))
             continue;
+        // The SSL certificate handling has no menu item: the ISP server list opens it.
+        if (row.first == 179)
+            continue;
         SCOPED_TRACE(row.cls);
         QAction *a = nav->menuaction(row.first);
         ASSERT_NE(a, nullptr);

@@ -1,0 +1,180 @@
+#include "shell/localsettings.h"
+
+#include "core/request.h"
+#include "platform/uiport.h"
+#include "shell/globsettings.h"
+#include "shell/mainform.h"
+#include "shell/statuspass.h"
+#include "wire/globmod.h"
+#include "wire/trace.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+Tlocalsettings_f::Tlocalsettings_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("localsettings_f"));
+    setWindowTitle(QStringLiteral("Individual settings for each server"));
+    capsave = windowTitle();
+    auto *outer = new QHBoxLayout(this);
+    servselect = new QListWidget(this);
+    servselect->setObjectName(QStringLiteral("servselect"));
+    outer->addWidget(servselect, 1);
+    auto *right = new QVBoxLayout;
+    outer->addLayout(right, 3);
+    servlab = new QLabel(this);
+    servlab->setObjectName(QStringLiteral("servlab"));
+    right->addWidget(servlab);
+
+    auto *recv =
+        new QGroupBox(QStringLiteral("Alert e-mail receivers (in addition to the global receivers)"), this);
+    auto *recvform = new QFormLayout(recv);
+    Edit8 = new QLineEdit(recv);
+    Edit8->setObjectName(QStringLiteral("Edit8"));
+    Edit8->setMaxLength(80);
+    Edit15 = new QLineEdit(recv);
+    Edit15->setObjectName(QStringLiteral("Edit15"));
+    Edit15->setMaxLength(80);
+    recvform->addRow(QStringLiteral("Receiver-1 :"), Edit8);
+    recvform->addRow(QStringLiteral("Receiver-2 :"), Edit15);
+    right->addWidget(recv);
+
+    right->addWidget(new QLabel(QStringLiteral("Nodes that should be excluded from reporting"), this));
+    nodelist = new QPlainTextEdit(this);
+    nodelist->setObjectName(QStringLiteral("nodelist"));
+    right->addWidget(nodelist, 1);
+    right->addWidget(new QLabel(QStringLiteral("Wildcard ABC* or *ABC is allowed"), this));
+
+    auto *checks = new QFormLayout;
+    SpinEdit2 = new QSpinBox(this);
+    SpinEdit2->setObjectName(QStringLiteral("SpinEdit2"));
+    SpinEdit2->setRange(0, 5000);
+    SpinEdit2->setValue(200);
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(0, 5000);
+    SpinEdit1->setValue(200);
+    auto *lib = new QHBoxLayout;
+    lib->addWidget(new QLabel(QStringLiteral("Any library has less than  this number of"), this));
+    lib->addWidget(SpinEdit2);
+    lib->addWidget(new QLabel(QStringLiteral("scratch volumes left (Set to 0 to disable checking)"), this));
+    auto *arch = new QHBoxLayout;
+    arch->addWidget(new QLabel(QStringLiteral("Archive log filespace has less than"), this));
+    arch->addWidget(SpinEdit1);
+    arch->addWidget(new QLabel(QStringLiteral("GB space left"), this));
+    checks->addRow(lib);
+    checks->addRow(arch);
+    right->addLayout(checks);
+    savebut = new QPushButton(QStringLiteral("Save this server"), this);
+    savebut->setObjectName(QStringLiteral("savebut"));
+    right->addWidget(savebut, 0, Qt::AlignRight);
+
+    m_tags = {{Edit8, 1303, QStringLiteral("Receiver-1")},
+              {Edit15, 1304, QStringLiteral("Receiver-2")},
+              {SpinEdit2, 1402, {}},
+              {SpinEdit1, 1403, {}}};
+    connect(servselect, &QListWidget::itemClicked, this, &Tlocalsettings_f::servselectClick);
+    connect(savebut, &QPushButton::clicked, this, &Tlocalsettings_f::savebutClick);
+}
+
+int Tlocalsettings_f::chosenslot() const
+{
+    const QListWidgetItem *it = servselect->currentItem();
+    return it ? it->data(Qt::UserRole).toInt() : -1;
+}
+
+QString Tlocalsettings_f::chosenserver() const
+{
+    const QListWidgetItem *it = servselect->currentItem();
+    return it ? it->text() : QString();
+}
+
+void Tlocalsettings_f::localformshow()
+{
+    m_col = pmytcol >= 0 ? pmytcol : currentcol;
+    const int target = mytservnum();
+    const QSignalBlocker block(servselect);
+    servselect->clear();
+    const tservrow &servers = servarr.row(m_col);
+    const bool own = m_col >= 0 && m_col < tcolarr::count;
+    // Entries 0..29: the last entry has no settings of its own.
+    for (int s = 0; s < tservrow::count - 1; ++s) {
+        if (!servers[s].inuse())
+            continue;
+        auto *it = new QListWidgetItem(servers[s].con(tservrec::conName).toUpper(), servselect);
+        it->setData(Qt::UserRole, s);
+        if (own)
+            it->setIcon(stateicon(statearr[size_t(m_col)][size_t(s)]));
+        if (s == target || !servselect->currentItem())
+            servselect->setCurrentItem(it);
+    }
+    fillitems();
+}
+
+void Tlocalsettings_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+}
+
+void Tlocalsettings_f::servselectClick()
+{
+    fillitems();
+}
+
+void Tlocalsettings_f::fillitems()
+{
+    const QString name = chosenserver();
+    nodelist->clear();
+    loc = tlocsetrec();
+    servlab->setText(name.isEmpty() ? QString() : QStringLiteral("Settings for ") + name);
+    savebut->setEnabled(!name.isEmpty());
+    if (name.isEmpty())
+        return;
+    korv::downloadrecord(loc, m_col, name, this);
+    korv::tagload(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &loc, nullptr, nullptr});
+    const korv::TextResult nodes = korv::readText('A', {}, m_col, name);
+    if (nodes.rc == 0)
+        nodelist->setPlainText(QString(nodes.text).remove(u'\r'));
+}
+
+void Tlocalsettings_f::savebutClick()
+{
+    tracelog(QStringLiteral("Tlocalsettings_f savebutClick start"));
+    const int slot = chosenslot();
+    const QString name = chosenserver();
+    if (slot < 0)
+        return;
+    tlocsetrec next = loc;
+    const QString problem =
+        korv::tagsave(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &next, nullptr, nullptr});
+    if (!problem.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"), problem);
+        return;
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The record goes to the chosen server's own slot, never to the current server's.
+    int rc = korv::uploadrecord(next, m_col, slot, name);
+    QString step = QStringLiteral("the upload of the settings of ") + name;
+    if (rc == 0) {
+        loc = next;
+        rc = korv::storeText('A', {}, nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n")), m_col,
+                             name);
+        step = QStringLiteral("storing the excluded nodes of ") + name;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (rc == 0)
+        plat::showMessage(QStringLiteral("Info"), QStringLiteral("Settings has been saved"));
+    else if (rc != proto::kRcRefused)
+        plat::showMessage(QStringLiteral("Error"), korv::savefailedtext(step, rc));
+    tracelog(QStringLiteral("Tlocalsettings_f savebutClick end"));
+}

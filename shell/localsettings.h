@@ -1,0 +1,47 @@
+#pragma once
+// "Individual settings for each server": the alert receivers, periodic-check limits and the
+// nodes excluded from reporting of one server of the collector, chosen in the window's list.
+// The record is read from and uploaded to the chosen server's own slot.
+
+#include "core/jform.h"
+#include "core/tagbind.h"
+#include "wire/setrecs.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+class Tlocalsettings_f : public Tjform
+{
+    Q_OBJECT
+
+public:
+    Tlocalsettings_f(QWidget *owner, bool crosscap = false, int winnum = 211);
+
+    tlocsetrec loc;
+    QListWidget *servselect = nullptr; // item data: the server's slot
+    QLabel *servlab = nullptr;
+    QLineEdit *Edit8 = nullptr;
+    QLineEdit *Edit15 = nullptr;
+    QPlainTextEdit *nodelist = nullptr;
+    QSpinBox *SpinEdit2 = nullptr;
+    QSpinBox *SpinEdit1 = nullptr;
+    QPushButton *savebut = nullptr;
+
+    // The chosen server's slot and name; -1 / empty when none is chosen.
+    int chosenslot() const;
+    QString chosenserver() const;
+
+    void localformshow() override;
+    void buildcontent() override;
+    void fillitems();
+    void servselectClick();
+    void savebutClick();
+
+private:
+    korv::TagBindings m_tags;
+    int m_col = -1;
+};
