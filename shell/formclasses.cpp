@@ -6,6 +6,7 @@
 #include "core/jform.h"
 #include "shell/collectors.h"
 #include "shell/mainform.h"
+#include "shell/monitor.h"
 #include "shell/navigator.h"
 #include "shell/servselect.h"
 #include "shell/servview.h"
@@ -111,6 +112,7 @@ void registershell()
                     true,
                     {}});
     registerdefinitionwindows();
+    registerconsolewindows();
     state().services = &shellservices();
     addstatereset(resetshellstate);
 }
