@@ -341,6 +341,13 @@ TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
         mon->doit(QString::fromUtf16(q.command));
         EXPECT_GT(mon->lines_a->count(), before + 2) << QString::fromUtf16(q.command).toStdString();
     }
+    // Any select shows every column under its heading.
+    const int before = mon->lines_a->count();
+    mon->doit(QStringLiteral("select node_name, platform_name from nodes"));
+    ASSERT_GT(mon->lines_a->count(), before + 3);
+    EXPECT_TRUE(mon->lines_a->line(before + 1).startsWith(QStringLiteral("NODE_NAME")));
+    EXPECT_TRUE(mon->lines_a->line(before + 1).trimmed().endsWith(QStringLiteral("PLATFORM_NAME")));
+    EXPECT_TRUE(mon->lines_a->line(before + 2).startsWith(QStringLiteral("---")));
     mon->doit(QStringLiteral("help ANR2017I"));
     EXPECT_TRUE(mon->lines_a->line(mon->lines_a->count() - 2).size() > 0);
 
