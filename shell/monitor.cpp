@@ -14,6 +14,7 @@
 #include "shell/dbexpl.h"
 #include "shell/errmsgdetail.h"
 #include "shell/mainform.h"
+#include "shell/navigator.h"
 #include "shell/perscmd.h"
 #include "wire/clock.h"
 #include "wire/globmod.h"
@@ -49,7 +50,6 @@ constexpr int kMaxMessageLines = 2000;
 constexpr uint32_t kPageColours[5] = {korv::palette::kPaleGreen, korv::palette::kPaleRed,
                                       korv::palette::kPaleBlue, korv::palette::kPaleYellow,
                                       korv::palette::kLightGrey};
-constexpr uint32_t kCurrentItem = 0x808080;
 
 struct RefreshChoice
 {
@@ -475,9 +475,7 @@ void Tmonitor_f::statusupdate()
             auto *item =
                 new QListWidgetItem(stateicon(row[s].genint(tservrec::intState)), name.toUpper(), servlist);
             item->setData(Qt::UserRole, s);
-            const bool shown = name.compare(curserv, Qt::CaseInsensitive) == 0;
-            item->setBackground(shown ? korv::tcolor(kCurrentItem) : servlist->palette().button().color());
-            item->setForeground(shown ? QColor(Qt::white) : QColor(Qt::black));
+            korv::paintcurrent(item, name.compare(curserv, Qt::CaseInsensitive) == 0);
         }
     }
     const int keep = std::max(specserv->currentIndex(), 0);
@@ -494,8 +492,7 @@ void Tmonitor_f::statusupdate()
             continue;
         auto *item = new QListWidgetItem(stateicon(rec.online() ? rec.colstate() : 0), rec.name(), collist);
         item->setData(Qt::UserRole, c);
-        item->setBackground(c == colid ? korv::tcolor(kCurrentItem) : collist->palette().button().color());
-        item->setForeground(c == colid ? QColor(Qt::white) : QColor(Qt::black));
+        korv::paintcurrent(item, c == colid);
     }
     collist->setFixedHeight(16 * collist->count() + 4);
     collist->setVisible(collist->count() > 1);
