@@ -65,18 +65,23 @@ constexpr int kDefaultRefresh = 2;
 
 Tmonitor_f::FilePicker &picker()
 {
-    static Tmonitor_f::FilePicker p = [](QWidget *parent, bool save, const QString &title) {
-        QFileDialog dlg(parent, title);
-        dlg.setNameFilter(QStringLiteral("text (*.txt)"));
-        dlg.setDefaultSuffix(QStringLiteral("txt"));
-        if (save)
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-        else
-            dlg.setFileMode(QFileDialog::ExistingFile);
-        return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
-                                                                                 : QString();
-    };
+    static Tmonitor_f::FilePicker p;
     return p;
+}
+
+QString pickfile(QWidget *parent, bool save, const QString &title)
+{
+    if (picker())
+        return picker()(parent, save, title);
+    QFileDialog dlg(parent, title);
+    dlg.setNameFilter(QStringLiteral("text (*.txt)"));
+    dlg.setDefaultSuffix(QStringLiteral("txt"));
+    if (save)
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first()
+                                                                             : QString();
 }
 
 QString bgstyle(uint32_t colour)
@@ -639,7 +644,7 @@ void Tmonitor_f::exportcommands()
     korv::AppContext *ctx = context();
     if (!ctx)
         return;
-    const QString file = picker()(this, true, QStringLiteral("Export personal commands"));
+    const QString file = pickfile(this, true, QStringLiteral("Export personal commands"));
     if (file.isEmpty())
         return;
     const korv::PersCmds p{ctx->perscmd1, ctx->perscmd2};
@@ -653,7 +658,7 @@ void Tmonitor_f::importcommands()
     korv::AppContext *ctx = context();
     if (!ctx)
         return;
-    const QString file = picker()(this, false, QString());
+    const QString file = pickfile(this, false, QString());
     if (file.isEmpty())
         return;
     korv::PersCmds p{ctx->perscmd1, ctx->perscmd2};

@@ -106,7 +106,7 @@ public:
     void importcommands();
 
     // Picks the file to export to (save true) or import from; empty when cancelled. Tests
-    // replace it.
+    // replace it; an empty picker goes back to the file dialog.
     using FilePicker = std::function<QString(QWidget *parent, bool save, const QString &title)>;
     static void setfilepicker(FilePicker picker);
 

@@ -10,6 +10,7 @@
 #include "shell/conslogic.h"
 #include "shell/dbexpl.h"
 #include "shell/monitor.h"
+#include "shell/perscmd.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -371,6 +373,41 @@ TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
     other->startserver(servernum, -1);
     EXPECT_TRUE(other->notememo->toPlainText().contains(QStringLiteral("next: drive 2")));
     delete other;
+    delete mon;
+}
+
+TEST_F(ConsoleSim, PersonalCommandsAreMaintainedExportedAndImported)
+{
+    ctx->perscmd1 = {QStringLiteral("First"), QStringLiteral("Second")};
+    ctx->perscmd2 = {QStringLiteral("q stg"), QStringLiteral("q se")};
+    auto *win = new Tperscmd_f(nullptr);
+    win->localformshow();
+    // The item keeps its entry when it moves: the one deleted is the one shown as selected.
+    win->moveClick(1);
+    EXPECT_TRUE(win->saveseqbut->isEnabled());
+    EXPECT_EQ(win->titlelist->currentItem()->text(), QStringLiteral("First"));
+    win->delbutClick();
+    EXPECT_EQ(ctx->perscmd1, QStringList{QStringLiteral("Second")});
+    win->nameed->setText(QStringLiteral("SECOND"));
+    win->datamemo->setPlainText(QStringLiteral("q se\nf=d"));
+    win->savebutClick();
+    EXPECT_EQ(ctx->perscmd1, QStringList{QStringLiteral("SECOND")});
+    EXPECT_EQ(ctx->perscmd2, QStringList{QStringLiteral("q se f=d")});
+    delete win;
+
+    // Export writes pairs of lines; an import with an odd line count adds its complete pairs.
+    auto *mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    const QString file = dir.path() + QStringLiteral("/pers.txt");
+    Tmonitor_f::setfilepicker([&](QWidget *, bool, const QString &) { return file; });
+    mon->exportcommands();
+    EXPECT_EQ(korv::loadtextlist(file), (QStringList{QStringLiteral("SECOND"), QStringLiteral("q se f=d")}));
+    ASSERT_TRUE(
+        korv::savetextlist(file, {QStringLiteral("Pools"), QStringLiteral("q stg"), QStringLiteral("Half")}));
+    mon->importcommands();
+    EXPECT_EQ(ctx->perscmd1, (QStringList{QStringLiteral("SECOND"), QStringLiteral("Pools")}));
+    EXPECT_EQ(korv::PersCmds::load(ctx->datafolder).texts, ctx->perscmd2);
+    EXPECT_EQ(mon->persmenu->actions().size(), 5 + 2);
+    Tmonitor_f::setfilepicker({});
     delete mon;
 }
 
