@@ -68,6 +68,9 @@ struct SmokeRecipe
     QList<std::pair<QString, QString>> values;
     bool savesonly = false;
     QList<ExpectedDialog> dialogs;
+    // A window whose grid fills on demand: what the user does once it opened, before its rows
+    // are checked.
+    std::function<void(Tjform *)> drive;
 };
 
 struct WindowClass

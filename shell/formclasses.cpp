@@ -6,6 +6,7 @@
 #include "core/jform.h"
 #include "shell/collectors.h"
 #include "shell/mainform.h"
+#include "shell/monitor.h"
 #include "shell/navigator.h"
 #include "shell/servselect.h"
 #include "shell/servview.h"
@@ -113,6 +114,7 @@ void registershell()
                     {}});
     registerdefinitionwindows();
     registersettingswindows();
+    registerconsolewindows();
     state().services = &shellservices();
     addstatereset(resetshellstate);
 }

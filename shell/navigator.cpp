@@ -75,17 +75,6 @@ const tservrec *currentserver()
     return rec.inuse() ? &rec : nullptr;
 }
 
-void paintcurrent(QListWidgetItem *item, bool current)
-{
-    if (current) {
-        item->setBackground(colourOf(kCurrentHighlight));
-        item->setForeground(Qt::white);
-    } else {
-        item->setBackground(QBrush());
-        item->setForeground(Qt::black);
-    }
-}
-
 // A label that tells of clicks and double clicks.
 class Tclicklabel : public QLabel
 {
@@ -110,6 +99,17 @@ protected:
 };
 
 } // namespace
+
+void korv::paintcurrent(QListWidgetItem *item, bool current)
+{
+    if (current) {
+        item->setBackground(colourOf(kCurrentHighlight));
+        item->setForeground(Qt::white);
+    } else {
+        item->setBackground(QBrush());
+        item->setForeground(Qt::black);
+    }
+}
 
 QRect backgroundrect(const QRect &workarea, int mainheight, bool navvisible, int navwidth, bool gadgetvisible,
                      int gadgetleft)
@@ -590,7 +590,7 @@ void Tnavigator_f::statusupd()
                 new QListWidgetItem(stateicon(lost ? kStateCollectorLost : row[s].genint(tservrec::intState)),
                                     row[s].con(tservrec::conName).toUpper(), servlist);
             item->setData(Qt::UserRole, s);
-            paintcurrent(item, s == servernum);
+            korv::paintcurrent(item, s == servernum);
         }
     }
     collist->clear();
@@ -602,7 +602,8 @@ void Tnavigator_f::statusupd()
             continue;
         auto *item = new QListWidgetItem(stateicon(rec.online() ? rec.colstate() : 0), rec.name(), collist);
         item->setData(Qt::UserRole, c);
-        paintcurrent(item, currentcol >= 0 && rec.name().compare(currentname, Qt::CaseInsensitive) == 0);
+        korv::paintcurrent(item,
+                           currentcol >= 0 && rec.name().compare(currentname, Qt::CaseInsensitive) == 0);
         ++count;
     }
     colpanel->setFixedHeight(scaledpi(16 * count + 24));

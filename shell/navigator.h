@@ -165,3 +165,8 @@ private:
 
 // The navigator while it exists; nullptr otherwise.
 extern Tnavigator_f *&navigator_f;
+
+namespace korv {
+// An item of a server or collector list: the current one white on grey, the others black.
+void paintcurrent(QListWidgetItem *item, bool current);
+} // namespace korv

@@ -95,6 +95,14 @@ bool setupDemo(Collector &collector, QString *error)
     for (int i = 0; i < errors.size(); ++i)
         collector.addMessage(kProd02, i == 2 ? 'K' : 'A', errors[i], now.addSecs(-600 * (3 - i)));
     collector.editServer(kProd02, [&](tservrec &r) { r.setYellowalert(int32_t(errors.size())); });
+    // PROD01 logged a severe error and a message of highlight group E.
+    collector.addMessage(kProd01, 'A',
+                         QStringLiteral("ANR9999S Database page 4711 of table BACKUP_OBJECTS could not be read."),
+                         now.addSecs(-900));
+    collector.addMessage(kProd01, 'E',
+                         QStringLiteral("ANR0987I Process 14 for MIGRATION running in the BACKGROUND processed "
+                                        "1204 items with a completion state of SUCCESS."),
+                         now.addSecs(-300));
     // DR01 waits for an operator's reply.
     collector.editServer(kDr01, [](tservrec &r) { r.setGenbol(0, true); });
 

@@ -162,7 +162,16 @@ CollectorReply commandText(Ctx &c, qsizetype limit, bool halvePercent)
     return raw(text, r->rc);
 }
 
-CollectorReply onCommandOutput(Ctx &c) { return commandText(c, proto::rawsize::kCommandOutput - 1, true); }
+CollectorReply onCommandOutput(Ctx &c)
+{
+    // The server logs the command it ran, so the console's message pages show it.
+    const QString command = unescapeCommand(c.req.p2, true).simplified();
+    if (!command.isEmpty())
+        c.col.addMessage(c.slot, 'A',
+                         QStringLiteral("ANR2017I Administrator %1 issued command: %2 ")
+                             .arg(c.req.admin.toUpper(), maskPasswords(command).toUpper()));
+    return commandText(c, proto::kMaxReplyLen, true);
+}
 CollectorReply onDetailText(Ctx &c) { return commandText(c, proto::rawsize::kDetailText - 1, false); }
 
 // V/N: a volume put into a slot of a vault. The collector keeps each vault's slot map as the

@@ -1,6 +1,7 @@
 #include "ispserver.h"
 
 #include "ispsql.h"
+#include "selecttext.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -142,8 +143,10 @@ IspResult IspServer::runCommand(const QString &text, const QString &admin, Outpu
 
 IspResult IspServer::runOneCommand(const QString &text, const QString &admin, OutputForm form)
 {
-    if (startsWithWord(text, "select"))
-        return selectLocked(text.trimmed(), admin);
+    if (startsWithWord(text, "select")) {
+        const IspResult r = selectLocked(text.trimmed(), admin);
+        return form == OutputForm::Text ? selectAsText(text, r) : r;
+    }
     m_sql->now = nowLocked();
     const QString name = admin.toUpper();
     QList<QVariantList> priv;

@@ -450,6 +450,8 @@ QAction *actionnamed(const QMenu *menu, const QString &text)
 // check reaches the factory once: its refusal shows once, and a built window opens once.
 TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
 {
+    // Without the console's class the console entry points show their refusal once.
+    korv::unregisterwindow(QStringLiteral("Tmonitor_f"));
     const QString checkrefused = QStringLiteral("\"Check for updates\" is not available in this version");
     const struct
     {

@@ -5,11 +5,9 @@
 #include "core/editform.h"
 #include "core/fastpath.h"
 #include "core/formdesc.h"
-#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/request.h"
-#include "wire/utils.h"
 #include "shell/formclasses.h"
 #include "shell/navigator.h"
 #include "shell/placement.h"
@@ -18,6 +16,8 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
+#include "wire/globmod.h"
+#include "wire/utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,7 +354,9 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
     // entries.
     int opened = 0;
     for (const korv::tformrow &row : korv::windowrows()) {
-        if (row.subsystem != 1 || row.first == korv::kFirstConsoleWin || !korv::windowbuilt(row.first))
+        // The consoles open from the server lists, the personal commands (63) from a console.
+        if (row.subsystem != 1 || row.first == korv::kFirstConsoleWin || row.first == 63 ||
+            !korv::windowbuilt(row.first))
             continue;
         // The SSL certificate handling has no menu item: the ISP server list opens it.
         if (row.first == 179)

@@ -213,6 +213,8 @@ public:
         EXPECT_EQ(w->crossmode, m_all);
         checkdialogs(recipe);
         EXPECT_FALSE(w->busy()) << "the build did not end";
+        if (recipe.drive)
+            recipe.drive(w);
 
         // The demo data has rows for every list.
         if (auto *t = qobject_cast<Tjtform *>(w.data())) {

@@ -31,8 +31,10 @@ public:
         cfg.stateDir = m_state.path();
         svc = std::make_unique<sim::CollectorService>(cfg);
         QString error;
-        ASSERT_TRUE(sim::setupDemo(svc->collector(), &error)) << error.toStdString();
+        // Started first, as the simulator's program does, so that the demo's messages go to
+        // the opened message log instead of being replaced by it.
         ASSERT_TRUE(svc->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        ASSERT_TRUE(sim::setupDemo(svc->collector(), &error)) << error.toStdString();
         rec = std::make_unique<sim::CommandRecorder>(svc->endpoint());
         ASSERT_TRUE(rec->start(&error)) << error.toStdString();
         colarr[0].setInuse(true);

@@ -1,0 +1,456 @@
+// The administrative console and its companions: the rules of the command and select lines, the
+// cut of command output, poll merging, the error line of the error details, the "q act" builder,
+// the personal command files, and the console and the Database Explorer against the simulated
+// collector with its demo data.
+#include "core/formdesc.h"
+#include "core/startup.h"
+#include "display/headgrid.h"
+#include "display/msglines.h"
+#include "shell/cmdline.h"
+#include "shell/conslogic.h"
+#include "shell/dbexpl.h"
+#include "shell/monitor.h"
+#include "shell/perscmd.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
+#include "tests/support/scriptedui.h"
+#include "wire/clock.h"
+#include "wire/xotext.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using korv::HistoryKind;
+
+// --- command and select lines ----------------------------------------------------------------
+
+TEST(ConsoleHistory, KeepsCommandsByTheRules)
+{
+    const struct
+    {
+        const char *cmd;
+        HistoryKind kind;
+        bool redirected;
+        bool kept;
+    } cases[] = {
+        {"q node > out.txt", HistoryKind::Command, true, false},
+        {"q node >> out.txt", HistoryKind::Command, true, false},
+        {"q node >out.txt", HistoryKind::Command, false, true},
+        {"upd admin x", HistoryKind::Command, false, false},
+        {"upd node n1 contact=x", HistoryKind::Command, false, false},
+        {"upd nodegroup g1 desc=x", HistoryKind::Command, false, true},
+        {"upd alert 1 assigned=x", HistoryKind::Command, false, true},
+        {"upd stg pool1 hi=90", HistoryKind::Command, false, true},
+        {"reg node x y", HistoryKind::Command, false, false},
+        {"q pass", HistoryKind::Command, false, false},
+        {"set serverpassword s", HistoryKind::Command, false, false},
+        {"q stg", HistoryKind::Command, false, true},
+        // A password in a command never reaches the history, whatever else the rules say.
+        {"upd nodegroup g1 password=secret", HistoryKind::Command, false, false},
+        // The select line has no "PASS" rule and no group/alert exception.
+        {"select passexp from admins", HistoryKind::Select, false, true},
+        {"select * from nodes where node_name like 'SERVERPA%'", HistoryKind::Select, false, false},
+        {"upd nodegroup g1 desc=x", HistoryKind::Select, false, false},
+        {"reg admin x", HistoryKind::Select, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cmd);
+        const QString cmd = QString::fromLatin1(c.cmd);
+        EXPECT_EQ(korv::hasredirection(cmd), c.redirected);
+        if (!c.redirected) {
+            EXPECT_EQ(korv::keepinhistory(cmd, c.kind), c.kept);
+        }
+    }
+}
+
+TEST(ConsoleHistory, StoresOnceInARowAndTrims)
+{
+    QStringList h;
+    int last = -1;
+    last = korv::addtohistory(h, QStringLiteral("q stg"), HistoryKind::Command, 3, last);
+    last = korv::addtohistory(h, QStringLiteral("Q STG"), HistoryKind::Command, 3, last);
+    EXPECT_EQ(h, QStringList{QStringLiteral("Q STG")});
+    for (const char *c : {"q node", "q se", "q pr"})
+        last = korv::addtohistory(h, QString::fromLatin1(c), HistoryKind::Command, 3, last);
+    EXPECT_EQ(h, (QStringList{QStringLiteral("Q NODE"), QStringLiteral("Q SE"), QStringLiteral("Q PR")}));
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(korv::addtohistory(h, QStringLiteral("upd admin a"), HistoryKind::Command, 3, 1), 1);
+
+    // Up on an empty line shows the last entry, then walks back, never before the first.
+    EXPECT_EQ(korv::historyup(-1, 3, true), 2);
+    EXPECT_EQ(korv::historyup(2, 3, false), 1);
+    EXPECT_EQ(korv::historyup(0, 3, false), 0);
+    EXPECT_EQ(korv::historydown(-1, 3), 2);
+    EXPECT_EQ(korv::historydown(1, 3), 2);
+    EXPECT_EQ(korv::historydown(2, 3), 2);
+    EXPECT_EQ(korv::historyup(-1, 0, true), -1);
+}
+
+// --- command output and polls ----------------------------------------------------------------
+
+TEST(ConsoleOutput, KeepsTheLast50000LinesWithAnUnterminatedLastOne)
+{
+    korv::MsgLineModel list(korv::MsgLineModel::Kind::Output);
+    list.appendlines({QStringLiteral("old header")}, 10);
+    QString text;
+    for (int i = 1; i <= 60000; ++i) {
+        text += QStringLiteral("line %1").arg(i);
+        if (i < 60000)
+            text += QStringLiteral("\r\n");
+    }
+    korv::appendoutput(list, text, 0);
+    ASSERT_EQ(list.count(), 50001);
+    EXPECT_EQ(list.line(0), QStringLiteral("line 10001"));
+    EXPECT_EQ(list.line(49999), QStringLiteral("line 60000"));
+    EXPECT_EQ(list.line(50000), QStringLiteral(" "));
+
+    // A short output drops just enough old lines; empty lines are not shown.
+    korv::appendoutput(list, QStringLiteral("a\r\n\r\nb\r\n"), 1);
+    EXPECT_EQ(list.count(), 50000);
+    EXPECT_EQ(list.line(list.count() - 3), QStringLiteral("a"));
+    EXPECT_EQ(list.obj(list.count() - 1), 1);
+}
+
+TEST(ConsolePoll, MergesWithTheCapAndTheId)
+{
+    EXPECT_FALSE(korv::parsepoll("12 no separator").ok);
+    const korv::PollReply idonly = korv::parsepoll(QByteArray("345\x07\r\n", 6));
+    EXPECT_TRUE(idonly.ok);
+    EXPECT_EQ(idonly.id, 345);
+    EXPECT_TRUE(idonly.lines.isEmpty());
+
+    korv::MsgLineModel list(korv::MsgLineModel::Kind::Message);
+    QStringList first;
+    for (int i = 0; i < 1999; ++i)
+        first.append(QStringLiteral("A01/01/2024 00:00:00       ANR0406I Session %1 started").arg(i));
+    list.appendlines(first, 0, 2000);
+    list.setfound(5);
+    QByteArray reply = "4100\x07";
+    reply += "BLINE X ANR2017I Administrator A issued command: Q PR \r\nDLINE Y ANR8944E error";
+    reply += QByteArray(1, '\0') + "garbage after the end";
+    const korv::PollReply p = korv::parsepoll(reply);
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.id, 4100);
+    ASSERT_EQ(p.lines.size(), 2);
+    list.appendlines(p.lines, 0, 2000);
+    ASSERT_EQ(list.count(), 2000);
+    EXPECT_TRUE(list.line(0).endsWith(QStringLiteral("Session 1 started")));
+    EXPECT_EQ(list.line(1999), QStringLiteral("DLINE Y ANR8944E error"));
+    EXPECT_EQ(list.found(), 4) << "the found line moves with its line";
+
+    // Colours and split of a message line and of a special line without a message number.
+    const QString line = list.line(1999);
+    const korv::MsgSplit s = korv::msgsplit(line, false);
+    EXPECT_EQ(s.severity(line), u'E');
+    EXPECT_EQ(korv::severitycolor(s.severity(line)), 0x0000FFu);
+    EXPECT_EQ(s.lead(line), QStringLiteral("LINE Y ANR8944E "));
+    EXPECT_EQ(s.rest(line), QStringLiteral("error"));
+    EXPECT_EQ(korv::markercolor(line.at(0)), 0xBBBBFFu);
+    EXPECT_FALSE(korv::msgsplit(QStringLiteral("Bplain text"), false).split);
+    EXPECT_TRUE(korv::msgsplit(QStringLiteral("Bplain text"), true).split);
+
+    // Heights are measured once and kept when old lines go.
+    list.measureall(600);
+    const int h = list.lineheight(1999, 600);
+    list.removefirst(10);
+    EXPECT_EQ(list.lineheight(1989, 600), h);
+}
+
+TEST(ConsoleSearch, FindsBackwardsAndKeepsThePanelRules)
+{
+    const QStringList lines = {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("Alpha two"),
+                               QStringLiteral("gamma")};
+    auto at = [&](int r) { return lines[r]; };
+    EXPECT_EQ(korv::findbackwards(at, 4, QStringLiteral("ALPHA"), -1), 2);
+    EXPECT_EQ(korv::findbackwards(at, 4, QStringLiteral("ALPHA"), 2), 0);
+    EXPECT_EQ(korv::findbackwards(at, 4, QStringLiteral("ALPHA"), 0), -1);
+    EXPECT_EQ(korv::findscrollrow(100, 2000), 95);
+    EXPECT_EQ(korv::findscrollrow(1996, 2000), 1999);
+    EXPECT_EQ(korv::findscrollrow(2, 2000), 0);
+    for (const auto &[stored, width] : {std::pair{320, 100}, {40, 100}, {300, 100}, {50, 100}, {180, 180}})
+        EXPECT_EQ(korv::monitorwidth(stored), width) << stored;
+    EXPECT_EQ(korv::copypaneltext({QStringLiteral("Bmessage"), QString(2000, u'x')}, true).size(),
+              7 + 1 + 1700);
+    EXPECT_EQ(
+        korv::commandpart(QStringLiteral("A12/01/2019 ANR2017I Administrator A issued command: QUERY PR ")),
+        QStringLiteral("QUERY PR"));
+    EXPECT_TRUE(korv::commandpart(QStringLiteral("ANR0406I command: x")).isEmpty());
+    EXPECT_EQ(korv::quickcommands().size(), 14);
+    int items = 0;
+    for (const korv::HelpTopic &t : korv::commandhelp())
+        items += t.items.isEmpty() ? 1 : int(t.items.size());
+    EXPECT_GT(items, 320);
+    EXPECT_EQ(korv::helpcommand(QStringLiteral("Define"), QStringLiteral("association")),
+              QStringLiteral("help Define association"));
+}
+
+// --- error details and activity log query ----------------------------------------------------
+
+TEST(ConsoleErrorLine, AsksForHelpAndTheTenMinutesAround)
+{
+    korv::FormatLocale loc;
+    loc.shortdateformat = QStringLiteral("dd.mm.yyyy");
+    loc.dateseparator = u'.';
+    const struct
+    {
+        const char *line;
+        const char *help;
+        const char *act;
+    } cases[] = {
+        {"A01.12.2019 10:00:00       ANR1234E Something failed.", "help ANR1234",
+         "q act begind=12/01/2019 begint=09:55 endd=12/01/2019 endt=10:05"},
+        {"D31.12.2019 23:58:10       ANE4005E Across midnight.", "help ANE4005",
+         "q act begind=12/31/2019 begint=23:53 endd=01/01/2020 endt=00:03"},
+        {"A01.01.2020 00:02:00       ANR0101W Early.", "help ANR0101",
+         "q act begind=12/31/2019 begint=23:57 endd=01/01/2020 endt=00:07"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const korv::ErrLineQuery q = korv::parseerrline(QString::fromLatin1(c.line), loc);
+        ASSERT_TRUE(q.ok);
+        EXPECT_EQ(q.helpcmd, QString::fromLatin1(c.help));
+        EXPECT_EQ(q.actcmd, QString::fromLatin1(c.act));
+    }
+    EXPECT_FALSE(korv::parseerrline(QStringLiteral("Ano message number here"), loc).ok);
+}
+
+TEST(ConsoleActlogQuery, QuotesWhatCouldAddParameters)
+{
+    korv::ActlogQuery q;
+    q.begind = QDate(2024, 3, 1);
+    q.endd = QDate(2024, 3, 2);
+    q.begint = QTime(11, 0);
+    q.endt = QTime(12, 30, 15);
+    const QString head =
+        QStringLiteral("q act begind=03/01/2024 endd=03/02/2024 begint=11:00:00 endt=12:30:15");
+    EXPECT_EQ(korv::buildactlog(q).command, head + QStringLiteral(" or=All"));
+
+    q.origin = 2;
+    q.node = QStringLiteral("NODE1");
+    q.owner = QStringLiteral("   ");
+    EXPECT_EQ(korv::buildactlog(q).command, head + QStringLiteral(" or=Client node=NODE1"));
+
+    // Values with blanks, "=" or quotes stay one value.
+    q.search = QStringLiteral("a b or=Server");
+    q.node = QStringLiteral("x=y");
+    q.domain = QStringLiteral("it's");
+    const korv::BuiltCommand b = korv::buildactlog(q);
+    ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+    EXPECT_EQ(b.command,
+              head + QStringLiteral(" search='a b or=Server' or=Client node='x=y' domain=\"it's\""));
+
+    q.msgno = QStringLiteral("12a");
+    EXPECT_FALSE(korv::buildactlog(q).error.isEmpty());
+    q.msgno.clear();
+    q.search = QStringLiteral("both ' and \" quotes");
+    EXPECT_FALSE(korv::buildactlog(q).error.isEmpty());
+    q.search = QStringLiteral("bell\x07");
+    EXPECT_FALSE(korv::buildactlog(q).error.isEmpty());
+}
+
+// --- personal commands -----------------------------------------------------------------------
+
+TEST(ConsolePersonalCommands, SaveReplaceAndImportKeepPairs)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    korv::PersCmds p;
+    EXPECT_EQ(p.save(QStringLiteral("Pools"), QStringLiteral("q stg")), 0);
+    EXPECT_EQ(p.save(QStringLiteral("Two lines"), QStringLiteral("q node\r\ndel node x")), 1);
+    EXPECT_EQ(p.save(QStringLiteral("POOLS"), QStringLiteral("q stg f=d")), 0);
+    EXPECT_EQ(p.save(QString(), QStringLiteral("x")), -1);
+    EXPECT_EQ(p.names, (QStringList{QStringLiteral("POOLS"), QStringLiteral("Two lines")}));
+    EXPECT_EQ(p.texts[1], QStringLiteral("q node  del node x"));
+
+    // Texts that came in with line breaks (an old file, a hand-made import) cannot shift the
+    // name file against the command file.
+    p.appendpairs({QStringLiteral("Imported"), QStringLiteral("q se\nq pr"), QStringLiteral("Odd one")});
+    ASSERT_EQ(p.names.size(), 3);
+    ASSERT_TRUE(p.store(folder));
+    const korv::PersCmds back = korv::PersCmds::load(folder);
+    EXPECT_EQ(back.names, p.names);
+    EXPECT_EQ(back.texts, p.texts);
+    EXPECT_EQ(back.texts[2], QStringLiteral("q se q pr"));
+    EXPECT_EQ(p.pairs().size(), 6);
+}
+
+// --- the console and the explorer against the simulated collector ---------------------------
+
+class ConsoleSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        korv::StartOptions opts;
+        opts.datafolder = dir.path() + QStringLiteral("/data");
+        opts.widgetui = false;
+        ctx = std::make_unique<korv::AppContext>(opts);
+        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ASSERT_NO_FATAL_FAILURE(demo.start());
+    }
+    void TearDown() override { ctx->shutdown(); }
+
+    QTemporaryDir dir;
+    testsupport::CleanState clean;
+    std::unique_ptr<korv::AppContext> ctx;
+    testsupport::DemoConsole demo;
+    testsupport::ScriptedUi ui;
+};
+
+TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
+{
+    auto *mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    mon->startserver(servernum, -1);
+    EXPECT_EQ(mon->windowTitle(), QStringLiteral("Console for PROD01"));
+    ASSERT_GT(mon->lines_n->count(), 0);
+    bool marker = false;
+    for (int r = 0; r < mon->lines_n->count(); ++r)
+        marker |= korv::markercolor(mon->lines_n->line(r).at(0)) != 0;
+    EXPECT_TRUE(marker) << "the demo has highlighted messages";
+    const qint64 id = mon->msgid[0];
+    EXPECT_GT(id, 0);
+
+    // A command on the command line: escaped on the way, its output and ANR2017I afterwards.
+    mon->pages->setCurrentIndex(3);
+    mon->cmd->cmdline->setText(QStringLiteral("q act search=\"50% done\""));
+    mon->cmd->enter();
+    const QList<sim::RecordedRequest> reqs = demo.rec->requests();
+    ASSERT_FALSE(reqs.isEmpty());
+    EXPECT_EQ(reqs.last().key, QStringLiteral("X/O"));
+    EXPECT_EQ(reqs.last().p2, QStringLiteral("q act search=\\\"50%% done\\\""));
+    EXPECT_EQ(ctx->cmdhistory.last(), QStringLiteral("Q ACT SEARCH=\"50% DONE\""));
+    ASSERT_GE(mon->lines_a->count(), 2);
+    EXPECT_EQ(mon->lines_a->obj(0), 11);
+    EXPECT_TRUE(mon->lines_a->line(0).endsWith(QStringLiteral("PROD01 : q act search=\"50% done\"")));
+
+    for (const korv::QuickCommand &q : korv::quickcommands()) {
+        if (!*q.command)
+            continue;
+        const int before = mon->lines_a->count();
+        mon->doit(QString::fromUtf16(q.command));
+        EXPECT_GT(mon->lines_a->count(), before + 2) << QString::fromUtf16(q.command).toStdString();
+    }
+    // Any select shows every column under its heading.
+    const int before = mon->lines_a->count();
+    mon->doit(QStringLiteral("select node_name, platform_name from nodes"));
+    ASSERT_GT(mon->lines_a->count(), before + 3);
+    EXPECT_TRUE(mon->lines_a->line(before + 1).startsWith(QStringLiteral("NODE_NAME")));
+    EXPECT_TRUE(mon->lines_a->line(before + 1).trimmed().endsWith(QStringLiteral("PLATFORM_NAME")));
+    EXPECT_TRUE(mon->lines_a->line(before + 2).startsWith(QStringLiteral("---")));
+    mon->doit(QStringLiteral("help ANR2017I"));
+    EXPECT_TRUE(mon->lines_a->line(mon->lines_a->count() - 2).size() > 0);
+
+    mon->pages->setCurrentIndex(0);
+    mon->getcondata();
+    EXPECT_GT(mon->msgid[0], id);
+    EXPECT_TRUE(mon->lines_n->line(mon->lines_n->count() - 1).contains(QStringLiteral("ANR2017I")));
+    EXPECT_TRUE(mon->lines_n->line(mon->lines_n->count() - 1).contains(QStringLiteral("HELP ANR2017I")));
+
+    // A search moves the found line; the refresh choice stays as it was.
+    mon->refreshrate->setCurrentIndex(3);
+    ui.answerInput(QStringLiteral("anr2017i"));
+    mon->findClick();
+    EXPECT_EQ(mon->lines_n->found(), mon->lines_n->count() - 1);
+    EXPECT_EQ(mon->refreshrate->currentIndex(), 3);
+
+    // The notepad is stored on the collector and read back by a second console.
+    mon->notememo->setPlainText(QStringLiteral("tape library serviced\r\nnext: drive 2"));
+    mon->savenotepad();
+    auto *other = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    other->startserver(servernum, -1);
+    EXPECT_TRUE(other->notememo->toPlainText().contains(QStringLiteral("next: drive 2")));
+    delete other;
+    delete mon;
+}
+
+TEST_F(ConsoleSim, PersonalCommandsAreMaintainedExportedAndImported)
+{
+    ctx->perscmd1 = {QStringLiteral("First"), QStringLiteral("Second")};
+    ctx->perscmd2 = {QStringLiteral("q stg"), QStringLiteral("q se")};
+    auto *win = new Tperscmd_f(nullptr);
+    win->localformshow();
+    // The item keeps its entry when it moves: the one deleted is the one shown as selected.
+    win->moveClick(1);
+    EXPECT_TRUE(win->saveseqbut->isEnabled());
+    EXPECT_EQ(win->titlelist->currentItem()->text(), QStringLiteral("First"));
+    win->delbutClick();
+    EXPECT_EQ(ctx->perscmd1, QStringList{QStringLiteral("Second")});
+    win->nameed->setText(QStringLiteral("SECOND"));
+    win->datamemo->setPlainText(QStringLiteral("q se\nf=d"));
+    win->savebutClick();
+    EXPECT_EQ(ctx->perscmd1, QStringList{QStringLiteral("SECOND")});
+    EXPECT_EQ(ctx->perscmd2, QStringList{QStringLiteral("q se f=d")});
+    delete win;
+
+    // Export writes pairs of lines; an import with an odd line count adds its complete pairs.
+    auto *mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    const QString file = dir.path() + QStringLiteral("/pers.txt");
+    Tmonitor_f::setfilepicker([&](QWidget *, bool, const QString &) { return file; });
+    mon->exportcommands();
+    EXPECT_EQ(korv::loadtextlist(file), (QStringList{QStringLiteral("SECOND"), QStringLiteral("q se f=d")}));
+    ASSERT_TRUE(
+        korv::savetextlist(file, {QStringLiteral("Pools"), QStringLiteral("q stg"), QStringLiteral("Half")}));
+    mon->importcommands();
+    EXPECT_EQ(ctx->perscmd1, (QStringList{QStringLiteral("SECOND"), QStringLiteral("Pools")}));
+    EXPECT_EQ(korv::PersCmds::load(ctx->datafolder).texts, ctx->perscmd2);
+    EXPECT_EQ(mon->persmenu->actions().size(), 5 + 2);
+    Tmonitor_f::setfilepicker({});
+    delete mon;
+}
+
+TEST_F(ConsoleSim, ExplorerListsTablesColumnsAndShowsASelect)
+{
+    auto *ex = new Tdbexpl_f(nullptr);
+    ex->settarget(QString(), -1);
+    const int nodes = ex->tabselect->findText(QStringLiteral("NODES"));
+    ASSERT_GE(nodes, 0);
+    EXPECT_EQ(ex->tabselect->currentIndex(), -1);
+    ex->tabselect->setCurrentIndex(nodes);
+    ex->tabselectClick(nodes);
+    ASSERT_GT(ex->collist1->count(), 3);
+    EXPECT_FALSE(ex->collist1->findItems(QStringLiteral("NODE_NAME"), Qt::MatchExactly).isEmpty());
+
+    ui.answer(plat::Answer::Ok);
+    ex->getalldatabutClick();
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_EQ(ui.shown().back().text, QStringLiteral("You must select at least one column"));
+
+    ex->collist1->findItems(QStringLiteral("NODE_NAME"), Qt::MatchExactly)
+        .first()
+        ->setCheckState(Qt::Checked);
+    ex->getalldatabutClick();
+    EXPECT_GT(ex->hg->rowcount(), 0);
+    EXPECT_EQ(ex->hg->column(0).text, QStringLiteral("NODE_NAME"));
+
+    ex->cmd->cmdline->setText(QStringLiteral("select node_name, domain_name from nodes"));
+    ex->cmd->enter();
+    ASSERT_EQ(ex->hg->columncount(), 2);
+    EXPECT_EQ(ex->hg->column(1).text, QStringLiteral("domain_name"));
+    EXPECT_GT(ex->hg->rowcount(), 0);
+    EXPECT_EQ(ctx->selhistory.last(), QStringLiteral("SELECT NODE_NAME, DOMAIN_NAME FROM NODES"));
+
+    ex->issueselect(QStringLiteral("select * from domains"));
+    ASSERT_GT(ex->hg->columncount(), 1);
+    EXPECT_EQ(ex->hg->column(0).text, QStringLiteral("*"));
+    EXPECT_TRUE(ex->hg->column(1).text.isEmpty());
+
+    ex->issueselect(QStringLiteral("select nosuchcolumn from nodes"));
+    EXPECT_EQ(ex->hg->rowcount(), 0);
+    EXPECT_GT(ex->rclist->count(), 0);
+    delete ex;
+}
+
+} // namespace
