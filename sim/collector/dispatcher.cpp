@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include "collector.h"
+#include "historyrings.h"
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
@@ -697,6 +698,8 @@ const Handler kHandlers[] = {
     {"Q/J", kSrv, Auth::Logon, onMounts},
     {"Q/N", kCol, Auth::Logon, onAllProcessesMounts},
     {"Q/D", kSrv, Auth::Own, onChangePassword},
+    // History rings.
+    {"X/D", kSrv, Auth::Logon, [](Ctx &c) { return raw(historyRingOf(c.col, c.slot, c.req.p2)); }},
 };
 
 const Handler *findHandler(const QString &key)
