@@ -712,7 +712,13 @@ void Theadgrid_f::localgridClick()
     if (clickonbutton)
         Q_EMIT dropclicked(clickcol, row);
     notifyrow(true);
-    myparent->hgclick(this);
+    tellclick();
+}
+
+void Theadgrid_f::tellclick()
+{
+    if (myparent)
+        myparent->hgclick(this);
 }
 
 // --- cell editing and row commands ------------------------------------------------------
