@@ -140,6 +140,8 @@ public:
     bool rangeselect() const { return m_rangeselect; }
     // The frame highlights the selected range, records ranges and restores the last row.
     bool rowselection = true;
+    // Info columns draw their icon in empty cells too (a press on it there still opens nothing).
+    bool emptyinfo = false;
     void setformatlocale(const korv::FormatLocale &loc);
 
     // --- fields -----------------------------------------------------------------------------

@@ -140,6 +140,7 @@ Theadgrid2_f::Theadgrid2_f(QWidget *parent, HeadgridOwner *owner)
     setObjectName(QStringLiteral("hg2"));
     displaygrid = localgrid;
     displaygrid->setObjectName(QStringLiteral("displaygrid"));
+    emptyinfo = true;
     colonoff.fill(true);
     cols.fill(-1);
     custcols.fill(-1);

@@ -1,4 +1,5 @@
 #include "core/jform.h"
+#include "display/griddelegate.h"
 #include "display/gridview.h"
 #include "display/headgrid2.h"
 #include "display/histdisp.h"
@@ -13,8 +14,10 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -327,6 +330,31 @@ TEST_F(Headgrid2, FillchartOffTheHistoryTabOnlyRemembersTheKey)
     f.hg.TabControl1->setCurrentIndex(3);
     f.hg.fillchart(f.hg.curkey);
     EXPECT_EQ(f.hg.histdisp->mychart->model().title, QStringLiteral("POOL1: Data stored (GB)"));
+}
+
+TEST_F(Headgrid2, InfoColumnsShowTheirIconInEmptyCellsWhichOpenNothing)
+{
+    std::vector<tcoldesc> d = descriptors();
+    d[1].format = -1001;
+    Frame f(d);
+    f.hg.setcellat(1, 0, QString());
+    const HeadgridCell cell = f.hg.cellinfo(1, 0);
+    ASSERT_TRUE(cell.emptyinfo);
+    QImage img(120, kGridRowHeight, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    QPainter p(&img);
+    paintHeadgridCell(p, img.rect(), cell);
+    p.end();
+    int icon = 0;
+    for (int x = 0; x < 11; ++x)
+        for (int y = 0; y < img.height(); ++y)
+            icon += img.pixelColor(x, y).blue() > img.pixelColor(x, y).red() + 60;
+    EXPECT_GT(icon, 10);
+
+    QSignalSpy opened(&f.hg, &Theadgrid_f::infoclicked);
+    const QRect r = f.hg.displaygrid->visualRect(f.hg.model->index(0, 1));
+    QTest::mouseClick(f.hg.displaygrid->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
+    EXPECT_EQ(opened.count(), 0);
 }
 
 // --- the History tab against the simulated collector -----------------------------------------
