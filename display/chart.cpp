@@ -471,7 +471,9 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     for (const ChartSeries &s : model.series)
         if (onaxes(s) && s.kind == ChartKind::Bar)
             drawbars(painter, s, f.layout);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Lines are drawn without smoothing: wide smoothed polylines of two years of days cost
+    // several times as much and look no clearer at a few pixels apart.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const ChartSeries &s : model.series)
         if (onaxes(s) && s.kind == ChartKind::Line)
             drawline(painter, s, f.layout, scale);

@@ -1,53 +1,20 @@
 #include "display/chart.h"
 #include "display/histseries.h"
+#include "tests/display/rings.h"
 #include "wire/datepattern.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace korv;
+using namespace testsupport;
 
 namespace {
-
-double day(int y, int m, int d)
-{
-    return *encodedatetime(y, m, d);
-}
-
-struct Slot
-{
-    int slot;
-    double date;
-    int32_t value;
-};
-
-trec365 ringof(int nextfree, const std::vector<Slot> &slots)
-{
-    trec365 r;
-    r.setnextfree(nextfree);
-    for (const Slot &s : slots) {
-        r.setdt(s.slot, s.date);
-        r.setdat(s.slot, s.value);
-    }
-    return r;
-}
-
-// A ring with one value a day, the newest at slot nextfree - 1: values[0] is the oldest day.
-trec365 dailyring(double newest, const std::vector<int32_t> &values, int nextfree = 0)
-{
-    trec365 r;
-    r.setnextfree(nextfree);
-    int slot = nextfree - 1 < 0 ? 728 : nextfree - 1;
-    for (size_t i = 0; i < values.size(); ++i) {
-        r.setdt(slot, newest - double(i));
-        r.setdat(slot, values[values.size() - 1 - i]);
-        slot = slot == 0 ? 728 : slot - 1;
-    }
-    return r;
-}
 
 struct WalkCase
 {
@@ -314,3 +281,35 @@ TEST(ChartRenderer, LabelsLegendAndPie)
 }
 
 } // namespace
+
+TEST(ChartRenderer, DraggingPansTheWidgetSideways)
+{
+    ChartModel m;
+    ChartSeries s;
+    for (int i = 0; i <= 10; ++i)
+        s.points.push_back({double(i), double(i), 0x0000FF, QString()});
+    m.series.push_back(s);
+    ChartWidget w;
+    w.resize(400, 300);
+    w.setmodel(m);
+    w.grab(); // paints once, so the widget knows its plot area
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(300, 150));
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 150), QPointF(200, 150), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &move);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 150));
+    // Dragged to the left by a quarter of the plot or more: later values come into view.
+    EXPECT_GT(w.model().xfrom, 2.0);
+    EXPECT_NEAR(w.model().xto - w.model().xfrom, 10.0, 1e-9);
+    w.resetpan();
+    EXPECT_TRUE(std::isnan(w.model().xfrom));
+    // What prints is what shows.
+    QImage a(400, 300, QImage::Format_RGB32), b(400, 300, QImage::Format_RGB32);
+    QPainter pa(&a);
+    w.paintto(pa, QRectF(0, 0, 400, 300));
+    pa.end();
+    QPainter pb(&b);
+    paintchart(pb, QRectF(0, 0, 400, 300), m);
+    pb.end();
+    EXPECT_EQ(a, b);
+}

@@ -1,5 +1,6 @@
 #include "display/chart.h"
 #include "display/histdisp.h"
+#include "tests/display/rings.h"
 #include "tests/support/scriptedui.h"
 #include "wire/datepattern.h"
 #include "wire/utils.h"
@@ -13,42 +14,9 @@
 #include <gtest/gtest.h>
 
 using namespace korv;
+using namespace testsupport;
 
 namespace {
-
-double day(int y, int m, int d)
-{
-    return *encodedatetime(y, m, d);
-}
-
-struct Slot
-{
-    int slot;
-    double date;
-    int32_t value;
-};
-
-trec365 ringof(int nextfree, const std::vector<Slot> &slots)
-{
-    trec365 r;
-    r.setnextfree(nextfree);
-    for (const Slot &s : slots) {
-        r.setdt(s.slot, s.date);
-        r.setdat(s.slot, s.value);
-    }
-    return r;
-}
-
-// Days newest first from newest, one value each.
-trec365 dailyring(double newest, int days, int32_t value)
-{
-    trec365 r;
-    for (int i = 0; i < days; ++i) {
-        r.setdt(728 - i, newest - i);
-        r.setdat(728 - i, value);
-    }
-    return r;
-}
 
 class HistDisp : public ::testing::Test
 {
@@ -77,7 +45,8 @@ TEST_F(HistDisp, OptionsRedrawFromTheKeptRing)
 {
     Thistdisp_f f;
     f.trendcombo->setCurrentIndex(0);
-    f.fillmaxichart(dailyring(day(2026, 3, 31), 100, 3000), true, QStringLiteral("NODE1: backup"));
+    f.fillmaxichart(dailyring(day(2026, 3, 31), std::vector<int32_t>(100, 3000)), true,
+                    QStringLiteral("NODE1: backup"));
     EXPECT_EQ(f.mychart->model().title, QStringLiteral("NODE1: backup"));
     EXPECT_EQ(f.dat365.count(), 100);
     EXPECT_DOUBLE_EQ(f.dat365.dat(0), 3000 / 1024.0);
