@@ -395,7 +395,7 @@ void Theadgrid2_f::buildtab(int tab)
     }
 
     const bool history = kind == kHistoryTab;
-    histpan->setVisible(history && !custpan->isVisible());
+    histpan->setVisible(history && custpan->isHidden());
     // Beside the chart the grid is as wide as its columns.
     displaygrid->setMaximumWidth(history ? sum + displaygrid->verticalHeader()->width() +
                                                displaygrid->verticalScrollBar()->sizeHint().width() + 4
