@@ -134,7 +134,6 @@ ChartModel historychart(const HistorySeries &h, const QString &title, const Hist
     avg.visible = look.line;
     ChartSeries bars;
     bars.kind = ChartKind::Bar;
-    bars.title = QString();
     bars.colour = kHistBar;
     bars.cylinder = true;
     bars.visible = !look.line;
