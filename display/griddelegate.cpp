@@ -117,7 +117,7 @@ int percentbarwidth(int cellwidth, int64_t value)
 void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridCell &cell, int *wantheight)
 {
     const FormatCode fc = splitformatcode(cell.code);
-    const bool info = fc.info && !cell.raw.isEmpty();
+    const bool info = fc.info && (cell.emptyinfo || !cell.raw.isEmpty());
     const int f = fc.display;
     const QString &text = cell.text;
     QRect rect = cellrect;

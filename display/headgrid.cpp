@@ -712,7 +712,13 @@ void Theadgrid_f::localgridClick()
     if (clickonbutton)
         Q_EMIT dropclicked(clickcol, row);
     notifyrow(true);
-    myparent->hgclick(this);
+    tellclick();
+}
+
+void Theadgrid_f::tellclick()
+{
+    if (myparent)
+        myparent->hgclick(this);
 }
 
 // --- cell editing and row commands ------------------------------------------------------
@@ -818,6 +824,7 @@ HeadgridCell Theadgrid_f::cellinfo(int col, int row) const
     c.centred = col >= 0 && col < columncount() && m_columns[size_t(col)].centred;
     c.selected = rowselection && row >= sel1 && row <= sel2;
     c.sortcolumn = sortedgrid && col == sortcol;
+    c.emptyinfo = emptyinfo;
     if (myparent) {
         HeadgridOwner *owner = myparent;
         c.colour = [owner, col, row](uint32_t org) {

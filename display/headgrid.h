@@ -140,6 +140,8 @@ public:
     bool rangeselect() const { return m_rangeselect; }
     // The frame highlights the selected range, records ranges and restores the last row.
     bool rowselection = true;
+    // Info columns draw their icon in empty cells too (a press on it there still opens nothing).
+    bool emptyinfo = false;
     void setformatlocale(const korv::FormatLocale &loc);
 
     // --- fields -----------------------------------------------------------------------------
@@ -184,7 +186,9 @@ public:
     void setcellat(int col, int row, const QString &text);
 
     // --- operations -------------------------------------------------------------------------
-    void initcols(int parenttag);
+    // Restores widths and shown columns from the registry (the tabbed frame restores its own at
+    // every build instead).
+    virtual void initcols(int parenttag);
     // After a build: the column widths, the sort by the sort column, the filter, the last row.
     // Without a new build it sorts and filters the rows it has again.
     void adjustgrid();
@@ -203,7 +207,7 @@ public:
     // The first shown row whose cell in col equals text without regard to case; -1 for none.
     int locaterow(int col, const QString &text) const;
     void locate(int col, const QString &prompt);
-    void savecolinfo(int parenttag);
+    virtual void savecolinfo(int parenttag);
     void setstatlabel(int lns);
     void dofilter();
     // Makes shown row r the current and only selected row.
@@ -233,7 +237,7 @@ public:
     void headerSectionClick(int section);
     void headerSectionTrackEnd();
     void colselopenbutClick();
-    void colselclosebutClick();
+    virtual void colselclosebutClick();
 
     // Used by the cell delegate.
     korv::HeadgridCell cellinfo(int col, int row) const;
@@ -249,6 +253,10 @@ Q_SIGNALS:
     // The selected row: after a mouse click, a keyboard move and a build; -1 when no row is
     // shown.
     void rowchanged(int row);
+
+protected:
+    // Tells the owner of a click on a row (the tabbed frame tells hgclick2).
+    virtual void tellclick();
 
 private:
     // Tells of the selected row when it differs from the one last told, or always.

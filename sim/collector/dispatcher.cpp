@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include "collector.h"
+#include "historyrings.h"
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
@@ -719,6 +720,8 @@ const Handler kHandlers[] = {
     {"U/S", kSrv, Auth::Logon, onBuildReport},
     {"U/W", kCol, Auth::Logon, onBuildReport},
     {"Y/H", kCol, Auth::Logon, onKeyDatabase},
+    // History rings.
+    {"X/D", kSrv, Auth::Logon, [](Ctx &c) { return raw(historyRingOf(c.col, c.slot, c.req.p2)); }},
 };
 
 const Handler *findHandler(const QString &key)

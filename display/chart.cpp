@@ -1,0 +1,552 @@
+#include "display/chart.h"
+
+#include "wire/datepattern.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+constexpr double kMargin = 4;
+constexpr double kTickLength = 4;
+// The share of its slot that a bar fills.
+constexpr double kBarShare = 0.8;
+
+bool onaxes(const ChartSeries &s)
+{
+    return s.visible && s.kind != ChartKind::Pie && !s.points.empty();
+}
+
+const ChartSeries *firstpie(const ChartModel &model)
+{
+    for (const ChartSeries &s : model.series)
+        if (s.visible && s.kind == ChartKind::Pie && !s.points.empty())
+            return &s;
+    return nullptr;
+}
+
+// Device pixels per screen pixel: pens and gaps keep their look on a printer.
+double devicescale(QPainter &painter)
+{
+    const QPaintDevice *dev = painter.device();
+    const int dpi = dev ? dev->logicalDpiX() : 96;
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+QFont labelfont(QPainter &painter)
+{
+    QFont f = painter.font();
+    f.setPointSizeF(8);
+    f.setBold(false);
+    return f;
+}
+
+QFont titlefont(QPainter &painter)
+{
+    QFont f = painter.font();
+    f.setPointSizeF(10);
+    f.setBold(true);
+    return f;
+}
+
+double nicestep(double range, double ticks)
+{
+    if (!(range > 0) || !(ticks >= 1))
+        return 1;
+    const double raw = range / ticks;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / mag;
+    const double nice = norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10;
+    return nice * mag;
+}
+
+QString valuetext(double v, double step)
+{
+    if (std::abs(v) < step * 1e-9)
+        v = 0;
+    if (step >= 1)
+        return QString::number(v, 'f', 0);
+    const int decimals = std::clamp(int(std::ceil(-std::log10(step))), 1, 6);
+    return QString::number(v, 'f', decimals);
+}
+
+struct LegendEntry
+{
+    QString text;
+    uint32_t colour;
+};
+
+std::vector<LegendEntry> legendentries(const ChartModel &model)
+{
+    std::vector<LegendEntry> out;
+    if (!model.legend)
+        return out;
+    if (const ChartSeries *pie = firstpie(model)) {
+        for (const ChartPoint &p : pie->points)
+            out.push_back({p.label, p.colour});
+        return out;
+    }
+    for (const ChartSeries &s : model.series)
+        if (s.visible && s.inlegend)
+            out.push_back({s.title, s.colour});
+    return out;
+}
+
+QString pointlabel(const ChartModel &model, const ChartPoint &p)
+{
+    if (!p.label.isEmpty())
+        return p.label;
+    if (model.xaxis == ChartXAxis::Date)
+        return formatdatetime(u"d mmm", p.x, consolelocale());
+    return QString::number(p.x, 'g', 6);
+}
+
+// The series whose points name the X axis: the first drawn on the axes.
+const ChartSeries *labelseries(const ChartModel &model)
+{
+    for (const ChartSeries &s : model.series)
+        if (onaxes(s))
+            return &s;
+    return nullptr;
+}
+
+// Everything paintchart and chartlayout share: the title, legend, axes and plot rectangles.
+struct Frame
+{
+    ChartLayout layout;
+    QRectF titlerect;
+    QRectF legendrect;
+    std::vector<LegendEntry> legend;
+    double ystep = 1;
+    double labelheight = 0; // the X label band
+};
+
+Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
+{
+    Frame f;
+    const double scale = devicescale(painter);
+    const double margin = kMargin * scale;
+    QRectF rest = area.adjusted(margin, margin, -margin, -margin);
+
+    if (!model.title.isEmpty()) {
+        const QFontMetricsF tm(titlefont(painter), painter.device());
+        f.titlerect = QRectF(rest.left(), rest.top(), rest.width(), tm.height() + 2 * scale);
+        rest.setTop(f.titlerect.bottom() + 2 * scale);
+    }
+    const QFontMetricsF lm(labelfont(painter), painter.device());
+    f.legend = legendentries(model);
+    if (!f.legend.empty()) {
+        f.legendrect = QRectF(rest.left(), rest.top(), rest.width(), lm.height() + 2 * scale);
+        rest.setTop(f.legendrect.bottom() + 2 * scale);
+    }
+
+    ChartLayout &l = f.layout;
+    if (firstpie(model)) {
+        const double side = std::max(0.0, std::min(rest.width(), rest.height()));
+        l.pie = QRectF(rest.center().x() - side / 2, rest.center().y() - side / 2, side, side);
+        l.plot = rest;
+        return f;
+    }
+
+    chartxrange(model, l.xmin, l.xmax);
+    // A bar is as wide as the closest distance between two bars allows.
+    bool bars = false;
+    double slot = std::numeric_limits<double>::infinity();
+    for (const ChartSeries &s : model.series)
+        if (onaxes(s) && s.kind == ChartKind::Bar) {
+            bars = true;
+            for (size_t i = 1; i < s.points.size(); ++i) {
+                const double d = std::abs(s.points[i].x - s.points[i - 1].x);
+                if (d > 0)
+                    slot = std::min(slot, d);
+            }
+        }
+    if (bars) {
+        l.slot = std::isfinite(slot) ? slot : 1;
+        l.xmin -= l.slot / 2;
+        l.xmax += l.slot / 2;
+    }
+    if (!std::isnan(model.xfrom) && !std::isnan(model.xto) && model.xto > model.xfrom) {
+        l.xmin = model.xfrom;
+        l.xmax = model.xto;
+    }
+    if (!(l.xmax > l.xmin))
+        l.xmax = l.xmin + 1;
+
+    double lo = std::isnan(model.ymin) ? 0 : model.ymin;
+    double hi = model.ymax;
+    if (std::isnan(hi) || std::isnan(model.ymin)) {
+        double mx = -std::numeric_limits<double>::infinity();
+        double mn = std::numeric_limits<double>::infinity();
+        for (const ChartSeries &s : model.series)
+            if (onaxes(s))
+                for (const ChartPoint &p : s.points) {
+                    mx = std::max(mx, p.y);
+                    mn = std::min(mn, p.y);
+                }
+        if (std::isnan(hi))
+            hi = std::isfinite(mx) ? mx : 1;
+        if (std::isnan(model.ymin))
+            lo = std::isfinite(mn) ? std::min(0.0, mn) : 0;
+    }
+    if (!(hi > lo))
+        hi = lo + 1;
+    l.ymin = lo;
+    l.ymax = hi;
+
+    // The value labels' width from the widest of the range's ends; the X label band from the
+    // longest point label (turned labels), capped at a third of the height.
+    const double ywidth =
+        std::max(lm.horizontalAdvance(valuetext(hi, 1)), lm.horizontalAdvance(valuetext(lo, 1)));
+    double xband = lm.height();
+    if (model.verticallabels) {
+        double longest = 0;
+        if (const ChartSeries *ls = labelseries(model)) {
+            // Labels of one series share their length; a few samples are enough.
+            const size_t n = ls->points.size();
+            for (size_t i = 0; i < n; i += std::max<size_t>(1, n / 8))
+                longest = std::max(longest, lm.horizontalAdvance(pointlabel(model, ls->points[i])));
+        }
+        xband = std::min(std::max(longest, lm.height()), rest.height() / 3);
+    }
+    f.labelheight = xband;
+    l.plot =
+        QRectF(rest.left() + ywidth + kTickLength * scale + 2 * scale, rest.top() + lm.height() / 2, 0, 0);
+    l.plot.setRight(rest.right() - lm.averageCharWidth());
+    l.plot.setBottom(rest.bottom() - xband - kTickLength * scale - 2 * scale);
+    if (l.plot.height() < 1)
+        l.plot.setHeight(1);
+    if (l.plot.width() < 1)
+        l.plot.setWidth(1);
+    f.ystep = nicestep(hi - lo, std::max(1.0, l.plot.height() / (lm.height() * 2)));
+    return f;
+}
+
+void drawlegend(QPainter &painter, const Frame &f, double scale)
+{
+    if (f.legend.empty())
+        return;
+    painter.setFont(labelfont(painter));
+    const QFontMetricsF fm(painter.font(), painter.device());
+    const double box = fm.height() * 0.7;
+    const double gap = 12 * scale;
+    double total = 0;
+    for (const LegendEntry &e : f.legend)
+        total += box + 4 * scale + fm.horizontalAdvance(e.text) + gap;
+    double x = f.legendrect.center().x() - (total - gap) / 2;
+    x = std::max(x, f.legendrect.left());
+    const double cy = f.legendrect.center().y();
+    for (const LegendEntry &e : f.legend) {
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(tcolor(e.colour));
+        painter.drawRect(QRectF(x, cy - box / 2, box, box));
+        x += box + 4 * scale;
+        painter.setPen(Qt::black);
+        const double w = fm.horizontalAdvance(e.text);
+        painter.drawText(QRectF(x, f.legendrect.top(), w + 1, f.legendrect.height()), Qt::AlignVCenter,
+                         e.text);
+        x += w + gap;
+    }
+}
+
+void drawpie(QPainter &painter, const ChartSeries &s, const QRectF &rect)
+{
+    double total = 0;
+    for (const ChartPoint &p : s.points)
+        total += std::max(0.0, p.y);
+    if (!(total > 0) || rect.isEmpty())
+        return;
+    painter.setPen(QPen(Qt::black, 0));
+    double start = 90 * 16;
+    for (const ChartPoint &p : s.points) {
+        if (!(p.y > 0))
+            continue;
+        const double span = p.y / total * 360 * 16;
+        painter.setBrush(tcolor(p.colour));
+        painter.drawPie(rect, int(std::lround(start)), int(std::lround(span)));
+        start += span;
+    }
+}
+
+void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double scale)
+{
+    const ChartLayout &l = f.layout;
+    painter.setFont(labelfont(painter));
+    const QFontMetricsF fm(painter.font(), painter.device());
+
+    // Value grid, ticks and labels.
+    const QPen gridpen(tcolor(0xE0E0E0), 0);
+    const QPen axispen(Qt::black, 0);
+    const double first = std::ceil(l.ymin / f.ystep) * f.ystep;
+    for (double v = first; v <= l.ymax + f.ystep * 1e-9; v += f.ystep) {
+        const double y = l.ypos(v);
+        painter.setPen(gridpen);
+        painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+        painter.setPen(axispen);
+        painter.drawLine(QPointF(l.plot.left() - kTickLength * scale, y), QPointF(l.plot.left(), y));
+        const QString t = valuetext(v, f.ystep);
+        const double w = fm.horizontalAdvance(t);
+        painter.drawText(
+            QPointF(l.plot.left() - kTickLength * scale - 2 * scale - w, y + fm.ascent() / 2 - 1), t);
+    }
+    painter.setPen(axispen);
+    painter.drawLine(l.plot.bottomLeft(), l.plot.topLeft());
+    painter.drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
+
+    // X labels: one per point of the labelling series, left out where they would overlap.
+    const ChartSeries *ls = labelseries(model);
+    if (!ls)
+        return;
+    const double step = (model.verticallabels ? fm.height() : 0) + 2 * scale;
+    double lastend = -std::numeric_limits<double>::infinity();
+    const double top = l.plot.bottom() + kTickLength * scale + 2 * scale;
+    for (const ChartPoint &p : ls->points) {
+        const double x = l.xpos(p.x);
+        if (x < l.plot.left() - 0.5 || x > l.plot.right() + 0.5)
+            continue;
+        const QString t = pointlabel(model, p);
+        if (model.verticallabels) {
+            if (x - fm.height() / 2 < lastend)
+                continue;
+            lastend = x + fm.height() / 2 + step - fm.height();
+            painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength * scale));
+            painter.save();
+            painter.translate(x + fm.ascent() / 2 - 1, top);
+            painter.rotate(270);
+            // Turned by 270 degrees the text reads upwards and ends at the axis.
+            const double w = fm.horizontalAdvance(t);
+            painter.drawText(QPointF(-w, 0), t);
+            painter.restore();
+        } else {
+            const double w = fm.horizontalAdvance(t);
+            if (x - w / 2 < lastend)
+                continue;
+            lastend = x + w / 2 + step;
+            painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength * scale));
+            painter.drawText(QPointF(x - w / 2, top + fm.ascent()), t);
+        }
+    }
+}
+
+void drawbars(QPainter &painter, const ChartSeries &s, const ChartLayout &l)
+{
+    const double width = std::max(1.0, (l.xpos(l.xmin + l.slot) - l.xpos(l.xmin)) * kBarShare);
+    const double base = l.ypos(std::clamp(0.0, l.ymin, l.ymax));
+    painter.setPen(Qt::NoPen);
+    for (const ChartPoint &p : s.points) {
+        const double cx = l.xpos(p.x);
+        if (cx + width / 2 < l.plot.left() || cx - width / 2 > l.plot.right())
+            continue;
+        const double top = l.ypos(std::clamp(p.y, l.ymin, l.ymax));
+        const QRectF bar(cx - width / 2, std::min(top, base), width, std::abs(base - top));
+        const QColor c = tcolor(s.pointcolours ? p.colour : s.colour);
+        if (s.cylinder && width >= 4) {
+            QLinearGradient g(bar.left(), 0, bar.right(), 0);
+            g.setColorAt(0, c.darker(150));
+            g.setColorAt(0.5, c);
+            g.setColorAt(1, c.darker(150));
+            painter.fillRect(bar, g);
+        } else {
+            painter.fillRect(bar, c);
+        }
+    }
+}
+
+void drawline(QPainter &painter, const ChartSeries &s, const ChartLayout &l, double scale)
+{
+    const size_t n = s.points.size();
+    QPolygonF run;
+    run.reserve(qsizetype(n));
+    uint32_t runcolour = 0;
+    QPen pen(Qt::black, std::max(1.0, s.penwidth * scale), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    auto flush = [&] {
+        if (run.size() >= 2) {
+            pen.setColor(tcolor(runcolour));
+            painter.setPen(pen);
+            painter.drawPolyline(run);
+        } else if (run.size() == 1 && n == 1) {
+            pen.setColor(tcolor(runcolour));
+            painter.setPen(pen);
+            painter.drawPoint(run.front());
+        }
+    };
+    QPointF prev;
+    for (size_t i = 0; i < n; ++i) {
+        const ChartPoint &p = s.points[i];
+        const QPointF at(l.xpos(p.x), l.ypos(std::clamp(p.y, l.ymin, l.ymax)));
+        const uint32_t colour = s.pointcolours ? p.colour : s.colour;
+        if (i == 0) {
+            run.append(at);
+            runcolour = colour;
+        } else if (colour == runcolour) {
+            run.append(at);
+        } else {
+            // The segment ending at this point takes its colour: a new run from the previous point.
+            flush();
+            run.clear();
+            run.append(prev);
+            run.append(at);
+            runcolour = colour;
+        }
+        prev = at;
+    }
+    flush();
+}
+
+} // namespace
+
+double ChartLayout::xpos(double x) const
+{
+    return plot.left() + (x - xmin) / (xmax - xmin) * plot.width();
+}
+
+double ChartLayout::ypos(double y) const
+{
+    return plot.bottom() - (y - ymin) / (ymax - ymin) * plot.height();
+}
+
+double ChartLayout::xat(double px) const
+{
+    return xmin + (px - plot.left()) / plot.width() * (xmax - xmin);
+}
+
+QColor tcolor(uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+void chartxrange(const ChartModel &model, double &lo, double &hi)
+{
+    lo = std::numeric_limits<double>::infinity();
+    hi = -std::numeric_limits<double>::infinity();
+    for (const ChartSeries &s : model.series)
+        if (onaxes(s))
+            for (const ChartPoint &p : s.points) {
+                lo = std::min(lo, p.x);
+                hi = std::max(hi, p.x);
+            }
+    if (!std::isfinite(lo)) {
+        lo = 0;
+        hi = 1;
+    }
+}
+
+ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter)
+{
+    return makeframe(model, area, painter).layout;
+}
+
+ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &model)
+{
+    painter.save();
+    const double scale = devicescale(painter);
+    const Frame f = makeframe(model, area, painter);
+    painter.fillRect(area, tcolor(model.background));
+
+    if (!model.title.isEmpty()) {
+        painter.setFont(titlefont(painter));
+        painter.setPen(Qt::black);
+        painter.drawText(f.titlerect, Qt::AlignCenter, model.title);
+    }
+    drawlegend(painter, f, scale);
+
+    if (const ChartSeries *pie = firstpie(model)) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        drawpie(painter, *pie, f.layout.pie);
+        painter.restore();
+        return f.layout;
+    }
+
+    drawaxes(painter, model, f, scale);
+    painter.save();
+    painter.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));
+    for (const ChartSeries &s : model.series)
+        if (onaxes(s) && s.kind == ChartKind::Bar)
+            drawbars(painter, s, f.layout);
+    // Lines are drawn without smoothing: wide smoothed polylines of two years of days cost
+    // several times as much and look no clearer at a few pixels apart.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const ChartSeries &s : model.series)
+        if (onaxes(s) && s.kind == ChartKind::Line)
+            drawline(painter, s, f.layout, scale);
+    painter.restore();
+    painter.restore();
+    return f.layout;
+}
+
+// --- on screen -------------------------------------------------------------------------------
+
+ChartWidget::ChartWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumSize(200, 150);
+    setToolTip(QStringLiteral("#000004"));
+}
+
+void ChartWidget::setmodel(ChartModel model)
+{
+    m_model = std::move(model);
+    update();
+}
+
+void ChartWidget::resetpan()
+{
+    m_model.xfrom = m_model.xto = kChartAuto;
+    update();
+}
+
+void ChartWidget::paintto(QPainter &painter, const QRectF &area) const
+{
+    paintchart(painter, area, m_model);
+}
+
+QSizeF ChartWidget::naturalsize() const
+{
+    return QSizeF(size());
+}
+
+void ChartWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    m_layout = paintchart(p, QRectF(rect()), m_model);
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || firstpie(m_model)) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_dragx = event->position().x();
+    m_dragfrom = m_layout.xmin;
+    m_dragto = m_layout.xmax;
+}
+
+void ChartWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(m_layout.plot.width() > 0))
+        return;
+    // Dragging to the right shows earlier values.
+    const double shift = (event->position().x() - m_dragx) / m_layout.plot.width() * (m_dragto - m_dragfrom);
+    m_model.xfrom = m_dragfrom - shift;
+    m_model.xto = m_dragto - shift;
+    update();
+}
+
+void ChartWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace korv

@@ -1,0 +1,136 @@
+#pragma once
+// The chart layer of the chart frames and chart windows: a plain chart model (series of points
+// with their own colours and labels; line, bar and pie series; a title, a legend, a value axis
+// and a date, number or label X axis) and one painter that draws it into any rectangle of any
+// QPainter. The screen, the page engine's chart slots and the picture saves all go through
+// paintchart, so what is printed or saved is what the window shows.
+//
+// Colours are TColor numbers ($BBGGRR) as everywhere else in the console.
+
+#include "display/paintable.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+class QPainter;
+
+namespace korv {
+
+struct ChartPoint
+{
+    double x = 0;
+    double y = 0;
+    uint32_t colour = 0;
+    // The X axis text of the point; empty: the axis labels the point by its x value.
+    QString label;
+};
+
+enum class ChartKind { Line, Bar, Pie };
+
+struct ChartSeries
+{
+    QString title;
+    ChartKind kind = ChartKind::Line;
+    // The legend colour and the colour of points that are drawn in the series' colour.
+    uint32_t colour = 0x0000FF;
+    int penwidth = 2;
+    bool visible = true;
+    bool inlegend = true;
+    // Bars shaded like cylinders (darker at both edges, the point's colour in the middle).
+    bool cylinder = false;
+    // Line points take their own colour (each segment the colour of the point it ends at);
+    // otherwise the series' colour.
+    bool pointcolours = true;
+    std::vector<ChartPoint> points;
+};
+
+enum class ChartXAxis {
+    Number, // x values as numbers
+    Date    // x values are TDateTime days, labelled "d mmm" where a point has no label
+};
+
+inline constexpr double kChartAuto = std::numeric_limits<double>::quiet_NaN();
+
+struct ChartModel
+{
+    QString title;
+    std::vector<ChartSeries> series;
+    ChartXAxis xaxis = ChartXAxis::Number;
+    // Value axis range; NaN for the range of the points (from 0 when all are positive).
+    double ymin = 0;
+    double ymax = kChartAuto;
+    // The X window shown (panning); NaN for all points.
+    double xfrom = kChartAuto;
+    double xto = kChartAuto;
+    bool legend = true;
+    // X labels turned by 270 degrees (read upwards).
+    bool verticallabels = true;
+    uint32_t background = 0xFFFFFF;
+};
+
+// Where a painted chart put its plot, so that callers (panning, tests) can map values to
+// pixels the way paintchart does.
+struct ChartLayout
+{
+    QRectF plot; // the plot area inside the axes
+    double xmin = 0, xmax = 1;
+    double ymin = 0, ymax = 1;
+    double slot = 0; // the width given to one bar, 0 without bars
+    QRectF pie;      // the pie's bounding square, empty without a pie
+
+    double xpos(double x) const;
+    double ypos(double y) const;
+    // The x value at a horizontal pixel position.
+    double xat(double px) const;
+};
+
+// The layout paintchart uses for model in area (fonts of the painter's device).
+ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter);
+// Draws model into area; returns the layout it used.
+ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &model);
+
+// The range of the x values of the visible series; {0, 1} without points.
+void chartxrange(const ChartModel &model, double &lo, double &hi);
+
+// A QColor of a TColor.
+QColor tcolor(uint32_t bgr);
+
+// The chart on screen: paints its model and pans it sideways when dragged with the left button.
+class ChartWidget : public QWidget, public Paintable
+{
+    Q_OBJECT
+
+public:
+    explicit ChartWidget(QWidget *parent = nullptr);
+
+    void setmodel(ChartModel model);
+    const ChartModel &model() const { return m_model; }
+    ChartModel &model() { return m_model; }
+    // Shows the whole X range again.
+    void resetpan();
+
+    void paintto(QPainter &painter, const QRectF &area) const override;
+    QSizeF naturalsize() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ChartModel m_model;
+    ChartLayout m_layout;
+    bool m_dragging = false;
+    double m_dragx = 0;
+    double m_dragfrom = 0, m_dragto = 0;
+};
+
+} // namespace korv

@@ -1,0 +1,229 @@
+#include "historyrings.h"
+
+#include "collector.h"
+#include "ispserver.h"
+#include "platform/tdatetime.h"
+#include "wire/history.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace sim {
+
+namespace {
+
+enum class Of { Pool, Node, Library, Domain, Devclass, Filespace, NodePool, Schedule, Process };
+
+struct Prefix
+{
+    const char *text;
+    Of of;
+};
+
+// History key prefixes of the storage, client and reporting windows, by the object they name.
+const Prefix kPrefixes[] = {
+    {"s_", Of::Pool},
+    {"su_", Of::Pool},
+    {"v_", Of::Pool},
+    {"sd_", Of::Pool},
+    {"libtime_", Of::Library},
+    {"libmounts_", Of::Library},
+    {"libscratch_", Of::Library},
+    {"libpriv_", Of::Library},
+    {"n_", Of::Node},
+    {"np_", Of::Node},
+    {"nr_", Of::Node},
+    {"nf_", Of::Node},
+    {"n4954_", Of::Node},
+    {"n4961_", Of::Node},
+    {"n4964_", Of::Node},
+    {"n4966_", Of::Node},
+    {"n4981_", Of::Node},
+    {"narch_", Of::Node},
+    {"narche_", Of::Node},
+    {"fbf_", Of::Filespace},
+    {"fbd_", Of::Filespace},
+    {"faf_", Of::Filespace},
+    {"fad_", Of::Filespace},
+    {"ns_", Of::NodePool},
+    {"dooccgb_", Of::Domain},
+    {"dooccrepgb_", Of::Domain},
+    {"dooccfi_", Of::Domain},
+    {"dobamb_", Of::Domain},
+    {"doarmb_", Of::Domain},
+    {"donasmb_", Of::Domain},
+    {"ev_", Of::Schedule},
+    {"dspavail_", Of::Devclass},
+    {"dspfree_", Of::Devclass},
+    {"dspused_", Of::Devclass},
+    {"p_", Of::Process},
+    {"pf_", Of::Process},
+    {"pt_", Of::Process},
+};
+
+// Keys of server totals: the prefix is the whole key.
+const char *const kTotals[] = {
+    "n_total",   "np_total",   "nr_total",  "nf_total",    "v_total",     "ev_total", "d_nodecount",
+    "d_nodecap", "d_nodeuse",  "d_dbusage", "d_logusage",  "d_archusage", "t_backup", "t_archive",
+    "t_restore", "t_retrieve", "t_hsmmigr", "t_hsmrecall", "t_nasbackup", "t_occlic", "t_occlicfe",
+};
+
+// Processes kept without a pool.
+const char *const kPoolless[] = {"EXPIRATION", "BACKUP DB"};
+
+// Series in percent stay within 1..100.
+const char *const kPercent[] = {"su_", "libtime_", "n4981_", "ev_", "ev_total", "dspused_"};
+
+uint64_t fnv(const QString &text)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const QChar c : text) {
+        h ^= c.unicode();
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+uint64_t mix(uint64_t a, uint64_t b)
+{
+    uint64_t x = a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    return x;
+}
+
+bool startsWith(const QString &key, const char *prefix)
+{
+    return key.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+const Prefix *prefixOf(const QString &key)
+{
+    const Prefix *best = nullptr;
+    for (const Prefix &p : kPrefixes)
+        if (startsWith(key, p.text) && (!best || qstrlen(p.text) > qstrlen(best->text)))
+            best = &p;
+    return best;
+}
+
+bool holds(const QStringList &list, const QString &name)
+{
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+QStringList column(Collector &col, int slot, const QString &select)
+{
+    QStringList out;
+    col.withIsp(slot, [&](IspServer &isp) {
+        IspResult r = isp.runSelect(select, QString());
+        for (const QStringList &row : r.rows)
+            out.append(row.join(u'#').toUpper());
+        return r;
+    });
+    return out;
+}
+
+} // namespace
+
+bool isHistoryKey(const QString &key, const HistoryEntities &e)
+{
+    for (const char *t : kTotals)
+        if (key.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    const Prefix *p = prefixOf(key);
+    if (!p)
+        return false;
+    const QString entity = key.mid(qsizetype(qstrlen(p->text)));
+    if (entity.isEmpty())
+        return false;
+    switch (p->of) {
+    case Of::Pool:
+        return holds(e.pools, entity);
+    case Of::Node:
+        return holds(e.nodes, entity);
+    case Of::Library:
+        return holds(e.libraries, entity);
+    case Of::Domain:
+        return holds(e.domains, entity);
+    case Of::Devclass:
+        return holds(e.devclasses, entity);
+    case Of::Filespace:
+        return holds(e.filespaces, entity);
+    case Of::NodePool:
+        return holds(e.nodepools, entity);
+    case Of::Schedule:
+        return holds(e.schedules, entity);
+    case Of::Process: {
+        // "<process>#<pool>[ <more>]" or a process without a pool.
+        for (const char *name : kPoolless)
+            if (entity.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return true;
+        const qsizetype hash = entity.indexOf(u'#');
+        if (hash <= 0)
+            return false;
+        return holds(e.pools, entity.mid(hash + 1).section(u' ', 0, 0));
+    }
+    }
+    return false;
+}
+
+QByteArray historyRing(const QString &key, const QDate &today, bool kept)
+{
+    trec365 ring;
+    if (!kept)
+        return ring.record().bytes();
+    const QString lower = key.toLower();
+    const uint64_t seed = fnv(lower);
+    bool percent = false;
+    for (const char *p : kPercent)
+        percent |= startsWith(lower, p);
+
+    // The next free slot (the oldest day) inside the ring, so that the newest days wrap round.
+    const int nextfree = 1 + int(seed % (trec365::kSlots - 1));
+    ring.setnextfree(nextfree);
+    const bool rising = (seed >> 11) & 1;
+    const double base = percent ? 20 + double((seed >> 17) % 50) : 200 + double((seed >> 17) % 5000);
+    const double newest = std::floor(plat::toTDateTime(QDateTime(today, QTime(0, 0))));
+    for (int age = 0; age < trec365::kSlots; ++age) {
+        const int slot = ((nextfree - 1 - age) % trec365::kSlots + trec365::kSlots) % trec365::kSlots;
+        const double date = newest - age;
+        ring.setdt(slot, date);
+        const uint64_t r = mix(seed, uint64_t(age));
+        // About one day in thirteen has no value.
+        if (r % 13 == 0) {
+            ring.setdat(slot, 0);
+            continue;
+        }
+        const double t = 1.0 - double(age) / (trec365::kSlots - 1); // 0 oldest .. 1 newest
+        double v = base * (rising ? 0.6 + 0.8 * t : 1.4 - 0.8 * t);
+        const int weekday = (int(date) + 6) % 7; // 0 Sunday
+        if (weekday == 0 || weekday == 6)
+            v *= 0.7;
+        v *= 0.9 + double((r >> 8) % 200) / 1000.0;
+        if (percent)
+            v = std::clamp(v, 1.0, 100.0);
+        ring.setdat(slot, int32_t(std::max(1.0, std::round(v))));
+    }
+    return ring.record().bytes();
+}
+
+QByteArray historyRingOf(Collector &col, int slot, const QString &key)
+{
+    HistoryEntities e;
+    e.pools = column(col, slot, QStringLiteral("select stgpool_name from stgpools"));
+    e.nodes = column(col, slot, QStringLiteral("select node_name from nodes"));
+    e.libraries = column(col, slot, QStringLiteral("select library_name from libraries"));
+    e.domains = column(col, slot, QStringLiteral("select domain_name from domains"));
+    e.devclasses = column(col, slot, QStringLiteral("select devclass_name from devclasses"));
+    e.filespaces = column(col, slot, QStringLiteral("select node_name, filespace_name from filespaces"));
+    e.nodepools = column(col, slot, QStringLiteral("select node_name, stgpool_name from occupancy"));
+    e.schedules =
+        column(col, slot, QStringLiteral("select domain_name, schedule_name from client_schedules"));
+    return historyRing(key.trimmed(), Collector::now().date(), isHistoryKey(key.trimmed(), e));
+}
+
+} // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+// The collector's two-year daily history (X/D): one 730-slot ring (trec365) per history key.
+// The simulator makes every ring from its key: a key made of a known prefix and an object of
+// the simulated ISP server (a storage pool, node, library, domain, device class, node and file
+// space, node and pool, domain and schedule, a process on a pool) or a server total, matched
+// without regard to case, has all 730 days filled, its newest day today: a rising or falling
+// line with a weekly swing and some days without a value, and the ring's next free slot
+// somewhere inside so that readers wrap around. Any other key has an empty ring.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace sim {
+
+class Collector;
+
+// The objects of one simulated server that history keys name, upper-cased ("NODE#FS" pairs
+// joined with "#").
+struct HistoryEntities
+{
+    QStringList pools, nodes, libraries, domains, devclasses;
+    QStringList filespaces; // node#filespace
+    QStringList nodepools;  // node#pool
+    QStringList schedules;  // domain#schedule
+};
+
+// Whether key names a series the simulator keeps for a server with these objects.
+bool isHistoryKey(const QString &key, const HistoryEntities &e);
+
+// The 8768-byte ring of key with its newest day on today; empty slots when kept is false.
+QByteArray historyRing(const QString &key, const QDate &today, bool kept = true);
+
+// The ring of key on the server of slot: the objects are read from its database.
+QByteArray historyRingOf(Collector &col, int slot, const QString &key);
+
+} // namespace sim
