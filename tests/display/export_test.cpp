@@ -2,6 +2,7 @@
 // cell, pictures decoded again, and a writer that fails part way.
 
 #include "display/export.h"
+#include "display/exportsetup.h"
 #include "display/gridsource.h"
 #include "display/metafile.h"
 #include "display/paintable.h"
@@ -302,6 +303,28 @@ TEST_F(Saves, HistoryPoints)
     choose(QStringLiteral("h.jpg"), 1);
     korv::savehistory(nullptr, 4, points, &chart);
     EXPECT_FALSE(QImage(path(QStringLiteral("h.jpg"))).isNull());
+}
+
+TEST_F(Saves, ClipboardTextOfAColumnOrARow)
+{
+    const TableSource grid({{QStringLiteral("Name")}, {QStringLiteral("Size"), 80, -5}},
+                           {{QStringLiteral("a"), QStringLiteral("1234567")}, {QStringLiteral("b"), QStringLiteral("89")}});
+    const struct
+    {
+        int col, row;
+        bool column, crlf, formatted;
+        const char *text;
+    } cases[] = {
+        {1, 0, true, false, false, "1234567,89"},
+        {1, 0, true, false, true, "1,234,567,89"},
+        {1, 0, true, true, false, "1234567\r\n89"},
+        {0, 1, false, false, false, "b,89"},
+        // A row is never formatted.
+        {0, 0, false, true, true, "a\r\n1234567"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(korv::exporttext(grid, c.col, c.row, -5, c.column, c.crlf, c.formatted), QString::fromLatin1(c.text))
+            << c.text;
 }
 
 } // namespace
