@@ -43,11 +43,16 @@ public:
     static QString text(int col, int row)
     {
         switch (col % 5) {
-        case 0: return QStringLiteral("NODE_%1").arg(row);
-        case 1: return QStringLiteral("%1.%2").arg((row * 31) % 100000).arg(row % 100, 2, 10, QLatin1Char('0'));
-        case 2: return QString::number(row * 7LL);
-        case 3: return QStringLiteral("2026-11-%1 08:15:00").arg(10 + row % 18);
-        default: return QStringLiteral("Note for row %1").arg(row);
+        case 0:
+            return QStringLiteral("NODE_%1").arg(row);
+        case 1:
+            return QStringLiteral("%1.%2").arg((row * 31) % 100000).arg(row % 100, 2, 10, QLatin1Char('0'));
+        case 2:
+            return QString::number(row * 7LL);
+        case 3:
+            return QStringLiteral("2026-11-%1 08:15:00").arg(10 + row % 18);
+        default:
+            return QStringLiteral("Note for row %1").arg(row);
         }
     }
 
@@ -90,7 +95,8 @@ void BM_RawLibxlsxwriter100k(benchmark::State &state)
             for (int c = 0; c < 10; ++c) {
                 const QString t = Generated::text(c, r);
                 if (grid.astext(c)) {
-                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), t.toUtf8().constData(), cellf);
+                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), t.toUtf8().constData(),
+                                           cellf);
                 } else {
                     const double v = t.toDouble();
                     worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v,

@@ -86,7 +86,8 @@ bool withinlimits(qsizetype rows, qsizetype cols, QString *error)
     if (rows <= kMaxRows && cols <= kMaxCols)
         return true;
     if (error)
-        *error = QStringLiteral("You can maximum save 1048576 rows and 16384 columns, this function will now exit");
+        *error = QStringLiteral(
+            "You can maximum save 1048576 rows and 16384 columns, this function will now exit");
     return false;
 }
 
@@ -357,7 +358,8 @@ QByteArray gridcsv(const GridSource &grid)
 
 bool writegridcsv(const GridSource &grid, const QString &path, QString *error)
 {
-    return writeatomically(path, [&grid](QIODevice &out) { return streamcsv(grid, out); }, error);
+    return writeatomically(
+        path, [&grid](QIODevice &out) { return streamcsv(grid, out); }, error);
 }
 
 std::optional<double> workbooknumber(const QString &text)
@@ -468,7 +470,8 @@ bool writesemicolontext(const std::vector<QStringList> &lines, const QString &pa
     for (const QStringList &l : lines)
         text += l.join(u';') + QStringLiteral("\r\n");
     const QByteArray bytes = plat::cp1252::encode(text);
-    return writeatomically(path, [&bytes](QIODevice &out) { return put(out, bytes); }, error);
+    return writeatomically(
+        path, [&bytes](QIODevice &out) { return put(out, bytes); }, error);
 }
 
 // --- pictures -------------------------------------------------------------------------------
@@ -536,7 +539,8 @@ bool writepicture(const QImage &image, PictureFormat format, const QString &path
         const std::optional<QByteArray> wmf = wmfbytes(image);
         if (!wmf) {
             if (error)
-                *error = cannotwrite(path, QStringLiteral("the picture is too large for a Windows meta file"));
+                *error =
+                    cannotwrite(path, QStringLiteral("the picture is too large for a Windows meta file"));
             return false;
         }
         bytes = *wmf;
@@ -546,7 +550,8 @@ bool writepicture(const QImage &image, PictureFormat format, const QString &path
         bytes = emfbytes(image);
         break;
     }
-    return writeatomically(path, [&bytes](QIODevice &out) { return put(out, bytes); }, error);
+    return writeatomically(
+        path, [&bytes](QIODevice &out) { return put(out, bytes); }, error);
 }
 
 bool savepicture(const Paintable &chart, PictureFormat format, const QString &path, QString *error)

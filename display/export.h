@@ -124,7 +124,8 @@ std::vector<QStringList> historytext(const std::vector<HistoryPoint> &points, co
 // One row per point: "dd-m-yyyy" and the value with two decimals, both as text.
 std::vector<WorkbookRow> historyrows(const std::vector<HistoryPoint> &points, const FormatLocale &loc);
 // format 0 bitmap, 1 metafile, 2 semicolon text, 3 workbook, 4 JPEG: the dialog, then the file.
-void savehistory(QWidget *parent, int format, const std::vector<HistoryPoint> &points, const Paintable *chart);
+void savehistory(QWidget *parent, int format, const std::vector<HistoryPoint> &points,
+                 const Paintable *chart);
 
 // Shows a failed save ("Error").
 void showsaveerror(const QString &error);

@@ -67,10 +67,19 @@ public:
     int columncount() const override;
     int rowcount() const override { return int(m_rows.size()); }
     QString caption(int col) const override { return m_columns[size_t(col)].caption; }
-    int width(int col) const override { return col < int(m_columns.size()) ? m_columns[size_t(col)].width : 0; }
+    int width(int col) const override
+    {
+        return col < int(m_columns.size()) ? m_columns[size_t(col)].width : 0;
+    }
     int sectioncount() const override { return int(m_columns.size()); }
-    int code(int col) const override { return col < int(m_columns.size()) ? m_columns[size_t(col)].code : -1; }
-    bool astext(int col) const override { return col >= int(m_columns.size()) || m_columns[size_t(col)].astext; }
+    int code(int col) const override
+    {
+        return col < int(m_columns.size()) ? m_columns[size_t(col)].code : -1;
+    }
+    bool astext(int col) const override
+    {
+        return col >= int(m_columns.size()) || m_columns[size_t(col)].astext;
+    }
     QString cell(int col, int row) const override;
 
 private:

@@ -60,7 +60,9 @@ void printgrid(const GridSource &grid)
     auto measure = [&](const std::vector<QString> &texts, std::vector<int> &lines, QChar font) {
         int height = 1;
         for (int c = 0; c < cols; ++c) {
-            lines[size_t(c)] = widths[size_t(c)] < 1 ? 0 : wrappedlines(x[size_t(c)], x[size_t(c) + 1], texts[size_t(c)], font);
+            lines[size_t(c)] = widths[size_t(c)] < 1
+                                   ? 0
+                                   : wrappedlines(x[size_t(c)], x[size_t(c) + 1], texts[size_t(c)], font);
             height = std::max(height, lines[size_t(c)]);
         }
         return height;

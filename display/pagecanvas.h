@@ -119,9 +119,9 @@ struct Picture
 };
 } // namespace pageop
 
-using PageOp = std::variant<pageop::Font, pageop::Pen, pageop::Brush, pageop::Text, pageop::TextRect, pageop::Line,
-                            pageop::Rect, pageop::Fill, pageop::RoundRect, pageop::Poly, pageop::Image,
-                            pageop::Picture>;
+using PageOp =
+    std::variant<pageop::Font, pageop::Pen, pageop::Brush, pageop::Text, pageop::TextRect, pageop::Line,
+                 pageop::Rect, pageop::Fill, pageop::RoundRect, pageop::Poly, pageop::Image, pageop::Picture>;
 
 struct PageList
 {

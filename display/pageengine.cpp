@@ -313,7 +313,8 @@ void pagehead()
 {
     korv::PageEngine &e = eng();
     e.headertop = e.lineheight;
-    e.linerect = QRect(QPoint(leftmarginx(), e.headertop), QPoint(rightmarginx(), e.headertop + e.lineheight));
+    e.linerect =
+        QRect(QPoint(leftmarginx(), e.headertop), QPoint(rightmarginx(), e.headertop + e.lineheight));
     e.linerect.setHeight(e.lineheight);
     const QRectF line(e.linerect);
     boldfont();
@@ -326,7 +327,8 @@ void pagehead()
                           QStringLiteral("Page : ") + QString::number(e.pagecounter));
     korv::moveline(1);
     printcanvas->setPen(korv::headrulepen());
-    printcanvas->drawLine(QPointF(e.linerect.left(), e.linerect.top()), QPointF(e.linerect.right(), e.linerect.top()));
+    printcanvas->drawLine(QPointF(e.linerect.left(), e.linerect.top()),
+                          QPointF(e.linerect.right(), e.linerect.top()));
     korv::moveline(1);
     bodyrect = QRect(QPoint(leftmarginx(), e.linerect.top()), QPoint(rightmarginx(), e.setup.pageheightdots));
 }
@@ -432,8 +434,8 @@ void hline(int x1mm, int x2mm)
 void shadeband(int n)
 {
     const QColor silver(0xC0, 0xC0, 0xC0);
-    printcanvas->fillRect(QRectF(QPointF(0, getypos()), QPointF(eng().linerect.right(), getypos() + n * lineheight())),
-                          silver);
+    printcanvas->fillRect(
+        QRectF(QPointF(0, getypos()), QPointF(eng().linerect.right(), getypos() + n * lineheight())), silver);
     printcanvas->setBrush(Qt::NoBrush);
     QPen pen = printcanvas->pen();
     pen.setColor(Qt::black);
@@ -450,28 +452,50 @@ std::optional<QRect> chartslot(int slot)
     const int h6 = H / 6;
     const int h5 = H / 5;
     switch (slot) {
-    case 1: return r(0, T, W / 2, T + h6);
-    case 2: return r(W / 2, T, W, T + h6);
-    case 3: return r(0, T + h6, W / 2, T + 2 * h6);
-    case 4: return r(W / 2, T + h6, W, T + 2 * h6);
-    case 5: return r(0, T + 2 * h6, W / 2, T + 3 * h6);
-    case 6: return r(W / 2, T + 2 * h6, W, T + 3 * h6);
-    case 61: return r(0, T + 3 * h6, W / 2, T + 4 * h6);
-    case 62: return r(W / 2, T + 3 * h6, W, T + 4 * h6);
-    case 7: return r(0, T + 4 * h6, W, B);
-    case 8: return r(0, T, W, B / 2);
-    case 9: return r(0, B / 2, W, B);
-    case 31: return r(0, T, W / 3, B / 5);
-    case 32: return r(W / 3, T, 2 * (W / 3), B / 5);
-    case 33: return r(2 * (W / 3), T, W, B / 5);
-    case 34: return r(0, B / 5, W / 3, B / 5 + h5);
-    case 35: return r(W / 3, B / 5, 2 * (W / 3), B / 5 + h5);
-    case 36: return r(2 * (W / 3), B / 5, W, B / 5 + h5);
-    case 37: return r(0, B / 5 + h5, W / 3, B / 5 + 2 * h5);
-    case 38: return r(W / 3, B / 5 + h5, 2 * (W / 3), B / 5 + 2 * h5);
-    case 39: return r(2 * (W / 3), B / 5 + h5, W, B / 5 + 2 * h5);
-    case 30: return r(0, B / 5 + 2 * h5, W, B);
-    default: return std::nullopt;
+    case 1:
+        return r(0, T, W / 2, T + h6);
+    case 2:
+        return r(W / 2, T, W, T + h6);
+    case 3:
+        return r(0, T + h6, W / 2, T + 2 * h6);
+    case 4:
+        return r(W / 2, T + h6, W, T + 2 * h6);
+    case 5:
+        return r(0, T + 2 * h6, W / 2, T + 3 * h6);
+    case 6:
+        return r(W / 2, T + 2 * h6, W, T + 3 * h6);
+    case 61:
+        return r(0, T + 3 * h6, W / 2, T + 4 * h6);
+    case 62:
+        return r(W / 2, T + 3 * h6, W, T + 4 * h6);
+    case 7:
+        return r(0, T + 4 * h6, W, B);
+    case 8:
+        return r(0, T, W, B / 2);
+    case 9:
+        return r(0, B / 2, W, B);
+    case 31:
+        return r(0, T, W / 3, B / 5);
+    case 32:
+        return r(W / 3, T, 2 * (W / 3), B / 5);
+    case 33:
+        return r(2 * (W / 3), T, W, B / 5);
+    case 34:
+        return r(0, B / 5, W / 3, B / 5 + h5);
+    case 35:
+        return r(W / 3, B / 5, 2 * (W / 3), B / 5 + h5);
+    case 36:
+        return r(2 * (W / 3), B / 5, W, B / 5 + h5);
+    case 37:
+        return r(0, B / 5 + h5, W / 3, B / 5 + 2 * h5);
+    case 38:
+        return r(W / 3, B / 5 + h5, 2 * (W / 3), B / 5 + 2 * h5);
+    case 39:
+        return r(2 * (W / 3), B / 5 + h5, W, B / 5 + 2 * h5);
+    case 30:
+        return r(0, B / 5 + 2 * h5, W, B);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -506,5 +530,6 @@ QString outputfilename()
     for (QChar c : {u'(', u')', u',', u'.', u'/', u':', u';'})
         name.replace(c, u'_');
     return name + u'_' +
-           korv::formatdatetime(u"ddmmmyy_hhnnss", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
+           korv::formatdatetime(u"ddmmmyy_hhnnss", plat::toTDateTime(korv::clock().now()),
+                                korv::consolelocale());
 }

@@ -61,7 +61,8 @@ inline constexpr double kDocumentLeftMarginMm = 5.0;
 
 // Thrown by a refused page break; runbuild catches it.
 struct BuildStopped
-{};
+{
+};
 
 // The module-level state of the engine.
 struct PageEngine

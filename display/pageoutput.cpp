@@ -55,9 +55,9 @@ bool writepdf(const QString &path, const DocumentPaper &paper, QString *error)
             pdf.setResolution(int(kDocumentDpi));
             pdf.setTitle(paper.title);
             pdf.setCreator(QStringLiteral("Korvane"));
-            pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(paper.widthmm, paper.heightmm), QPageSize::Millimeter),
-                                          QPageLayout::Portrait, QMarginsF(kDocumentLeftMarginMm, 0, 0, 0),
-                                          QPageLayout::Millimeter));
+            pdf.setPageLayout(QPageLayout(
+                QPageSize(QSizeF(paper.widthmm, paper.heightmm), QPageSize::Millimeter),
+                QPageLayout::Portrait, QMarginsF(kDocumentLeftMarginMm, 0, 0, 0), QPageLayout::Millimeter));
             QPainter painter;
             if (!painter.begin(&pdf))
                 return false;
@@ -78,7 +78,8 @@ bool writertf(const QString &path, const DocumentPaper &paper, QString *error)
     rtf.heightmm = paper.heightmm;
     rtf.leftmarginmm = kDocumentLeftMarginMm;
     const QByteArray bytes = rtfdocument(finishedpages(), rtf);
-    return writeatomically(path, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, error);
+    return writeatomically(
+        path, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, error);
 }
 
 } // namespace korv

@@ -239,7 +239,8 @@ void Tpreview_f::Loaded()
 {
     buildtarget = korv::kTargetPrinter;
     QSettings reg = korv::registrykey();
-    reportfont.setFamily(reg.value(QString::fromUtf16(korv::kPreviewFont), QStringLiteral("Arial")).toString());
+    reportfont.setFamily(
+        reg.value(QString::fromUtf16(korv::kPreviewFont), QStringLiteral("Arial")).toString());
     bool ok = false;
     const int size = reg.value(QString::fromUtf16(korv::kPreviewSize)).toInt(&ok);
     reportfont.setPointSize(ok && size > 0 ? size : 10);
@@ -298,7 +299,8 @@ void Tpreview_f::placeboxes()
     m_spot = korv::scrollspot(Scroll->value(), m_layout.pagestep);
     const int top1 = 10 - m_spot.offset;
     pboxx1->setGeometry(m_layout.boxleft, top1, m_layout.boxwidth, m_layout.boxheight);
-    pboxx2->setGeometry(m_layout.boxleft, top1 + m_layout.boxheight + 20, m_layout.boxwidth, m_layout.boxheight);
+    pboxx2->setGeometry(m_layout.boxleft, top1 + m_layout.boxheight + 20, m_layout.boxwidth,
+                        m_layout.boxheight);
     pboxx1->update();
     pboxx2->update();
 }
@@ -436,7 +438,9 @@ void Tpreview_f::buttonclick(int tag)
 
 void Tpreview_f::goprint()
 {
-    buildtarget = selpdf->isChecked() ? korv::kTargetPdf : selrtf->isChecked() ? korv::kTargetRtf : korv::kTargetPrinter;
+    buildtarget = selpdf->isChecked()   ? korv::kTargetPdf
+                  : selrtf->isChecked() ? korv::kTargetRtf
+                                        : korv::kTargetPrinter;
     if (buildtarget != korv::kTargetPrinter) {
         writedocument(buildtarget);
         return;
@@ -535,7 +539,8 @@ void Tpreview_f::showEvent(QShowEvent *event)
     m_shown = true;
     calcall();
     // The first build starts once the window is on screen.
-    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FormShow(); }, Qt::QueuedConnection);
 }
 
 void Tpreview_f::closeEvent(QCloseEvent *event)

@@ -44,15 +44,18 @@ Tglobmod_m::Tglobmod_m(QObject *parent)
     graphpop = new QMenu;
     graphpop->setObjectName(QStringLiteral("graphpop"));
     Print1 = action(graphpop, "Print1", QStringLiteral("Print"), ctrlp, Qt::WidgetShortcut);
-    Savetofilebmp = action(graphpop, "Savetofilebmp", QStringLiteral("Save to file"), ctrls, Qt::WidgetShortcut);
+    Savetofilebmp =
+        action(graphpop, "Savetofilebmp", QStringLiteral("Save to file"), ctrls, Qt::WidgetShortcut);
     graphpop->addActions({Print1, Savetofilebmp});
 
     printgridgraph = action(this, "printgridgraph", QStringLiteral("&Print"), ctrlp, Qt::ApplicationShortcut);
-    savegridtofile = action(this, "savegridtofile", QStringLiteral("Save to file"), ctrls, Qt::ApplicationShortcut);
+    savegridtofile =
+        action(this, "savegridtofile", QStringLiteral("Save to file"), ctrls, Qt::ApplicationShortcut);
     // One action per key: the graph save shares the key's action.
     savegraphtofile = action(this, "savegraphtofile", QStringLiteral("Save to file"), {}, Qt::WindowShortcut);
     updatenow = action(this, "updatenow", QStringLiteral("Update now"), f5, Qt::ApplicationShortcut);
-    saverowcol = action(this, "saverowcol", QStringLiteral("Save row or column to clipboard"), {}, Qt::WindowShortcut);
+    saverowcol =
+        action(this, "saverowcol", QStringLiteral("Save row or column to clipboard"), {}, Qt::WindowShortcut);
 
     for (QAction *a : {print_t, Print1, printgridgraph})
         connect(a, &QAction::triggered, this, [this] { Print1Click(); });

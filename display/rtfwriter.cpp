@@ -78,7 +78,8 @@ public:
                 brushcolour = b->brush.color();
             } else if (const auto *t = std::get_if<pageop::Text>(&op)) {
                 const double width = m_paper.widthmm * 96.0 / 25.4 - t->pos.x();
-                frame(QRectF(t->pos, QSizeF(std::max(1.0, width), 1)), Qt::AlignLeft, t->text, font, pencolour);
+                frame(QRectF(t->pos, QSizeF(std::max(1.0, width), 1)), Qt::AlignLeft, t->text, font,
+                      pencolour);
             } else if (const auto *tr = std::get_if<pageop::TextRect>(&op)) {
                 frame(tr->rect, tr->flags, tr->text, font, pencolour);
             } else if (const auto *l = std::get_if<pageop::Line>(&op)) {
@@ -88,7 +89,8 @@ public:
             } else if (const auto *fi = std::get_if<pageop::Fill>(&op)) {
                 rect(fi->rect, std::nullopt, 0, fi->color);
             } else if (const auto *rr = std::get_if<pageop::RoundRect>(&op)) {
-                rect(rr->rect, pencolour, penwidth, brush ? std::optional<QColor>(brushcolour) : std::nullopt);
+                rect(rr->rect, pencolour, penwidth,
+                     brush ? std::optional<QColor>(brushcolour) : std::nullopt);
             } else if (const auto *po = std::get_if<pageop::Poly>(&op)) {
                 for (qsizetype i = 1; i < po->points.size(); ++i)
                     line(po->points[i - 1], po->points[i], pencolour, penwidth);
@@ -117,8 +119,8 @@ public:
             out += "\\red" + num(c.red()) + "\\green" + num(c.green()) + "\\blue" + num(c.blue()) + ';';
         out += "}\n";
         out += "\\paperw" + num(int(std::lround(m_paper.widthmm * kTwipsPerMm))) + "\\paperh" +
-               num(int(std::lround(m_paper.heightmm * kTwipsPerMm))) + "\\margl" + num(int(std::lround(m_left))) +
-               "\\margr0\\margt0\\margb0\n";
+               num(int(std::lround(m_paper.heightmm * kTwipsPerMm))) + "\\margl" +
+               num(int(std::lround(m_left))) + "\\margr0\\margt0\\margb0\n";
         out += m_body;
         out += "}\n";
         return out;
@@ -172,8 +174,8 @@ private:
         const QPointF b = p2 - box.topLeft();
         m_body += "{\\*\\do" + place(box) + "\\dpline\\dpptx" + num(tw(a.x())) + "\\dppty" + num(tw(a.y())) +
                   "\\dpptx" + num(tw(b.x())) + "\\dppty" + num(tw(b.y())) + "\\dplinew" + num(tw(width)) +
-                  "\\dplinecor" + num(c.red()) + "\\dplinecog" + num(c.green()) + "\\dplinecob" + num(c.blue()) +
-                  "}\n";
+                  "\\dplinecor" + num(c.red()) + "\\dplinecog" + num(c.green()) + "\\dplinecob" +
+                  num(c.blue()) + "}\n";
     }
 
     void rect(const QRectF &r, std::optional<QColor> pen, int width, std::optional<QColor> fill)
@@ -186,8 +188,8 @@ private:
             out += "\\dplinehollow";
         if (fill)
             out += "\\dpfillbgcr" + num(fill->red()) + "\\dpfillbgcg" + num(fill->green()) + "\\dpfillbgcb" +
-                   num(fill->blue()) + "\\dpfillfgcr" + num(fill->red()) + "\\dpfillfgcg" + num(fill->green()) +
-                   "\\dpfillfgcb" + num(fill->blue()) + "\\dpfillpat1";
+                   num(fill->blue()) + "\\dpfillfgcr" + num(fill->red()) + "\\dpfillfgcg" +
+                   num(fill->green()) + "\\dpfillfgcb" + num(fill->blue()) + "\\dpfillpat1";
         m_body += out + "}\n";
     }
 
@@ -196,9 +198,9 @@ private:
         const QByteArray jpeg = jpegbytes(image);
         QByteArray hex = jpeg.toHex();
         m_body += "{\\pard\\pvpg\\phpg\\posx" + num(x(r.left())) + "\\posy" + num(tw(r.top())) + "\\absw" +
-                  num(std::max(1, tw(r.width()))) + "{\\pict\\jpegblip\\picw" + num(image.width()) + "\\pich" +
-                  num(image.height()) + "\\picwgoal" + num(tw(r.width())) + "\\pichgoal" + num(tw(r.height())) +
-                  '\n';
+                  num(std::max(1, tw(r.width()))) + "{\\pict\\jpegblip\\picw" + num(image.width()) +
+                  "\\pich" + num(image.height()) + "\\picwgoal" + num(tw(r.width())) + "\\pichgoal" +
+                  num(tw(r.height())) + '\n';
         for (qsizetype i = 0; i < hex.size(); i += 128)
             m_body += hex.mid(i, 128) + '\n';
         m_body += "}\\par}\n";

@@ -57,16 +57,19 @@ protected:
 
 TEST_F(Saves, CommaDelimitedText)
 {
-    const TableSource example({{QStringLiteral("A")}, {QStringLiteral("B")}}, {{QStringLiteral("x"), QStringLiteral("y")}});
+    const TableSource example({{QStringLiteral("A")}, {QStringLiteral("B")}},
+                              {{QStringLiteral("x"), QStringLiteral("y")}});
     EXPECT_EQ(korv::gridcsv(example), QByteArray("A,B,\r\n\"x\",\"y\",\r\n"));
 
     // Quotes doubled, Windows-1252 bytes, a hidden column and a column without a section
     // included, formatted cells where the column has a code.
-    const TableSource grid({{QStringLiteral("N\u00e9"), 50}, {QStringLiteral("Hidden"), 0}, {QStringLiteral("Size"), 60, -5}},
-                           {{QStringLiteral("say \"hi\""), QStringLiteral("\u20ac\u00a4"), QStringLiteral("1234567"),
-                             QStringLiteral("extra")}});
-    EXPECT_EQ(korv::gridcsv(grid),
-              QByteArray("N\xe9,Hidden,Size,\r\n\"say \"\"hi\"\"\",\"\x80\xa4\",\"1,234,567\",\"extra\",\r\n"));
+    const TableSource grid(
+        {{QStringLiteral("N\u00e9"), 50}, {QStringLiteral("Hidden"), 0}, {QStringLiteral("Size"), 60, -5}},
+        {{QStringLiteral("say \"hi\""), QStringLiteral("\u20ac\u00a4"), QStringLiteral("1234567"),
+          QStringLiteral("extra")}});
+    EXPECT_EQ(
+        korv::gridcsv(grid),
+        QByteArray("N\xe9,Hidden,Size,\r\n\"say \"\"hi\"\"\",\"\x80\xa4\",\"1,234,567\",\"extra\",\r\n"));
     // Without a header: raw cells and no caption line.
     const TableSource bare({{QString(), 50, -5}}, {{QStringLiteral("1234567")}}, false);
     EXPECT_EQ(korv::gridcsv(bare), QByteArray("\"1234567\",\r\n"));
@@ -78,8 +81,15 @@ TEST_F(Saves, WorkbookNumbersKeepTheirValue)
     {
         const char *text;
         std::optional<double> value;
-    } cases[] = {{"1.234,56", 1234.56}, {"12,345,678", 12345678}, {"45.7", 45.7}, {"-3", -3}, {"0", 0},
-                 {"1,5", 1.5},          {"1.5 GB", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
+    } cases[] = {{"1.234,56", 1234.56},
+                 {"12,345,678", 12345678},
+                 {"45.7", 45.7},
+                 {"-3", -3},
+                 {"0", 0},
+                 {"1,5", 1.5},
+                 {"1.5 GB", std::nullopt},
+                 {"", std::nullopt},
+                 {"abc", std::nullopt},
                  {".5", std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(korv::workbooknumber(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -92,26 +102,29 @@ TEST_F(Saves, AWorkbookReadsBackCellByCell)
                                ? QStringLiteral("/usr/bin/python3")
                                : QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty()) << "python3 is missing: run scripts/setup.sh";
-    const TableSource grid({{QStringLiteral("Name")},
-                            {QStringLiteral("Amount"), 80, -1, false},
-                            {QStringLiteral("Date"), 80, -21},
-                            {QStringLiteral("Note"), 80, -1}},
-                           {{QStringLiteral("vol1"), QStringLiteral("1.234,56"), QStringLiteral("2024-03-07"),
-                             QStringLiteral("=1+1")},
-                            {QStringLiteral("vol2"), QStringLiteral("12,345,678"), QString(), QStringLiteral("x")},
-                            {QStringLiteral("vol3"), QStringLiteral("n/a"), QString(), QStringLiteral("\u00e9")}});
+    const TableSource grid(
+        {{QStringLiteral("Name")},
+         {QStringLiteral("Amount"), 80, -1, false},
+         {QStringLiteral("Date"), 80, -21},
+         {QStringLiteral("Note"), 80, -1}},
+        {{QStringLiteral("vol1"), QStringLiteral("1.234,56"), QStringLiteral("2024-03-07"),
+          QStringLiteral("=1+1")},
+         {QStringLiteral("vol2"), QStringLiteral("12,345,678"), QString(), QStringLiteral("x")},
+         {QStringLiteral("vol3"), QStringLiteral("n/a"), QString(), QStringLiteral("\u00e9")}});
     QString error;
     ASSERT_TRUE(korv::writegridworkbook(grid, path(QStringLiteral("g.xlsx")), &error)) << error.toStdString();
     // No temporary file is left next to it.
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("g.xlsx")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("g.xlsx")});
 
     QProcess p;
-    p.start(python, {QStringLiteral("-c"),
-                     QStringLiteral("import openpyxl,sys\n"
-                                    "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                    "for row in ws.iter_rows():\n"
-                                    "  print('|'.join(type(c.value).__name__+':'+str(c.value) for c in row))\n"),
-                     path(QStringLiteral("g.xlsx"))});
+    p.start(python,
+            {QStringLiteral("-c"),
+             QStringLiteral("import openpyxl,sys\n"
+                            "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "for row in ws.iter_rows():\n"
+                            "  print('|'.join(type(c.value).__name__+':'+str(c.value) for c in row))\n"),
+             path(QStringLiteral("g.xlsx"))});
     p.waitForFinished(60000);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -168,13 +181,14 @@ TEST_F(Saves, TheGridDialogPicksTheFormat)
     choose(QStringLiteral("a.xlsx"), 2);
     korv::savegrid(nullptr, grid);
     EXPECT_EQ(m_request.title, QStringLiteral("Save text to file..."));
-    EXPECT_EQ(m_request.filters,
-              (QStringList{QStringLiteral("Comma delimited text (*.csv)"), QStringLiteral("Excel file (*.xlsx)")}));
+    EXPECT_EQ(m_request.filters, (QStringList{QStringLiteral("Comma delimited text (*.csv)"),
+                                              QStringLiteral("Excel file (*.xlsx)")}));
     EXPECT_TRUE(readall(path(QStringLiteral("a.xlsx"))).startsWith("PK"));
     choose(QStringLiteral("a.csv"), 1);
     korv::savegrid(nullptr, grid);
     EXPECT_EQ(readall(path(QStringLiteral("a.csv"))), QByteArray("A,\r\n\"1\",\r\n"));
-    korv::setsavepicker([](QWidget *, const korv::SaveRequest &) { return std::optional<korv::SaveChoice>(); });
+    korv::setsavepicker(
+        [](QWidget *, const korv::SaveRequest &) { return std::optional<korv::SaveChoice>(); });
     korv::savegrid(nullptr, grid);
     EXPECT_EQ(QDir(m_dir.path()).count(), 4u); // ".", "..", and the two files
 }
@@ -245,7 +259,8 @@ TEST_F(Saves, PicturesOfAChart)
     EXPECT_TRUE(readall(jpg).contains(QByteArray("\xff\xc2", 2)));
 
     for (const auto format : {korv::PictureFormat::Wmf, korv::PictureFormat::Emf}) {
-        const QString file = path(format == korv::PictureFormat::Wmf ? QStringLiteral("c.wmf") : QStringLiteral("c.emf"));
+        const QString file =
+            path(format == korv::PictureFormat::Wmf ? QStringLiteral("c.wmf") : QStringLiteral("c.emf"));
         ASSERT_TRUE(korv::savepicture(chart, format, file, &error));
         QByteArray bytes = readall(file);
         const std::optional<QImage> back = korv::readmetafile(bytes);
@@ -307,8 +322,9 @@ TEST_F(Saves, HistoryPoints)
 
 TEST_F(Saves, ClipboardTextOfAColumnOrARow)
 {
-    const TableSource grid({{QStringLiteral("Name")}, {QStringLiteral("Size"), 80, -5}},
-                           {{QStringLiteral("a"), QStringLiteral("1234567")}, {QStringLiteral("b"), QStringLiteral("89")}});
+    const TableSource grid(
+        {{QStringLiteral("Name")}, {QStringLiteral("Size"), 80, -5}},
+        {{QStringLiteral("a"), QStringLiteral("1234567")}, {QStringLiteral("b"), QStringLiteral("89")}});
     const struct
     {
         int col, row;
@@ -323,7 +339,8 @@ TEST_F(Saves, ClipboardTextOfAColumnOrARow)
         {0, 0, false, true, true, "a\r\n1234567"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(korv::exporttext(grid, c.col, c.row, -5, c.column, c.crlf, c.formatted), QString::fromLatin1(c.text))
+        EXPECT_EQ(korv::exporttext(grid, c.col, c.row, -5, c.column, c.crlf, c.formatted),
+                  QString::fromLatin1(c.text))
             << c.text;
 }
 

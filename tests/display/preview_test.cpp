@@ -14,22 +14,22 @@
 #include "wire/globmod.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPainter>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QToolButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,7 +110,8 @@ protected:
         reg.remove(QStringLiteral("previewsize"));
         korv::setsavepicker([this](QWidget *, const korv::SaveRequest &req) {
             m_request = req;
-            return std::optional<korv::SaveChoice>(korv::SaveChoice{m_dir.filePath(QStringLiteral("out.pdf")), 1});
+            return std::optional<korv::SaveChoice>(
+                korv::SaveChoice{m_dir.filePath(QStringLiteral("out.pdf")), 1});
         });
     }
     ~Preview() override
@@ -178,7 +179,8 @@ TEST_F(Preview, ShowsTheWindowsPrintoutAndWritesAPdf)
     EXPECT_TRUE(m_request.name.contains(QStringLiteral("Volumes_")));
     ASSERT_EQ(m_ui.shown().size(), 1u);
     EXPECT_EQ(m_ui.shown()[0].caption, QStringLiteral("Info"));
-    EXPECT_EQ(m_ui.shown()[0].text, QStringLiteral("The output was saved to ") + m_dir.filePath(QStringLiteral("out.pdf")));
+    EXPECT_EQ(m_ui.shown()[0].text,
+              QStringLiteral("The output was saved to ") + m_dir.filePath(QStringLiteral("out.pdf")));
     EXPECT_FALSE(pdfpages(m_dir.filePath(QStringLiteral("out.pdf"))).isEmpty());
     // The preview shows printer pages again.
     EXPECT_EQ(preview.buildtarget, korv::kTargetPrinter);
@@ -246,7 +248,8 @@ TEST_F(Preview, KeepsTheFontAndTheNormalBounds)
         Tpreview_f preview(nullptr, &win);
         open(preview);
         QFont chosen(QStringLiteral("DejaVu Sans"), 12);
-        korv::setpreviewdialogs({{}, {}, [&](QWidget *, const QFont &) { return std::optional<QFont>(chosen); }});
+        korv::setpreviewdialogs(
+            {{}, {}, [&](QWidget *, const QFont &) { return std::optional<QFont>(chosen); }});
         preview.buttonclick(179);
         EXPECT_EQ(preview.sbarsize->text(), QStringLiteral("12 point"));
         preview.setGeometry(40, 50, 700, 800);
@@ -254,7 +257,8 @@ TEST_F(Preview, KeepsTheFontAndTheNormalBounds)
         preview.close();
         EXPECT_EQ(m_winpos.bounds(korv::kPreviewWinnum), normal);
     }
-    QSettings reg(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Korvane_client"));
+    QSettings reg(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                  QStringLiteral("Korvane_client"));
     EXPECT_EQ(reg.value(QStringLiteral("previewfont")).toString(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(reg.value(QStringLiteral("previewsize")).toInt(), 12);
 

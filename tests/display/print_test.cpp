@@ -164,7 +164,8 @@ TEST_F(Engine, OneBuildGivesOnePageWithItsHeader)
     EXPECT_EQ(bodyrect.bottom(), 1120);
 
     const korv::PageList &p = page(1);
-    EXPECT_EQ(texts(p), (QStringList{QStringLiteral("Volumes"), QStringLiteral("07 Mar 2024"), QStringLiteral("Page : 1")}));
+    EXPECT_EQ(texts(p), (QStringList{QStringLiteral("Volumes"), QStringLiteral("07 Mar 2024"),
+                                     QStringLiteral("Page : 1")}));
     const auto *title = findtext(p, QStringLiteral("Volumes"));
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->flags & Qt::AlignHCenter);
@@ -175,7 +176,8 @@ TEST_F(Engine, OneBuildGivesOnePageWithItsHeader)
     for (const korv::PageOp &op : p.ops) {
         if (const auto *f = std::get_if<korv::pageop::Font>(&op))
             bold = f->font.bold();
-        if (const auto *t = std::get_if<korv::pageop::TextRect>(&op); t && t->text == QStringLiteral("Volumes"))
+        if (const auto *t = std::get_if<korv::pageop::TextRect>(&op);
+            t && t->text == QStringLiteral("Volumes"))
             break;
     }
     EXPECT_TRUE(bold);
@@ -249,7 +251,8 @@ TEST_F(Engine, TextOperations)
     EXPECT_EQ(findtext(p, QStringLiteral("r"))->flags, findtext(p, QStringLiteral("R"))->flags);
     EXPECT_TRUE(findtext(p, QStringLiteral("r"))->flags & Qt::AlignRight);
     EXPECT_TRUE(findtext(p, QStringLiteral("c"))->flags & Qt::TextWordWrap);
-    EXPECT_EQ(findtext(p, QStringLiteral("r"))->rect, QRectF(QPointF(40, 3 * 17), QPointF(200, 3 * 17 + 170)));
+    EXPECT_EQ(findtext(p, QStringLiteral("r"))->rect,
+              QRectF(QPointF(40, 3 * 17), QPointF(200, 3 * 17 + 170)));
     // printright ends the text at the position: 4 characters of 7 du before 400.
     const auto &last = std::get<korv::pageop::Text>(p.ops.back());
     EXPECT_EQ(last.pos.x(), 400 - 4 * 7);
@@ -270,7 +273,8 @@ korv::TableSource rowsgrid(int rows, int everywide = 0)
                                                                : QStringLiteral("v%1").arg(r);
         data.push_back({QStringLiteral("row %1").arg(r), second});
     }
-    return korv::TableSource({{QStringLiteral("Name"), 100}, {QStringLiteral("Value"), 300}}, std::move(data));
+    return korv::TableSource({{QStringLiteral("Name"), 100}, {QStringLiteral("Value"), 300}},
+                             std::move(data));
 }
 
 TEST_F(Engine, GridPrintoutBreaksPagesBetweenWholeRows)
@@ -440,7 +444,8 @@ TEST_F(Documents, APdfOfAThreePageGridPrintout)
     ASSERT_TRUE(korv::writepdf(path, {210, 297, QStringLiteral("Volumes")}, &error)) << error.toStdString();
     const QString info = runtool(QStringLiteral("pdfinfo"), {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
-    const QString text = runtool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text =
+        runtool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("Volumes")));
     EXPECT_TRUE(text.contains(QStringLiteral("Page : 3")));
     EXPECT_TRUE(text.contains(QStringLiteral("row %1").arg(2 * perpage + 9)));
@@ -465,7 +470,8 @@ TEST_F(Documents, RtfOfAPage)
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
     EXPECT_TRUE(rtf.contains("\\paperw11906\\paperh16838\\margl283"));
     // 96-dpi units are 15 twips, right of the 5 mm margin.
-    EXPECT_TRUE(rtf.contains("{\\pard\\pvpg\\phpg\\posx433\\posy300\\absw1500\\qc\\f0\\fs24\\cf2\\b Caf\\'e9 \\{1\\}\\par}"))
+    EXPECT_TRUE(rtf.contains(
+        "{\\pard\\pvpg\\phpg\\posx433\\posy300\\absw1500\\qc\\f0\\fs24\\cf2\\b Caf\\'e9 \\{1\\}\\par}"))
         << rtf.toStdString();
     EXPECT_TRUE(rtf.contains("\\dpline\\dpptx0\\dppty0\\dpptx1500\\dppty0\\dplinew30\\dplinecor255"));
     EXPECT_EQ(rtf.count("\\page\n"), 1);
