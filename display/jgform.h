@@ -1,8 +1,18 @@
 #pragma once
 // The base of chart windows: the graph popup, printing and saving of the window's charts, and
 // the warning for a line with too few points.
+//
+// A chart window registers each chart it prints and saves with addchart, in the order they
+// print: the window's main chart goes to chart slot 10 (full width, as high as it shows on
+// screen), a line chart frame to slot 8.
 
 #include "core/jform.h"
+
+#include <vector>
+
+namespace korv {
+class Paintable;
+}
 
 class Tjgform : public Tjform
 {
@@ -16,4 +26,22 @@ public:
 
     // Warns when a line has fewer than 2 points; false then.
     bool checkforpoints(int points);
+
+    // A chart of the window that prints into chart slot slot and saves as a picture. The chart
+    // must outlive the window's registration (a child of the window).
+    void addchart(const korv::Paintable *chart, int slot = 10);
+    bool hascharts() const { return !m_charts.empty(); }
+
+    // Prints each chart into its slot.
+    void print() override;
+    // Saves each chart through the graphic save dialog; a cancelled dialog skips only its chart.
+    void savetofile() override;
+
+private:
+    struct Chart
+    {
+        const korv::Paintable *chart;
+        int slot;
+    };
+    std::vector<Chart> m_charts;
 };

@@ -6,7 +6,12 @@
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "display/detwin.h"
+#include "display/export.h"
+#include "display/exportsetup.h"
+#include "display/gridsource.h"
 #include "display/gridview.h"
+#include "display/pageengine.h"
+#include "display/printmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +39,62 @@ std::vector<int> printboundaries(const std::vector<int> &widths, int pagewidthmm
         x[i] = std::max(0, int(double(widths[i - 1]) / factor) + x[i - 1]);
     x[widths.size()] = pagewidthmm;
     return x;
+}
+
+void printgrid(const GridSource &grid)
+{
+    const int cols = grid.columncount();
+    std::vector<int> widths(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c)
+        widths[size_t(c)] = grid.width(c);
+    const std::vector<int> x = printboundaries(widths, pagewidthmm());
+    if (x.empty())
+        return;
+    // Prints one line block of texts, each in its column; the first column left-aligned.
+    auto printrow = [&](const std::vector<QString> &texts, const std::vector<int> &lines, QChar font) {
+        for (int c = 0; c < cols; ++c)
+            if (lines[size_t(c)] > 0)
+                printincolumn(x[size_t(c)], x[size_t(c) + 1], texts[size_t(c)], font, c == 0 ? u'L' : u'C',
+                              lines[size_t(c)] > 1);
+    };
+    auto measure = [&](const std::vector<QString> &texts, std::vector<int> &lines, QChar font) {
+        int height = 1;
+        for (int c = 0; c < cols; ++c) {
+            lines[size_t(c)] = widths[size_t(c)] < 1
+                                   ? 0
+                                   : wrappedlines(x[size_t(c)], x[size_t(c) + 1], texts[size_t(c)], font);
+            height = std::max(height, lines[size_t(c)]);
+        }
+        return height;
+    };
+
+    hline(0, pagewidthmm());
+    newline(1);
+    std::vector<QString> texts(static_cast<size_t>(cols));
+    std::vector<int> lines(static_cast<size_t>(cols));
+    if (grid.hasheader()) {
+        for (int c = 0; c < cols; ++c)
+            texts[size_t(c)] = grid.hassection(c) ? grid.caption(c) : QString();
+        const int height = measure(texts, lines, u'B');
+        if (!linesfit(height))
+            newpage();
+        printrow(texts, lines, u'B');
+        newline(height);
+        hline(0, pagewidthmm());
+        newline(1);
+    }
+    const int rows = grid.rowcount();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            texts[size_t(c)] = grid.shown(c, r);
+        const int height = measure(texts, lines, u'N');
+        if (!linesfit(height))
+            newpage();
+        if (r % 2 == 1)
+            shadeband(height);
+        printrow(texts, lines, u'N');
+        newline(height);
+    }
 }
 
 QString commentfile(const QString &name)
@@ -111,11 +172,15 @@ void Tjtform::Loaded()
     }
 
     if (pop1 && !hgframes.empty()) {
-        // Carried out by the export of rows and columns; shown once that is installed.
         QAction *exp = pop1->addAction(QStringLiteral("Export row or column to clipboard"));
         exp->setObjectName(QStringLiteral("export1"));
-        exp->setVisible(false);
+        connect(exp, &QAction::triggered, this, [this] { export1Click(); });
     }
+
+    // The shared print, save and update popup.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { globmod_m()->popupfor(this, mapToGlobal(pos)); });
 
     // Printing and saving go through the print preview and the export.
     if (!services().haspreview())
@@ -136,6 +201,50 @@ void Tjtform::FormCloseQuery(QObject *sender, bool &canclose)
 {
     savecols();
     Tjform::FormCloseQuery(sender, canclose);
+}
+
+void Tjtform::print()
+{
+    if (hgframes.empty() && (head || grid))
+        printdata(head, grid);
+    for (Theadgrid_f *hg : hgframes)
+        korv::printgrid(*korv::framesource(*hg));
+}
+
+void Tjtform::printdata(const QHeaderView *header, const QTableView *table)
+{
+    korv::printgrid(*korv::viewsource(header, table));
+}
+
+void Tjtform::savetofile()
+{
+    if (hgframes.empty() && (head || grid))
+        korv::savegrid(this, *korv::viewsource(head, grid));
+    for (Theadgrid_f *hg : hgframes)
+        korv::savegrid(this, *korv::framesource(*hg));
+}
+
+void Tjtform::export1Click()
+{
+    // The frame the user clicked last, else the first.
+    Theadgrid_f *frame = hgframes.front();
+    for (Theadgrid_f *hg : hgframes)
+        if (hg->localgrid->hasFocus())
+            frame = hg;
+    if (frame->clickcol < 0 || frame->clickcol >= frame->columncount())
+        return;
+    const std::unique_ptr<korv::GridSource> source = korv::framesource(*frame);
+    Texportsetup_f dialog(this);
+    dialog.selcol = frame->clickcol;
+    dialog.selrow = frame->clickrow;
+    dialog.selformat = frame->column(frame->clickcol).code % 100;
+    dialog.grid = source.get();
+    dialog.exec();
+}
+
+bool Tjtform::cansave() const
+{
+    return head || grid || !hgframes.empty();
 }
 
 bool Tjtform::do_comment(const QString &name)

@@ -24,6 +24,13 @@ namespace korv {
 // columns. Empty when the widths sum to 0 (nothing to print).
 std::vector<int> printboundaries(const std::vector<int> &widths, int pagewidthmm);
 
+class GridSource;
+
+// Prints a grid as a table from the current line of the page engine: a rule, the captions in
+// bold (wrapped where they need more lines), then every shown row, odd rows on a grey band,
+// with a page break before a caption block or row that does not fit.
+void printgrid(const GridSource &grid);
+
 // The comment file of an object on the collector.
 QString commentfile(const QString &name);
 
@@ -63,12 +70,23 @@ public:
 
     // --- overrides -------------------------------------------------------------------------
     void savecols() override;
+    // Prints the window's own grid and header, then each frame's grid, in creation order.
+    void print() override;
+    // Saves the window's own grid, then each frame's grid, each through the grid save dialog.
+    void savetofile() override;
     void FormCloseQuery(QObject *sender, bool &canclose) override;
 
     // Edits the comment of an object: reads it, shows the editor, stores or deletes it. True
     // when the editor ended with "Save and exit". A comment that could not be read is not
     // opened, so that saving cannot replace or delete the stored one.
     bool do_comment(const QString &name);
+
+    // Prints one grid as a table on the current pages.
+    void printdata(const QHeaderView *header, const QTableView *grid);
+    // The clipboard export of the clicked column or row of a frame.
+    void export1Click();
+    // The window has a grid or a header to save.
+    bool cansave() const;
 
 private:
     std::unique_ptr<korv::HeadgridTarget> m_target;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the console, the simulators, the tests and the benchmarks need, from
 # Debian 12 packages. Safe to run again: apt-get skips what is already there.
+# The tests read printed and exported documents back with pdfinfo and pdftotext
+# (poppler-utils), unrtf and openpyxl; printouts use Arial's metric twin (fonts-liberation2).
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,8 @@ packages=(
   libxlsxwriter-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  fonts-liberation2 fonts-dejavu-core
+  poppler-utils python3-openpyxl unrtf
 )
 
 missing=()

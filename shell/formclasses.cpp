@@ -4,6 +4,8 @@
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
+#include "display/preview.h"
+#include "display/printmenu.h"
 #include "shell/collectors.h"
 #include "shell/mainform.h"
 #include "shell/monitor.h"
@@ -48,6 +50,11 @@ public:
     }
 
     bool statusbusy() override { return mainform_f && mainform_f->statusbusy(); }
+
+    // The shared print, save and update commands follow the window activated last.
+    void windowactivated(Tjform *window) override { globmod_m()->setcurrent(window); }
+    bool haspreview() const override { return true; }
+    void preview(Tjform *window, QWidget *sender) override { showpreview(window, sender); }
 
     std::optional<ServerChoice> selectserver(Tjform *owner, int minlevel, bool crosscap) override
     {

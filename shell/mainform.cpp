@@ -8,6 +8,7 @@
 #include "core/jform.h"
 #include "core/request.h"
 #include "core/startup.h"
+#include "display/printmenu.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "shell/mainform_p.h"
@@ -129,6 +130,9 @@ Tmainform_f::Tmainform_f(QWidget *parent)
     buildtoolpopup();
     createbuttons();
     buildmainmenu();
+    // Ctrl+P, Ctrl+S and F5 of the shared print, save and update commands, in every window.
+    for (QAction *a : globmod_m()->actionlist())
+        addAction(a);
     connectcontrols();
     createtray();
     if (QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,0 +1,215 @@
+#include "display/pagecanvas.h"
+
+#include "display/paintable.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPicture>
+
+#include <cmath>
+
+namespace korv {
+
+namespace {
+
+class DeviceMetrics final : public PageMetrics
+{
+public:
+    explicit DeviceMetrics(QPaintDevice *reference)
+        : m_reference(reference)
+    {}
+    double textwidth(const QFont &font, const QString &text) const override
+    {
+        return QFontMetricsF(font, m_reference).horizontalAdvance(text);
+    }
+    double wrappedheight(const QFont &font, double width, const QString &text) const override
+    {
+        const QFontMetricsF fm(font, m_reference);
+        if (text.isEmpty())
+            return fm.height();
+        return fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e9), Qt::TextWordWrap, text).height();
+    }
+
+private:
+    QPaintDevice *m_reference;
+};
+
+double pixels(const QFont &font)
+{
+    return font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF() * 96.0 / 72.0;
+}
+
+} // namespace
+
+std::unique_ptr<PageMetrics> devicemetrics(QPaintDevice *reference)
+{
+    return std::make_unique<DeviceMetrics>(reference);
+}
+
+double FixedMetrics::textwidth(const QFont &font, const QString &text) const
+{
+    return double(text.size()) * m_charwidth * pixels(font);
+}
+
+double FixedMetrics::wrappedheight(const QFont &font, double width, const QString &text) const
+{
+    const double cw = m_charwidth * pixels(font);
+    const qsizetype perline = std::max<qsizetype>(1, qsizetype(std::floor(width / cw)));
+    int lines = 1;
+    qsizetype used = 0;
+    for (const QString &word : text.split(u' ')) {
+        qsizetype len = word.size();
+        const qsizetype need = used == 0 ? len : used + 1 + len;
+        if (need <= perline) {
+            used = need;
+            continue;
+        }
+        if (used > 0)
+            ++lines;
+        // A word longer than a line is broken over as many lines as it needs.
+        while (len > perline) {
+            ++lines;
+            len -= perline;
+        }
+        used = len;
+    }
+    return lines * pixels(font);
+}
+
+PageCanvas::PageCanvas(PageList &page, const PageMetrics &metrics)
+    : m_page(page)
+    , m_metrics(metrics)
+{}
+
+void PageCanvas::setFont(const QFont &font)
+{
+    m_font = font;
+    m_page.ops.emplace_back(pageop::Font{font});
+}
+
+void PageCanvas::setPen(const QPen &pen)
+{
+    m_pen = pen;
+    m_page.ops.emplace_back(pageop::Pen{pen});
+}
+
+void PageCanvas::setBrush(const QBrush &brush)
+{
+    m_brush = brush;
+    m_page.ops.emplace_back(pageop::Brush{brush});
+}
+
+void PageCanvas::drawText(QPointF topleft, const QString &text, double angle)
+{
+    m_page.ops.emplace_back(pageop::Text{topleft, text, angle});
+}
+
+void PageCanvas::drawText(const QRectF &rect, int flags, const QString &text)
+{
+    m_page.ops.emplace_back(pageop::TextRect{rect, flags, text});
+}
+
+void PageCanvas::drawLine(QPointF p1, QPointF p2)
+{
+    m_page.ops.emplace_back(pageop::Line{p1, p2});
+}
+
+void PageCanvas::drawRect(const QRectF &rect)
+{
+    m_page.ops.emplace_back(pageop::Rect{rect});
+}
+
+void PageCanvas::fillRect(const QRectF &rect, const QColor &color)
+{
+    m_page.ops.emplace_back(pageop::Fill{rect, color});
+}
+
+void PageCanvas::drawRoundedRect(const QRectF &rect, double rx, double ry)
+{
+    m_page.ops.emplace_back(pageop::RoundRect{rect, rx, ry});
+}
+
+void PageCanvas::drawPolyline(const QPolygonF &points)
+{
+    m_page.ops.emplace_back(pageop::Poly{points, false});
+}
+
+void PageCanvas::drawPolygon(const QPolygonF &points)
+{
+    m_page.ops.emplace_back(pageop::Poly{points, true});
+}
+
+void PageCanvas::drawImage(const QRectF &rect, const QImage &image)
+{
+    m_page.ops.emplace_back(pageop::Image{rect, image});
+}
+
+void PageCanvas::drawPaintable(const QRectF &rect, const Paintable &chart)
+{
+    auto picture = std::make_shared<QPicture>();
+    {
+        QPainter p(picture.get());
+        chart.paintto(p, QRectF(QPointF(0, 0), rect.size()));
+    }
+    m_page.ops.emplace_back(pageop::Picture{rect, std::move(picture)});
+}
+
+void playpage(const PageList &page, QPainter &painter)
+{
+    painter.save();
+    painter.setFont(QFont());
+    painter.setPen(QPen());
+    painter.setBrush(QBrush());
+    for (const PageOp &op : page.ops) {
+        std::visit(
+            [&painter](const auto &o) {
+                using T = std::decay_t<decltype(o)>;
+                if constexpr (std::is_same_v<T, pageop::Font>) {
+                    painter.setFont(o.font);
+                } else if constexpr (std::is_same_v<T, pageop::Pen>) {
+                    painter.setPen(o.pen);
+                } else if constexpr (std::is_same_v<T, pageop::Brush>) {
+                    painter.setBrush(o.brush);
+                } else if constexpr (std::is_same_v<T, pageop::Text>) {
+                    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
+                    if (o.angle == 0) {
+                        painter.drawText(QRectF(o.pos, QSizeF(1, 1)), flags, o.text);
+                    } else {
+                        painter.save();
+                        painter.translate(o.pos);
+                        painter.rotate(o.angle);
+                        painter.drawText(QRectF(0, 0, 1, 1), flags, o.text);
+                        painter.restore();
+                    }
+                } else if constexpr (std::is_same_v<T, pageop::TextRect>) {
+                    painter.drawText(o.rect, o.flags, o.text);
+                } else if constexpr (std::is_same_v<T, pageop::Line>) {
+                    painter.drawLine(o.p1, o.p2);
+                } else if constexpr (std::is_same_v<T, pageop::Rect>) {
+                    painter.drawRect(o.rect);
+                } else if constexpr (std::is_same_v<T, pageop::Fill>) {
+                    painter.fillRect(o.rect, o.color);
+                } else if constexpr (std::is_same_v<T, pageop::RoundRect>) {
+                    painter.drawRoundedRect(o.rect, o.rx, o.ry);
+                } else if constexpr (std::is_same_v<T, pageop::Poly>) {
+                    if (o.closed)
+                        painter.drawPolygon(o.points);
+                    else
+                        painter.drawPolyline(o.points);
+                } else if constexpr (std::is_same_v<T, pageop::Image>) {
+                    painter.drawImage(o.rect, o.image);
+                } else if constexpr (std::is_same_v<T, pageop::Picture>) {
+                    painter.save();
+                    painter.translate(o.rect.topLeft());
+                    painter.setClipRect(QRectF(QPointF(0, 0), o.rect.size()), Qt::IntersectClip);
+                    painter.drawPicture(QPointF(0, 0), *o.picture);
+                    painter.restore();
+                }
+            },
+            op);
+    }
+    painter.restore();
+}
+
+} // namespace korv
