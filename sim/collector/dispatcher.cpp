@@ -616,6 +616,7 @@ CollectorReply logText(Ctx &c, const QString &name)
 CollectorReply onMailLog(Ctx &c) { return logText(c, QStringLiteral("maillog.txt")); }
 CollectorReply onErrorLog(Ctx &c) { return logText(c, QStringLiteral("errorlog.txt")); }
 CollectorReply onTrace(Ctx &c) { return logText(c, QStringLiteral("trace.txt")); }
+CollectorReply onOwnersChanged(Ctx &) { return code(colrc::ok); }
 
 // --- the table -------------------------------------------------------------------------------
 
@@ -697,6 +698,8 @@ const Handler kHandlers[] = {
     {"Q/J", kSrv, Auth::Logon, onMounts},
     {"Q/N", kCol, Auth::Logon, onAllProcessesMounts},
     {"Q/D", kSrv, Auth::Own, onChangePassword},
+    // The node owner groups of a server changed ("owners.txt" is read again when mails go).
+    {"T/B", kSrv, Auth::Logon, onOwnersChanged},
 };
 
 const Handler *findHandler(const QString &key)

@@ -1,4 +1,5 @@
 #include "ispcmd.h"
+#include "ispmonitor.h"
 
 #include "ispcmdtable.h"
 #include "ispdb.h"
@@ -1346,6 +1347,7 @@ CommandTable buildStandard()
     t.add(QStringLiteral("CANcel"), QStringLiteral("SEssion"), cancelSession);
     t.add(QStringLiteral("CANcel"), QStringLiteral("PRocess"), cancelProcess);
     t.add(QStringLiteral("Help"), QString(), help);
+    addMonitorCommands(t);
     return t;
 }
 
