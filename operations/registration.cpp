@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "operations/alertstatus.h"
+#include "operations/attention.h"
 #include "operations/alerttrig.h"
 #include "operations/monstat.h"
 #include "operations/nodeowners.h"
@@ -67,6 +68,9 @@ void registeroperations()
     registermonitor();
     registernumbered<Tservgroup_f>("Tservgroup_f", 153);
     registernumbered<Tnodeowners_f>("Tnodeowners_f", 183);
+    registernumbered<Tattention_f>("Tattention_f", 176);
+    registernumbered<Tattlog_f>("Tattlog_f", 184);
+    registernumbered<Tioerror_f>("Tioerror_f", 175);
 }
 
 } // namespace korv

@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include "collector.h"
+#include "healthchecks.h"
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
@@ -617,6 +618,13 @@ CollectorReply onMailLog(Ctx &c) { return logText(c, QStringLiteral("maillog.txt
 CollectorReply onErrorLog(Ctx &c) { return logText(c, QStringLiteral("errorlog.txt")); }
 CollectorReply onTrace(Ctx &c) { return logText(c, QStringLiteral("trace.txt")); }
 CollectorReply onOwnersChanged(Ctx &) { return code(colrc::ok); }
+CollectorReply onCheckResults(Ctx &c) { return table(colrc::ok, checkResults(c.col)); }
+CollectorReply onAcknowledge(Ctx &c)
+{
+    return code(acknowledgeCheck(c.col, c.req.p2, c.req.admin) ? colrc::ok : colrc::badParameter);
+}
+CollectorReply onAttentionLog(Ctx &c) { return table(colrc::ok, attentionLog(c.col)); }
+CollectorReply onIoErrors(Ctx &c) { return table(colrc::ok, ioErrors(c.col, c.slot)); }
 
 // --- the table -------------------------------------------------------------------------------
 
@@ -700,6 +708,12 @@ const Handler kHandlers[] = {
     {"Q/D", kSrv, Auth::Own, onChangePassword},
     // The node owner groups of a server changed ("owners.txt" is read again when mails go).
     {"T/B", kSrv, Auth::Logon, onOwnersChanged},
+    // Health of the servers: periodic check results, their acknowledgement, the attention
+    // log and the I/O errors of a server.
+    {"Q/F", kCol, Auth::Logon, onCheckResults},
+    {"P/K", kCol, Auth::Logon, onAcknowledge},
+    {"Q/G", kCol, Auth::Logon, onAttentionLog},
+    {"Q/E", kSrv, Auth::Logon, onIoErrors},
 };
 
 const Handler *findHandler(const QString &key)
