@@ -9,6 +9,7 @@
 #include "operations/servgroup.h"
 #include "operations/statmonset.h"
 #include "operations/statthresh.h"
+#include "operations/warnings.h"
 
 #include <vector>
 
@@ -71,6 +72,7 @@ void registeroperations()
     registernumbered<Tattention_f>("Tattention_f", 176);
     registernumbered<Tattlog_f>("Tattlog_f", 184);
     registernumbered<Tioerror_f>("Tioerror_f", 175);
+    registernumbered<Twarnings_f>("Twarnings_f", 35);
 }
 
 } // namespace korv
