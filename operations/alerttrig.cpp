@@ -3,6 +3,7 @@
 #include "wire/quoting.h"
 #include "core/cmdrun.h"
 #include "core/gettext.h"
+#include "core/request.h"
 #include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -108,10 +109,15 @@ void Talerttrig_f::buildcontent()
     korv::BuildScope scope(*this);
     plat::StringGrid &g = list->rows();
     plat::StringGrid localgrid;
-    const korv::RequestResult r = list->report(
-        scope, mydocmd(u's', QStringLiteral("select msgname,category,admin from tsm_mon_alerttrig order by msgname"),
-                       {}, {}, {}, korv::Receiver::of(localgrid)));
-    const QList<QStringList> rows = korv::mergetriggers(localgrid, r.rc == 0 ? r.count : 0);
+    int rc = 0;
+    korv::RequestResult r;
+    r.asked = 1;
+    r.count = testcmd(u's', QStringLiteral("select msgname,category,admin from tsm_mon_alerttrig order by msgname"), {},
+                      {}, {}, mytserv(), korv::Receiver::of(localgrid), mytcol(), rc, this, 0);
+    r.record(mytserv(), mytcol(), rc);
+    list->report(scope, r);
+    // No trigger at all (return code 11) is no row, not the server's message.
+    const QList<QStringList> rows = korv::mergetriggers(localgrid, rc == 0 ? r.count : 0);
     g.setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         g.setRowCells(i, rows[i]);

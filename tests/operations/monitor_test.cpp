@@ -385,4 +385,10 @@ TEST_F(Monitor, AlertTriggersGetAndLoseAdministratorsAndAreDefined)
     EXPECT_EQ(rowcells(hg, hg->locaterow(0, QStringLiteral("ANR1440E"))),
               (QStringList{QStringLiteral("ANR1440E"), QStringLiteral("STORAGE"), QStringLiteral("ADMIN")}));
     EXPECT_EQ(hg->cellat(1, hg->locaterow(0, QStringLiteral("ANR1075E"))), QStringLiteral("DEVICE"));
+
+    // With no trigger left the list is empty, not the server's "no match" line.
+    for (int r = 0; r < hg->rowcount(); ++r)
+        EXPECT_EQ(isp(QStringLiteral("del alerttrigger ") + hg->cellat(0, r)).rc, 0);
+    w->updatecontent();
+    EXPECT_EQ(hg->rowcount(), 0);
 }
