@@ -451,6 +451,8 @@ QAction *actionnamed(const QMenu *menu, const QString &text)
 TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
 {
     const QString checkrefused = QStringLiteral("\"Check for updates\" is not available in this version");
+    // The attention panel's window as if its class were not built yet.
+    korv::unregisterwindow(QString::fromLatin1(korv::formrow(176)->cls));
     const struct
     {
         const char *what;
