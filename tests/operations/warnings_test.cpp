@@ -66,6 +66,8 @@ using Warnings = testsupport::DialogSim;
 
 TEST_F(Warnings, PanelsShowWhatEachCheckFoundAndAnInactiveCheckSendsNothing)
 {
+    // First use: no stored flags, every check active.
+    korv::writeregbin(QStringLiteral("warnings"), QByteArray());
     auto w = std::make_unique<Twarnings_f>(nullptr);
     ASSERT_TRUE(w->settarget(server(), 0));
     // On 8.1.0 the database checks of old servers are left out; rows 20 to 23 are empty.
