@@ -5,6 +5,7 @@
 #include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "operations/busycursor.h"
 #include "operations/ownersfile.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,13 +43,6 @@ QWidget *tab(QWidget *control, const QString &caption, QWidget *extra = nullptr)
     v->addStretch();
     return page;
 }
-
-// The busy cursor while the groups or nodes are read.
-struct Busy
-{
-    Busy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 void upperonly(QLineEdit *ed)
 {
@@ -159,7 +152,7 @@ void Tnodeowners_f::buildcontent()
     coplatform->setCurrentIndex(coplatform->count() > 0 ? 0 : -1);
     updategroups();
     showgroup();
-    Busy busy;
+    korv::BusyCursor busy;
     list->select(scope, QStringLiteral(" from nodes"));
     plat::StringGrid &g = list->hg->buildgrid();
     g.setColCount(4);
@@ -171,7 +164,7 @@ void Tnodeowners_f::buildcontent()
 
 void Tnodeowners_f::updatenodes()
 {
-    Busy busy;
+    korv::BusyCursor busy;
     Theadgrid_f *hg = list->hg;
     for (int r = 0; r < hg->rowcount(); ++r)
         hg->setcellat(3, r, korv::nodegroup(groups, {hg->cellat(0, r), hg->cellat(1, r), hg->cellat(2, r)}));
@@ -181,7 +174,7 @@ void Tnodeowners_f::updatenodes()
 void Tnodeowners_f::updategroups()
 {
     {
-        Busy busy;
+        korv::BusyCursor busy;
         plat::StringGrid localgrid;
         const korv::RequestResult r =
             mydocmd(u'O', QStringLiteral("Y"), kOwnersFile, {}, {}, korv::Receiver::of(localgrid));
@@ -206,7 +199,7 @@ void Tnodeowners_f::updategroups()
 
 void Tnodeowners_f::showgroup()
 {
-    Busy busy;
+    korv::BusyCursor busy;
     clearfields();
     curgroup = -1;
     edgroup.clear();

@@ -2,8 +2,8 @@
 
 #include "core/registry.h"
 #include "operations/alertstatus.h"
-#include "operations/attention.h"
 #include "operations/alerttrig.h"
+#include "operations/attention.h"
 #include "operations/monstat.h"
 #include "operations/nodeowners.h"
 #include "operations/servgroup.h"

@@ -4,10 +4,10 @@
 #include "core/cmdrun.h"
 #include "core/gettext.h"
 #include "core/picklists.h"
+#include "operations/busycursor.h"
 #include "platform/uiport.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -75,13 +75,6 @@ QStringList chosen(const QListWidget *list)
             out.append(list->item(i)->text());
     return out;
 }
-
-// The busy cursor while the lists are read.
-struct Busy
-{
-    Busy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -158,7 +151,7 @@ void Tservgroup_f::fill(QListWidget *list, const QString &select)
 
 void Tservgroup_f::updategroups()
 {
-    Busy busy;
+    korv::BusyCursor busy;
     QStringList groups;
     listservergroups(groups, QString(), mytcol(), mytserv());
     grouplist->clear();
@@ -178,7 +171,7 @@ void Tservgroup_f::grouplistClick()
     if (g.isEmpty())
         return;
     {
-        Busy busy;
+        korv::BusyCursor busy;
         QStringList desc;
         const korv::Quoted lit = korv::sqlstring(u"Server group", g);
         if (lit)
@@ -192,7 +185,7 @@ void Tservgroup_f::grouplistClick()
 
 void Tservgroup_f::showmembers()
 {
-    Busy busy;
+    korv::BusyCursor busy;
     memberlist->clear();
     const korv::Quoted lit = korv::sqlstring(u"Server group", group());
     if (!group().isEmpty() && lit)
@@ -201,7 +194,7 @@ void Tservgroup_f::showmembers()
 
 void Tservgroup_f::updateservers()
 {
-    Busy busy;
+    korv::BusyCursor busy;
     const korv::Quoted lit = korv::sqlstring(u"Server group", group());
     if (grouplist->count() == 0 || group().isEmpty() || !lit)
         fill(servlist, QStringLiteral("select server_name from servers"));
