@@ -162,6 +162,18 @@ Expansion placevalue(const QString &value, bool quoted)
     return {out, QString()};
 }
 
+enum class Quoting { Bare, Double, Single };
+
+// The value inside '...': as the quoting module writes a quoted ISP value, which it can only be
+// when it holds no single quote.
+Expansion singlevalue(const QString &value)
+{
+    const Quoted q = ispvalue(u"Value", value);
+    if (!q || !q.text.startsWith(u'\''))
+        return {QString(), kInvalid};
+    return {q.text.mid(1, q.text.size() - 2), QString()};
+}
+
 // "#n&" at pos: n, and the length of the reference; -1 when there is none.
 int reference(QStringView t, qsizetype pos, qsizetype &len)
 {
@@ -192,9 +204,10 @@ template <typename Cell, typename Value> Expansion expand(QStringView t, const C
                 continue;
             }
         } else if (t.mid(i, 3) == QStringView(u"$$$")) {
-            // Quoted when the template has \"$$$\" around it.
+            // Quoted when the template has \"$$$\" or '$$$' around it.
             const bool quoted = i > 0 && t[i - 1] == u'"' && i + 3 < t.size() && t[i + 3] == u'\\';
-            Expansion v = value(quoted);
+            const bool single = i > 0 && t[i - 1] == u'\'' && i + 3 < t.size() && t[i + 3] == u'\'';
+            Expansion v = value(single ? Quoting::Single : quoted ? Quoting::Double : Quoting::Bare);
             if (!v.ok())
                 return v;
             out.append(v.text);
@@ -228,7 +241,7 @@ Expansion expandcommand(QStringView tmpl, const QStringList &cells, const QStrin
         [&cells](int n) {
             return Expansion{cells.value(n), QString()};
         },
-        [&value](bool quoted) { return placevalue(value, quoted); });
+        [&value](Quoting q) { return q == Quoting::Single ? singlevalue(value) : placevalue(value, q == Quoting::Double); });
 }
 
 Expansion expandselect(QStringView tmpl, const QStringList &cells)
@@ -241,7 +254,7 @@ Expansion expandselect(QStringView tmpl, const QStringList &cells)
                 return Expansion{QString(), q.error};
             return Expansion{q.text.mid(1, q.text.size() - 2), QString()};
         },
-        [](bool) {
+        [](Quoting) {
             return Expansion{QStringLiteral("$$$"), QString()};
         });
 }

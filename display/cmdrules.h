@@ -37,7 +37,8 @@ struct Expansion
 
 // The text of a command template in one pass over the template: "#n&" becomes cell n of the row
 // (empty past its end) and "$$$" the value; what is inserted is never looked at again. The
-// value must keep its meaning where it goes: inside \"...\" it may not hold a double quote, bare
+// value must keep its meaning where it goes: inside \"...\" it may not hold a double quote, inside
+// '...' it is written as the quoting module writes a quoted ISP value (no single quote), bare
 // it may not hold a blank or a quote; otherwise "Invalid value".
 Expansion expandcommand(QStringView tmpl, const QStringList &cells, const QString &value);
 // The text of a select template: "#n&" becomes cell n as the inside of an SQL string literal.

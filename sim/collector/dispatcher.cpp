@@ -2,6 +2,7 @@
 
 #include "collector.h"
 #include "historyrings.h"
+#include "healthchecks.h"
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
@@ -629,6 +630,14 @@ CollectorReply logText(Ctx &c, const QString &name)
 CollectorReply onMailLog(Ctx &c) { return logText(c, QStringLiteral("maillog.txt")); }
 CollectorReply onErrorLog(Ctx &c) { return logText(c, QStringLiteral("errorlog.txt")); }
 CollectorReply onTrace(Ctx &c) { return logText(c, QStringLiteral("trace.txt")); }
+CollectorReply onOwnersChanged(Ctx &) { return code(colrc::ok); }
+CollectorReply onCheckResults(Ctx &c) { return table(colrc::ok, checkResults(c.col)); }
+CollectorReply onAcknowledge(Ctx &c)
+{
+    return code(acknowledgeCheck(c.col, c.req.p2, c.req.admin) ? colrc::ok : colrc::badParameter);
+}
+CollectorReply onAttentionLog(Ctx &c) { return table(colrc::ok, attentionLog(c.col)); }
+CollectorReply onIoErrors(Ctx &c) { return table(colrc::ok, ioErrors(c.col, c.slot)); }
 
 CollectorReply onTestMail(Ctx &c) { return testMail(c.col, c.req); }
 CollectorReply onBuildReport(Ctx &c) { return buildReport(c.col, c.req); }
@@ -722,6 +731,14 @@ const Handler kHandlers[] = {
     {"Y/H", kCol, Auth::Logon, onKeyDatabase},
     // History rings.
     {"X/D", kSrv, Auth::Logon, [](Ctx &c) { return raw(historyRingOf(c.col, c.slot, c.req.p2)); }},
+    // The node owner groups of a server changed ("owners.txt" is read again when mails go).
+    {"T/B", kSrv, Auth::Logon, onOwnersChanged},
+    // Health of the servers: periodic check results, their acknowledgement, the attention
+    // log and the I/O errors of a server.
+    {"Q/F", kCol, Auth::Logon, onCheckResults},
+    {"P/K", kCol, Auth::Logon, onAcknowledge},
+    {"Q/G", kCol, Auth::Logon, onAttentionLog},
+    {"Q/E", kSrv, Auth::Logon, onIoErrors},
 };
 
 const Handler *findHandler(const QString &key)

@@ -1,4 +1,5 @@
 #include "ispcmd.h"
+#include "ispmonitor.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1355,6 +1356,7 @@ CommandTable buildStandard()
     t.add(QStringLiteral("CANcel"), QStringLiteral("PRocess"), cancelProcess);
     t.add(QStringLiteral("Help"), QString(), help);
     addCellEditCommands(t);
+    addMonitorCommands(t);
     return t;
 }
 

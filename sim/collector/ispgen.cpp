@@ -4,6 +4,7 @@
 // generate().
 
 #include "ispdb.h"
+#include "ispmonitor.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -821,7 +822,7 @@ void genServersAndScripts(Gen &g)
              QString(), g.daysAgo(2), s("TCPIP"), QString(), s("Transitional"), s("No")});
     g.check(srv);
     Inserter grp(g.db, "SERVER_GROUP", cols("GROUP_NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN"));
-    Inserter mem(g.db, "GRPMEMBER", cols("GROUP_NAME,MEMBER_NAME"));
+    Inserter mem(g.db, "GROUP_MEMBER", cols("GROUP_NAME,MEMBER_NAME"));
     grp.row({s("ALLSERVERS"), s("Every server"), g.daysAgo(100), s("ADMIN")});
     mem.row({s("ALLSERVERS"), s("REMOTE1")});
     mem.row({s("ALLSERVERS"), s("STA1")});
@@ -932,6 +933,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genActivity(g);
     genActlog(g);
     genServersAndScripts(g);
+    if (g.error.isEmpty())
+        genMonitor(*this, anchor, &g.error);
     genCatalog(g);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));

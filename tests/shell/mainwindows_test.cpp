@@ -453,6 +453,8 @@ TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
     // Without the console's class the console entry points show their refusal once.
     korv::unregisterwindow(QStringLiteral("Tmonitor_f"));
     const QString checkrefused = QStringLiteral("\"Check for updates\" is not available in this version");
+    // The attention panel's window as if its class were not built yet.
+    korv::unregisterwindow(QString::fromLatin1(korv::formrow(176)->cls));
     const struct
     {
         const char *what;

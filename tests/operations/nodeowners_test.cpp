@@ -1,0 +1,171 @@
+// Node owner groups: the "owners.txt" codec the collector reads (comma text, five lines per
+// group, kind order), the matching of nodes to groups, and the window storing groups on the
+// simulated collector without touching any other group.
+#include "operations/nodeowners.h"
+#include "operations/ownersfile.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "tests/support/dialogsim.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <memory>
+
+TEST(OwnersFile, CommaTextRoundTripsWithQuotedEntries)
+{
+    struct Case
+    {
+        QStringList entries;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{"a@x.net", "b@x.net"}, "a@x.net,b@x.net"},
+        {{"Ann Lee <ann@x.net>", "bob@x.net"}, "\"Ann Lee <ann@x.net>\",bob@x.net"},
+        {{"say \"hi\"", "a,b", ""}, "\"say \"\"hi\"\"\",\"a,b\",\"\""},
+        {{"NODE1"}, "NODE1"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(korv::commatext(c.entries), QLatin1String(c.text));
+        EXPECT_EQ(korv::fromcommatext(QLatin1String(c.text)), c.entries) << c.text;
+    }
+    // Read the way the collector reads it: blanks outside quotes split too.
+    EXPECT_EQ(korv::fromcommatext(QStringLiteral(" a b , c,")), (QStringList{"a", "b", "c"}));
+}
+
+TEST(OwnersFile, WholeGroupsOnlySortedByKind)
+{
+    const QString text = QStringLiteral("3\r\nDom\r\na@x\r\nSTANDARD\r\n1011\r\n"
+                                        "0\r\nNodes\r\nb@x\r\nN1,N2\r\n1111\r\n"
+                                        "7\r\nBad kind\r\nc@x\r\nX\r\n0000\r\n"
+                                        "1\r\nPrefix\r\nd@x\r\nWEB\r\n1010\r\n"
+                                        "0\r\nCut short\r\ne@x\r\n");
+    const QStringList lines = korv::parseowners(text);
+    ASSERT_EQ(lines.size(), 20);
+    const QStringList sorted = korv::sortgroups(lines);
+    ASSERT_EQ(sorted.size(), 15);
+    EXPECT_EQ((QStringList{sorted[1], sorted[6], sorted[11]}),
+              (QStringList{QStringLiteral("Nodes"), QStringLiteral("Prefix"), QStringLiteral("Dom")}));
+    EXPECT_EQ(korv::parseowners(korv::ownerstext(sorted)), sorted);
+    EXPECT_TRUE(korv::ownerstext(sorted).endsWith(QStringLiteral("1011\r\n")));
+}
+
+TEST(OwnersFile, FirstGroupInFileOrderClaimsTheNode)
+{
+    const QStringList lines = korv::sortgroups(korv::parseowners(QStringLiteral(
+        "1\r\nABC prefix\r\na\r\nABC\r\n1111\r\n"
+        "0\r\nNamed\r\na\r\nABC01,\"odd node\"\r\n1111\r\n"
+        "2\r\nProd\r\na\r\n_PROD\r\n1111\r\n"
+        "3\r\nStandard\r\na\r\nSTANDARD\r\n1111\r\n"
+        "4\r\nLinux\r\na\r\nLinux x86-64\r\n1111\r\n")));
+    struct Case
+    {
+        const char *node, *domain, *platform, *group;
+    };
+    const Case cases[] = {
+        {"ABC01", "STANDARD", "WinNT", "Named"},       // named beats the prefix
+        {"abc02", "X", "WinNT", "ABC prefix"},         // prefix ignores case
+        {"WEB_PROD", "X", "WinNT", "Prod"},            // postfix
+        {"_prod", "X", "WinNT", "Prod"},               // as long as the postfix
+        {"PROD", "STANDARD", "WinNT", "Standard"},     // shorter than the postfix: compared whole
+        {"ODD NODE", "X", "WinNT", "Named"},
+        {"DB1", "X", "LINUX X86-64", "Linux"},
+        {"DB2", "X", "AIX", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(korv::nodegroup(lines, {QLatin1String(c.node), QLatin1String(c.domain), QLatin1String(c.platform)}),
+                  QLatin1String(c.group))
+            << c.node;
+}
+
+TEST(OwnersFile, SaveValidationInOrder)
+{
+    korv::GroupEdit e;
+    EXPECT_EQ(korv::grouplines(e).error, QStringLiteral("You must have a title for the group"));
+    e.title = QStringLiteral(" T ");
+    EXPECT_EQ(korv::grouplines(e).error, QStringLiteral("You must define at least one receiver for the group"));
+    e.owners = {QStringLiteral("a@x")};
+    const char *messages[] = {"You must define at least one node for the group", "You must enter a prefix",
+                              "You must enter a postfix", "You must select a domain", "You must select a platform"};
+    for (int k = 0; k < 5; ++k) {
+        e.kind = k;
+        EXPECT_EQ(korv::grouplines(e).error, QLatin1String(messages[k]));
+    }
+    e.kind = 0;
+    e.members = {QStringLiteral("N1"), QStringLiteral("N 2")};
+    EXPECT_EQ(korv::grouplines(e).lines,
+              (QStringList{"0", "T", "a@x", "N1,\"N 2\"", "1011"}));
+}
+
+using NodeOwners = testsupport::DialogSim;
+
+TEST_F(NodeOwners, SaveEditSaveAgainLeavesOtherGroupsByteIdentical)
+{
+    // Two groups already stored, one of kind 3 and one of kind 1.
+    const QString other = QStringLiteral("1\r\nWeb servers\r\n\"Web Team <web@x.net>\"\r\nWEB\r\n1010\r\n"
+                                         "3\r\nStandard\r\nops@x.net\r\nSTANDARD\r\n1111\r\n");
+    ASSERT_EQ(call(u"P", server(), u"Y", u"owners.txt", other).retcode, 0);
+
+    auto w = std::make_unique<Tnodeowners_f>(nullptr);
+    ASSERT_TRUE(w->settarget(server(), 0));
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    ASSERT_EQ(w->groupselect->count(), 2);
+
+    auto stored = [&] {
+        const proto::Reply r = call(u"O", server(), u"Y", u"owners.txt");
+        return r.grid.tag() > 0 ? r.grid.cell(0, 0) : QString();
+    };
+    auto othersOf = [](const QString &text) {
+        const QStringList l = korv::parseowners(text);
+        QStringList out;
+        for (qsizetype g = 0; g < l.size(); g += korv::kGroupLines)
+            if (l[g + 1] != QStringLiteral("Nodes group"))
+                out += l.mid(g, korv::kGroupLines);
+        return korv::ownerstext(out);
+    };
+
+    // A new kind 0 group sorts before both.
+    w->newgroupbutClick();
+    w->titleed->setText(QStringLiteral("Nodes group"));
+    w->ownerlist->setPlainText(QStringLiteral("Ann Lee <ann@x.net>\n\nbob@x.net"));
+    w->list->hg->selectrow(0);
+    w->includebutClick();
+    w->includebutClick();
+    ASSERT_EQ(w->memberlist->count(), 1);
+    w->savegroupbutClick();
+    EXPECT_EQ(w->curgroup, 0);
+    EXPECT_EQ(othersOf(stored()), other);
+    const QString node = w->list->hg->cellat(0, 0);
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("0\r\nNodes group\r\n\"Ann Lee <ann@x.net>\",bob@x.net\r\n") + node +
+                                    QStringLiteral("\r\n1011\r\n")));
+    EXPECT_EQ(w->list->hg->cellat(3, 0), QStringLiteral("Nodes group"));
+
+    // Edited into a prefix group it keeps its place before the other prefix group; saved
+    // twice, it stays one group.
+    w->pagecontrol->setCurrentIndex(1);
+    w->edprefix->setText(QStringLiteral("ZZ"));
+    w->savegroupbutClick();
+    w->opt2check->setChecked(true);
+    w->savegroupbutClick();
+    const QStringList lines = korv::parseowners(stored());
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(othersOf(stored()), other);
+    EXPECT_EQ(lines.mid(0, 5), (QStringList{"1", "Nodes group", "\"Ann Lee <ann@x.net>\",bob@x.net", "ZZ", "1111"}));
+    EXPECT_EQ(w->titleed->text(), QStringLiteral("Nodes group"));
+
+    // A refused save stores nothing.
+    const QString before = stored();
+    w->newgroupbutClick();
+    ui->answer(plat::Answer::Ok);
+    w->savegroupbutClick();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("You must define at least one receiver for the group"));
+    EXPECT_EQ(stored(), before);
+
+    // Closing tells the collector once.
+    EXPECT_TRUE(w->localclosequery());
+    EXPECT_FALSE(w->groupchanged);
+}

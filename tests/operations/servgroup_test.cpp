@@ -1,0 +1,134 @@
+// The server groups window against the simulated collector: membership moves, the delete
+// refusal while a group has members, and group commands built from typed text through the
+// quoting module, the description label changing only when the server took the text.
+#include "operations/servgroup.h"
+#include "tests/support/dialogsim.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+void choose(QListWidget *list, const QStringList &names)
+{
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setSelected(names.contains(list->item(i)->text()));
+}
+
+} // namespace
+
+using ServerGroups = testsupport::DialogSim;
+
+TEST_F(ServerGroups, CommandsAreBuiltFromTypedTextOrRefused)
+{
+    using korv::GroupAction;
+    EXPECT_EQ(korv::membercommand(true, QStringLiteral("G1"), {"A", "B", "C"}).command,
+              QStringLiteral("def grpmem G1 A,B,C"));
+    EXPECT_EQ(korv::membercommand(false, QStringLiteral("G1"), {"A"}).command, QStringLiteral("del grpmem G1 A"));
+    EXPECT_TRUE(korv::membercommand(true, QStringLiteral("G1"), {}).command.isEmpty());
+
+    struct Case
+    {
+        GroupAction action;
+        const char *typed, *command;
+        bool error;
+    };
+    const Case cases[] = {
+        {GroupAction::Define, "NEWGRP", "def servergroup NEWGRP", false},
+        {GroupAction::Copy, "G2", "cop servergr G1 G2", false},
+        {GroupAction::Rename, "G3", "ren servergr G1 G3", false},
+        {GroupAction::Describe, "Main site", "upd servergr G1 desc='Main site'", false},
+        {GroupAction::Describe, "Bob's \"site\"", "", true},
+        {GroupAction::Define, "NEW GRP", "", true},
+        {GroupAction::Rename, "G3 desc=x", "", true},
+        {GroupAction::Copy, "", "", false},
+    };
+    for (const Case &c : cases) {
+        const korv::GroupCommand g = korv::groupcommand(c.action, QStringLiteral("G1"), QLatin1String(c.typed));
+        EXPECT_EQ(g.command, QLatin1String(c.command)) << c.typed;
+        EXPECT_EQ(!g.error.isEmpty(), c.error) << c.typed;
+    }
+}
+
+TEST_F(ServerGroups, MembersMoveAndAGroupWithMembersIsNotDeleted)
+{
+    auto w = std::make_unique<Tservgroup_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
+    // The first group is chosen.
+    ASSERT_EQ(texts(w->grouplist), (QStringList{QStringLiteral("ALLSERVERS"), QStringLiteral("REPLTARGETS")}));
+    EXPECT_EQ(w->grouplist->currentRow(), 0);
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("Every server"));
+    EXPECT_EQ(texts(w->memberlist), (QStringList{QStringLiteral("REMOTE1"), QStringLiteral("STA1")}));
+    EXPECT_TRUE(texts(w->servlist).isEmpty());
+
+    w->grouplist->setCurrentRow(1);
+    w->grouplistClick();
+    EXPECT_EQ(texts(w->memberlist), QStringList{QStringLiteral("REMOTE1")});
+    EXPECT_EQ(texts(w->servlist), QStringList{QStringLiteral("STA1")});
+
+    rec->clear();
+    choose(w->servlist, {QStringLiteral("STA1")});
+    w->includebut->click();
+    EXPECT_EQ(texts(w->memberlist), (QStringList{QStringLiteral("REMOTE1"), QStringLiteral("STA1")}));
+    EXPECT_TRUE(texts(w->servlist).isEmpty());
+
+    // Not while it has members: asked first, then refused without a command.
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    w->delgroupbut->click();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("You must first empty the group"));
+
+    choose(w->memberlist, {QStringLiteral("REMOTE1"), QStringLiteral("STA1")});
+    w->excludebut->click();
+    EXPECT_TRUE(texts(w->memberlist).isEmpty());
+    EXPECT_EQ(texts(w->servlist), (QStringList{QStringLiteral("REMOTE1"), QStringLiteral("STA1")}));
+    ui->answer(plat::Answer::Yes);
+    w->delgroupbut->click();
+    EXPECT_EQ(rec->commands(), (QStringList{QStringLiteral("def grpmem REPLTARGETS STA1"),
+                                            QStringLiteral("del grpmem REPLTARGETS REMOTE1,STA1"),
+                                            QStringLiteral("del servergroup REPLTARGETS")}));
+    EXPECT_EQ(texts(w->grouplist), QStringList{QStringLiteral("ALLSERVERS")});
+}
+
+TEST_F(ServerGroups, TheDescriptionLabelChangesOnlyWhenTheServerTookIt)
+{
+    auto w = std::make_unique<Tservgroup_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
+    rec->clear();
+
+    // Refused before sending.
+    ui->answer(plat::Answer::Ok);
+    w->describegroup(QStringLiteral("Bob's \"site\""));
+    EXPECT_TRUE(rec->commands().isEmpty());
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("Every server"));
+
+    // Failed on the server: the collector's answer is shown, the label keeps the old text.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=4,once@C")));
+    w->describegroup(QStringLiteral("Lost"));
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("Every server"));
+
+    w->describegroup(QStringLiteral("All sites"));
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("All sites"));
+    w->grouplistClick();
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("All sites"));
+
+    // Copy, rename and define refresh the groups and choose the first again.
+    w->groupaction(korv::GroupAction::Copy, QStringLiteral("allcopy"));
+    EXPECT_EQ(w->grouplist->currentItem()->text(), QStringLiteral("ALLCOPY"));
+    w->groupaction(korv::GroupAction::Rename, QStringLiteral("COPY2"));
+    w->defgroup(QStringLiteral("EMPTYGRP"));
+    EXPECT_EQ(texts(w->grouplist), (QStringList{QStringLiteral("ALLSERVERS"), QStringLiteral("COPY2"),
+                                                QStringLiteral("EMPTYGRP"), QStringLiteral("REPLTARGETS")}));
+    EXPECT_EQ(w->grouplist->currentRow(), 0);
+}
