@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include "auditlists.h"
 #include "collector.h"
 #include "ispdb.h"
 #include "platform/tdatetime.h"
@@ -106,6 +107,7 @@ bool setupDemo(Collector &collector, QString *error)
                 r.setGenint(1 + i, stats[s][i]);
         });
     }
+    writeDemoAuditLists(collector, now);
     return true;
 }
 

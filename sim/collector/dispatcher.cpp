@@ -1,5 +1,6 @@
 #include "dispatcher.h"
 
+#include "auditlists.h"
 #include "collector.h"
 #include "ispcmd.h"
 #include "ispserver.h"
@@ -617,6 +618,17 @@ CollectorReply onMailLog(Ctx &c) { return logText(c, QStringLiteral("maillog.txt
 CollectorReply onErrorLog(Ctx &c) { return logText(c, QStringLiteral("errorlog.txt")); }
 CollectorReply onTrace(Ctx &c) { return logText(c, QStringLiteral("trace.txt")); }
 
+// --- audit lists -----------------------------------------------------------------------------
+
+CollectorReply onAuditIndex(Ctx &c) { return rowText(auditIndex(c.col)); }
+CollectorReply onAuditCurrent(Ctx &c) { return table(colrc::ok, auditEntries(c.col, QLatin1String(kCurrentAuditList))); }
+CollectorReply onAuditList(Ctx &c)
+{
+    if (!FileStore::validName(c.req.p2))
+        return code(colrc::badParameter);
+    return table(colrc::ok, auditEntries(c.col, c.req.p2));
+}
+
 // --- the table -------------------------------------------------------------------------------
 
 constexpr Scope kCol = Scope::Collector;
@@ -697,6 +709,10 @@ const Handler kHandlers[] = {
     {"Q/J", kSrv, Auth::Logon, onMounts},
     {"Q/N", kCol, Auth::Logon, onAllProcessesMounts},
     {"Q/D", kSrv, Auth::Own, onChangePassword},
+    // Audit lists.
+    {"O/E", kCol, Auth::Logon, onAuditIndex},
+    {"Q/C", kCol, Auth::Logon, onAuditCurrent},
+    {"Q/B", kCol, Auth::Logon, onAuditList},
 };
 
 const Handler *findHandler(const QString &key)

@@ -4,6 +4,7 @@
 // generate().
 
 #include "ispdb.h"
+#include "ispops.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -922,6 +923,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genActlog(g);
     genServersAndScripts(g);
     genCatalog(g);
+    generateOperations(*this, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
