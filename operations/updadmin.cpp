@@ -1,0 +1,94 @@
+#include "operations/updadmin.h"
+
+#include "operations/adminforms.h"
+#include "core/cmdrun.h"
+#include "platform/stringgrid.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+using enum korv::Ctl;
+
+// clang-format off
+const korv::DialogControl kControls[] = {
+    {.name = "adminname", .label = "Administrator name :", .maxlen = 64, .help = "#209001"},
+    {.name = "password", .label = "Password :", .kind = Password, .maxlen = 64, .help = "#209002"},
+    {.name = "forcep", .label = "Force password reset :", .kind = List, .items = "No|Yes", .deflt = "No", .help = "#209003"},
+    {.name = "con", .label = "Contact :", .ctlno = 2, .colname = "contact", .maxlen = 255, .help = "#209004"},
+    {.name = "passe", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#209005"},
+    {.name = "emailaddress", .label = "Email address :", .ctlno = 3, .colname = "email_address", .vers = 550, .maxlen = 64, .help = "#209006"},
+    {.name = "auth", .label = "Authentication :", .kind = List, .ctlno = 4, .colname = "authentication", .vers = 633, .items = "Local|LDAP", .deflt = "Local", .help = "#209007"},
+    {.name = "ssl", .label = "SSL required :", .kind = List, .ctlno = 5, .colname = "ssl_required", .vers = 633, .items = "Yes|No|Default", .deflt = "Default", .help = "#209008"},
+    {.name = "alert", .label = "Alert :", .kind = List, .ctlno = 6, .colname = "alert_email", .vers = 710, .items = "Yes|No", .deflt = "No", .help = "#209009"},
+    {.name = "sessionsec", .label = "Session security:", .kind = List, .ctlno = 7, .colname = "session_security", .vers = 812, .items = "Transitional|Strict", .deflt = "Transitional", .help = "#209010"},
+    {.name = "sync", .label = "Sync with LDAP :", .kind = List, .items = "|No|Yes", .help = "#209011"},
+};
+// clang-format on
+
+const korv::DialogSpec kSpec{.caption = "Update administrator", .controls = kControls, .update = true,
+                             .query = "q admin", .from = "admins", .key = "admin_name", .verb = "upd admin"};
+
+} // namespace
+
+Tupdadmin_f::Tupdadmin_f(QWidget *owner)
+    : Tblockform(owner, kSpec)
+{
+    setObjectName(QStringLiteral("updadmin_f"));
+    edit("adminname")->setEnabled(false);
+    // The password edit has its own button.
+    QLineEdit *pw = edit("password");
+    pwbut = new QPushButton(QStringLiteral("Change password"), this);
+    pwbut->setObjectName(QStringLiteral("pwbut"));
+    if (QWidget *parent = pw->parentWidget(); parent && parent->layout()) {
+        auto *row = new QWidget(parent);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        parent->layout()->replaceWidget(pw, row);
+        h->addWidget(pw, 1);
+        h->addWidget(pwbut);
+    }
+    connect(pwbut, &QPushButton::clicked, this, &Tupdadmin_f::pwbutClick);
+}
+
+std::span<const Teditformrec> Tupdadmin_f::table()
+{
+    static const std::vector<Teditformrec> rows = korv::editrows(kControls);
+    return rows;
+}
+
+void Tupdadmin_f::filled()
+{
+    edit("adminname")->setText(mydata);
+    if (tsmvers() < 633 || !datagrid || datagrid->rowCount() == 0)
+        return;
+    // The server answers "Local"/"LDAP" and "Yes"/"No"/"Default" in its own letter case.
+    if (colnum[4] >= 0)
+        setselection(combo("auth"), 2, datagrid->cell(colnum[4], 0));
+    if (colnum[5] >= 0)
+        setselection(combo("ssl"), 1, datagrid->cell(colnum[5], 0));
+}
+
+void Tupdadmin_f::pwbutClick()
+{
+    QLineEdit *pw = edit("password");
+    if (pw->text().isEmpty() || running())
+        return;
+    const korv::AdminCommand c = korv::updadminpwcommand(mydata, pw->text());
+    korv::showrefusal(c);
+    if (c.text.isEmpty())
+        return;
+    pw->clear();
+    // A confirming text: failures show the server's output.
+    performcmd(c.text, QStringLiteral("Password was changed"), mytcol, mytserv);
+}
+
+QString Tupdadmin_f::command() const
+{
+    const QString sync = tsmvers() >= 633 ? combo("sync")->currentText() : QString();
+    const korv::AdminCommand c = korv::updadmincommand(mydata, combo("forcep")->currentText(), cmdarg, sync);
+    korv::showrefusal(c);
+    return c.text;
+}
