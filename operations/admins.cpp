@@ -28,9 +28,12 @@ void mapadminrows(const plat::StringGrid &reply, plat::StringGrid &out)
     // Window column <- reply column; privileges (6..11) are shown as "Y" or empty.
     static const int kFrom[] = {0, 1, 4, 6, 7, 8, 9, 10, 11, 5, 2, 13, 3, 12, 14, 15};
     constexpr int kCols = int(std::size(kFrom));
+    const int rows = std::min(reply.tag(), reply.rowCount());
+    out.reset();
     out.setColCount(kCols);
-    out.setRowCount(reply.rowCount());
-    for (int r = 0; r < reply.rowCount(); ++r) {
+    out.setRowCount(rows);
+    out.setTag(rows);
+    for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kCols; ++c) {
             const int from = kFrom[c];
             QString text = reply.cell(from, r);

@@ -9,10 +9,11 @@ namespace korv {
 void mergeprocrows(const plat::StringGrid &reply, plat::StringGrid &out)
 {
     constexpr int kCols = 5;
+    out.reset();
     out.setColCount(kCols);
-    out.setRowCount(0);
     int n = 0;
-    for (int r = 0; r < reply.rowCount(); ++r) {
+    const int rows = std::min(reply.tag(), reply.rowCount());
+    for (int r = 0; r < rows; ++r) {
         const QString num = reply.cell(1, r);
         const bool continues = num.isEmpty() || !num.front().isDigit();
         if (continues && n > 0) {
@@ -32,6 +33,7 @@ void mergeprocrows(const plat::StringGrid &reply, plat::StringGrid &out)
         }
         ++n;
     }
+    out.setTag(n);
 }
 
 } // namespace korv
@@ -70,7 +72,7 @@ void Trunproc_f::buildcontent()
                                      {}, {}, {}, g, 0));
     plat::StringGrid reply = g;
     korv::mergeprocrows(reply, g);
-    list->show(QString::number(g.rowCount()) + QStringLiteral(" processes"));
+    list->show(QString::number(g.tag()) + QStringLiteral(" processes"));
 }
 
 void Trunproc_f::canprocClick()

@@ -14,7 +14,8 @@ class ListBlock;
 // whose number cell is empty or does not begin with a digit continues the status of the
 // process before it (its number cell, trimmed, and a blank are added); one that comes before
 // any process starts a row of its own, so no text is lost. The start time loses its fraction
-// of seconds; the server cell keeps its object (the collector index).
+// of seconds; the server cell keeps its object (the collector index). out's tag is the number
+// of processes.
 void mergeprocrows(const plat::StringGrid &reply, plat::StringGrid &out);
 } // namespace korv
 

@@ -46,6 +46,8 @@ bool setupDemo(Collector &collector, QString *error)
         rec.setCon(tservrec::conAdmin, QStringLiteral("ADMIN"));
         rec.setCon(tservrec::conPassword, QString::fromLatin1(kDemoPassword));
         rec.setDesc(QString::fromLatin1(d.desc));
+        // Shown in the windows that cover several servers.
+        rec.setGenbol(tservrec::bolMulti, true);
         ServerFacts facts;
         facts.name = QString::fromLatin1(d.name);
         facts.version = d.version;

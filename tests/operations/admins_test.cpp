@@ -86,6 +86,7 @@ TEST(AdminRows, PrivilegesShowYUnlessNoAndColumnsFollowTheWindow)
     reply.setRowCells(0, {"SRV1", "HELPDESK", "2026-12-01 10:00:00", "2026-11-01 09:00:00", "Service desk", "No",
                           "NO", "No", "", "Yes", "no", "**", "PROF1", "90", "Yes", "Strict"});
     reply.setObject(0, 0, 3);
+    reply.setTag(1);
     plat::StringGrid out;
     korv::mapadminrows(reply, out);
     EXPECT_EQ(out.rowCells(0),

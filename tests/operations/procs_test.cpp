@@ -34,6 +34,7 @@ TEST(ProcessRows, ContinuationRowsJoinTheStatusOfTheirProcess)
         {"SRV1", "102", "Expiration", "2026-12-01 11:00:00.123000", "Done"},
     };
     reply.setRowCount(int(rows.size()));
+    reply.setTag(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         reply.setRowCells(r, rows[r]);
         reply.setObject(0, r, 4);
@@ -46,6 +47,14 @@ TEST(ProcessRows, ContinuationRowsJoinTheStatusOfTheirProcess)
               (QStringList{"SRV1", "101", "Migration", "2026-12-01 10:00:00", "Part one\r\nPart two  "}));
     EXPECT_EQ(out.rowCells(2), (QStringList{"SRV1", "102", "Expiration", "2026-12-01 11:00:00", "Done\r\n"}));
     EXPECT_EQ(out.object(0, 2), 4);
+
+    // Nothing delivered: the reply's one empty row is no process.
+    plat::StringGrid none;
+    none.setColCount(5);
+    none.setRowCount(1);
+    korv::mergeprocrows(none, out);
+    EXPECT_EQ(out.tag(), 0);
+    EXPECT_TRUE(out.cell(0, 0).isEmpty());
 }
 
 namespace {
