@@ -155,3 +155,159 @@ TEST_F(Admins, RegisterQuotesPasswordsAndNeverShowsThem)
     for (const Case &c : cases)
         EXPECT_FALSE(text.contains(QByteArray(c.password))) << c.password;
 }
+
+TEST_F(Admins, RegisterGatesItsControlsByVersion)
+{
+    struct Case
+    {
+        int vers;
+        bool v633, v710, v812;
+        const char *command;
+    };
+    const Case cases[] = {
+        {632, false, false, false, "reg admin GATED1 Gated1pw forcep=No con='Gate'"},
+        {812, true, true, true, "reg admin GATED2 Gated1pw forcep=No con='Gate' auth=Local ssl=Default alert=No sessionsec=Transitional"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.vers);
+        setversion(0, c.vers);
+        rec->clear();
+        auto *d = opendialog<Tregadmin_f>();
+        ASSERT_NE(d, nullptr);
+        for (const char *name : {"auth", "ssl"}) {
+            EXPECT_EQ(d->control(name)->isEnabled(), c.v633) << name;
+            EXPECT_EQ(d->labelof(name)->isEnabled(), c.v633) << name;
+        }
+        EXPECT_EQ(d->control("alert")->isEnabled(), c.v710);
+        EXPECT_EQ(d->control("sessionsec")->isEnabled(), c.v812);
+        d->edit("adminname")->setText(QStringLiteral("GATED%1").arg(++n));
+        d->edit("password")->setText(QStringLiteral("Gated1pw"));
+        d->edit("con")->setText(QStringLiteral("Gate"));
+        d->okbut->click();
+        EXPECT_EQ(sent(), QStringList{QLatin1String(c.command)});
+        EXPECT_EQ(rec->requests().last().rc, 0);
+    }
+}
+
+TEST_F(Admins, EveryOperationReachesTheServer)
+{
+    openwindow();
+    ASSERT_TRUE(select(QStringLiteral("HELPDESK")));
+
+    // Lock, unlock and reset run as row commands.
+    const struct
+    {
+        const char *action;
+        const char *command;
+        const char *column;
+        const char *value;
+    } rowcmds[] = {
+        {"lockadmin", "lock admin HELPDESK", "LOCKED", "Yes"},
+        {"unlockadmin", "unlock admin HELPDESK", "LOCKED", "No"},
+        {"resetpassexp", "reset passexp admin=HELPDESK", "PASSEXP", ""},
+    };
+    for (const auto &c : rowcmds) {
+        SCOPED_TRACE(c.action);
+        rec->clear();
+        ASSERT_TRUE(select(QStringLiteral("HELPDESK")));
+        trigger(c.action);
+        ASSERT_TRUE(rowcommandsdone());
+        ASSERT_TRUE(spinUntil([this] { return !win->busy(); }));
+        EXPECT_EQ(sent().value(0), QLatin1String(c.command));
+        EXPECT_EQ(adminfield(c.column, QStringLiteral("HELPDESK")), QLatin1String(c.value));
+    }
+
+    // Update: the current values are read, the changed contact is sent.
+    rec->clear();
+    auto *upd = opendialog<Tupdadmin_f>(QStringLiteral("HELPDESK"));
+    ASSERT_NE(upd, nullptr);
+    EXPECT_EQ(upd->edit("adminname")->text(), QStringLiteral("HELPDESK"));
+    EXPECT_FALSE(upd->edit("adminname")->isEnabled());
+    EXPECT_EQ(upd->edit("con")->text(), QStringLiteral("Service desk"));
+    upd->edit("con")->setText(QStringLiteral("Second level"));
+    upd->okbut->click();
+    // The expiration period was reset above, and no alert is set: both are left out.
+    EXPECT_EQ(sent().last(), QStringLiteral("upd admin HELPDESK forcep=No con='Second level' "
+                                            "emailaddress='helpdesk@example.net' auth=Local ssl=No"));
+    EXPECT_EQ(adminfield("CONTACT", QStringLiteral("HELPDESK")), QStringLiteral("Second level"));
+
+    // Grant and revoke: classes in their order, a domain restriction, the first domain chosen.
+    rec->clear();
+    auto *grant = opendialog<Tgrantauth_f>(QStringLiteral("HELPDESK"));
+    ASSERT_NE(grant, nullptr);
+    grant->check("polcl")->setChecked(true);
+    grant->check("opecl")->setChecked(true);
+    grant->edit("dom")->setText(QStringLiteral("STANDARD"));
+    grant->okbut->click();
+    EXPECT_EQ(sent().value(0), QStringLiteral("grant auth HELPDESK dom='STANDARD' cl=policy,operator "));
+    EXPECT_EQ(adminfield("POLICY_PRIV", QStringLiteral("HELPDESK")), QStringLiteral("STANDARD"));
+    rec->clear();
+    auto *revoke = opendialog<Trevoauth_f>(QStringLiteral("HELPDESK"));
+    ASSERT_NE(revoke, nullptr);
+    EXPECT_EQ(revoke->windowTitle(), QStringLiteral("SRV1 : Revoke authority for an  administrator"));
+    revoke->check("polcl")->setChecked(true);
+    revoke->check("nodcl")->setChecked(true);
+    ASSERT_GT(revoke->combo("nodom")->count(), 0);
+    revoke->combo("nodom")->setCurrentIndex(0);
+    revoke->okbut->click();
+    EXPECT_EQ(sent().value(0), QStringLiteral("revoke auth HELPDESK cl=policy,node  auth=Access do=") +
+                                   revoke->combo("nodom")->itemText(0));
+    EXPECT_EQ(adminfield("POLICY_PRIV", QStringLiteral("HELPDESK")), QStringLiteral("No"));
+
+    // Rename through the cell editor: the new name goes through the quoting module.
+    rec->clear();
+    win->updatecontent();
+    ASSERT_TRUE(select(QStringLiteral("HELPDESK")));
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, win, [&] {
+        auto *p = win->findChild<Toptions_ed_f *>();
+        if (!p || !p->isVisible())
+            return;
+        poll.stop();
+        p->Memo->setPlainText(QStringLiteral("DESK2"));
+        p->okbut->click();
+    });
+    poll.start(0);
+    trigger("renadmin");
+    poll.stop();
+    EXPECT_EQ(sent().value(0), QStringLiteral("ren admin HELPDESK DESK2"));
+    EXPECT_FALSE(adminfield("ADMIN_NAME", QStringLiteral("DESK2")).isEmpty());
+    EXPECT_GE(win->hg->locaterow(1, QStringLiteral("DESK2")), 0);
+}
+
+TEST_F(Admins, PasswordChangeReportsEachServer)
+{
+    // SRV2: the console's administrator lacks system authority; SRV3: HELPDESK is managed.
+    db(1, QStringLiteral("UPDATE ADMINS SET SYSTEM_PRIV='No' WHERE ADMIN_NAME='ADMIN'"));
+    db(2, QStringLiteral("UPDATE ADMINS SET PROFILE='ADMINPROF' WHERE ADMIN_NAME='HELPDESK'"));
+    auto *w = new Tchangeadminpw_f(nullptr);
+    const QPointer<Tchangeadminpw_f> guard(w);
+    w->myadmin = QStringLiteral("HELPDESK");
+    w->settarget(QStringLiteral("SRV1"), 0);
+    ASSERT_EQ(w->servlist->count(), 3);
+    EXPECT_EQ(w->servlist->item(0)->checkState(), Qt::Checked); // the current server
+
+    // Different passwords: nothing is sent.
+    rec->clear();
+    w->passw1->setText(QStringLiteral("Newpass1"));
+    w->passw2->setText(QStringLiteral("Newpass2"));
+    w->changebut->click();
+    EXPECT_EQ(w->msgmemo->toPlainText(), QStringLiteral("The two passwords are not the same"));
+    EXPECT_TRUE(sent().isEmpty());
+
+    w->selallbut->click();
+    w->passw1->setText(QStringLiteral("New pass1"));
+    w->passw2->setText(QStringLiteral("New pass1"));
+    w->forcepw->setChecked(true);
+    w->changebut->click();
+    EXPECT_EQ(w->msgmemo->toPlainText(),
+              (QStringList{"SRV1 : Password was changed successfully",
+                           "SRV2 : Your admin does not have system authority on this server",
+                           "SRV3 : The admin is a managed object and cannot be changed directly"}.join(u'\n')));
+    EXPECT_EQ(sent(), QStringList(3, QStringLiteral("upd adm HELPDESK 'New pass1' forcepw=Yes")));
+    EXPECT_EQ(db(0, QStringLiteral("SELECT PASSWORD FROM SIM_ADMIN_PW WHERE ADMIN_NAME='HELPDESK'")),
+              QStringList{QStringLiteral("New pass1")});
+    EXPECT_TRUE(w->passw1->text().isEmpty());
+    delete guard.data();
+}

@@ -25,8 +25,8 @@ protected:
         if (HasFatalFailure())
             return;
         slots[0] = slot;
-        slots[1] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV2"), 810);
-        slots[2] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV3"), 810);
+        slots[1] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV2"), 810, QStringLiteral("srv2.example.net"));
+        slots[2] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV3"), 810, QStringLiteral("srv3.example.net"));
         ASSERT_GE(slots[1], 0);
         ASSERT_GE(slots[2], 0);
         servarr.setcurrentcopy(0);
