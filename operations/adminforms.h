@@ -4,7 +4,15 @@
 
 #include <QString>
 
+#include <span>
+
 namespace korv {
+
+struct DialogControl;
+
+// The controls of the register dialog, and with update those of the update dialog (the same
+// and the LDAP synchronisation).
+std::span<const DialogControl> admincontrols(bool update);
 
 struct AdminCommand
 {

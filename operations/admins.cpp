@@ -12,7 +12,6 @@
 
 #include <QLabel>
 
-
 namespace korv {
 
 QString adminsselect(bool v812)
@@ -150,7 +149,8 @@ void Tadmins_f::rowcommand(const QString &cmd, const QString &message)
 
 void Tadmins_f::deleteClick(bool sync)
 {
-    if (plat::ui().messageBox(QStringLiteral("Attention"), QStringLiteral("Are you sure you want to delete ?"),
+    if (plat::ui().messageBox(QStringLiteral("Attention"),
+                              QStringLiteral("Are you sure you want to delete ?"),
                               plat::Buttons::YesNo) != plat::Answer::Yes)
         return;
     rowcommand(sync ? QStringLiteral("rem admin %s sync=yes") : QStringLiteral("rem admin %s"),
@@ -168,7 +168,8 @@ void Tadmins_f::renameClick(bool sync)
         plat::showMessage(QStringLiteral("Error"), name ? from.error : name.error);
         return;
     }
-    myperformcmd(QStringLiteral("ren admin ") + from.text + u' ' + name.text + (sync ? QStringLiteral(" sync=y") : QString()),
+    myperformcmd(QStringLiteral("ren admin ") + from.text + u' ' + name.text +
+                     (sync ? QStringLiteral(" sync=y") : QString()),
                  QString());
     updatecontent();
 }

@@ -32,7 +32,8 @@ QString changepwline(const QString &server, int rc)
     case 12:
         return server + QStringLiteral(" : The admin is a managed object and cannot be changed directly");
     default:
-        return server + QStringLiteral(" : The update of the password did not work RC=") + QString::number(rc);
+        return server + QStringLiteral(" : The update of the password did not work RC=") +
+               QString::number(rc);
     }
 }
 

@@ -13,7 +13,8 @@ const korv::DialogControl kControls[] = {
 };
 // clang-format on
 
-const korv::DialogSpec kSpec{.caption = "Export admin directly to server", .controls = kControls, .ok = "Start"};
+const korv::DialogSpec kSpec{
+    .caption = "Export admin directly to server", .controls = kControls, .ok = "Start"};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
-// "Export admin directly to server": exports or imports administrator straight to another server (from the administrators window).
+// "Export admin directly to server": exports or imports administrator straight to another server (from the
+// administrators window).
 
 #include "operations/expform.h"
 

@@ -21,7 +21,8 @@ const korv::DialogControl kControls[] = {
 };
 // clang-format on
 
-const korv::DialogSpec kSpec{.caption = "Export server directly to another server", .controls = kControls, .ok = "Start"};
+const korv::DialogSpec kSpec{
+    .caption = "Export server directly to another server", .controls = kControls, .ok = "Start"};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
-// "Export server directly to another server": exports or imports the current server straight to another server (modal window 1001).
+// "Export server directly to another server": exports or imports the current server straight to another
+// server (modal window 1001).
 
 #include "operations/expform.h"
 

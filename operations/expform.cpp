@@ -7,13 +7,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-Texpform::Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin, const char *message)
+Texpform::Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin,
+                   const char *message)
     : Tblockform(owner, spec)
     , m_start(start)
     , m_admin(admin)
     , m_message(message)
-{
-}
+{}
 
 void Texpform::picklists()
 {
@@ -26,7 +26,8 @@ void Texpform::picklists()
         auto *c = findChild<QComboBox *>(QLatin1String(l.name));
         if (!c)
             continue;
-        korv::fillcombo(c, [this, &l](QStringList &items) { return l.filler(items, QString(), mytcol, mytserv); });
+        korv::fillcombo(
+            c, [this, &l](QStringList &items) { return l.filler(items, QString(), mytcol, mytserv); });
         // Nothing is sent for a list the user leaves alone.
         c->setCurrentIndex(-1);
     }

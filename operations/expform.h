@@ -12,7 +12,8 @@ class Texpform : public Tblockform
 public:
     // start: the command before the parameters ("exp server"); admin: the dialog names an
     // administrator in its "admin" edit, written after the start; message: the success text.
-    Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin, const char *message);
+    Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin,
+             const char *message);
 
     void okbutClick() override;
 

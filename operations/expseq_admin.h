@@ -1,5 +1,6 @@
 #pragma once
-// "Export admin to seq. media": exports or imports administrator to sequential media (from the administrators window).
+// "Export admin to seq. media": exports or imports administrator to sequential media (from the administrators
+// window).
 
 #include "operations/expform.h"
 

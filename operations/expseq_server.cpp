@@ -20,7 +20,8 @@ const korv::DialogControl kControls[] = {
 };
 // clang-format on
 
-const korv::DialogSpec kSpec{.caption = "Export server to sequential media", .controls = kControls, .ok = "Start"};
+const korv::DialogSpec kSpec{
+    .caption = "Export server to sequential media", .controls = kControls, .ok = "Start"};
 
 } // namespace
 

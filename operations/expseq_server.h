@@ -1,5 +1,6 @@
 #pragma once
-// "Export server to sequential media": exports or imports the current server to sequential media (modal window 1000).
+// "Export server to sequential media": exports or imports the current server to sequential media (modal
+// window 1000).
 
 #include "operations/expform.h"
 

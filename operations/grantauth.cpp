@@ -42,9 +42,14 @@ const korv::DialogControl kRevokeControls[] = {
 };
 // clang-format on
 
-const korv::DialogSpec kSpec{.caption = "Grant authority to administrator", .controls = kControls, .verb = "grant auth", .ok = "Do it"};
-const korv::DialogSpec kRevokeSpec{.caption = "Revoke authority for an  administrator", .controls = kRevokeControls,
-                                   .verb = "revoke auth", .ok = "Do it"};
+const korv::DialogSpec kSpec{.caption = "Grant authority to administrator",
+                             .controls = kControls,
+                             .verb = "grant auth",
+                             .ok = "Do it"};
+const korv::DialogSpec kRevokeSpec{.caption = "Revoke authority for an  administrator",
+                                   .controls = kRevokeControls,
+                                   .verb = "revoke auth",
+                                   .ok = "Do it"};
 
 } // namespace
 
@@ -75,8 +80,10 @@ std::span<const Teditformrec> Tgrantauth_f::table()
 
 void Tgrantauth_f::picklists()
 {
-    korv::fillcombo(combo("nodom"), [this](QStringList &l) { return listdomains(l, QString(), mytcol, mytserv); });
-    korv::fillcombo(combo("nonod"), [this](QStringList &l) { return listnodes(l, QString(), QString(), mytcol, mytserv); });
+    korv::fillcombo(combo("nodom"),
+                    [this](QStringList &l) { return listdomains(l, QString(), mytcol, mytserv); });
+    korv::fillcombo(combo("nonod"),
+                    [this](QStringList &l) { return listnodes(l, QString(), QString(), mytcol, mytserv); });
     // Nothing chosen until the user picks: the first domain or node is a choice like any other.
     combo("nodom")->setCurrentIndex(-1);
     combo("nonod")->setCurrentIndex(-1);

@@ -1,5 +1,6 @@
 #pragma once
-// "Import server": exports or imports a server from sequential media into the current server (modal window 1002).
+// "Import server": exports or imports a server from sequential media into the current server (modal window
+// 1002).
 
 #include "operations/expform.h"
 

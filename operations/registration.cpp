@@ -30,7 +30,8 @@ template <class W> FormCreator creator()
 
 template <class D> void dialog(const char *name, SmokeRecipe recipe)
 {
-    registerdialog({QLatin1String(name), [](QWidget *owner) { return new D(owner); }, D::table(), std::move(recipe)});
+    registerdialog(
+        {QLatin1String(name), [](QWidget *owner) { return new D(owner); }, D::table(), std::move(recipe)});
 }
 
 // A dialog the administrators window opens for an administrator of the demo data.
@@ -58,17 +59,24 @@ SmokeRecipe modal(QList<std::pair<QString, QString>> values)
 void registeradmindialogs()
 {
     const QString helpdesk = QStringLiteral("HELPDESK");
-    dialog<Tregadmin_f>("Tregadmin_f", foradmin({}, {{QStringLiteral("adminname"), QStringLiteral("SMOKEADM")},
-                                                     {QStringLiteral("password"), QStringLiteral("smoke pass1")},
-                                                     {QStringLiteral("con"), QStringLiteral("Smoke test")}}));
-    dialog<Tupdadmin_f>("Tupdadmin_f", foradmin(helpdesk, {{QStringLiteral("con"), QStringLiteral("Service desk, 2nd level")}}));
-    dialog<Tgrantauth_f>("Tgrantauth_f", foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
+    dialog<Tregadmin_f>("Tregadmin_f",
+                        foradmin({}, {{QStringLiteral("adminname"), QStringLiteral("SMOKEADM")},
+                                      {QStringLiteral("password"), QStringLiteral("smoke pass1")},
+                                      {QStringLiteral("con"), QStringLiteral("Smoke test")}}));
+    dialog<Tupdadmin_f>("Tupdadmin_f", foradmin(helpdesk, {{QStringLiteral("con"),
+                                                            QStringLiteral("Service desk, 2nd level")}}));
+    dialog<Tgrantauth_f>("Tgrantauth_f",
+                         foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
     dialog<Trevoauth_f>("Trevoauth_f", foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
     const QList<ExpectedDialog> started{{QString(), plat::Answer::Ok}};
-    dialog<Texpseq_admin_f>("Texpseq_admin_f", foradmin(helpdesk, {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}, started));
-    dialog<Texpdir_admin_f>("Texpdir_admin_f", foradmin(helpdesk, {{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}, started));
-    dialog<Timport_admin_f>("Timport_admin_f", foradmin({}, {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
-                                                             {QStringLiteral("vol"), QStringLiteral("EXP001L6")}},
+    dialog<Texpseq_admin_f>(
+        "Texpseq_admin_f",
+        foradmin(helpdesk, {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}, started));
+    dialog<Texpdir_admin_f>(
+        "Texpdir_admin_f", foradmin(helpdesk, {{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}, started));
+    dialog<Timport_admin_f>("Timport_admin_f", foradmin({},
+                                                        {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
+                                                         {QStringLiteral("vol"), QStringLiteral("EXP001L6")}},
                                                         started));
 
     SmokeRecipe changepw;
@@ -94,10 +102,12 @@ void registeroperations()
     registerwindow({QStringLiteral("Tauditlist_f"), creator<Tauditlist_f>(), true, {}});
     registerwindow({QStringLiteral("Tperfshow_f"), creator<Tperfshow_f>(), true, {}});
     registeradmindialogs();
-    dialog<Texpseq_server_f>("Texpseq_server_f", modal({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}));
+    dialog<Texpseq_server_f>("Texpseq_server_f",
+                             modal({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}));
     dialog<Texpdir_server_f>("Texpdir_server_f", modal({{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}));
-    dialog<Timport_server_f>("Timport_server_f", modal({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
-                                                        {QStringLiteral("vol"), QStringLiteral("EXP001L6")}}));
+    dialog<Timport_server_f>("Timport_server_f",
+                             modal({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
+                                    {QStringLiteral("vol"), QStringLiteral("EXP001L6")}}));
     dialog<Texpinv_f>("Texpinv_f", modal({}));
 }
 

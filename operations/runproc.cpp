@@ -68,8 +68,10 @@ void Trunproc_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid &g = list->rows();
-    list->report(scope, mydomulticmd(u'S', QStringLiteral("select process_num,process,start_time,status from processes"),
-                                     {}, {}, {}, g, 0));
+    list->report(scope,
+                 mydomulticmd(u'S',
+                              QStringLiteral("select process_num,process,start_time,status from processes"),
+                              {}, {}, {}, g, 0));
     plat::StringGrid reply = g;
     korv::mergeprocrows(reply, g);
     list->show(QString::number(g.tag()) + QStringLiteral(" processes"));

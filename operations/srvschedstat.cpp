@@ -52,8 +52,8 @@ void Tsrvschedstat_f::buildcontent()
     plat::StringGrid &g = list->rows();
     hg->sortcol = 2;
     hg->sortorder = true;
-    list->report(scope, mydomulticmd(u'C', QStringLiteral("q ev * t=a begint=-24:00 endt=now endd=+1 f=d"), {}, {},
-                                     {}, g, 0));
+    list->report(scope, mydomulticmd(u'C', QStringLiteral("q ev * t=a begint=-24:00 endt=now endd=+1 f=d"),
+                                     {}, {}, {}, g, 0));
     g.setColCount(8);
     hg->sortcol = 2;
     list->show();

@@ -23,12 +23,14 @@ QString title(const ParsedCommand &cmd)
 
 IspResult denied(const ParsedCommand &cmd)
 {
-    return reply(rc::noAuthority, QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title(cmd)));
+    return reply(rc::noAuthority,
+                 QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title(cmd)));
 }
 
 IspResult invalid(const ParsedCommand &cmd, const QString &what)
 {
-    return reply(rc::syntax, QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title(cmd), what.toUpper()));
+    return reply(rc::syntax,
+                 QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title(cmd), what.toUpper()));
 }
 
 // A query's rows: as they are for the table form, as "Label: value" lines otherwise.
@@ -83,7 +85,8 @@ Outcome outcome(const QString &name, const QDateTime &sched, const QDateTime &no
     if (name == u"RECLAIM" && sched.date() < now.date()) {
         o.status = QStringLiteral("Failed");
         o.result = QStringLiteral("4");
-        o.reason = QStringLiteral("ANR1163W Offsite volume A00412L6 still contains files which could not be moved.");
+        o.reason =
+            QStringLiteral("ANR1163W Offsite volume A00412L6 still contains files which could not be moved.");
         o.completed = sched.addSecs(640);
         return o;
     }
@@ -128,7 +131,8 @@ std::optional<IspResult> checkTargets(CommandEnv &env, const ParsedCommand &cmd)
     const QString dev = cmd.param(QStringLiteral("DEVclass"));
     if (!dev.isEmpty()) {
         QList<QVariantList> rows;
-        env.db.query(QStringLiteral("SELECT 1 FROM DEVCLASSES WHERE DEVCLASS_NAME=?"), {dev.toUpper()}, &rows);
+        env.db.query(QStringLiteral("SELECT 1 FROM DEVCLASSES WHERE DEVCLASS_NAME=?"), {dev.toUpper()},
+                     &rows);
         if (rows.isEmpty())
             return reply(rc::notFound, QStringLiteral("ANR0653E %1: Device class %2 is not defined.")
                                            .arg(title(cmd), dev.toUpper()));
@@ -138,8 +142,9 @@ std::optional<IspResult> checkTargets(CommandEnv &env, const ParsedCommand &cmd)
         QList<QVariantList> rows;
         env.db.query(QStringLiteral("SELECT 1 FROM SERVERS WHERE SERVER_NAME=?"), {tos.toUpper()}, &rows);
         if (rows.isEmpty())
-            return reply(rc::notFound, QStringLiteral("ANR1651E %1: Server %2 is not defined.")
-                                           .arg(title(cmd), tos.toUpper()));
+            return reply(
+                rc::notFound,
+                QStringLiteral("ANR1651E %1: Server %2 is not defined.").arg(title(cmd), tos.toUpper()));
     }
     return std::nullopt;
 }
@@ -153,19 +158,24 @@ IspResult exportImport(CommandEnv &env, const ParsedCommand &cmd)
     if (admin && cmd.words.size() > 2) {
         const QString name = cmd.words.at(2).toUpper();
         if (!name.contains(u'*') && !adminExists(env, name))
-            return reply(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
+            return reply(
+                rc::notFound,
+                QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
     }
     if (auto bad = checkTargets(env, cmd))
         return *bad;
-    const QString process = QStringLiteral("%1 %2").arg(isExport ? QStringLiteral("EXPORT") : QStringLiteral("IMPORT"),
-                                                         admin ? QStringLiteral("ADMIN") : QStringLiteral("SERVER"));
-    IspResult r = startProcess(env, process, QStringLiteral("Waiting for the mount of a volume or a session."));
+    const QString process =
+        QStringLiteral("%1 %2").arg(isExport ? QStringLiteral("EXPORT") : QStringLiteral("IMPORT"),
+                                    admin ? QStringLiteral("ADMIN") : QStringLiteral("SERVER"));
+    IspResult r =
+        startProcess(env, process, QStringLiteral("Waiting for the mount of a volume or a session."));
     // An export straight to another server can be suspended and restarted: it is listed.
     const QString tos = cmd.param(QStringLiteral("TOServer"));
     if (isExport && !tos.isEmpty()) {
         QString id = cmd.param(QStringLiteral("EXPORTIDentifier")).toUpper();
         if (id.isEmpty())
-            id = QStringLiteral("EXPORT_%1_%2").arg(admin ? QStringLiteral("ADMIN") : QStringLiteral("SERVER"))
+            id = QStringLiteral("EXPORT_%1_%2")
+                     .arg(admin ? QStringLiteral("ADMIN") : QStringLiteral("SERVER"))
                      .arg(nextProcess(env) - 1);
         env.db.query(QStringLiteral("INSERT INTO SIM_EXPORTS (EXPORT_ID,START_TIME,STATE,PROCESS,COMMAND) "
                                     "VALUES (?,?,'Running',?,?)"),
@@ -184,11 +194,12 @@ IspResult expireInventory(CommandEnv &env, const ParsedCommand &cmd)
         return invalid(cmd, QStringLiteral("RESOURCE"));
     if (yes(cmd.param(QStringLiteral("Wait")))) {
         const int num = nextProcess(env);
-        return reply(rc::ok, QStringLiteral("ANR0812I Inventory file expiration process %1 completed: processed 12 "
-                                            "nodes, examined 23456 objects, deleting 345 backup objects, 12 "
-                                            "archive objects, 0 DB backup volumes, and 0 recovery plan files. 0 "
-                                            "objects were retried and 0 errors encountered.")
-                                 .arg(num));
+        return reply(rc::ok,
+                     QStringLiteral("ANR0812I Inventory file expiration process %1 completed: processed 12 "
+                                    "nodes, examined 23456 objects, deleting 345 backup objects, 12 "
+                                    "archive objects, 0 DB backup volumes, and 0 recovery plan files. 0 "
+                                    "objects were retried and 0 errors encountered.")
+                         .arg(num));
     }
     return startProcess(env, QStringLiteral("EXPIRE INVENTORY"),
                         QStringLiteral("Examined 0 objects, deleting 0 backup objects, 0 archive objects."));
@@ -204,18 +215,21 @@ IspResult queryExport(CommandEnv &env, const ParsedCommand &cmd)
         args.append(QString(id.toUpper()).replace(u'*', u'%'));
     }
     QList<QVariantList> rows;
-    env.db.query(QStringLiteral("SELECT EXPORT_ID,START_TIME,STATE,PROCESS,COMMAND FROM SIM_EXPORTS%1 ORDER BY START_TIME")
-                     .arg(where),
-                 args, &rows);
+    env.db.query(
+        QStringLiteral(
+            "SELECT EXPORT_ID,START_TIME,STATE,PROCESS,COMMAND FROM SIM_EXPORTS%1 ORDER BY START_TIME")
+            .arg(where),
+        args, &rows);
     if (rows.isEmpty())
-        return reply(rc::notFound, QStringLiteral("ANR2034E QUERY EXPORT: No match found using this criteria."));
+        return reply(rc::notFound,
+                     QStringLiteral("ANR2034E QUERY EXPORT: No match found using this criteria."));
     QList<QStringList> cells;
     for (const QVariantList &r : rows)
         cells.append({r.at(0).toString(), shown(parseIspTimestamp(r.at(1).toString())), r.at(2).toString(),
                       r.at(3).isNull() ? QString() : r.at(3).toString(), r.at(4).toString()});
     return rendered(env,
-                    {QStringLiteral("Export identifier"), QStringLiteral("Start time"), QStringLiteral("State"),
-                     QStringLiteral("Process ID"), QStringLiteral("Command")},
+                    {QStringLiteral("Export identifier"), QStringLiteral("Start time"),
+                     QStringLiteral("State"), QStringLiteral("Process ID"), QStringLiteral("Command")},
                     cells);
 }
 
@@ -231,7 +245,8 @@ IspResult controlExport(CommandEnv &env, const ParsedCommand &cmd)
     QList<QVariantList> rows;
     env.db.query(QStringLiteral("SELECT STATE,PROCESS FROM SIM_EXPORTS WHERE EXPORT_ID=?"), {id}, &rows);
     if (rows.isEmpty())
-        return reply(rc::notFound, QStringLiteral("ANR0638E %1: Export %2 was not found.").arg(title(cmd), id));
+        return reply(rc::notFound,
+                     QStringLiteral("ANR0638E %1: Export %2 was not found.").arg(title(cmd), id));
     const QString verb = cmd.words.at(0);
     const QVariant proc = rows.first().value(1);
     if (abbrevMatches(QStringLiteral("CANcel"), verb)) {
@@ -242,11 +257,13 @@ IspResult controlExport(CommandEnv &env, const ParsedCommand &cmd)
     const bool suspend = abbrevMatches(QStringLiteral("SUSpend"), verb);
     const QString state = rows.first().value(0).toString();
     if (suspend == (state == u"Suspended"))
-        return reply(rc::error, QStringLiteral("ANR0640E %1: Export %2 is %3.").arg(title(cmd), id, state.toLower()));
+        return reply(rc::error,
+                     QStringLiteral("ANR0640E %1: Export %2 is %3.").arg(title(cmd), id, state.toLower()));
     env.db.query(QStringLiteral("UPDATE SIM_EXPORTS SET STATE=? WHERE EXPORT_ID=?"),
                  {suspend ? QStringLiteral("Suspended") : QStringLiteral("Running"), id}, nullptr);
     return reply(rc::ok, QStringLiteral("ANR0641I %1: Export %2 was %3.")
-                             .arg(title(cmd), id, suspend ? QStringLiteral("suspended") : QStringLiteral("restarted")));
+                             .arg(title(cmd), id,
+                                  suspend ? QStringLiteral("suspended") : QStringLiteral("restarted")));
 }
 
 // ---- Authority ---------------------------------------------------------------------------------
@@ -268,7 +285,9 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
         return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
     const QString name = cmd.words.at(2).toUpper();
     if (!adminExists(env, name))
-        return reply(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
+        return reply(
+            rc::notFound,
+            QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
     const QString classes = cmd.param(QStringLiteral("CLasses"));
     const QString domains = cmd.param(QStringLiteral("DOmains")).toUpper();
     const QString pools = cmd.param(QStringLiteral("STGpools")).toUpper();
@@ -294,11 +313,12 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
             args << (grant ? target : QString());
         } else {
             const QLatin1String col(p->column);
-            const bool restricted = col == u"POLICY_PRIV" ? !domains.isEmpty() : col == u"STORAGE_PRIV" && !pools.isEmpty();
-            const QString value = !grant ? QStringLiteral("No")
+            const bool restricted =
+                col == u"POLICY_PRIV" ? !domains.isEmpty() : col == u"STORAGE_PRIV" && !pools.isEmpty();
+            const QString value = !grant       ? QStringLiteral("No")
                                   : restricted ? (col == u"POLICY_PRIV" ? domains : pools)
                                   : col == u"POLICY_PRIV" || col == u"STORAGE_PRIV" ? QStringLiteral("**")
-                                                                                     : QStringLiteral("Yes");
+                                                                                    : QStringLiteral("Yes");
             sets << col + QStringLiteral("=?");
             args << value;
         }
@@ -318,9 +338,14 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
         }
     }
     args << name;
-    env.db.query(QStringLiteral("UPDATE ADMINS SET %1 WHERE ADMIN_NAME=?").arg(sets.join(u',')), args, nullptr);
-    return reply(rc::ok, grant ? QStringLiteral("ANR2076I %1 privilege granted to administrator %2.").arg(done.join(u','), name)
-                               : QStringLiteral("ANR2082I %1 privilege revoked for administrator %2.").arg(done.join(u','), name));
+    env.db.query(QStringLiteral("UPDATE ADMINS SET %1 WHERE ADMIN_NAME=?").arg(sets.join(u',')), args,
+                 nullptr);
+    return reply(
+        rc::ok,
+        grant
+            ? QStringLiteral("ANR2076I %1 privilege granted to administrator %2.").arg(done.join(u','), name)
+            : QStringLiteral("ANR2082I %1 privilege revoked for administrator %2.")
+                  .arg(done.join(u','), name));
 }
 
 IspResult revokeAuth(CommandEnv &env, const ParsedCommand &cmd)
@@ -336,9 +361,13 @@ IspResult resetPassexp(CommandEnv &env, const ParsedCommand &cmd)
     if (name.isEmpty())
         return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
     if (!adminExists(env, name))
-        return reply(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
+        return reply(
+            rc::notFound,
+            QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
     env.db.query(QStringLiteral("UPDATE ADMINS SET PASSEXP=NULL WHERE ADMIN_NAME=?"), {name}, nullptr);
-    return reply(rc::ok, QStringLiteral("ANR2096I The password expiration period for administrator %1 is reset.").arg(name));
+    return reply(
+        rc::ok,
+        QStringLiteral("ANR2096I The password expiration period for administrator %1 is reset.").arg(name));
 }
 
 } // namespace
@@ -360,7 +389,8 @@ ParsedCommand withoutParams(const ParsedCommand &cmd, const QStringList &pattern
 bool managedAdmin(IspDb &db, const QString &name)
 {
     QList<QVariantList> rows;
-    db.query(QStringLiteral("SELECT 1 FROM ADMINS WHERE ADMIN_NAME=? AND COALESCE(PROFILE,'')<>''"), {name}, &rows);
+    db.query(QStringLiteral("SELECT 1 FROM ADMINS WHERE ADMIN_NAME=? AND COALESCE(PROFILE,'')<>''"), {name},
+             &rows);
     return !rows.isEmpty();
 }
 
@@ -369,13 +399,15 @@ IspResult grantAuth(CommandEnv &env, const ParsedCommand &cmd)
     return authority(env, cmd, true);
 }
 
-IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDateTime &begin, const QDateTime &end)
+IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDateTime &begin,
+                           const QDateTime &end)
 {
     QList<QVariantList> scheds;
     const QString pattern = cmd.words.value(2, QStringLiteral("*")).toUpper().replace(u'*', u'%');
-    env.db.query(QStringLiteral("SELECT SCHEDULE_NAME,STARTTIME FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME LIKE ? "
-                                "AND ACTIVE='Yes'"),
-                 {pattern}, &scheds);
+    env.db.query(
+        QStringLiteral("SELECT SCHEDULE_NAME,STARTTIME FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME LIKE ? "
+                       "AND ACTIVE='Yes'"),
+        {pattern}, &scheds);
     QList<std::pair<QDateTime, QStringList>> events;
     for (const QVariantList &s : scheds) {
         const QString name = s.at(0).toString();
@@ -395,8 +427,10 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
         }
     }
     if (events.isEmpty())
-        return reply(rc::notFound, QStringLiteral("ANR2034E QUERY EVENT: No match found using this criteria."));
-    std::stable_sort(events.begin(), events.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return reply(rc::notFound,
+                     QStringLiteral("ANR2034E QUERY EVENT: No match found using this criteria."));
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<QStringList> rows;
     for (const auto &e : events)
         rows.append(e.second);
@@ -408,7 +442,8 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
     return rendered(env,
                     detailed ? QStringList{QStringLiteral("Schedule Name"), QStringLiteral("Scheduled Start"),
                                            QStringLiteral("Actual Start"), QStringLiteral("Completed"),
-                                           QStringLiteral("Status"), QStringLiteral("Result"), QStringLiteral("Reason")}
+                                           QStringLiteral("Status"), QStringLiteral("Result"),
+                                           QStringLiteral("Reason")}
                              : QStringList{QStringLiteral("Scheduled Start"), QStringLiteral("Actual Start"),
                                            QStringLiteral("Schedule Name"), QStringLiteral("Status")},
                     rows);
@@ -417,7 +452,8 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
 void splitProcessStatus(const QString &select, IspResult &result)
 {
     static const QRegularExpression processes(
-        QStringLiteral(R"(^\s*select\s+process_num\s*,\s*process\s*,\s*start_time\s*,\s*status\s+from\s+processes\b)"),
+        QStringLiteral(
+            R"(^\s*select\s+process_num\s*,\s*process\s*,\s*start_time\s*,\s*status\s+from\s+processes\b)"),
         QRegularExpression::CaseInsensitiveOption);
     if (result.rc != rc::ok || !processes.match(select).hasMatch())
         return;
@@ -458,14 +494,17 @@ void generateOperations(IspDb &db, const QDateTime &anchor)
         const char *state;
         const char *command;
     } kExports[] = {
-        {"DAILY_NODES_DR", 20, "Suspended", "EXPORT NODE * FILEDATA=ALL TOSERVER=DR01 EXPORTIDENTIFIER=DAILY_NODES_DR"},
+        {"DAILY_NODES_DR", 20, "Suspended",
+         "EXPORT NODE * FILEDATA=ALL TOSERVER=DR01 EXPORTIDENTIFIER=DAILY_NODES_DR"},
         {"ADMINS_TO_DR", 3, "Suspended", "EXPORT ADMIN * TOSERVER=DR01 EXPORTIDENTIFIER=ADMINS_TO_DR"},
     };
     for (const auto &e : kExports)
-        db.query(QStringLiteral("INSERT INTO SIM_EXPORTS (EXPORT_ID,START_TIME,STATE,PROCESS,COMMAND) VALUES (?,?,?,NULL,?)"),
-                 {QLatin1String(e.id), ispTimestamp(anchor.addSecs(-3600 * e.hoursago)), QLatin1String(e.state),
-                  QLatin1String(e.command)},
-                 nullptr);
+        db.query(
+            QStringLiteral(
+                "INSERT INTO SIM_EXPORTS (EXPORT_ID,START_TIME,STATE,PROCESS,COMMAND) VALUES (?,?,?,NULL,?)"),
+            {QLatin1String(e.id), ispTimestamp(anchor.addSecs(-3600 * e.hoursago)), QLatin1String(e.state),
+             QLatin1String(e.command)},
+            nullptr);
 }
 
 void addOperationCommands(CommandTable &t)

@@ -71,7 +71,8 @@ struct Admins : testsupport::OpsSim
 
     QString adminfield(const char *column, const QString &admin)
     {
-        return db(0, QStringLiteral("SELECT %1 FROM ADMINS WHERE ADMIN_NAME=?").arg(QLatin1String(column)), {admin})
+        return db(0, QStringLiteral("SELECT %1 FROM ADMINS WHERE ADMIN_NAME=?").arg(QLatin1String(column)),
+                  {admin})
             .value(0);
     }
 };
@@ -83,17 +84,18 @@ TEST(AdminRows, PrivilegesShowYUnlessNoAndColumnsFollowTheWindow)
     plat::StringGrid reply;
     reply.setColCount(16);
     reply.setRowCount(1);
-    reply.setRowCells(0, {"SRV1", "HELPDESK", "2026-12-01 10:00:00", "2026-11-01 09:00:00", "Service desk", "No",
-                          "NO", "No", "", "Yes", "no", "**", "PROF1", "90", "Yes", "Strict"});
+    reply.setRowCells(0, {"SRV1", "HELPDESK", "2026-12-01 10:00:00", "2026-11-01 09:00:00", "Service desk",
+                          "No", "NO", "No", "", "Yes", "no", "**", "PROF1", "90", "Yes", "Strict"});
     reply.setObject(0, 0, 3);
     reply.setTag(1);
     plat::StringGrid out;
     korv::mapadminrows(reply, out);
     EXPECT_EQ(out.rowCells(0),
-              (QStringList{"SRV1", "HELPDESK", "Service desk", "", "", "Y", "Y", "", "Y", "No", "2026-12-01 10:00:00",
-                           "90", "2026-11-01 09:00:00", "PROF1", "Yes", "Strict"}));
+              (QStringList{"SRV1", "HELPDESK", "Service desk", "", "", "Y", "Y", "", "Y", "No",
+                           "2026-12-01 10:00:00", "90", "2026-11-01 09:00:00", "PROF1", "Yes", "Strict"}));
     EXPECT_EQ(out.object(0, 0), 3);
-    EXPECT_TRUE(korv::adminsselect(true).contains(QStringLiteral(",passexp,ssl_required,session_security from")));
+    EXPECT_TRUE(
+        korv::adminsselect(true).contains(QStringLiteral(",passexp,ssl_required,session_security from")));
     EXPECT_TRUE(korv::adminsselect(false).contains(QStringLiteral(",passexp from admins")));
 }
 
@@ -110,10 +112,19 @@ TEST_F(Admins, RegisterQuotesPasswordsAndNeverShowsThem)
     };
     const Case cases[] = {
         {"NEWADM1", "it's \"x\"", nullptr, 0},
-        {"NEWADM2", "pass word", "reg admin NEWADM2 'pass word' forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default alert=No", 0},
-        {"NEWADM3", "Secret9x", "reg admin NEWADM3 Secret9x forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default alert=No", 0},
+        {"NEWADM2", "pass word",
+         "reg admin NEWADM2 'pass word' forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
+         "ssl=Default alert=No",
+         0},
+        {"NEWADM3", "Secret9x",
+         "reg admin NEWADM3 Secret9x forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default "
+         "alert=No",
+         0},
         // Already registered: the failure shows in the log window, the password masked.
-        {"HELPDESK", "Other7pw", "reg admin HELPDESK Other7pw forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default alert=No", 10},
+        {"HELPDESK", "Other7pw",
+         "reg admin HELPDESK Other7pw forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default "
+         "alert=No",
+         10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +150,8 @@ TEST_F(Admins, RegisterQuotesPasswordsAndNeverShowsThem)
         if (c.rc == 0) {
             EXPECT_FALSE(d->isVisible());
             // The server took the password as typed.
-            EXPECT_EQ(db(0, QStringLiteral("SELECT PASSWORD FROM SIM_ADMIN_PW WHERE ADMIN_NAME=?"), {QLatin1String(c.name)}),
+            EXPECT_EQ(db(0, QStringLiteral("SELECT PASSWORD FROM SIM_ADMIN_PW WHERE ADMIN_NAME=?"),
+                         {QLatin1String(c.name)}),
                       QStringList{QString::fromUtf8(c.password)});
         } else {
             const QString log = genlog_f()->lines().join(u'\n');
@@ -166,7 +178,9 @@ TEST_F(Admins, RegisterGatesItsControlsByVersion)
     };
     const Case cases[] = {
         {632, false, false, false, "reg admin GATED1 Gated1pw forcep=No con='Gate'"},
-        {812, true, true, true, "reg admin GATED2 Gated1pw forcep=No con='Gate' auth=Local ssl=Default alert=No sessionsec=Transitional"},
+        {812, true, true, true,
+         "reg admin GATED2 Gated1pw forcep=No con='Gate' auth=Local ssl=Default alert=No "
+         "sessionsec=Transitional"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -304,7 +318,8 @@ TEST_F(Admins, PasswordChangeReportsEachServer)
     EXPECT_EQ(w->msgmemo->toPlainText(),
               (QStringList{"SRV1 : Password was changed successfully",
                            "SRV2 : Your admin does not have system authority on this server",
-                           "SRV3 : The admin is a managed object and cannot be changed directly"}.join(u'\n')));
+                           "SRV3 : The admin is a managed object and cannot be changed directly"}
+                   .join(u'\n')));
     EXPECT_EQ(sent(), QStringList(3, QStringLiteral("upd adm HELPDESK 'New pass1' forcepw=Yes")));
     EXPECT_EQ(db(0, QStringLiteral("SELECT PASSWORD FROM SIM_ADMIN_PW WHERE ADMIN_NAME='HELPDESK'")),
               QStringList{QStringLiteral("New pass1")});

@@ -126,13 +126,15 @@ TEST_F(Exports, ExpireInventoryThatWaitsIsNotCutAtTheLimit)
             EXPECT_TRUE(gate->waitArrived());
             // Well past the 60 seconds of an ordinary command, short of the modal wait's question.
             clock.advance((korv::kCmdLimitSeconds + 30) * 1000);
-            QMetaObject::invokeMethod(qApp, [&] { gate->release(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&] { gate->release(); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     rec->clear();
     ui->answer(plat::Answer::Ok); // "Expiry has started"
     inv->okbut->click();
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("expi inv quiet=NO wait=YES resource='1' typ=All skipdirs=NO node='*'")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral(
+                          "expi inv quiet=NO wait=YES resource='1' typ=All skipdirs=NO node='*'")});
     EXPECT_EQ(rec->requests().last().rc, 0);
     EXPECT_FALSE(inv->isVisible());
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("Expiry has started"));
@@ -165,7 +167,8 @@ TEST_F(Exports, ExportsWindowSuspendsRestartsAndCancels)
         w->list->adjustactions();
         w->list->action(QLatin1String(s.action))->trigger();
         EXPECT_EQ(sent(), QStringList{QLatin1String(s.command)});
-        const QStringList state = db(0, QStringLiteral("SELECT STATE FROM SIM_EXPORTS WHERE EXPORT_ID='DAILY_NODES_DR'"));
+        const QStringList state =
+            db(0, QStringLiteral("SELECT STATE FROM SIM_EXPORTS WHERE EXPORT_ID='DAILY_NODES_DR'"));
         EXPECT_EQ(state, s.state ? QStringList{QLatin1String(s.state)} : QStringList{});
     }
     EXPECT_EQ(w->hg->rowcount(), 1);

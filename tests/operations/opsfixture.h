@@ -4,11 +4,11 @@
 // system authority on each. Rows of the generated demo data (administrators ADMIN, OPERATOR,
 // HELPDESK; processes 101 and 102; administrative schedules; two restartable exports).
 #include "core/editform.h"
+#include "core/flatbutton.h"
 #include "display/rowcmd.h"
 #include "sim/collector/ispserver.h"
 #include "tests/support/dialogsim.h"
 #include "tests/support/simservers.h"
-#include "core/flatbutton.h"
 
 #include <QPushButton>
 
@@ -25,8 +25,10 @@ protected:
         if (HasFatalFailure())
             return;
         slots[0] = slot;
-        slots[1] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV2"), 810, QStringLiteral("srv2.example.net"));
-        slots[2] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV3"), 810, QStringLiteral("srv3.example.net"));
+        slots[1] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV2"), 810,
+                                QStringLiteral("srv2.example.net"));
+        slots[2] = defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV3"), 810,
+                                QStringLiteral("srv3.example.net"));
         ASSERT_GE(slots[1], 0);
         ASSERT_GE(slots[2], 0);
         servarr.setcurrentcopy(0);

@@ -83,7 +83,8 @@ struct Operations : testsupport::OpsSim
 
 TEST_F(Operations, ProcessesShowLongStatusesWholeAndCancelGoesToTheRowsServer)
 {
-    const QString status = db(0, QStringLiteral("SELECT STATUS FROM PROCESSES WHERE PROCESS_NUM=101")).value(0);
+    const QString status =
+        db(0, QStringLiteral("SELECT STATUS FROM PROCESSES WHERE PROCESS_NUM=101")).value(0);
     ASSERT_GT(status.size(), 100); // the server splits it over several rows
     auto *w = open<Trunproc_f>();
     ASSERT_EQ(w->hg->rowcount(), 2);
@@ -110,8 +111,11 @@ TEST_F(Operations, ScheduleStatusRowsAreColouredByTheirStatus)
     {
         const char *status;
         int32_t colour;
-    } cases[] = {{"Completed", 0x80FF80}, {"FUTURE", 0x80FFFF}, {"failed", 0x8080FF},
-                 {"Started", 0xFF8080}, {"Missed", 0x123456}};
+    } cases[] = {{"Completed", 0x80FF80},
+                 {"FUTURE", 0x80FFFF},
+                 {"failed", 0x8080FF},
+                 {"Started", 0xFF8080},
+                 {"Missed", 0x123456}};
     for (const auto &c : cases)
         EXPECT_EQ(korv::schedstatuscolour(QLatin1String(c.status), 0x123456), c.colour) << c.status;
 
@@ -144,14 +148,16 @@ TEST_F(Operations, ExecuteCommandEscapesAndShowsAnUnterminatedLastLine)
     QStringList lines;
     for (int i = 0; i < w->list->count(); ++i)
         lines << w->list->item(i)->text();
-    EXPECT_EQ(lines, (QStringList{"ANR2017I Administrator ADMIN issued command", "", "line two", "last without end"}));
+    EXPECT_EQ(lines, (QStringList{"ANR2017I Administrator ADMIN issued command", "", "line two",
+                                  "last without end"}));
     ASSERT_FALSE(rec->requests().isEmpty());
     EXPECT_EQ(rec->requests().last().p2, QStringLiteral("q act search=\\\"50%%\\\""));
 
     w->list->item(2)->setSelected(true);
     w->list->item(0)->setSelected(true);
     w->copybut->click();
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ANR2017I Administrator ADMIN issued command\nline two"));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("ANR2017I Administrator ADMIN issued command\nline two"));
 }
 
 TEST_F(Operations, ExecuteCommandOpenedWithACommandRunsItAtOnce)
