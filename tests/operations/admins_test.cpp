@@ -120,6 +120,10 @@ TEST_F(Admins, RegisterQuotesPasswordsAndNeverShowsThem)
          "reg admin NEWADM3 Secret9x forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default "
          "alert=No",
          0},
+        {"NEWADM4", "it's mine",
+         "reg admin NEWADM4 \\\"it's mine\\\" forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
+         "ssl=Default alert=No",
+         0},
         // Already registered: the failure shows in the log window, the password masked.
         {"HELPDESK", "Other7pw",
          "reg admin HELPDESK Other7pw forcep=No con='Help desk' emailaddress='a@b.c' auth=Local ssl=Default "
