@@ -83,13 +83,13 @@ void show(const CmdDisplay &d)
 }
 
 bool run(CmdRunner runner, const QString &command, const QString &message, int collector,
-         const QString &server)
+         const QString &server, bool limited = true)
 {
     const QString name = QLatin1String(runnername(runner));
     tracelog(name + QStringLiteral(" start"));
     tracelog(name + QStringLiteral(" : ") + maskpasswords(command));
     const QChar kind = runner == CmdRunner::Cmd ? u'C' : runner == CmdRunner::FCmd ? u'F' : u'M';
-    const int wait = runner == CmdRunner::MCmd ? 0 : kCmdLimitSeconds;
+    const int wait = runner == CmdRunner::MCmd || !limited ? 0 : kCmdLimitSeconds;
     const PreparedRequest request = preparerequest(kind, command, {}, {}, {}, server, collector);
 
     const bool gui = onguithread();
@@ -192,6 +192,11 @@ CmdDisplay cmddisplay(CmdRunner runner, const QString &message, int rc, const QS
 bool performcmd(const QString &command, const QString &message, int collector, const QString &server)
 {
     return korv::run(korv::CmdRunner::Cmd, command, message, collector, server);
+}
+
+bool performlongcmd(const QString &command, const QString &message, int collector, const QString &server)
+{
+    return korv::run(korv::CmdRunner::Cmd, command, message, collector, server, false);
 }
 
 bool performfcmd(const QString &command, const QString &message, int collector, const QString &server)

@@ -17,6 +17,9 @@
 // current collector) as a C request, waiting at most 60 seconds. True when it ended with
 // return code 0.
 bool performcmd(const QString &command, const QString &message, int collector, const QString &server);
+// The same without the 60-second limit, for a command that waits for the process it starts
+// (such as "expi inv wait=YES"): the ordinary modal wait, which the user can stop.
+bool performlongcmd(const QString &command, const QString &message, int collector, const QString &server);
 // The same as an F request; failures other than message "1" go to the log window.
 bool performfcmd(const QString &command, const QString &message, int collector, const QString &server);
 namespace korv {

@@ -378,12 +378,18 @@ void Teditform::setstates()
 
 bool Teditform::runcommand(const QString &command)
 {
+    return runcommand(command, QString());
+}
+
+bool Teditform::runcommand(const QString &command, const QString &message, bool limited)
+{
     if (m_running)
         return false;
     m_running = true;
     setstates();
     const QPointer<Teditform> self(this);
-    const bool ok = performcmd(command, QString(), mytcol, mytserv);
+    const bool ok = limited ? performcmd(command, message, mytcol, mytserv)
+                            : performlongcmd(command, message, mytcol, mytserv);
     if (!self)
         return ok;
     m_running = false;

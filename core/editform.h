@@ -114,6 +114,9 @@ public:
     // Sends command through performcmd on the target; closes with OK on success, stays open
     // (the log window shows the output) on failure. Refused while a command runs.
     bool runcommand(const QString &command);
+    // The same with a success text shown in a box (empty: none), and without the 60-second
+    // limit when limited is false (a command that waits for the process it starts).
+    bool runcommand(const QString &command, const QString &message, bool limited = true);
     bool running() const { return m_running; }
     // The enabled states of the base's buttons.
     void setstates();

@@ -138,6 +138,8 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
     }
     if (cell.sortcolumn)
         brush = shaded(brush);
+    if (cell.rowcolour)
+        brush = cell.rowcolour(brush);
     painter.save();
     painter.setPen(Qt::black);
     painter.fillRect(rect, qcolor(brush));

@@ -44,6 +44,8 @@ struct HeadgridCell
     // The owner's colour for the cell (codes -12, -11 and the bar of -24): given the colour
     // the frame would use, in $BBGGRR.
     std::function<uint32_t(uint32_t org)> colour;
+    // The owner's background for the whole row, given the one the frame would use.
+    std::function<uint32_t(uint32_t org)> rowcolour;
 };
 
 // Draws a cell. For a wrapped cell (code -11) wantheight gets the row height its text needs.

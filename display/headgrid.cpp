@@ -830,6 +830,7 @@ HeadgridCell Theadgrid_f::cellinfo(int col, int row) const
         c.colour = [owner, col, row](uint32_t org) {
             return uint32_t(owner->gethgcolor(col, row, int32_t(org)));
         };
+        c.rowcolour = [owner, row](uint32_t org) { return uint32_t(owner->gethgrowcolor(row, int32_t(org))); };
     }
     return c;
 }

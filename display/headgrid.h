@@ -67,6 +67,13 @@ public:
         (void)row;
         return org;
     }
+    // The background ($BBGGRR) of every cell of a row, for a window that colours whole rows by
+    // their content; org is the colour the frame would use.
+    virtual int32_t gethgrowcolor(int row, int32_t org)
+    {
+        (void)row;
+        return org;
+    }
     // The command of a cell edit whose rule says "ABC" (col, row of the edited cell); empty
     // for none.
     virtual QString getcmd(int col, int row)

@@ -1,14 +1,32 @@
 #include "registration.h"
 
 #include "core/registry.h"
+#include "operations/admins.h"
 #include "operations/alertstatus.h"
 #include "operations/alerttrig.h"
 #include "operations/attention.h"
+#include "operations/auditlist.h"
+#include "operations/changeadminpw.h"
+#include "operations/expdir_admin.h"
+#include "operations/expdir_server.h"
+#include "operations/expinv.h"
+#include "operations/expseq_admin.h"
+#include "operations/expseq_server.h"
+#include "operations/grantauth.h"
+#include "operations/import_admin.h"
+#include "operations/import_server.h"
 #include "operations/monstat.h"
 #include "operations/nodeowners.h"
+#include "operations/perfshow.h"
+#include "operations/qexport.h"
+#include "operations/regadmin.h"
+#include "operations/revoauth.h"
+#include "operations/runproc.h"
 #include "operations/servgroup.h"
+#include "operations/srvschedstat.h"
 #include "operations/statmonset.h"
 #include "operations/statthresh.h"
+#include "operations/updadmin.h"
 #include "operations/warnings.h"
 
 #include <vector>
@@ -62,10 +80,93 @@ void registermonitor()
                     trigrows, deftrig});
 }
 
+
+template <class W> FormCreator creator()
+{
+    return [](QWidget *owner, bool crosscap, int win) { return new W(owner, crosscap, win); };
+}
+
+template <class D> void dialog(const char *name, SmokeRecipe recipe)
+{
+    registerdialog(
+        {QLatin1String(name), [](QWidget *owner) { return new D(owner); }, D::table(), std::move(recipe)});
+}
+
+// A dialog the administrators window opens for an administrator of the demo data.
+SmokeRecipe foradmin(const QString &admin, QList<std::pair<QString, QString>> values,
+                     QList<ExpectedDialog> dialogs = {})
+{
+    SmokeRecipe r;
+    r.ownerwin = Tadmins_f::kWinnum;
+    r.t1 = admin;
+    r.values = std::move(values);
+    r.dialogs = std::move(dialogs);
+    return r;
+}
+
+// A dialog of the navigator's modal windows, on the current server; its start is confirmed in
+// a box with an empty caption.
+SmokeRecipe modal(QList<std::pair<QString, QString>> values)
+{
+    SmokeRecipe r;
+    r.values = std::move(values);
+    r.dialogs = {{QString(), plat::Answer::Ok}};
+    return r;
+}
+
+void registeradmindialogs()
+{
+    const QString helpdesk = QStringLiteral("HELPDESK");
+    dialog<Tregadmin_f>("Tregadmin_f",
+                        foradmin({}, {{QStringLiteral("adminname"), QStringLiteral("SMOKEADM")},
+                                      {QStringLiteral("password"), QStringLiteral("smoke pass1")},
+                                      {QStringLiteral("con"), QStringLiteral("Smoke test")}}));
+    dialog<Tupdadmin_f>("Tupdadmin_f", foradmin(helpdesk, {{QStringLiteral("con"),
+                                                            QStringLiteral("Service desk, 2nd level")}}));
+    dialog<Tgrantauth_f>("Tgrantauth_f",
+                         foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
+    dialog<Trevoauth_f>("Trevoauth_f", foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
+    const QList<ExpectedDialog> started{{QString(), plat::Answer::Ok}};
+    dialog<Texpseq_admin_f>(
+        "Texpseq_admin_f",
+        foradmin(helpdesk, {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}, started));
+    dialog<Texpdir_admin_f>(
+        "Texpdir_admin_f", foradmin(helpdesk, {{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}, started));
+    dialog<Timport_admin_f>("Timport_admin_f", foradmin({},
+                                                        {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
+                                                         {QStringLiteral("vol"), QStringLiteral("EXP001L6")}},
+                                                        started));
+
+    SmokeRecipe changepw;
+    changepw.open = [](QWidget *owner) -> Tjform * {
+        auto *w = new Tchangeadminpw_f(owner);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->myadmin = QStringLiteral("HELPDESK");
+        w->settarget(QString(), -1);
+        return w;
+    };
+    registerwindow({QStringLiteral("Tchangeadminpw_f"),
+                    [](QWidget *owner, bool, int) { return new Tchangeadminpw_f(owner); }, false, changepw});
+}
+
 } // namespace
 
 void registeroperations()
 {
+    registerwindow({QStringLiteral("Tqexport_f"), creator<Tqexport_f>(), true, {}});
+    registerwindow({QStringLiteral("Trunproc_f"), creator<Trunproc_f>(), true, {}});
+    registerwindow({QStringLiteral("Tsrvschedstat_f"), creator<Tsrvschedstat_f>(), true, {}});
+    registerwindow({QStringLiteral("Tadmins_f"), creator<Tadmins_f>(), true, {}});
+    registerwindow({QStringLiteral("Tauditlist_f"), creator<Tauditlist_f>(), true, {}});
+    registerwindow({QStringLiteral("Tperfshow_f"), creator<Tperfshow_f>(), true, {}});
+    registeradmindialogs();
+    dialog<Texpseq_server_f>("Texpseq_server_f",
+                             modal({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}));
+    dialog<Texpdir_server_f>("Texpdir_server_f", modal({{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}));
+    dialog<Timport_server_f>("Timport_server_f",
+                             modal({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
+                                    {QStringLiteral("vol"), QStringLiteral("EXP001L6")}}));
+    dialog<Texpinv_f>("Texpinv_f", modal({}));
     registermonitor();
     registernumbered<Tservgroup_f>("Tservgroup_f", 153);
     registernumbered<Tnodeowners_f>("Tnodeowners_f", 183);

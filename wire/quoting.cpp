@@ -105,6 +105,19 @@ Quoted ispvalue(QStringView field, QStringView value)
     return accept(u'\'' + body + u'\'');
 }
 
+Quoted isppassword(QStringView field, QStringView value)
+{
+    if (value.isEmpty())
+        return refuse(field, QStringLiteral("cannot be empty"));
+    const QString why = untransportable(value);
+    if (!why.isEmpty())
+        return refuse(field, why);
+    for (const QChar c : value)
+        if (c.isSpace() || c == u'\'' || c == u'"' || c == u'>' || c == u'\\')
+            return ispvalue(field, value);
+    return accept(value.toString());
+}
+
 Quoted ispnumber(QStringView field, QStringView value, int64_t min, int64_t max)
 {
     const QStringView t = value.trimmed();

@@ -38,6 +38,11 @@ Quoted ispname(QStringView field, QStringView value, bool wildcards = false);
 // collector would read as part of a quote.
 Quoted ispvalue(QStringView field, QStringView value);
 
+// A password as the positional value of REGister/UPDate ADmin: bare when it is one plain word,
+// quoted as ispvalue quotes otherwise (a blank, a quote, ">" or a backslash in it). Refused when
+// empty.
+Quoted isppassword(QStringView field, QStringView value);
+
 // A whole number from min to max, blanks around it removed.
 Quoted ispnumber(QStringView field, QStringView value, int64_t min, int64_t max);
 

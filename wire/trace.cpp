@@ -164,7 +164,7 @@ namespace korv {
 namespace {
 
 // A value: a quoted text or everything up to the next blank.
-#define KORV_VALUE R"(("[^"]*"|'[^']*'|[^\s"']\S*))"
+#define KORV_VALUE R"((\\"(?:[^"\\]|\\(?!"))*\\"|"[^"]*"|'[^']*'|[^\s"']\S*))"
 
 struct MaskRule
 {

@@ -140,7 +140,7 @@ void CommandRecorder::Impl::serve(QTcpSocket &client)
     const std::optional<LocalReply> mine = local ? local(rec) : std::nullopt;
     if (mine) {
         tsockhead out;
-        const QByteArray body = proto::encodeTableReply(mine->rows);
+        const QByteArray body = mine->raw ? *mine->raw : proto::encodeTableReply(mine->rows);
         out.len = int32_t(body.size());
         out.retcode = mine->rc;
         out.servnum = head.servnum;

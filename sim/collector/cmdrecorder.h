@@ -40,6 +40,7 @@ struct LocalReply
 {
     int rc = 0;
     QList<QStringList> rows;
+    std::optional<QByteArray> raw = std::nullopt; // sent as it is instead of rows (a text reply)
 };
 
 class CommandRecorder

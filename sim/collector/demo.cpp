@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include "auditlists.h"
 #include "collector.h"
 #include "ispdb.h"
 #include "settingsreqs.h"
@@ -46,6 +47,8 @@ bool setupDemo(Collector &collector, QString *error)
         rec.setCon(tservrec::conAdmin, QStringLiteral("ADMIN"));
         rec.setCon(tservrec::conPassword, QString::fromLatin1(kDemoPassword));
         rec.setDesc(QString::fromLatin1(d.desc));
+        // Shown in the windows that cover several servers.
+        rec.setGenbol(tservrec::bolMulti, true);
         ServerFacts facts;
         facts.name = QString::fromLatin1(d.name);
         facts.version = d.version;
@@ -116,6 +119,7 @@ bool setupDemo(Collector &collector, QString *error)
         });
     }
     setupSettingsDemo(collector);
+    writeDemoAuditLists(collector, now);
     return true;
 }
 

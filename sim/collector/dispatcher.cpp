@@ -1,5 +1,6 @@
 #include "dispatcher.h"
 
+#include "auditlists.h"
 #include "collector.h"
 #include "historyrings.h"
 #include "healthchecks.h"
@@ -643,6 +644,17 @@ CollectorReply onTestMail(Ctx &c) { return testMail(c.col, c.req); }
 CollectorReply onBuildReport(Ctx &c) { return buildReport(c.col, c.req); }
 CollectorReply onKeyDatabase(Ctx &c) { return keyDatabase(c.col, c.req); }
 
+// --- audit lists -----------------------------------------------------------------------------
+
+CollectorReply onAuditIndex(Ctx &c) { return rowText(auditIndex(c.col)); }
+CollectorReply onAuditCurrent(Ctx &c) { return table(colrc::ok, auditEntries(c.col, QLatin1String(kCurrentAuditList))); }
+CollectorReply onAuditList(Ctx &c)
+{
+    if (!FileStore::validName(c.req.p2))
+        return code(colrc::badParameter);
+    return table(colrc::ok, auditEntries(c.col, c.req.p2));
+}
+
 // --- the table -------------------------------------------------------------------------------
 
 constexpr Scope kCol = Scope::Collector;
@@ -739,6 +751,10 @@ const Handler kHandlers[] = {
     {"P/K", kCol, Auth::Logon, onAcknowledge},
     {"Q/G", kCol, Auth::Logon, onAttentionLog},
     {"Q/E", kSrv, Auth::Logon, onIoErrors},
+    // Audit lists.
+    {"O/E", kCol, Auth::Logon, onAuditIndex},
+    {"Q/C", kCol, Auth::Logon, onAuditCurrent},
+    {"Q/B", kCol, Auth::Logon, onAuditList},
 };
 
 const Handler *findHandler(const QString &key)

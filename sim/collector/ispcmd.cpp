@@ -2,6 +2,8 @@
 #include "ispmonitor.h"
 
 #include "ispcmdedit.h"
+#include "ispops.h"
+
 #include "ispcmdtable.h"
 #include "ispdb.h"
 #include "ispsql.h"
@@ -628,8 +630,9 @@ IspResult deleteSchedule(CommandEnv &env, const ParsedCommand &cmd)
 
 // ---- Administrators and nodes: passwords, locks -----------------------------------------------
 
-IspResult updateAdmin(CommandEnv &env, const ParsedCommand &cmd)
+IspResult updateAdmin(CommandEnv &env, const ParsedCommand &given)
 {
+    const ParsedCommand cmd = withoutParams(given, {QStringLiteral("FORCEPwreset"), QStringLiteral("SYNCldapdelete")});
     const QString title = QStringLiteral("UPDATE ADMIN");
     if (cmd.words.size() < 3)
         return missingParameter(title);
@@ -642,6 +645,9 @@ IspResult updateAdmin(CommandEnv &env, const ParsedCommand &cmd)
     const ObjectType &t = *findType(QStringLiteral("ADmin"));
     if (!exists(env, t, {name}))
         return message(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title, name));
+    if (managedAdmin(env.db, name))
+        return message(kRcManagedObject,
+                       QStringLiteral("ANR3230E %1: Command failed - %2 is a managed object.").arg(title, name));
     QStringList sets;
     QVariantList args;
     if (auto err = collectSets(t, cmd, title, &sets, &args))
@@ -663,8 +669,9 @@ IspResult updateAdmin(CommandEnv &env, const ParsedCommand &cmd)
     return message(rc::ok, QStringLiteral("ANR2071I Administrator %1 updated.").arg(name));
 }
 
-IspResult registerAdmin(CommandEnv &env, const ParsedCommand &cmd)
+IspResult registerAdmin(CommandEnv &env, const ParsedCommand &given)
 {
+    const ParsedCommand cmd = withoutParams(given, {QStringLiteral("FORCEPwreset")});
     const QString title = QStringLiteral("REGISTER ADMIN");
     if (!env.system)
         return noAuthority(title);
@@ -706,26 +713,6 @@ IspResult removeAdmin(CommandEnv &env, const ParsedCommand &cmd)
     env.db.query(QStringLiteral("DELETE FROM ADMINS WHERE ADMIN_NAME=?"), {name}, nullptr);
     env.db.query(QStringLiteral("DELETE FROM SIM_ADMIN_PW WHERE ADMIN_NAME=?"), {name}, nullptr);
     return message(rc::ok, QStringLiteral("ANR2069I Administrator %1 removed.").arg(name));
-}
-
-IspResult grantAuthority(CommandEnv &env, const ParsedCommand &cmd)
-{
-    const QString title = QStringLiteral("GRANT AUTHORITY");
-    if (!env.system)
-        return noAuthority(title);
-    if (cmd.words.size() < 3)
-        return missingParameter(title);
-    const QString name = cmd.words.at(2).toUpper();
-    const QString cls = cmd.param(QStringLiteral("CLasses"));
-    if (!exists(env, *findType(QStringLiteral("ADmin")), {name}))
-        return message(rc::notFound, QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title, name));
-    if (abbrevMatches(QStringLiteral("System"), cls))
-        env.db.query(QStringLiteral("UPDATE ADMINS SET SYSTEM_PRIV='Yes' WHERE ADMIN_NAME=?"), {name}, nullptr);
-    else if (abbrevMatches(QStringLiteral("Operator"), cls))
-        env.db.query(QStringLiteral("UPDATE ADMINS SET OPERATOR_PRIV='Yes' WHERE ADMIN_NAME=?"), {name}, nullptr);
-    else
-        return invalidParameter(title, cls.isNull() ? QStringLiteral("CLASSES") : cls);
-    return message(rc::ok, QStringLiteral("ANR2076I %1 privilege granted to administrator %2.").arg(cls.toUpper(), name));
 }
 
 IspResult setLock(CommandEnv &env, const ParsedCommand &cmd, const char *objectAbbrev, bool lock)
@@ -1051,12 +1038,12 @@ IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("QUERY EVENT");
     const QString type = cmd.param(QStringLiteral("Type"));
-    if (!type.isNull() && abbrevMatches(QStringLiteral("Administrative"), type))
-        return noMatch(title); // administrative schedules keep no event records here
     QDateTime begin(env.now.date(), QTime(0, 0)), end(env.now.date(), QTime(23, 59, 59));
     QString bad;
     if (!timeWindow(env, cmd, &begin, &end, &bad))
         return invalidParameter(title, bad);
+    if (!type.isNull() && abbrevMatches(QStringLiteral("Administrative"), type))
+        return queryAdminEvents(env, cmd, begin, end);
     QString where = QStringLiteral("SCHEDULED_START>=? AND SCHEDULED_START<=?");
     QVariantList args{ispTimestamp(begin), ispTimestamp(end)};
     if (cmd.words.size() > 2) {
@@ -1345,7 +1332,7 @@ CommandTable buildStandard()
     t.add(QStringLiteral("REGister"), QStringLiteral("Node"), registerNode);
     t.add(QStringLiteral("REMove"), QStringLiteral("Admin"), removeAdmin);
     t.add(QStringLiteral("REMove"), QStringLiteral("Node"), removeNode);
-    t.add(QStringLiteral("GRant"), QStringLiteral("AUTHority"), grantAuthority);
+    t.add(QStringLiteral("GRant"), QStringLiteral("AUTHority"), grantAuth);
     t.add(QStringLiteral("LOCK"), QStringLiteral("Admin"), lockAdmin);
     t.add(QStringLiteral("LOCK"), QStringLiteral("Node"), lockNode);
     t.add(QStringLiteral("UNLOCK"), QStringLiteral("Admin"), unlockAdmin);
@@ -1357,6 +1344,7 @@ CommandTable buildStandard()
     t.add(QStringLiteral("Help"), QString(), help);
     addCellEditCommands(t);
     addMonitorCommands(t);
+    addOperationCommands(t);
     return t;
 }
 

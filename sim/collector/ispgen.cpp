@@ -5,6 +5,7 @@
 
 #include "ispdb.h"
 #include "ispmonitor.h"
+#include "ispops.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -936,6 +937,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genMonitor(*this, anchor, &g.error);
     genCatalog(g);
+    generateOperations(*this, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -1,5 +1,7 @@
 #include "ispserver.h"
 
+#include "ispops.h"
+
 #include "ispsql.h"
 #include "selecttext.h"
 
@@ -113,7 +115,9 @@ IspResult IspServer::runSelect(const QString &text, const QString &admin)
     if (!startsWithWord(plain, "select"))
         return runCommand(text, admin);
     QMutexLocker lock(&m_mutex);
-    return selectLocked(plain, admin);
+    IspResult r = selectLocked(plain, admin);
+    splitProcessStatus(plain, r);
+    return r;
 }
 
 IspResult IspServer::runCommand(const QString &text, const QString &admin, OutputForm form)

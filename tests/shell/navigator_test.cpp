@@ -200,11 +200,11 @@ TEST_F(Navigator, RefusalsTakeNoSlot)
          -1,
          QStringLiteral("Info"),
          QStringLiteral("\"Drives and mounts\" is not available in this version")},
-        {1007,
+        {1003,
          {},
          -1,
          QStringLiteral("Info"),
-         QStringLiteral("\"Expire inventory\" is not available in this version")},
+         QStringLiteral("\"Generate prepare plan\" is not available in this version")},
         {4, {}, -1, QStringLiteral("Error"), QStringLiteral("There is no window number 4")},
         {29, QStringLiteral("GONE"), 0, QStringLiteral("Error"),
          QStringLiteral("The selected server is unknown to the collector")},
@@ -254,7 +254,7 @@ TEST_F(Navigator, FastPathAndMenusFollowTheBuiltClasses)
     ASSERT_NE(fastitem(*nav, QStringLiteral("Query stgpool")), nullptr);
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query stgpool"))->flags() & Qt::ItemIsEnabled);
     EXPECT_FALSE(fastitem(*nav, QStringLiteral("Query volume"))->flags() & Qt::ItemIsEnabled);
-    EXPECT_FALSE(fastitem(*nav, QStringLiteral("Halt"))->flags() & Qt::ItemIsEnabled); // command window
+    EXPECT_TRUE(fastitem(*nav, QStringLiteral("Halt"))->flags() & Qt::ItemIsEnabled); // command window
     // Drives and mounts may become mounts, which is built.
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query mount"))->flags() & Qt::ItemIsEnabled);
     EXPECT_TRUE(nav->menuaction(29)->isEnabled());

@@ -1,0 +1,66 @@
+#include "operations/expform.h"
+
+#include "core/picklists.h"
+#include "platform/uiport.h"
+#include "wire/quoting.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+Texpform::Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin,
+                   const char *message)
+    : Tblockform(owner, spec)
+    , m_start(start)
+    , m_admin(admin)
+    , m_message(message)
+{}
+
+void Texpform::picklists()
+{
+    const struct
+    {
+        const char *name;
+        int (*filler)(QStringList &, const QString &, int, const QString &);
+    } kLists[] = {{"dev", listdevclasses}, {"tos", listservers}, {"domain", listdomains}};
+    for (const auto &l : kLists) {
+        auto *c = findChild<QComboBox *>(QLatin1String(l.name));
+        if (!c)
+            continue;
+        korv::fillcombo(
+            c, [this, &l](QStringList &items) { return l.filler(items, QString(), mytcol, mytserv); });
+        // Nothing is sent for a list the user leaves alone.
+        c->setCurrentIndex(-1);
+    }
+}
+
+void Texpform::filled()
+{
+    if (m_admin && !mydata.isEmpty())
+        edit("admin")->setText(mydata);
+}
+
+QString Texpform::command() const
+{
+    QString cmd = QLatin1String(m_start);
+    if (m_admin) {
+        const QString name = edit("admin")->text().trimmed();
+        if (!name.isEmpty()) {
+            const korv::Quoted q = korv::ispname(u"Administrator", name, true);
+            if (!q) {
+                plat::showMessage(QStringLiteral("Error"), q.error);
+                return {};
+            }
+            cmd += u' ' + q.text;
+        }
+    }
+    return cmd + cmdarg;
+}
+
+void Texpform::okbutClick()
+{
+    if (running() || !compsetup(3, rows()))
+        return;
+    const QString cmd = command();
+    if (!cmd.isEmpty())
+        runcommand(cmd, QLatin1String(m_message), !waits());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The base of the export, import and expire inventory dialogs: a table of parameters after a
+// command start, pick lists of device classes, servers and domains filled on the dialog's
+// server with nothing chosen, and a start confirmed in a box.
+
+#include "core/dialogblock.h"
+
+class Texpform : public Tblockform
+{
+    Q_OBJECT
+
+public:
+    // start: the command before the parameters ("exp server"); admin: the dialog names an
+    // administrator in its "admin" edit, written after the start; message: the success text.
+    Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin,
+             const char *message);
+
+    void okbutClick() override;
+
+protected:
+    void picklists() override;
+    void filled() override;
+    QString command() const override;
+    // The command may run longer than the usual limit (it waits for its process).
+    virtual bool waits() const { return false; }
+
+private:
+    const char *m_start;
+    bool m_admin;
+    const char *m_message;
+};
