@@ -418,11 +418,6 @@ double ChartLayout::xat(double px) const
     return xmin + (px - plot.left()) / plot.width() * (xmax - xmin);
 }
 
-QColor tcolor(uint32_t bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 void chartxrange(const ChartModel &model, double &lo, double &hi)
 {
     lo = std::numeric_limits<double>::infinity();

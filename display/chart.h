@@ -8,6 +8,7 @@
 // Colours are TColor numbers ($BBGGRR) as everywhere else in the console.
 
 #include "display/paintable.h"
+#include "display/tcolor.h"
 
 #include <QColor>
 #include <QRectF>
@@ -99,8 +100,6 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
 // The range of the x values of the visible series; {0, 1} without points.
 void chartxrange(const ChartModel &model, double &lo, double &hi);
 
-// A QColor of a TColor.
-QColor tcolor(uint32_t bgr);
 
 // The chart on screen: paints its model and pans it sideways when dragged with the left button.
 class ChartWidget : public QWidget, public Paintable

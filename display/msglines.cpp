@@ -22,12 +22,6 @@ constexpr int kWrapMargin = 15;
 
 } // namespace
 
-QColor tcolor(uint32_t bgr)
-{
-    const palette::Rgb c = palette::tcolorRgb(bgr);
-    return QColor(c.r, c.g, c.b);
-}
-
 uint32_t severitycolor(QChar severity)
 {
     switch (severity.unicode()) {

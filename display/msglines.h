@@ -9,6 +9,8 @@
 // an indentation. Line heights are measured once per line and view width and kept, so that a
 // poll that appends lines measures only those, and scrolling never measures again.
 
+#include "display/tcolor.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QColor>
@@ -25,8 +27,6 @@ class QFontMetrics;
 
 namespace korv {
 
-// A TColor value ($BBGGRR) as a QColor.
-QColor tcolor(uint32_t bgr);
 
 // The severity text colour of a message line: E $0000FF, S $FF00FF, W $FF0000; 0 (black)
 // for any other letter.
