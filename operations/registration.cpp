@@ -1,8 +1,17 @@
 #include "registration.h"
 
+#include "operations/admsched.h"
+#include "operations/options.h"
+#include "operations/scripts.h"
+
 namespace korv {
 
-// No window or dialog of this library is built yet.
-void registeroperations() {}
+void registeroperations()
+{
+    // Server configuration: scripts.
+    registerscripts();
+    registeradmsched();
+    registeroptions();
+}
 
 } // namespace korv

@@ -106,6 +106,9 @@ bool setupDemo(Collector &collector, QString *error)
                 r.setGenint(1 + i, stats[s][i]);
         });
     }
+    // Every demo server takes part in the multi-server displays.
+    for (int s = kProd01; s <= kVault01; ++s)
+        collector.editServer(s, [](tservrec &r) { r.setGenbol(tservrec::bolMulti, true); });
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "ispcmd.h"
+#include "ispops.h"
 
 #include "ispcmdtable.h"
 #include "ispdb.h"
@@ -1254,6 +1255,7 @@ KORV_OBJ(kLog, "LOG");
 CommandTable buildStandard()
 {
     CommandTable t;
+    addOperationsCommands(t); // first: its handlers take precedence over the generic ones
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

@@ -4,6 +4,7 @@
 // generate().
 
 #include "ispdb.h"
+#include "ispops.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -921,6 +922,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genActivity(g);
     genActlog(g);
     genServersAndScripts(g);
+    if (g.error.isEmpty())
+        genOperations(*this, facts, anchor, &g.error);
     genCatalog(g);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));

@@ -1,4 +1,5 @@
 #include "ispserver.h"
+#include "ispops.h"
 
 #include "ispsql.h"
 
@@ -142,8 +143,16 @@ IspResult IspServer::runCommand(const QString &text, const QString &admin, Outpu
 
 IspResult IspServer::runOneCommand(const QString &text, const QString &admin, OutputForm form)
 {
-    if (startsWithWord(text, "select"))
+    if (startsWithWord(text, "select") && form != OutputForm::List)
         return selectLocked(text.trimmed(), admin);
+    if (startsWithWord(text, "select")) {
+        m_sql->now = nowLocked();
+        logCommand(admin, text);
+        IspResult r = listSelect(m_db.handle(), text.trimmed());
+        r.rows.prepend({QString()});
+        r.rows.prepend({QStringLiteral("800 ANS8000I Server command: '%1'").arg(text.trimmed())});
+        return r;
+    }
     m_sql->now = nowLocked();
     const QString name = admin.toUpper();
     QList<QVariantList> priv;

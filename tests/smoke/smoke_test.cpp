@@ -11,6 +11,7 @@
 #include "core/editform.h"
 #include "core/formdesc.h"
 #include "core/jform.h"
+#include "core/jformtarget.h"
 #include "core/registry.h"
 #include "core/request.h"
 #include "display/jtform.h"
@@ -202,7 +203,7 @@ public:
         expectdialogs(recipe);
         QPointer<Tjform> w;
         if (m_cls.numbered) {
-            w = openwindow(m_cls.name, recipenumber(m_cls), m_all ? QString() : recipe.server,
+            w = openwindow(m_cls.name, recipenumber(m_cls), m_all ? QString::fromUtf16(kAllServers) : recipe.server,
                            m_all ? -2 : -1);
         } else {
             w = recipe.open(nav.get());

@@ -1,0 +1,410 @@
+#include "ispops.h"
+
+#include "ispcmd.h"
+#include "ispdb.h"
+#include "ispsql.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace sim {
+
+namespace {
+
+// The longest command line a script keeps.
+constexpr int kMaxScriptLine = 1024;
+
+IspResult reply(int code, const QStringList &lines)
+{
+    IspResult r;
+    r.rc = code;
+    for (const QString &l : lines)
+        r.rows.append({l});
+    return r;
+}
+
+IspResult noAuthority(const QString &title)
+{
+    return reply(rc::noAuthority, {QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title)});
+}
+
+IspResult missing(const QString &title)
+{
+    return reply(rc::syntax, {QStringLiteral("ANR2004E Missing argument for %1.").arg(title)});
+}
+
+IspResult notFound(const QString &title, const QString &what)
+{
+    return reply(rc::notFound, {QStringLiteral("ANR2034E %1: %2 not found.").arg(title, what)});
+}
+
+bool rowExists(IspDb &db, const QString &sql, const QVariantList &args)
+{
+    QList<QVariantList> rows;
+    db.query(sql, args, &rows);
+    return !rows.isEmpty();
+}
+
+// The text of the quoted value that follows the first `skip` words of a command ('...' or
+// "..." with the quote doubled inside), or a null string when there is none.
+QString quotedTail(const QString &text, int skip)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    for (int w = 0; w < skip; ++w) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        while (i < n && !text.at(i).isSpace())
+            ++i;
+    }
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    if (i >= n || (text.at(i) != u'\'' && text.at(i) != u'"'))
+        return QString();
+    const QChar q = text.at(i++);
+    QString out = QStringLiteral("");
+    while (i < n) {
+        if (text.at(i) == q) {
+            if (i + 1 < n && text.at(i + 1) == q) {
+                out += q;
+                i += 2;
+                continue;
+            }
+            return out;
+        }
+        out += text.at(i++);
+    }
+    return QString(); // unterminated
+}
+
+QString stamp(const CommandEnv &env)
+{
+    return ispTimestamp(env.now);
+}
+
+// ---- Command scripts -----------------------------------------------------------------------
+
+bool scriptExists(CommandEnv &env, const QString &name)
+{
+    return rowExists(env.db, QStringLiteral("SELECT 1 FROM SCRIPT_NAMES WHERE NAME=?"), {name});
+}
+
+IspResult addScriptLine(CommandEnv &env, const QString &title, const QString &name, const QString &line,
+                        const QString &lineno)
+{
+    if (line.size() > kMaxScriptLine)
+        return reply(rc::syntax, {QStringLiteral("ANR1457E %1: Command line for script %2 is too long.").arg(title, name)});
+    int number = 0;
+    if (!lineno.isNull()) {
+        bool ok = false;
+        number = lineno.toInt(&ok);
+        if (!ok || number < 0)
+            return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - LINE.").arg(title)});
+        env.db.query(QStringLiteral("DELETE FROM SCRIPTS WHERE NAME=? AND LINE=?"), {name, number}, nullptr);
+    } else {
+        QList<QVariantList> rows;
+        env.db.query(QStringLiteral("SELECT MAX(LINE) FROM SCRIPTS WHERE NAME=?"), {name}, &rows);
+        number = rows.isEmpty() || rows.first().first().isNull() ? 1 : rows.first().first().toInt() + 5;
+    }
+    env.db.query(QStringLiteral("INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES (?,?,?,?,?)"),
+                 {name, number, line, stamp(env), env.admin}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR1456I %1: Command script %2 updated.").arg(title, name)});
+}
+
+IspResult defineScript(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("DEFINE SCRIPT");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missing(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (name.size() > 30)
+        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name)});
+    if (scriptExists(env, name))
+        return reply(rc::exists, {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, name)});
+    const QString desc = cmd.param(QStringLiteral("DESCription"));
+    env.db.query(QStringLiteral("INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) VALUES (?,?,?,?)"),
+                 {name, desc.isNull() ? QString() : desc, stamp(env), env.admin}, nullptr);
+    const QString line = quotedTail(cmd.text, 3);
+    if (!line.isNull())
+        addScriptLine(env, title, name, line, cmd.param(QStringLiteral("Line")));
+    return reply(rc::ok, {QStringLiteral("ANR1454I %1: Command script %2 defined.").arg(title, name)});
+}
+
+IspResult updateScript(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("UPDATE SCRIPT");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missing(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!scriptExists(env, name))
+        return notFound(title, QStringLiteral("Command script ") + name);
+    const QString desc = cmd.param(QStringLiteral("DESCription"));
+    const QString line = quotedTail(cmd.text, 3);
+    if (line.isNull() && desc.isNull())
+        return missing(title);
+    if (!desc.isNull())
+        env.db.query(QStringLiteral("UPDATE SCRIPT_NAMES SET DESCRIPTION=?, CHG_TIME=?, CHG_ADMIN=? WHERE NAME=?"),
+                     {desc, stamp(env), env.admin, name}, nullptr);
+    if (!line.isNull())
+        return addScriptLine(env, title, name, line, cmd.param(QStringLiteral("Line")));
+    return reply(rc::ok, {QStringLiteral("ANR1456I %1: Command script %2 updated.").arg(title, name)});
+}
+
+IspResult deleteScript(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("DELETE SCRIPT");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missing(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!scriptExists(env, name))
+        return notFound(title, QStringLiteral("Command script ") + name);
+    env.db.query(QStringLiteral("DELETE FROM SCRIPTS WHERE NAME=?"), {name}, nullptr);
+    env.db.query(QStringLiteral("DELETE FROM SCRIPT_NAMES WHERE NAME=?"), {name}, nullptr);
+    env.db.query(QStringLiteral("DELETE FROM PROF_ASSOCIATIONS WHERE ASSOC_OBJECT='SCRIPT' AND OBJECT_NAME=?"),
+                 {name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR1457I %1: Command script %2 deleted.").arg(title, name)});
+}
+
+// RENAME SCRIPT old new and COPY SCRIPT old new.
+IspResult moveScript(CommandEnv &env, const ParsedCommand &cmd, bool copy)
+{
+    const QString title = copy ? QStringLiteral("COPY SCRIPT") : QStringLiteral("RENAME SCRIPT");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 4)
+        return missing(title);
+    const QString from = cmd.words.at(2).toUpper();
+    const QString to = cmd.words.at(3).toUpper();
+    if (!scriptExists(env, from))
+        return notFound(title, QStringLiteral("Command script ") + from);
+    if (to.size() > 30)
+        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, to)});
+    if (scriptExists(env, to))
+        return reply(rc::exists, {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, to)});
+    if (copy) {
+        env.db.query(QStringLiteral("INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) "
+                                    "SELECT ?,DESCRIPTION,?,? FROM SCRIPT_NAMES WHERE NAME=?"),
+                     {to, stamp(env), env.admin, from}, nullptr);
+        env.db.query(QStringLiteral("INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) "
+                                    "SELECT ?,LINE,COMMAND,?,? FROM SCRIPTS WHERE NAME=?"),
+                     {to, stamp(env), env.admin, from}, nullptr);
+        return reply(rc::ok, {QStringLiteral("ANR1458I %1: Command script %2 copied to %3.").arg(title, from, to)});
+    }
+    env.db.query(QStringLiteral("UPDATE SCRIPT_NAMES SET NAME=? WHERE NAME=?"), {to, from}, nullptr);
+    env.db.query(QStringLiteral("UPDATE SCRIPTS SET NAME=? WHERE NAME=?"), {to, from}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR1459I %1: Command script %2 renamed to %3.").arg(title, from, to)});
+}
+
+IspResult renameScript(CommandEnv &env, const ParsedCommand &cmd) { return moveScript(env, cmd, false); }
+IspResult copyScript(CommandEnv &env, const ParsedCommand &cmd) { return moveScript(env, cmd, true); }
+
+// RUN name [values]: every line in line order, $1.. replaced by the values, until one fails.
+IspResult runScript(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("RUN");
+    if (cmd.words.size() < 2)
+        return missing(title);
+    const QString name = cmd.words.at(1).toUpper();
+    QList<QVariantList> lines;
+    env.db.query(QStringLiteral("SELECT COMMAND FROM SCRIPTS WHERE NAME=? ORDER BY LINE"), {name}, &lines);
+    if (!scriptExists(env, name))
+        return notFound(title, QStringLiteral("Command script ") + name);
+    const QStringList values = cmd.words.mid(2);
+    IspResult out = reply(rc::ok, {QStringLiteral("ANR1461I RUN: Executing command script %1.").arg(name)});
+    for (const QVariantList &row : lines) {
+        QString line = row.first().toString();
+        for (int i = values.size(); i >= 1; --i)
+            line.replace(QLatin1Char('$') + QString::number(i), values.at(i - 1));
+        if (line.trimmed().isEmpty())
+            continue;
+        const IspResult one = line.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+                                  ? runIspSelect(env.db.handle(), line.trimmed())
+                                  : CommandTable::standard().run(env, line);
+        for (const QStringList &r : one.rows)
+            out.rows.append({r.join(QLatin1Char(' '))});
+        if (one.rc != rc::ok && one.rc != rc::notFound) {
+            out.rc = one.rc;
+            out.rows.append({QStringLiteral("ANR1463E RUN: Command script %1 completed in error.").arg(name)});
+            return out;
+        }
+    }
+    out.rows.append({QStringLiteral("ANR1462I RUN: Command script %1 completed successfully.").arg(name)});
+    return out;
+}
+
+// ---- Administrative schedules --------------------------------------------------------------
+
+IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("COPY SCHEDULE");
+    if (!env.system)
+        return noAuthority(title);
+    const QString type = cmd.param(QStringLiteral("Type"));
+    if (type.isNull() || !abbrevMatches(QStringLiteral("Administrative"), type) || cmd.words.size() < 4)
+        return missing(title);
+    const QString from = cmd.words.at(2).toUpper();
+    const QString to = cmd.words.at(3).toUpper();
+    const QString rep = cmd.param(QStringLiteral("REPlace"));
+    const bool replace = !rep.isNull() && abbrevMatches(QStringLiteral("Yes"), rep);
+    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {from}))
+        return notFound(title, QStringLiteral("Schedule ") + from);
+    if (rowExists(env.db, QStringLiteral("SELECT 1 FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {to})) {
+        if (!replace)
+            return reply(rc::exists, {QStringLiteral("ANR2147E %1: Schedule %2 is already defined.").arg(title, to)});
+        env.db.query(QStringLiteral("DELETE FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {to}, nullptr);
+    }
+    env.db.query(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SIM_COPY AS SELECT * FROM ADMIN_SCHEDULES WHERE 0"), {}, nullptr);
+    env.db.query(QStringLiteral("DELETE FROM SIM_COPY"), {}, nullptr);
+    env.db.query(QStringLiteral("INSERT INTO SIM_COPY SELECT * FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {from}, nullptr);
+    env.db.query(QStringLiteral("UPDATE SIM_COPY SET SCHEDULE_NAME=?, ACTIVE='No', CHG_TIME=?, CHG_ADMIN=?"),
+                 {to, stamp(env), env.admin}, nullptr);
+    env.db.query(QStringLiteral("INSERT INTO ADMIN_SCHEDULES SELECT * FROM SIM_COPY"), {}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR2503I %1: Schedule %2 copied to %3.").arg(title, from, to)});
+}
+
+// ---- Server options and status values -------------------------------------------------------
+
+// SETOPT name value: an option the server lists in OPTIONS, letter case ignored.
+IspResult setOption(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("SETOPT");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missing(title);
+    if (cmd.words.size() > 3)
+        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, cmd.words.at(3))});
+    const QString name = cmd.words.at(1);
+    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE UPPER(OPTION_NAME)=UPPER(?)"), {name}))
+        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name.toUpper())});
+    env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE UPPER(OPTION_NAME)=UPPER(?)"),
+                 {cmd.words.at(2), name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR2119I The %1 option has been changed in the options file.").arg(name.toUpper())});
+}
+
+// The SET commands of status values: the keyword pattern and the STATUS column it sets.
+struct SetTarget
+{
+    const char *abbrev;
+    const char *column;
+};
+const SetTarget kSetTargets[] = {
+    {"SERVername", "SERVER_NAME"},       {"SERVERHladdress", "SERVER_HLA"}, {"SERVERLladdress", "SERVER_LLA"},
+    {"SERVERURL", "SERVER_URL"},         {"SCHEDMODes", "SCHEDMODE"},       {"SUBFILE", "SUBFILE"},
+    {"MAXSCHedsessions", "MAXSCHEDSESSIONS"}, {"ACTlogretention", "ACTLOGRETENTION"},
+    {"DEFAULTAUTHentication", "DEFAULT_AUTHENTICATION"}, {"LDAPUser", "LDAP_USER"},
+};
+
+IspResult setStatus(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("SET ") + cmd.words.value(1).toUpper();
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() != 3)
+        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
+    for (const SetTarget &t : kSetTargets) {
+        if (!abbrevMatches(QLatin1String(t.abbrev), cmd.words.at(1)))
+            continue;
+        env.db.query(QStringLiteral("UPDATE STATUS SET %1=?").arg(QLatin1String(t.column)), {cmd.words.at(2)}, nullptr);
+        return reply(rc::ok, {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, cmd.words.at(2))});
+    }
+    return reply(rc::unknownCommand, {QStringLiteral("ANR2000E Unknown command - %1.").arg(title)});
+}
+
+// SET LDAPPassword: only the fact that one is set is kept.
+IspResult setLdapPassword(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("SET LDAPPASSWORD");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() != 3 || cmd.words.at(2).isEmpty())
+        return missing(title);
+    env.db.query(QStringLiteral("UPDATE STATUS SET LDAP_PASSSET='Yes'"), {}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR2095I The LDAP password has been set.")});
+}
+
+} // namespace
+
+void addOperationsCommands(CommandTable &t)
+{
+    t.add(QStringLiteral("SETOPT"), QString(), setOption);
+    for (const SetTarget &s : kSetTargets)
+        t.add(QStringLiteral("SET"), QLatin1String(s.abbrev), setStatus);
+    t.add(QStringLiteral("SET"), QStringLiteral("LDAPPassword"), setLdapPassword);
+    t.add(QStringLiteral("DEFine"), QStringLiteral("SCRipt"), defineScript);
+    t.add(QStringLiteral("UPDate"), QStringLiteral("SCRipt"), updateScript);
+    t.add(QStringLiteral("DELete"), QStringLiteral("SCRipt"), deleteScript);
+    t.add(QStringLiteral("REName"), QStringLiteral("SCRipt"), renameScript);
+    t.add(QStringLiteral("COPy"), QStringLiteral("SCRipt"), copyScript);
+    t.add(QStringLiteral("RUn"), QString(), runScript);
+    t.add(QStringLiteral("COPy"), QStringLiteral("SCHedule"), copySchedule);
+}
+
+IspResult listSelect(sqlite3 *db, const QString &text)
+{
+    IspResult rows = runIspSelect(db, text);
+    if (rows.rc != rc::ok)
+        return rows;
+    QStringList names;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = rewriteIspSql(text).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK) {
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            names.append(QString::fromUtf8(sqlite3_column_name(st, i)).toUpper());
+    }
+    sqlite3_finalize(st);
+    IspResult out;
+    for (const QStringList &row : rows.rows) {
+        for (int i = 0; i < row.size(); ++i)
+            out.rows.append({names.value(i, QStringLiteral("UNNAMED[%1]").arg(i + 1)) + QStringLiteral(": ") + row.at(i)});
+        out.rows.append({QString()});
+    }
+    return out;
+}
+
+bool genOperations(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error)
+{
+    const QString ts = ispTimestamp(anchor.addDays(-3));
+    struct Stmt
+    {
+        const char *sql;
+        QVariantList args;
+    };
+    const QList<Stmt> stmts = {
+        // A script with a description row (line 0) and lines out of text order: 10 follows 9.
+        {"INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN,PROFILE) VALUES (?,?,?,?,?)",
+         {QStringLiteral("Q_STATUS"), QStringLiteral("Show the server status"), ts, QStringLiteral("ADMIN"), QString()}},
+        {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',0,'Status report',?,'ADMIN')", {ts}},
+        {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',9,'q status',?,'ADMIN')", {ts}},
+        {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',10,'q db',?,'ADMIN')", {ts}},
+        {"UPDATE ADMIN_SCHEDULES SET MAXRUNTIME=0", {}},
+        {"UPDATE STATUS SET SUBFILE=NULL, SERVER_URL=NULL, MACHINE_GUID='4f.2a.91.06', LDAP_USER='cn=isp,dc=example,dc=net', "
+         "LDAP_PASSSET='No', DEFAULT_AUTHENTICATION='LOCAL'",
+         {}},
+        {"INSERT INTO OPTIONS (OPTION_NAME,OPTION_VALUE) VALUES ('CommTimeOut','60'),('IdleTimeOut','15'),"
+         "('TxnGroupMax','4096'),('ExpInterval','24'),('BufPoolSize','32768'),('TCPPort','1500'),"
+         "('LDAP URL','ldap://ldap.example.net:389/dc=example,dc=net'),('LDAP CACHE DURATION','5'),"
+         "('DateFormat','1'),('ActiveLogDir','/isp/activelog'),('SimUnlistedOption','Yes')",
+         {}},
+        {"INSERT INTO ADMIN_SCHEDULES (SCHEDULE_NAME,DESCRIPTION,COMMAND,PRIORITY,STARTDATE,STARTTIME,DURATION,"
+         "DURUNITS,PERIOD,PERUNITS,DAYOFWEEK,EXPIRATION,ACTIVE,CHG_TIME,CHG_ADMIN,PROFILE,SCHED_STYLE,ENH_MONTH,"
+         "DAYOFMONTH,WEEKOFMONTH,MAXRUNTIME) VALUES ('AUDITLIC','Weekly licence audit','audit lic',5,"
+         "'2019-03-07','04:00:00',1,'Hours',NULL,'Onetime','MON,WED,FRI',NULL,'Yes',?,'ADMIN',NULL,'Enhanced',"
+         "'Any','Any','Any',0)",
+         {ts}},
+    };
+    Q_UNUSED(facts);
+    for (const Stmt &s : stmts) {
+        if (!db.query(QString::fromLatin1(s.sql), s.args, nullptr, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace sim
