@@ -27,7 +27,7 @@ QString unescapeCommand(const QString &text, bool halvePercent)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'\\' && i + 1 < text.size() && text.at(i + 1) == u'"')
+        if (c == u'\\' && i + 1 < text.size() && (text.at(i + 1) == u'"' || text.at(i + 1) == u'>'))
             continue;
         if (halvePercent && c == u'%' && i + 1 < text.size() && text.at(i + 1) == u'%')
             ++i;
