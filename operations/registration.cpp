@@ -3,6 +3,7 @@
 #include "operations/admsched.h"
 #include "operations/options.h"
 #include "operations/scripts.h"
+#include "operations/stagent.h"
 
 namespace korv {
 
@@ -12,6 +13,7 @@ void registeroperations()
     registerscripts();
     registeradmsched();
     registeroptions();
+    registerstagent();
 }
 
 } // namespace korv

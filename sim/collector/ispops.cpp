@@ -329,10 +329,93 @@ IspResult setLdapPassword(CommandEnv &env, const ParsedCommand &cmd)
     return reply(rc::ok, {QStringLiteral("ANR2095I The LDAP password has been set.")});
 }
 
+// ---- Server definitions ------------------------------------------------------------------------
+
+// The parameters of DEFINE and UPDATE SERVER and their columns. Passwords are never kept: the
+// server only notes that one is set.
+struct ServerParam
+{
+    const char *abbrev;
+    const char *column;
+};
+const ServerParam kServerParams[] = {
+    {"HLAddress", "HL_ADDRESS"},     {"LLAddress", "LL_ADDRESS"},       {"DESCription", "DESCRIPTION"},
+    {"URL", "URL"},                  {"ALLOWReplace", "ALLOWREPLACE"},  {"VALIdateprotocol", "VALIDATEPROTOCOL"},
+    {"SSL", "SSL"},                  {"NODEName", "NODE_NAME"},         {"DELgraceperiod", "GRACE_DEL_PERIOD"},
+    {"SESSIONSECurity", "SESSION_SECURITY"}, {"CROSSDefine", "CROSSDEFINE"}, {"OBJECTAgent", "OBJECTAGENT"},
+    {"SERVERPAssword", "SERVERPA_SET"}, {"PAssword", "NODEPA_SET"},     {"FORCESync", ""},
+};
+
+IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool define)
+{
+    const QString title = define ? QStringLiteral("DEFINE SERVER") : QStringLiteral("UPDATE SERVER");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() != 3)
+        return cmd.words.size() < 3 ? missing(title)
+                                    : reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.")
+                                                             .arg(title, cmd.words.at(3).toUpper())});
+    const QString name = cmd.words.at(2).toUpper();
+    const bool known = rowExists(env.db, QStringLiteral("SELECT 1 FROM SERVERS WHERE SERVER_NAME=?"), {name});
+    if (define && known)
+        return reply(rc::exists, {QStringLiteral("ANR1639E %1: Server %2 is already defined.").arg(title, name)});
+    if (!define && !known)
+        return notFound(title, QStringLiteral("Server ") + name);
+    QStringList sets;
+    QVariantList args;
+    for (const auto &[keyword, value] : cmd.params) {
+        const ServerParam *p = nullptr;
+        for (const ServerParam &sp : kServerParams)
+            if (abbrevMatches(QLatin1String(sp.abbrev), keyword))
+                p = &sp;
+        if (!p)
+            return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
+        if (!*p->column)
+            continue;
+        const bool secret = QLatin1String(p->column).endsWith(QLatin1String("PA_SET"));
+        sets.append(QLatin1String(p->column) + QStringLiteral("=?"));
+        args.append(secret ? QVariant(value.isEmpty() ? QStringLiteral("No") : QStringLiteral("Yes")) : QVariant(value));
+    }
+    if (define) {
+        env.db.query(QStringLiteral("INSERT INTO SERVERS (SERVER_NAME,COMM_METHOD,SERVERPA_SET,NODEPA_SET) "
+                                    "VALUES (?,'TCPIP','No','No')"),
+                     {name}, nullptr);
+    } else if (sets.isEmpty()) {
+        return missing(title);
+    }
+    if (!sets.isEmpty()) {
+        args.append(name);
+        env.db.query(QStringLiteral("UPDATE SERVERS SET %1 WHERE SERVER_NAME=?").arg(sets.join(u',')), args, nullptr);
+    }
+    return reply(rc::ok, {define ? QStringLiteral("ANR1660I Server %1 defined successfully.").arg(name)
+                                 : QStringLiteral("ANR1646I Server %1 updated.").arg(name)});
+}
+
+IspResult defineServer(CommandEnv &env, const ParsedCommand &cmd) { return defineOrUpdateServer(env, cmd, true); }
+IspResult updateServer(CommandEnv &env, const ParsedCommand &cmd) { return defineOrUpdateServer(env, cmd, false); }
+
+IspResult pingServer(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("PING SERVER");
+    if (cmd.words.size() < 3)
+        return missing(title);
+    const QString name = cmd.words.at(2).toUpper();
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT HL_ADDRESS FROM SERVERS WHERE SERVER_NAME=?"), {name}, &rows);
+    if (rows.isEmpty())
+        return notFound(title, QStringLiteral("Server ") + name);
+    if (rows.first().first().toString().isEmpty())
+        return reply(rc::error, {QStringLiteral("ANR1705W Ping for server '%1' was not able to establish a connection.").arg(name)});
+    return reply(rc::ok, {QStringLiteral("ANR1706I Ping for server '%1' was able to establish a connection.").arg(name)});
+}
+
 } // namespace
 
 void addOperationsCommands(CommandTable &t)
 {
+    t.add(QStringLiteral("DEFine"), QStringLiteral("SERver"), defineServer);
+    t.add(QStringLiteral("UPDate"), QStringLiteral("SERver"), updateServer);
+    t.add(QStringLiteral("PING"), QStringLiteral("SERver"), pingServer);
     t.add(QStringLiteral("SETOPT"), QString(), setOption);
     for (const SetTarget &s : kSetTargets)
         t.add(QStringLiteral("SET"), QLatin1String(s.abbrev), setStatus);
@@ -384,6 +467,9 @@ bool genOperations(IspDb &db, const ServerFacts &facts, const QDateTime &anchor,
         {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',9,'q status',?,'ADMIN')", {ts}},
         {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',10,'q db',?,'ADMIN')", {ts}},
         {"UPDATE ADMIN_SCHEDULES SET MAXRUNTIME=0", {}},
+        {"UPDATE SERVERS SET LASTACC_TIME=LAST_ACCESS_TIME, ALLOWREPLACE=ALLOW_REPLACE, GRACE_DEL_PERIOD=5, "
+         "VALIDATEPROTOCOL='No', CROSSDEFINE='No', SERVERPA_SET='Yes', NODEPA_SET='No'",
+         {}},
         {"UPDATE STATUS SET SUBFILE=NULL, SERVER_URL=NULL, MACHINE_GUID='4f.2a.91.06', LDAP_USER='cn=isp,dc=example,dc=net', "
          "LDAP_PASSSET='No', DEFAULT_AUTHENTICATION='LOCAL'",
          {}},
