@@ -1,6 +1,8 @@
 #include "registration.h"
 
 #include "operations/admsched.h"
+#include "operations/ldap.h"
+#include "operations/license.h"
 #include "operations/options.h"
 #include "operations/scripts.h"
 #include "operations/stagent.h"
@@ -14,6 +16,8 @@ void registeroperations()
     registeradmsched();
     registeroptions();
     registerstagent();
+    registerlicense();
+    registerldap();
 }
 
 } // namespace korv

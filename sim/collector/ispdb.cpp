@@ -196,6 +196,10 @@ const RawTable kTables[] = {
     {"PROF_ASSOCIATIONS", "CONFIG_MANAGER V64, PROFILE_NAME V32, ASSOC_OBJECT V32, OBJECT_NAME V64"},
     {"SUBSCRIPTIONS", "CONFIG_MANAGER V64, PROFILE_NAME V32, SUBSCRIBER V64, IS_CURRENT V8, LAST_UPDATE T"},
     {"OPTIONS", "OPTION_NAME V64, OPTION_VALUE V256"},
+    // One row; a licence's count in use and count licensed, in the server's own column order.
+    {"LICENSES",
+     "MGSYSLAN_ACT I, MGSYSLAN_LIC I, LIBRARY_ACT I, LIBRARY_LIC I, DRM_LIC I, DRM_ACT I, ORACLE_ACT I, "
+     "ORACLE_LIC I, COMPLIANCE V16"},
 };
 
 QList<TableDef> buildSchema()

@@ -4,6 +4,7 @@
 #include "ispdb.h"
 #include "ispsql.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -281,10 +282,11 @@ IspResult setOption(CommandEnv &env, const ParsedCommand &cmd)
     if (cmd.words.size() > 3)
         return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, cmd.words.at(3))});
     const QString name = cmd.words.at(1);
-    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE UPPER(OPTION_NAME)=UPPER(?)"), {name}))
+    // Options listed with blanks in their names ("LDAP CACHE DURATION") are set without them.
+    const QString match = QStringLiteral("UPPER(REPLACE(OPTION_NAME,' ',''))=UPPER(?)");
+    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE ") + match, {name}))
         return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name.toUpper())});
-    env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE UPPER(OPTION_NAME)=UPPER(?)"),
-                 {cmd.words.at(2), name}, nullptr);
+    env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE ") + match, {cmd.words.at(2), name}, nullptr);
     return reply(rc::ok, {QStringLiteral("ANR2119I The %1 option has been changed in the options file.").arg(name.toUpper())});
 }
 
@@ -409,10 +411,67 @@ IspResult pingServer(CommandEnv &env, const ParsedCommand &cmd)
     return reply(rc::ok, {QStringLiteral("ANR1706I Ping for server '%1' was able to establish a connection.").arg(name)});
 }
 
+// ---- Licences and the LDAP directory ----------------------------------------------------------
+
+IspResult auditLicenses(CommandEnv &env, const ParsedCommand &)
+{
+    if (!env.system)
+        return noAuthority(QStringLiteral("AUDIT LICENSES"));
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT MGSYSLAN_ACT<=MGSYSLAN_LIC AND LIBRARY_ACT<=LIBRARY_LIC AND DRM_ACT<=DRM_LIC "
+                                "AND ORACLE_ACT<=ORACLE_LIC FROM LICENSES"),
+                 {}, &rows);
+    const bool valid = !rows.isEmpty() && rows.first().first().toInt() == 1;
+    env.db.query(QStringLiteral("UPDATE LICENSES SET COMPLIANCE=?"), {valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")},
+                 nullptr);
+    env.db.query(QStringLiteral("UPDATE STATUS SET LASTLICENSEAUDIT=?, LICENSECOMPLIANCE=?"),
+                 {stamp(env), valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR2017I Administrator %1 issued command: AUDIT LICENSES").arg(env.admin),
+                          QStringLiteral("ANR2812I License Audit completed - Server is in compliance.")});
+}
+
+// REGISTER LICENSE FILE=name NUMBER=n: the licence files the simulated servers know.
+IspResult registerLicense(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("REGISTER LICENSE");
+    if (!env.system)
+        return noAuthority(title);
+    static const QHash<QString, QString> files = {{QStringLiteral("mgsyslan.lic"), QStringLiteral("MGSYSLAN")},
+                                                  {QStringLiteral("library.lic"), QStringLiteral("LIBRARY")},
+                                                  {QStringLiteral("drm.lic"), QStringLiteral("DRM")},
+                                                  {QStringLiteral("oracle.lic"), QStringLiteral("ORACLE")}};
+    const QString key = files.value(cmd.param(QStringLiteral("FILE")).toLower());
+    bool ok = false;
+    const int n = cmd.param(QStringLiteral("Number")).toInt(&ok);
+    if (key.isEmpty() || !ok || n < 0 || cmd.words.size() != 2)
+        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
+    env.db.query(QStringLiteral("UPDATE LICENSES SET %1_LIC=?").arg(key), {n}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR2852I Current license information: %1 licenses registered for %2.")
+                              .arg(n)
+                              .arg(key)});
+}
+
+// AUDIT LDAPDIRECTORY: the directory's entries compared with the server's administrators.
+IspResult auditLdap(CommandEnv &env, const ParsedCommand &cmd)
+{
+    if (!env.system)
+        return noAuthority(QStringLiteral("AUDIT LDAPDIRECTORY"));
+    const QString fix = cmd.param(QStringLiteral("FIX"));
+    const bool fixing = !fix.isNull() && abbrevMatches(QStringLiteral("Yes"), fix);
+    return reply(rc::ok, {QStringLiteral("ANR3300I AUDIT LDAPDIRECTORY: started."),
+                          QStringLiteral("ANR3302W The LDAP entry for administrator OLDADMIN has no match on this server."),
+                          fixing ? QStringLiteral("ANR3303I The LDAP entry for OLDADMIN was removed.")
+                                 : QStringLiteral("ANR3304I Use FIX=YES to remove the entry."),
+                          QStringLiteral("ANR3301I AUDIT LDAPDIRECTORY: completed, 1 entry checked.")});
+}
+
 } // namespace
 
 void addOperationsCommands(CommandTable &t)
 {
+    t.add(QStringLiteral("AUDit"), QStringLiteral("LICenses"), auditLicenses);
+    t.add(QStringLiteral("REGister"), QStringLiteral("LICense"), registerLicense);
+    t.add(QStringLiteral("AUDit"), QStringLiteral("LDAPDirectory"), auditLdap);
     t.add(QStringLiteral("DEFine"), QStringLiteral("SERver"), defineServer);
     t.add(QStringLiteral("UPDate"), QStringLiteral("SERver"), updateServer);
     t.add(QStringLiteral("PING"), QStringLiteral("SERver"), pingServer);
@@ -467,6 +526,7 @@ bool genOperations(IspDb &db, const ServerFacts &facts, const QDateTime &anchor,
         {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',9,'q status',?,'ADMIN')", {ts}},
         {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',10,'q db',?,'ADMIN')", {ts}},
         {"UPDATE ADMIN_SCHEDULES SET MAXRUNTIME=0", {}},
+        {"INSERT INTO LICENSES VALUES (12,50,1,1,5,1,3,2,'Valid')", {}},
         {"UPDATE SERVERS SET LASTACC_TIME=LAST_ACCESS_TIME, ALLOWREPLACE=ALLOW_REPLACE, GRACE_DEL_PERIOD=5, "
          "VALIDATEPROTOCOL='No', CROSSDEFINE='No', SERVERPA_SET='Yes', NODEPA_SET='No'",
          {}},
