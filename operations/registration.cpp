@@ -4,6 +4,7 @@
 #include "operations/ldap.h"
 #include "operations/license.h"
 #include "operations/options.h"
+#include "operations/profiles.h"
 #include "operations/scripts.h"
 #include "operations/stagent.h"
 
@@ -18,6 +19,7 @@ void registeroperations()
     registerstagent();
     registerlicense();
     registerldap();
+    registerprofiles();
 }
 
 } // namespace korv

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace sim {
 
 namespace {
@@ -90,6 +92,21 @@ bool scriptExists(CommandEnv &env, const QString &name)
     return rowExists(env.db, QStringLiteral("SELECT 1 FROM SCRIPT_NAMES WHERE NAME=?"), {name});
 }
 
+// The failure to answer when the administrator may not change scripts, the command names fewer
+// than `words` words, or the script it names (upper-cased into name) does not exist.
+std::optional<IspResult> checkScript(CommandEnv &env, const ParsedCommand &cmd, const QString &title, int words,
+                                     QString *name)
+{
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < words)
+        return missing(title);
+    *name = cmd.words.at(2).toUpper();
+    if (!scriptExists(env, *name))
+        return notFound(title, QStringLiteral("Command script ") + *name);
+    return std::nullopt;
+}
+
 IspResult addScriptLine(CommandEnv &env, const QString &title, const QString &name, const QString &line,
                         const QString &lineno)
 {
@@ -128,21 +145,20 @@ IspResult defineScript(CommandEnv &env, const ParsedCommand &cmd)
     env.db.query(QStringLiteral("INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) VALUES (?,?,?,?)"),
                  {name, desc.isNull() ? QString() : desc, stamp(env), env.admin}, nullptr);
     const QString line = quotedTail(cmd.text, 3);
-    if (!line.isNull())
-        addScriptLine(env, title, name, line, cmd.param(QStringLiteral("Line")));
+    if (!line.isNull()) {
+        const IspResult added = addScriptLine(env, title, name, line, cmd.param(QStringLiteral("Line")));
+        if (added.rc != rc::ok)
+            return added;
+    }
     return reply(rc::ok, {QStringLiteral("ANR1454I %1: Command script %2 defined.").arg(title, name)});
 }
 
 IspResult updateScript(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("UPDATE SCRIPT");
-    if (!env.system)
-        return noAuthority(title);
-    if (cmd.words.size() < 3)
-        return missing(title);
-    const QString name = cmd.words.at(2).toUpper();
-    if (!scriptExists(env, name))
-        return notFound(title, QStringLiteral("Command script ") + name);
+    QString name;
+    if (auto failed = checkScript(env, cmd, title, 3, &name))
+        return *failed;
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     const QString line = quotedTail(cmd.text, 3);
     if (line.isNull() && desc.isNull())
@@ -158,13 +174,9 @@ IspResult updateScript(CommandEnv &env, const ParsedCommand &cmd)
 IspResult deleteScript(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("DELETE SCRIPT");
-    if (!env.system)
-        return noAuthority(title);
-    if (cmd.words.size() < 3)
-        return missing(title);
-    const QString name = cmd.words.at(2).toUpper();
-    if (!scriptExists(env, name))
-        return notFound(title, QStringLiteral("Command script ") + name);
+    QString name;
+    if (auto failed = checkScript(env, cmd, title, 3, &name))
+        return *failed;
     env.db.query(QStringLiteral("DELETE FROM SCRIPTS WHERE NAME=?"), {name}, nullptr);
     env.db.query(QStringLiteral("DELETE FROM SCRIPT_NAMES WHERE NAME=?"), {name}, nullptr);
     env.db.query(QStringLiteral("DELETE FROM PROF_ASSOCIATIONS WHERE ASSOC_OBJECT='SCRIPT' AND OBJECT_NAME=?"),
@@ -176,14 +188,10 @@ IspResult deleteScript(CommandEnv &env, const ParsedCommand &cmd)
 IspResult moveScript(CommandEnv &env, const ParsedCommand &cmd, bool copy)
 {
     const QString title = copy ? QStringLiteral("COPY SCRIPT") : QStringLiteral("RENAME SCRIPT");
-    if (!env.system)
-        return noAuthority(title);
-    if (cmd.words.size() < 4)
-        return missing(title);
-    const QString from = cmd.words.at(2).toUpper();
+    QString from;
+    if (auto failed = checkScript(env, cmd, title, 4, &from))
+        return *failed;
     const QString to = cmd.words.at(3).toUpper();
-    if (!scriptExists(env, from))
-        return notFound(title, QStringLiteral("Command script ") + from);
     if (to.size() > 30)
         return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, to)});
     if (scriptExists(env, to))
@@ -465,10 +473,212 @@ IspResult auditLdap(CommandEnv &env, const ParsedCommand &cmd)
                           QStringLiteral("ANR3301I AUDIT LDAPDIRECTORY: completed, 1 entry checked.")});
 }
 
+// ---- Enterprise configuration: profiles, associations, subscriptions --------------------------
+
+QString serverName(CommandEnv &env)
+{
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT SERVER_NAME FROM STATUS"), {}, &rows);
+    return rows.isEmpty() ? QString() : rows.first().first().toString();
+}
+
+bool profileExists(CommandEnv &env, const QString &name)
+{
+    return rowExists(env.db, QStringLiteral("SELECT 1 FROM PROFILES WHERE PROFILE_NAME=?"), {name});
+}
+
+// The failure to answer for a profile command; name gets the profile (upper case), which must
+// exist unless defining.
+std::optional<IspResult> checkProfile(CommandEnv &env, const ParsedCommand &cmd, const QString &title, int word,
+                                      QString *name, bool mustExist = true)
+{
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() <= word)
+        return missing(title);
+    *name = cmd.words.at(word).toUpper();
+    if (mustExist && !profileExists(env, *name))
+        return notFound(title, QStringLiteral("Profile ") + *name);
+    return std::nullopt;
+}
+
+IspResult defineProfile(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("DEFINE PROFILE");
+    QString name;
+    if (auto failed = checkProfile(env, cmd, title, 2, &name, false))
+        return *failed;
+    if (profileExists(env, name))
+        return reply(rc::exists, {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, name)});
+    const QString desc = cmd.param(QStringLiteral("DESCription"));
+    env.db.query(QStringLiteral("INSERT INTO PROFILES VALUES (?,?,'No',?)"),
+                 {serverName(env), name, desc.isNull() ? QString() : desc}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4632I Profile %1 defined.").arg(name)});
+}
+
+IspResult copyProfile(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("COPY PROFILE");
+    QString name;
+    if (auto failed = checkProfile(env, cmd, title, 2, &name))
+        return *failed;
+    if (cmd.words.size() < 4)
+        return missing(title);
+    const QString to = cmd.words.at(3).toUpper();
+    if (profileExists(env, to))
+        return reply(rc::exists, {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, to)});
+    env.db.query(QStringLiteral("INSERT INTO PROFILES SELECT CONFIG_MANAGER,?,'No',DESCRIPTION FROM PROFILES WHERE PROFILE_NAME=?"),
+                 {to, name}, nullptr);
+    env.db.query(QStringLiteral("INSERT INTO PROF_ASSOCIATIONS SELECT CONFIG_MANAGER,?,ASSOC_OBJECT,OBJECT_NAME "
+                                "FROM PROF_ASSOCIATIONS WHERE PROFILE_NAME=?"),
+                 {to, name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4633I Profile %1 copied to %2.").arg(name, to)});
+}
+
+IspResult deleteProfile(CommandEnv &env, const ParsedCommand &cmd)
+{
+    QString name;
+    if (auto failed = checkProfile(env, cmd, QStringLiteral("DELETE PROFILE"), 2, &name))
+        return *failed;
+    for (const char *table : {"PROFILES", "PROF_ASSOCIATIONS", "SUBSCRIPTIONS"})
+        env.db.query(QStringLiteral("DELETE FROM %1 WHERE PROFILE_NAME=?").arg(QLatin1String(table)), {name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4634I Profile %1 deleted.").arg(name)});
+}
+
+IspResult updateProfile(CommandEnv &env, const ParsedCommand &cmd)
+{
+    QString name;
+    if (auto failed = checkProfile(env, cmd, QStringLiteral("UPDATE PROFILE"), 2, &name))
+        return *failed;
+    const QString desc = cmd.param(QStringLiteral("DESCription"));
+    if (desc.isNull())
+        return missing(QStringLiteral("UPDATE PROFILE"));
+    env.db.query(QStringLiteral("UPDATE PROFILES SET DESCRIPTION=? WHERE PROFILE_NAME=?"), {desc, name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4635I Profile %1 updated.").arg(name)});
+}
+
+IspResult lockProfile(CommandEnv &env, const ParsedCommand &cmd, bool lock)
+{
+    const QString title = lock ? QStringLiteral("LOCK PROFILE") : QStringLiteral("UNLOCK PROFILE");
+    QString name;
+    if (auto failed = checkProfile(env, cmd, title, 2, &name))
+        return *failed;
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT LOCKED FROM PROFILES WHERE PROFILE_NAME=?"), {name}, &rows);
+    const bool locked = rows.first().first().toString() == u"Yes";
+    if (locked == lock)
+        return reply(rc::error, {QStringLiteral("ANR4641E %1: Profile %2 is already %3.")
+                                     .arg(title, name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
+    env.db.query(QStringLiteral("UPDATE PROFILES SET LOCKED=? WHERE PROFILE_NAME=?"),
+                 {lock ? QStringLiteral("Yes") : QStringLiteral("No"), name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4640I Profile %1 %2.").arg(name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
+}
+IspResult lockProfileOn(CommandEnv &env, const ParsedCommand &cmd) { return lockProfile(env, cmd, true); }
+IspResult lockProfileOff(CommandEnv &env, const ParsedCommand &cmd) { return lockProfile(env, cmd, false); }
+
+IspResult notifySubscribers(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("NOTIFY SUBSCRIBERS");
+    if (!env.system)
+        return noAuthority(title);
+    const QString name = cmd.param(QStringLiteral("PROFIle")).toUpper();
+    if (!profileExists(env, name))
+        return notFound(title, QStringLiteral("Profile ") + name);
+    return reply(rc::ok, {QStringLiteral("ANR4650I Subscribers of profile %1 notified.").arg(name)});
+}
+
+// The association parameters and the object types they store.
+const ServerParam kAssocParams[] = {
+    {"ADMins", "ADMINISTRATOR"}, {"DOmains", "DOMAIN"}, {"ADSCHeds", "ADMIN_SCHEDULE"}, {"SCRipts", "SCRIPT"},
+    {"CLOptsets", "OPTIONSET"},  {"SERVers", "SERVER"}, {"SERVERGroups", "SERVERGROUP"},
+};
+
+IspResult profileAssociation(CommandEnv &env, const ParsedCommand &cmd, bool define)
+{
+    const QString title = define ? QStringLiteral("DEFINE PROFASSOCIATION") : QStringLiteral("DELETE PROFASSOCIATION");
+    QString name;
+    if (auto failed = checkProfile(env, cmd, title, 2, &name))
+        return *failed;
+    if (cmd.params.isEmpty())
+        return missing(title);
+    for (const auto &[keyword, value] : cmd.params) {
+        const ServerParam *p = nullptr;
+        for (const ServerParam &ap : kAssocParams)
+            if (abbrevMatches(QLatin1String(ap.abbrev), keyword))
+                p = &ap;
+        if (!p)
+            return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
+        for (const QString &object : value.split(u',', Qt::SkipEmptyParts)) {
+            env.db.query(QStringLiteral("DELETE FROM PROF_ASSOCIATIONS WHERE PROFILE_NAME=? AND ASSOC_OBJECT=? AND OBJECT_NAME=?"),
+                         {name, QLatin1String(p->column), object.toUpper()}, nullptr);
+            if (define)
+                env.db.query(QStringLiteral("INSERT INTO PROF_ASSOCIATIONS VALUES (?,?,?,?)"),
+                             {serverName(env), name, QLatin1String(p->column), object.toUpper()}, nullptr);
+        }
+    }
+    return reply(rc::ok, {QStringLiteral("ANR4637I Profile associations of %1 %2.").arg(name, define ? QStringLiteral("defined") : QStringLiteral("deleted"))});
+}
+IspResult defineProfAssoc(CommandEnv &env, const ParsedCommand &cmd) { return profileAssociation(env, cmd, true); }
+IspResult deleteProfAssoc(CommandEnv &env, const ParsedCommand &cmd) { return profileAssociation(env, cmd, false); }
+
+IspResult defineSubscription(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("DEFINE SUBSCRIPTION");
+    QString name;
+    if (auto failed = checkProfile(env, cmd, title, 2, &name, false))
+        return *failed;
+    const QString manager = cmd.param(QStringLiteral("SERVer")).toUpper();
+    if (manager.isEmpty())
+        return missing(title);
+    env.db.query(QStringLiteral("INSERT INTO SUBSCRIPTIONS VALUES (?,?,?,'Yes',?)"), {manager, name, serverName(env), stamp(env)},
+                 nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4652I Subscription to profile %1 of %2 defined.").arg(name, manager)});
+}
+
+IspResult deleteSubscriber(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("DELETE SUBSCRIBER");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missing(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM SUBSCRIPTIONS WHERE SUBSCRIBER=?"), {name}))
+        return notFound(title, QStringLiteral("Subscriber ") + name);
+    env.db.query(QStringLiteral("DELETE FROM SUBSCRIPTIONS WHERE SUBSCRIBER=?"), {name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4654I Subscriber %1 deleted.").arg(name)});
+}
+
+IspResult deleteSubscription(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("DELETE SUBSCRIPTION");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missing(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM SUBSCRIPTIONS WHERE PROFILE_NAME=?"), {name}))
+        return notFound(title, QStringLiteral("Subscription ") + name);
+    env.db.query(QStringLiteral("DELETE FROM SUBSCRIPTIONS WHERE PROFILE_NAME=?"), {name}, nullptr);
+    return reply(rc::ok, {QStringLiteral("ANR4655I Subscription to %1 deleted.").arg(name)});
+}
+
 } // namespace
 
 void addOperationsCommands(CommandTable &t)
 {
+    t.add(QStringLiteral("DEFine"), QStringLiteral("PROFIle"), defineProfile);
+    t.add(QStringLiteral("COPy"), QStringLiteral("PROFIle"), copyProfile);
+    t.add(QStringLiteral("DELete"), QStringLiteral("PROFIle"), deleteProfile);
+    t.add(QStringLiteral("UPDate"), QStringLiteral("PROFIle"), updateProfile);
+    t.add(QStringLiteral("LOCK"), QStringLiteral("PROFIle"), lockProfileOn);
+    t.add(QStringLiteral("UNLOCK"), QStringLiteral("PROFIle"), lockProfileOff);
+    t.add(QStringLiteral("NOTIFY"), QStringLiteral("SUBSCRIBers"), notifySubscribers);
+    t.add(QStringLiteral("DEFine"), QStringLiteral("PROFASSOCiation"), defineProfAssoc);
+    t.add(QStringLiteral("DELete"), QStringLiteral("PROFASSOCiation"), deleteProfAssoc);
+    t.add(QStringLiteral("DEFine"), QStringLiteral("SUBSCRIPtion"), defineSubscription);
+    t.add(QStringLiteral("DELete"), QStringLiteral("SUBSCRIBer"), deleteSubscriber);
+    t.add(QStringLiteral("DELete"), QStringLiteral("SUBSCRIPtion"), deleteSubscription);
     t.add(QStringLiteral("AUDit"), QStringLiteral("LICenses"), auditLicenses);
     t.add(QStringLiteral("REGister"), QStringLiteral("LICense"), registerLicense);
     t.add(QStringLiteral("AUDit"), QStringLiteral("LDAPDirectory"), auditLdap);
@@ -526,6 +736,12 @@ bool genOperations(IspDb &db, const ServerFacts &facts, const QDateTime &anchor,
         {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',9,'q status',?,'ADMIN')", {ts}},
         {"INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES ('Q_STATUS',10,'q db',?,'ADMIN')", {ts}},
         {"UPDATE ADMIN_SCHEDULES SET MAXRUNTIME=0", {}},
+        {"INSERT INTO PROFILES SELECT SERVER_NAME,'ADMIN_PROF','No','Administrators and their schedules' FROM STATUS", {}},
+        {"INSERT INTO PROF_ASSOCIATIONS SELECT SERVER_NAME,'ADMIN_PROF',o,n FROM STATUS, (SELECT 'ADMINISTRATOR' o, "
+         "'ADMIN' n UNION ALL SELECT 'ADMIN_SCHEDULE','DBBACKUP' UNION ALL SELECT 'SCRIPT','Q_STATUS' "
+         "UNION ALL SELECT 'SERVER','*')",
+         {}},
+        {"INSERT INTO SUBSCRIPTIONS SELECT SERVER_NAME,'ADMIN_PROF','REMOTE1','Yes',? FROM STATUS", {ts}},
         {"INSERT INTO LICENSES VALUES (12,50,1,1,5,1,3,2,'Valid')", {}},
         {"UPDATE SERVERS SET LASTACC_TIME=LAST_ACCESS_TIME, ALLOWREPLACE=ALLOW_REPLACE, GRACE_DEL_PERIOD=5, "
          "VALIDATEPROTOCOL='No', CROSSDEFINE='No', SERVERPA_SET='Yes', NODEPA_SET='No'",

@@ -2,7 +2,7 @@
 // each style compared with the documented examples, the update dialog reading an enhanced
 // schedule back, an emptied description cleared, and the maximum run time gated by version.
 #include "operations/admsched.h"
-#include "tests/support/dialogsim.h"
+#include "tests/operations/opsdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,27 +22,8 @@ TEST(AdmSchedText, DatesAndDays)
     EXPECT_EQ(korv::enhanceddays({}), QString());
 }
 
-struct AdmSched : testsupport::DialogSim
+struct AdmSched : testsupport::OpsDialog<Tdefschedadm53_f>
 {
-    QPointer<Tdefschedadm53_f> dlg;
-
-    void TearDown() override
-    {
-        delete dlg;
-        DialogSim::TearDown();
-    }
-    void setversion(int vers)
-    {
-        servarr.row(0)[slot].setTsmvers(vers);
-        servarr.row(-1)[slot].setTsmvers(vers);
-    }
-    void open(Tdefschedadm53_f *d, const QString &name = {})
-    {
-        dlg = d;
-        ASSERT_TRUE(dlg->begindialog(name));
-        dlg->show();
-        ASSERT_TRUE(testsupport::spinUntil([this] { return dlg->formshown(); }));
-    }
     QStringList row(const QString &name, const char *cols)
     {
         const sim::IspResult r = isp(QStringLiteral("select %1 from admin_schedules where schedule_name='%2'")

@@ -7,7 +7,7 @@
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
-#include "tests/support/dialogsim.h"
+#include "tests/operations/opsdialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -67,16 +67,14 @@ TEST(ScriptMacro, TextIsReadInLineOrderWithTheDescriptionRow)
               QStringLiteral("issue message I \"Korvane start S1/a@b.c\""));
 }
 
-struct Scripts : testsupport::DialogSim
+struct Scripts : testsupport::OpsDialog<Tdefscript_f>
 {
     std::unique_ptr<Tscripts_f> w;
-    QPointer<Tdefscript_f> dlg;
 
     void TearDown() override
     {
-        delete dlg;
         w.reset();
-        DialogSim::TearDown();
+        OpsDialog::TearDown();
     }
 
     void openwindow()
@@ -91,13 +89,6 @@ struct Scripts : testsupport::DialogSim
         const int r = w->list->hg->locaterow(1, name);
         ASSERT_GE(r, 0) << name.toStdString();
         w->list->hg->selectrow(r);
-    }
-    void opendialog(Tdefscript_f *d, const QString &name = {}, const QString &desc = {})
-    {
-        dlg = d;
-        ASSERT_TRUE(dlg->begindialog(name, desc));
-        dlg->show();
-        ASSERT_TRUE(testsupport::spinUntil([this] { return dlg->formshown(); }));
     }
     QStringList lines(const QString &script)
     {
@@ -114,7 +105,7 @@ TEST_F(Scripts, DefineUpdateRunCopyRenameDelete)
     openwindow();
     EXPECT_EQ(w->list->hg->columncount(), 6);
 
-    opendialog(new Tdefscript_f(nullptr));
+    open(new Tdefscript_f(nullptr));
     dlg->edit("scriptname")->setText(QStringLiteral("NIGHTLY"));
     dlg->edit("desc")->setText(QStringLiteral("Nightly run"));
     dlg->memo()->setPlainText(QStringLiteral("q status\n\nq db"));
@@ -128,7 +119,7 @@ TEST_F(Scripts, DefineUpdateRunCopyRenameDelete)
 
     // The update shows the lines in line order without the description row, and a line with
     // both kinds of quote reaches the server as typed.
-    opendialog(new Tupdscript_f(nullptr), QStringLiteral("Q_STATUS"), QStringLiteral("Show the server status"));
+    open(new Tupdscript_f(nullptr), QStringLiteral("Q_STATUS"), QStringLiteral("Show the server status"));
     EXPECT_TRUE(dlg->windowTitle().endsWith(QStringLiteral("Update server script : Q_STATUS")));
     EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\nq db"));
     const QString quoted = QStringLiteral("select node_name from nodes where node_name<>'A' and contact<>\"x\"");
@@ -167,7 +158,7 @@ TEST_F(Scripts, UpdateRefusedPartWayKeepsTheOldScript)
 {
     const QStringList before = lines(QStringLiteral("DAILY_MAINT"));
     ASSERT_EQ(before.size(), 2);
-    opendialog(new Tupdscript_f(nullptr), QStringLiteral("DAILY_MAINT"), QStringLiteral("Daily maintenance"));
+    open(new Tupdscript_f(nullptr), QStringLiteral("DAILY_MAINT"), QStringLiteral("Daily maintenance"));
     // The second line is longer than the server keeps: the server refuses it.
     dlg->memo()->setPlainText(QStringLiteral("q status\n") + QString(1100, u'x') + QStringLiteral("\nq db"));
     ui->answer(plat::Answer::Ok); // the log window with the server's reply

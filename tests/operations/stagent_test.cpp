@@ -3,7 +3,7 @@
 // the update dialog quotes its passwords like the define dialog.
 #include "operations/stagent.h"
 #include "wire/trace.h"
-#include "tests/support/dialogsim.h"
+#include "tests/operations/opsdialog.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -11,33 +11,19 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-struct ServerDefs : testsupport::DialogSim
+struct ServerDefs : testsupport::OpsDialog<>
 {
     QTemporaryDir tracedir;
-    QPointer<Tblockform> dlg;
 
     void SetUp() override
     {
-        DialogSim::SetUp();
+        OpsDialog::SetUp();
         ASSERT_TRUE(startdebuglog(tracedir.path() + u'/'));
     }
     void TearDown() override
     {
-        delete dlg;
         stopdebuglog();
-        DialogSim::TearDown();
-    }
-    void setversion(int vers)
-    {
-        servarr.row(0)[slot].setTsmvers(vers);
-        servarr.row(-1)[slot].setTsmvers(vers);
-    }
-    void open(Tblockform *d, const QString &name = {})
-    {
-        dlg = d;
-        ASSERT_TRUE(dlg->begindialog(name));
-        dlg->show();
-        ASSERT_TRUE(testsupport::spinUntil([this] { return dlg->formshown(); }));
+        OpsDialog::TearDown();
     }
     QString trace()
     {
