@@ -100,8 +100,8 @@ public:
     // One of several frames of a window: laid out in host, the frame named name, with the frame
     // tag of its detail and cell-edit rules; no buttons, the status line shown only for servers
     // that did not answer.
-    ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag, std::vector<ListColumn> columns,
-              const std::vector<ListAction> &popup = {});
+    ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag,
+              std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {});
 
     Theadgrid_f *hg = nullptr;
     QMenu *pop1 = nullptr;

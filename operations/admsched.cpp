@@ -19,7 +19,8 @@ namespace korv {
 
 namespace {
 // The enhanced day boxes in the order their values are sent.
-const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu", "dowwed", "dowth", "dowfr", "dowsa", "dowsu"};
+const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu",
+                                 "dowwed", "dowth", "dowfr", "dowsa", "dowsu"};
 const char *const kDayValues[] = {"any", "weekd", "weeke", "mo", "tu", "we", "th", "fr", "sa", "su"};
 const char *const kDayWords[] = {"ANY", "WD", "WE", "MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
 } // namespace
@@ -131,7 +132,8 @@ void Tadmsched53_f::defineClick()
 void Tadmsched53_f::deleteClick()
 {
     const QString name = schedule();
-    if (name.isEmpty() || !askyesno(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral(" ?")))
+    if (name.isEmpty() ||
+        !askyesno(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral(" ?")))
         return;
     const bool ok = myperformcmd(QStringLiteral("del sch ") + name + QStringLiteral(" t=a"), QString());
     updatecontent();
@@ -147,11 +149,13 @@ void Tadmsched53_f::executeClick()
 
 void Tadmsched53_f::setactive(bool active)
 {
-    const QString ask = active ? QStringLiteral("Are you sure you want to set this/these schedule(s) to active ?")
-                               : QStringLiteral("Are you sure you want to set this/these schedule(s) to inactive ?");
+    const QString ask =
+        active ? QStringLiteral("Are you sure you want to set this/these schedule(s) to active ?")
+               : QStringLiteral("Are you sure you want to set this/these schedule(s) to inactive ?");
     if (!askyesno(ask))
         return;
-    const QString cmd = QStringLiteral("upd sch \\\"%s\\\" t=a active=") + QLatin1String(active ? "yes" : "no");
+    const QString cmd =
+        QStringLiteral("upd sch \\\"%s\\\" t=a active=") + QLatin1String(active ? "yes" : "no");
     // Rebuilt when the last command has ended, so that the list shows their outcome.
     list->hg->docommand(cmd, 1, -1, [this] { updatecontent(); });
 }
@@ -193,9 +197,11 @@ const korv::DialogControl kSchedControls[] = {
 };
 // clang-format on
 
-const korv::DialogSpec kDefSchedSpec{.caption = "Define new administrative schedule", .controls = kSchedControls,
+const korv::DialogSpec kDefSchedSpec{.caption = "Define new administrative schedule",
+                                     .controls = kSchedControls,
                                      .pages = "General|Classic style|Enhanced style"};
-const korv::DialogSpec kUpdSchedSpec{.caption = "Administrative schedule edit", .controls = kSchedControls,
+const korv::DialogSpec kUpdSchedSpec{.caption = "Administrative schedule edit",
+                                     .controls = kSchedControls,
                                      .pages = "General|Classic style|Enhanced style"};
 
 void setitem(QComboBox *combo, const QString &value)
@@ -237,11 +243,12 @@ void Tdefschedadm53_f::filled()
     }
     initfill(QStringLiteral("-displ=list q sch ") + mydata + QStringLiteral(" t=a f=d"));
     const bool maxrun = checkvers(713);
-    if (!selectcurrent(QStringLiteral("select description,command,active,priority,startdate,starttime,duration,"
-                                      "durunits,dayofweek,sched_style,perunits,period,dayofmonth,enh_month,"
-                                      "weekofmonth,expiration")
-                       + (maxrun ? QStringLiteral(",maxruntime") : QString())
-                       + QStringLiteral(" from admin_schedules where schedule_name=") + lit.text))
+    if (!selectcurrent(
+            QStringLiteral("select description,command,active,priority,startdate,starttime,duration,"
+                           "durunits,dayofweek,sched_style,perunits,period,dayofmonth,enh_month,"
+                           "weekofmonth,expiration") +
+            (maxrun ? QStringLiteral(",maxruntime") : QString()) +
+            QStringLiteral(" from admin_schedules where schedule_name=") + lit.text))
         return;
     auto cell = [this](int c) { return datagrid->cell(c, 0); };
     m_descshown = cell(0);
@@ -263,7 +270,8 @@ void Tdefschedadm53_f::filled()
         const QStringList boxes = korv::enhanceddayboxes(cell(8));
         for (const QCheckBox *box : findChildren<QCheckBox *>())
             if (box->objectName().startsWith(QLatin1String("dow")))
-                check(box->objectName().toLatin1().constData())->setChecked(boxes.contains(box->objectName()));
+                check(box->objectName().toLatin1().constData())
+                    ->setChecked(boxes.contains(box->objectName()));
         pages->setCurrentIndex(2);
     }
     m_stylepage = pages->currentIndex();
@@ -283,7 +291,8 @@ QString Tdefschedadm53_f::buildcommand()
         plat::showMessage(QStringLiteral("Error"), name.error);
         return {};
     }
-    QString out = (m_update ? QStringLiteral("upd sch ") : QStringLiteral("def sch ")) + name.text + QStringLiteral(" t=a");
+    QString out = (m_update ? QStringLiteral("upd sch ") : QStringLiteral("def sch ")) + name.text +
+                  QStringLiteral(" t=a");
     bool refused = false;
     auto add = [&](const char *ctl) {
         const std::optional<QString> p = addparm(control(ctl), true);
@@ -376,26 +385,36 @@ void registeradmsched()
 {
     SmokeRecipe window;
     window.win = Tadmsched53_f::kWinnum;
-    registerwindow({QStringLiteral("Tadmsched53_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tadmsched53_f(owner, crosscap, win); },
-                    true, window});
+    registerwindow(
+        {QStringLiteral("Tadmsched53_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tadmsched53_f(owner, crosscap, win); }, true,
+         window});
     SmokeRecipe def;
     def.ownerwin = Tadmsched53_f::kWinnum;
     def.values = {{QStringLiteral("schedname"), QStringLiteral("SMOKE_SCHED")},
                   {QStringLiteral("desc"), QStringLiteral("Smoke schedule")},
                   {QStringLiteral("cmd"), QStringLiteral("q status")},
                   {QStringLiteral("startt"), QStringLiteral("05:00")}};
-    registerdialog({QStringLiteral("Tdefschedadm53_f"), [](QWidget *owner) { return new Tdefschedadm53_f(owner); }, {}, def});
+    registerdialog({QStringLiteral("Tdefschedadm53_f"),
+                    [](QWidget *owner) { return new Tdefschedadm53_f(owner); },
+                    {},
+                    def});
     SmokeRecipe upd;
     upd.ownerwin = Tadmsched53_f::kWinnum;
     upd.t1 = QStringLiteral("AUDITLIC");
     upd.values = {{QStringLiteral("desc"), QStringLiteral("Licence audit")}};
-    registerdialog({QStringLiteral("Tupdschedadm53_f"), [](QWidget *owner) { return new Tupdschedadm53_f(owner); }, {}, upd});
+    registerdialog({QStringLiteral("Tupdschedadm53_f"),
+                    [](QWidget *owner) { return new Tupdschedadm53_f(owner); },
+                    {},
+                    upd});
     SmokeRecipe cop;
     cop.ownerwin = Tadmsched53_f::kWinnum;
     cop.t1 = QStringLiteral("DBBACKUP");
     cop.values = {{QStringLiteral("newsched"), QStringLiteral("DBBACKUP2")}};
-    registerdialog({QStringLiteral("Tadmsched_cop_f"), [](QWidget *owner) { return new Tadmsched_cop_f(owner); }, {}, cop});
+    registerdialog({QStringLiteral("Tadmsched_cop_f"),
+                    [](QWidget *owner) { return new Tadmsched_cop_f(owner); },
+                    {},
+                    cop});
 }
 
 } // namespace korv

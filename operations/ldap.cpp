@@ -69,23 +69,27 @@ Tldap_f::Tldap_f(QWidget *owner, bool crosscap, int winnum)
     ldapurl = new QLabel(this);
     ldapurl->setObjectName(QStringLiteral("ldapurl"));
     form->addRow(QStringLiteral("LDAPURL:"), ldapurl);
-    form->addRow(QString(), new QLabel(QStringLiteral("LDAPURL must be set in the servers option file"), this));
+    form->addRow(QString(),
+                 new QLabel(QStringLiteral("LDAPURL must be set in the servers option file"), this));
     ldapuser = new QLineEdit(this);
     ldapuser->setObjectName(QStringLiteral("ldapuser"));
-    form->addRow(QStringLiteral("LDAP user:"), withset(this, ldapuser, QStringLiteral("setuserbut"), [this] { setuser(); }));
+    form->addRow(QStringLiteral("LDAP user:"),
+                 withset(this, ldapuser, QStringLiteral("setuserbut"), [this] { setuser(); }));
     ldappassword = new QLineEdit(this);
     ldappassword->setObjectName(QStringLiteral("ldappassword"));
     ldappassword->setEchoMode(QLineEdit::Password);
     passstatus = new QLabel(this);
     passstatus->setObjectName(QStringLiteral("passstatus"));
-    form->addRow(QStringLiteral("LDAP password:"),
-                 withset(this, ldappassword, QStringLiteral("setpassbut"), [this] { setpassword(); }, passstatus));
+    form->addRow(QStringLiteral("LDAP password:"), withset(
+                                                       this, ldappassword, QStringLiteral("setpassbut"),
+                                                       [this] { setpassword(); }, passstatus));
     cachedurselect = new QSpinBox(this);
     cachedurselect->setObjectName(QStringLiteral("cachedurselect"));
     cachedurselect->setRange(0, 360);
     form->addRow(QStringLiteral("Cache duration:"),
-                 withset(this, cachedurselect, QStringLiteral("setcachebut"), [this] { setcache(); },
-                         new QLabel(QStringLiteral("minutes"), this)));
+                 withset(
+                     this, cachedurselect, QStringLiteral("setcachebut"), [this] { setcache(); },
+                     new QLabel(QStringLiteral("minutes"), this)));
     authcombo = new QComboBox(this);
     authcombo->setObjectName(QStringLiteral("authcombo"));
     authcombo->addItems({QStringLiteral("Local"), QStringLiteral("LDAP")});
@@ -117,19 +121,21 @@ void Tldap_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid g;
-    scope.take(mydocmd(u'S', QStringLiteral("select option_value from options where option_name='LDAP URL'"), {}, {}, {},
-                       korv::Receiver::of(g)));
+    scope.take(mydocmd(u'S', QStringLiteral("select option_value from options where option_name='LDAP URL'"),
+                       {}, {}, {}, korv::Receiver::of(g)));
     ldapurl->setText(g.cell(0, 0));
     g.reset();
-    scope.take(mydocmd(u'S', QStringLiteral("select ldap_user,ldap_passset,default_authentication from status"), {}, {},
-                       {}, korv::Receiver::of(g)));
+    scope.take(mydocmd(u'S',
+                       QStringLiteral("select ldap_user,ldap_passset,default_authentication from status"), {},
+                       {}, {}, korv::Receiver::of(g)));
     ldapuser->setText(g.cell(0, 0));
     passstatus->setText(QStringLiteral("Password set : ") + g.cell(1, 0));
     authcombo->setCurrentText(korv::authtext(g.cell(2, 0)));
     g.reset();
-    scope.take(mydocmd(u'S',
-                       QStringLiteral("select option_value from options where upper(option_name)='LDAP CACHE DURATION'"),
-                       {}, {}, {}, korv::Receiver::of(g)));
+    scope.take(mydocmd(
+        u'S',
+        QStringLiteral("select option_value from options where upper(option_name)='LDAP CACHE DURATION'"), {},
+        {}, {}, korv::Receiver::of(g)));
     cachedurselect->setValue(korv::cacheminutes(g.cell(0, 0)));
 }
 
@@ -169,8 +175,9 @@ bool Tldap_f::setpassword()
 
 bool Tldap_f::setcache()
 {
-    const bool ok = myperformcmd(QStringLiteral("setopt ldapcacheduration ") + QString::number(cachedurselect->value()),
-                                 QStringLiteral("1"));
+    const bool ok =
+        myperformcmd(QStringLiteral("setopt ldapcacheduration ") + QString::number(cachedurselect->value()),
+                     QStringLiteral("1"));
     updatecontent();
     if (ok)
         tb->setText(QStringLiteral("Cache duration has been set"));
@@ -179,7 +186,8 @@ bool Tldap_f::setcache()
 
 bool Tldap_f::setauth()
 {
-    const bool ok = myperformcmd(QStringLiteral("set defaultauth ") + authcombo->currentText(), QStringLiteral("1"));
+    const bool ok =
+        myperformcmd(QStringLiteral("set defaultauth ") + authcombo->currentText(), QStringLiteral("1"));
     updatecontent();
     if (ok)
         tb->setText(QStringLiteral("Authentication has been set"));
@@ -210,8 +218,8 @@ void registerldap()
     SmokeRecipe window;
     window.win = Tldap_f::kWinnum;
     registerwindow({QStringLiteral("Tldap_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tldap_f(owner, crosscap, win); }, true,
-                    window});
+                    [](QWidget *owner, bool crosscap, int win) { return new Tldap_f(owner, crosscap, win); },
+                    true, window});
 }
 
 } // namespace korv

@@ -114,8 +114,9 @@ void Tlicense_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     QByteArray raw;
-    list->report(scope, mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list select * from licenses"), {}, {},
-                                korv::Receiver::of(raw, proto::kMaxReplyLen)));
+    list->report(scope,
+                 mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list select * from licenses"), {},
+                         {}, korv::Receiver::of(raw, proto::kMaxReplyLen)));
     const QList<korv::LicenseRow> rows = korv::licenserows(korv::listpairs(plat::cp1252::decode(raw)));
     plat::StringGrid &g = list->rows();
     g.setRowCount(int(rows.size()));
@@ -126,8 +127,9 @@ void Tlicense_f::buildcontent()
                                 korv::Receiver::of(compliance)));
     const QString state = compliance.cell(0, 0);
     statbar->setText(QStringLiteral("Server license compliance : ") + state);
-    statbar->setStyleSheet(state.compare(QLatin1String("valid"), Qt::CaseInsensitive) == 0 ? QStringLiteral("color: green")
-                                                                                             : QStringLiteral("color: red"));
+    statbar->setStyleSheet(state.compare(QLatin1String("valid"), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("color: green")
+                               : QStringLiteral("color: red"));
     list->show();
 }
 
@@ -147,7 +149,9 @@ bool Tlicense_f::changeregistration(const QString &typed)
         return false;
     }
     const QString file = korv::licensefile(list->hg->cell(0));
-    const bool ok = !file.isEmpty() && myperformcmd(QStringLiteral("reg lic file=") + file + QStringLiteral(" n=") + n.text, QString());
+    const bool ok =
+        !file.isEmpty() &&
+        myperformcmd(QStringLiteral("reg lic file=") + file + QStringLiteral(" n=") + n.text, QString());
     updatecontent();
     return ok;
 }
@@ -164,9 +168,10 @@ void registerlicense()
 {
     SmokeRecipe window;
     window.win = Tlicense_f::kWinnum;
-    registerwindow({QStringLiteral("Tlicense_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tlicense_f(owner, crosscap, win); },
-                    true, window});
+    registerwindow(
+        {QStringLiteral("Tlicense_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tlicense_f(owner, crosscap, win); }, true,
+         window});
 }
 
 } // namespace korv

@@ -266,9 +266,10 @@ const OptionRow kOptions[] = {
 };
 // clang-format on
 
-const char *const kPages[] = {"", "Unknown", "Communication", "Performance", "Miscellaneous", "Reporting", "DB/log",
-                              "Library/Drive", "Schedules", "Status", "General", "DeDuplication", "LDAP", "NDMP"};
-const char *const kGrids[] = {"", "sg99", "sgcomm", "sgperf", "sgmisc", "sgrep", "sgdblog",
+const char *const kPages[] = {"",          "Unknown",       "Communication", "Performance", "Miscellaneous",
+                              "Reporting", "DB/log",        "Library/Drive", "Schedules",   "Status",
+                              "General",   "DeDuplication", "LDAP",          "NDMP"};
+const char *const kGrids[] = {"",       "sg99",    "sgcomm", "sgperf",    "sgmisc",  "sgrep",  "sgdblog",
                               "sglibr", "sgsched", "sgstat", "sggeneral", "sgdedup", "sgldap", "sgndmp"};
 // The pages in the order the window shows them.
 const int kPageOrder[] = {2, 3, 4, 5, 6, 7, 8, 1, 9, 10, 11, 12, 13};
@@ -377,15 +378,17 @@ void Toptions_f::buildcontent()
         if (g)
             g->setRowCount(0);
     QByteArray raw;
-    const korv::RequestResult status = mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list select * from status"),
-                                               {}, {}, korv::Receiver::of(raw, proto::kMaxReplyLen));
+    const korv::RequestResult status =
+        mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list select * from status"), {}, {},
+                korv::Receiver::of(raw, proto::kMaxReplyLen));
     scope.take(status);
     QList<QPair<QString, QString>> pairs;
     for (const auto &[name, value] : korv::listpairs(plat::cp1252::decode(raw)))
         pairs.append({name, korv::shownvalue(name, value)});
     plat::StringGrid opts;
-    scope.take(mydocmd(u'S', QStringLiteral("select option_name,option_value from options order by option_name"), {}, {},
-                       {}, korv::Receiver::of(opts)));
+    scope.take(mydocmd(u'S',
+                       QStringLiteral("select option_name,option_value from options order by option_name"),
+                       {}, {}, {}, korv::Receiver::of(opts)));
     for (int r = 0; r < opts.rowCount(); ++r)
         if (!opts.cell(0, r).isEmpty())
             pairs.append({opts.cell(0, r), opts.cell(1, r)});
@@ -402,7 +405,8 @@ void Toptions_f::buildcontent()
         codeitem->setForeground(Qt::red);
         codeitem->setTextAlignment(Qt::AlignCenter);
         grid->setItem(r, 0, codeitem);
-        grid->setItem(r, 1, new QTableWidgetItem(row && *row->display ? QLatin1String(row->display) : name.trimmed()));
+        grid->setItem(
+            r, 1, new QTableWidgetItem(row && *row->display ? QLatin1String(row->display) : name.trimmed()));
         grid->setItem(r, 2, new QTableWidgetItem(value));
         grid->setItem(r, 3, new QTableWidgetItem(name.trimmed()));
     }
@@ -447,9 +451,10 @@ void registeroptions()
 {
     SmokeRecipe window;
     window.win = Toptions_f::kWinnum;
-    registerwindow({QStringLiteral("Toptions_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Toptions_f(owner, crosscap, win); },
-                    true, window});
+    registerwindow(
+        {QStringLiteral("Toptions_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Toptions_f(owner, crosscap, win); }, true,
+         window});
 }
 
 } // namespace korv

@@ -24,8 +24,9 @@ struct AssocKind
 };
 // By picker kind 1..7.
 const AssocKind kAssocKinds[] = {
-    {"Administrator(s)", "ADMINIS", "adm"}, {"Domain(s)", "DOMAIN", "do"},     {"Adm. Schedule(s)", "ADMIN_S", "adsch"},
-    {"Script(s)", "SCRIPT", "scr"},         {"Client optionset(s)", "OPTIONS", "clo"}, {"Server(s)", "SERVER", "serv"},
+    {"Administrator(s)", "ADMINIS", "adm"},    {"Domain(s)", "DOMAIN", "do"},
+    {"Adm. Schedule(s)", "ADMIN_S", "adsch"},  {"Script(s)", "SCRIPT", "scr"},
+    {"Client optionset(s)", "OPTIONS", "clo"}, {"Server(s)", "SERVER", "serv"},
     {"Server group(s)", "SERVERG", "serverg"},
 };
 } // namespace
@@ -67,7 +68,8 @@ Tprofiles_f::Tprofiles_f(QWidget *owner, bool crosscap, int winnum)
         return host;
     };
     using korv::ListAction;
-    const ListAction updatenow(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); });
+    const ListAction updatenow(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {},
+                               [this] { updatecontent(); });
     // clang-format off
     hgprof = new korv::ListBlock(this, frame(QStringLiteral("Profiles"), nullptr), QStringLiteral("hgprof"), 1,
         {{QStringLiteral("Config manager"), 100, -1, QStringLiteral("config_manager")},
@@ -200,7 +202,8 @@ void Tprofiles_f::defineClick()
 void Tprofiles_f::deleteClick()
 {
     const QString p = profile();
-    if (p.isEmpty() || !askyesno(QStringLiteral("Are you sure you want to delete ") + p + QStringLiteral(" ?")))
+    if (p.isEmpty() ||
+        !askyesno(QStringLiteral("Are you sure you want to delete ") + p + QStringLiteral(" ?")))
         return;
     command(QStringLiteral("del profi ") + p, p + QStringLiteral(" has been deleted"));
     updatecontent();
@@ -211,8 +214,9 @@ bool Tprofiles_f::lock(bool on)
     const QString p = profile();
     if (p.isEmpty())
         return false;
-    const bool ok = command((on ? QStringLiteral("lock profi ") : QStringLiteral("unlock profi ")) + p,
-                            p + (on ? QStringLiteral(" has been locked for 60 minutes") : QStringLiteral(" has been unlocked")));
+    const bool ok = command(
+        (on ? QStringLiteral("lock profi ") : QStringLiteral("unlock profi ")) + p,
+        p + (on ? QStringLiteral(" has been locked for 60 minutes") : QStringLiteral(" has been unlocked")));
     const QString text = hgprof->status->text();
     updatecontent();
     hgprof->status->setText(ok ? text : QString());
@@ -223,7 +227,8 @@ bool Tprofiles_f::lock(bool on)
 bool Tprofiles_f::notify()
 {
     const QString p = curprof.isEmpty() ? profile() : curprof;
-    return !p.isEmpty() && command(QStringLiteral("notify subscribers profi=") + p, QStringLiteral("Notification begun"));
+    return !p.isEmpty() &&
+           command(QStringLiteral("notify subscribers profi=") + p, QStringLiteral("Notification begun"));
 }
 
 bool Tprofiles_f::describe(const QString &text)
@@ -247,8 +252,8 @@ bool Tprofiles_f::addassoc(int kind, const QString &items)
             return false;
         names.append(n.text);
     }
-    const bool ok = command(QStringLiteral("def profassoc ") + curprof + u' '
-                            + QLatin1String(korv::kAssocKinds[kind - 1].param) + u'=' + names.join(u','));
+    const bool ok = command(QStringLiteral("def profassoc ") + curprof + u' ' +
+                            QLatin1String(korv::kAssocKinds[kind - 1].param) + u'=' + names.join(u','));
     update_assoc();
     return ok;
 }
@@ -280,7 +285,8 @@ bool Tprofiles_f::definesubscription()
     if (curprof.isEmpty())
         curprof = asktext(this, QStringLiteral("Enter the name of the profile :"), QString());
     if (curmgr.isEmpty() && !curprof.isEmpty())
-        curmgr = asktext(this, QStringLiteral("Enter the name of the configuration manager server :"), QString());
+        curmgr =
+            asktext(this, QStringLiteral("Enter the name of the configuration manager server :"), QString());
     bool ok = false;
     if (!curprof.isEmpty() && !curmgr.isEmpty()) {
         const korv::Quoted p = korv::ispname(u"Profile name", curprof);
@@ -353,14 +359,16 @@ void registerprofiles()
 {
     SmokeRecipe window;
     window.win = Tprofiles_f::kWinnum;
-    registerwindow({QStringLiteral("Tprofiles_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tprofiles_f(owner, crosscap, win); },
-                    true, window});
+    registerwindow(
+        {QStringLiteral("Tprofiles_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tprofiles_f(owner, crosscap, win); }, true,
+         window});
     SmokeRecipe def;
     def.ownerwin = Tprofiles_f::kWinnum;
     def.values = {{QStringLiteral("profname"), QStringLiteral("SMOKE_PROF")},
                   {QStringLiteral("desc"), QStringLiteral("Smoke profile")}};
-    registerdialog({QStringLiteral("Tdefprofile_f"), [](QWidget *owner) { return new Tdefprofile_f(owner); }, {}, def});
+    registerdialog(
+        {QStringLiteral("Tdefprofile_f"), [](QWidget *owner) { return new Tdefprofile_f(owner); }, {}, def});
 }
 
 } // namespace korv

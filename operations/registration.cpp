@@ -12,7 +12,7 @@ namespace korv {
 
 void registeroperations()
 {
-    // Server configuration: scripts.
+    // Server configuration windows and their dialogs.
     registerscripts();
     registeradmsched();
     registeroptions();

@@ -37,8 +37,8 @@ Quoted scriptmacro(const QString &name, const QString &desc, const QStringList &
         const Quoted ok = sendable(u"Script line", line);
         if (!ok)
             return ok;
-        out.append(QStringLiteral("upd scr ") + n.text + QStringLiteral(" '")
-                   + QString(line).replace(u'\'', QStringLiteral("''")) + u'\'');
+        out.append(QStringLiteral("upd scr ") + n.text + QStringLiteral(" '") +
+                   QString(line).replace(u'\'', QStringLiteral("''")) + u'\'');
     }
     return {out.join(QStringLiteral("\r\n")), {}};
 }

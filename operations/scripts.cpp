@@ -1,7 +1,5 @@
 #include "operations/scripts.h"
 
-#include "wire/globmod.h"
-#include "wire/servrec.h"
 #include "core/cmdrun.h"
 #include "core/editor2.h"
 #include "core/flatbutton.h"
@@ -14,6 +12,8 @@
 #include "display/optionsed.h"
 #include "operations/scriptmacro.h"
 #include "platform/uiport.h"
+#include "wire/globmod.h"
+#include "wire/servrec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,7 +166,8 @@ bool Tscripts_f::mail(const QString &receiver)
     QSettings reg = consoleregistry();
     reg.setValue(QStringLiteral("scriptreceiver"), receiver);
     localgrid1.reset();
-    const bool ok = mydocmd(u'Y', QStringLiteral("G"), script(), receiver, {}, korv::Receiver::of(localgrid1)).rc == 0;
+    const bool ok =
+        mydocmd(u'Y', QStringLiteral("G"), script(), receiver, {}, korv::Receiver::of(localgrid1)).rc == 0;
     if (ok)
         list->status->setText(QStringLiteral("Script execution started"));
     return ok;
@@ -265,10 +266,10 @@ const korv::DialogControl kScriptControls[] = {
 };
 // clang-format on
 
-const korv::DialogSpec kDefineSpec{.caption = "Define new server script", .controls = kScriptControls,
-                                   .helppanel = false};
-const korv::DialogSpec kUpdateSpec{.caption = "Update a server script", .controls = kScriptControls,
-                                   .helppanel = false};
+const korv::DialogSpec kDefineSpec{
+    .caption = "Define new server script", .controls = kScriptControls, .helppanel = false};
+const korv::DialogSpec kUpdateSpec{
+    .caption = "Update a server script", .controls = kScriptControls, .helppanel = false};
 } // namespace
 
 Tdefscript_f::Tdefscript_f(QWidget *owner, bool update)
@@ -304,12 +305,13 @@ void Tdefscript_f::filled()
     }
     plat::StringGrid profgrid;
     plat::StringGrid lines;
-    if (!selectrows(QStringLiteral("select profile_name from prof_associations where assoc_object='SCRIPT' and "
-                                   "object_name=")
-                        + lit.text + QStringLiteral(" and config_manager in (select server_name from status)"),
-                    mytserv, mytcol, profgrid)
-        || !selectrows(QStringLiteral("select command,line from scripts where name=") + lit.text, mytserv, mytcol,
-                       lines)) {
+    if (!selectrows(
+            QStringLiteral("select profile_name from prof_associations where assoc_object='SCRIPT' and "
+                           "object_name=") +
+                lit.text + QStringLiteral(" and config_manager in (select server_name from status)"),
+            mytserv, mytcol, profgrid) ||
+        !selectrows(QStringLiteral("select command,line from scripts where name=") + lit.text, mytserv,
+                    mytcol, lines)) {
         // Without the current text a save would replace the script with an empty one.
         currentunread();
         return;
@@ -350,7 +352,8 @@ void Tdefscript_f::okbutClick()
                     korv::ServerName(mytserv));
         return;
     }
-    QStringList swap{QStringLiteral("del scr ") + target.text, QStringLiteral("ren scr ") + temp + u' ' + target.text};
+    QStringList swap{QStringLiteral("del scr ") + target.text,
+                     QStringLiteral("ren scr ") + temp + u' ' + target.text};
     for (const QString &p : profiles)
         swap.append(QStringLiteral("define profassociation ") + p + QStringLiteral(" scr=") + target.text);
     if (sendmacro(swap.join(QStringLiteral("\r\n")), QString(), mytcol, mytserv))
@@ -396,8 +399,11 @@ const korv::DialogControl kCopyControls[] = {
     {.name = "overwrite", .label = "Overwrite script on target server if it already exists", .kind = Check},
 };
 // clang-format on
-const korv::DialogSpec kCopySpec{.caption = "Copy script to other server(s)", .controls = kCopyControls,
-                                 .ok = "Start copy", .cancel = "Exit", .helppanel = false};
+const korv::DialogSpec kCopySpec{.caption = "Copy script to other server(s)",
+                                 .controls = kCopyControls,
+                                 .ok = "Start copy",
+                                 .cancel = "Exit",
+                                 .helppanel = false};
 } // namespace
 
 Tcopyscript_f::Tcopyscript_f(QWidget *owner)
@@ -469,7 +475,8 @@ void Tcopyscript_f::okbutClick()
     const int col = mydata3.isEmpty() ? -1 : mydata3.toInt();
     const korv::Quoted lit = korv::sqlstring(u"Script name", mydata);
     plat::StringGrid rows;
-    if (!lit || !selectrows(QStringLiteral("select command,line from scripts where name=") + lit.text, mydata2, col, rows)) {
+    if (!lit || !selectrows(QStringLiteral("select command,line from scripts where name=") + lit.text,
+                            mydata2, col, rows)) {
         resultlab->setText(QStringLiteral("Finished"));
         msgmemo->appendPlainText(QStringLiteral("The script could not be read"));
         return;
@@ -485,7 +492,8 @@ void Tcopyscript_f::okbutClick()
             continue;
         const QString server = servlist->item(i)->text();
         const bool ok = sendmacro(macro.text, QStringLiteral("x"), col, server);
-        msgmemo->appendPlainText(ok ? QStringLiteral("Copy to ") + server + QStringLiteral(" was performed without errors")
+        msgmemo->appendPlainText(ok ? QStringLiteral("Copy to ") + server +
+                                          QStringLiteral(" was performed without errors")
                                     : QStringLiteral("Copy to ") + server + QStringLiteral(" failed"));
     }
     resultlab->setText(QStringLiteral("Finished"));
@@ -500,24 +508,26 @@ Tstartscript_f::Tstartscript_f(QWidget *owner, const QString &script)
     setObjectName(QStringLiteral("startscript_f"));
     setWindowTitle(QStringLiteral("Start a server script from another script and e-mail the result"));
     auto *col = new QVBoxLayout(this);
-    col->addWidget(new QLabel(
-        QStringLiteral("To start this script  from another script, you need to insert the following line into the script :"),
-        this));
+    col->addWidget(new QLabel(QStringLiteral("To start this script  from another script, you need to insert "
+                                             "the following line into the script :"),
+                              this));
     lineedit = new QLineEdit(this);
     lineedit->setObjectName(QStringLiteral("lineedit"));
     lineedit->setReadOnly(true);
     lineedit->setAlignment(Qt::AlignCenter);
     col->addWidget(lineedit);
-    col->addWidget(new QLabel(QStringLiteral("E-mail receiver(s) to get the result: (separate with commas)"), this));
+    col->addWidget(
+        new QLabel(QStringLiteral("E-mail receiver(s) to get the result: (separate with commas)"), this));
     receiver = new QLineEdit(this);
     receiver->setObjectName(QStringLiteral("receiver"));
     col->addWidget(receiver);
     connect(receiver, &QLineEdit::textChanged, this, &Tstartscript_f::update);
     auto *note = new QPlainTextEdit(this);
     note->setReadOnly(true);
-    note->setPlainText(QStringLiteral("Note that this will ONLY work if the TSM server is online to the collector and the \n"
-                                      "collector is running!\n"
-                                      "It is not recommended to use this function for mission critical script execution."));
+    note->setPlainText(
+        QStringLiteral("Note that this will ONLY work if the TSM server is online to the collector and the \n"
+                       "collector is running!\n"
+                       "It is not recommended to use this function for mission critical script execution."));
     col->addWidget(note);
     auto *row = new QHBoxLayout;
     auto *copybut = new QPushButton(QStringLiteral("Copy to clipboard"), this);
@@ -544,21 +554,24 @@ void registerscripts()
 {
     SmokeRecipe window;
     window.win = Tscripts_f::kWinnum;
-    registerwindow({QStringLiteral("Tscripts_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tscripts_f(owner, crosscap, win); },
-                    true, window});
+    registerwindow(
+        {QStringLiteral("Tscripts_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tscripts_f(owner, crosscap, win); }, true,
+         window});
     SmokeRecipe def;
     def.ownerwin = Tscripts_f::kWinnum;
     def.values = {{QStringLiteral("scriptname"), QStringLiteral("SMOKE_SCRIPT")},
                   {QStringLiteral("desc"), QStringLiteral("It's a smoke test")},
                   {QStringLiteral("Memo"), QStringLiteral("q status\nq db")}};
-    registerdialog({QStringLiteral("Tdefscript_f"), [](QWidget *owner) { return new Tdefscript_f(owner); }, {}, def});
+    registerdialog(
+        {QStringLiteral("Tdefscript_f"), [](QWidget *owner) { return new Tdefscript_f(owner); }, {}, def});
     SmokeRecipe upd;
     upd.ownerwin = Tscripts_f::kWinnum;
     upd.t1 = QStringLiteral("Q_STATUS");
     upd.t2 = QStringLiteral("Show the server status");
     upd.values = {{QStringLiteral("Memo"), QStringLiteral("q status\nselect * from db where 'a'='a'")}};
-    registerdialog({QStringLiteral("Tupdscript_f"), [](QWidget *owner) { return new Tupdscript_f(owner); }, {}, upd});
+    registerdialog(
+        {QStringLiteral("Tupdscript_f"), [](QWidget *owner) { return new Tupdscript_f(owner); }, {}, upd});
 }
 
 } // namespace korv

@@ -121,8 +121,12 @@ const korv::DialogControl kUpdControls[] = {
 // clang-format on
 
 const korv::DialogSpec kDefSpec{.caption = "Define server or storage agent", .controls = kDefControls};
-const korv::DialogSpec kUpdSpec{.caption = "Storage agent/Other server update", .controls = kUpdControls,
-                                .update = true, .query = "q serv", .from = "servers", .key = "server_name",
+const korv::DialogSpec kUpdSpec{.caption = "Storage agent/Other server update",
+                                .controls = kUpdControls,
+                                .update = true,
+                                .query = "q serv",
+                                .from = "servers",
+                                .key = "server_name",
                                 .verb = "upd serv"};
 
 // The parameters of the named controls appended to out; false when one was refused (told).
@@ -164,8 +168,9 @@ QString Tdefserv_f::buildcommand()
     }
     QString out = QStringLiteral("def serv ") + name.text;
     const auto add = [this](QWidget *ctl) { return addparm(ctl, true); };
-    if (!addparms(*this, {"serverpa", "hla", "lla", "url", "desc", "crossdef", "vali", "pa", "del", "noden", "ssl",
-                          "sessionsec"},
+    if (!addparms(*this,
+                  {"serverpa", "hla", "lla", "url", "desc", "crossdef", "vali", "pa", "del", "noden", "ssl",
+                   "sessionsec"},
                   out, add))
         return {};
     // The object agent is only named when one of its answers is chosen.
@@ -198,7 +203,8 @@ QString Tupdserv_f::buildcommand()
         return {};
     QString out = head;
     // Force sync and the passwords only when given; the passwords quoted like every value.
-    if (!addparms(*this, {"forces", "pa", "serverpa"}, out, [this](QWidget *ctl) { return addparm(ctl, true); }))
+    if (!addparms(*this, {"forces", "pa", "serverpa"}, out,
+                  [this](QWidget *ctl) { return addparm(ctl, true); }))
         return {};
     return out;
 }
@@ -218,22 +224,25 @@ void registerstagent()
 {
     SmokeRecipe window;
     window.win = Tstagent_f::kWinnum;
-    registerwindow({QStringLiteral("Tstagent_f"),
-                    [](QWidget *owner, bool crosscap, int win) { return new Tstagent_f(owner, crosscap, win); },
-                    true, window});
+    registerwindow(
+        {QStringLiteral("Tstagent_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tstagent_f(owner, crosscap, win); }, true,
+         window});
     SmokeRecipe def;
     def.ownerwin = Tstagent_f::kWinnum;
     def.values = {{QStringLiteral("servname"), QStringLiteral("SMOKESTA")},
                   {QStringLiteral("serverpa"), QStringLiteral("smoke pw")},
                   {QStringLiteral("hla"), QStringLiteral("smoke.example.net")},
                   {QStringLiteral("lla"), QStringLiteral("1500")}};
-    registerdialog({QStringLiteral("Tdefserv_f"), [](QWidget *owner) { return new Tdefserv_f(owner); }, {}, def});
+    registerdialog(
+        {QStringLiteral("Tdefserv_f"), [](QWidget *owner) { return new Tdefserv_f(owner); }, {}, def});
     SmokeRecipe upd;
     upd.ownerwin = Tstagent_f::kWinnum;
     upd.t1 = QStringLiteral("STA1");
     upd.values = {{QStringLiteral("desc"), QStringLiteral("Storage agent of the smoke test")},
                   {QStringLiteral("pa"), QStringLiteral("node pw")}};
-    registerdialog({QStringLiteral("Tupdserv_f"), [](QWidget *owner) { return new Tupdserv_f(owner); }, {}, upd});
+    registerdialog(
+        {QStringLiteral("Tupdserv_f"), [](QWidget *owner) { return new Tupdserv_f(owner); }, {}, upd});
 }
 
 } // namespace korv

@@ -15,7 +15,8 @@ TEST(AdmSchedText, DatesAndDays)
     EXPECT_EQ(korv::commanddate(QStringLiteral("2019-03-07")), QStringLiteral("03/07/2019"));
     EXPECT_EQ(korv::commanddate(QString()), QString());
     EXPECT_EQ(korv::commanddate(QStringLiteral("03/07/2019")), QStringLiteral("03/07/2019"));
-    EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("MON,WED,FRI")), QStringList({"dowmo", "dowwed", "dowfr"}));
+    EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("MON,WED,FRI")),
+              QStringList({"dowmo", "dowwed", "dowfr"}));
     EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("any")), QStringList({"dowany"}));
     EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("WD")), QStringList({"dowwd"}));
     EXPECT_EQ(korv::enhanceddays({"dowsu", "dowmo", "dowwe", "dowwed"}), QStringLiteral("weeke,mo,we,su"));
@@ -45,7 +46,8 @@ TEST_F(AdmSched, DefineEachStyle)
          "def sch NIGHTLY t=a desc='Nightly audit' cmd=\"audit lic\" active=YES pri=5 startt='05:00' dur='1' "
          "duru=HOURS maxruntime='0' per='1' peru=DAYS day=Any schedstyle=c"},
         {712, true, "MIDWEEK", "q db>dbout",
-         "def sch MIDWEEK t=a desc='Nightly audit' cmd=\"q db\\>dbout\" active=YES pri=5 startt='05:00' dur='1' "
+         "def sch MIDWEEK t=a desc='Nightly audit' cmd=\"q db\\>dbout\" active=YES pri=5 startt='05:00' "
+         "dur='1' "
          "duru=HOURS dayofm='1' day=mo,we schedstyle=e"},
     };
     for (const Case &c : cases) {
@@ -87,7 +89,8 @@ TEST_F(AdmSched, UpdateReadsTheEnhancedScheduleAndClearsAnEmptiedDescription)
     EXPECT_EQ(dlg->combo("active")->currentText(), QStringLiteral("YES"));
     dlg->edit("desc")->clear();
     const QString cmd = dlg->buildcommand();
-    EXPECT_TRUE(cmd.startsWith(QStringLiteral("upd sch AUDITLIC t=a desc='' cmd=\"audit lic\""))) << cmd.toStdString();
+    EXPECT_TRUE(cmd.startsWith(QStringLiteral("upd sch AUDITLIC t=a desc='' cmd=\"audit lic\"")))
+        << cmd.toStdString();
     EXPECT_TRUE(cmd.endsWith(QStringLiteral(" day=mo,we,fr schedstyle=e"))) << cmd.toStdString();
     dlg->okbutClick();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);

@@ -1,13 +1,13 @@
 // The LDAP settings and licence windows: the status mapping, the audit output with an
 // unterminated last line, the password kept out of the trace, and the licence pairs looked up by
 // name whatever their order.
+#include "display/headgrid.h"
+#include "display/listwin.h"
 #include "operations/ldap.h"
 #include "operations/license.h"
 #include "operations/options.h"
-#include "wire/trace.h"
-#include "display/headgrid.h"
-#include "display/listwin.h"
 #include "tests/support/dialogsim.h"
+#include "wire/trace.h"
 
 #include <QComboBox>
 #include <QLabel>

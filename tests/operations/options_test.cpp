@@ -24,7 +24,8 @@ TEST(OptionTable, NamesAreUniqueAndPagesKnown)
         for (const QString &v : QString::fromLatin1(r.allowed).split(u',', Qt::KeepEmptyParts))
             EXPECT_TRUE(*r.allowed == 0 || !v.trimmed().isEmpty()) << r.name;
     }
-    EXPECT_EQ(korv::findoption(QStringLiteral(" commtimeout ")), korv::findoption(QStringLiteral("CommTimeOut")));
+    EXPECT_EQ(korv::findoption(QStringLiteral(" commtimeout ")),
+              korv::findoption(QStringLiteral("CommTimeOut")));
     EXPECT_EQ(korv::findoption(QStringLiteral("NoSuchOption")), -1);
 }
 
@@ -47,7 +48,8 @@ TEST(OptionTable, ListRepliesAndCommands)
     const Case cases[] = {
         {"CommTimeOut", "120", "setopt CommTimeOut 120"},
         {"SCHEDMODE", "Polling", "set schedmode Polling"},
-        {"SERVER_URL", "http://isp.example.net/ops console", "set serverurl 'http://isp.example.net/ops console'"},
+        {"SERVER_URL", "http://isp.example.net/ops console",
+         "set serverurl 'http://isp.example.net/ops console'"},
         {"SERVER_NAME", "SRV2 x=1", "set servername 'SRV2 x=1'"},
         {"INSTALL_DATE", "today", ""},
         {"SERVER_URL", "it's \"here\"", ""},

@@ -1,9 +1,9 @@
 // The profiles window against the simulated collector: associations added and deleted by their
 // type's parameter, a subscription defined, and lock and unlock telling only what the server
 // answered.
-#include "operations/profiles.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "operations/profiles.h"
 #include "tests/operations/opsdialog.h"
 
 #include <QLabel>
@@ -12,8 +12,8 @@
 TEST(Profiles, AssociationTypeGivesTheParameter)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"ADMINISTRATOR", "adm"}, {"DOMAIN", "do"},       {"ADMIN_SCHEDULE", "adsch"}, {"SCRIPT", "scr"},
-        {"OPTIONSET", "clo"},     {"SERVERGROUP", "serverg"}, {"SERVER", "serv"},     {"NODE", ""},
+        {"ADMINISTRATOR", "adm"}, {"DOMAIN", "do"},           {"ADMIN_SCHEDULE", "adsch"}, {"SCRIPT", "scr"},
+        {"OPTIONSET", "clo"},     {"SERVERGROUP", "serverg"}, {"SERVER", "serv"},          {"NODE", ""},
     };
     for (const auto &[type, param] : cases)
         EXPECT_EQ(korv::assocparameter(QLatin1String(type)), QLatin1String(param)) << type;

@@ -2,10 +2,10 @@
 // the script text read back in line order, and a script defined, updated, run, copied,
 // renamed and deleted, with an update the server refuses part way leaving the old script as
 // it was.
-#include "operations/scriptmacro.h"
-#include "operations/scripts.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "operations/scriptmacro.h"
+#include "operations/scripts.h"
 #include "platform/stringgrid.h"
 #include "tests/operations/opsdialog.h"
 
@@ -36,7 +36,9 @@ TEST(ScriptMacro, QuotesLinesAndDescriptionForTheMacro)
     };
     const Case cases[] = {
         {"S1", "", {"q status", "", "q db"}, "def scr S1\r\nupd scr S1 'q status'\r\nupd scr S1 'q db'"},
-        {"S1", "Nightly \"full\" run", {"select * from nodes where node_name='A'"},
+        {"S1",
+         "Nightly \"full\" run",
+         {"select * from nodes where node_name='A'"},
          "def scr S1 desc='Nightly \"full\" run'\r\nupd scr S1 'select * from nodes where node_name=''A'''"},
         {"S1", "Bob's script", {}, "def scr S1 desc=\"Bob's script\""},
         {"S1", "Bob's \"script\"", {}, ""},
@@ -92,7 +94,8 @@ struct Scripts : testsupport::OpsDialog<Tdefscript_f>
     }
     QStringList lines(const QString &script)
     {
-        return column0(isp(QStringLiteral("select command from scripts where name='%1' order by line").arg(script)));
+        return column0(
+            isp(QStringLiteral("select command from scripts where name='%1' order by line").arg(script)));
     }
     QStringList scriptnames()
     {
@@ -112,8 +115,10 @@ TEST_F(Scripts, DefineUpdateRunCopyRenameDelete)
     dlg->okbutClick();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(rec->requests().last().key, QStringLiteral("M"));
-    EXPECT_EQ(rec->commands().last(),
-              QStringLiteral("def scr NIGHTLY desc='Nightly run'\r\nupd scr NIGHTLY 'q status'\r\nupd scr NIGHTLY 'q db'"));
+    EXPECT_EQ(
+        rec->commands().last(),
+        QStringLiteral(
+            "def scr NIGHTLY desc='Nightly run'\r\nupd scr NIGHTLY 'q status'\r\nupd scr NIGHTLY 'q db'"));
     EXPECT_EQ(lines(QStringLiteral("NIGHTLY")), QStringList({"q status", "q db"}));
     delete dlg;
 
@@ -122,7 +127,8 @@ TEST_F(Scripts, DefineUpdateRunCopyRenameDelete)
     open(new Tupdscript_f(nullptr), QStringLiteral("Q_STATUS"), QStringLiteral("Show the server status"));
     EXPECT_TRUE(dlg->windowTitle().endsWith(QStringLiteral("Update server script : Q_STATUS")));
     EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\nq db"));
-    const QString quoted = QStringLiteral("select node_name from nodes where node_name<>'A' and contact<>\"x\"");
+    const QString quoted =
+        QStringLiteral("select node_name from nodes where node_name<>'A' and contact<>\"x\"");
     dlg->memo()->setPlainText(QStringLiteral("q status\n") + quoted);
     dlg->okbutClick();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);

@@ -2,8 +2,8 @@
 // sent quoted and never reach the trace, session security follows the server's version, and
 // the update dialog quotes its passwords like the define dialog.
 #include "operations/stagent.h"
-#include "wire/trace.h"
 #include "tests/operations/opsdialog.h"
+#include "wire/trace.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -32,7 +32,8 @@ struct ServerDefs : testsupport::OpsDialog<>
     }
     QStringList server(const QString &name, const char *cols)
     {
-        return isp(QStringLiteral("select %1 from servers where server_name='%2'").arg(QLatin1String(cols), name))
+        return isp(QStringLiteral("select %1 from servers where server_name='%2'")
+                       .arg(QLatin1String(cols), name))
             .rows.value(0);
     }
 };
