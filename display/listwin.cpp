@@ -41,7 +41,24 @@ ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std
     , m_columns(std::move(columns))
     , m_statusbar(statusbar)
 {
-    layout = new QVBoxLayout(window);
+    setup(window, QStringLiteral("hg"), popup, buttons);
+}
+
+ListBlock::ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag,
+                     std::vector<ListColumn> columns, const std::vector<ListAction> &popup)
+    : QObject(window)
+    , m_window(window)
+    , m_columns(std::move(columns))
+{
+    setup(host, name, popup, {});
+    hg->tag = frametag;
+}
+
+void ListBlock::setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
+                      const std::vector<ListAction> &buttons)
+{
+    Tjtform *window = m_window;
+    layout = new QVBoxLayout(host);
     if (!buttons.empty()) {
         auto *row = new QHBoxLayout;
         for (const ListAction &b : buttons) {
@@ -57,12 +74,12 @@ ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std
         layout->addLayout(row);
     }
 
-    hg = new Theadgrid_f(window, window);
-    hg->setObjectName(QStringLiteral("hg"));
+    hg = new Theadgrid_f(host, window);
+    hg->setObjectName(name);
     hg->setcolumns(headercolumns(m_columns));
     layout->addWidget(hg, 1);
 
-    status = new QLabel(window);
+    status = new QLabel(host);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setFrameShape(QFrame::StyledPanel);
     status->setVisible(m_statusbar);

@@ -97,6 +97,11 @@ public:
     // always with statusbar, otherwise only while it tells of servers that did not answer).
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
               const std::vector<ListAction> &buttons = {}, bool statusbar = false);
+    // One of several frames of a window: laid out in host, the frame named name, with the frame
+    // tag of its detail and cell-edit rules; no buttons, the status line shown only for servers
+    // that did not answer.
+    ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag,
+              std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {});
 
     Theadgrid_f *hg = nullptr;
     QMenu *pop1 = nullptr;
@@ -124,6 +129,8 @@ public:
     void adjustactions();
 
 private:
+    void setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
+               const std::vector<ListAction> &buttons);
     std::function<void()> guarded(std::function<void()> handler);
     void setstatus();
 

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "operations/admins.h"
+#include "operations/admsched.h"
 #include "operations/alertstatus.h"
 #include "operations/alerttrig.h"
 #include "operations/attention.h"
@@ -15,15 +16,21 @@
 #include "operations/grantauth.h"
 #include "operations/import_admin.h"
 #include "operations/import_server.h"
+#include "operations/ldap.h"
+#include "operations/license.h"
 #include "operations/monstat.h"
 #include "operations/nodeowners.h"
+#include "operations/options.h"
 #include "operations/perfshow.h"
+#include "operations/profiles.h"
 #include "operations/qexport.h"
 #include "operations/regadmin.h"
 #include "operations/revoauth.h"
 #include "operations/runproc.h"
+#include "operations/scripts.h"
 #include "operations/servgroup.h"
 #include "operations/srvschedstat.h"
+#include "operations/stagent.h"
 #include "operations/statmonset.h"
 #include "operations/statthresh.h"
 #include "operations/updadmin.h"
@@ -153,6 +160,14 @@ void registeradmindialogs()
 
 void registeroperations()
 {
+    // Server configuration windows and their dialogs.
+    registerscripts();
+    registeradmsched();
+    registeroptions();
+    registerstagent();
+    registerlicense();
+    registerldap();
+    registerprofiles();
     registerwindow({QStringLiteral("Tqexport_f"), creator<Tqexport_f>(), true, {}});
     registerwindow({QStringLiteral("Trunproc_f"), creator<Trunproc_f>(), true, {}});
     registerwindow({QStringLiteral("Tsrvschedstat_f"), creator<Tsrvschedstat_f>(), true, {}});

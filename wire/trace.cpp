@@ -187,6 +187,8 @@ const std::vector<MaskRule> &maskRules()
                      1});
         // SET SERVERPAssword value.
         r.push_back({QRegularExpression(QStringLiteral(R"(\bset\s+serverpa[a-z]*\s+)" KORV_VALUE), ci), 1});
+        // SET LDAPPassword value.
+        r.push_back({QRegularExpression(QStringLiteral(R"(\bset\s+ldapp[a-z]*\s+)" KORV_VALUE), ci), 1});
         // Keyword parameters: PASSword=, SERVERPAssword=, NEWPASSword=, -password=, -pa=, and
         // the shortest abbreviations "pa=" and "serverpa=", which hold no "pass".
         r.push_back({QRegularExpression(

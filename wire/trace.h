@@ -36,7 +36,7 @@ void errorlog(const QString &text);
 namespace korv {
 
 // The text with every password in it replaced by "*****": the password positions of
-// "register/update admin/node", "set serverpassword", and any "...password=" style parameter.
+// "register/update admin/node", "set serverpassword", "set ldappassword", and any "...password=" style parameter.
 QString maskpasswords(const QString &text);
 
 // The request as one trace line: its fields joined by " | ", the credential fields masked and

@@ -1,11 +1,11 @@
 #include "ispcmd.h"
-#include "ispmonitor.h"
 
 #include "ispcmdedit.h"
-#include "ispops.h"
-
 #include "ispcmdtable.h"
+#include "ispconfig.h"
 #include "ispdb.h"
+#include "ispmonitor.h"
+#include "ispops.h"
 #include "ispsql.h"
 
 #include <QRegularExpression>
@@ -30,7 +30,7 @@ QString unescapeCommand(const QString &text, bool halvePercent)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c == u'\\' && i + 1 < text.size() && text.at(i + 1) == u'"')
+        if (c == u'\\' && i + 1 < text.size() && (text.at(i + 1) == u'"' || text.at(i + 1) == u'>'))
             continue;
         if (halvePercent && c == u'%' && i + 1 < text.size() && text.at(i + 1) == u'%')
             ++i;
@@ -1251,6 +1251,7 @@ KORV_OBJ(kLog, "LOG");
 CommandTable buildStandard()
 {
     CommandTable t;
+    addConfigCommands(t); // first: its handlers take precedence over the generic ones
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

@@ -3,6 +3,7 @@
 // and anchor always give the same rows. Tables added later get a function here and a line in
 // generate().
 
+#include "ispconfig.h"
 #include "ispdb.h"
 #include "ispmonitor.h"
 #include "ispops.h"
@@ -936,6 +937,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genServersAndScripts(g);
     if (g.error.isEmpty())
         genMonitor(*this, anchor, &g.error);
+    if (g.error.isEmpty())
+        genConfig(*this, facts, anchor, &g.error);
     genCatalog(g);
     generateOperations(*this, anchor);
     if (!g.error.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "ispserver.h"
 
+#include "ispconfig.h"
 #include "ispops.h"
-
 #include "ispsql.h"
 #include "selecttext.h"
 
@@ -147,6 +147,14 @@ IspResult IspServer::runCommand(const QString &text, const QString &admin, Outpu
 
 IspResult IspServer::runOneCommand(const QString &text, const QString &admin, OutputForm form)
 {
+    if (startsWithWord(text, "select") && form == OutputForm::List) {
+        m_sql->now = nowLocked();
+        logCommand(admin, text);
+        IspResult r = listSelect(m_db.handle(), text.trimmed());
+        r.rows.prepend({QString()});
+        r.rows.prepend({QStringLiteral("800 ANS8000I Server command: '%1'").arg(text.trimmed())});
+        return r;
+    }
     if (startsWithWord(text, "select")) {
         const IspResult r = selectLocked(text.trimmed(), admin);
         return form == OutputForm::Text ? selectAsText(text, r) : r;

@@ -304,7 +304,8 @@ TEST_F(CmdRun, PasswordsInCommandsNeverReachTheLogWindow)
     } cases[] = {
         {"upd serv OTHER hla=10.0.0.9 pa=nodepw serverpa=srvpw",
          "upd serv OTHER hla=10.0.0.9 pa=***** serverpa=*****"},
-        {"def serv OTHER serverpa='srv pw' hla=10.0.0.9", "def serv OTHER serverpa=***** hla=10.0.0.9"},
+        // STA1 is defined already, so the server refuses it.
+        {"def serv STA1 serverpa='srv pw' hla=10.0.0.9", "def serv STA1 serverpa=***** hla=10.0.0.9"},
         {"reg admin admin adminpw forcep=No", "reg admin admin ***** forcep=No"},
         {"upd admin nobody newpw", "upd admin nobody *****"},
     };

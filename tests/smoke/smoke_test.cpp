@@ -203,8 +203,8 @@ public:
         expectdialogs(recipe);
         QPointer<Tjform> w;
         if (m_cls.numbered) {
-            w = openwindow(m_cls.name, recipenumber(m_cls), m_all ? QString::fromUtf16(kAllServers) : recipe.server,
-                           m_all ? -2 : -1);
+            w = openwindow(m_cls.name, recipenumber(m_cls),
+                           m_all ? QString::fromUtf16(kAllServers) : recipe.server, m_all ? -2 : -1);
         } else {
             w = recipe.open(nav.get());
             if (w)

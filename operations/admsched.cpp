@@ -1,0 +1,420 @@
+#include "operations/admsched.h"
+
+#include "core/cmdrun.h"
+#include "core/registry.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "platform/uiport.h"
+#include "wire/quoting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace korv {
+
+namespace {
+// The enhanced day boxes in the order their values are sent.
+const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu",
+                                 "dowwed", "dowth", "dowfr", "dowsa", "dowsu"};
+const char *const kDayValues[] = {"any", "weekd", "weeke", "mo", "tu", "we", "th", "fr", "sa", "su"};
+const char *const kDayWords[] = {"ANY", "WD", "WE", "MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+} // namespace
+
+QString commanddate(const QString &isodate)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString t = isodate.trimmed();
+    if (!iso.match(t).hasMatch())
+        return isodate;
+    return t.mid(5, 2) + u'/' + t.mid(8, 2) + u'/' + t.left(4);
+}
+
+QStringList enhanceddayboxes(const QString &dayofweek)
+{
+    const QString d = dayofweek.trimmed().toUpper();
+    QStringList out;
+    for (int i = 0; i < 3; ++i)
+        if (d == QLatin1String(kDayWords[i]))
+            out.append(QLatin1String(kDayBoxes[i]));
+    for (int i = 3; i < 10; ++i)
+        if (d.contains(QLatin1String(kDayWords[i])))
+            out.append(QLatin1String(kDayBoxes[i]));
+    return out;
+}
+
+QString enhanceddays(const QStringList &checkedboxes)
+{
+    QStringList out;
+    for (int i = 0; i < 10; ++i)
+        if (checkedboxes.contains(QLatin1String(kDayBoxes[i])))
+            out.append(QLatin1String(kDayValues[i]));
+    return out.join(u',');
+}
+
+} // namespace korv
+
+// --- the window ---------------------------------------------------------------------------------
+
+Tadmsched53_f::Tadmsched53_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjtform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("admsched53_f"));
+    setWindowTitle(QStringLiteral("Administrative schedules"));
+    capsave = windowTitle();
+    using korv::ListAction;
+    // clang-format off
+    list = new korv::ListBlock(this,
+        {{QStringLiteral("Server"), 80},
+         {QStringLiteral("Name"), 110, -1001, QStringLiteral("schedule_name")},
+         {QStringLiteral("Description"), 180, -201, QStringLiteral("description")},
+         {QStringLiteral("Command"), 200, -201, QStringLiteral("command")},
+         {QStringLiteral("Start time"), 70, -201, QStringLiteral("starttime")},
+         {QStringLiteral("Active"), 0, -101, QStringLiteral("active")},
+         {QStringLiteral("Style"), 0, -101, QStringLiteral("sched_style")},
+         {QStringLiteral("Period"), 0, -201, QStringLiteral("period")},
+         {QStringLiteral("Period unit"), 0, -101, QStringLiteral("perunits")},
+         {QStringLiteral("Day of week"), 0, -101, QStringLiteral("dayofweek")},
+         {QStringLiteral("Month"), 0, -101, QStringLiteral("enh_month")},
+         {QStringLiteral("Day of month"), 0, -201, QStringLiteral("dayofmonth")},
+         {QStringLiteral("Week of month"), 0, -101, QStringLiteral("weekofmonth")},
+         {QStringLiteral("Profile"), 0, -1, QStringLiteral("profile")},
+         {QStringLiteral("Start date"), 80, -21, QStringLiteral("startdate")}},
+        {ListAction(QStringLiteral("Copy schedule"), QStringLiteral("copysched"), 0, 0, {}, [this] { copyClick(); }),
+         ListAction(QStringLiteral("Define  new schedule"), QStringLiteral("defsched"), 0, -1, {}, [this] { defineClick(); }),
+         ListAction(QStringLiteral("Delete schedule"), QStringLiteral("delsched"), 0, 0, {}, [this] { deleteClick(); }),
+         ListAction(QStringLiteral("Execute command now"), QStringLiteral("execnow"), 0, 1, {}, [this] { executeClick(); }),
+         ListAction(QStringLiteral("Set to active"), QStringLiteral("setactive"), 0, 1, {}, [this] { setactive(true); }),
+         ListAction(QStringLiteral("Set to inactive"), QStringLiteral("setinactive"), 0, 1, {}, [this] { setactive(false); }),
+         ListAction(QStringLiteral("Update schedule"), QStringLiteral("updsched"), 0, 0, {}, [this] {
+             if (!schedule().isEmpty()) {
+                 rundialog(new Tupdschedadm53_f(this), schedule());
+                 updatecontent();
+             }
+         }),
+         {},
+         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
+        {}, true);
+    // clang-format on
+    Loaded();
+}
+
+void Tadmsched53_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    list->select(scope, QStringLiteral(" from admin_schedules"));
+    list->show();
+}
+
+QString Tadmsched53_f::schedule() const
+{
+    return list->hg->rowcount() > 0 ? list->hg->cell(1) : QString();
+}
+
+void Tadmsched53_f::copyClick()
+{
+    if (schedule().isEmpty())
+        return;
+    rundialog(new Tadmsched_cop_f(this), schedule());
+    updatecontent();
+}
+
+void Tadmsched53_f::defineClick()
+{
+    rundialog(new Tdefschedadm53_f(this));
+    updatecontent();
+}
+
+void Tadmsched53_f::deleteClick()
+{
+    const QString name = schedule();
+    if (name.isEmpty() ||
+        !askyesno(QStringLiteral("Are you sure you want to delete ") + name + QStringLiteral(" ?")))
+        return;
+    const bool ok = myperformcmd(QStringLiteral("del sch ") + name + QStringLiteral(" t=a"), QString());
+    updatecontent();
+    if (ok)
+        list->status->setText(name + QStringLiteral(" has been deleted"));
+}
+
+void Tadmsched53_f::executeClick()
+{
+    if (list->hg->docommand(QStringLiteral("%s"), 3, -1))
+        list->status->setText(QStringLiteral("Command has been started"));
+}
+
+void Tadmsched53_f::setactive(bool active)
+{
+    const QString ask =
+        active ? QStringLiteral("Are you sure you want to set this/these schedule(s) to active ?")
+               : QStringLiteral("Are you sure you want to set this/these schedule(s) to inactive ?");
+    if (!askyesno(ask))
+        return;
+    const QString cmd =
+        QStringLiteral("upd sch \\\"%s\\\" t=a active=") + QLatin1String(active ? "yes" : "no");
+    // Rebuilt when the last command has ended, so that the list shows their outcome.
+    list->hg->docommand(cmd, 1, -1, [this] { updatecontent(); });
+}
+
+// --- define and update ------------------------------------------------------------------------
+
+namespace {
+using enum korv::Ctl;
+
+// clang-format off
+const korv::DialogControl kSchedControls[] = {
+    {.name = "schedname", .label = "New schedule name :", .maxlen = 30, .help = "#204014"},
+    {.name = "desc", .label = "Description :", .ctlno = 2, .tag = 1, .maxlen = 255, .help = "#204001"},
+    {.name = "cmd", .label = "Command :", .maxlen = 255, .help = "#205001"},
+    {.name = "active", .label = "Active :", .kind = List, .items = "YES|NO", .deflt = "YES", .help = "#205002"},
+    {.name = "pri", .label = "Priority :", .kind = List, .items = "1|2|3|4|5|6|7|8|9|10", .deflt = "5", .help = "#204005"},
+    {.name = "startd", .label = "Start date :", .maxlen = 10, .help = "#204006"},
+    {.name = "startt", .label = "Start time :", .maxlen = 8, .help = "#204007"},
+    {.name = "dur", .label = "Duration :", .deflt = "1", .maxlen = 5, .help = "#204008"},
+    {.name = "duru", .label = "Duration units :", .kind = List, .items = "MINUTES|HOURS|DAYS|INDEFINITE", .deflt = "HOURS", .help = "#204009"},
+    {.name = "exp", .label = "Expiration :", .maxlen = 10, .help = "#204019"},
+    {.name = "maxruntime", .label = "Max. run time:", .ctlno = 1, .vers = 713, .deflt = "0", .maxlen = 5, .help = "#204021"},
+    {.name = "per", .label = "Period :", .deflt = "1", .maxlen = 5, .page = 1, .help = "#204010"},
+    {.name = "peru", .label = "Period units :", .kind = List, .items = "HOURS|DAYS|WEEKS|MONTHS|YEARS|ONETIME", .deflt = "DAYS", .page = 1, .help = "#204011"},
+    {.name = "day", .label = "Day of week :", .kind = List, .items = "Any|Weekday|Weekend|Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday", .deflt = "Any", .page = 1, .help = "#204012"},
+    {.name = "dayofm", .label = "Day of month :", .maxlen = 20, .page = 2, .help = "#204016"},
+    {.name = "month", .label = "Month :", .maxlen = 40, .page = 2, .help = "#204017"},
+    {.name = "week", .label = "Week of month :", .maxlen = 20, .page = 2, .help = "#204018"},
+    {.name = "dowany", .label = "Any", .kind = Check, .deflt = "1", .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowwd", .label = "Weekday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowwe", .label = "Weekend", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowmo", .label = "Monday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowtu", .label = "Tuesday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowwed", .label = "Wednesday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowth", .label = "Thursday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowfr", .label = "Friday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowsa", .label = "Saturday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+    {.name = "dowsu", .label = "Sunday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
+};
+// clang-format on
+
+const korv::DialogSpec kDefSchedSpec{.caption = "Define new administrative schedule",
+                                     .controls = kSchedControls,
+                                     .pages = "General|Classic style|Enhanced style"};
+const korv::DialogSpec kUpdSchedSpec{.caption = "Administrative schedule edit",
+                                     .controls = kSchedControls,
+                                     .pages = "General|Classic style|Enhanced style"};
+
+void setitem(QComboBox *combo, const QString &value)
+{
+    combo->setCurrentIndex(combo->findText(value.trimmed(), Qt::MatchFixedString));
+}
+} // namespace
+
+Tdefschedadm53_f::Tdefschedadm53_f(QWidget *owner, bool update)
+    : Tblockform(owner, update ? kUpdSchedSpec : kDefSchedSpec)
+    , m_update(update)
+{
+    setObjectName(update ? QStringLiteral("updschedadm53_f") : QStringLiteral("defschedadm53_f"));
+    // The style sent is that of the style page last in front.
+    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index > 0)
+            m_stylepage = index;
+    });
+}
+
+bool Tdefschedadm53_f::enhanced() const
+{
+    return m_stylepage == 2;
+}
+
+void Tdefschedadm53_f::filled()
+{
+    if (!m_update)
+        return;
+    edit("schedname")->setText(mydata);
+    edit("schedname")->setEnabled(false);
+    for (const char *name : {"active", "pri", "duru"})
+        combo(name)->setCurrentIndex(-1);
+    const korv::Quoted lit = korv::sqlstring(u"Schedule name", mydata);
+    if (!lit) {
+        plat::showMessage(QStringLiteral("Error"), lit.error);
+        currentunread();
+        return;
+    }
+    initfill(QStringLiteral("-displ=list q sch ") + mydata + QStringLiteral(" t=a f=d"));
+    const bool maxrun = checkvers(713);
+    if (!selectcurrent(
+            QStringLiteral("select description,command,active,priority,startdate,starttime,duration,"
+                           "durunits,dayofweek,sched_style,perunits,period,dayofmonth,enh_month,"
+                           "weekofmonth,expiration") +
+            (maxrun ? QStringLiteral(",maxruntime") : QString()) +
+            QStringLiteral(" from admin_schedules where schedule_name=") + lit.text))
+        return;
+    auto cell = [this](int c) { return datagrid->cell(c, 0); };
+    m_descshown = cell(0);
+    edit("desc")->setText(cell(0));
+    edit("cmd")->setText(cell(1));
+    setitem(combo("active"), cell(2).toUpper());
+    setitem(combo("pri"), cell(3));
+    edit("startd")->setText(korv::commanddate(cell(4)));
+    edit("startt")->setText(cell(5));
+    edit("dur")->setText(cell(6));
+    setitem(combo("duru"), cell(7).toUpper());
+    edit("exp")->setText(cell(15).isEmpty() ? QString() : korv::commanddate(cell(15)));
+    if (maxrun)
+        edit("maxruntime")->setText(cell(16));
+    if (cell(9).toUpper().startsWith(u'C')) {
+        setitem(combo("day"), cell(8).toUpper());
+        pages->setCurrentIndex(1);
+    } else {
+        const QStringList boxes = korv::enhanceddayboxes(cell(8));
+        for (const QCheckBox *box : findChildren<QCheckBox *>())
+            if (box->objectName().startsWith(QLatin1String("dow")))
+                check(box->objectName().toLatin1().constData())
+                    ->setChecked(boxes.contains(box->objectName()));
+        pages->setCurrentIndex(2);
+    }
+    m_stylepage = pages->currentIndex();
+    pages->setCurrentIndex(0);
+    setitem(combo("peru"), cell(10).toUpper());
+    edit("per")->setText(cell(11));
+    edit("dayofm")->setText(cell(12));
+    edit("month")->setText(cell(13));
+    edit("week")->setText(cell(14));
+}
+
+QString Tdefschedadm53_f::buildcommand()
+{
+    const QString typed = m_update ? mydata : edit("schedname")->text();
+    const korv::Quoted name = korv::ispname(u"Schedule name", typed);
+    if (!name) {
+        plat::showMessage(QStringLiteral("Error"), name.error);
+        return {};
+    }
+    QString out = (m_update ? QStringLiteral("upd sch ") : QStringLiteral("def sch ")) + name.text +
+                  QStringLiteral(" t=a");
+    bool refused = false;
+    auto add = [&](const char *ctl) {
+        const std::optional<QString> p = addparm(control(ctl), true);
+        if (!p)
+            refused = true;
+        else
+            out += *p;
+    };
+    // An update sends the description only when there is one, or when the user emptied it.
+    if (!m_update || !edit("desc")->text().trimmed().isEmpty())
+        add("desc");
+    else if (!m_descshown.isEmpty())
+        out += QStringLiteral(" desc=''");
+    if (const std::optional<QString> c = addparm2(control("cmd")))
+        out += *c;
+    else
+        refused = true;
+    for (const char *ctl : {"active", "pri", "startd", "startt", "dur", "duru", "exp"})
+        add(ctl);
+    if (checkvers(713))
+        add("maxruntime");
+    if (!enhanced()) {
+        for (const char *ctl : {"per", "peru", "day"})
+            add(ctl);
+        out += QStringLiteral(" schedstyle=c");
+    } else {
+        for (const char *ctl : {"dayofm", "month", "week"})
+            add(ctl);
+        QStringList checked;
+        for (const QCheckBox *box : findChildren<QCheckBox *>())
+            if (box->isChecked())
+                checked.append(box->objectName());
+        const QString days = korv::enhanceddays(checked);
+        if (!days.isEmpty())
+            out += QStringLiteral(" day=") + days;
+        out += QStringLiteral(" schedstyle=e");
+    }
+    return refused ? QString() : out;
+}
+
+void Tdefschedadm53_f::okbutClick()
+{
+    if (running() || !currentread())
+        return;
+    const QString cmd = buildcommand();
+    if (!cmd.isEmpty() && performfcmd(cmd, QString(), mytcol, mytserv))
+        accept();
+}
+
+// --- copy -----------------------------------------------------------------------------------
+
+namespace {
+// clang-format off
+const korv::DialogControl kCopyControls[] = {
+    {.name = "cursched", .label = "Current schedule name :", .help = "#215001"},
+    {.name = "newsched", .label = "New schedule name :", .maxlen = 30, .help = "#215002"},
+    {.name = "rep", .label = "Replace :", .kind = List, .items = "No|Yes", .deflt = "No", .help = "#215003"},
+};
+// clang-format on
+const korv::DialogSpec kCopySpec{.caption = "Copy an administrative schedule", .controls = kCopyControls};
+} // namespace
+
+Tadmsched_cop_f::Tadmsched_cop_f(QWidget *owner)
+    : Tblockform(owner, kCopySpec)
+{
+    setObjectName(QStringLiteral("admsched_cop_f"));
+}
+
+void Tadmsched_cop_f::filled()
+{
+    edit("cursched")->setText(mydata);
+    edit("cursched")->setEnabled(false);
+}
+
+void Tadmsched_cop_f::okbutClick()
+{
+    const korv::Quoted target = korv::ispname(u"New schedule name", edit("newsched")->text());
+    if (!target) {
+        plat::showMessage(QStringLiteral("Error"), target.error);
+        return;
+    }
+    const std::optional<QString> rep = addparm(control("rep"), true);
+    if (rep)
+        runcommand(QStringLiteral("copy sch ") + mydata + u' ' + target.text + QStringLiteral(" t=a") + *rep);
+}
+
+namespace korv {
+
+void registeradmsched()
+{
+    SmokeRecipe window;
+    window.win = Tadmsched53_f::kWinnum;
+    registerwindow(
+        {QStringLiteral("Tadmsched53_f"),
+         [](QWidget *owner, bool crosscap, int win) { return new Tadmsched53_f(owner, crosscap, win); }, true,
+         window});
+    SmokeRecipe def;
+    def.ownerwin = Tadmsched53_f::kWinnum;
+    def.values = {{QStringLiteral("schedname"), QStringLiteral("SMOKE_SCHED")},
+                  {QStringLiteral("desc"), QStringLiteral("Smoke schedule")},
+                  {QStringLiteral("cmd"), QStringLiteral("q status")},
+                  {QStringLiteral("startt"), QStringLiteral("05:00")}};
+    registerdialog({QStringLiteral("Tdefschedadm53_f"),
+                    [](QWidget *owner) { return new Tdefschedadm53_f(owner); },
+                    {},
+                    def});
+    SmokeRecipe upd;
+    upd.ownerwin = Tadmsched53_f::kWinnum;
+    upd.t1 = QStringLiteral("AUDITLIC");
+    upd.values = {{QStringLiteral("desc"), QStringLiteral("Licence audit")}};
+    registerdialog({QStringLiteral("Tupdschedadm53_f"),
+                    [](QWidget *owner) { return new Tupdschedadm53_f(owner); },
+                    {},
+                    upd});
+    SmokeRecipe cop;
+    cop.ownerwin = Tadmsched53_f::kWinnum;
+    cop.t1 = QStringLiteral("DBBACKUP");
+    cop.values = {{QStringLiteral("newsched"), QStringLiteral("DBBACKUP2")}};
+    registerdialog({QStringLiteral("Tadmsched_cop_f"),
+                    [](QWidget *owner) { return new Tadmsched_cop_f(owner); },
+                    {},
+                    cop});
+}
+
+} // namespace korv

@@ -1,0 +1,91 @@
+#pragma once
+// Window 109, "Administrative schedules": the administrative schedules of one server or of
+// many, with the define, update and copy dialogs for both schedule styles.
+
+#include "core/dialogblock.h"
+#include "display/jtform.h"
+
+#include <QStringList>
+
+namespace korv {
+class ListBlock;
+
+// A date of a select (yyyy-mm-dd) as commands take it (mm/dd/yyyy); any other text unchanged.
+QString commanddate(const QString &isodate);
+// The day boxes of the enhanced page ("dowany", "dowwd", ..., "dowsu") a stored day of week
+// checks: "ANY", "WD" and "WE" alone, the days when it lists them ("MON,WED,FRI").
+QStringList enhanceddayboxes(const QString &dayofweek);
+// The day parameter value of the checked boxes, in the order any, weekd, weeke, mo ... su.
+QString enhanceddays(const QStringList &checkedboxes);
+
+void registeradmsched();
+} // namespace korv
+
+class Tadmsched53_f : public Tjtform
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWinnum = 109;
+
+    Tadmsched53_f(QWidget *owner, bool crosscap = true, int winnum = kWinnum);
+
+    korv::ListBlock *list = nullptr;
+
+    void buildcontent() override;
+    QString schedule() const;
+
+    void copyClick();
+    void defineClick();
+    void deleteClick();
+    void executeClick();
+    // Sets the selected schedules active or inactive; the list is rebuilt once the commands
+    // have ended.
+    void setactive(bool active);
+};
+
+// "Define new administrative schedule" and, with update, "Administrative schedule edit".
+class Tdefschedadm53_f : public Tblockform
+{
+    Q_OBJECT
+
+public:
+    explicit Tdefschedadm53_f(QWidget *owner, bool update = false);
+
+    // The enhanced page is the style sent.
+    bool enhanced() const;
+    // The define or update command; empty (the user told) when a value was refused.
+    QString buildcommand();
+    void okbutClick() override;
+
+protected:
+    void filled() override;
+
+private:
+    bool m_update;
+    int m_stylepage = 1;
+    QString m_descshown;
+};
+
+class Tupdschedadm53_f : public Tdefschedadm53_f
+{
+    Q_OBJECT
+
+public:
+    explicit Tupdschedadm53_f(QWidget *owner)
+        : Tdefschedadm53_f(owner, true)
+    {}
+};
+
+// "Copy an administrative schedule".
+class Tadmsched_cop_f : public Tblockform
+{
+    Q_OBJECT
+
+public:
+    explicit Tadmsched_cop_f(QWidget *owner);
+    void okbutClick() override;
+
+protected:
+    void filled() override;
+};

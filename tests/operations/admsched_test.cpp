@@ -1,0 +1,116 @@
+// The administrative schedules dialogs against the simulated collector: the command text of
+// each style compared with the documented examples, the update dialog reading an enhanced
+// schedule back, an emptied description cleared, and the maximum run time gated by version.
+#include "operations/admsched.h"
+#include "tests/operations/opsdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+
+TEST(AdmSchedText, DatesAndDays)
+{
+    EXPECT_EQ(korv::commanddate(QStringLiteral("2019-03-07")), QStringLiteral("03/07/2019"));
+    EXPECT_EQ(korv::commanddate(QString()), QString());
+    EXPECT_EQ(korv::commanddate(QStringLiteral("03/07/2019")), QStringLiteral("03/07/2019"));
+    EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("MON,WED,FRI")),
+              QStringList({"dowmo", "dowwed", "dowfr"}));
+    EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("any")), QStringList({"dowany"}));
+    EXPECT_EQ(korv::enhanceddayboxes(QStringLiteral("WD")), QStringList({"dowwd"}));
+    EXPECT_EQ(korv::enhanceddays({"dowsu", "dowmo", "dowwe", "dowwed"}), QStringLiteral("weeke,mo,we,su"));
+    EXPECT_EQ(korv::enhanceddays({}), QString());
+}
+
+struct AdmSched : testsupport::OpsDialog<Tdefschedadm53_f>
+{
+    QStringList row(const QString &name, const char *cols)
+    {
+        const sim::IspResult r = isp(QStringLiteral("select %1 from admin_schedules where schedule_name='%2'")
+                                         .arg(QLatin1String(cols), name));
+        return r.rows.value(0);
+    }
+};
+
+TEST_F(AdmSched, DefineEachStyle)
+{
+    struct Case
+    {
+        int vers;
+        bool enhanced;
+        const char *name, *cmd, *command;
+    };
+    const Case cases[] = {
+        {810, false, "NIGHTLY", "audit lic",
+         "def sch NIGHTLY t=a desc='Nightly audit' cmd=\"audit lic\" active=YES pri=5 startt='05:00' dur='1' "
+         "duru=HOURS maxruntime='0' per='1' peru=DAYS day=Any schedstyle=c"},
+        {712, true, "MIDWEEK", "q db>dbout",
+         "def sch MIDWEEK t=a desc='Nightly audit' cmd=\"q db\\>dbout\" active=YES pri=5 startt='05:00' "
+         "dur='1' "
+         "duru=HOURS dayofm='1' day=mo,we schedstyle=e"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setversion(c.vers);
+        open(new Tdefschedadm53_f(nullptr));
+        EXPECT_EQ(dlg->control("maxruntime")->isEnabled(), c.vers >= 713);
+        dlg->edit("schedname")->setText(QLatin1String(c.name));
+        dlg->edit("desc")->setText(QStringLiteral("Nightly audit"));
+        dlg->edit("cmd")->setText(QLatin1String(c.cmd));
+        dlg->edit("startt")->setText(QStringLiteral("05:00"));
+        if (c.enhanced) {
+            dlg->pages->setCurrentIndex(2);
+            dlg->edit("dayofm")->setText(QStringLiteral("1"));
+            dlg->check("dowany")->setChecked(false);
+            dlg->check("dowmo")->setChecked(true);
+            dlg->check("dowwed")->setChecked(true);
+            dlg->pages->setCurrentIndex(0); // the style stays that of the last style page
+        }
+        EXPECT_EQ(dlg->buildcommand().toStdString(), c.command);
+        dlg->okbutClick();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(rec->requests().last().key, QStringLiteral("F"));
+        EXPECT_EQ(row(QLatin1String(c.name), "sched_style,command"),
+                  QStringList({c.enhanced ? "Enhanced" : "Classic", c.cmd}));
+        delete dlg;
+    }
+}
+
+TEST_F(AdmSched, UpdateReadsTheEnhancedScheduleAndClearsAnEmptiedDescription)
+{
+    open(new Tupdschedadm53_f(nullptr), QStringLiteral("AUDITLIC"));
+    EXPECT_EQ(dlg->edit("startd")->text(), QStringLiteral("03/07/2019"));
+    EXPECT_TRUE(dlg->enhanced());
+    EXPECT_FALSE(dlg->check("dowany")->isChecked());
+    for (const char *box : {"dowmo", "dowwed", "dowfr"})
+        EXPECT_TRUE(dlg->check(box)->isChecked()) << box;
+    EXPECT_FALSE(dlg->check("dowtu")->isChecked());
+    EXPECT_EQ(dlg->combo("active")->currentText(), QStringLiteral("YES"));
+    dlg->edit("desc")->clear();
+    const QString cmd = dlg->buildcommand();
+    EXPECT_TRUE(cmd.startsWith(QStringLiteral("upd sch AUDITLIC t=a desc='' cmd=\"audit lic\"")))
+        << cmd.toStdString();
+    EXPECT_TRUE(cmd.endsWith(QStringLiteral(" day=mo,we,fr schedstyle=e"))) << cmd.toStdString();
+    dlg->okbutClick();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(row(QStringLiteral("AUDITLIC"), "description"), QStringList({""}));
+}
+
+TEST_F(AdmSched, CopyRefusesATypedNameWithABlank)
+{
+    auto *cop = new Tadmsched_cop_f(nullptr);
+    QPointer<Tadmsched_cop_f> guard(cop);
+    ASSERT_TRUE(cop->begindialog(QStringLiteral("DBBACKUP")));
+    cop->show();
+    ASSERT_TRUE(testsupport::spinUntil([cop] { return cop->formshown(); }));
+    cop->edit("newsched")->setText(QStringLiteral("DB COPY"));
+    ui->answer(plat::Answer::Ok);
+    cop->okbutClick();
+    EXPECT_TRUE(rec->commands().isEmpty());
+    cop->edit("newsched")->setText(QStringLiteral("DBCOPY"));
+    cop->okbutClick();
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("copy sch DBBACKUP DBCOPY t=a rep=No"));
+    EXPECT_EQ(row(QStringLiteral("DBCOPY"), "command"), QStringList({"backup db devclass=DBBACK type=full"}));
+    delete guard;
+}

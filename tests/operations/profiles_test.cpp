@@ -1,0 +1,81 @@
+// The profiles window against the simulated collector: associations added and deleted by their
+// type's parameter, a subscription defined, and lock and unlock telling only what the server
+// answered.
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "operations/profiles.h"
+#include "tests/operations/opsdialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+TEST(Profiles, AssociationTypeGivesTheParameter)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"ADMINISTRATOR", "adm"}, {"DOMAIN", "do"},           {"ADMIN_SCHEDULE", "adsch"}, {"SCRIPT", "scr"},
+        {"OPTIONSET", "clo"},     {"SERVERGROUP", "serverg"}, {"SERVER", "serv"},          {"NODE", ""},
+    };
+    for (const auto &[type, param] : cases)
+        EXPECT_EQ(korv::assocparameter(QLatin1String(type)), QLatin1String(param)) << type;
+}
+
+struct ProfilesWindow : testsupport::OpsDialog<Tdefprofile_f>
+{
+    std::unique_ptr<Tprofiles_f> w;
+
+    void TearDown() override
+    {
+        w.reset();
+        OpsDialog::TearDown();
+    }
+    QStringList column(korv::ListBlock *b, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < b->hg->rowcount(); ++r)
+            out.append(b->hg->cellat(col, r));
+        return out;
+    }
+};
+
+TEST_F(ProfilesWindow, AssociationsSubscriptionsAndLocks)
+{
+    w = std::make_unique<Tprofiles_f>(nullptr);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    EXPECT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    EXPECT_EQ(w->assoclab->text(), QStringLiteral("Associations of ADMIN_PROF"));
+    EXPECT_EQ(column(w->hgassoc, 1), QStringList({"ADMIN", "DBBACKUP", "Q_STATUS", "*"}));
+    EXPECT_EQ(column(w->hgsub, 0), QStringList({"REMOTE1"}));
+
+    EXPECT_TRUE(w->addassoc(4, QStringLiteral("DAILY_MAINT,Q_FULL_VOLS")));
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("def profassoc ADMIN_PROF scr=DAILY_MAINT,Q_FULL_VOLS"));
+    EXPECT_EQ(w->hgassoc->hg->rowcount(), 6);
+    w->hgassoc->hg->selectrow(w->hgassoc->hg->locaterow(1, QStringLiteral("*")));
+    EXPECT_TRUE(w->deleteassoc());
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("del profassoc ADMIN_PROF serv=*"));
+    EXPECT_EQ(w->hgassoc->hg->rowcount(), 5);
+
+    EXPECT_TRUE(w->lock(true));
+    EXPECT_EQ(w->hgprof->status->text(), QStringLiteral("ADMIN_PROF has been locked for 60 minutes"));
+    EXPECT_FALSE(w->lock(true)); // already locked: the server refuses
+    EXPECT_FALSE(w->hgprof->status->text().contains(QStringLiteral("locked")));
+    EXPECT_TRUE(w->lock(false));
+    EXPECT_EQ(w->hgprof->status->text(), QStringLiteral("ADMIN_PROF has been unlocked"));
+
+    EXPECT_TRUE(w->definesubscription());
+    EXPECT_TRUE(rec->commands().last().startsWith(QStringLiteral("def subscrip ADMIN_PROF serv=")));
+    EXPECT_EQ(w->hgsub->hg->rowcount(), 2);
+}
+
+TEST_F(ProfilesWindow, DefineProfileQuotesItsDescription)
+{
+    open(new Tdefprofile_f(nullptr));
+    dlg->edit("profname")->setText(QStringLiteral("NEW PROF"));
+    ui->answer(plat::Answer::Ok);
+    dlg->okbutClick();
+    EXPECT_TRUE(rec->commands().isEmpty());
+    dlg->edit("profname")->setText(QStringLiteral("NEWPROF"));
+    dlg->edit("desc")->setText(QStringLiteral("It's new"));
+    dlg->okbutClick();
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("def profi NEWPROF desc=\\\"It's new\\\""));
+}
