@@ -2,7 +2,7 @@
 
 #include "core/request.h"
 #include "display/detrules.h"
-#include "display/headgrid.h"
+#include "display/headgrid2.h"
 #include "display/jtform.h"
 #include "platform/cp1252.h"
 #include "platform/uiport.h"
@@ -277,11 +277,13 @@ Tdet_gendetailtext_f *det_gendetailtext_f()
     return shared(g_gendetailtext);
 }
 
-void showinfo(Theadgrid_f *frame, Tjtform *owner, int col)
+namespace {
+
+void showdetail(Theadgrid_f *frame, Tjtform *owner, int col, bool anycol)
 {
     if (!frame || !owner || col < 0 || frame->cell(col).isEmpty())
         return;
-    const korv::tdetrec *rule = korv::finddetrule(owner->winnum(), frame->tag, col, true);
+    const korv::tdetrec *rule = korv::finddetrule(owner->winnum(), frame->tag, col, anycol);
     if (!rule)
         return;
     const int tcol = owner->mytcol();
@@ -308,6 +310,18 @@ void showinfo(Theadgrid_f *frame, Tjtform *owner, int col)
         w->cmd = req.cmd;
         w->doactivate(tcol, tserv);
     }
+}
+
+} // namespace
+
+void showinfo(Theadgrid_f *frame, Tjtform *owner, int col)
+{
+    showdetail(frame, owner, col, true);
+}
+
+void showinfo2(Theadgrid2_f *frame, Tjtform *owner, int col)
+{
+    showdetail(frame, owner, col, false);
 }
 
 void showgendetail(const QString &title, const QString &command, const QString &server, bool asis,

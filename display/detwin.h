@@ -14,6 +14,7 @@
 class QPlainTextEdit;
 class QTableWidget;
 class Theadgrid_f;
+class Theadgrid2_f;
 class Tjtform;
 
 namespace korv {
@@ -98,6 +99,8 @@ Tdet_gendetailtext_f *det_gendetailtext_f();
 // The info click on column col of frame in window owner: the detail its rule names for the
 // selected row; nothing without a rule or with an empty cell.
 void showinfo(Theadgrid_f *frame, Tjtform *owner, int col);
+// The same for a tabbed frame: its rules name each column, none stands for any column.
+void showinfo2(Theadgrid2_f *frame, Tjtform *owner, int col);
 // The name/value window for any ISP command; asis puts each line whole in column 0.
 void showgendetail(const QString &title, const QString &command, const QString &server, bool asis,
                    int collector);

@@ -12,6 +12,7 @@
 //   korv::savehistory(parent, format, points, chart)                    - the history saves 0..4
 //   korv::writesemicolontext / korv::writeworkbook                      - rows of values
 
+#include "display/histseries.h"
 #include "wire/datepattern.h"
 
 #include <QSize>
@@ -112,11 +113,6 @@ void savegraph(QWidget *parent, const Paintable &chart);
 
 // --- history charts -------------------------------------------------------------------------
 
-struct HistoryPoint
-{
-    double date = 0; // TDateTime
-    double value = 0;
-};
 // Points 0..count-1 of a ring (point 0 the newest).
 std::vector<HistoryPoint> historypoints(const ttrans365 &points);
 // Two lines: the dates in the short date format, then the values with two decimals.

@@ -1,6 +1,7 @@
 #include "display/histdisp.h"
 
 #include "display/chart.h"
+#include "display/export.h"
 #include "platform/savefile.h"
 #include "platform/uiport.h"
 #include "wire/datepattern.h"
@@ -199,8 +200,7 @@ void Thistdisp_f::redraw()
 
 bool Thistdisp_f::canSave(int format)
 {
-    // The picture and workbook writers are wired in here once they exist.
-    return format == Text;
+    return format >= Bitmap && format <= Jpeg;
 }
 
 bool Thistdisp_f::savechart(int format, const QString &path, QString *error)
@@ -211,13 +211,16 @@ bool Thistdisp_f::savechart(int format, const QString &path, QString *error)
         return false;
     };
     switch (format) {
-    case Text:
-        return plat::saveFileAtomically(path, historytext(dat365, consolelocale()), error);
     case Bitmap:
+        return korv::savepicture(*mychart, korv::PictureFormat::Bmp, path, error);
     case Metafile:
+        return korv::savepicture(*mychart, korv::PictureFormat::Wmf, path, error);
+    case Text:
+        return korv::writesemicolontext(korv::historytext(korv::historypoints(dat365), consolelocale()), path, error);
     case Excel:
+        return korv::writeworkbook(korv::historyrows(korv::historypoints(dat365), consolelocale()), path, error);
     case Jpeg:
-        return fail(QStringLiteral("This file format is not available in this version"));
+        return korv::savepicture(*mychart, korv::PictureFormat::Jpeg, path, error);
     default:
         return fail(QStringLiteral("Unknown file format"));
     }

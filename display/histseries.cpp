@@ -174,18 +174,4 @@ ttrans365 historypoints(const HistorySeries &h)
     return out;
 }
 
-QByteArray historytext(const ttrans365 &points, const FormatLocale &loc)
-{
-    QStringList dates;
-    QStringList values;
-    for (int i = 0; i < points.count(); ++i) {
-        dates << formatdatetime(u"ddddd", points.dt(i), loc);
-        QString v = QString::number(points.dat(i), 'f', 2);
-        v.replace(u'.', loc.decimalseparator);
-        values << v;
-    }
-    return plat::cp1252::encode(dates.join(u';') + QStringLiteral("\r\n") + values.join(u';') +
-                                QStringLiteral("\r\n"));
-}
-
 } // namespace korv

@@ -73,8 +73,4 @@ ChartModel historychart(const HistorySeries &h, const QString &title, const Hist
 // The displayed points as a ttrans365 list: datpoi points, point 0 the newest.
 ttrans365 historypoints(const HistorySeries &h);
 
-// The semicolon-separated text of the points: the dates (short date format) of points 0 to
-// n - 1, then their values with two decimals, each line's items separated by ";".
-QByteArray historytext(const ttrans365 &points, const FormatLocale &loc);
-
 } // namespace korv

@@ -6,6 +6,7 @@
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "display/detwin.h"
+#include "display/headgrid2.h"
 #include "display/export.h"
 #include "display/exportsetup.h"
 #include "display/gridsource.h"
@@ -145,8 +146,12 @@ void Tjtform::Loaded()
             hg->initcols(winnum());
         // A click on an info icon opens the detail its rule gives for the selected row.
         for (Theadgrid_f *hg : hgframes)
-            connect(hg, &Theadgrid_f::infoclicked, this,
-                    [this, hg](int col, int) { showinfo(hg, this, col); });
+            connect(hg, &Theadgrid_f::infoclicked, this, [this, hg](int col, int) {
+                if (auto *tabbed = dynamic_cast<Theadgrid2_f *>(hg))
+                    showinfo2(tabbed, this, col);
+                else
+                    showinfo(hg, this, col);
+            });
     } else {
         head = findChild<QHeaderView *>(QStringLiteral("header"));
         grid = findChild<QTableView *>(QStringLiteral("localgrid"));

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -60,7 +62,7 @@ TEST_F(HistDisp, OptionsRedrawFromTheKeptRing)
     EXPECT_EQ(f.dat365.count(), 0); // seven days of March: no month left behind
 }
 
-TEST_F(HistDisp, SavesThePointsAsSemicolonTextAndOffersNoWriterItLacks)
+TEST_F(HistDisp, SavesThePointsInEachFormat)
 {
     Thistdisp_f f;
     f.fillmaxichart(ringof(3, {{2, day(2026, 3, 3), 3}, {1, day(2026, 3, 2), 2}, {0, day(2026, 3, 1), 1}}),
@@ -73,7 +75,7 @@ TEST_F(HistDisp, SavesThePointsAsSemicolonTextAndOffersNoWriterItLacks)
             asked = title + u'|' + filter + u'|' + suffix;
             return path;
         });
-    ASSERT_EQ(f.saveformat->currentIndex(), int(Thistdisp_f::Text));
+    f.saveformat->setCurrentIndex(Thistdisp_f::Text);
     EXPECT_EQ(f.saveformat->itemText(3), QStringLiteral("Excel (XLSX)"));
     f.savebutClick();
     EXPECT_EQ(asked, QStringLiteral("Save graphic to file...|Semicolon separated file (*.csv)|csv"));
@@ -93,11 +95,24 @@ TEST_F(HistDisp, SavesThePointsAsSemicolonTextAndOffersNoWriterItLacks)
 
     auto *items = qobject_cast<QStandardItemModel *>(f.saveformat->model());
     ASSERT_NE(items, nullptr);
-    for (int i : {0, 1, 3, 4})
-        EXPECT_FALSE(items->item(i)->isEnabled()) << i;
-    QString error;
-    EXPECT_FALSE(f.savechart(Thistdisp_f::Jpeg, dir.filePath(QStringLiteral("h.jpg")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    // Every other format writes its file through the shared export.
+    const struct
+    {
+        int format;
+        const char *name;
+    } others[] = {{Thistdisp_f::Bitmap, "h.bmp"},
+                  {Thistdisp_f::Metafile, "h.wmf"},
+                  {Thistdisp_f::Excel, "h.xlsx"},
+                  {Thistdisp_f::Jpeg, "h.jpg"}};
+    for (const auto &o : others) {
+        EXPECT_TRUE(items->item(o.format)->isEnabled()) << o.name;
+        const QString out = dir.filePath(QString::fromLatin1(o.name));
+        QString error;
+        EXPECT_TRUE(f.savechart(o.format, out, &error)) << o.name << " " << error.toStdString();
+        EXPECT_GT(QFileInfo(out).size(), 0) << o.name;
+    }
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("h.bmp"))).isNull());
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("h.jpg"))).isNull());
 }
 
 } // namespace
