@@ -250,7 +250,7 @@ IspResult runScript(CommandEnv &env, const ParsedCommand &cmd)
         if (line.trimmed().isEmpty())
             continue;
         const IspResult one = line.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)
-                                  ? runIspSelect(env.db.handle(), line.trimmed())
+                                  ? withNoMatchLine(runIspSelect(env.db.handle(), line.trimmed()))
                                   : CommandTable::standard().run(env, line);
         for (const QStringList &r : one.rows)
             out.rows.append({r.join(QLatin1Char(' '))});
@@ -792,7 +792,7 @@ IspResult listSelect(sqlite3 *db, const QString &text)
 {
     IspResult rows = runIspSelect(db, text);
     if (rows.rc != rc::ok)
-        return rows;
+        return withNoMatchLine(rows);
     QStringList names;
     sqlite3_stmt *st = nullptr;
     const QByteArray sql = rewriteIspSql(text).toUtf8();

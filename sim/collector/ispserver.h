@@ -4,8 +4,9 @@
 //
 // Replies are ISP return codes with rows of text cells (IspResult):
 // - runSelect(): one row per result row, one cell per column; nothing found gives return code 11
-//   and the single row "ANR2034E SELECT: No match found using this criteria."; a statement
-//   that cannot run gives return code 3 and one ANR29xx message row.
+//   and no rows (the ANR2034E line is screen text, not a row of the table); a statement that
+//   cannot run gives return code 3 and one ANR29xx message row. OutputForm::Text and List show
+//   the "ANR2034E SELECT: No match found using this criteria." line instead.
 // - runCommand(): see OutputForm (ispcmd.h). In short, for request kinds C, F and M
 //   (OutputForm::Table) a query answers one row per object with one cell per field, and every
 //   other command answers its output lines, one per row, in column 0 (ANR messages, help text).

@@ -795,10 +795,16 @@ IspResult runIspSelect(sqlite3 *db, const QString &text)
                          .arg(QString::fromUtf8(sqlite3_errmsg(db)))}};
     } else if (res.rows.isEmpty()) {
         res.rc = rc::notFound;
-        res.rows.append({QStringLiteral("ANR2034E SELECT: No match found using this criteria.")});
     }
     sqlite3_finalize(st);
     return res;
+}
+
+IspResult withNoMatchLine(IspResult r)
+{
+    if (r.rc == rc::notFound && r.rows.isEmpty())
+        r.rows.append({QStringLiteral("ANR2034E SELECT: No match found using this criteria.")});
+    return r;
 }
 
 } // namespace sim

@@ -2,8 +2,10 @@
 // ISP's SQL on SQLite: a token-level rewrite of the idioms SQLite lacks (labelled durations,
 // current timestamp registers, casts to DECIMAL and CHAR, FETCH FIRST), a set of registered
 // functions in ISP's manner (DAYS, HOUR, TIMESTAMP, CHAR, ...), and a runner that answers a
-// select the way an ISP server does: rows of text cells, return code 11 with ANR2034E when
+// select the way an ISP server does: rows of text cells, return code 11 and no rows when
 // nothing matches, return code 3 with an ANR29xx message for a statement it cannot run.
+// Output read as text (an administrative session's screen, a script's output) shows the
+// ANR2034E line for nothing found; a table of rows has no row for it.
 
 #include "ispresult.h"
 
@@ -31,5 +33,8 @@ QString rewriteIspSql(const QString &text);
 // functions registered. Only reading statements run; the simulator's own tables stay out of
 // sight.
 IspResult runIspSelect(sqlite3 *db, const QString &text);
+
+// The result as text output shows it: a select that found nothing gets the ANR2034E line.
+IspResult withNoMatchLine(IspResult r);
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "selecttext.h"
 
+#include "ispsql.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -44,7 +46,7 @@ QStringList headings(const QString &select)
 IspResult selectAsText(const QString &select, const IspResult &r)
 {
     if (r.rc != rc::ok || r.rows.isEmpty())
-        return r;
+        return withNoMatchLine(r);
     qsizetype cols = 0;
     for (const QStringList &row : r.rows)
         cols = std::max(cols, row.size());

@@ -67,7 +67,7 @@ TEST_F(PickLists, HeadRule)
 TEST_F(PickLists, AFailedRequestAddsNothing)
 {
     QStringList list{QStringLiteral("old")};
-    // No node in this domain: the server answers rc 11 with an ANR2034E row.
+    // No node in this domain: the server answers rc 11 and no rows.
     EXPECT_EQ(listnodes(list, QStringLiteral(" "), QStringLiteral("NOSUCHDOMAIN")), 0);
     EXPECT_EQ(list, QStringList{QStringLiteral(" ")});
     EXPECT_EQ(rec->requests().last().rc, 11);

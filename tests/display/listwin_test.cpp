@@ -46,6 +46,7 @@ public:
     int renames = 0;
     int edits = 0;
     bool clickinbuild = false;
+    QString where;
 
     NodesWindow()
         : Tjtform(nullptr, true, 31)
@@ -72,7 +73,7 @@ public:
         korv::BuildScope scope(*this);
         if (clickinbuild)
             list->button(QStringLiteral("editbut"))->click();
-        list->select(scope, QStringLiteral(" from nodes order by node_name"));
+        list->select(scope, QStringLiteral(" from nodes") + where + QStringLiteral(" order by node_name"));
         list->show();
     }
 };
@@ -204,6 +205,23 @@ TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndTheTimeStays)
     EXPECT_EQ(w.list->hg->rowcount(), all);
     EXPECT_TRUE(w.list->status->isHidden());
     EXPECT_NE(w.windowTitle(), first);
+}
+
+// A select that finds nothing answers return code 11 and no rows: an empty grid, no server
+// counted as failed, on one server and on all of them.
+TEST_F(ListWindow, ASelectWithoutRowsShowsNoRows)
+{
+    NodesWindow w;
+    w.where = QStringLiteral(" where node_name='NOSUCHNODE'");
+    w.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_EQ(rec->requests().last().rc, 11);
+    EXPECT_EQ(w.list->hg->rowcount(), 0);
+    EXPECT_TRUE(w.list->status->isHidden());
+
+    w.settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w.crossmode);
+    EXPECT_EQ(w.list->hg->rowcount(), 0);
+    EXPECT_TRUE(w.list->status->isHidden());
 }
 
 TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)

@@ -56,9 +56,9 @@ TEST(IspSqlRun, AnswersAsAnIspServer)
     auto server = testsupport::makeSimServer();
     ASSERT_TRUE(server);
     const QString admin = QStringLiteral("ADMIN");
+    // firstCell null: the table holds no row.
     const struct { const char *sql; int rc; const char *firstCell; } cases[] = {
-        {"select node_name from nodes where node_name='NOSUCHNODE'", 11,
-         "ANR2034E SELECT: No match found using this criteria."},
+        {"select node_name from nodes where node_name='NOSUCHNODE'", 11, nullptr},
         {"select * fromm nodes", 3, "ANR2904E"},
         {"select * from nodez", 3, "ANR2905E Unexpected SQL identifier token - 'NODEZ'."},
         {"select nodename from nodes", 3, "ANR2940E The reference 'NODENAME'"},
@@ -68,11 +68,15 @@ TEST(IspSqlRun, AnswersAsAnIspServer)
         {"select * from nodes where node_name in (delete from nodes)", 3, "ANR2904E"},
         {"select 1 from status; delete from nodes", 3, "ANR2904E"},
         // LIKE compares case-sensitively, as on ISP.
-        {"select node_name from nodes where node_name like 'win%'", 11, "ANR2034E"},
+        {"select node_name from nodes where node_name like 'win%'", 11, nullptr},
     };
     for (const auto &c : cases) {
         const IspResult r = server->runSelect(QString::fromLatin1(c.sql), admin);
         EXPECT_EQ(r.rc, c.rc) << c.sql;
+        if (!c.firstCell) {
+            EXPECT_TRUE(r.rows.isEmpty()) << c.sql << " -> " << qPrintable(r.rows.value(0).value(0));
+            continue;
+        }
         ASSERT_EQ(r.rows.size(), 1) << c.sql;
         EXPECT_TRUE(r.rows.first().first().startsWith(QLatin1String(c.firstCell)))
             << c.sql << " -> " << qPrintable(r.rows.first().first());
@@ -80,6 +84,33 @@ TEST(IspSqlRun, AnswersAsAnIspServer)
     // Nothing was deleted by the refused statements.
     EXPECT_EQ(server->runSelect(QStringLiteral("select count(*) from nodes"), admin).rows.value(0).value(0),
               QStringLiteral("9"));
+}
+
+// Nothing found is no row of a table, but a line of text output: an administrative session's
+// screen (text and list forms) and a script's output show ANR2034E.
+TEST(IspSqlRun, NothingFoundIsALineOnlyInTextOutput)
+{
+    auto server = testsupport::makeSimServer();
+    ASSERT_TRUE(server);
+    const QString admin = QStringLiteral("ADMIN");
+    const QString none = QStringLiteral("select node_name from nodes where node_name='NOSUCHNODE'");
+    const QString line = QStringLiteral("ANR2034E SELECT: No match found using this criteria.");
+
+    const IspResult table = server->runCommand(none, admin, OutputForm::Table);
+    EXPECT_EQ(table.rc, 11);
+    EXPECT_TRUE(table.rows.isEmpty());
+
+    for (const IspResult &r : {server->runCommand(none, admin, OutputForm::Text),
+                               server->runCommand(QStringLiteral("-displ=list ") + none, admin)}) {
+        EXPECT_EQ(r.rc, 11);
+        EXPECT_TRUE(r.lines().contains(line)) << qPrintable(r.lines().join(u'|'));
+    }
+
+    const QString define = QStringLiteral("def script NOROWS \"") + none + QStringLiteral("\"");
+    ASSERT_EQ(server->runCommand(define, admin).rc, 0);
+    const IspResult script = server->runCommand(QStringLiteral("run NOROWS"), admin, OutputForm::Text);
+    EXPECT_EQ(script.rc, 0);
+    EXPECT_TRUE(script.lines().contains(line)) << qPrintable(script.lines().join(u'|'));
 }
 
 TEST(IspSqlRun, DecimalColumnsKeepTheirScale)
