@@ -387,7 +387,6 @@ struct Printout
 {
     QStringList texts;
     QString family;
-    int pages = 0;
 };
 
 Printout printselected(Tmonitor_f *mon)
@@ -408,7 +407,6 @@ Printout printselected(Tmonitor_f *mon)
             return;
         poll.stop();
         const korv::PageEngine &e = korv::pageengine();
-        out.pages = e.lastpage;
         for (int n = 1; n <= e.lastpage; ++n)
             for (const korv::PageOp &op : e.pages[size_t(n)]->ops) {
                 if (const auto *f = std::get_if<korv::pageop::Font>(&op))
@@ -445,6 +443,8 @@ TEST_F(ConsoleSim, PrintsTheSelectedLinesOrTheNotepad)
     }
     Printout out = printselected(mon);
     EXPECT_EQ(out.family, QStringLiteral("Lucida console"));
+    ASSERT_FALSE(out.texts.isEmpty());
+    EXPECT_TRUE(selected.first().mid(1).startsWith(out.texts.first())) << "the marker is not printed";
     // Each selected message line, without its marker, in order; word wrapping only moves
     // the line's blanks.
     QString all = noblanks(out.texts.join(QString()));
