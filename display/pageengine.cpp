@@ -7,6 +7,7 @@
 #include "wire/datepattern.h"
 
 #include <QPrinter>
+#include <QStringList>
 
 #include <cmath>
 
@@ -76,6 +77,54 @@ void breakpage()
         throw BuildStopped{};
     beginpage();
     pagehead();
+}
+
+// The length of the longest part of text from `from` on that is at most width wide; at least one
+// character, so that every line takes something.
+qsizetype fitlength(const QString &text, qsizetype from, double width)
+{
+    qsizetype lo = 1;
+    qsizetype hi = text.size() - from;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (printcanvas->textwidth(text.mid(from, mid)) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+// text as lines of at most width in the current font: broken at the last blank that fits, or
+// inside a word that is wider than the whole line. Runs of blanks within a line are kept.
+QStringList breaklines(const QString &text, double width)
+{
+    QStringList out;
+    const qsizetype n = text.size();
+    qsizetype from = 0;
+    while (from < n) {
+        if (printcanvas->textwidth(text.mid(from)) <= width) {
+            out.append(text.mid(from));
+            break;
+        }
+        qsizetype cut = from + fitlength(text, from, width);
+        if (cut < n && text.at(cut) != u' ') {
+            qsizetype ink = from;
+            while (ink < cut && text.at(ink) == u' ')
+                ++ink;
+            const qsizetype blank = text.lastIndexOf(u' ', cut - 1);
+            if (blank > ink)
+                cut = blank;
+        }
+        qsizetype end = cut;
+        while (end > from && text.at(end - 1) == u' ')
+            --end;
+        out.append(text.mid(from, end - from));
+        from = cut;
+        while (from < n && text.at(from) == u' ')
+            ++from;
+    }
+    return out;
 }
 
 void restorestate()
@@ -412,6 +461,17 @@ int wrappedlines(int x1mm, int x2mm, const QString &text, QChar fontletter)
     const double h = printcanvas->wrappedheight(width, text);
     const int lh = std::max(1, lineheight());
     return std::min(10, int(h / lh) + 1);
+}
+
+void printwrappedlines(int x1mm, int x2mm, const QString &text, QChar fontletter)
+{
+    korv::usefont(fontletter);
+    const QStringList lines = korv::breaklines(text, mmtox(x2mm) - mmtox(x1mm));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            newline(1);
+        printcanvas->drawText(QPointF(mmtox(x1mm), getypos()), lines.at(i));
+    }
 }
 
 void printvertical(int x, int y, const QString &text, bool centred)

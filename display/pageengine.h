@@ -157,6 +157,10 @@ void printcentered(const QString &text, QChar fontletter);
 void printincolumn(int x1mm, int x2mm, const QString &text, QChar fontletter, QChar alignletter, bool wrap);
 void printwrapped(int x1mm, int x2mm, const QString &text, QChar fontletter);
 int wrappedlines(int x1mm, int x2mm, const QString &text, QChar fontletter);
+// Prints text word-wrapped between x1 and x2 one page line at a time, so that a page break can
+// fall inside it; a word wider than the column is cut. Ends on the text's last line (nothing is
+// drawn for an empty text).
+void printwrappedlines(int x1mm, int x2mm, const QString &text, QChar fontletter);
 void printvertical(int x, int y, const QString &text, bool centred);
 
 // --- lines and bands -----------------------------------------------------------------------

@@ -139,11 +139,13 @@ void setpreviewdialogs(PreviewDialogs d)
     dialogs() = std::move(d);
 }
 
-void showpreview(Tjform *source, QWidget *owner)
+void showpreview(Tjform *source, QWidget *owner, bool fixed)
 {
     if (preview_f)
         return;
     auto *preview = new Tpreview_f(owner, source);
+    if (fixed)
+        fixedfont();
     preview->exec();
     delete preview;
 }

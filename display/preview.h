@@ -63,8 +63,9 @@ struct PreviewDialogs
 };
 void setpreviewdialogs(PreviewDialogs dialogs);
 
-// Opens the preview of source, owned by owner, modally, and releases it when it closes.
-void showpreview(Tjform *source, QWidget *owner);
+// Opens the preview of source, owned by owner, modally, and releases it when it closes;
+// fixed: its report fonts are the fixed-width font (fixedfont) for the life of the window.
+void showpreview(Tjform *source, QWidget *owner, bool fixed = false);
 
 // Registry values of the report font.
 inline constexpr char16_t kPreviewFont[] = u"previewfont";

@@ -119,13 +119,18 @@ int monitorwidth(int stored)
     return stored >= 300 || stored <= 50 ? 100 : stored;
 }
 
-QString copypaneltext(const QStringList &lines, bool messages)
+QStringList panellines(const QStringList &lines, bool messages)
 {
     QStringList out;
     out.reserve(lines.size());
     for (const QString &l : lines)
         out.append(messages ? l.mid(1).left(1700) : l);
-    return out.join(u'\n');
+    return out;
+}
+
+QString copypaneltext(const QStringList &lines, bool messages)
+{
+    return panellines(lines, messages).join(u'\n');
 }
 
 QString commandpart(const QString &line)

@@ -68,8 +68,10 @@ int findscrollrow(int hit, int count);
 // The side panel width from the registry value "monitorwidth": 100 for 300 or more, 50 or less.
 int monitorwidth(int stored);
 
-// Lines for the copy panel: message lines without their marker, cut to 1700 characters;
-// output lines whole.
+// Selected lines as the copy panel and the printout show them: message lines without their
+// marker, cut to 1700 characters; output lines whole.
+QStringList panellines(const QStringList &lines, bool messages);
+// The copy panel's text: panellines, one a line.
 QString copypaneltext(const QStringList &lines, bool messages);
 // "Copy the command part": the text after "command: " of an ANR2017I line; empty otherwise.
 QString commandpart(const QString &line);

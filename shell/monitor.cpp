@@ -5,6 +5,8 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "display/msglines.h"
+#include "display/pageengine.h"
+#include "display/preview.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -372,9 +374,7 @@ void Tmonitor_f::buildmenus()
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     auto *next = listpopup->addAction(QStringLiteral("Find next (F3)"), this, &Tmonitor_f::findnext);
     next->setShortcut(QKeySequence(Qt::Key_F3));
-    // Printing goes through the print preview, which the console does not have yet.
-    auto *print = listpopup->addAction(QStringLiteral("Print(selected lines)"));
-    print->setEnabled(false);
+    listpopup->addAction(QStringLiteral("Print(selected lines)"), this, &Tmonitor_f::printClick);
     for (QAction *a : {copy, find, next}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
@@ -746,6 +746,28 @@ void Tmonitor_f::copycommandpart()
     const QString part = korv::commandpart(view->lines()->line(rows.first()));
     if (!part.isEmpty())
         QGuiApplication::clipboard()->setText(part);
+}
+
+void Tmonitor_f::printClick()
+{
+    korv::showpreview(this, this, true);
+}
+
+void Tmonitor_f::print()
+{
+    QStringList lines;
+    const int page = pages->currentIndex();
+    if (page == 4) {
+        lines = notememo->toPlainText().remove(u'\r').split(u'\n');
+    } else if (korv::MsgLineView *view = list()) {
+        for (int r : view->selectedrows())
+            lines.append(view->lines()->line(r));
+        lines = korv::panellines(lines, page < 3);
+    }
+    for (const QString &l : lines) {
+        printwrappedlines(3, pagewidthmm() - 3, l, u'N');
+        newline(1);
+    }
 }
 
 // --- servers and collectors ----------------------------------------------------------------

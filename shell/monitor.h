@@ -96,6 +96,8 @@ public:
     void findnext();
     void copyClick();
     void copycommandpart();
+    // "Print(selected lines)": the print preview of the selected lines in the fixed font.
+    void printClick();
     void resetandclose();
     void servlistClick(int row);
     void collistClick(int row);
@@ -112,6 +114,9 @@ public:
 
     // --- Tjform ------------------------------------------------------------------------------
     void buildcontent() override;
+    // The printout: every notepad line on the notepad, else the selected lines of the page,
+    // each word-wrapped across the page.
+    void print() override;
     bool localclosequery() override;
 
 private:

@@ -6,6 +6,8 @@
 #include "core/startup.h"
 #include "display/headgrid.h"
 #include "display/msglines.h"
+#include "display/pageengine.h"
+#include "display/preview.h"
 #include "shell/cmdline.h"
 #include "shell/conslogic.h"
 #include "shell/dbexpl.h"
@@ -17,6 +19,7 @@
 #include "wire/clock.h"
 #include "wire/xotext.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -24,8 +27,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -373,6 +378,98 @@ TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
     other->startserver(servernum, -1);
     EXPECT_TRUE(other->notememo->toPlainText().contains(QStringLiteral("next: drive 2")));
     delete other;
+    delete mon;
+}
+
+// The texts the print preview built from the console's "Print(selected lines)": every text of
+// its pages below the page headers, in order, and the font they were drawn in.
+struct Printout
+{
+    QStringList texts;
+    QString family;
+};
+
+Printout printselected(Tmonitor_f *mon)
+{
+    QAction *print = nullptr;
+    for (QAction *a : mon->listpopup->actions())
+        if (a->text() == QStringLiteral("Print(selected lines)"))
+            print = a;
+    EXPECT_TRUE(print && print->isEnabled());
+    Printout out;
+    if (!print)
+        return out;
+    // The preview is modal: its pages are read once its build has ended, then it is closed.
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!preview_f || preview_f->building() || korv::pageengine().lastpage == 0)
+            return;
+        poll.stop();
+        const korv::PageEngine &e = korv::pageengine();
+        for (int n = 1; n <= e.lastpage; ++n)
+            for (const korv::PageOp &op : e.pages[size_t(n)]->ops) {
+                if (const auto *f = std::get_if<korv::pageop::Font>(&op))
+                    out.family = f->font.family();
+                else if (const auto *t = std::get_if<korv::pageop::Text>(&op))
+                    out.texts.append(t->text);
+            }
+        preview_f->close();
+    });
+    poll.start();
+    print->trigger();
+    EXPECT_EQ(preview_f, nullptr);
+    return out;
+}
+
+QString noblanks(QString s)
+{
+    return s.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+TEST_F(ConsoleSim, PrintsTheSelectedLinesOrTheNotepad)
+{
+    auto *mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    mon->startserver(servernum, -1);
+    ASSERT_GT(mon->lines_n->count(), 6);
+    QStringList selected, unselected;
+    for (int r = 0; r < mon->lines_n->count(); ++r) {
+        if (r % 2 == 1) {
+            unselected.append(mon->lines_n->line(r));
+            continue;
+        }
+        selected.append(mon->lines_n->line(r));
+        mon->list_n->selectionModel()->select(mon->lines_n->index(r, 0), QItemSelectionModel::Select);
+    }
+    Printout out = printselected(mon);
+    EXPECT_EQ(out.family, QStringLiteral("Lucida console"));
+    ASSERT_FALSE(out.texts.isEmpty());
+    EXPECT_TRUE(selected.first().mid(1).startsWith(out.texts.first())) << "the marker is not printed";
+    // Each selected message line, without its marker, in order; word wrapping only moves
+    // the line's blanks.
+    QString all = noblanks(out.texts.join(QString()));
+    qsizetype at = 0;
+    for (const QString &l : selected) {
+        const qsizetype found = all.indexOf(noblanks(l.mid(1)), at);
+        ASSERT_GE(found, at) << l.toStdString();
+        at = found + 1;
+    }
+    for (const QString &l : unselected)
+        if (!selected.contains(l)) {
+            EXPECT_FALSE(all.contains(noblanks(l.mid(1)))) << l.toStdString();
+            break;
+        }
+
+    // On the notepad every line is printed; a long one is wrapped onto page lines of its own.
+    mon->pages->setCurrentIndex(4);
+    const QString longline = QStringLiteral("drive 2 of library LIB1 replaced ").repeated(30).trimmed();
+    mon->notememo->setPlainText(QStringLiteral("tape library serviced\n") + longline +
+                                QStringLiteral("\nnext: drive 3"));
+    out = printselected(mon);
+    ASSERT_GT(out.texts.size(), 3);
+    EXPECT_EQ(out.texts.first(), QStringLiteral("tape library serviced"));
+    EXPECT_EQ(out.texts.last(), QStringLiteral("next: drive 3"));
+    EXPECT_EQ(out.texts.mid(1, out.texts.size() - 2).join(u' '), longline);
     delete mon;
 }
 
