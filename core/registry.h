@@ -53,8 +53,10 @@ struct ExpectedDialog
 //    and OK is pressed. The text is typed into a line edit, memo or editable drop-down; picks
 //    the item of a drop-down list that equals it or starts with it; checks a check box or
 //    radio button for "1" and clears it for "0"; is a number for a spin box, and yyyy-mm-dd or
-//    hh:mm:ss for a date or a time. OK must send an ISP command that the server accepts, unless
-//    savesonly: the dialog saves local or collector data instead and passes when it accepts.
+//    hh:mm:ss for a date or a time; checks the item of a list of check boxes that equals it.
+//    OK must send an ISP command that the server accepts, unless
+//    savesonly: the dialog saves local or collector data instead, or only shows a text, and
+//    passes when it accepts.
 // For all: dialogs, the dialogs expected in that order with their scripted answers. A class
 // whose recipe is empty (no number, no opener, not a dialog) is listed and skipped.
 struct SmokeRecipe
@@ -67,6 +69,8 @@ struct SmokeRecipe
     QString t1, t2, t3;
     QList<std::pair<QString, QString>> values;
     bool savesonly = false;
+    // OK does its work and leaves the dialog open to show the outcome; the test closes it.
+    bool staysopen = false;
     QList<ExpectedDialog> dialogs;
     // A window whose grid fills on demand: what the user does once it opened, before its rows
     // are checked.

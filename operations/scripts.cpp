@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -246,11 +247,7 @@ void Tscripts_f::howtostartClick()
 {
     if (script().isEmpty())
         return;
-    Tstartscript_f dlg(this, script());
-    plat::ui().modalDialog(dlg.windowTitle(), dlg.lineedit->text(), [&dlg] {
-        dlg.exec();
-        return plat::Answer::Ok;
-    });
+    rundialog(new Tstartscript_f(this), script());
 }
 
 // --- define and update ------------------------------------------------------------------------
@@ -348,7 +345,7 @@ void Tdefscript_f::okbutClick()
     if (!target)
         return tell(target);
     if (!sendmacro(macro.text, QString(), mytcol, mytserv)) {
-        performmcmd(QStringLiteral("del scr ") + temp, QStringLiteral("x"), korv::CollectorIndex(mytcol),
+        performmcmd(QStringLiteral("del scr ") + temp, QString(), korv::CollectorIndex(mytcol),
                     korv::ServerName(mytserv));
         return;
     }
@@ -491,7 +488,7 @@ void Tcopyscript_f::okbutClick()
         if (servlist->item(i)->checkState() != Qt::Checked)
             continue;
         const QString server = servlist->item(i)->text();
-        const bool ok = sendmacro(macro.text, QStringLiteral("x"), col, server);
+        const bool ok = sendmacro(macro.text, QString(), col, server);
         msgmemo->appendPlainText(ok ? QStringLiteral("Copy to ") + server +
                                           QStringLiteral(" was performed without errors")
                                     : QStringLiteral("Copy to ") + server + QStringLiteral(" failed"));
@@ -501,51 +498,66 @@ void Tcopyscript_f::okbutClick()
 
 // --- how to start a script from another ----------------------------------------------------------
 
-Tstartscript_f::Tstartscript_f(QWidget *owner, const QString &script)
-    : QDialog(owner)
-    , m_script(script)
+namespace {
+// clang-format off
+const korv::DialogControl kStartControls[] = {
+    {.name = "receiver", .label = "E-mail receiver(s) to get the result: (separate with commas)"},
+};
+// clang-format on
+const korv::DialogSpec kStartSpec{.caption =
+                                      "Start a server script from another script and e-mail the result",
+                                  .controls = kStartControls,
+                                  .ok = "Exit",
+                                  .cancel = "",
+                                  .helppanel = false};
+} // namespace
+
+Tstartscript_f::Tstartscript_f(QWidget *owner)
+    : Tblockform(owner, kStartSpec)
 {
     setObjectName(QStringLiteral("startscript_f"));
-    setWindowTitle(QStringLiteral("Start a server script from another script and e-mail the result"));
-    auto *col = new QVBoxLayout(this);
+    auto *top = new QWidget(this);
+    auto *col = new QVBoxLayout(top);
+    col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(new QLabel(QStringLiteral("To start this script  from another script, you need to insert "
                                              "the following line into the script :"),
-                              this));
-    lineedit = new QLineEdit(this);
+                              top));
+    lineedit = new QLineEdit(top);
     lineedit->setObjectName(QStringLiteral("lineedit"));
     lineedit->setReadOnly(true);
     lineedit->setAlignment(Qt::AlignCenter);
     col->addWidget(lineedit);
-    col->addWidget(
-        new QLabel(QStringLiteral("E-mail receiver(s) to get the result: (separate with commas)"), this));
-    receiver = new QLineEdit(this);
-    receiver->setObjectName(QStringLiteral("receiver"));
-    col->addWidget(receiver);
-    connect(receiver, &QLineEdit::textChanged, this, &Tstartscript_f::update);
+    addabove(top);
     auto *note = new QPlainTextEdit(this);
     note->setReadOnly(true);
     note->setPlainText(
         QStringLiteral("Note that this will ONLY work if the TSM server is online to the collector and the \n"
                        "collector is running!\n"
                        "It is not recommended to use this function for mission critical script execution."));
-    col->addWidget(note);
-    auto *row = new QHBoxLayout;
+    addbelow(note);
     auto *copybut = new QPushButton(QStringLiteral("Copy to clipboard"), this);
-    auto *exitbut = new QPushButton(QStringLiteral("Exit"), this);
+    copybut->setObjectName(QStringLiteral("copybut"));
+    buttonbox->addButton(copybut, QDialogButtonBox::ActionRole);
     connect(copybut, &QPushButton::clicked, this, [this] {
         lineedit->selectAll();
         QApplication::clipboard()->setText(lineedit->text());
     });
-    connect(exitbut, &QPushButton::clicked, this, &QDialog::accept);
-    row->addWidget(copybut);
-    row->addWidget(exitbut);
-    col->addLayout(row);
+    connect(edit("receiver"), &QLineEdit::textChanged, this, &Tstartscript_f::update);
+}
+
+void Tstartscript_f::filled()
+{
     update();
 }
 
 void Tstartscript_f::update()
 {
-    lineedit->setText(korv::startscriptline(m_script, receiver->text()));
+    lineedit->setText(korv::startscriptline(mydata, edit("receiver")->text()));
+}
+
+void Tstartscript_f::okbutClick()
+{
+    accept();
 }
 
 namespace korv {
@@ -572,6 +584,26 @@ void registerscripts()
     upd.values = {{QStringLiteral("Memo"), QStringLiteral("q status\nselect * from db where 'a'='a'")}};
     registerdialog(
         {QStringLiteral("Tupdscript_f"), [](QWidget *owner) { return new Tupdscript_f(owner); }, {}, upd});
+    SmokeRecipe copy;
+    copy.ownerwin = Tscripts_f::kWinnum;
+    copy.t1 = QStringLiteral("Q_STATUS");
+    copy.t2 = QStringLiteral("PROD01");
+    copy.t3 = QStringLiteral("0");
+    copy.values = {{QStringLiteral("targetname"), QStringLiteral("SMOKE_COPY")},
+                   {QStringLiteral("servlist"), QStringLiteral("PROD02")}};
+    copy.staysopen = true;
+    registerdialog(
+        {QStringLiteral("Tcopyscript_f"), [](QWidget *owner) { return new Tcopyscript_f(owner); }, {}, copy});
+    // The dialog only shows the line to copy: it sends nothing.
+    SmokeRecipe start;
+    start.ownerwin = Tscripts_f::kWinnum;
+    start.t1 = QStringLiteral("Q_STATUS");
+    start.values = {{QStringLiteral("receiver"), QStringLiteral("ops@example.com")}};
+    start.savesonly = true;
+    registerdialog({QStringLiteral("Tstartscript_f"),
+                    [](QWidget *owner) { return new Tstartscript_f(owner); },
+                    {},
+                    start});
 }
 
 } // namespace korv

@@ -105,20 +105,22 @@ protected:
     void filled() override;
 };
 
-// "Start a server script from another script and e-mail the result".
-class Tstartscript_f : public QDialog
+// "Start a server script from another script and e-mail the result": run with the script name;
+// shows the line to copy into the other script. It sends nothing.
+class Tstartscript_f : public Tblockform
 {
     Q_OBJECT
 
 public:
-    Tstartscript_f(QWidget *owner, const QString &script);
+    explicit Tstartscript_f(QWidget *owner);
 
     QLineEdit *lineedit = nullptr;
-    QLineEdit *receiver = nullptr;
     void update();
+    // "Exit".
+    void okbutClick() override;
 
-private:
-    QString m_script;
+protected:
+    void filled() override;
 };
 
 namespace korv {

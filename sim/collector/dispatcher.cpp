@@ -643,6 +643,7 @@ CollectorReply onIoErrors(Ctx &c) { return table(colrc::ok, ioErrors(c.col, c.sl
 CollectorReply onTestMail(Ctx &c) { return testMail(c.col, c.req); }
 CollectorReply onBuildReport(Ctx &c) { return buildReport(c.col, c.req); }
 CollectorReply onKeyDatabase(Ctx &c) { return keyDatabase(c.col, c.req); }
+CollectorReply onScriptMail(Ctx &c) { return scriptMail(c.col, c.slot, c.req); }
 
 // --- audit lists -----------------------------------------------------------------------------
 
@@ -755,6 +756,8 @@ const Handler kHandlers[] = {
     {"O/E", kCol, Auth::Logon, onAuditIndex},
     {"Q/C", kCol, Auth::Logon, onAuditCurrent},
     {"Q/B", kCol, Auth::Logon, onAuditList},
+    // A script run whose output is mailed.
+    {"Y/G", kSrv, Auth::Logon, onScriptMail},
 };
 
 const Handler *findHandler(const QString &key)

@@ -1,6 +1,7 @@
 #include "settingsreqs.h"
 
 #include "collector.h"
+#include "ispserver.h"
 #include "platform/cp1252.h"
 #include "wire/setrecs.h"
 
@@ -238,6 +239,25 @@ void setupSettingsDemo(Collector &col)
                 QByteArrayLiteral("Questions about this report: ops@example.net"));
     col.files(Area::Server, 0)
         .write(QStringLiteral("cert.arm"), QByteArrayLiteral("-----BEGIN CERTIFICATE-----"));
+}
+
+CollectorReply scriptMail(Collector &col, int slot, const proto::DecodedRequest &req)
+{
+    const QString script = req.p2.trimmed();
+    const QString to = req.p3.trimmed();
+    // One script name (a blank would add parameters to the run), and receivers that cannot
+    // add lines to the mail.
+    if (script.isEmpty() || script.contains(u' ') || to.isEmpty() || to.contains(u'\r') || to.contains(u'\n'))
+        return answer(colrc::badParameter);
+    const auto r = col.withIsp(slot, [&](IspServer &isp) {
+        return isp.runCommand(QStringLiteral("run ") + script, req.admin, OutputForm::Text);
+    });
+    if (!r)
+        return answer(colrc::noIspConnection);
+    logMail(col, QStringLiteral("Output of script %1 on %2 mailed to %3 (return code %4)")
+                     .arg(script, col.serverName(slot), to)
+                     .arg(r->rc));
+    return text(r->lines(), r->rc);
 }
 
 } // namespace sim

@@ -18,6 +18,9 @@ CollectorReply keyDatabase(Collector &col, const proto::DecodedRequest &req);
 // X/Z "E": one byte, 1 when the file p4 exists: selector p3 "2" the collector folder, "1" a
 // server's folder (p4 = server + "\" + file).
 CollectorReply fileProbe(Collector &col, const proto::DecodedRequest &req);
+// Y/G: runs script p2 on the slot's server and mails its output to the receivers in p3 (noted
+// in the mail log); the reply is the output, with the run's return code.
+CollectorReply scriptMail(Collector &col, int slot, const proto::DecodedRequest &req);
 
 // The key database file of the collector folder.
 inline constexpr char kKeyDatabase[] = "dsmcert.kdb";

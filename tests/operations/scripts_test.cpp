@@ -167,7 +167,6 @@ TEST_F(Scripts, UpdateRefusedPartWayKeepsTheOldScript)
     open(new Tupdscript_f(nullptr), QStringLiteral("DAILY_MAINT"), QStringLiteral("Daily maintenance"));
     // The second line is longer than the server keeps: the server refuses it.
     dlg->memo()->setPlainText(QStringLiteral("q status\n") + QString(1100, u'x') + QStringLiteral("\nq db"));
-    ui->answer(plat::Answer::Ok); // the log window with the server's reply
     dlg->okbutClick();
     EXPECT_NE(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(lines(QStringLiteral("DAILY_MAINT")), before);
@@ -175,11 +174,26 @@ TEST_F(Scripts, UpdateRefusedPartWayKeepsTheOldScript)
     EXPECT_FALSE(scriptnames().join(u' ').contains(QStringLiteral("KORVTMP")));
 }
 
-TEST_F(Scripts, MailNeedsAReceiverOfFiveCharacters)
+TEST_F(Scripts, MailNeedsAReceiverOfFiveCharactersAndRunsTheScriptOnTheCollector)
 {
+    ASSERT_EQ(isp(QStringLiteral("def scr MAILME")).rc, 0);
+    ASSERT_EQ(isp(QStringLiteral("upd scr MAILME 'q status'")).rc, 0);
     openwindow();
-    choose(QStringLiteral("Q_STATUS"));
+    choose(QStringLiteral("MAILME"));
     rec->clear();
     EXPECT_FALSE(w->mail(QStringLiteral("a@bc")));
     EXPECT_TRUE(rec->requests().isEmpty());
+
+    EXPECT_TRUE(w->mail(QStringLiteral("ops@example.com")));
+    ASSERT_EQ(rec->requests().size(), 1);
+    EXPECT_EQ(rec->requests().last().key, QStringLiteral("Y/G"));
+    EXPECT_EQ(rec->requests().last().rc, 0);
+    EXPECT_TRUE(w->localgrid1.cell(0, 0).contains(QStringLiteral("ANR1462I")));
+    EXPECT_EQ(w->list->status->text(), QStringLiteral("Script execution started"));
+    const QByteArray log = svc->collector()
+                               .files(sim::Area::Settings)
+                               .read(QStringLiteral("maillog.txt"))
+                               .value_or(QByteArray());
+    EXPECT_TRUE(log.contains("Output of script MAILME on SRV1 mailed to ops@example.com (return code 0)"))
+        << log.toStdString();
 }

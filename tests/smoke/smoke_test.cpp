@@ -16,6 +16,7 @@
 #include "core/request.h"
 #include "display/jtform.h"
 #include "shell/navigator.h"
+#include "shell/statuspass.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/drivingui.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -76,6 +78,12 @@ bool setcontrol(QWidget *ctl, const QString &text)
             date->setTime(t);
         return d.isValid() || t.isValid();
     }
+    if (auto *list = qobject_cast<QListWidget *>(ctl)) {
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+        for (QListWidgetItem *item : found)
+            item->setCheckState(Qt::Checked);
+        return !found.isEmpty() && (found.first()->flags() & Qt::ItemIsUserCheckable);
+    }
     if (auto *memo = qobject_cast<QPlainTextEdit *>(ctl)) {
         memo->setPlainText(text);
         return true;
@@ -110,6 +118,12 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(demo.start());
+        // The servers' states as the first status pass leaves them.
+        for (const int col : {0, -1})
+            for (int s = 0; s < tservrow::count; ++s) {
+                tservrec &r = servarr.row(col)[s];
+                r.setGenint(tservrec::intState, r.inuse() ? deriveState(r) : 0);
+            }
         nav = std::make_unique<Tnavigator_f>();
     }
 
@@ -290,7 +304,7 @@ public:
         });
         const int result = rundialog(dlg, recipe.t1, recipe.t2, recipe.t3);
         EXPECT_EQ(driving.pending(), 0) << "the dialog did not run";
-        EXPECT_EQ(result, kDialogOk);
+        EXPECT_EQ(result, recipe.staysopen ? kDialogCancel : kDialogOk);
         checkdialogs(recipe);
 
         // What OK sent was accepted: every ISP command and every upload answered 0.
