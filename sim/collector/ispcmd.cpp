@@ -155,6 +155,8 @@ bool tableHasColumn(const QString &table, const char *column)
     return false;
 }
 
+} // namespace
+
 // ---- Output helpers ---------------------------------------------------------------------------
 
 IspResult message(int code, const QString &line)
@@ -195,6 +197,8 @@ IspResult noAuthority(const QString &title)
     return message(rc::noAuthority,
                    QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title));
 }
+
+namespace {
 
 // A query's output in the requested form.
 IspResult renderQuery(const CommandEnv &env, const QStringList &labels,

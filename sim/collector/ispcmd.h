@@ -93,4 +93,13 @@ private:
     QList<Entry> m_entries;
 };
 
+// Command answers: message lines with a return code, and the usual ANR errors of a command
+// titled title ("UPDATE NODE").
+IspResult message(int code, const QString &line);
+IspResult messages(int code, const QStringList &lines);
+IspResult noMatch(const QString &title);
+IspResult invalidParameter(const QString &title, const QString &what);
+IspResult missingParameter(const QString &title);
+IspResult noAuthority(const QString &title);
+
 } // namespace sim

@@ -17,29 +17,9 @@ namespace {
 // The longest command line a script keeps.
 constexpr int kMaxScriptLine = 1024;
 
-IspResult reply(int code, const QStringList &lines)
-{
-    IspResult r;
-    r.rc = code;
-    for (const QString &l : lines)
-        r.rows.append({l});
-    return r;
-}
-
-IspResult noAuthority(const QString &title)
-{
-    return reply(rc::noAuthority,
-                 {QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title)});
-}
-
-IspResult missing(const QString &title)
-{
-    return reply(rc::syntax, {QStringLiteral("ANR2004E Missing argument for %1.").arg(title)});
-}
-
 IspResult notFound(const QString &title, const QString &what)
 {
-    return reply(rc::notFound, {QStringLiteral("ANR2034E %1: %2 not found.").arg(title, what)});
+    return messages(rc::notFound, {QStringLiteral("ANR2034E %1: %2 not found.").arg(title, what)});
 }
 
 bool rowExists(IspDb &db, const QString &sql, const QVariantList &args)
@@ -101,7 +81,7 @@ std::optional<IspResult> checkScript(CommandEnv &env, const ParsedCommand &cmd, 
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() < words)
-        return missing(title);
+        return missingParameter(title);
     *name = cmd.words.at(2).toUpper();
     if (!scriptExists(env, *name))
         return notFound(title, QStringLiteral("Command script ") + *name);
@@ -112,7 +92,7 @@ IspResult addScriptLine(CommandEnv &env, const QString &title, const QString &na
                         const QString &lineno)
 {
     if (line.size() > kMaxScriptLine)
-        return reply(
+        return messages(
             rc::syntax,
             {QStringLiteral("ANR1457E %1: Command line for script %2 is too long.").arg(title, name)});
     int number = 0;
@@ -120,7 +100,7 @@ IspResult addScriptLine(CommandEnv &env, const QString &title, const QString &na
         bool ok = false;
         number = lineno.toInt(&ok);
         if (!ok || number < 0)
-            return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - LINE.").arg(title)});
+            return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - LINE.").arg(title)});
         env.db.query(QStringLiteral("DELETE FROM SCRIPTS WHERE NAME=? AND LINE=?"), {name, number}, nullptr);
     } else {
         QList<QVariantList> rows;
@@ -130,7 +110,7 @@ IspResult addScriptLine(CommandEnv &env, const QString &title, const QString &na
     env.db.query(
         QStringLiteral("INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) VALUES (?,?,?,?,?)"),
         {name, number, line, stamp(env), env.admin}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR1456I %1: Command script %2 updated.").arg(title, name)});
+    return messages(rc::ok, {QStringLiteral("ANR1456I %1: Command script %2 updated.").arg(title, name)});
 }
 
 IspResult defineScript(CommandEnv &env, const ParsedCommand &cmd)
@@ -139,12 +119,12 @@ IspResult defineScript(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() < 3)
-        return missing(title);
+        return missingParameter(title);
     const QString name = cmd.words.at(2).toUpper();
     if (name.size() > 30)
-        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name)});
+        return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name)});
     if (scriptExists(env, name))
-        return reply(rc::exists,
+        return messages(rc::exists,
                      {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, name)});
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     env.db.query(
@@ -156,7 +136,7 @@ IspResult defineScript(CommandEnv &env, const ParsedCommand &cmd)
         if (added.rc != rc::ok)
             return added;
     }
-    return reply(rc::ok, {QStringLiteral("ANR1454I %1: Command script %2 defined.").arg(title, name)});
+    return messages(rc::ok, {QStringLiteral("ANR1454I %1: Command script %2 defined.").arg(title, name)});
 }
 
 IspResult updateScript(CommandEnv &env, const ParsedCommand &cmd)
@@ -168,14 +148,14 @@ IspResult updateScript(CommandEnv &env, const ParsedCommand &cmd)
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     const QString line = quotedTail(cmd.text, 3);
     if (line.isNull() && desc.isNull())
-        return missing(title);
+        return missingParameter(title);
     if (!desc.isNull())
         env.db.query(
             QStringLiteral("UPDATE SCRIPT_NAMES SET DESCRIPTION=?, CHG_TIME=?, CHG_ADMIN=? WHERE NAME=?"),
             {desc, stamp(env), env.admin, name}, nullptr);
     if (!line.isNull())
         return addScriptLine(env, title, name, line, cmd.param(QStringLiteral("Line")));
-    return reply(rc::ok, {QStringLiteral("ANR1456I %1: Command script %2 updated.").arg(title, name)});
+    return messages(rc::ok, {QStringLiteral("ANR1456I %1: Command script %2 updated.").arg(title, name)});
 }
 
 IspResult deleteScript(CommandEnv &env, const ParsedCommand &cmd)
@@ -189,7 +169,7 @@ IspResult deleteScript(CommandEnv &env, const ParsedCommand &cmd)
     env.db.query(
         QStringLiteral("DELETE FROM PROF_ASSOCIATIONS WHERE ASSOC_OBJECT='SCRIPT' AND OBJECT_NAME=?"), {name},
         nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR1457I %1: Command script %2 deleted.").arg(title, name)});
+    return messages(rc::ok, {QStringLiteral("ANR1457I %1: Command script %2 deleted.").arg(title, name)});
 }
 
 // RENAME SCRIPT old new and COPY SCRIPT old new.
@@ -201,9 +181,9 @@ IspResult moveScript(CommandEnv &env, const ParsedCommand &cmd, bool copy)
         return *failed;
     const QString to = cmd.words.at(3).toUpper();
     if (to.size() > 30)
-        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, to)});
+        return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, to)});
     if (scriptExists(env, to))
-        return reply(rc::exists,
+        return messages(rc::exists,
                      {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, to)});
     if (copy) {
         env.db.query(QStringLiteral("INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) "
@@ -212,12 +192,12 @@ IspResult moveScript(CommandEnv &env, const ParsedCommand &cmd, bool copy)
         env.db.query(QStringLiteral("INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) "
                                     "SELECT ?,LINE,COMMAND,?,? FROM SCRIPTS WHERE NAME=?"),
                      {to, stamp(env), env.admin, from}, nullptr);
-        return reply(rc::ok,
+        return messages(rc::ok,
                      {QStringLiteral("ANR1458I %1: Command script %2 copied to %3.").arg(title, from, to)});
     }
     env.db.query(QStringLiteral("UPDATE SCRIPT_NAMES SET NAME=? WHERE NAME=?"), {to, from}, nullptr);
     env.db.query(QStringLiteral("UPDATE SCRIPTS SET NAME=? WHERE NAME=?"), {to, from}, nullptr);
-    return reply(rc::ok,
+    return messages(rc::ok,
                  {QStringLiteral("ANR1459I %1: Command script %2 renamed to %3.").arg(title, from, to)});
 }
 
@@ -235,14 +215,14 @@ IspResult runScript(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("RUN");
     if (cmd.words.size() < 2)
-        return missing(title);
+        return missingParameter(title);
     const QString name = cmd.words.at(1).toUpper();
     QList<QVariantList> lines;
     env.db.query(QStringLiteral("SELECT COMMAND FROM SCRIPTS WHERE NAME=? ORDER BY LINE"), {name}, &lines);
     if (!scriptExists(env, name))
         return notFound(title, QStringLiteral("Command script ") + name);
     const QStringList values = cmd.words.mid(2);
-    IspResult out = reply(rc::ok, {QStringLiteral("ANR1461I RUN: Executing command script %1.").arg(name)});
+    IspResult out = messages(rc::ok, {QStringLiteral("ANR1461I RUN: Executing command script %1.").arg(name)});
     for (const QVariantList &row : lines) {
         QString line = row.first().toString();
         for (int i = values.size(); i >= 1; --i)
@@ -274,7 +254,7 @@ IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString type = cmd.param(QStringLiteral("Type"));
     if (type.isNull() || !abbrevMatches(QStringLiteral("Administrative"), type) || cmd.words.size() < 4)
-        return missing(title);
+        return missingParameter(title);
     const QString from = cmd.words.at(2).toUpper();
     const QString to = cmd.words.at(3).toUpper();
     const QString rep = cmd.param(QStringLiteral("REPlace"));
@@ -283,7 +263,7 @@ IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
         return notFound(title, QStringLiteral("Schedule ") + from);
     if (rowExists(env.db, QStringLiteral("SELECT 1 FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {to})) {
         if (!replace)
-            return reply(rc::exists,
+            return messages(rc::exists,
                          {QStringLiteral("ANR2147E %1: Schedule %2 is already defined.").arg(title, to)});
         env.db.query(QStringLiteral("DELETE FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {to}, nullptr);
     }
@@ -296,7 +276,7 @@ IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
     env.db.query(QStringLiteral("UPDATE SIM_COPY SET SCHEDULE_NAME=?, ACTIVE='No', CHG_TIME=?, CHG_ADMIN=?"),
                  {to, stamp(env), env.admin}, nullptr);
     env.db.query(QStringLiteral("INSERT INTO ADMIN_SCHEDULES SELECT * FROM SIM_COPY"), {}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR2503I %1: Schedule %2 copied to %3.").arg(title, from, to)});
+    return messages(rc::ok, {QStringLiteral("ANR2503I %1: Schedule %2 copied to %3.").arg(title, from, to)});
 }
 
 // ---- Server options and status values -------------------------------------------------------
@@ -308,19 +288,19 @@ IspResult setOption(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() < 3)
-        return missing(title);
+        return missingParameter(title);
     if (cmd.words.size() > 3)
-        return reply(rc::syntax,
+        return messages(rc::syntax,
                      {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, cmd.words.at(3))});
     const QString name = cmd.words.at(1);
     // Options listed with blanks in their names ("LDAP CACHE DURATION") are set without them.
     const QString match = QStringLiteral("UPPER(REPLACE(OPTION_NAME,' ',''))=UPPER(?)");
     if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE ") + match, {name}))
-        return reply(rc::syntax,
+        return messages(rc::syntax,
                      {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name.toUpper())});
     env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE ") + match, {cmd.words.at(2), name},
                  nullptr);
-    return reply(
+    return messages(
         rc::ok,
         {QStringLiteral("ANR2119I The %1 option has been changed in the options file.").arg(name.toUpper())});
 }
@@ -350,15 +330,15 @@ IspResult setStatus(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() != 3)
-        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
+        return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
     for (const SetTarget &t : kSetTargets) {
         if (!abbrevMatches(QLatin1String(t.abbrev), cmd.words.at(1)))
             continue;
         env.db.query(QStringLiteral("UPDATE STATUS SET %1=?").arg(QLatin1String(t.column)), {cmd.words.at(2)},
                      nullptr);
-        return reply(rc::ok, {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, cmd.words.at(2))});
+        return messages(rc::ok, {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, cmd.words.at(2))});
     }
-    return reply(rc::unknownCommand, {QStringLiteral("ANR2000E Unknown command - %1.").arg(title)});
+    return messages(rc::unknownCommand, {QStringLiteral("ANR2000E Unknown command - %1.").arg(title)});
 }
 
 // SET LDAPPassword: only the fact that one is set is kept.
@@ -368,9 +348,9 @@ IspResult setLdapPassword(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() != 3 || cmd.words.at(2).isEmpty())
-        return missing(title);
+        return missingParameter(title);
     env.db.query(QStringLiteral("UPDATE STATUS SET LDAP_PASSSET='Yes'"), {}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR2095I The LDAP password has been set.")});
+    return messages(rc::ok, {QStringLiteral("ANR2095I The LDAP password has been set.")});
 }
 
 // ---- Server definitions ------------------------------------------------------------------------
@@ -407,13 +387,13 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
         return noAuthority(title);
     if (cmd.words.size() != 3)
         return cmd.words.size() < 3
-                   ? missing(title)
-                   : reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.")
+                   ? missingParameter(title)
+                   : messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.")
                                             .arg(title, cmd.words.at(3).toUpper())});
     const QString name = cmd.words.at(2).toUpper();
     const bool known = rowExists(env.db, QStringLiteral("SELECT 1 FROM SERVERS WHERE SERVER_NAME=?"), {name});
     if (define && known)
-        return reply(rc::exists,
+        return messages(rc::exists,
                      {QStringLiteral("ANR1639E %1: Server %2 is already defined.").arg(title, name)});
     if (!define && !known)
         return notFound(title, QStringLiteral("Server ") + name);
@@ -425,7 +405,7 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
             if (abbrevMatches(QLatin1String(sp.abbrev), keyword))
                 p = &sp;
         if (!p)
-            return reply(rc::syntax,
+            return messages(rc::syntax,
                          {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
         if (!*p->column)
             continue;
@@ -439,14 +419,14 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
                                     "VALUES (?,'TCPIP','No','No')"),
                      {name}, nullptr);
     } else if (sets.isEmpty()) {
-        return missing(title);
+        return missingParameter(title);
     }
     if (!sets.isEmpty()) {
         args.append(name);
         env.db.query(QStringLiteral("UPDATE SERVERS SET %1 WHERE SERVER_NAME=?").arg(sets.join(u',')), args,
                      nullptr);
     }
-    return reply(rc::ok, {define ? QStringLiteral("ANR1660I Server %1 defined successfully.").arg(name)
+    return messages(rc::ok, {define ? QStringLiteral("ANR1660I Server %1 defined successfully.").arg(name)
                                  : QStringLiteral("ANR1646I Server %1 updated.").arg(name)});
 }
 
@@ -463,17 +443,17 @@ IspResult pingServer(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("PING SERVER");
     if (cmd.words.size() < 3)
-        return missing(title);
+        return missingParameter(title);
     const QString name = cmd.words.at(2).toUpper();
     QList<QVariantList> rows;
     env.db.query(QStringLiteral("SELECT HL_ADDRESS FROM SERVERS WHERE SERVER_NAME=?"), {name}, &rows);
     if (rows.isEmpty())
         return notFound(title, QStringLiteral("Server ") + name);
     if (rows.first().first().toString().isEmpty())
-        return reply(rc::error,
+        return messages(rc::error,
                      {QStringLiteral("ANR1705W Ping for server '%1' was not able to establish a connection.")
                           .arg(name)});
-    return reply(
+    return messages(
         rc::ok,
         {QStringLiteral("ANR1706I Ping for server '%1' was able to establish a connection.").arg(name)});
 }
@@ -494,7 +474,7 @@ IspResult auditLicenses(CommandEnv &env, const ParsedCommand &)
                  {valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
     env.db.query(QStringLiteral("UPDATE STATUS SET LASTLICENSEAUDIT=?, LICENSECOMPLIANCE=?"),
                  {stamp(env), valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
-    return reply(rc::ok,
+    return messages(rc::ok,
                  {QStringLiteral("ANR2017I Administrator %1 issued command: AUDIT LICENSES").arg(env.admin),
                   QStringLiteral("ANR2812I License Audit completed - Server is in compliance.")});
 }
@@ -514,9 +494,9 @@ IspResult registerLicense(CommandEnv &env, const ParsedCommand &cmd)
     bool ok = false;
     const int n = cmd.param(QStringLiteral("Number")).toInt(&ok);
     if (key.isEmpty() || !ok || n < 0 || cmd.words.size() != 2)
-        return reply(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
+        return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
     env.db.query(QStringLiteral("UPDATE LICENSES SET %1_LIC=?").arg(key), {n}, nullptr);
-    return reply(rc::ok,
+    return messages(rc::ok,
                  {QStringLiteral("ANR2852I Current license information: %1 licenses registered for %2.")
                       .arg(n)
                       .arg(key)});
@@ -529,7 +509,7 @@ IspResult auditLdap(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(QStringLiteral("AUDIT LDAPDIRECTORY"));
     const QString fix = cmd.param(QStringLiteral("FIX"));
     const bool fixing = !fix.isNull() && abbrevMatches(QStringLiteral("Yes"), fix);
-    return reply(
+    return messages(
         rc::ok,
         {QStringLiteral("ANR3300I AUDIT LDAPDIRECTORY: started."),
          QStringLiteral("ANR3302W The LDAP entry for administrator OLDADMIN has no match on this server."),
@@ -560,7 +540,7 @@ std::optional<IspResult> checkProfile(CommandEnv &env, const ParsedCommand &cmd,
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() <= word)
-        return missing(title);
+        return missingParameter(title);
     *name = cmd.words.at(word).toUpper();
     if (mustExist && !profileExists(env, *name))
         return notFound(title, QStringLiteral("Profile ") + *name);
@@ -574,12 +554,12 @@ IspResult defineProfile(CommandEnv &env, const ParsedCommand &cmd)
     if (auto failed = checkProfile(env, cmd, title, 2, &name, false))
         return *failed;
     if (profileExists(env, name))
-        return reply(rc::exists,
+        return messages(rc::exists,
                      {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, name)});
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     env.db.query(QStringLiteral("INSERT INTO PROFILES VALUES (?,?,'No',?)"),
                  {serverName(env), name, desc.isNull() ? QString() : desc}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4632I Profile %1 defined.").arg(name)});
+    return messages(rc::ok, {QStringLiteral("ANR4632I Profile %1 defined.").arg(name)});
 }
 
 IspResult copyProfile(CommandEnv &env, const ParsedCommand &cmd)
@@ -589,10 +569,10 @@ IspResult copyProfile(CommandEnv &env, const ParsedCommand &cmd)
     if (auto failed = checkProfile(env, cmd, title, 2, &name))
         return *failed;
     if (cmd.words.size() < 4)
-        return missing(title);
+        return missingParameter(title);
     const QString to = cmd.words.at(3).toUpper();
     if (profileExists(env, to))
-        return reply(rc::exists, {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, to)});
+        return messages(rc::exists, {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, to)});
     env.db.query(QStringLiteral("INSERT INTO PROFILES SELECT CONFIG_MANAGER,?,'No',DESCRIPTION FROM PROFILES "
                                 "WHERE PROFILE_NAME=?"),
                  {to, name}, nullptr);
@@ -600,7 +580,7 @@ IspResult copyProfile(CommandEnv &env, const ParsedCommand &cmd)
         QStringLiteral("INSERT INTO PROF_ASSOCIATIONS SELECT CONFIG_MANAGER,?,ASSOC_OBJECT,OBJECT_NAME "
                        "FROM PROF_ASSOCIATIONS WHERE PROFILE_NAME=?"),
         {to, name}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4633I Profile %1 copied to %2.").arg(name, to)});
+    return messages(rc::ok, {QStringLiteral("ANR4633I Profile %1 copied to %2.").arg(name, to)});
 }
 
 IspResult deleteProfile(CommandEnv &env, const ParsedCommand &cmd)
@@ -611,7 +591,7 @@ IspResult deleteProfile(CommandEnv &env, const ParsedCommand &cmd)
     for (const char *table : {"PROFILES", "PROF_ASSOCIATIONS", "SUBSCRIPTIONS"})
         env.db.query(QStringLiteral("DELETE FROM %1 WHERE PROFILE_NAME=?").arg(QLatin1String(table)), {name},
                      nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4634I Profile %1 deleted.").arg(name)});
+    return messages(rc::ok, {QStringLiteral("ANR4634I Profile %1 deleted.").arg(name)});
 }
 
 IspResult updateProfile(CommandEnv &env, const ParsedCommand &cmd)
@@ -621,10 +601,10 @@ IspResult updateProfile(CommandEnv &env, const ParsedCommand &cmd)
         return *failed;
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     if (desc.isNull())
-        return missing(QStringLiteral("UPDATE PROFILE"));
+        return missingParameter(QStringLiteral("UPDATE PROFILE"));
     env.db.query(QStringLiteral("UPDATE PROFILES SET DESCRIPTION=? WHERE PROFILE_NAME=?"), {desc, name},
                  nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4635I Profile %1 updated.").arg(name)});
+    return messages(rc::ok, {QStringLiteral("ANR4635I Profile %1 updated.").arg(name)});
 }
 
 IspResult lockProfile(CommandEnv &env, const ParsedCommand &cmd, bool lock)
@@ -637,12 +617,12 @@ IspResult lockProfile(CommandEnv &env, const ParsedCommand &cmd, bool lock)
     env.db.query(QStringLiteral("SELECT LOCKED FROM PROFILES WHERE PROFILE_NAME=?"), {name}, &rows);
     const bool locked = rows.first().first().toString() == u"Yes";
     if (locked == lock)
-        return reply(rc::error,
+        return messages(rc::error,
                      {QStringLiteral("ANR4641E %1: Profile %2 is already %3.")
                           .arg(title, name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
     env.db.query(QStringLiteral("UPDATE PROFILES SET LOCKED=? WHERE PROFILE_NAME=?"),
                  {lock ? QStringLiteral("Yes") : QStringLiteral("No"), name}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4640I Profile %1 %2.")
+    return messages(rc::ok, {QStringLiteral("ANR4640I Profile %1 %2.")
                               .arg(name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
 }
 IspResult lockProfileOn(CommandEnv &env, const ParsedCommand &cmd)
@@ -662,7 +642,7 @@ IspResult notifySubscribers(CommandEnv &env, const ParsedCommand &cmd)
     const QString name = cmd.param(QStringLiteral("PROFIle")).toUpper();
     if (!profileExists(env, name))
         return notFound(title, QStringLiteral("Profile ") + name);
-    return reply(rc::ok, {QStringLiteral("ANR4650I Subscribers of profile %1 notified.").arg(name)});
+    return messages(rc::ok, {QStringLiteral("ANR4650I Subscribers of profile %1 notified.").arg(name)});
 }
 
 // The association parameters and the object types they store.
@@ -680,14 +660,14 @@ IspResult profileAssociation(CommandEnv &env, const ParsedCommand &cmd, bool def
     if (auto failed = checkProfile(env, cmd, title, 2, &name))
         return *failed;
     if (cmd.params.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     for (const auto &[keyword, value] : cmd.params) {
         const ServerParam *p = nullptr;
         for (const ServerParam &ap : kAssocParams)
             if (abbrevMatches(QLatin1String(ap.abbrev), keyword))
                 p = &ap;
         if (!p)
-            return reply(rc::syntax,
+            return messages(rc::syntax,
                          {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
         for (const QString &object : value.split(u',', Qt::SkipEmptyParts)) {
             env.db.query(QStringLiteral("DELETE FROM PROF_ASSOCIATIONS WHERE PROFILE_NAME=? AND "
@@ -698,7 +678,7 @@ IspResult profileAssociation(CommandEnv &env, const ParsedCommand &cmd, bool def
                              {serverName(env), name, QLatin1String(p->column), object.toUpper()}, nullptr);
         }
     }
-    return reply(rc::ok, {QStringLiteral("ANR4637I Profile associations of %1 %2.")
+    return messages(rc::ok, {QStringLiteral("ANR4637I Profile associations of %1 %2.")
                               .arg(name, define ? QStringLiteral("defined") : QStringLiteral("deleted"))});
 }
 IspResult defineProfAssoc(CommandEnv &env, const ParsedCommand &cmd)
@@ -718,10 +698,10 @@ IspResult defineSubscription(CommandEnv &env, const ParsedCommand &cmd)
         return *failed;
     const QString manager = cmd.param(QStringLiteral("SERVer")).toUpper();
     if (manager.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     env.db.query(QStringLiteral("INSERT INTO SUBSCRIPTIONS VALUES (?,?,?,'Yes',?)"),
                  {manager, name, serverName(env), stamp(env)}, nullptr);
-    return reply(rc::ok,
+    return messages(rc::ok,
                  {QStringLiteral("ANR4652I Subscription to profile %1 of %2 defined.").arg(name, manager)});
 }
 
@@ -731,12 +711,12 @@ IspResult deleteSubscriber(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() < 3)
-        return missing(title);
+        return missingParameter(title);
     const QString name = cmd.words.at(2).toUpper();
     if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM SUBSCRIPTIONS WHERE SUBSCRIBER=?"), {name}))
         return notFound(title, QStringLiteral("Subscriber ") + name);
     env.db.query(QStringLiteral("DELETE FROM SUBSCRIPTIONS WHERE SUBSCRIBER=?"), {name}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4654I Subscriber %1 deleted.").arg(name)});
+    return messages(rc::ok, {QStringLiteral("ANR4654I Subscriber %1 deleted.").arg(name)});
 }
 
 IspResult deleteSubscription(CommandEnv &env, const ParsedCommand &cmd)
@@ -745,12 +725,12 @@ IspResult deleteSubscription(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() < 3)
-        return missing(title);
+        return missingParameter(title);
     const QString name = cmd.words.at(2).toUpper();
     if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM SUBSCRIPTIONS WHERE PROFILE_NAME=?"), {name}))
         return notFound(title, QStringLiteral("Subscription ") + name);
     env.db.query(QStringLiteral("DELETE FROM SUBSCRIPTIONS WHERE PROFILE_NAME=?"), {name}, nullptr);
-    return reply(rc::ok, {QStringLiteral("ANR4655I Subscription to %1 deleted.").arg(name)});
+    return messages(rc::ok, {QStringLiteral("ANR4655I Subscription to %1 deleted.").arg(name)});
 }
 
 } // namespace

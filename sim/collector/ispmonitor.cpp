@@ -33,37 +33,14 @@ QString s(const char *text)
 
 // ---- Command helpers --------------------------------------------------------------------------
 
-IspResult line(int code, const QString &text)
-{
-    IspResult r;
-    r.rc = code;
-    r.rows.append({text});
-    return r;
-}
-
-IspResult noAuthority(const QString &title)
-{
-    return line(rc::noAuthority, QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title));
-}
-
-IspResult invalid(const QString &title, const QString &what)
-{
-    return line(rc::syntax, QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, what.toUpper()));
-}
-
-IspResult missing(const QString &title)
-{
-    return line(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title));
-}
-
 IspResult notFound(const QString &title, const QString &what)
 {
-    return line(rc::notFound, QStringLiteral("ANR2034E %1: %2 is not defined.").arg(title, what));
+    return message(rc::notFound, QStringLiteral("ANR2034E %1: %2 is not defined.").arg(title, what));
 }
 
 IspResult exists(const QString &title, const QString &what)
 {
-    return line(rc::exists, QStringLiteral("ANR2147E %1: %2 is already defined.").arg(title, what));
+    return message(rc::exists, QStringLiteral("ANR2147E %1: %2 is already defined.").arg(title, what));
 }
 
 int count(CommandEnv &env, const QString &sql, const QVariantList &args)
@@ -130,16 +107,16 @@ IspResult storeSetting(CommandEnv &env, const QString &title, const char *column
     if (!env.system)
         return noAuthority(title);
     if (value.isNull())
-        return missing(title);
+        return missingParameter(title);
     if (kind == SetKind::Switch) {
         value = value.toUpper();
         if (value != u"ON" && value != u"OFF" && value != u"YES" && value != u"NO")
-            return invalid(title, value);
+            return invalidParameter(title, value);
     } else if (kind == SetKind::Whole && !isWhole(value)) {
-        return invalid(title, value);
+        return invalidParameter(title, value);
     }
     env.db.query(QStringLiteral("UPDATE TSM_MON_SETTINGS SET %1=?").arg(QLatin1String(column)), {value}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR2119I The %1 option has been changed in the options file.")
+    return message(rc::ok, QStringLiteral("ANR2119I The %1 option has been changed in the options file.")
                             .arg(title.section(u' ', 1)));
 }
 
@@ -163,7 +140,7 @@ IspResult setAtRiskInterval(CommandEnv &env, const ParsedCommand &cmd)
     const QString column = typedColumn(cmd.param(QStringLiteral("TYpe")), "INT_ATRISK_APP", "INT_ATRISK_VM",
                                        "INT_ATRISK_SYSTEM");
     if (column.isEmpty())
-        return invalid(title, QStringLiteral("TYPE"));
+        return invalidParameter(title, QStringLiteral("TYPE"));
     return storeSetting(env, title, column.toLatin1().constData(), SetKind::Whole, cmd.param(QStringLiteral("INterval")));
 }
 
@@ -173,7 +150,7 @@ IspResult setSkipAsFailure(CommandEnv &env, const ParsedCommand &cmd)
     const QString column = typedColumn(cmd.param(QStringLiteral("TYpe")), "USE_SKIPF_APP", "USE_SKIPF_VM",
                                        "USE_SKIPF_SYSTEM");
     if (column.isEmpty())
-        return invalid(title, QStringLiteral("TYPE"));
+        return invalidParameter(title, QStringLiteral("TYPE"));
     return storeSetting(env, title, column.toLatin1().constData(), SetKind::Switch, cmd.words.value(2));
 }
 
@@ -191,28 +168,28 @@ std::optional<IspResult> thresholdSets(const ParsedCommand &cmd, const QString &
     for (const auto &[key, value] : cmd.params) {
         if (abbrevMatches(QStringLiteral("ACTivity"), key)) {
             if (value.isEmpty())
-                return invalid(title, key);
+                return invalidParameter(title, key);
             sets->append(QStringLiteral("ACTIVITY=?"));
             args->append(value.toUpper());
         } else if (abbrevMatches(QStringLiteral("CONDition"), key)) {
             const QString code = choice(kCondWords, kCondCodes, 6, value);
             if (code.isEmpty())
-                return invalid(title, value);
+                return invalidParameter(title, value);
             sets->append(QStringLiteral("CONDITION=?"));
             args->append(code.toInt());
         } else if (abbrevMatches(QStringLiteral("VALue"), key)) {
             if (!isNumber(value))
-                return invalid(title, value);
+                return invalidParameter(title, value);
             sets->append(QStringLiteral("VALUE=?"));
             args->append(value);
         } else if (abbrevMatches(QStringLiteral("STatus"), key)) {
             const QString st = choice(kStatusWords, kStatusStored, 3, value);
             if (st.isEmpty())
-                return invalid(title, value);
+                return invalidParameter(title, value);
             sets->append(QStringLiteral("REPORT_STATUS=?"));
             args->append(st);
         } else {
-            return invalid(title, key);
+            return invalidParameter(title, key);
         }
     }
     return std::nullopt;
@@ -231,7 +208,7 @@ IspResult defineThreshold(CommandEnv &env, const ParsedCommand &cmd)
     const QString name = cmd.words.value(2).toUpper();
     const QString activity = cmd.words.value(3).toUpper();
     if (name.isEmpty() || activity.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (thresholdExists(env, name))
         return exists(title, QStringLiteral("Status threshold ") + name);
     QStringList sets;
@@ -245,7 +222,7 @@ IspResult defineThreshold(CommandEnv &env, const ParsedCommand &cmd)
         args.append(name);
         env.db.query(QStringLiteral("UPDATE TSM_MON_THRESHOLDS SET %1 WHERE NAME=?").arg(sets.join(u',')), args, nullptr);
     }
-    return line(rc::ok, QStringLiteral("ANR0580I Status threshold %1 defined.").arg(name));
+    return message(rc::ok, QStringLiteral("ANR0580I Status threshold %1 defined.").arg(name));
 }
 
 IspResult updateThreshold(CommandEnv &env, const ParsedCommand &cmd)
@@ -255,18 +232,18 @@ IspResult updateThreshold(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString name = cmd.words.value(2).toUpper();
     if (name.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     QStringList sets;
     QVariantList args;
     if (auto err = thresholdSets(cmd, title, &sets, &args))
         return *err;
     if (sets.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (!thresholdExists(env, name))
         return notFound(title, QStringLiteral("Status threshold ") + name);
     args.append(name);
     env.db.query(QStringLiteral("UPDATE TSM_MON_THRESHOLDS SET %1 WHERE NAME=?").arg(sets.join(u',')), args, nullptr);
-    return line(rc::ok, QStringLiteral("ANR0581I Status threshold %1 updated.").arg(name));
+    return message(rc::ok, QStringLiteral("ANR0581I Status threshold %1 updated.").arg(name));
 }
 
 IspResult deleteThreshold(CommandEnv &env, const ParsedCommand &cmd)
@@ -276,11 +253,11 @@ IspResult deleteThreshold(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString name = cmd.words.value(2).toUpper();
     if (name.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (!thresholdExists(env, name))
         return notFound(title, QStringLiteral("Status threshold ") + name);
     env.db.query(QStringLiteral("DELETE FROM TSM_MON_THRESHOLDS WHERE NAME=?"), {name}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR0582I Status threshold %1 deleted.").arg(name));
+    return message(rc::ok, QStringLiteral("ANR0582I Status threshold %1 deleted.").arg(name));
 }
 
 // ---- Alert status -------------------------------------------------------------------------------
@@ -292,9 +269,9 @@ IspResult updateAlertStatus(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString id = cmd.words.value(2);
     if (id.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (!isWhole(id))
-        return invalid(title, id);
+        return invalidParameter(title, id);
     QStringList sets;
     QVariantList args;
     for (const auto &[key, value] : cmd.params) {
@@ -303,7 +280,7 @@ IspResult updateAlertStatus(CommandEnv &env, const ParsedCommand &cmd)
             const char *const stored[] = {"INACTIVE", "CLOSED"};
             const QString st = choice(words, stored, 2, value);
             if (st.isEmpty())
-                return invalid(title, value);
+                return invalidParameter(title, value);
             sets << QStringLiteral("STATUS=?") << QStringLiteral("STATUSCHG=?");
             args << st << ispTimestamp(env.now);
         } else if (abbrevMatches(QStringLiteral("ASSigned"), key)) {
@@ -316,16 +293,16 @@ IspResult updateAlertStatus(CommandEnv &env, const ParsedCommand &cmd)
             sets << QStringLiteral("REMARK=?");
             args << value;
         } else {
-            return invalid(title, key);
+            return invalidParameter(title, key);
         }
     }
     if (sets.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (count(env, QStringLiteral("SELECT COUNT(*) FROM TSM_MON_ALERT WHERE ALERTID=?"), {id.toInt()}) == 0)
         return notFound(title, QStringLiteral("Alert ") + id);
     args.append(id.toInt());
     env.db.query(QStringLiteral("UPDATE TSM_MON_ALERT SET %1 WHERE ALERTID=?").arg(sets.join(u',')), args, nullptr);
-    return line(rc::ok, QStringLiteral("ANR3506I Alert %1 updated.").arg(id));
+    return message(rc::ok, QStringLiteral("ANR3506I Alert %1 updated.").arg(id));
 }
 
 // ---- Alert triggers -----------------------------------------------------------------------------
@@ -364,12 +341,12 @@ IspResult defineTrigger(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.value(2).isEmpty())
-        return missing(title);
+        return missingParameter(title);
     QStringList msgs;
     for (const QString &w : cmd.words.value(2).split(u',', Qt::SkipEmptyParts)) {
         const QString m = messageName(w.trimmed());
         if (m.isEmpty())
-            return invalid(title, w);
+            return invalidParameter(title, w);
         if (triggerExists(env, m))
             return exists(title, QStringLiteral("Alert trigger ") + m);
         msgs << m;
@@ -380,7 +357,7 @@ IspResult defineTrigger(CommandEnv &env, const ParsedCommand &cmd)
         if (abbrevMatches(QStringLiteral("CATegory"), key)) {
             category = choice(kCategoryWords, kCategories, 8, value);
             if (category.isEmpty())
-                return invalid(title, value);
+                return invalidParameter(title, value);
         } else if (abbrevMatches(QStringLiteral("ADmin"), key)) {
             for (const QString &a : value.split(u',', Qt::SkipEmptyParts)) {
                 if (!adminExists(env, a.trimmed().toUpper()))
@@ -388,18 +365,18 @@ IspResult defineTrigger(CommandEnv &env, const ParsedCommand &cmd)
                 admins << a.trimmed().toUpper();
             }
         } else {
-            return invalid(title, key);
+            return invalidParameter(title, key);
         }
     }
     if (msgs.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (admins.isEmpty())
         admins << QString();
     for (const QString &m : msgs)
         for (const QString &a : admins)
             env.db.query(QStringLiteral("INSERT INTO TSM_MON_ALERTTRIG (MSGNAME,CATEGORY,ADMIN) VALUES (?,?,?)"),
                          {m, category, a}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR3500I Alert trigger %1 defined.").arg(msgs.join(u',')));
+    return message(rc::ok, QStringLiteral("ANR3500I Alert trigger %1 defined.").arg(msgs.join(u',')));
 }
 
 IspResult updateTrigger(CommandEnv &env, const ParsedCommand &cmd)
@@ -409,18 +386,18 @@ IspResult updateTrigger(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString msg = messageName(cmd.words.value(2));
     if (cmd.words.value(2).isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (msg.isEmpty())
-        return invalid(title, cmd.words.value(2));
+        return invalidParameter(title, cmd.words.value(2));
     if (!triggerExists(env, msg))
         return notFound(title, QStringLiteral("Alert trigger ") + msg);
     if (cmd.params.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     for (const auto &[key, value] : cmd.params) {
         if (abbrevMatches(QStringLiteral("CATegory"), key)) {
             const QString category = choice(kCategoryWords, kCategories, 8, value);
             if (category.isEmpty())
-                return invalid(title, value);
+                return invalidParameter(title, value);
             env.db.query(QStringLiteral("UPDATE TSM_MON_ALERTTRIG SET CATEGORY=? WHERE MSGNAME=?"), {category, msg},
                          nullptr);
         } else if (abbrevMatches(QStringLiteral("ADDadmin"), key) || abbrevMatches(QStringLiteral("DELadmin"), key)) {
@@ -451,10 +428,10 @@ IspResult updateTrigger(CommandEnv &env, const ParsedCommand &cmd)
                 }
             }
         } else {
-            return invalid(title, key);
+            return invalidParameter(title, key);
         }
     }
-    return line(rc::ok, QStringLiteral("ANR3501I Alert trigger %1 updated.").arg(msg));
+    return message(rc::ok, QStringLiteral("ANR3501I Alert trigger %1 updated.").arg(msg));
 }
 
 IspResult deleteTrigger(CommandEnv &env, const ParsedCommand &cmd)
@@ -464,11 +441,11 @@ IspResult deleteTrigger(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString msg = messageName(cmd.words.value(2));
     if (msg.isEmpty())
-        return cmd.words.value(2).isEmpty() ? missing(title) : invalid(title, cmd.words.value(2));
+        return cmd.words.value(2).isEmpty() ? missingParameter(title) : invalidParameter(title, cmd.words.value(2));
     if (!triggerExists(env, msg))
         return notFound(title, QStringLiteral("Alert trigger ") + msg);
     env.db.query(QStringLiteral("DELETE FROM TSM_MON_ALERTTRIG WHERE MSGNAME=?"), {msg}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR3502I Alert trigger %1 deleted.").arg(msg));
+    return message(rc::ok, QStringLiteral("ANR3502I Alert trigger %1 deleted.").arg(msg));
 }
 
 // ---- Server groups ------------------------------------------------------------------------------
@@ -485,12 +462,12 @@ IspResult defineGroup(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString name = cmd.words.value(2).toUpper();
     if (name.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (groupExists(env, name))
         return exists(title, QStringLiteral("Server group ") + name);
     env.db.query(QStringLiteral("INSERT INTO SERVER_GROUP (GROUP_NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) VALUES (?,?,?,?)"),
                  {name, cmd.param(QStringLiteral("DESCription")), ispTimestamp(env.now), env.admin}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR1660I Server group %1 defined successfully.").arg(name));
+    return message(rc::ok, QStringLiteral("ANR1660I Server group %1 defined successfully.").arg(name));
 }
 
 IspResult deleteGroup(CommandEnv &env, const ParsedCommand &cmd)
@@ -500,12 +477,12 @@ IspResult deleteGroup(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString name = cmd.words.value(2).toUpper();
     if (name.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (!groupExists(env, name))
         return notFound(title, QStringLiteral("Server group ") + name);
     env.db.query(QStringLiteral("DELETE FROM SERVER_GROUP WHERE GROUP_NAME=?"), {name}, nullptr);
     env.db.query(QStringLiteral("DELETE FROM GROUP_MEMBER WHERE GROUP_NAME=?"), {name}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR1661I Server group %1 deleted.").arg(name));
+    return message(rc::ok, QStringLiteral("ANR1661I Server group %1 deleted.").arg(name));
 }
 
 IspResult updateGroup(CommandEnv &env, const ParsedCommand &cmd)
@@ -516,12 +493,12 @@ IspResult updateGroup(CommandEnv &env, const ParsedCommand &cmd)
     const QString name = cmd.words.value(2).toUpper();
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     if (name.isEmpty() || desc.isNull())
-        return missing(title);
+        return missingParameter(title);
     if (!groupExists(env, name))
         return notFound(title, QStringLiteral("Server group ") + name);
     env.db.query(QStringLiteral("UPDATE SERVER_GROUP SET DESCRIPTION=?, CHG_TIME=?, CHG_ADMIN=? WHERE GROUP_NAME=?"),
                  {desc, ispTimestamp(env.now), env.admin, name}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR1662I Server group %1 updated.").arg(name));
+    return message(rc::ok, QStringLiteral("ANR1662I Server group %1 updated.").arg(name));
 }
 
 // Copy (keep) or rename (not keep) a group with its members.
@@ -532,7 +509,7 @@ IspResult copyOrRename(CommandEnv &env, const ParsedCommand &cmd, const QString 
     const QString from = cmd.words.value(2).toUpper();
     const QString to = cmd.words.value(3).toUpper();
     if (from.isEmpty() || to.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (!groupExists(env, from))
         return notFound(title, QStringLiteral("Server group ") + from);
     if (groupExists(env, to))
@@ -544,12 +521,12 @@ IspResult copyOrRename(CommandEnv &env, const ParsedCommand &cmd, const QString 
         env.db.query(QStringLiteral("INSERT INTO GROUP_MEMBER (GROUP_NAME,MEMBER_NAME) "
                                     "SELECT ?,MEMBER_NAME FROM GROUP_MEMBER WHERE GROUP_NAME=?"),
                      {to, from}, nullptr);
-        return line(rc::ok, QStringLiteral("ANR1663I Server group %1 copied to %2.").arg(from, to));
+        return message(rc::ok, QStringLiteral("ANR1663I Server group %1 copied to %2.").arg(from, to));
     }
     env.db.query(QStringLiteral("UPDATE SERVER_GROUP SET GROUP_NAME=? WHERE GROUP_NAME=?"), {to, from}, nullptr);
     env.db.query(QStringLiteral("UPDATE GROUP_MEMBER SET GROUP_NAME=? WHERE GROUP_NAME=?"), {to, from}, nullptr);
     env.db.query(QStringLiteral("UPDATE GROUP_MEMBER SET MEMBER_NAME=? WHERE MEMBER_NAME=?"), {to, from}, nullptr);
-    return line(rc::ok, QStringLiteral("ANR1664I Server group %1 renamed %2.").arg(from, to));
+    return message(rc::ok, QStringLiteral("ANR1664I Server group %1 renamed %2.").arg(from, to));
 }
 
 IspResult copyGroup(CommandEnv &env, const ParsedCommand &cmd)
@@ -571,7 +548,7 @@ IspResult changeMembers(CommandEnv &env, const ParsedCommand &cmd, bool add)
     const QString group = cmd.words.value(2).toUpper();
     const QStringList members = cmd.words.value(3).toUpper().split(u',', Qt::SkipEmptyParts);
     if (group.isEmpty() || members.isEmpty())
-        return missing(title);
+        return missingParameter(title);
     if (!groupExists(env, group))
         return notFound(title, QStringLiteral("Server group ") + group);
     for (const QString &m : members) {
@@ -590,7 +567,7 @@ IspResult changeMembers(CommandEnv &env, const ParsedCommand &cmd, bool add)
             env.db.query(QStringLiteral("INSERT INTO GROUP_MEMBER (GROUP_NAME,MEMBER_NAME) VALUES (?,?)"), {group, m},
                          nullptr);
     }
-    return line(rc::ok, add ? QStringLiteral("ANR1666I Members added to server group %1.").arg(group)
+    return message(rc::ok, add ? QStringLiteral("ANR1666I Members added to server group %1.").arg(group)
                             : QStringLiteral("ANR1667I Members deleted from server group %1.").arg(group));
 }
 

@@ -8,14 +8,6 @@ namespace sim {
 
 namespace {
 
-IspResult reply(int code, const QString &line)
-{
-    IspResult r;
-    r.rc = code;
-    r.rows.append({line});
-    return r;
-}
-
 QString title(const ParsedCommand &cmd)
 {
     return (cmd.words.value(0) + u' ' + cmd.words.value(1)).toUpper();
@@ -23,13 +15,13 @@ QString title(const ParsedCommand &cmd)
 
 IspResult denied(const ParsedCommand &cmd)
 {
-    return reply(rc::noAuthority,
+    return message(rc::noAuthority,
                  QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title(cmd)));
 }
 
 IspResult invalid(const ParsedCommand &cmd, const QString &what)
 {
-    return reply(rc::syntax,
+    return message(rc::syntax,
                  QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title(cmd), what.toUpper()));
 }
 
@@ -111,7 +103,7 @@ IspResult startProcess(CommandEnv &env, const QString &process, const QString &s
     env.db.query(QStringLiteral("INSERT INTO PROCESSES (PROCESS_NUM,PROCESS,START_TIME,FILES_PROCESSED,"
                                 "BYTES_PROCESSED,STATUS) VALUES (?,?,?,0,0,?)"),
                  {num, process, ispTimestamp(env.now), status}, nullptr);
-    IspResult r = reply(rc::ok, QStringLiteral("ANR0984I Process %1 for %2 started in the BACKGROUND at %3.")
+    IspResult r = message(rc::ok, QStringLiteral("ANR0984I Process %1 for %2 started in the BACKGROUND at %3.")
                                     .arg(num)
                                     .arg(process, env.now.toString(QStringLiteral("HH:mm:ss"))));
     r.rows.append({QStringLiteral("ANR0609I %1 started as process %2.").arg(process).arg(num)});
@@ -134,7 +126,7 @@ std::optional<IspResult> checkTargets(CommandEnv &env, const ParsedCommand &cmd)
         env.db.query(QStringLiteral("SELECT 1 FROM DEVCLASSES WHERE DEVCLASS_NAME=?"), {dev.toUpper()},
                      &rows);
         if (rows.isEmpty())
-            return reply(rc::notFound, QStringLiteral("ANR0653E %1: Device class %2 is not defined.")
+            return message(rc::notFound, QStringLiteral("ANR0653E %1: Device class %2 is not defined.")
                                            .arg(title(cmd), dev.toUpper()));
     }
     const QString tos = cmd.param(QStringLiteral("TOServer"));
@@ -142,7 +134,7 @@ std::optional<IspResult> checkTargets(CommandEnv &env, const ParsedCommand &cmd)
         QList<QVariantList> rows;
         env.db.query(QStringLiteral("SELECT 1 FROM SERVERS WHERE SERVER_NAME=?"), {tos.toUpper()}, &rows);
         if (rows.isEmpty())
-            return reply(
+            return message(
                 rc::notFound,
                 QStringLiteral("ANR1651E %1: Server %2 is not defined.").arg(title(cmd), tos.toUpper()));
     }
@@ -158,7 +150,7 @@ IspResult exportImport(CommandEnv &env, const ParsedCommand &cmd)
     if (admin && cmd.words.size() > 2) {
         const QString name = cmd.words.at(2).toUpper();
         if (!name.contains(u'*') && !adminExists(env, name))
-            return reply(
+            return message(
                 rc::notFound,
                 QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
     }
@@ -194,7 +186,7 @@ IspResult expireInventory(CommandEnv &env, const ParsedCommand &cmd)
         return invalid(cmd, QStringLiteral("RESOURCE"));
     if (yes(cmd.param(QStringLiteral("Wait")))) {
         const int num = nextProcess(env);
-        return reply(rc::ok,
+        return message(rc::ok,
                      QStringLiteral("ANR0812I Inventory file expiration process %1 completed: processed 12 "
                                     "nodes, examined 23456 objects, deleting 345 backup objects, 12 "
                                     "archive objects, 0 DB backup volumes, and 0 recovery plan files. 0 "
@@ -221,7 +213,7 @@ IspResult queryExport(CommandEnv &env, const ParsedCommand &cmd)
             .arg(where),
         args, &rows);
     if (rows.isEmpty())
-        return reply(rc::notFound,
+        return message(rc::notFound,
                      QStringLiteral("ANR2034E QUERY EXPORT: No match found using this criteria."));
     QList<QStringList> cells;
     for (const QVariantList &r : rows)
@@ -241,27 +233,27 @@ IspResult controlExport(CommandEnv &env, const ParsedCommand &cmd)
         return denied(cmd);
     const QString id = cmd.words.value(2).toUpper();
     if (id.isEmpty())
-        return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
+        return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
     QList<QVariantList> rows;
     env.db.query(QStringLiteral("SELECT STATE,PROCESS FROM SIM_EXPORTS WHERE EXPORT_ID=?"), {id}, &rows);
     if (rows.isEmpty())
-        return reply(rc::notFound,
+        return message(rc::notFound,
                      QStringLiteral("ANR0638E %1: Export %2 was not found.").arg(title(cmd), id));
     const QString verb = cmd.words.at(0);
     const QVariant proc = rows.first().value(1);
     if (abbrevMatches(QStringLiteral("CANcel"), verb)) {
         env.db.query(QStringLiteral("DELETE FROM SIM_EXPORTS WHERE EXPORT_ID=?"), {id}, nullptr);
         env.db.query(QStringLiteral("DELETE FROM PROCESSES WHERE PROCESS_NUM=?"), {proc}, nullptr);
-        return reply(rc::ok, QStringLiteral("ANR0639I CANCEL EXPORT: Export %1 was cancelled.").arg(id));
+        return message(rc::ok, QStringLiteral("ANR0639I CANCEL EXPORT: Export %1 was cancelled.").arg(id));
     }
     const bool suspend = abbrevMatches(QStringLiteral("SUSpend"), verb);
     const QString state = rows.first().value(0).toString();
     if (suspend == (state == u"Suspended"))
-        return reply(rc::error,
+        return message(rc::error,
                      QStringLiteral("ANR0640E %1: Export %2 is %3.").arg(title(cmd), id, state.toLower()));
     env.db.query(QStringLiteral("UPDATE SIM_EXPORTS SET STATE=? WHERE EXPORT_ID=?"),
                  {suspend ? QStringLiteral("Suspended") : QStringLiteral("Running"), id}, nullptr);
-    return reply(rc::ok, QStringLiteral("ANR0641I %1: Export %2 was %3.")
+    return message(rc::ok, QStringLiteral("ANR0641I %1: Export %2 was %3.")
                              .arg(title(cmd), id,
                                   suspend ? QStringLiteral("suspended") : QStringLiteral("restarted")));
 }
@@ -282,10 +274,10 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
     if (!env.system)
         return denied(cmd);
     if (cmd.words.size() < 3)
-        return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
+        return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
     const QString name = cmd.words.at(2).toUpper();
     if (!adminExists(env, name))
-        return reply(
+        return message(
             rc::notFound,
             QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
     const QString classes = cmd.param(QStringLiteral("CLasses"));
@@ -297,7 +289,7 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
     QVariantList args;
     const QStringList list = classes.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     if (list.isEmpty() && domains.isEmpty() && pools.isEmpty())
-        return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
+        return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
     for (const QString &c : list) {
         const Privilege *p = nullptr;
         for (const Privilege &k : kPrivileges)
@@ -308,7 +300,7 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
         if (!p->column) {
             const QString target = node.isEmpty() ? domains : node;
             if (target.isEmpty())
-                return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
+                return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
             sets << (owner ? QStringLiteral("CLIENT_OWNER=?") : QStringLiteral("CLIENT_ACCESS=?"));
             args << (grant ? target : QString());
         } else {
@@ -340,7 +332,7 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
     args << name;
     env.db.query(QStringLiteral("UPDATE ADMINS SET %1 WHERE ADMIN_NAME=?").arg(sets.join(u',')), args,
                  nullptr);
-    return reply(
+    return message(
         rc::ok,
         grant
             ? QStringLiteral("ANR2076I %1 privilege granted to administrator %2.").arg(done.join(u','), name)
@@ -359,13 +351,13 @@ IspResult resetPassexp(CommandEnv &env, const ParsedCommand &cmd)
         return denied(cmd);
     const QString name = cmd.param(QStringLiteral("Admin")).toUpper();
     if (name.isEmpty())
-        return reply(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
+        return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
     if (!adminExists(env, name))
-        return reply(
+        return message(
             rc::notFound,
             QStringLiteral("ANR2060E %1: Administrator %2 is not registered.").arg(title(cmd), name));
     env.db.query(QStringLiteral("UPDATE ADMINS SET PASSEXP=NULL WHERE ADMIN_NAME=?"), {name}, nullptr);
-    return reply(
+    return message(
         rc::ok,
         QStringLiteral("ANR2096I The password expiration period for administrator %1 is reset.").arg(name));
 }
@@ -427,7 +419,7 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
         }
     }
     if (events.isEmpty())
-        return reply(rc::notFound,
+        return message(rc::notFound,
                      QStringLiteral("ANR2034E QUERY EVENT: No match found using this criteria."));
     std::stable_sort(events.begin(), events.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
