@@ -100,7 +100,8 @@ IspResult addScriptLine(CommandEnv &env, const QString &title, const QString &na
         bool ok = false;
         number = lineno.toInt(&ok);
         if (!ok || number < 0)
-            return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - LINE.").arg(title)});
+            return messages(rc::syntax,
+                            {QStringLiteral("ANR2020E %1: Invalid parameter - LINE.").arg(title)});
         env.db.query(QStringLiteral("DELETE FROM SCRIPTS WHERE NAME=? AND LINE=?"), {name, number}, nullptr);
     } else {
         QList<QVariantList> rows;
@@ -122,10 +123,11 @@ IspResult defineScript(CommandEnv &env, const ParsedCommand &cmd)
         return missingParameter(title);
     const QString name = cmd.words.at(2).toUpper();
     if (name.size() > 30)
-        return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name)});
+        return messages(rc::syntax,
+                        {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name)});
     if (scriptExists(env, name))
         return messages(rc::exists,
-                     {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, name)});
+                        {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, name)});
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     env.db.query(
         QStringLiteral("INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) VALUES (?,?,?,?)"),
@@ -184,7 +186,7 @@ IspResult moveScript(CommandEnv &env, const ParsedCommand &cmd, bool copy)
         return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, to)});
     if (scriptExists(env, to))
         return messages(rc::exists,
-                     {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, to)});
+                        {QStringLiteral("ANR1454E %1: Command script %2 already exists.").arg(title, to)});
     if (copy) {
         env.db.query(QStringLiteral("INSERT INTO SCRIPT_NAMES (NAME,DESCRIPTION,CHG_TIME,CHG_ADMIN) "
                                     "SELECT ?,DESCRIPTION,?,? FROM SCRIPT_NAMES WHERE NAME=?"),
@@ -192,13 +194,13 @@ IspResult moveScript(CommandEnv &env, const ParsedCommand &cmd, bool copy)
         env.db.query(QStringLiteral("INSERT INTO SCRIPTS (NAME,LINE,COMMAND,CHG_TIME,CHG_ADMIN) "
                                     "SELECT ?,LINE,COMMAND,?,? FROM SCRIPTS WHERE NAME=?"),
                      {to, stamp(env), env.admin, from}, nullptr);
-        return messages(rc::ok,
-                     {QStringLiteral("ANR1458I %1: Command script %2 copied to %3.").arg(title, from, to)});
+        return messages(
+            rc::ok, {QStringLiteral("ANR1458I %1: Command script %2 copied to %3.").arg(title, from, to)});
     }
     env.db.query(QStringLiteral("UPDATE SCRIPT_NAMES SET NAME=? WHERE NAME=?"), {to, from}, nullptr);
     env.db.query(QStringLiteral("UPDATE SCRIPTS SET NAME=? WHERE NAME=?"), {to, from}, nullptr);
     return messages(rc::ok,
-                 {QStringLiteral("ANR1459I %1: Command script %2 renamed to %3.").arg(title, from, to)});
+                    {QStringLiteral("ANR1459I %1: Command script %2 renamed to %3.").arg(title, from, to)});
 }
 
 IspResult renameScript(CommandEnv &env, const ParsedCommand &cmd)
@@ -222,7 +224,8 @@ IspResult runScript(CommandEnv &env, const ParsedCommand &cmd)
     if (!scriptExists(env, name))
         return notFound(title, QStringLiteral("Command script ") + name);
     const QStringList values = cmd.words.mid(2);
-    IspResult out = messages(rc::ok, {QStringLiteral("ANR1461I RUN: Executing command script %1.").arg(name)});
+    IspResult out =
+        messages(rc::ok, {QStringLiteral("ANR1461I RUN: Executing command script %1.").arg(name)});
     for (const QVariantList &row : lines) {
         QString line = row.first().toString();
         for (int i = values.size(); i >= 1; --i)
@@ -264,7 +267,7 @@ IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
     if (rowExists(env.db, QStringLiteral("SELECT 1 FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {to})) {
         if (!replace)
             return messages(rc::exists,
-                         {QStringLiteral("ANR2147E %1: Schedule %2 is already defined.").arg(title, to)});
+                            {QStringLiteral("ANR2147E %1: Schedule %2 is already defined.").arg(title, to)});
         env.db.query(QStringLiteral("DELETE FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"), {to}, nullptr);
     }
     env.db.query(
@@ -291,13 +294,13 @@ IspResult setOption(CommandEnv &env, const ParsedCommand &cmd)
         return missingParameter(title);
     if (cmd.words.size() > 3)
         return messages(rc::syntax,
-                     {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, cmd.words.at(3))});
+                        {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, cmd.words.at(3))});
     const QString name = cmd.words.at(1);
     // Options listed with blanks in their names ("LDAP CACHE DURATION") are set without them.
     const QString match = QStringLiteral("UPPER(REPLACE(OPTION_NAME,' ',''))=UPPER(?)");
     if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE ") + match, {name}))
         return messages(rc::syntax,
-                     {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name.toUpper())});
+                        {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name.toUpper())});
     env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE ") + match, {cmd.words.at(2), name},
                  nullptr);
     return messages(
@@ -336,7 +339,8 @@ IspResult setStatus(CommandEnv &env, const ParsedCommand &cmd)
             continue;
         env.db.query(QStringLiteral("UPDATE STATUS SET %1=?").arg(QLatin1String(t.column)), {cmd.words.at(2)},
                      nullptr);
-        return messages(rc::ok, {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, cmd.words.at(2))});
+        return messages(rc::ok,
+                        {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, cmd.words.at(2))});
     }
     return messages(rc::unknownCommand, {QStringLiteral("ANR2000E Unknown command - %1.").arg(title)});
 }
@@ -389,12 +393,12 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
         return cmd.words.size() < 3
                    ? missingParameter(title)
                    : messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter - %2.")
-                                            .arg(title, cmd.words.at(3).toUpper())});
+                                               .arg(title, cmd.words.at(3).toUpper())});
     const QString name = cmd.words.at(2).toUpper();
     const bool known = rowExists(env.db, QStringLiteral("SELECT 1 FROM SERVERS WHERE SERVER_NAME=?"), {name});
     if (define && known)
         return messages(rc::exists,
-                     {QStringLiteral("ANR1639E %1: Server %2 is already defined.").arg(title, name)});
+                        {QStringLiteral("ANR1639E %1: Server %2 is already defined.").arg(title, name)});
     if (!define && !known)
         return notFound(title, QStringLiteral("Server ") + name);
     QStringList sets;
@@ -406,7 +410,7 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
                 p = &sp;
         if (!p)
             return messages(rc::syntax,
-                         {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
+                            {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
         if (!*p->column)
             continue;
         const bool secret = QLatin1String(p->column).endsWith(QLatin1String("PA_SET"));
@@ -427,7 +431,7 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
                      nullptr);
     }
     return messages(rc::ok, {define ? QStringLiteral("ANR1660I Server %1 defined successfully.").arg(name)
-                                 : QStringLiteral("ANR1646I Server %1 updated.").arg(name)});
+                                    : QStringLiteral("ANR1646I Server %1 updated.").arg(name)});
 }
 
 IspResult defineServer(CommandEnv &env, const ParsedCommand &cmd)
@@ -450,9 +454,10 @@ IspResult pingServer(CommandEnv &env, const ParsedCommand &cmd)
     if (rows.isEmpty())
         return notFound(title, QStringLiteral("Server ") + name);
     if (rows.first().first().toString().isEmpty())
-        return messages(rc::error,
-                     {QStringLiteral("ANR1705W Ping for server '%1' was not able to establish a connection.")
-                          .arg(name)});
+        return messages(
+            rc::error,
+            {QStringLiteral("ANR1705W Ping for server '%1' was not able to establish a connection.")
+                 .arg(name)});
     return messages(
         rc::ok,
         {QStringLiteral("ANR1706I Ping for server '%1' was able to establish a connection.").arg(name)});
@@ -474,9 +479,9 @@ IspResult auditLicenses(CommandEnv &env, const ParsedCommand &)
                  {valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
     env.db.query(QStringLiteral("UPDATE STATUS SET LASTLICENSEAUDIT=?, LICENSECOMPLIANCE=?"),
                  {stamp(env), valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
-    return messages(rc::ok,
-                 {QStringLiteral("ANR2017I Administrator %1 issued command: AUDIT LICENSES").arg(env.admin),
-                  QStringLiteral("ANR2812I License Audit completed - Server is in compliance.")});
+    return messages(
+        rc::ok, {QStringLiteral("ANR2017I Administrator %1 issued command: AUDIT LICENSES").arg(env.admin),
+                 QStringLiteral("ANR2812I License Audit completed - Server is in compliance.")});
 }
 
 // REGISTER LICENSE FILE=name NUMBER=n: the licence files the simulated servers know.
@@ -497,9 +502,9 @@ IspResult registerLicense(CommandEnv &env, const ParsedCommand &cmd)
         return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
     env.db.query(QStringLiteral("UPDATE LICENSES SET %1_LIC=?").arg(key), {n}, nullptr);
     return messages(rc::ok,
-                 {QStringLiteral("ANR2852I Current license information: %1 licenses registered for %2.")
-                      .arg(n)
-                      .arg(key)});
+                    {QStringLiteral("ANR2852I Current license information: %1 licenses registered for %2.")
+                         .arg(n)
+                         .arg(key)});
 }
 
 // AUDIT LDAPDIRECTORY: the directory's entries compared with the server's administrators.
@@ -555,7 +560,7 @@ IspResult defineProfile(CommandEnv &env, const ParsedCommand &cmd)
         return *failed;
     if (profileExists(env, name))
         return messages(rc::exists,
-                     {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, name)});
+                        {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, name)});
     const QString desc = cmd.param(QStringLiteral("DESCription"));
     env.db.query(QStringLiteral("INSERT INTO PROFILES VALUES (?,?,'No',?)"),
                  {serverName(env), name, desc.isNull() ? QString() : desc}, nullptr);
@@ -572,7 +577,8 @@ IspResult copyProfile(CommandEnv &env, const ParsedCommand &cmd)
         return missingParameter(title);
     const QString to = cmd.words.at(3).toUpper();
     if (profileExists(env, to))
-        return messages(rc::exists, {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, to)});
+        return messages(rc::exists,
+                        {QStringLiteral("ANR4636E %1: Profile %2 already exists.").arg(title, to)});
     env.db.query(QStringLiteral("INSERT INTO PROFILES SELECT CONFIG_MANAGER,?,'No',DESCRIPTION FROM PROFILES "
                                 "WHERE PROFILE_NAME=?"),
                  {to, name}, nullptr);
@@ -617,13 +623,13 @@ IspResult lockProfile(CommandEnv &env, const ParsedCommand &cmd, bool lock)
     env.db.query(QStringLiteral("SELECT LOCKED FROM PROFILES WHERE PROFILE_NAME=?"), {name}, &rows);
     const bool locked = rows.first().first().toString() == u"Yes";
     if (locked == lock)
-        return messages(rc::error,
-                     {QStringLiteral("ANR4641E %1: Profile %2 is already %3.")
-                          .arg(title, name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
+        return messages(
+            rc::error, {QStringLiteral("ANR4641E %1: Profile %2 is already %3.")
+                            .arg(title, name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
     env.db.query(QStringLiteral("UPDATE PROFILES SET LOCKED=? WHERE PROFILE_NAME=?"),
                  {lock ? QStringLiteral("Yes") : QStringLiteral("No"), name}, nullptr);
     return messages(rc::ok, {QStringLiteral("ANR4640I Profile %1 %2.")
-                              .arg(name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
+                                 .arg(name, lock ? QStringLiteral("locked") : QStringLiteral("unlocked"))});
 }
 IspResult lockProfileOn(CommandEnv &env, const ParsedCommand &cmd)
 {
@@ -668,7 +674,7 @@ IspResult profileAssociation(CommandEnv &env, const ParsedCommand &cmd, bool def
                 p = &ap;
         if (!p)
             return messages(rc::syntax,
-                         {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
+                            {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
         for (const QString &object : value.split(u',', Qt::SkipEmptyParts)) {
             env.db.query(QStringLiteral("DELETE FROM PROF_ASSOCIATIONS WHERE PROFILE_NAME=? AND "
                                         "ASSOC_OBJECT=? AND OBJECT_NAME=?"),
@@ -679,7 +685,7 @@ IspResult profileAssociation(CommandEnv &env, const ParsedCommand &cmd, bool def
         }
     }
     return messages(rc::ok, {QStringLiteral("ANR4637I Profile associations of %1 %2.")
-                              .arg(name, define ? QStringLiteral("defined") : QStringLiteral("deleted"))});
+                                 .arg(name, define ? QStringLiteral("defined") : QStringLiteral("deleted"))});
 }
 IspResult defineProfAssoc(CommandEnv &env, const ParsedCommand &cmd)
 {
@@ -701,8 +707,8 @@ IspResult defineSubscription(CommandEnv &env, const ParsedCommand &cmd)
         return missingParameter(title);
     env.db.query(QStringLiteral("INSERT INTO SUBSCRIPTIONS VALUES (?,?,?,'Yes',?)"),
                  {manager, name, serverName(env), stamp(env)}, nullptr);
-    return messages(rc::ok,
-                 {QStringLiteral("ANR4652I Subscription to profile %1 of %2 defined.").arg(name, manager)});
+    return messages(
+        rc::ok, {QStringLiteral("ANR4652I Subscription to profile %1 of %2 defined.").arg(name, manager)});
 }
 
 IspResult deleteSubscriber(CommandEnv &env, const ParsedCommand &cmd)

@@ -117,7 +117,7 @@ IspResult storeSetting(CommandEnv &env, const QString &title, const char *column
     }
     env.db.query(QStringLiteral("UPDATE TSM_MON_SETTINGS SET %1=?").arg(QLatin1String(column)), {value}, nullptr);
     return message(rc::ok, QStringLiteral("ANR2119I The %1 option has been changed in the options file.")
-                            .arg(title.section(u' ', 1)));
+                               .arg(title.section(u' ', 1)));
 }
 
 template <int N> IspResult setSetting(CommandEnv &env, const ParsedCommand &cmd)
@@ -441,7 +441,8 @@ IspResult deleteTrigger(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     const QString msg = messageName(cmd.words.value(2));
     if (msg.isEmpty())
-        return cmd.words.value(2).isEmpty() ? missingParameter(title) : invalidParameter(title, cmd.words.value(2));
+        return cmd.words.value(2).isEmpty() ? missingParameter(title)
+                                            : invalidParameter(title, cmd.words.value(2));
     if (!triggerExists(env, msg))
         return notFound(title, QStringLiteral("Alert trigger ") + msg);
     env.db.query(QStringLiteral("DELETE FROM TSM_MON_ALERTTRIG WHERE MSGNAME=?"), {msg}, nullptr);
@@ -568,7 +569,7 @@ IspResult changeMembers(CommandEnv &env, const ParsedCommand &cmd, bool add)
                          nullptr);
     }
     return message(rc::ok, add ? QStringLiteral("ANR1666I Members added to server group %1.").arg(group)
-                            : QStringLiteral("ANR1667I Members deleted from server group %1.").arg(group));
+                               : QStringLiteral("ANR1667I Members deleted from server group %1.").arg(group));
 }
 
 IspResult defineMembers(CommandEnv &env, const ParsedCommand &cmd)

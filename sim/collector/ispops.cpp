@@ -16,13 +16,13 @@ QString title(const ParsedCommand &cmd)
 IspResult denied(const ParsedCommand &cmd)
 {
     return message(rc::noAuthority,
-                 QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title(cmd)));
+                   QStringLiteral("ANR2032E %1: Command failed - insufficient authority.").arg(title(cmd)));
 }
 
 IspResult invalid(const ParsedCommand &cmd, const QString &what)
 {
     return message(rc::syntax,
-                 QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title(cmd), what.toUpper()));
+                   QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title(cmd), what.toUpper()));
 }
 
 // A query's rows: as they are for the table form, as "Label: value" lines otherwise.
@@ -103,9 +103,10 @@ IspResult startProcess(CommandEnv &env, const QString &process, const QString &s
     env.db.query(QStringLiteral("INSERT INTO PROCESSES (PROCESS_NUM,PROCESS,START_TIME,FILES_PROCESSED,"
                                 "BYTES_PROCESSED,STATUS) VALUES (?,?,?,0,0,?)"),
                  {num, process, ispTimestamp(env.now), status}, nullptr);
-    IspResult r = message(rc::ok, QStringLiteral("ANR0984I Process %1 for %2 started in the BACKGROUND at %3.")
-                                    .arg(num)
-                                    .arg(process, env.now.toString(QStringLiteral("HH:mm:ss"))));
+    IspResult r =
+        message(rc::ok, QStringLiteral("ANR0984I Process %1 for %2 started in the BACKGROUND at %3.")
+                            .arg(num)
+                            .arg(process, env.now.toString(QStringLiteral("HH:mm:ss"))));
     r.rows.append({QStringLiteral("ANR0609I %1 started as process %2.").arg(process).arg(num)});
     return r;
 }
@@ -127,7 +128,7 @@ std::optional<IspResult> checkTargets(CommandEnv &env, const ParsedCommand &cmd)
                      &rows);
         if (rows.isEmpty())
             return message(rc::notFound, QStringLiteral("ANR0653E %1: Device class %2 is not defined.")
-                                           .arg(title(cmd), dev.toUpper()));
+                                             .arg(title(cmd), dev.toUpper()));
     }
     const QString tos = cmd.param(QStringLiteral("TOServer"));
     if (!tos.isEmpty()) {
@@ -187,11 +188,11 @@ IspResult expireInventory(CommandEnv &env, const ParsedCommand &cmd)
     if (yes(cmd.param(QStringLiteral("Wait")))) {
         const int num = nextProcess(env);
         return message(rc::ok,
-                     QStringLiteral("ANR0812I Inventory file expiration process %1 completed: processed 12 "
-                                    "nodes, examined 23456 objects, deleting 345 backup objects, 12 "
-                                    "archive objects, 0 DB backup volumes, and 0 recovery plan files. 0 "
-                                    "objects were retried and 0 errors encountered.")
-                         .arg(num));
+                       QStringLiteral("ANR0812I Inventory file expiration process %1 completed: processed 12 "
+                                      "nodes, examined 23456 objects, deleting 345 backup objects, 12 "
+                                      "archive objects, 0 DB backup volumes, and 0 recovery plan files. 0 "
+                                      "objects were retried and 0 errors encountered.")
+                           .arg(num));
     }
     return startProcess(env, QStringLiteral("EXPIRE INVENTORY"),
                         QStringLiteral("Examined 0 objects, deleting 0 backup objects, 0 archive objects."));
@@ -214,7 +215,7 @@ IspResult queryExport(CommandEnv &env, const ParsedCommand &cmd)
         args, &rows);
     if (rows.isEmpty())
         return message(rc::notFound,
-                     QStringLiteral("ANR2034E QUERY EXPORT: No match found using this criteria."));
+                       QStringLiteral("ANR2034E QUERY EXPORT: No match found using this criteria."));
     QList<QStringList> cells;
     for (const QVariantList &r : rows)
         cells.append({r.at(0).toString(), shown(parseIspTimestamp(r.at(1).toString())), r.at(2).toString(),
@@ -238,7 +239,7 @@ IspResult controlExport(CommandEnv &env, const ParsedCommand &cmd)
     env.db.query(QStringLiteral("SELECT STATE,PROCESS FROM SIM_EXPORTS WHERE EXPORT_ID=?"), {id}, &rows);
     if (rows.isEmpty())
         return message(rc::notFound,
-                     QStringLiteral("ANR0638E %1: Export %2 was not found.").arg(title(cmd), id));
+                       QStringLiteral("ANR0638E %1: Export %2 was not found.").arg(title(cmd), id));
     const QString verb = cmd.words.at(0);
     const QVariant proc = rows.first().value(1);
     if (abbrevMatches(QStringLiteral("CANcel"), verb)) {
@@ -250,12 +251,12 @@ IspResult controlExport(CommandEnv &env, const ParsedCommand &cmd)
     const QString state = rows.first().value(0).toString();
     if (suspend == (state == u"Suspended"))
         return message(rc::error,
-                     QStringLiteral("ANR0640E %1: Export %2 is %3.").arg(title(cmd), id, state.toLower()));
+                       QStringLiteral("ANR0640E %1: Export %2 is %3.").arg(title(cmd), id, state.toLower()));
     env.db.query(QStringLiteral("UPDATE SIM_EXPORTS SET STATE=? WHERE EXPORT_ID=?"),
                  {suspend ? QStringLiteral("Suspended") : QStringLiteral("Running"), id}, nullptr);
     return message(rc::ok, QStringLiteral("ANR0641I %1: Export %2 was %3.")
-                             .arg(title(cmd), id,
-                                  suspend ? QStringLiteral("suspended") : QStringLiteral("restarted")));
+                               .arg(title(cmd), id,
+                                    suspend ? QStringLiteral("suspended") : QStringLiteral("restarted")));
 }
 
 // ---- Authority ---------------------------------------------------------------------------------
@@ -300,7 +301,8 @@ IspResult authority(CommandEnv &env, const ParsedCommand &cmd, bool grant)
         if (!p->column) {
             const QString target = node.isEmpty() ? domains : node;
             if (target.isEmpty())
-                return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
+                return message(rc::syntax,
+                               QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));
             sets << (owner ? QStringLiteral("CLIENT_OWNER=?") : QStringLiteral("CLIENT_ACCESS=?"));
             args << (grant ? target : QString());
         } else {
@@ -420,7 +422,7 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
     }
     if (events.isEmpty())
         return message(rc::notFound,
-                     QStringLiteral("ANR2034E QUERY EVENT: No match found using this criteria."));
+                       QStringLiteral("ANR2034E QUERY EVENT: No match found using this criteria."));
     std::stable_sort(events.begin(), events.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<QStringList> rows;
