@@ -2,6 +2,7 @@
 
 #include "auditlists.h"
 #include "collector.h"
+#include "healthdemo.h"
 #include "ispdb.h"
 #include "settingsreqs.h"
 #include "platform/tdatetime.h"
@@ -120,6 +121,7 @@ bool setupDemo(Collector &collector, QString *error)
     }
     setupSettingsDemo(collector);
     writeDemoAuditLists(collector, now);
+    setupHealthDemo(collector, kProd01);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "ispcmdtable.h"
 #include "ispconfig.h"
 #include "ispdb.h"
+#include "ispmaint.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispsql.h"
@@ -390,7 +391,11 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
         return message(rc::error, QStringLiteral("ANR0104E %1: Error %2 accessing the database.").arg(title, error));
     if (rows.isEmpty())
         return noMatch(title);
-    return renderQuery(env, labels, toText(rows), detailed);
+    QList<QStringList> cells = toText(rows);
+    for (QStringList &row : cells)
+        for (qsizetype c = 0; c < row.size(); ++c)
+            row[c] = displayValue(t, exprs.at(c), row.at(c));
+    return renderQuery(env, labels, cells, detailed);
 }
 
 // The key values of an update, define, delete or rename: positional words after the object.
@@ -1063,6 +1068,11 @@ IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
         where += QStringLiteral(" AND NODE_NAME LIKE ? ESCAPE '\\'");
         args.append(likePattern(nodes.toUpper()));
     }
+    // Exceptions only: the events that failed or did not run as scheduled.
+    const QString exc = cmd.param(QStringLiteral("EXceptionsonly"));
+    if (!exc.isNull() && abbrevMatches(QStringLiteral("Yes"), exc))
+        where +=
+            QStringLiteral(" AND STATUS NOT IN ('Completed','Future','Pending','Started','In Progress')");
     QList<QVariantList> rows;
     env.db.query(QStringLiteral("SELECT SCHEDULED_START, ACTUAL_START, SCHEDULE_NAME, NODE_NAME, STATUS, "
                                 "DOMAIN_NAME, RESULT, REASON, COMPLETED FROM EVENTS WHERE %1 "
@@ -1350,6 +1360,7 @@ CommandTable buildStandard()
     addCellEditCommands(t);
     addMonitorCommands(t);
     addOperationCommands(t);
+    addMaintenanceCommands(t);
     return t;
 }
 

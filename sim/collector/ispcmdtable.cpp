@@ -5,9 +5,29 @@ namespace sim {
 namespace {
 
 const char *const kAccessValues =
-    "READWrite=Read/Write,READOnly=Read-Only,UNAVailable=Unavailable,OFfsite=Offsite,"
-    "DEStroyed=Destroyed";
+    "READWrite=READWRITE,READOnly=READONLY,UNAVailable=UNAVAILABLE,OFfsite=OFFSITE,DEStroyed=DESTROYED";
 const char *const kYesNo = "Yes=Yes,No=No";
+const char *const kYesNoSql = "Yes=YES,No=NO";
+
+// The columns whose SQL value is a keyword that query output shows in display case: "STORED=shown".
+struct DisplayCase
+{
+    const char *table, *column, *values;
+};
+
+const char *const kAccessShown =
+    "READWRITE=Read/Write,READONLY=Read-Only,UNAVAILABLE=Unavailable,OFFSITE=Offsite,DESTROYED=Destroyed";
+const char *const kYesNoShown = "YES=Yes,NO=No";
+
+const DisplayCase kDisplayCases[] = {
+    {"VOLUMES", "ACCESS", kAccessShown},
+    {"VOLUMES", "STATUS",
+     "ONLINE=Online,OFFLINE=Offline,EMPTY=Empty,FILLING=Filling,FULL=Full,PENDING=Pending"},
+    {"VOLUMES", "SCRATCH", kYesNoShown},
+    {"DRIVES", "ONLINE", kYesNoShown},
+    {"STGPOOL_DIRS", "ACCESS", kAccessShown},
+    {"STGPOOLS", "ACCESS", kAccessShown},
+};
 
 } // namespace
 
@@ -116,7 +136,7 @@ const QList<ObjectType> &objectTypes()
           {"Last Update by (administrator)", "CHG_ADMIN", false},
           {"Last Update Date/Time", "CHG_TIME", false}},
          {{"DESCription", "DESCRIPTION", ""},
-          {"ACCess", "ACCESS", "READWrite=Read/Write,READOnly=Read-Only,UNAVailable=Unavailable"},
+          {"ACCess", "ACCESS", "READWrite=READWRITE,READOnly=READONLY,UNAVailable=UNAVAILABLE"},
           {"HIghmig", "HIGHMIG", ""},
           {"LOwmig", "LOWMIG", ""},
           {"NEXTstgpool", "NEXTSTGPOOL", ""},
@@ -157,7 +177,7 @@ const QList<ObjectType> &objectTypes()
          {{"ACCess", "ACCESS", kAccessValues},
           {"LOCation", "LOCATION", ""},
           {"STGpool", "STGPOOL_NAME", ""},
-          {"STatus", "STATUS", "ONline=Online,OFfline=Offline,EMPty=Empty,FILling=Filling,FULl=Full,PENding=Pending"},
+          {"STatus", "STATUS", "ONline=ONLINE,OFfline=OFFLINE,EMPty=EMPTY,FILling=FILLING,FULl=FULL,PENding=PENDING"},
           {"DEVclass", "DEVCLASS_NAME", ""}}},
         {"DEVclass", "DEVCLASS", "Device class", "DEVCLASSES", "DEVCLASS_NAME", true,
          "ANR2205I Device class %1 updated.",
@@ -216,7 +236,7 @@ const QList<ObjectType> &objectTypes()
           {"Serial Number", "DRIVE_SERIAL", false},
           {"Last Update by (administrator)", "LAST_UPDATE_BY", false},
           {"Last Update Date/Time", "LAST_UPDATE", false}},
-         {{"ONLine", "ONLINE", kYesNo},
+         {{"ONLine", "ONLINE", kYesNoSql},
           {"ELEMent", "ELEMENT", ""},
           {"SERial", "DRIVE_SERIAL", ""}}},
         {"LIBVolume", "LIBVOLUME", "Library volume", "LIBVOLUMES", "LIBRARY_NAME,VOLUME_NAME",
@@ -578,6 +598,18 @@ const QList<ObjectType> &objectTypes()
          {{"ACCess", "ACCESS", kAccessValues}}},
     };
     return types;
+}
+
+QString displayValue(const ObjectType &type, const QString &column, const QString &stored)
+{
+    for (const DisplayCase &d : kDisplayCases) {
+        if (QLatin1String(d.table) != QLatin1String(type.table) || QLatin1String(d.column) != column)
+            continue;
+        for (const QString &pair : QString::fromLatin1(d.values).split(u','))
+            if (pair.section(u'=', 0, 0) == stored)
+                return pair.section(u'=', 1);
+    }
+    return stored;
 }
 
 const ObjectType *findType(const QString &abbrev)

@@ -41,6 +41,10 @@ struct ObjectType
 
 // Every object type, in the order the interpreter tries them.
 const QList<ObjectType> &objectTypes();
+// What a query shows of a value stored in a column of the type's table: the SQL tables keep
+// keywords ("UNAVAILABLE", "YES"), the query output shows them in display case ("Unavailable",
+// "Yes"). Other values come back unchanged.
+QString displayValue(const ObjectType &type, const QString &column, const QString &stored);
 // The type whose pattern is exactly abbrev ("NOde"), or nullptr.
 const ObjectType *findType(const QString &abbrev);
 

@@ -212,7 +212,7 @@ IspResult copyScript(CommandEnv &env, const ParsedCommand &cmd)
     return moveScript(env, cmd, true);
 }
 
-// RUN name [values]: every line in line order, $1.. replaced by the values, until one fails.
+// RUN name [values]: every command line in line order, $1.. replaced by the values, until one fails.
 IspResult runScript(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("RUN");
@@ -220,7 +220,9 @@ IspResult runScript(CommandEnv &env, const ParsedCommand &cmd)
         return missingParameter(title);
     const QString name = cmd.words.at(1).toUpper();
     QList<QVariantList> lines;
-    env.db.query(QStringLiteral("SELECT COMMAND FROM SCRIPTS WHERE NAME=? ORDER BY LINE"), {name}, &lines);
+    // Line 0 holds the script's description, not a command.
+    env.db.query(QStringLiteral("SELECT COMMAND FROM SCRIPTS WHERE NAME=? AND LINE>0 ORDER BY LINE"), {name},
+                 &lines);
     if (!scriptExists(env, name))
         return notFound(title, QStringLiteral("Command script ") + name);
     const QStringList values = cmd.words.mid(2);

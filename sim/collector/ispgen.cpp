@@ -5,6 +5,7 @@
 
 #include "ispconfig.h"
 #include "ispdb.h"
+#include "ispgen_health.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 
@@ -300,17 +301,17 @@ void genDevices(Gen &g)
                  QStringLiteral("%1").arg(g.rng.range(10000000, 99999999)), s("Yes"), s("Yes"),
                  s("No"), QString(), QString(), g.daysAgo(g.rng.range(30, 600)), s("ADMIN")});
         path.row({g.facts.name, s("SERVER"), l, s("LIBRARY"), QString(),
-                  QStringLiteral("/dev/smc%1").arg(dev), s("Yes"), s("ADMIN"), g.daysAgo(30)});
+                  QStringLiteral("/dev/smc%1").arg(dev), s("YES"), s("ADMIN"), g.daysAgo(30)});
         const int drives = qMin(16, 2 + g.scale / 10);
         for (int d = 1; d <= drives; ++d) {
             const QString name = QStringLiteral("DRIVE%1").arg(d, 2, 10, QLatin1Char('0'));
             const bool online = g.rng.range(1, 100) <= 90;
-            drv.row({l, name, s("LTO"), online ? s("Yes") : s("No"), s("ULTRIUM8C,ULTRIUM7C"),
+            drv.row({l, name, s("LTO"), online ? s("YES") : s("NO"), s("ULTRIUM8C,ULTRIUM7C"),
                      s("ULTRIUM8C"), 256 + d, online ? s("EMPTY") : s("UNAVAILABLE"), QString(),
                      s("ADMIN"), g.daysAgo(g.rng.range(1, 90)), s("ASNEEDED"),
                      QStringLiteral("10WT%1").arg(g.rng.range(100000, 999999)), QString()});
             path.row({g.facts.name, s("SERVER"), name, s("DRIVE"), l,
-                      QStringLiteral("/dev/rmt%1").arg(dev++), online ? s("Yes") : s("No"),
+                      QStringLiteral("/dev/rmt%1").arg(dev++), online ? s("YES") : s("NO"),
                       s("ADMIN"), g.daysAgo(30)});
         }
     }
@@ -362,7 +363,7 @@ void genPools(Gen &g)
                  seq ? QVariant() : QVariant(util), mb(g.rng.real(99, 100)),
                  p.type == u"PRIMARY" ? 90 : QVariant(), p.type == u"PRIMARY" ? 70 : QVariant(),
                  1, p.name == u"BACKUPPOOL" ? s("TAPEPOOL") : QString(), s("No Limit"),
-                 s("Read/Write"), QStringLiteral("%1 storage pool").arg(p.name.toLower()),
+                 s("READWRITE"), QStringLiteral("%1 storage pool").arg(p.name.toLower()),
                  seq ? s("Group") : s("No"), seq ? 60 : QVariant(), seq ? 200 : QVariant(),
                  seq ? g.rng.range(0, 150) : QVariant(), 0, 1,
                  p.type == u"COPY" ? s("No Limit") : QString(), container ? s("Yes") : s("No"),
@@ -380,7 +381,7 @@ void genPools(Gen &g)
     const int ndirs = qMin(8, 2 + g.scale / 50);
     for (int d = 1; d <= ndirs; ++d) {
         const QString dir = QStringLiteral("/tsmdir/dir%1").arg(d, 2, 10, QLatin1Char('0'));
-        dirs.row({s("DIRPOOL"), dir, dir, s("Read/Write"), qint64(g.rng.range(10000, 900000)),
+        dirs.row({s("DIRPOOL"), dir, dir, s("READWRITE"), qint64(g.rng.range(10000, 900000)),
                   qint64(1000000), dir});
         for (int c = 0; c < 2 + g.scale / 20; ++c)
             cont.row({QStringLiteral("%1/%2/%3.dcf").arg(dir).arg(c % 100, 2, 10, QLatin1Char('0'))
@@ -406,14 +407,14 @@ void genVolumes(Gen &g)
                    bool tape) {
         const double util = mb(g.rng.real(0, 100));
         const int roll = g.rng.range(1, 100);
-        const QString access = roll <= 4 ? s("Unavailable") : roll <= 8 ? s("Read-Only")
-                               : (pool == u"COPYPOOL" && roll <= 40) ? s("Offsite")
-                                                                      : s("Read/Write");
-        const QString status = util >= 99.5 ? s("Full") : util < 1 ? s("Empty") : s("Filling");
+        const QString access = roll <= 4 ? s("UNAVAILABLE") : roll <= 8 ? s("READONLY")
+                               : (pool == u"COPYPOOL" && roll <= 40) ? s("OFFSITE")
+                                                                      : s("READWRITE");
+        const QString status = util >= 99.5 ? s("FULL") : util < 1 ? s("EMPTY") : s("FILLING");
         vol.row({name, pool, devc, mb(cap), util, status, access, mb(100.0 - util),
-                 tape ? s("Yes") : s("No"), s("No"), g.rng.range(1, 400), 1,
+                 tape ? s("YES") : s("NO"), s("No"), g.rng.range(1, 400), 1,
                  g.daysAgo(g.rng.real(0, 30)), g.daysAgo(g.rng.real(0, 60)), QString(), 0,
-                 g.rng.chance(3) ? 1 : 0, access == u"Offsite" ? s("VAULT") : QString(),
+                 g.rng.chance(3) ? 1 : 0, access == u"OFFSITE" ? s("VAULT") : QString(),
                  g.daysAgo(g.rng.range(1, 100)), s("ADMIN")});
         g.poolVolumes.append(name);
         g.volumePools.append(pool);
@@ -939,6 +940,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genMonitor(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genConfig(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genHealthDemo(*this, anchor, &g.error);
     genCatalog(g);
     generateOperations(*this, anchor);
     if (!g.error.isEmpty()) {

@@ -74,6 +74,13 @@ Outcome outcome(const QString &name, const QDateTime &sched, const QDateTime &no
         o.status = QStringLiteral("Started");
         return o;
     }
+    if (name == u"HOURLY_COPY" && sched.time().hour() % 2 == 1) {
+        o.status = QStringLiteral("Failed");
+        o.result = QStringLiteral("4");
+        o.reason = QStringLiteral("ANR1228E Removable volume A00003L8 is required for storage pool backup.");
+        o.completed = sched.addSecs(95);
+        return o;
+    }
     if (name == u"RECLAIM" && sched.date() < now.date()) {
         o.status = QStringLiteral("Failed");
         o.result = QStringLiteral("4");
@@ -87,6 +94,8 @@ Outcome outcome(const QString &name, const QDateTime &sched, const QDateTime &no
     o.completed = sched.addSecs(300 + 60 * int(name.size()));
     return o;
 }
+
+} // namespace
 
 // ---- Processes ------------------------------------------------------------------------------
 
@@ -110,6 +119,8 @@ IspResult startProcess(CommandEnv &env, const QString &process, const QString &s
     r.rows.append({QStringLiteral("ANR0609I %1 started as process %2.").arg(process).arg(num)});
     return r;
 }
+
+namespace {
 
 // ---- Export, import, expiration -------------------------------------------------------------
 
@@ -399,22 +410,34 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
     QList<QVariantList> scheds;
     const QString pattern = cmd.words.value(2, QStringLiteral("*")).toUpper().replace(u'*', u'%');
     env.db.query(
-        QStringLiteral("SELECT SCHEDULE_NAME,STARTTIME FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME LIKE ? "
-                       "AND ACTIVE='Yes'"),
+        QStringLiteral(
+            "SELECT SCHEDULE_NAME,STARTTIME,PERIOD,PERUNITS FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME "
+            "LIKE ? AND ACTIVE='Yes'"),
         {pattern}, &scheds);
+    // Exceptions only: the occurrences that failed or did not run as scheduled.
+    const QString exc = cmd.param(QStringLiteral("EXceptionsonly"));
+    const bool exceptions = !exc.isNull() && abbrevMatches(QStringLiteral("Yes"), exc);
     QList<std::pair<QDateTime, QStringList>> events;
     for (const QVariantList &s : scheds) {
         const QString name = s.at(0).toString();
         const QTime at = QTime::fromString(s.at(1).toString(), QStringLiteral("HH:mm:ss"));
-        for (QDate d = begin.date(); d <= end.date(); d = d.addDays(1)) {
-            const QDateTime sched(d, at);
+        // Occurrences every PERIOD hours for an hourly schedule, else once a day.
+        const int hours = s.at(3).toString() == u"Hours" ? qMax(1, s.at(2).toInt()) : 24;
+        QDateTime sched(begin.date(), at);
+        while (hours < 24 && sched.addSecs(-3600 * hours) >= begin)
+            sched = sched.addSecs(-3600 * hours);
+        for (; sched.date() <= end.date(); sched = sched.addSecs(3600 * hours)) {
             if (sched < begin || sched > end)
                 continue;
             QStringList row{name, shown(sched)};
             if (sched > env.now) {
+                if (exceptions)
+                    continue;
                 row << QString() << QString() << QStringLiteral("Future") << QString() << QString();
             } else {
                 const Outcome o = outcome(name, sched, env.now);
+                if (exceptions && (o.status == u"Completed" || o.status == u"Started"))
+                    continue;
                 row << shown(o.actual) << shown(o.completed) << o.status << o.result << o.reason;
             }
             events.append({sched, row});

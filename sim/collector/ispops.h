@@ -28,6 +28,12 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
 // line continues on rows of its own, with the text in the first column and the others empty.
 void splitProcessStatus(const QString &select, IspResult &result);
 
+// The number the next process gets.
+int nextProcess(CommandEnv &env);
+// Starts a background process (a row of PROCESSES with the status text) and answers the
+// "started" messages.
+IspResult startProcess(CommandEnv &env, const QString &process, const QString &status);
+
 // The demo rows of the operations tables (restartable exports).
 void generateOperations(IspDb &db, const QDateTime &anchor);
 

@@ -198,6 +198,12 @@ void setupSettingsDemo(Collector &col)
     set.setIntv(tsetrec::intSeverity, 15);
     for (int s = 30; s <= 61; ++s)
         set.setIntv(s, 6);
+    // Limits of the health checks: database and log use, hours without contact, days without a
+    // complete backup, full volumes' use, scratch shares, volume errors, cache hit, disk pools.
+    const std::pair<int, int> limits[] = {{3, 85}, {4, 80}, {5, 48}, {6, 2},   {7, 30}, {8, 80},
+                                          {9, 25}, {11, 2}, {12, 2}, {13, 95}, {15, 80}};
+    for (const auto &[n, value] : limits)
+        set.setIntv(n, value);
     set.setBol(15, true);
     col.storeRecord('A', -1, set.bytes());
 

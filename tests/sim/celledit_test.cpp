@@ -51,19 +51,23 @@ TEST_F(CellEdits, EachRuleIsAcceptedAndChangesTheRow)
         {95, 0, 4, "select '', backupset_name, node_name from backupsets", "30",
          "select retention from backupsets order by pit_date desc", "30"},
         // Filespaces renamed by id: column 1 the node, column 3 the id.
-        {150, 0, 2, "select node_name, node_name, filespace_name, filespace_id from filespaces order by node_name, filespace_id",
-         "/new space",
-         "select filespace_name from filespaces order by node_name, filespace_id", "/new space"},
+        {150, 0, 2,
+         "select node_name, node_name, filespace_name, filespace_id from filespaces order by node_name, "
+         "filespace_id",
+         "/new space", "select filespace_name from filespaces order by node_name, filespace_id",
+         "/new space"},
         // Storage pool directories: column 1 the pool, column 2 the directory.
         {207, 0, 4, "select '', stgpool_name, directory from stgpool_dirs order by directory", "Readonly",
-         "select access from stgpool_dirs order by directory", "Read-Only"},
+         "select access from stgpool_dirs order by directory", "READONLY"},
         {207, 0, 4, "select '', stgpool_name, directory from stgpool_dirs order by directory", "Destroyed",
-         "select access from stgpool_dirs order by directory", "Destroyed"},
+         "select access from stgpool_dirs order by directory", "DESTROYED"},
         // Storage subrules: column 1 the parent rule, column 2 the subrule.
         {220, 0, 3, "select '', parent_rule, subrule_name from subrules", "TierByState",
          "select actiontype from subrules", "TierByState"},
-        {220, 0, 7, "select '', parent_rule, subrule_name from subrules", "14", "select tierdelay from subrules", "14"},
-        {220, 0, 8, "select '', parent_rule, subrule_name from subrules", "2", "select maxprocess from subrules", "2"},
+        {220, 0, 7, "select '', parent_rule, subrule_name from subrules", "14",
+         "select tierdelay from subrules", "14"},
+        {220, 0, 8, "select '', parent_rule, subrule_name from subrules", "2",
+         "select maxprocess from subrules", "2"},
         // Retention rules: column 1 the rule.
         {221, 0, 2, "select '', name from retrules", "Kept a year, monthly",
          "select description from retrules", "Kept a year, monthly"},
@@ -120,7 +124,8 @@ TEST_F(CellEdits, BadEditsAreRefusedAndChangeNothing)
         EXPECT_EQ(r.rc, c.rc) << c.cmd;
         EXPECT_FALSE(r.lines().isEmpty()) << c.cmd;
     }
-    EXPECT_EQ(row("select access from stgpool_dirs where directory='/tsmdir/dir01'").value(0), QStringLiteral("Read/Write"));
+    EXPECT_EQ(row("select access from stgpool_dirs where directory='/tsmdir/dir01'").value(0),
+              QStringLiteral("READWRITE"));
     EXPECT_EQ(row("select count(*) from retrules where active='Yes'").value(0), before);
 }
 

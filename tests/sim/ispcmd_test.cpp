@@ -76,7 +76,7 @@ TEST_F(IspCommands, UpdatesChangeTheTables)
     EXPECT_EQ(cell("select description||'|'||highmig||'|'||collocate from stgpools where stgpool_name='TAPEPOOL'"),
               QStringLiteral("Main tape pool|85|Node"));
     EXPECT_EQ(cmd("upd vol \\\"A00001L8\\\" acc=unavail").lines(), QStringList{QStringLiteral("ANR2207I Volume A00001L8 updated.")});
-    EXPECT_EQ(cell("select access from volumes where volume_name='A00001L8'"), QStringLiteral("Unavailable"));
+    EXPECT_EQ(cell("select access from volumes where volume_name='A00001L8'"), QStringLiteral("UNAVAILABLE"));
     EXPECT_GE(cmd("q vol * acc=unavail").rows.size(), 1);
     EXPECT_EQ(cmd("ren stg FILEPOOL FILEPOOL2").rc, 0);
     EXPECT_EQ(cell("select count(*) from stgpools where stgpool_name='FILEPOOL2'"), QStringLiteral("1"));
@@ -265,7 +265,7 @@ TEST_F(IspCommands, CellEditCommandsChangeTheTablesOrFail)
     } applied[] = {
         {QStringLiteral("upd vol A00001L8 acc=readonly"),
          QStringLiteral("select access from volumes where volume_name='A00001L8'"),
-         QStringLiteral("Read-Only")},
+         QStringLiteral("READONLY")},
         {QStringLiteral("upd no %1 con=\\\"Help desk\\\"").arg(node),
          QStringLiteral("select contact from nodes where node_name='%1'").arg(node),
          QStringLiteral("Help desk")},
@@ -383,4 +383,111 @@ TEST_F(IspCommands, VolumeUsageAndAssociationCountsAgreeWithTheirTables)
                                            "and schedule_name='%1'")
                                 .arg(row.at(0)))));
     }
+}
+
+// The tables keep the keywords a server's SQL returns; query commands show them in display case.
+TEST_F(IspCommands, SelectsSeeKeywordsAndQueriesShowDisplayCase)
+{
+    ASSERT_EQ(cmd("upd vol A00001L8 acc=unav").rc, 0);
+    ASSERT_EQ(cmd("upd dr LIB1 DRIVE01 onl=no").rc, 0);
+    const struct
+    {
+        const char *select, *stored, *query, *shown;
+    } cases[] = {
+        {"select access from volumes where volume_name='A00001L8'", "UNAVAILABLE", "q vol A00001L8 f=d",
+         "Access: Unavailable"},
+        {"select scratch from volumes where volume_name='A00001L8'", "YES", "q vol A00001L8 f=d",
+         "Scratch Volume?: Yes"},
+        {"select online from drives where drive_name='DRIVE01'", "NO", "q dr LIB1 DRIVE01 f=d",
+         "On-Line: No"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cell(c.select), QLatin1String(c.stored)) << c.select;
+        const QStringList lines = cmd(c.query, OutputForm::Text).lines();
+        EXPECT_TRUE(lines.contains(QRegularExpression(
+            QStringLiteral("^ *") + QRegularExpression::escape(QLatin1String(c.shown)) + u'$')))
+            << c.query << "\n"
+            << qPrintable(lines.join(u'\n'));
+    }
+    EXPECT_EQ(cell("select count(*) from volumes where status not in ('FULL','FILLING','EMPTY')"),
+              QStringLiteral("0"));
+    EXPECT_EQ(cell("select access from stgpool_dirs where directory='/tsmdir/dir01'"),
+              QStringLiteral("READWRITE"));
+}
+
+// Scripts run their command lines (line 0 is the description) and the maintenance commands
+// they hold answer as a server does, in the foreground or as a process.
+TEST_F(IspCommands, ScriptsAndMaintenanceCommandsRun)
+{
+    const IspResult status = cmd("run Q_STATUS", OutputForm::Text);
+    EXPECT_EQ(status.rc, 0) << qPrintable(status.lines().join(u'\n'));
+    EXPECT_FALSE(status.lines().join(u'\n').contains(QStringLiteral("ANR2000E")));
+    EXPECT_EQ(status.lines().last(),
+              QStringLiteral("ANR1462I RUN: Command script Q_STATUS completed successfully."));
+
+    const QString before = cell("select last_backup_date from db");
+    server->setNow(testsupport::simAnchor().addSecs(120));
+    const IspResult maint = cmd("run DAILY_MAINT", OutputForm::Text);
+    ASSERT_EQ(maint.rc, 0) << qPrintable(maint.lines().join(u'\n'));
+    const QString out = maint.lines().join(u'\n');
+    for (const char *line :
+         {"ANR1212I Backup process", "ANR4550I Full database backup", "completed successfully"})
+        EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << qPrintable(out);
+    EXPECT_NE(cell("select last_backup_date from db"), before);
+    EXPECT_EQ(cell("select num_backup_incr from db"), QStringLiteral("0"));
+
+    const QString procs = cell("select count(*) from processes");
+    const struct
+    {
+        const char *text;
+        int rc;
+        const char *first;
+    } cases[] = {
+        {"ba stg BACKUPPOOL COPYPOOL", 0, "ANR0984I Process"},
+        {"ba db devc=DBBACK t=incr wait=yes", 0, "ANR2280I Incremental database backup started"},
+        {"migrate stg BACKUPPOOL lo=0 wait=yes", 0, "ANR2110I MIGRATE STGPOOL started"},
+        {"reclaim stg TAPEPOOL thr=60", 0, "ANR0984I Process"},
+        {"ba stg NOPOOL COPYPOOL", 11, "ANR2103E BACKUP STGPOOL: Storage pool NOPOOL is not defined."},
+        {"ba stg COPYPOOL TAPEPOOL", 4,
+         "ANR1705E BACKUP STGPOOL: Storage pool COPYPOOL is not a primary storage pool."},
+        {"ba stg BACKUPPOOL", 3, "ANR2004E Missing argument for BACKUP STGPOOL."},
+        {"ba db devc=NODEV", 11, "ANR2007E BACKUP DB: Device class NODEV is not defined."},
+        {"ba db devc=DBBACK t=sideways", 3, "ANR2020E BACKUP DB: Invalid parameter - SIDEWAYS."},
+        {"reclaim stg BACKUPPOOL", 4,
+         "ANR2114E RECLAIM STGPOOL: Storage pool BACKUPPOOL is not a sequential-access storage pool."},
+    };
+    for (const auto &c : cases) {
+        const IspResult r = cmd(c.text);
+        EXPECT_EQ(r.rc, c.rc) << c.text;
+        EXPECT_TRUE(r.lines().value(0).startsWith(QLatin1String(c.first)))
+            << c.text << " -> " << qPrintable(r.lines().value(0));
+    }
+    EXPECT_EQ(cell("select num_backup_incr from db"), QStringLiteral("1"));
+    // The two commands without WAIT=YES run on as processes.
+    EXPECT_EQ(cell("select count(*) from processes"), QString::number(procs.toInt() + 2));
+    EXPECT_EQ(cmd("ba stg BACKUPPOOL COPYPOOL", OutputForm::Table, "OPERATOR").rc, 9);
+}
+
+// Exceptions-only event queries list what failed or did not run, client and administrative.
+TEST_F(IspCommands, ExceptionEventsOfTheLastHours)
+{
+    const IspResult all = cmd("q ev * * begint=-6:00 endd=today");
+    const IspResult exc = cmd("q ev * * exc=y begint=-6:00 endd=today");
+    ASSERT_EQ(exc.rc, 0);
+    EXPECT_LT(exc.rows.size(), all.rows.size());
+    for (const QStringList &row : exc.rows)
+        EXPECT_TRUE(row.value(4) != u"Completed" && row.value(4) != u"Future") << qPrintable(row.join(u' '));
+
+    const IspResult admin = cmd("q ev * t=a exc=y begint=-6:00 endd=today");
+    ASSERT_EQ(admin.rc, 0);
+    QStringList names;
+    for (const QStringList &row : admin.rows) {
+        EXPECT_EQ(row.value(3), QStringLiteral("Failed")) << qPrintable(row.join(u' '));
+        names << row.value(2);
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("HOURLY_COPY")));
+    // The hourly schedule runs every hour of the window; without exceptions only, its
+    // completed runs are listed too.
+    const IspResult hourly = cmd("q ev HOURLY_COPY t=a begint=-6:00 endd=today");
+    EXPECT_GE(hourly.rows.size(), 6);
 }

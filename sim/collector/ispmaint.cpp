@@ -1,0 +1,211 @@
+#include "ispmaint.h"
+
+#include "ispdb.h"
+#include "ispops.h"
+
+namespace sim {
+
+namespace {
+
+bool waits(const ParsedCommand &cmd)
+{
+    const QString w = cmd.param(QStringLiteral("Wait"));
+    return !w.isNull() && abbrevMatches(QStringLiteral("Yes"), w);
+}
+
+// The pool's type ("PRIMARY", "COPY"...) and device class; empty when it is not defined.
+QStringList pool(CommandEnv &env, const QString &name)
+{
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT POOLTYPE, COALESCE(DEVCLASS,'') FROM STGPOOLS WHERE STGPOOL_NAME=?"),
+                 {name}, &rows);
+    if (rows.isEmpty())
+        return {};
+    return {rows.first().value(0).toString(), rows.first().value(1).toString()};
+}
+
+IspResult undefinedPool(const QString &title, const QString &name)
+{
+    return message(rc::notFound,
+                   QStringLiteral("ANR2103E %1: Storage pool %2 is not defined.").arg(title, name));
+}
+
+QString clock(const CommandEnv &env)
+{
+    return env.now.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// A process run in the foreground: its start, the lines of its work and its end.
+IspResult foreground(CommandEnv &env, const QString &command, const QString &process, const QStringList &work)
+{
+    const int num = nextProcess(env);
+    QStringList lines{QStringLiteral("ANR2110I %1 started as process %2.").arg(command).arg(num)};
+    for (const QString &w : work)
+        lines.append(QString(w).replace(QStringLiteral("{N}"), QString::number(num)));
+    lines.append(
+        QStringLiteral("ANR0986I Process %1 for %2 running in the FOREGROUND processed 128 items for a "
+                       "total of 52,428,800 bytes with a completion state of SUCCESS at %3.")
+            .arg(num)
+            .arg(process, clock(env)));
+    return messages(rc::ok, lines);
+}
+
+// A process started in the background, with one more line of the server's.
+IspResult background(CommandEnv &env, const QString &process, const QString &status, const QString &line)
+{
+    const int num = nextProcess(env);
+    IspResult r = startProcess(env, process, status);
+    r.rows.append({QString(line).replace(QStringLiteral("{N}"), QString::number(num))});
+    return r;
+}
+
+IspResult backupStgpool(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("BACKUP STGPOOL");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 4)
+        return missingParameter(title);
+    const QString primary = cmd.words.at(2).toUpper(), copy = cmd.words.at(3).toUpper();
+    const QStringList from = pool(env, primary), to = pool(env, copy);
+    if (from.isEmpty())
+        return undefinedPool(title, primary);
+    if (to.isEmpty())
+        return undefinedPool(title, copy);
+    if (from.at(0) != u"PRIMARY")
+        return message(rc::error,
+                       QStringLiteral("ANR1705E %1: Storage pool %2 is not a primary storage pool.")
+                           .arg(title, primary));
+    if (to.at(0) != u"COPY")
+        return message(
+            rc::error,
+            QStringLiteral("ANR1706E %1: Storage pool %2 is not a copy storage pool.").arg(title, copy));
+    const QString started =
+        QStringLiteral("ANR1210I Backup of primary storage pool %1 to copy storage pool %2 "
+                       "started as process {N}.")
+            .arg(primary, copy);
+    if (!waits(cmd))
+        return background(
+            env, QStringLiteral("Backup Storage Pool"),
+            QStringLiteral("Primary Pool %1, Copy Pool %2, Files Backed Up: 0, Bytes Backed Up: 0, "
+                           "Unreadable Files: 0, Unreadable Bytes: 0.")
+                .arg(primary, copy),
+            started);
+    return foreground(
+        env, title, QStringLiteral("BACKUP STORAGE POOL"),
+        {started, QStringLiteral("ANR1212I Backup process {N} ended for storage pool %1.").arg(primary)});
+}
+
+IspResult backupDb(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("BACKUP DB");
+    if (!env.system)
+        return noAuthority(title);
+    const QString devclass = cmd.param(QStringLiteral("DEVclass")).toUpper();
+    if (devclass.isEmpty())
+        return missingParameter(title);
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT 1 FROM DEVCLASSES WHERE DEVCLASS_NAME=?"), {devclass}, &rows);
+    if (rows.isEmpty())
+        return message(rc::notFound,
+                       QStringLiteral("ANR2007E %1: Device class %2 is not defined.").arg(title, devclass));
+    const QString type = cmd.param(QStringLiteral("Type"));
+    QString kind = QStringLiteral("Incremental");
+    if (!type.isNull()) {
+        if (abbrevMatches(QStringLiteral("Full"), type))
+            kind = QStringLiteral("Full");
+        else if (abbrevMatches(QStringLiteral("DBSnapshot"), type))
+            kind = QStringLiteral("Snapshot");
+        else if (!abbrevMatches(QStringLiteral("Incremental"), type))
+            return invalidParameter(title, type);
+    }
+    // A full backup or snapshot starts the count of incrementals again.
+    env.db.query(
+        QStringLiteral("UPDATE DB SET LAST_BACKUP_DATE=?, NUM_BACKUP_INCR=CASE WHEN ?='Incremental' THEN "
+                       "COALESCE(NUM_BACKUP_INCR,0)+1 ELSE 0 END"),
+        {ispTimestamp(env.now), kind}, nullptr);
+    const QString started = QStringLiteral("ANR2280I %1 database backup started as process {N}.").arg(kind);
+    if (!waits(cmd))
+        return background(env, QStringLiteral("Database Backup"),
+                          QStringLiteral("%1 backup: 0 pages of 0 pages backed up.").arg(kind), started);
+    const int num = nextProcess(env);
+    return messages(
+        rc::ok,
+        {QString(started).replace(QStringLiteral("{N}"), QString::number(num)),
+         QStringLiteral(
+             "ANR4626I Database backup will use 1 streams for processing with the number originally "
+             "requested 1."),
+         QStringLiteral("ANR4550I %1 database backup (process %2) completed.").arg(kind).arg(num),
+         QStringLiteral(
+             "ANR0985I Process %1 for DATABASE BACKUP running in the FOREGROUND completed with completion "
+             "state SUCCESS at %2.")
+             .arg(num)
+             .arg(clock(env))});
+}
+
+IspResult migrateStgpool(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("MIGRATE STGPOOL");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    if (pool(env, name).isEmpty())
+        return undefinedPool(title, name);
+    const QString lo = cmd.param(QStringLiteral("LOwmig"));
+    const QString started =
+        QStringLiteral("ANR1000I Migration process {N} started for storage pool %1 manually, "
+                       "highMig=90, lowMig=%2, duration=No.")
+            .arg(name, lo.isNull() ? QStringLiteral("70") : lo);
+    if (!waits(cmd))
+        return background(
+            env, QStringLiteral("Migration"),
+            QStringLiteral("Disk Storage Pool %1, Moved Files: 0, Moved Bytes: 0, Unreadable Files: 0, "
+                           "Unreadable Bytes: 0.")
+                .arg(name),
+            started);
+    return foreground(
+        env, title, QStringLiteral("MIGRATION"),
+        {started, QStringLiteral("ANR1001I Migration process {N} ended for storage pool %1.").arg(name)});
+}
+
+IspResult reclaimStgpool(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("RECLAIM STGPOOL");
+    if (!env.system)
+        return noAuthority(title);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    const QString name = cmd.words.at(2).toUpper();
+    const QStringList p = pool(env, name);
+    if (p.isEmpty())
+        return undefinedPool(title, name);
+    if (p.at(1) == u"DISK" || p.at(1).isEmpty())
+        return message(rc::error,
+                       QStringLiteral("ANR2114E %1: Storage pool %2 is not a sequential-access storage pool.")
+                           .arg(title, name));
+    const QString threshold = cmd.param(QStringLiteral("THreshold"));
+    const QString started =
+        QStringLiteral("ANR4930I Reclamation process {N} started for %1 storage pool %2 manually, "
+                       "threshold=%3, duration=60.")
+            .arg(p.at(0).toLower(), name, threshold.isNull() ? QStringLiteral("60") : threshold);
+    if (!waits(cmd))
+        return background(env, QStringLiteral("Space Reclamation"),
+                          QStringLiteral("Volume(s) reclaimed: 0, Files Moved: 0, Bytes Moved: 0."), started);
+    return foreground(
+        env, title, QStringLiteral("SPACE RECLAMATION"),
+        {started, QStringLiteral("ANR4932I Reclamation process {N} ended for storage pool %1.").arg(name)});
+}
+
+} // namespace
+
+void addMaintenanceCommands(CommandTable &t)
+{
+    t.add(QStringLiteral("BAckup"), QStringLiteral("STGpool"), backupStgpool);
+    t.add(QStringLiteral("BAckup"), QStringLiteral("DB"), backupDb);
+    t.add(QStringLiteral("MIGrate"), QStringLiteral("STGpool"), migrateStgpool);
+    t.add(QStringLiteral("RECLaim"), QStringLiteral("STGpool"), reclaimStgpool);
+}
+
+} // namespace sim
