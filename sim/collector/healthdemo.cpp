@@ -9,15 +9,16 @@ namespace sim {
 
 namespace {
 
-// Client node names of the server's database in name order, from the offset on.
-QStringList clientNodes(Collector &col, int slot, const QString &where, int offset, int count)
+// Client node names of the server's database, sorted by the leading keys given and then by name,
+// from the offset on.
+QStringList clientNodes(Collector &col, int slot, const QString &keys, int offset, int count)
 {
     const auto r = col.withIsp(slot, [&](IspServer &isp) {
         QList<QVariantList> rows;
         isp.db().query(
-            QStringLiteral("SELECT NODE_NAME FROM NODES WHERE NODETYPE='CLIENT'%1 ORDER BY NODE_NAME "
+            QStringLiteral("SELECT NODE_NAME FROM NODES WHERE NODETYPE='CLIENT' ORDER BY %1NODE_NAME "
                            "LIMIT %2 OFFSET %3")
-                .arg(where)
+                .arg(keys)
                 .arg(count)
                 .arg(offset),
             {}, &rows);
@@ -46,7 +47,8 @@ void setupHealthDemo(Collector &col, int slot)
     // Five lines per group, sorted by selection kind: kind, title, owners and criterion as comma
     // texts (an entry holding a blank, comma or quote is quoted), four option flags.
     QStringList lines;
-    const QStringList named = clientNodes(col, slot, QStringLiteral(" AND PLATFORM_NAME='WinNT'"), 0, 2);
+    const QStringList named = clientNodes(col, slot, QStringLiteral("PLATFORM_NAME<>'WinNT', "), 0, 2);
+    // Two nodes by name, Windows file servers where there are.
     if (!named.isEmpty())
         lines << QStringLiteral("0") << QStringLiteral("Key file servers")
               << QStringLiteral("ops@example.net") << named.join(u',') << QStringLiteral("1101");

@@ -59,6 +59,20 @@ IspResult background(CommandEnv &env, const QString &process, const QString &sta
     return r;
 }
 
+// The process of a command: in the foreground with WAIT=YES (started and ended lines), else in
+// the background with its status text.
+struct Process
+{
+    QString background, foreground, status, started, ended;
+};
+
+IspResult run(CommandEnv &env, const ParsedCommand &cmd, const QString &title, const Process &p)
+{
+    if (!waits(cmd))
+        return background(env, p.background, p.status, p.started);
+    return foreground(env, title, p.foreground, {p.started, p.ended});
+}
+
 IspResult backupStgpool(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("BACKUP STGPOOL");
@@ -80,20 +94,16 @@ IspResult backupStgpool(CommandEnv &env, const ParsedCommand &cmd)
         return message(
             rc::error,
             QStringLiteral("ANR1706E %1: Storage pool %2 is not a copy storage pool.").arg(title, copy));
-    const QString started =
-        QStringLiteral("ANR1210I Backup of primary storage pool %1 to copy storage pool %2 "
-                       "started as process {N}.")
-            .arg(primary, copy);
-    if (!waits(cmd))
-        return background(
-            env, QStringLiteral("Backup Storage Pool"),
-            QStringLiteral("Primary Pool %1, Copy Pool %2, Files Backed Up: 0, Bytes Backed Up: 0, "
-                           "Unreadable Files: 0, Unreadable Bytes: 0.")
-                .arg(primary, copy),
-            started);
-    return foreground(
-        env, title, QStringLiteral("BACKUP STORAGE POOL"),
-        {started, QStringLiteral("ANR1212I Backup process {N} ended for storage pool %1.").arg(primary)});
+    return run(
+        env, cmd, title,
+        {QStringLiteral("Backup Storage Pool"), QStringLiteral("BACKUP STORAGE POOL"),
+         QStringLiteral("Primary Pool %1, Copy Pool %2, Files Backed Up: 0, Bytes Backed Up: 0, "
+                        "Unreadable Files: 0, Unreadable Bytes: 0.")
+             .arg(primary, copy),
+         QStringLiteral("ANR1210I Backup of primary storage pool %1 to copy storage pool %2 started as "
+                        "process {N}.")
+             .arg(primary, copy),
+         QStringLiteral("ANR1212I Backup process {N} ended for storage pool %1.").arg(primary)});
 }
 
 IspResult backupDb(CommandEnv &env, const ParsedCommand &cmd)
@@ -154,20 +164,15 @@ IspResult migrateStgpool(CommandEnv &env, const ParsedCommand &cmd)
     if (pool(env, name).isEmpty())
         return undefinedPool(title, name);
     const QString lo = cmd.param(QStringLiteral("LOwmig"));
-    const QString started =
-        QStringLiteral("ANR1000I Migration process {N} started for storage pool %1 manually, "
-                       "highMig=90, lowMig=%2, duration=No.")
-            .arg(name, lo.isNull() ? QStringLiteral("70") : lo);
-    if (!waits(cmd))
-        return background(
-            env, QStringLiteral("Migration"),
-            QStringLiteral("Disk Storage Pool %1, Moved Files: 0, Moved Bytes: 0, Unreadable Files: 0, "
-                           "Unreadable Bytes: 0.")
-                .arg(name),
-            started);
-    return foreground(
-        env, title, QStringLiteral("MIGRATION"),
-        {started, QStringLiteral("ANR1001I Migration process {N} ended for storage pool %1.").arg(name)});
+    return run(env, cmd, title,
+               {QStringLiteral("Migration"), QStringLiteral("MIGRATION"),
+                QStringLiteral("Disk Storage Pool %1, Moved Files: 0, Moved Bytes: 0, Unreadable Files: 0, "
+                               "Unreadable Bytes: 0.")
+                    .arg(name),
+                QStringLiteral("ANR1000I Migration process {N} started for storage pool %1 manually, "
+                               "highMig=90, lowMig=%2, duration=No.")
+                    .arg(name, lo.isNull() ? QStringLiteral("70") : lo),
+                QStringLiteral("ANR1001I Migration process {N} ended for storage pool %1.").arg(name)});
 }
 
 IspResult reclaimStgpool(CommandEnv &env, const ParsedCommand &cmd)
@@ -186,16 +191,13 @@ IspResult reclaimStgpool(CommandEnv &env, const ParsedCommand &cmd)
                        QStringLiteral("ANR2114E %1: Storage pool %2 is not a sequential-access storage pool.")
                            .arg(title, name));
     const QString threshold = cmd.param(QStringLiteral("THreshold"));
-    const QString started =
-        QStringLiteral("ANR4930I Reclamation process {N} started for %1 storage pool %2 manually, "
-                       "threshold=%3, duration=60.")
-            .arg(p.at(0).toLower(), name, threshold.isNull() ? QStringLiteral("60") : threshold);
-    if (!waits(cmd))
-        return background(env, QStringLiteral("Space Reclamation"),
-                          QStringLiteral("Volume(s) reclaimed: 0, Files Moved: 0, Bytes Moved: 0."), started);
-    return foreground(
-        env, title, QStringLiteral("SPACE RECLAMATION"),
-        {started, QStringLiteral("ANR4932I Reclamation process {N} ended for storage pool %1.").arg(name)});
+    return run(env, cmd, title,
+               {QStringLiteral("Space Reclamation"), QStringLiteral("SPACE RECLAMATION"),
+                QStringLiteral("Volume(s) reclaimed: 0, Files Moved: 0, Bytes Moved: 0."),
+                QStringLiteral("ANR4930I Reclamation process {N} started for %1 storage pool %2 manually, "
+                               "threshold=%3, duration=60.")
+                    .arg(p.at(0).toLower(), name, threshold.isNull() ? QStringLiteral("60") : threshold),
+                QStringLiteral("ANR4932I Reclamation process {N} ended for storage pool %1.").arg(name)});
 }
 
 } // namespace
