@@ -427,7 +427,7 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
     const sim::IspResult now =
         isp(QStringLiteral("select description,access from stgpools where stgpool_name='COPYPOOL'"));
     ASSERT_EQ(now.rows.size(), 1);
-    EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main pool"), QStringLiteral("Read-Only")}));
+    EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main pool"), QStringLiteral("READONLY")}));
 }
 
 TEST_F(BlockDialog, LayoutIsDerivedFromTheTable)

@@ -5,6 +5,8 @@
 #include "operations/ownersfile.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
 #include "tests/support/dialogsim.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTabWidget>
 
 #include <memory>
@@ -168,4 +171,48 @@ TEST_F(NodeOwners, SaveEditSaveAgainLeavesOtherGroupsByteIdentical)
     // Closing tells the collector once.
     EXPECT_TRUE(w->localclosequery());
     EXPECT_FALSE(w->groupchanged);
+}
+
+// The demo collector's groups: each claims the nodes of its criterion, named nodes first.
+struct NodeOwnersDemo : ::testing::Test
+{
+    testsupport::CleanState clean;
+    testsupport::DemoConsole demo;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(demo.start()); }
+};
+
+TEST_F(NodeOwnersDemo, DemoGroupsClaimTheirNodes)
+{
+    auto w = std::make_unique<Tnodeowners_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("PROD01"), 0));
+    ASSERT_EQ(w->groupselect->count(), 4);
+    // The database team's second owner is a quoted entry with blanks.
+    const qsizetype db = w->groups.indexOf(QStringLiteral("Database team"));
+    ASSERT_GT(db, 0);
+    EXPECT_EQ(w->groups.value(db + 1),
+              QStringLiteral("dba@example.net,\"DBA on call <dba-oncall@example.net>\""));
+    // The named nodes come first in the file.
+    ASSERT_EQ(w->groups.value(1), QStringLiteral("Key file servers"));
+    const QStringList named = w->groups.value(3).split(u',');
+    ASSERT_EQ(named.size(), 2);
+    const Theadgrid_f *hg = w->list->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    QSet<QString> used;
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        const QString node = hg->cellat(0, r), domain = hg->cellat(1, r), platform = hg->cellat(2, r),
+                      group = hg->cellat(3, r);
+        used.insert(group);
+        if (named.contains(node))
+            EXPECT_EQ(group, QStringLiteral("Key file servers")) << node.toStdString();
+        else if (node.startsWith(u"SQL"))
+            EXPECT_EQ(group, QStringLiteral("Database team")) << node.toStdString();
+        else if (domain == u"SERVERS")
+            EXPECT_EQ(group, QStringLiteral("Server domain")) << node.toStdString();
+        else if (platform == u"AIX")
+            EXPECT_EQ(group, QStringLiteral("AIX systems")) << node.toStdString();
+        else
+            EXPECT_EQ(group, QString()) << node.toStdString();
+    }
+    EXPECT_TRUE(used.contains(QStringLiteral("Key file servers")));
+    EXPECT_TRUE(used.contains(QStringLiteral("Server domain")));
 }

@@ -197,3 +197,17 @@ TEST_F(Scripts, MailNeedsAReceiverOfFiveCharactersAndRunsTheScriptOnTheCollector
     EXPECT_TRUE(log.contains("Output of script MAILME on SRV1 mailed to ops@example.com (return code 0)"))
         << log.toStdString();
 }
+
+// The scripts the server comes with run to their end: the description row is no command, and
+// the maintenance commands they hold are answered.
+TEST_F(Scripts, GeneratedScriptsRunToTheirEnd)
+{
+    openwindow();
+    for (const char *name : {"Q_STATUS", "DAILY_MAINT", "Q_FULL_VOLS"}) {
+        choose(QLatin1String(name));
+        EXPECT_TRUE(w->run(QString())) << name;
+        const QString out = w->localgrid1.cell(0, 0);
+        EXPECT_TRUE(out.contains(QStringLiteral("ANR1462I"))) << name << "\n" << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("ANR2000E"))) << name;
+    }
+}

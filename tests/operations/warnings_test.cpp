@@ -5,6 +5,10 @@
 #include "display/headgrid.h"
 #include "operations/warnings.h"
 #include "sim/collector/cmdrecorder.h"
+#include "sim/collector/ispdb.h"
+#include "sim/collector/ispserver.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
 #include "tests/support/dialogsim.h"
 
 #include <QCheckBox>
@@ -110,4 +114,97 @@ TEST_F(Warnings, PanelsShowWhatEachCheckFoundAndAnInactiveCheckSendsNothing)
         EXPECT_EQ(p->height(), collapsed);
         break;
     }
+}
+
+// Every check against the demo data: it finds the rows past the thresholds of the demo settings
+// record, and the rows short of them or excluded are not among them.
+struct WarningsDemo : ::testing::Test
+{
+    testsupport::CleanState clean;
+    testsupport::DemoConsole demo;
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(demo.start()); }
+
+    // First cells of a statement's rows, straight on the current server's database.
+    QStringList db(const QString &sql)
+    {
+        QStringList out;
+        demo.svc->collector().withIsp(servernum, [&](sim::IspServer &s) {
+            QList<QVariantList> rows;
+            s.db().query(sql, {}, &rows);
+            for (const QVariantList &r : rows)
+                out << r.value(0).toString();
+            return sim::IspResult{};
+        });
+        return out;
+    }
+
+    static QStringList column(const Twarnchild_f *p, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < p->hg->rowcount(); ++r)
+            out << p->hg->cellat(col, r);
+        return out;
+    }
+};
+
+TEST_F(WarningsDemo, EachCheckFindsItsDemoRowsPastTheThreshold)
+{
+    korv::writeregbin(QStringLiteral("warnings"), QByteArray());
+    auto w = std::make_unique<Twarnings_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("PROD01"), 0));
+    const auto panel = [&](int row) { return w->wins[size_t(row - 1)]; };
+    for (int row = 5; row <= 19; ++row) {
+        ASSERT_NE(panel(row), nullptr) << row;
+        EXPECT_GT(panel(row)->res, 0) << row << " " << panel(row)->toplabel->text().toStdString();
+        EXPECT_EQ(panel(row)->hg->rowcount(), panel(row)->res) << row;
+    }
+    // Titles carry the thresholds of the demo settings record.
+    const struct
+    {
+        int row;
+        const char *title;
+    } titles[] = {{5, "Nodes without contact to the server in 48 hours"},
+                  {8, "DISK pools with usage higher than 80 percent"},
+                  {10, "Volumes with more than 2 read errors"},
+                  {12, "Volumes less than 30 percent utilized"},
+                  {16, "Storagepools that have used more than 80 percent of their maxscratch allocation"},
+                  {17, "Libraries with less than 25 percent scratch volumes left"}};
+    for (const auto &t : titles)
+        EXPECT_EQ(panel(t.row)->toplabel->text(), QString::fromLatin1(t.title));
+
+    // Stale nodes and file spaces, less the excluded node.
+    const QStringList stale =
+        db(QStringLiteral("SELECT NODE_NAME FROM NODES WHERE NODETYPE='CLIENT' ORDER BY NODE_NAME LIMIT 2"));
+    ASSERT_EQ(stale.size(), 2);
+    EXPECT_TRUE(column(panel(5), 0).contains(stale[0]));
+    EXPECT_FALSE(column(panel(5), 0).contains(stale[1]));
+    EXPECT_TRUE(column(panel(6), 0).contains(stale[0]));
+    EXPECT_FALSE(column(panel(6), 0).contains(stale[1]));
+    // The failed reclamation, not the failed tape mount.
+    EXPECT_TRUE(column(panel(7), 3).contains(QStringLiteral("RECLAMATION")));
+    EXPECT_FALSE(column(panel(7), 3).contains(QStringLiteral("TAPE MOUNT")));
+    EXPECT_EQ(column(panel(8), 0), QStringList{QStringLiteral("BACKUPPOOL")});
+    EXPECT_EQ(column(panel(9), 0).size(),
+              db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE ACCESS='UNAVAILABLE'")).size());
+    // Volume errors: above the threshold of 2 only, while volumes with one error exist.
+    for (const int row : {10, 11}) {
+        for (const QString &errors : column(panel(row), 2))
+            EXPECT_GT(errors.toInt(), 2) << row;
+    }
+    EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE READ_ERRORS=1")).isEmpty());
+    EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE WRITE_ERRORS=1")).isEmpty());
+    // Full volumes: the one holding little data, not the one that is full indeed.
+    EXPECT_EQ(column(panel(12), 2), QStringList{QStringLiteral("81.8")});
+    EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE STATUS='FULL' AND PCT_RECLAIM<1")).isEmpty());
+    EXPECT_EQ(column(panel(13), 1), QStringList{QStringLiteral("DRIVE02")});
+    EXPECT_EQ(column(panel(14), 3), QStringList{QStringLiteral("DRIVE02")});
+    EXPECT_EQ(column(panel(15), 0), QStringList{QStringLiteral("STA1")});
+    EXPECT_EQ(column(panel(16), 0), QStringList{QStringLiteral("COPYPOOL")});
+    EXPECT_EQ(column(panel(17), 0), QStringList{QStringLiteral("LIB1")});
+    for (const QString &status : column(panel(18), 3))
+        EXPECT_NE(status, QStringLiteral("Completed"));
+    EXPECT_TRUE(column(panel(18), 2).contains(QStringLiteral("HOURLY_COPY")));
+    for (const QString &status : column(panel(19), 4))
+        EXPECT_NE(status, QStringLiteral("Completed"));
 }
