@@ -3,6 +3,7 @@
 #include "auditlists.h"
 #include "collector.h"
 #include "ispdb.h"
+#include "selsets.h"
 #include "settingsreqs.h"
 #include "platform/tdatetime.h"
 
@@ -120,6 +121,7 @@ bool setupDemo(Collector &collector, QString *error)
     }
     setupSettingsDemo(collector);
     writeDemoAuditLists(collector, now);
+    writeDemoSelectionSets(collector);
     return true;
 }
 
