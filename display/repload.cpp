@@ -5,12 +5,14 @@
 
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -152,6 +154,9 @@ std::optional<QString> runrepload(QWidget *owner, korv::PickMode mode, const QSt
         QEventLoop loop;
         QObject::connect(w, &Trepload_f::finished, &loop, &QEventLoop::quit);
         QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+        // Centred on the screen.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            w->move(screen->availableGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
         w->show();
         loop.exec();
         return done && accepted ? plat::Answer::Ok : plat::Answer::Cancel;
