@@ -167,12 +167,18 @@ QStringList splitcommatext(QStringView text)
     QStringList out;
     QString cur;
     bool any = false, quoted = false;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (quoted) {
-            if (c == u'"')
-                quoted = false;
-            else
+            // A doubled quote inside quotes is one quote of the item.
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
                 cur += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                cur += c;
+            }
         } else if (c == u'"') {
             quoted = true;
             any = true;

@@ -60,7 +60,8 @@ inline constexpr char kProxyNodesSelect[] = "select node_name,proxy_agent from n
 inline constexpr char kTypedNodesSelect[] = "select node_name,nodetype from nodes order by node_name";
 inline constexpr char kDataMoversSelect[] = "select mover_name from datamovers order by mover_name";
 
-// A comma text: commas and blanks separate, double quotes group.
+// A comma text: commas and blanks separate, double quotes group, and a doubled quote inside
+// quotes is one quote of the item.
 QStringList splitcommatext(QStringView text);
 
 // The items of rows (node, proxy agents): the node, then "node (agent)" for every agent.

@@ -127,6 +127,7 @@ struct Frame
     std::vector<LegendEntry> legend;
     double ystep = 1;
     double labelheight = 0; // the X label band
+    QRectF ylabelrect;      // the band left of the value labels
 };
 
 Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
@@ -146,6 +147,11 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     if (!f.legend.empty()) {
         f.legendrect = QRectF(rest.left(), rest.top(), rest.width(), lm.height() + 2 * scale);
         rest.setTop(f.legendrect.bottom() + 2 * scale);
+    }
+
+    if (!model.ylabel.isEmpty()) {
+        f.ylabelrect = QRectF(rest.left(), rest.top(), lm.height() + 2 * scale, rest.height());
+        rest.setLeft(f.ylabelrect.right());
     }
 
     ChartLayout &l = f.layout;
@@ -360,6 +366,34 @@ void drawbars(QPainter &painter, const ChartSeries &s, const ChartLayout &l)
     }
 }
 
+// The bands of the filling line series, each from its line down to the previous one.
+void drawbands(QPainter &painter, const ChartModel &model, const ChartLayout &l)
+{
+    QPolygonF below;
+    painter.setPen(Qt::NoPen);
+    for (const ChartSeries &s : model.series) {
+        if (!onaxes(s) || s.kind != ChartKind::Line || !s.fill || s.points.empty())
+            continue;
+        QPolygonF line;
+        line.reserve(qsizetype(s.points.size()));
+        for (const ChartPoint &p : s.points)
+            line.append(QPointF(l.xpos(p.x), l.ypos(std::clamp(p.y, l.ymin, l.ymax))));
+        QPolygonF band = line;
+        if (below.isEmpty()) {
+            const double zero = l.ypos(std::clamp(0.0, l.ymin, l.ymax));
+            band.append(QPointF(line.back().x(), zero));
+            band.append(QPointF(line.front().x(), zero));
+        } else {
+            for (qsizetype i = below.size() - 1; i >= 0; --i)
+                band.append(below[i]);
+        }
+        painter.setBrush(tcolor(s.fillcolour));
+        painter.drawPolygon(band);
+        below = line;
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
 void drawline(QPainter &painter, const ChartSeries &s, const ChartLayout &l, double scale)
 {
     const size_t n = s.points.size();
@@ -461,6 +495,16 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     }
 
     drawaxes(painter, model, f, scale);
+    if (!f.ylabelrect.isEmpty()) {
+        painter.save();
+        painter.setFont(labelfont(painter));
+        painter.setPen(Qt::black);
+        const QFontMetricsF fm(painter.font(), painter.device());
+        painter.translate(f.ylabelrect.left() + fm.ascent(), f.layout.plot.center().y());
+        painter.rotate(270);
+        painter.drawText(QPointF(-fm.horizontalAdvance(model.ylabel) / 2, 0), model.ylabel);
+        painter.restore();
+    }
     painter.save();
     painter.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));
     for (const ChartSeries &s : model.series)
@@ -469,6 +513,7 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     // Lines are drawn without smoothing: wide smoothed polylines of two years of days cost
     // several times as much and look no clearer at a few pixels apart.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    drawbands(painter, model, f.layout);
     for (const ChartSeries &s : model.series)
         if (onaxes(s) && s.kind == ChartKind::Line)
             drawline(painter, s, f.layout, scale);

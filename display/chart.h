@@ -49,6 +49,11 @@ struct ChartSeries
     // Line points take their own colour (each segment the colour of the point it ends at);
     // otherwise the series' colour.
     bool pointcolours = true;
+    // Line series: the band from this line down to the previous filling line (the value 0 for
+    // the first) is filled with fillcolour before any line is drawn, so stacked lines show as
+    // coloured bands.
+    bool fill = false;
+    uint32_t fillcolour = 0;
     std::vector<ChartPoint> points;
 };
 
@@ -71,6 +76,8 @@ struct ChartModel
     double xfrom = kChartAuto;
     double xto = kChartAuto;
     bool legend = true;
+    // A label along the value axis, read upwards; empty for none.
+    QString ylabel;
     // X labels turned by 270 degrees (read upwards).
     bool verticallabels = true;
     uint32_t background = 0xFFFFFF;
@@ -99,7 +106,6 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
 
 // The range of the x values of the visible series; {0, 1} without points.
 void chartxrange(const ChartModel &model, double &lo, double &hi);
-
 
 // The chart on screen: paints its model and pans it sideways when dragged with the left button.
 class ChartWidget : public QWidget, public Paintable

@@ -4,6 +4,8 @@
 #include "display/detwin.h"
 #include "display/gengrid.h"
 #include "display/getselgrid.h"
+#include "display/nodeselfull.h"
+#include "display/repload.h"
 
 namespace korv {
 namespace {
@@ -81,6 +83,29 @@ void registerdisplay()
     };
     registerwindow({QStringLiteral("Tgetselgrid_f"),
                     [](QWidget *owner, bool, int) { return new Tgetselgrid_f(owner); }, false, getselgrid});
+
+    // The node selection dialog with the demo server's pick lists, and the named item picker
+    // listing the demo collector's node selection sets.
+    SmokeRecipe nodeselfull;
+    nodeselfull.open = [](QWidget *owner) -> Tjform * {
+        auto *w = new Tnodeselfull_f(owner);
+        w->settarget(QString(), -1);
+        return w;
+    };
+    registerwindow({QStringLiteral("Tnodeselfull_f"),
+                    [](QWidget *owner, bool, int) { return new Tnodeselfull_f(owner); }, false, nodeselfull});
+
+    SmokeRecipe repload;
+    repload.open = [](QWidget *owner) -> Tjform * {
+        auto *w = new Trepload_f(owner);
+        w->cmd1 = QStringLiteral("O");
+        w->cmd2 = QStringLiteral("J");
+        w->cmd3 = QStringLiteral("A");
+        w->FormShow();
+        return w;
+    };
+    registerwindow({QStringLiteral("Trepload_f"),
+                    [](QWidget *owner, bool, int) { return new Trepload_f(owner); }, false, repload});
 }
 
 } // namespace korv

@@ -4,6 +4,7 @@
 #include "collector.h"
 #include "healthdemo.h"
 #include "ispdb.h"
+#include "selsets.h"
 #include "settingsreqs.h"
 #include "platform/tdatetime.h"
 
@@ -122,6 +123,7 @@ bool setupDemo(Collector &collector, QString *error)
     setupSettingsDemo(collector);
     writeDemoAuditLists(collector, now);
     setupHealthDemo(collector, kProd01);
+    writeDemoSelectionSets(collector);
     return true;
 }
 

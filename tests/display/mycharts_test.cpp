@@ -1,0 +1,447 @@
+// The line and Gantt chart frames: the value scale, the colour cycles beyond the tables, the
+// fill-mode bands on the shared renderer, the saves, Gantt rows with overflow rows, hour
+// marks beyond any fixed count, bar clicks, and printouts that always advance (also when they
+// start near the page bottom) and use their chart slot. Also the check-list combo's pop-up.
+#include "display/comboframe.h"
+#include "display/mygant.h"
+#include "display/myline.h"
+#include "display/pageengine.h"
+#include "platform/tdatetime.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/scriptedui.h"
+#include "wire/clock.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// 4 March 2024, 00:00.
+constexpr double kDay0 = 45355.0;
+constexpr double kH = 1.0 / 24.0;
+
+// --- line chart -----------------------------------------------------------------------------
+
+TEST(LineChart, ScaleSteps)
+{
+    const struct
+    {
+        int maxy, botline, theight;
+        korv::LineScale scale;
+    } table[] = {
+        {37, 200, 15, {5, 10, 50}},
+        {0, 200, 15, {1, 10, 10}},
+        {0, 100, 15, {1, 5, 5}},
+        {51, 100, 15, {20, 5, 100}},
+        {1000000001, 200, 15, {100000000, 10, 1000000000}},
+    };
+    for (const auto &row : table) {
+        const korv::LineScale s = korv::linescale(row.maxy, row.botline, row.theight);
+        EXPECT_EQ(s.step, row.scale.step) << row.maxy;
+        EXPECT_EQ(s.numsteps, row.scale.numsteps) << row.maxy;
+        EXPECT_EQ(s.top, row.scale.top) << row.maxy;
+    }
+}
+
+TEST(LineChart, LinesAndColoursBeyondTheTables)
+{
+    korv::LineData d;
+    d.init(QDateTime(QDate(2024, 3, 7), QTime(12, 0)), true);
+    // Range of a new chart: two days ago minus one hour up to two days ago.
+    EXPECT_DOUBLE_EQ(d.stop, plat::toTDateTime(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
+    EXPECT_NEAR(d.stop - d.start, kH, 1e-9);
+    EXPECT_TRUE(d.nodata());
+    for (int i = 0; i < 12; ++i) {
+        d.add(QStringLiteral("L%1").arg(11 - i), kDay0 + i * kH, 10 * i);
+        d.add(QStringLiteral("L%1").arg(11 - i), kDay0 + i * kH + kH, 10 * i + 5);
+    }
+    ASSERT_EQ(d.lines().size(), 12u);
+    // Fill mode keeps the order of adding; colours go round the nine line colours.
+    EXPECT_EQ(d.lines()[0].key, QStringLiteral("L11"));
+    EXPECT_EQ(d.lines()[9].lcolor, d.lines()[0].lcolor);
+    EXPECT_NE(d.lines()[8].lcolor, d.lines()[0].lcolor);
+    EXPECT_EQ(d.maxy, 115);
+    EXPECT_DOUBLE_EQ(d.start, kDay0);
+
+    // Bands: below the first line, then each line's fill colour, the ninth and later ones
+    // taking the eight fill colours again.
+    const korv::ChartModel m =
+        korv::linechartmodel(d, std::vector<bool>(12, true), korv::linescale(d.maxy, 200, 15), QString(), -1);
+    ASSERT_EQ(m.series.size(), 12u);
+    EXPECT_EQ(m.series[0].fillcolour, korv::kLineBelowFirst);
+    EXPECT_EQ(m.series[1].fillcolour, korv::linefillcolour(0));
+    EXPECT_EQ(m.series[9].fillcolour, korv::linefillcolour(8));
+    EXPECT_EQ(korv::linefillcolour(8), korv::linefillcolour(0));
+    for (const korv::ChartSeries &s : m.series)
+        EXPECT_TRUE(s.fill);
+
+    // Sorted by key outside fill mode; one line of one point has nothing to draw.
+    korv::LineData sorted;
+    sorted.init(QDateTime(QDate(2024, 3, 7), QTime(12, 0)), false);
+    sorted.add(QStringLiteral("b"), kDay0, 1);
+    EXPECT_TRUE(sorted.nodata());
+    sorted.add(QStringLiteral("A"), kDay0, 1);
+    EXPECT_FALSE(sorted.nodata());
+    EXPECT_EQ(sorted.lines()[0].key, QStringLiteral("A"));
+    sorted.setyscale(1000);
+    sorted.add(QStringLiteral("A"), kDay0 + kH, 5000);
+    EXPECT_EQ(sorted.maxy, 1000);
+}
+
+TEST(LineChart, FillModeBandsHaveTheirColours)
+{
+    korv::LineData d;
+    d.init(QDateTime(QDate(2024, 3, 7), QTime(12, 0)), true);
+    d.start = kDay0;
+    d.stop = kDay0 + 1;
+    for (double t : {kDay0, kDay0 + 1}) {
+        d.add(QStringLiteral("low"), t, 20);
+        d.add(QStringLiteral("high"), t, 60);
+    }
+    d.settle();
+    const korv::ChartModel m =
+        korv::linechartmodel(d, {true, true}, korv::linescale(d.maxy, 200, 15), QString(), -1);
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const korv::ChartLayout l = korv::paintchart(p, QRectF(0, 0, 400, 300), m);
+    p.end();
+    const int x = int(l.xpos(kDay0 + 0.5));
+    auto at = [&](double v) { return img.pixelColor(x, int(l.ypos(v))); };
+    EXPECT_EQ(at(15), korv::tcolor(korv::kLineBelowFirst));
+    EXPECT_EQ(at(45), korv::tcolor(korv::linefillcolour(0)));
+    EXPECT_EQ(at(85), korv::tcolor(korv::kLineAboveLast));
+}
+
+struct LineFrame : testsupport::StateTest
+{
+    korv::ManualClock clock{QDateTime(QDate(2024, 3, 7), QTime(12, 0))};
+    QTemporaryDir dir;
+    LineFrame() { korv::setClock(&clock); }
+    ~LineFrame() override { korv::setClock(nullptr); }
+};
+
+TEST_F(LineFrame, SavesTheCheckedLinesAndKeepsSelectionsOfAnyCount)
+{
+    Tmyline_f f;
+    f.resize(600, 300);
+    f.init(true, false);
+    for (int i = 0; i < 120; ++i)
+        for (int k = 0; k < 2; ++k)
+            f.add(QStringLiteral("line%1").arg(i, 3, 10, QLatin1Char('0')), kDay0 + k * kH, i + k);
+    f.shownow();
+    ASSERT_EQ(f.legendlist->count(), 120);
+    EXPECT_FALSE(f.pbmain->nodata());
+
+    // More lines than any fixed array: every check is saved and restored.
+    f.deselectallbutClick();
+    f.legendlist->item(0)->setCheckState(Qt::Checked);
+    f.legendlist->item(110)->setCheckState(Qt::Checked);
+    f.saveselection();
+    f.selectallbutClick();
+    f.reloadselection();
+    EXPECT_EQ(f.checked()[110], true);
+    EXPECT_EQ(f.checked()[109], false);
+    EXPECT_EQ(f.pbmain->model().series.size(), 2u);
+
+    const QString text = dir.filePath(QStringLiteral("l.txt"));
+    ASSERT_TRUE(f.savetofile(2, text));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("line000"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";0"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("line110"));
+    EXPECT_TRUE(lines[5].endsWith(QStringLiteral(";111")));
+
+    EXPECT_TRUE(f.savetofile(3, dir.filePath(QStringLiteral("l.xlsx"))));
+    EXPECT_TRUE(f.savetofile(1, dir.filePath(QStringLiteral("l.bmp"))));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("l.bmp"))).isNull());
+}
+
+TEST_F(LineFrame, AFrameWithoutLinesShowsNoData)
+{
+    Tmyline_f f;
+    f.resize(400, 200);
+    f.shownow();
+    EXPECT_TRUE(f.pbmain->nodata());
+    f.add(QStringLiteral("one"), kDay0, 4);
+    f.shownow();
+    EXPECT_TRUE(f.pbmain->nodata());
+    f.add(QStringLiteral("one"), kDay0 + kH, 4);
+    f.shownow();
+    EXPECT_FALSE(f.pbmain->nodata());
+    f.clear();
+    EXPECT_TRUE(f.pbmain->nodata());
+}
+
+// --- Gantt chart ----------------------------------------------------------------------------
+
+TEST(GanttChart, BarsGoToOverflowRowsOnlyWhenTheyOverlap)
+{
+    korv::GanttData g;
+    g.init(kDay0, kDay0 + 1);
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 + 2 * kH, kDay0 + 2 * kH, 1, 1), QString());
+    // Clamped to the range, then empty.
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 - 1, kDay0, 1, 1), QString());
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 - 1, kDay0 + kH, 1, 1), QStringLiteral("A???0"));
+    EXPECT_DOUBLE_EQ(g.rows()[0].list[0].start, kDay0);
+    // Touching stays on the row; overlapping moves on.
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 + kH, kDay0 + 3 * kH, 1, 2), QStringLiteral("A???1"));
+    const QString over = QStringLiteral("A") + korv::kGanttOverflow + QStringLiteral("1");
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 + 2 * kH, kDay0 + 4 * kH, 1, 3),
+              over + QStringLiteral("???0"));
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 + 2 * kH, kDay0 + 5 * kH, 1, 4),
+              QStringLiteral("A") + korv::kGanttOverflow + QStringLiteral("2???0"));
+    // Back on the first row where there is room, else the first overflow row that has room.
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 + 4 * kH, kDay0 + 5 * kH, 1, 5), QStringLiteral("A???2"));
+    EXPECT_EQ(g.add(QStringLiteral("A"), kDay0 + 0.5 * kH, kDay0 + 1.5 * kH, 1, 5),
+              over + QStringLiteral("???1"));
+    g.add(QStringLiteral("b"), kDay0, kDay0 + kH, 1, 6);
+    ASSERT_EQ(g.rows().size(), 4u);
+    EXPECT_EQ(g.rows()[1].key, over);
+    EXPECT_EQ(korv::ganttdisplayname(g.rows()[1].key), QStringLiteral("A"));
+    EXPECT_EQ(g.rows()[3].key, QStringLiteral("b"));
+
+    // Recolouring by identifier.
+    g.setbarcolor(over + QStringLiteral("???1"), 0x123456);
+    EXPECT_EQ(g.rows()[1].list[1].colour, 0x123456u);
+    for (const char *bad : {"", "A???", "A???9", "X???0",
+                            "A???"
+                            "-1",
+                            "A"})
+        g.setbarcolor(QLatin1String(bad), 0x654321);
+    for (const korv::GanttRow &r : g.rows())
+        for (const korv::GanttBar &b : r.list)
+            EXPECT_NE(b.colour, 0x654321u);
+}
+
+TEST(GanttChart, HourMarksHeightAndClicks)
+{
+    EXPECT_EQ(korv::gantthourstep(100, 30), 1);
+    EXPECT_EQ(korv::gantthourstep(10, 30), 3);
+    EXPECT_EQ(korv::gantthourstep(0.01, 30), 30);
+    const std::vector<double> marks = korv::gantthourmarks(kDay0 + 10.5 * kH, kDay0 + 16 * kH, 2);
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_NEAR(marks[0], kDay0 + 11 * kH, 1e-9);
+    EXPECT_NEAR(marks[2], kDay0 + 15 * kH, 1e-9);
+    EXPECT_NEAR(korv::gantthourmarks(kDay0 + 23.5 * kH, kDay0 + 2, 1).front(), kDay0 + 1, 1e-9);
+    // A month of hours: far more marks than a fixed table would hold.
+    EXPECT_EQ(korv::gantthourmarks(kDay0, kDay0 + 30, 1).size(), 30u * 24 - 1);
+
+    EXPECT_EQ(korv::ganttheight(2, 15, 1200), 240);
+    EXPECT_EQ(korv::ganttheight(30, 15, 1200), 522);
+    EXPECT_EQ(korv::ganttheight(300, 15, 1200), 800);
+
+    korv::GanttData g;
+    g.init(kDay0, kDay0 + 1);
+    g.add(QStringLiteral("A"), kDay0, kDay0 + kH, 1, 7);
+    g.add(QStringLiteral("A"), kDay0 + 2 * kH, kDay0 + 3 * kH, 1, -1);
+    g.rows()[0].list[0].rect = QRect(0, 0, 50, 15);
+    g.rows()[0].list[1].rect = QRect(100, 0, 50, 15);
+    EXPECT_EQ(korv::gantthit(g, QPoint(10, 5), 15), 7);
+    EXPECT_EQ(korv::gantthit(g, QPoint(75, 5), 15), std::nullopt);
+    EXPECT_EQ(korv::gantthit(g, QPoint(120, 5), 15), std::nullopt);
+    EXPECT_EQ(korv::gantthit(g, QPoint(10, 20), 15), std::nullopt);
+    // Overlapping rectangles: the last bar wins.
+    g.add(QStringLiteral("A"), kDay0 + 5 * kH, kDay0 + 6 * kH, 1, 9);
+    g.rows()[0].list[2].rect = QRect(20, 0, 50, 15);
+    EXPECT_EQ(korv::gantthit(g, QPoint(30, 5), 15), 9);
+}
+
+TEST(GanttChart, PagesAlwaysAdvance)
+{
+    const struct
+    {
+        int rows, firsttop, bodytop, pageheight, h;
+        std::vector<int> pages;
+    } table[] = {
+        {10, 100, 100, 1000, 20, {10}},
+        {100, 100, 100, 1000, 20, {43, 43, 14}},
+        // Near the page bottom: one row there, the rest counted from the next page's top.
+        {10, 990, 100, 1000, 20, {1, 9}},
+        {3, 2000, 1200, 1000, 20, {1, 1, 1}},
+        {0, 990, 100, 1000, 20, {0}},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(korv::ganttpagerows(row.rows, row.firsttop, row.bodytop, row.pageheight, row.h), row.pages)
+            << row.rows << " from " << row.firsttop;
+}
+
+class ChartPrint : public testsupport::StateTest
+{
+protected:
+    ChartPrint()
+    {
+        korv::setClock(&m_clock);
+        korv::PageEngine &e = korv::pageengine();
+        e = korv::PageEngine{};
+        e.setup.pagewidthmm = 200;
+        e.setup.pageheightmm = 280;
+        e.setup.dpmmx = 4;
+        e.setup.dpmmy = 4;
+        e.setup.pagewidthdots = 800;
+        e.setup.pageheightdots = 1120;
+        e.metrics = &m_metrics;
+        printsource = nullptr;
+        reportfont = QFont(QStringLiteral("Arial"), 10);
+    }
+    ~ChartPrint() override
+    {
+        korv::pageengine() = korv::PageEngine{};
+        korv::setClock(nullptr);
+    }
+    static int count(const korv::PageList &page, const QString &text)
+    {
+        int n = 0;
+        for (const korv::PageOp &op : page.ops)
+            if (const auto *t = std::get_if<korv::pageop::Text>(&op); t && t->text == text)
+                ++n;
+        return n;
+    }
+    korv::ManualClock m_clock{QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3))};
+    korv::FixedMetrics m_metrics;
+};
+
+TEST_F(ChartPrint, AGanttPrintoutNearThePageBottomStillEnds)
+{
+    Tmygant_f g;
+    g.init(kDay0, kDay0 + 1);
+    for (int i = 0; i < 150; ++i)
+        g.add(QStringLiteral("ROW%1").arg(i, 3, 10, QLatin1Char('0')), kDay0 + (i % 20) * kH,
+              kDay0 + (i % 20 + 2) * kH, 0xFF, i);
+    const int pages = korv::runbuild([&] {
+        setypos(pageheightdots() - 5);
+        g.print();
+    });
+    EXPECT_GT(pages, 2);
+    EXPECT_LT(pages, 20);
+    int printed = 0;
+    for (int p = 1; p <= pages; ++p)
+        for (int i = 0; i < 150; ++i)
+            printed += count(*korv::pageengine().pages[size_t(p)],
+                             QStringLiteral("ROW%1").arg(i, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(printed, 150);
+    EXPECT_FALSE(g.pmarks.empty());
+
+    // Without rows: the bands and hour labels on one page.
+    Tmygant_f empty;
+    empty.init(kDay0, kDay0 + 1);
+    EXPECT_EQ(korv::runbuild([&] { empty.print(); }), 1);
+    EXPECT_GT(count(*korv::pageengine().pages[1], QStringLiteral("01")), 0);
+}
+
+TEST_F(ChartPrint, ALineChartPrintsIntoItsSlot)
+{
+    Tmyline_f f;
+    f.resize(500, 300);
+    for (int i = 0; i < 3; ++i) {
+        f.add(QStringLiteral("a"), kDay0 + i, i);
+        f.add(QStringLiteral("b"), kDay0 + i, 2 * i);
+    }
+    f.shownow();
+    std::optional<QRect> slot;
+    korv::runbuild([&] {
+        slot = chartslot(61);
+        f.print(61);
+    });
+    ASSERT_TRUE(slot);
+    int pictures = 0;
+    for (const korv::PageOp &op : korv::pageengine().pages[1]->ops)
+        if (const auto *pic = std::get_if<korv::pageop::Picture>(&op)) {
+            ++pictures;
+            EXPECT_TRUE(QRectF(*slot).adjusted(-1, -1, 1, 1).contains(pic->rect))
+                << "picture outside slot 61";
+        }
+    EXPECT_EQ(pictures, 1);
+}
+
+struct GanttFrame : testsupport::StateTest
+{
+    korv::ManualClock clock{QDateTime(QDate(2024, 3, 7), QTime(12, 0))};
+    testsupport::ScriptedUi ui;
+    QTemporaryDir dir;
+    GanttFrame() { korv::setClock(&clock); }
+    ~GanttFrame() override
+    {
+        EXPECT_EQ(ui.unused(), 0);
+        korv::setClock(nullptr);
+    }
+};
+
+TEST_F(GanttFrame, ClicksExpansionAndSaves)
+{
+    Tmygant_f g;
+    g.resize(700, 300);
+    g.init(kDay0, kDay0 + 30);
+    g.add(QStringLiteral("DRIVE01"), kDay0, kDay0 + 10, 0xFF, 42);
+    g.add(QStringLiteral("DRIVE01"), kDay0 + 5, kDay0 + 12, 0xFF00, -3);
+    std::vector<int> clicked;
+    g.onbarselect = [&](Tmygant_f *, int data) { clicked.push_back(data); };
+    g.show();
+    g.shownow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.sbmain->viewport()->grab();
+    const QRect area = g.sbmain->chartarea();
+    const QRect bar = g.bars.rows()[0].list[0].rect;
+    ASSERT_FALSE(bar.isEmpty());
+    QTest::mouseClick(g.sbmain->viewport(), Qt::LeftButton, {}, area.topLeft() + bar.center());
+    EXPECT_EQ(clicked, std::vector<int>{42});
+    EXPECT_EQ(g.memo->count(), 2);
+    EXPECT_EQ(g.memo->item(0)->text(), QStringLiteral("[X] Click to close"));
+    // The overflow row's bar has negative data: no handler call.
+    const QRect neg = g.bars.rows()[1].list[0].rect;
+    QTest::mouseClick(g.sbmain->viewport(), Qt::LeftButton, {}, area.topLeft() + neg.center());
+    EXPECT_EQ(clicked.size(), 1u);
+
+    EXPECT_TRUE(g.savetofile(dir.filePath(QStringLiteral("g.bmp"))));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("g.bmp"))).isNull());
+
+    // Expanded: 100 pixels an hour, every hour marked, and no bitmap.
+    g.modebutClick();
+    EXPECT_EQ(g.modebut->text(), QStringLiteral(">Compress<"));
+    EXPECT_EQ(g.sbmain->barlength, 30 * 24 * 100);
+    EXPECT_EQ(g.sbmain->marks.size(), 30u * 24 - 1);
+    ui.answer(plat::Answer::Ok);
+    EXPECT_FALSE(g.savetofile(dir.filePath(QStringLiteral("x.bmp"))));
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Saving to file can only be done in compressed mode"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.bmp"))));
+}
+
+// --- check-list combo -----------------------------------------------------------------------
+
+TEST(CheckListCombo, PopupWidthAndChecksCountWhenItCloses)
+{
+    for (const auto &[frame, popup] : {std::pair{450, 450}, std::pair{200, 300}}) {
+        Tcomboframe_f f;
+        f.resize(frame, 24);
+        f.fillfromlist({QStringLiteral("N1"), QStringLiteral("N2")});
+        f.dropbutClick();
+        ASSERT_TRUE(f.listwin);
+        EXPECT_EQ(f.listwin->width(), popup) << frame;
+        // A check made in the pop-up counts as soon as the pop-up hides, whatever hid it.
+        f.listwin->listClick(f.listwin->list->item(1));
+        EXPECT_EQ(f.head->text(), QStringLiteral("0 selected"));
+        f.listwin->hide();
+        EXPECT_FALSE(f.liston);
+        EXPECT_EQ(f.getcommastring(), QStringLiteral("N2"));
+        EXPECT_EQ(f.head->text(), QStringLiteral("1 selected"));
+    }
+    Tcomboframe_f none;
+    EXPECT_EQ(none.getcommastring(), QString());
+    EXPECT_EQ(none.item(3), QString());
+    EXPECT_FALSE(none.getchecked(3));
+}
+
+} // namespace
