@@ -1,4 +1,5 @@
 #include "ispcmd.h"
+#include "ispclients.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1350,6 +1351,7 @@ CommandTable buildStandard()
     addCellEditCommands(t);
     addMonitorCommands(t);
     addOperationCommands(t);
+    addClientCommands(t);
     return t;
 }
 
