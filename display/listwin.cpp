@@ -1,9 +1,9 @@
 #include "display/listwin.h"
 
+#include "wire/trace.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
-#include "wire/trace.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -15,9 +15,9 @@
 //   list->select(scope, QStringLiteral(" from stgpools"));
 //   list->show();
 
+#include "wire/fanout.h"
 #include "display/gridmodel.h"
 #include "display/headgrid2.h"
-#include "wire/fanout.h"
 
 #include <QObject>
 #include <QString>
