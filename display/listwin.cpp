@@ -25,6 +25,18 @@ std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns
     return out;
 }
 
+std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns, const std::vector<int> &places)
+{
+    std::vector<tcoldesc> out;
+    out.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ListColumn &c = columns[i];
+        out.push_back(
+            tcoldesc{i < places.size() ? places[i] : 0, c.caption, c.code, std::max(c.width, 1), c.astext});
+    }
+    return out;
+}
+
 QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns)
 {
     QList<tselcoldesc> out;
@@ -54,6 +66,19 @@ ListBlock::ListBlock(Tjtform *window, QWidget *host, const QString &name, int fr
     hg->tag = frametag;
 }
 
+ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFrame tabs,
+                     const std::vector<ListAction> &popup, const std::vector<ListAction> &buttons)
+    : QObject(window)
+    , m_window(window)
+    , m_columns(std::move(columns))
+    , m_tabs(std::move(tabs))
+{
+    m_tabbed = new Theadgrid2_f(window, window);
+    setup(window, QStringLiteral("hg"), popup, buttons);
+    // The frame Tag of the window's detail and cell-edit rules.
+    hg->tag = 1;
+}
+
 void ListBlock::setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
                       const std::vector<ListAction> &buttons)
 {
@@ -74,9 +99,13 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
         layout->addLayout(row);
     }
 
-    hg = new Theadgrid_f(host, window);
+    if (m_tabbed) {
+        hg = m_tabbed;
+    } else {
+        hg = new Theadgrid_f(host, window);
+        hg->setcolumns(headercolumns(m_columns));
+    }
     hg->setObjectName(name);
-    hg->setcolumns(headercolumns(m_columns));
     layout->addWidget(hg, 1);
 
     status = new QLabel(host);
@@ -151,6 +180,15 @@ plat::StringGrid &ListBlock::rows()
 {
     m_failures.clear();
     m_text.clear();
+    if (m_tabbed) {
+        const QStringList &t = m_tabs.tabs;
+        m_tabbed->settabnames(!m_tabs.history.empty(), t.value(0), t.value(1), t.value(2), t.value(3));
+        const std::vector<tcoldesc> desc = tabbedcolumns(m_columns, m_tabs.places);
+        m_tabbed->init(desc.data(), int(desc.size()) - 1);
+        for (const HistoryKind &k : m_tabs.history)
+            m_tabbed->setparms(k.prefix, k.caption, k.divide ? QStringLiteral("Y") : QStringLiteral("N"));
+        m_tabbed->preparehistory();
+    }
     plat::StringGrid &g = hg->buildgrid();
     cleargrid(g);
     g.setColCount(int(m_columns.size()));
@@ -175,7 +213,10 @@ RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
 void ListBlock::show(const QString &text)
 {
     m_text = text;
-    hg->adjustgrid();
+    if (m_tabbed)
+        m_tabbed->adjustgrid();
+    else
+        hg->adjustgrid();
     setstatus();
     adjustactions();
 }

@@ -17,6 +17,7 @@
 
 #include "wire/fanout.h"
 #include "display/gridmodel.h"
+#include "display/headgrid2.h"
 
 #include <QObject>
 #include <QString>
@@ -85,7 +86,19 @@ struct ListAction
     std::function<void()> handler;
 };
 
+// The tabbed frame of a list window (Theadgrid2_f): its data tabs, the tab of each column and
+// the history kinds of its History tab (none: no History tab). The columns keep their table
+// order on every tab; a tab shows the columns of place 0 and its own.
+struct TabbedFrame
+{
+    QStringList tabs;                 // at most four data tabs
+    std::vector<int> places;          // per column: 0 every tab, 1..4 that data tab
+    std::vector<HistoryKind> history; // key prefix, caption, values divided by 1024
+};
+
 std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns);
+// The column descriptors of a tabbed frame; a column without a place is on every tab.
+std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns, const std::vector<int> &places);
 QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns);
 
 class ListBlock : public QObject
@@ -97,6 +110,10 @@ public:
     // always with statusbar, otherwise only while it tells of servers that did not answer).
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
               const std::vector<ListAction> &buttons = {}, bool statusbar = false);
+    // The same with the tabbed frame "hg" (tabbed()); every build sets its tabs, columns and
+    // history kinds up again, as the frame restores the user's choices at each build.
+    ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFrame tabs,
+              const std::vector<ListAction> &popup = {}, const std::vector<ListAction> &buttons = {});
     // One of several frames of a window: laid out in host, the frame named name, with the frame
     // tag of its detail and cell-edit rules; no buttons, the status line shown only for servers
     // that did not answer.
@@ -110,6 +127,8 @@ public:
 
     const std::vector<ListColumn> &columns() const { return m_columns; }
     QList<tselcoldesc> selcols() const { return selectcolumns(m_columns); }
+    // The tabbed frame; nullptr for a plain one.
+    Theadgrid2_f *tabbed() const { return m_tabbed; }
     QPushButton *button(const QString &name) const;
     QAction *action(const QString &name) const;
 
@@ -136,6 +155,8 @@ private:
 
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;
+    Theadgrid2_f *m_tabbed = nullptr;
+    TabbedFrame m_tabs;
     std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
     QString m_text;
     QStringList m_failures;

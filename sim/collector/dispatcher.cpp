@@ -3,6 +3,7 @@
 #include "auditlists.h"
 #include "collector.h"
 #include "historyrings.h"
+#include "ispclients.h"
 #include "healthchecks.h"
 #include "ispcmd.h"
 #include "ispserver.h"
@@ -758,6 +759,8 @@ const Handler kHandlers[] = {
     {"Q/B", kCol, Auth::Logon, onAuditList},
     // A script run whose output is mailed.
     {"Y/G", kSrv, Auth::Logon, onScriptMail},
+    // The index of a server's node comments.
+    {"Q/L", kSrv, Auth::Logon, [](Ctx &c) { return table(colrc::ok, commentIndex(c.col.files(Area::Comments, c.slot))); }},
 };
 
 const Handler *findHandler(const QString &key)

@@ -1,4 +1,5 @@
 #include "ispcmd.h"
+#include "ispclients.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1361,6 +1362,7 @@ CommandTable buildStandard()
     addMonitorCommands(t);
     addOperationCommands(t);
     addMaintenanceCommands(t);
+    addClientCommands(t);
     return t;
 }
 

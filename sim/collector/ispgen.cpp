@@ -3,6 +3,7 @@
 // and anchor always give the same rows. Tables added later get a function here and a line in
 // generate().
 
+#include "ispclients.h"
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispgen_health.h"
@@ -944,6 +945,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genHealthDemo(*this, anchor, &g.error);
     genCatalog(g);
     generateOperations(*this, anchor);
+    if (g.error.isEmpty())
+        genClientEstate(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
