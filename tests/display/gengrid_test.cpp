@@ -213,10 +213,12 @@ TEST_F(GenGrid, PickerAnswersTheCheckedSchedules)
                 return;
             user.stop();
             EXPECT_EQ(w->windowTitle().left(22), QStringLiteral("Select client schedule"));
-            ASSERT_EQ(w->hg->rowcount(), 2);
+            // The domain's schedules: the daily and weekly ones, and the hourly one where the
+            // domain holds the database client that runs it.
+            ASSERT_GE(w->hg->rowcount(), 2);
             EXPECT_EQ(w->hg->column(0).code, -18);
             EXPECT_EQ(w->hg->column(8).text, QStringLiteral("# of clients"));
-            for (int r = 0; r < 2; ++r) {
+            for (int r = 0; r < w->hg->rowcount(); ++r) {
                 EXPECT_EQ(w->hg->cellat(0, r), QStringLiteral("0"));
                 const QString name = w->hg->cellat(1, r);
                 EXPECT_EQ(w->hg->cellat(8, r), name == u"DAILY_INCR" ? QStringLiteral("3") : QString())
