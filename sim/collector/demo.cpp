@@ -4,6 +4,7 @@
 #include "collector.h"
 #include "ispdb.h"
 #include "settingsreqs.h"
+#include "supportdata.h"
 #include "platform/tdatetime.h"
 
 namespace sim {
@@ -120,6 +121,7 @@ bool setupDemo(Collector &collector, QString *error)
     }
     setupSettingsDemo(collector);
     writeDemoAuditLists(collector, now);
+    writeDemoSupportSet(collector, kProd01);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ispconfig.h"
 #include "ispdb.h"
+#include "ispevents.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 
@@ -941,6 +942,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genConfig(*this, facts, anchor, &g.error);
     genCatalog(g);
     generateOperations(*this, anchor);
+    generateSupportDemo(*this, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
