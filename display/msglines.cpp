@@ -81,6 +81,14 @@ PollReply parsepoll(const QByteArray &reply)
 
 // --- model -----------------------------------------------------------------------------------
 
+MsgSplit MsgLineModel::split(const QString &line) const
+{
+    MsgSplit s = msgsplit(line, m_kind == Kind::Special);
+    if (m_kind == Kind::Log)
+        s.from = 0;
+    return s;
+}
+
 MsgLineModel::MsgLineModel(Kind kind, QObject *parent)
     : QAbstractListModel(parent)
     , m_kind(kind)
@@ -179,7 +187,7 @@ int MsgLineModel::measure(const Line &l, int width) const
     const QFontMetrics fm(m_font);
     if (l.text.isEmpty())
         return fm.height() + 3;
-    const MsgSplit s = msgsplit(l.text, m_kind == Kind::Special);
+    const MsgSplit s = split(l.text);
     if (!s.split)
         return fm.boundingRect(QRect(0, 0, std::max(width, 20), 1 << 20), Qt::TextWordWrap, l.text).height() +
                3;
@@ -268,8 +276,11 @@ void MsgLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     uint32_t back = row % 2 == 1 ? 0xFFFFFF : palette::kLightGrey;
     if (const uint32_t m = markercolor(text.at(0)))
         back = m;
-    const MsgSplit s = msgsplit(text, m_model->kind() == MsgLineModel::Kind::Special);
-    QColor pen = s.split && s.a > 0 ? tcolor(severitycolor(s.severity(text))) : QColor(Qt::black);
+    const MsgSplit s = m_model->split(text);
+    QChar severity = s.severity(text);
+    if (m_model->kind() == MsgLineModel::Kind::Log && severity == u'D')
+        severity = u'E';
+    QColor pen = s.split && s.a > 0 ? tcolor(severitycolor(severity)) : QColor(Qt::black);
     if (m_model->kind() == MsgLineModel::Kind::Special && s.split)
         pen = tcolor(severitycolor(s.severity(text)));
     if (selected)

@@ -35,13 +35,15 @@ uint32_t severitycolor(QChar severity);
 uint32_t markercolor(QChar marker);
 
 // Where a message line splits: a is the 1-based position of the first "AN" (0 when the line
-// has none). The lead part is line.mid(1, a + 7), the wrapped part line.mid(a + 8), the
-// severity letter line[a + 6] and the indentation the width of line.left(a + 10).
+// has none). The lead part is line.mid(from, a + 8 - from) (from 1: the marker is not drawn),
+// the wrapped part line.mid(a + 8), the severity letter line[a + 6] and the indentation the
+// width of line.left(a + 10).
 struct MsgSplit
 {
     int a = 0;
     bool split = false; // drawn as lead part and wrapped part; else the whole line wraps
-    QString lead(const QString &line) const { return line.mid(1, a + 7); }
+    int from = 1;
+    QString lead(const QString &line) const { return line.mid(from, a + 8 - from); }
     QString rest(const QString &line) const { return line.mid(a + 8); }
     QChar severity(const QString &line) const { return a + 6 < line.size() ? line.at(a + 6) : QChar(); }
     QString indent(const QString &line) const { return line.left(a + 10); }
@@ -70,6 +72,8 @@ public:
         Message, // message pages of one server: split only at "AN"
         Special, // special messages of all servers: always split
         Output,  // command output: fixed row height, no wrap; obj 10/11 header, 0/1 block
+        Log,     // activity log lines: split at "AN", drawn from the first character (a marker
+                 // only colours the line), severity D drawn as an error
     };
     static constexpr int ObjRole = Qt::UserRole + 1;
 
@@ -105,6 +109,9 @@ public:
     int lineheight(int row, int width) const;
     // Measures every row not yet measured at width: the cost of a first layout.
     void measureall(int width) const;
+
+    // Where a line of this model splits.
+    MsgSplit split(const QString &line) const;
 
 private:
     struct Line

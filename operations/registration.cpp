@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "core/registry.h"
+#include "operations/actlog.h"
 #include "operations/admins.h"
 #include "operations/admsched.h"
 #include "operations/alertstatus.h"
@@ -8,11 +9,16 @@
 #include "operations/attention.h"
 #include "operations/auditlist.h"
 #include "operations/changeadminpw.h"
+#include "operations/debugctrl.h"
+#include "operations/eventhandling.h"
 #include "operations/expdir_admin.h"
 #include "operations/expdir_server.h"
 #include "operations/expinv.h"
 #include "operations/expseq_admin.h"
 #include "operations/expseq_server.h"
+#include "operations/file_mounttime.h"
+#include "operations/file_procanal.h"
+#include "operations/file_sesanal.h"
 #include "operations/grantauth.h"
 #include "operations/import_admin.h"
 #include "operations/import_server.h"
@@ -33,8 +39,13 @@
 #include "operations/stagent.h"
 #include "operations/statmonset.h"
 #include "operations/statthresh.h"
+#include "operations/tsmsupport.h"
+#include "operations/tsmsupportshow.h"
 #include "operations/updadmin.h"
 #include "operations/warnings.h"
+#include "platform/softassert.h"
+
+#include <QListWidget>
 
 #include <vector>
 
@@ -156,6 +167,55 @@ void registeradmindialogs()
                     [](QWidget *owner, bool, int) { return new Tchangeadminpw_f(owner); }, false, changepw});
 }
 
+// The tools for problem hunting: the activity log, support data, debug control, event handling.
+void registersupport()
+{
+    SmokeRecipe actlog;
+    actlog.win = Tactlog_f::kWinnum;
+    actlog.drive = [](Tjform *w) {
+        auto *a = static_cast<Tactlog_f *>(w);
+        a->getdatabutClick();
+        // The demo log has lines in the last hour.
+        KORV_SOFT_ASSERT(!a->rawdata.isEmpty());
+    };
+    registerwindow({QStringLiteral("Tactlog_f"), creator<Tactlog_f>(), true, actlog});
+
+    // The demo collector holds a data set of PROD01.
+    SmokeRecipe collect;
+    collect.win = Ttsmsupport_f::kWinnum;
+    collect.drive = [](Tjform *w) {
+        KORV_SOFT_ASSERT(static_cast<Ttsmsupport_f *>(w)->datalist->count() > 0);
+    };
+    registerwindow({QStringLiteral("Ttsmsupport_f"), creator<Ttsmsupport_f>(), true, collect});
+    SmokeRecipe show;
+    show.win = Ttsmsupportshow_f::kWinnum;
+    show.drive = [](Tjform *w) {
+        KORV_SOFT_ASSERT(static_cast<Ttsmsupportshow_f *>(w)->datalist->count() > 0);
+        KORV_SOFT_ASSERT(supportcol(QStringLiteral("start_time")) >= 0);
+    };
+    registerwindow({QStringLiteral("Ttsmsupportshow_f"), creator<Ttsmsupportshow_f>(), true, show});
+    registernumbered<Tdebugctrl_f>("Tdebugctrl_f", Tdebugctrl_f::kWinnum);
+    registernumbered<Teventhandling_f>("Teventhandling_f", Teventhandling_f::kWinnum);
+
+    // The analyses read the data set the display window loaded: the demo's set of PROD01.
+    auto analysis = [](int win) {
+        SmokeRecipe r;
+        r.win = win;
+        r.drive = [](Tjform *w) {
+            QListWidget sets;
+            getsupportlist(*w, &sets);
+            KORV_SOFT_ASSERT(sets.count() > 0);
+            if (sets.count() > 0)
+                loadsupporttable(*w, sets.item(0)->text());
+            w->updatecontent();
+        };
+        return r;
+    };
+    registerwindow({QStringLiteral("Tfile_sesanal_f"), creator<Tfile_sesanal_f>(), true, analysis(169)});
+    registerwindow({QStringLiteral("Tfile_procanal_f"), creator<Tfile_procanal_f>(), true, analysis(170)});
+    registerwindow({QStringLiteral("Tfile_mounttime_f"), creator<Tfile_mounttime_f>(), true, analysis(171)});
+}
+
 } // namespace
 
 void registeroperations()
@@ -189,6 +249,7 @@ void registeroperations()
     registernumbered<Tattlog_f>("Tattlog_f", 184);
     registernumbered<Tioerror_f>("Tioerror_f", 175);
     registernumbered<Twarnings_f>("Twarnings_f", 35);
+    registersupport();
 }
 
 } // namespace korv

@@ -392,6 +392,11 @@ BuiltCommand buildactlog(const ActlogQuery &q)
         c += QStringLiteral(" msgno=") + v.text;
     }
     if (!q.search.trimmed().isEmpty()) {
+        // The server reads a double quote inside the search text as the end of the text.
+        if (q.search.contains(u'"')) {
+            b.error = QStringLiteral("The value of Search string cannot contain a double quote");
+            return b;
+        }
         const Quoted v = commandvalue(u"Search string", q.search);
         if (!v) {
             b.error = v.error;

@@ -153,7 +153,8 @@ struct ActlogQuery
     QString node, owner, sched, domain, ses;
 };
 // The "q act" command, or the message of the field that cannot be sent. A value with blanks,
-// "=" or quotes is quoted, so that it never adds parameters.
+// "=" or quotes is quoted, so that it never adds parameters; a search text with a double quote
+// is refused. Times always carry ":" and dates are month/day/year, whatever the locale.
 struct BuiltCommand
 {
     QString command;

@@ -22,6 +22,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -220,27 +221,35 @@ void Tmainform_f::openmonitorwindow(int serv)
 
 namespace korv {
 
-QString savemaillog(const QString &folder)
+QString savecollectortext(const QString &path, const QString &sub, const QString &p2, const QString &p3,
+                          const QString &server, int collector)
 {
     QByteArray buf;
     int rc = 0;
-    testcmd(u'X', QStringLiteral("0"), {}, {}, {}, QString(), korv::Receiver::of(buf, kMailLogCapacity), -1,
-            rc, nullptr, 0);
+    testcmd(u'X', sub, p2, p3, {}, server, korv::Receiver::of(buf, kMailLogCapacity), collector, rc, nullptr,
+            0);
     if (rc != 0)
         return {};
-    QDir().mkpath(folder);
-    const QString path = folder + QStringLiteral("maillog.txt");
-    QString text = plat::cp1252::decode(buf);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The text is what arrived, up to a NUL; a last line without its line end is kept.
+    const qsizetype nul = buf.indexOf('\0');
+    QString text = plat::cp1252::decode(nul >= 0 ? buf.left(nul) : buf);
     text.remove(u'\r');
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    QFile::remove(path);
     QString error;
     if (!korv::savetextlist(path, lines, &error)) {
         plat::showMessage(QStringLiteral("Error"), error);
         return {};
     }
     return path;
+}
+
+QString savemaillog(const QString &folder)
+{
+    return savecollectortext(folder + QStringLiteral("maillog.txt"), QStringLiteral("0"), {}, {}, {}, -1);
 }
 
 void openineditor(const QString &path, const std::function<void(const QString &)> &hook)

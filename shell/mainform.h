@@ -307,6 +307,11 @@ namespace korv {
 // The collector's mail log (X/0) saved as "maillog.txt" in folder; its path, or empty when it
 // could not be read or saved (a save error is shown).
 QString savemaillog(const QString &folder);
+// The raw text of request X/sub with p2 and p3 for server (empty: the current one) of collector
+// (-1: the current one), saved one line a line as path in place of the file there; its path, or
+// empty when it could not be read or saved.
+QString savecollectortext(const QString &path, const QString &sub, const QString &p2, const QString &p3,
+                          const QString &server, int collector);
 // Opens a file through hook when one is set, else in the configured editor or the desktop's.
 void openineditor(const QString &path, const std::function<void(const QString &)> &hook);
 } // namespace korv

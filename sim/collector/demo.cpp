@@ -6,6 +6,7 @@
 #include "ispdb.h"
 #include "selsets.h"
 #include "settingsreqs.h"
+#include "supportdata.h"
 #include "platform/tdatetime.h"
 
 namespace sim {
@@ -124,6 +125,7 @@ bool setupDemo(Collector &collector, QString *error)
     writeDemoAuditLists(collector, now);
     setupHealthDemo(collector, kProd01);
     writeDemoSelectionSets(collector);
+    writeDemoSupportSet(collector, kProd01);
     return true;
 }
 

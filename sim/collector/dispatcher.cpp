@@ -9,6 +9,7 @@
 #include "ispserver.h"
 #include "samples.h"
 #include "settingsreqs.h"
+#include "supportdata.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
 
@@ -357,7 +358,7 @@ CollectorReply onCollectorFile(Ctx &c)
         return raw(store.read(c.req.p3).value_or(QByteArray()));
     }
     if (what == QLatin1String("B"))
-        return recordOf(c, 'H');
+        return supportState(c.col);
     if (what == QLatin1String("C"))
         return recordOf(c, 'I');
     if (what == QLatin1String("D"))
@@ -366,6 +367,10 @@ CollectorReply onCollectorFile(Ctx &c)
         return recordOf(c, 'K');
     if (what == QLatin1String("E"))
         return fileProbe(c.col, c.req);
+    if (what == QLatin1String("G"))
+        return vaultTrace(c.col, c.req);
+    if (what == QLatin1String("H"))
+        return dbIndex(c.col, c.col.findServer(c.req.server), c.req.p3);
     return code(colrc::notImplemented);
 }
 
@@ -652,6 +657,8 @@ CollectorReply onAuditIndex(Ctx &c) { return rowText(auditIndex(c.col)); }
 CollectorReply onAuditCurrent(Ctx &c) { return table(colrc::ok, auditEntries(c.col, QLatin1String(kCurrentAuditList))); }
 CollectorReply onAuditList(Ctx &c)
 {
+    if (isSupportFile(c.req.p2))
+        return supportTable(c.col, c.req.p2);
     if (!FileStore::validName(c.req.p2))
         return code(colrc::badParameter);
     return table(colrc::ok, auditEntries(c.col, c.req.p2));
@@ -744,7 +751,7 @@ const Handler kHandlers[] = {
     {"U/W", kCol, Auth::Logon, onBuildReport},
     {"Y/H", kCol, Auth::Logon, onKeyDatabase},
     // History rings.
-    {"X/D", kSrv, Auth::Logon, [](Ctx &c) { return raw(historyRingOf(c.col, c.slot, c.req.p2)); }},
+    {"X/D", kSrv, Auth::Logon, [](Ctx &c) { return dbRing(c.col, c.slot, c.req.p2); }},
     // The node owner groups of a server changed ("owners.txt" is read again when mails go).
     {"T/B", kSrv, Auth::Logon, onOwnersChanged},
     // Health of the servers: periodic check results, their acknowledgement, the attention
@@ -761,6 +768,25 @@ const Handler kHandlers[] = {
     {"Y/G", kSrv, Auth::Logon, onScriptMail},
     // The index of a server's node comments.
     {"Q/L", kSrv, Auth::Logon, [](Ctx &c) { return table(colrc::ok, commentIndex(c.col.files(Area::Comments, c.slot))); }},
+    // Support data runs, debug control and the history database analysis.
+    {"O/H", kCol, Auth::Logon, [](Ctx &c) { return supportList(c.col); }},
+    {"U/L", kCol, Auth::Logon, [](Ctx &c) { return supportStop(c.col); }},
+    {"U/P", kCol, Auth::Logon, [](Ctx &c) { return supportMail(c.col, c.req); }},
+    {"U/C", kCol, Auth::Logon, [](Ctx &c) { return traceControl(c.col, c.req); }},
+    {"U/O", kCol, Auth::Logon, [](Ctx &c) { return traceControl(c.col, c.req); }},
+    {"U/F", kCol, Auth::Logon, [](Ctx &c) { return traceControl(c.col, c.req); }},
+    {"U/B", kCol, Auth::Logon, [](Ctx &c) { return traceControl(c.col, c.req); }},
+    {"U/A", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/D", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/E", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/R", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/T", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/U", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/V", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/J", kCol, Auth::Logon, [](Ctx &c) { return maintenance(c.col, c.req); }},
+    {"U/I", kSrv, Auth::Logon, [](Ctx &c) { return dbKeys(c.col, c.slot, c.req); }},
+    {"U/K", kSrv, Auth::Logon, [](Ctx &c) { return dbEdit(c.col, c.slot, c.req); }},
+    {"X/G", kSrv, Auth::Logon, [](Ctx &c) { return dbAverages(c.col, c.slot, c.req.p2); }},
 };
 
 const Handler *findHandler(const QString &key)
@@ -825,6 +851,8 @@ CollectorReply Dispatcher::handle(const tsockhead &head, const proto::DecodedReq
     if (request.upload) {
         if (head.clientvers != config.clientVersion)
             return code(colrc::versionLevels);
+        if (request.uploadSub == 'H')
+            return supportStart(m_collector, request.uploadData);
         return code(m_collector.storeRecord(request.uploadSub, head.servnum, request.uploadData));
     }
 

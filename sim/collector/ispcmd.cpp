@@ -6,6 +6,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispmaint.h"
+#include "ispevents.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispsql.h"
@@ -1363,6 +1364,7 @@ CommandTable buildStandard()
     addOperationCommands(t);
     addMaintenanceCommands(t);
     addClientCommands(t);
+    addEventCommands(t);
     return t;
 }
 

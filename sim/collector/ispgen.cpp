@@ -7,6 +7,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispgen_health.h"
+#include "ispevents.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 
@@ -947,6 +948,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     generateOperations(*this, anchor);
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
+    generateSupportDemo(*this, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

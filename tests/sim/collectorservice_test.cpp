@@ -46,6 +46,7 @@ QByteArray blankedPassword(QByteArray rec)
 TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
 {
     // Random bytes throughout: the collector keeps undefined short-string tails and padding.
+    // ('H', a support run order, is not kept as sent: the collector runs it.)
     struct Pair
     {
         char sub;
@@ -56,9 +57,8 @@ TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
     const Pair pairs[] = {
         {'A', 2200, "X", "H", "", false},  {'D', 8492, "X", "L", "", false},
         {'E', 460, "X", "M", "", false},   {'F', 11144, "X", "N", "", true},
-        {'G', 12524, "X", "U", "", false}, {'H', 160, "X", "Z", "B", false},
-        {'I', 12060, "X", "Z", "C", false}, {'J', 672, "X", "Z", "D", false},
-        {'K', 12060, "X", "Z", "I", false},
+        {'G', 12524, "X", "U", "", false}, {'I', 12060, "X", "Z", "C", false},
+        {'J', 672, "X", "Z", "D", false},  {'K', 12060, "X", "Z", "I", false},
     };
     quint32 seed = 1;
     for (const Pair &p : pairs) {

@@ -1,0 +1,83 @@
+#include "operations/file_procanal.h"
+
+#include "display/listwin.h"
+#include "display/pageengine.h"
+#include "display/preview.h"
+#include "operations/file_sesanal.h"
+#include "platform/stringgrid.h"
+#include "platform/tdatetime.h"
+#include "wire/clock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+Tfile_procanal_f::Tfile_procanal_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjtform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("file_procanal_f"));
+    setWindowTitle(QStringLiteral("Process analysis from support data collected"));
+    capsave = windowTitle();
+    auto *legend =
+        korv::legendrow(this, {{u"Running", 0x00FF00}, {u"Mediawait   (Click a bar for details)", 0x0000FF}});
+    printbut = korv::printbutton(this, legend);
+    mg = new korv::ChartWidget(this);
+    mg->setObjectName(QStringLiteral("mg"));
+    barhchart = new korv::ChartWidget(this);
+    barhchart->setObjectName(QStringLiteral("barhchart"));
+    auto *bottom = new QWidget(this);
+    list = new korv::ListBlock(this, bottom, QStringLiteral("hg"), 0,
+                               {{QStringLiteral("Process"), 200, -1},
+                                {QStringLiteral("Start"), 0, -14, {}, 0, false},
+                                {QStringLiteral("Stop"), 0, -14},
+                                {QStringLiteral("Total time"), 0, -10, {}, 0, false},
+                                {QStringLiteral("Wait time"), 0, -10, {}, 0, false},
+                                {QStringLiteral("Active"), 0, -10, {}, 0, false},
+                                {QStringLiteral("Data amount"), 0, -3, {}, 0, false},
+                                {QStringLiteral("Agg. rate"), 0, -15, {}, 0, false},
+                                {QStringLiteral("Success"), 0, -1}});
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(mg);
+    split->addWidget(barhchart);
+    split->addWidget(bottom);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(legend);
+    l->addWidget(split, 1);
+    resize(1000, 760);
+    Loaded();
+}
+
+void Tfile_procanal_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    printbut->setEnabled(false);
+    analysis = korv::analyseprocesses(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
+    plat::StringGrid &g = list->rows();
+    if (analysis.empty) {
+        mg->setmodel({});
+        barhchart->setmodel({});
+        list->show();
+        return;
+    }
+    mg->setmodel(korv::ganttmodel(analysis.bars, QString()));
+    barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
+                                        analysis.first, analysis.last));
+    g.setRowCount(int(analysis.lines.size()));
+    for (int r = 0; r < int(analysis.lines.size()); ++r) {
+        const korv::ProcessLine &p = analysis.lines[size_t(r)];
+        g.setRowCells(r, {p.process, p.start, p.stop, QString::number(p.total), QString::number(p.wait),
+                          QString::number(p.active), QString::number(p.mb), p.rate, p.success});
+    }
+    list->show();
+    printbut->setEnabled(true);
+}
+
+void Tfile_procanal_f::print()
+{
+    printchart(*mg, 10);
+    printchart(*barhchart, 10);
+    newline(2);
+    Tjtform::print();
+}

@@ -1,0 +1,282 @@
+// Support data: the run's status lines, the order and mail fields that cannot travel, and a
+// run against the simulated collector on the manual clock: started, followed by the poll (which
+// never runs twice at once), ended, its data set listed, loaded, mailed into the mail log and
+// deleted with its three files.
+#include "operations/tsmsupport.h"
+#include "operations/tsmsupportshow.h"
+#include "platform/stringgrid.h"
+#include "platform/tdatetime.h"
+#include "sim/collector/supportdata.h"
+#include "tests/operations/opsfixture.h"
+#include "wire/clock.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+using testsupport::spinUntil;
+
+TEST(SupportStatus, FollowsTheRunFromStartToEnd)
+{
+    tsupportrec r;
+    const double ten = plat::toTDateTime(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    korv::SupportStatus s = korv::supportstatus(r, false, false, ten);
+    EXPECT_EQ(s.runstat, QStringLiteral("Not running"));
+    EXPECT_EQ(s.startstat, QStringLiteral("Start time : ?"));
+    EXPECT_EQ(s.adminstat, QStringLiteral("Admin : ?"));
+    EXPECT_EQ(korv::supportstatus(r, true, false, ten).runstat, QStringLiteral("Starting..."));
+
+    ASSERT_TRUE(
+        korv::ordersupport(r, 60, ten, QStringLiteral("PROD01"), QStringLiteral("ADMIN"), u"pw").isEmpty());
+    r.setRunning(true);
+    s = korv::supportstatus(r, false, false, ten + 5.0 / 86400);
+    EXPECT_EQ(s.runstat, QStringLiteral("Running..."));
+    EXPECT_EQ(s.startstat, QStringLiteral("Start time : 1 Mar 10:00:00"));
+    EXPECT_EQ(s.stopstat, QStringLiteral("Stop time : 1 Mar 11:00:00"));
+    EXPECT_EQ(s.remstat, QStringLiteral("Remaining time : 00:59:55"));
+    EXPECT_EQ(s.serverstat, QStringLiteral("Server : PROD01"));
+    EXPECT_EQ(s.adminstat, QStringLiteral("Admin : ADMIN"));
+    EXPECT_EQ(korv::supportstatus(r, false, true, ten).runstat,
+              QStringLiteral("Stopping, last data is being collected..."));
+    s = korv::supportstatus(r, false, false, ten + 61.0 / 1440);
+    EXPECT_EQ(s.runstat, QStringLiteral("Stopping, last data is being collected..."));
+    EXPECT_EQ(s.remstat, QStringLiteral("Remaining time : 00:00:00"));
+}
+
+TEST(SupportOrder, RefusesWhatTheRecordCannotHold)
+{
+    tsupportrec r;
+    const QString fits(40, u'A');
+    EXPECT_TRUE(korv::ordersupport(r, 5, 1.0, fits, QStringLiteral("ADMIN"), u"pw").isEmpty());
+    EXPECT_EQ(r.server(), fits);
+    const tsupportrec before = r;
+    struct Case
+    {
+        const char *what;
+        QString server, admin, pass;
+    };
+    const Case cases[] = {
+        {"server of 41", QString(41, u'S'), QStringLiteral("ADMIN"), QStringLiteral("pw")},
+        {"password of 41", QStringLiteral("PROD01"), QStringLiteral("ADMIN"), QString(41, u'p')},
+        {"admin not in the code page", QStringLiteral("PROD01"), QStringLiteral("\u4e2d"),
+         QStringLiteral("pw")},
+        {"not logged on", QStringLiteral("PROD01"), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(korv::ordersupport(r, 5, 2.0, c.server, c.admin, c.pass).isEmpty());
+        EXPECT_EQ(r.bytes(), before.bytes());
+    }
+}
+
+TEST(SupportMail, ChecksItsFieldsInOrder)
+{
+    struct Case
+    {
+        const char *recv, *send, *subj;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"", "me@x.org", "s", "Enter a valid receiver"},
+        {"you#evil@x.org", "me@x.org", "s", "Enter a valid receiver"},
+        {"you\xc2\xa4x@x.org", "me@x.org", "s", "Enter a valid receiver"},
+        {"you@x.org", " ", "s", "Enter a valid sender (yourself)"},
+        {"you@x.org", "me#x.org", "s", "Enter a valid sender (yourself)"},
+        {"you@x.org", "me@x.org", "", "Enter a subject for the mail"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.recv);
+        const korv::SupportMail m = korv::supportmail(QStringLiteral("SET1"), QString::fromUtf8(c.recv),
+                                                      QString::fromUtf8(c.send), QString::fromUtf8(c.subj));
+        EXPECT_EQ(m.error, QString::fromUtf8(c.error));
+        EXPECT_TRUE(m.p2.isEmpty());
+    }
+    const korv::SupportMail ok = korv::supportmail(QStringLiteral("SET1"), QStringLiteral(" you@x.org"),
+                                                   QStringLiteral("me@x.org"), QStringLiteral("Data"));
+    EXPECT_EQ(ok.p2, QStringLiteral("SET1\u00a4you@x.org#me@x.org"));
+    EXPECT_TRUE(korv::supportsets(QStringLiteral("A\r\nB")).isEmpty());
+    EXPECT_EQ(korv::supportsets(QStringLiteral("SET_1\r\nSET_2\r\n")), (QStringList{"SET_1", "SET_2"}));
+}
+
+namespace {
+
+struct SupportRun : testsupport::OpsSim
+{
+    korv::ManualClock clock{QDateTime::currentDateTime()};
+    QPointer<Ttsmsupport_f> w;
+    QList<QPointer<QWidget>> others;
+
+    void SetUp() override
+    {
+        OpsSim::SetUp();
+        if (HasFatalFailure())
+            return;
+        korv::setClock(&clock);
+        w = new Ttsmsupport_f(nullptr);
+        ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
+    }
+
+    void TearDown() override
+    {
+        delete w.data();
+        for (const auto &o : others)
+            delete o.data();
+        korv::setClock(nullptr);
+        OpsSim::TearDown();
+    }
+
+    int requests(const QString &key) const
+    {
+        int n = 0;
+        for (const sim::RecordedRequest &r : rec->requests())
+            n += r.key == key;
+        return n;
+    }
+
+    // Moves the clock on by ms and lets the ticks due run.
+    void advance(int ms)
+    {
+        clock.advance(ms);
+        QCoreApplication::processEvents();
+        spinUntil([&] { return !w->gettingdata(); });
+    }
+};
+
+} // namespace
+
+TEST_F(SupportRun, StartedFollowedEndedListedMailedAndDeleted)
+{
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Not running"));
+    EXPECT_EQ(w->datalist->count(), 0);
+    w->runtime->setValue(1);
+    w->startbut->click();
+    EXPECT_TRUE(w->polling());
+    EXPECT_EQ(requests(QStringLiteral("Z/H")), 1);
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Starting..."));
+
+    advance(5000);
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Running..."));
+    EXPECT_EQ(w->serverstat->text(), QStringLiteral("Server : SRV1"));
+    EXPECT_EQ(w->adminstat->text(), QStringLiteral("Admin : ADMIN"));
+    EXPECT_EQ(w->remstat->text(), QStringLiteral("Remaining time : 00:00:55"));
+    // The collector runs its queries with the password the order carried.
+    tsupportrec sent;
+    ASSERT_TRUE(sent.takedownload(svc->collector().record('H', -1)));
+    EXPECT_EQ(sent.pass(), QStringLiteral("admin"));
+
+    // A second start while the collector reports the run is refused.
+    ui->answer(plat::Answer::Ok);
+    w->startbut->click();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Data collection is already running"));
+    EXPECT_EQ(requests(QStringLiteral("Z/H")), 1);
+
+    advance(60000);
+    EXPECT_FALSE(w->polling());
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Not running"));
+    ASSERT_EQ(w->datalist->count(), 1);
+    const QString set = w->datalist->item(0)->text();
+    EXPECT_TRUE(set.startsWith(QStringLiteral("SRV1_"))) << set.toStdString();
+
+    // The display window loads its summary table for the analyses.
+    auto *show = new Ttsmsupportshow_f(nullptr);
+    others.append(show);
+    ASSERT_TRUE(show->settarget(QStringLiteral("SRV1"), 0));
+    ASSERT_EQ(show->datalist->count(), 1);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("START_TIME")), 0);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("drive_name")), 15);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("no_such_column")), -1);
+    EXPECT_TRUE(korv::supportcell(1, QStringLiteral("no_such_column")).isEmpty());
+    EXPECT_GT(korv::supportgrid().rowCount(), 5);
+    QStringList opened;
+    korv::fileopener() = [&](const QString &path) { opened.append(path); };
+    show->butdisp2->click();
+    korv::fileopener() = nullptr;
+    ASSERT_EQ(opened.size(), 1);
+    QFile info(opened.first());
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("=== Q STATUS"));
+
+    // Mailed: the dialog checks its fields, then the mail log shows the set.
+    Ttsmsupportmail_f mail(nullptr, set, 0, QStringLiteral("SRV1"));
+    EXPECT_EQ(mail.supname->text(), set);
+    mail.edrecv->setText(QStringLiteral("support#x@vendor.example"));
+    mail.sendbut->click();
+    EXPECT_EQ(mail.labstatus->text(), QStringLiteral("Enter a valid receiver"));
+    EXPECT_EQ(requests(QStringLiteral("U/P")), 0);
+    mail.edrecv->setText(QStringLiteral("support@vendor.example"));
+    mail.edsend->setText(QStringLiteral("admin@example.org"));
+    mail.edsubj->setText(QStringLiteral("Slow backups"));
+    mail.sendbut->click();
+    EXPECT_EQ(mail.labstatus->text(),
+              QStringLiteral("Mail with support data %1 sent to support@vendor.example").arg(set));
+    const QByteArray log = svc->collector()
+                               .files(sim::Area::Settings)
+                               .read(QStringLiteral("maillog.txt"))
+                               .value_or(QByteArray());
+    EXPECT_TRUE(log.contains(("Support data " + set + " sent to support@vendor.example").toLatin1()))
+        << log.data();
+
+    // Deleted: three requests, also when one file is already gone.
+    svc->collector()
+        .files(sim::Area::Files)
+        .remove(QStringLiteral("tsmsupport\\") + set + QStringLiteral("_inst.txt"));
+    rec->clear();
+    w->deletebut->click();
+    EXPECT_EQ(requests(QStringLiteral("Y/B")), 3);
+    EXPECT_EQ(w->datalist->count(), 0);
+    EXPECT_FALSE(svc->collector()
+                     .files(sim::Area::Files)
+                     .exists(QStringLiteral("tsmsupport\\") + set + QStringLiteral(".tx1")));
+}
+
+TEST_F(SupportRun, StopEndsTheRunAtTheNextPoll)
+{
+    w->runtime->setValue(30);
+    w->startbut->click();
+    advance(5000);
+    ASSERT_EQ(w->runstat->text(), QStringLiteral("Running..."));
+    w->stopbut->click();
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Stopping, last data is being collected..."));
+    advance(5000);
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Not running"));
+    EXPECT_FALSE(w->polling());
+    EXPECT_EQ(w->datalist->count(), 1);
+}
+
+TEST_F(SupportRun, APollThatWaitsIsNeverJoinedByTheNext)
+{
+    w->startbut->click();
+    ASSERT_TRUE(w->polling());
+    rec->clear();
+    auto gate = svc->hold(u'X', u'Z');
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            EXPECT_TRUE(gate->waitArrived());
+            // The next tick comes while the poll still waits for its answer.
+            w->Timer1Timer();
+            QMetaObject::invokeMethod(qApp, [&] { gate->release(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    w->Timer1Timer();
+    EXPECT_EQ(requests(QStringLiteral("X/Z")), 1);
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Running..."));
+    // The poll after it runs again.
+    advance(5000);
+    EXPECT_EQ(requests(QStringLiteral("X/Z")), 2);
+}
+
+TEST_F(SupportRun, NoStartWithoutALogon)
+{
+    korv::credentials().clear();
+    ui->answer(plat::Answer::Ok);
+    w->startbut->click();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("You must log off and log on properly before this function is allowed"));
+    EXPECT_EQ(requests(QStringLiteral("Z/H")), 0);
+    EXPECT_FALSE(w->polling());
+}
