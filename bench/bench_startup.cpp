@@ -73,7 +73,7 @@ QString makeprofile(const QTemporaryDir &home)
     cols[0].setHost(u"127.0.0.1");
     cols[0].setPort(collector().svc->port());
     savecolarr(cols, data + QStringLiteral("colarr.dat"));
-    QByteArray gadgets = defaultgadgetarr();
+    QByteArray gadgets = korv::defaultgadgetarr();
     korv::newgadget(gadgets, 2);
     korv::newgadget(gadgets, 0);
     QFile f(data + QStringLiteral("gadgetarr.dat"));
