@@ -8,6 +8,8 @@
 #include "wire/globmod.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -214,7 +216,9 @@ void Tfavorite_f::savefavorites()
         lines.append(favlist->item(i)->text());
     korv::favoritelist() = lines;
     QString error;
-    if (!korv::savetextlist(korv::favoritefile(), lines, &error))
+    const QString file = korv::favoritefile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!korv::savetextlist(file, lines, &error))
         plat::showMessage(QStringLiteral("Error"), error);
     if (mainform_f)
         korv::buildfavorites(*mainform_f);
@@ -223,7 +227,7 @@ void Tfavorite_f::savefavorites()
 void Tfavorite_f::closeEvent(QCloseEvent *event)
 {
     savefavorites();
-    QWidget::closeEvent(event);
+    Tjform::closeEvent(event);
 }
 
 // --- about box -------------------------------------------------------------------------------
