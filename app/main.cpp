@@ -7,6 +7,7 @@
 #include "operations/registration.h"
 #include "platform/heap.h"
 #include "reports/registration.h"
+#include "shell/background.h"
 #include "shell/collectors.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
         nav->hooks.versioncheck = [nav](bool automatic) { return korv::versioncheck(nav, automatic); };
         return nav;
     });
+    korv::addbackgroundwindows();
     korv::StartOptions options;
     options.arguments = QCoreApplication::arguments();
     return korv::runconsole(options);

@@ -283,18 +283,26 @@ void MsgLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QColor pen = s.split && s.a > 0 ? tcolor(severitycolor(severity)) : QColor(Qt::black);
     if (m_model->kind() == MsgLineModel::Kind::Special && s.split)
         pen = tcolor(severitycolor(s.severity(text)));
+    QColor backcolour = tcolor(back);
+    if (colours) {
+        const LineColours own = colours(row, text);
+        if (own.pen.isValid())
+            pen = own.pen;
+        if (own.back.isValid())
+            backcolour = own.back;
+    }
     if (selected)
-        back = kSelected;
+        backcolour = tcolor(kSelected);
     if (found) {
         if (foundinverse) {
-            back = 0x000000;
+            backcolour = Qt::black;
             pen = Qt::white;
         } else {
-            back = kSelected;
+            backcolour = tcolor(kSelected);
             pen = Qt::black;
         }
     }
-    painter->fillRect(r, tcolor(back));
+    painter->fillRect(r, backcolour);
     painter->setPen(pen);
     const QRect body = r.adjusted(2, 1, 0, -2);
     if (!s.split) {

@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QFontMetrics;
@@ -145,6 +146,16 @@ public:
 
     // Found line drawn black with white text (message pages of one server) rather than yellow.
     bool foundinverse = false;
+
+    // The colours of a message line when its owner draws in colours of its own (the
+    // background feed uses the viewer options' colours): pen and background; an invalid
+    // colour keeps the default. Selection and the found line still stand out.
+    struct LineColours
+    {
+        QColor pen;
+        QColor back;
+    };
+    std::function<LineColours(int row, const QString &line)> colours;
 
 private:
     QListView *m_view;

@@ -7,6 +7,8 @@
 #include "display/preview.h"
 #include "display/printmenu.h"
 #include "shell/collectors.h"
+#include "shell/favorites.h"
+#include "shell/gadgetcontrol.h"
 #include "shell/mainform.h"
 #include "shell/monitor.h"
 #include "shell/navigator.h"
@@ -122,6 +124,8 @@ void registershell()
     registerdefinitionwindows();
     registersettingswindows();
     registerconsolewindows();
+    registergadgetwindows();
+    registerfavoritewindows();
     state().services = &shellservices();
     addstatereset(resetshellstate);
 }

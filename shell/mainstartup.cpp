@@ -14,6 +14,7 @@
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "platform/uiport.h"
+#include "shell/favorites.h"
 #include "shell/mainform_p.h"
 #include "shell/navigator.h"
 #include "shell/placement.h"
@@ -98,6 +99,7 @@ bool Tmainform_f::startup()
     if (backgroundwindow && options().bol(kOptBackground))
         backgroundwindow->show();
     statusupdate();
+    korv::buildfavorites(*this);
     setmonitor(readregint(QStringLiteral("lastmonitor"), 0));
     const QString config = reg.value(QStringLiteral("winconfig")).toString();
     if (!config.isEmpty())

@@ -361,6 +361,9 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
         // The SSL certificate handling has no menu item: the ISP server list opens it.
         if (row.first == 179)
             continue;
+        // The about box and the favorites open from the main window's menu.
+        if (row.first == 83 || row.first == 182)
+            continue;
         SCOPED_TRACE(row.cls);
         QAction *a = nav->menuaction(row.first);
         ASSERT_NE(a, nullptr);

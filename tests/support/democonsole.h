@@ -29,6 +29,8 @@ public:
         ASSERT_TRUE(m_state.isValid());
         sim::CollectorConfig cfg;
         cfg.stateDir = m_state.path();
+        if (collectorversion > 0)
+            cfg.versionNumber = collectorversion;
         svc = std::make_unique<sim::CollectorService>(cfg);
         QString error;
         // Started first, as the simulator's program does, so that the demo's messages go to
@@ -57,6 +59,9 @@ public:
         ASSERT_GE(servernum, 0);
     }
 
+    // The collector's version number (genint[1] of its last server record); 0 keeps the
+    // simulator's own. Set before start().
+    int collectorversion = 0;
     std::unique_ptr<sim::CollectorService> svc;
     std::unique_ptr<sim::CommandRecorder> rec;
 

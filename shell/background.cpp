@@ -1,0 +1,421 @@
+#include "shell/background.h"
+
+#include "core/request.h"
+#include "core/startup.h"
+#include "display/msglines.h"
+#include "display/tcolor.h"
+#include "shell/gadgets.h"
+#include "shell/mainform.h"
+#include "shell/navigator.h"
+#include "wire/clock.h"
+#include "wire/globmod.h"
+#include "wire/protocol.h"
+#include "wire/servrec.h"
+#include "wire/setrecs.h"
+#include "wire/trace.h"
+#include "wire/utils.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace korv {
+
+namespace {
+
+constexpr const char16_t *kModes[kFeedModeCount] = {
+    u"Logo",
+    u"All messages for current server",
+    u"Error messages for current server",
+    u"Special messages for current server",
+    u"Special messages for all servers",
+    u"Schedule messages for current server",
+    u"Schedule messages for all servers",
+    u"Error messages for all servers",
+};
+
+constexpr RefreshChoice kRefreshes[] = {
+    {u"15 seconds", 15000}, {u"30 seconds", 30000}, {u"45 seconds", 45000},
+    {u"1 minute", 60000},   {u"2 minutes", 120000},
+};
+
+int bymarker(QChar marker)
+{
+    switch (marker.unicode()) {
+    case u'B':
+        return 4;
+    case u'C':
+        return 5;
+    case u'D':
+        return 6;
+    case u'E':
+        return 7;
+    default:
+        return 11;
+    }
+}
+
+} // namespace
+
+std::span<const char16_t *const> feedmodes()
+{
+    return kModes;
+}
+
+std::span<const RefreshChoice> feedrefreshes()
+{
+    return kRefreshes;
+}
+
+FeedRequest feedrequest(int mode, const QString &server)
+{
+    FeedRequest r;
+    r.none = false;
+    switch (mode) {
+    case 1:
+        r.sub = u'J';
+        break;
+    case 2:
+        r.sub = u'K';
+        break;
+    case 3:
+        r.sub = u'Q';
+        r.p3 = server;
+        break;
+    case 4:
+        r.sub = u'Q';
+        break;
+    case 5:
+        r.sub = u'V';
+        r.p3 = server;
+        break;
+    case 6:
+        r.sub = u'Y';
+        r.p3 = QStringLiteral("S");
+        break;
+    case 7:
+        r.sub = u'Y';
+        r.p3 = QStringLiteral("E");
+        break;
+    default:
+        r.none = true;
+        break;
+    }
+    return r;
+}
+
+int feedcolour(int mode, const QString &line)
+{
+    const bool schedule = mode == 5 || mode == 6;
+    const MsgSplit s = msgsplit(line, false);
+    if (s.a == 0)
+        return schedule ? 0 : 11;
+    const QChar marker = line.isEmpty() ? QChar() : line.at(0);
+    if (schedule) {
+        switch (marker.unicode()) {
+        case u'H':
+            return 8;
+        case u'J':
+            return 9;
+        case u'K':
+            return 10;
+        default:
+            return 11;
+        }
+    }
+    if (mode == 1 || mode == 2 || mode == 7) {
+        switch (s.severity(line).unicode()) {
+        case u'E':
+            return 1;
+        case u'S':
+            return 3;
+        case u'W':
+            return 2;
+        default:
+            break;
+        }
+    }
+    return bymarker(marker);
+}
+
+bool applyfeed(MsgLineModel &list, qint64 &msgid, const QByteArray &reply)
+{
+    const PollReply r = parsepoll(reply);
+    if (!r.ok)
+        return false;
+    msgid = r.id;
+    if (!r.lines.isEmpty())
+        list.appendlines(r.lines, 0, kFeedLines);
+    return true;
+}
+
+void addbackgroundwindows()
+{
+    addresidentwindow([](QWidget *mainwindow) -> QWidget * {
+        auto *panel = new Tgadget_f;
+        panel->buildchildren();
+        if (auto *main = qobject_cast<Tmainform_f *>(mainwindow))
+            main->gadgetwindow = panel;
+        return panel;
+    });
+    addresidentwindow([](QWidget *mainwindow) -> QWidget * {
+        auto *back = new Tbackground_f;
+        if (auto *main = qobject_cast<Tmainform_f *>(mainwindow)) {
+            main->backgroundwindow = back;
+            const QPointer<Tbackground_f> guard(back);
+            main->hooks.serverchanged = [guard, before = main->hooks.serverchanged](int serv) {
+                if (before)
+                    before(serv);
+                if (guard)
+                    guard->serverchanged(serv);
+            };
+        }
+        return back;
+    });
+}
+
+void bringwindowstofront()
+{
+    if (!navigator_f)
+        return;
+    for (const winslotrec &slot : navigator_f->openwindows)
+        if (slot.window)
+            slot.window->mybringtofront();
+}
+
+} // namespace korv
+
+namespace {
+
+const tviewopts &viewoptions()
+{
+    static const tviewopts defaults;
+    const korv::AppContext *ctx = korv::AppContext::current();
+    return ctx ? ctx->viewopts : defaults;
+}
+
+QColor optioncolour(int32_t tcolor)
+{
+    return korv::tcolor(uint32_t(tcolor));
+}
+
+} // namespace
+
+Tbackground_f::Tbackground_f(QWidget *owner)
+    : Tjform(owner, false, 0)
+{
+    setObjectName(QStringLiteral("background_f"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    capsave = QStringLiteral("Background");
+    setWindowTitle(capsave);
+    setAutoFillBackground(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    toppanel = new QWidget(this);
+    toppanel->setObjectName(QStringLiteral("toppanel"));
+    toppanel->setAutoFillBackground(true);
+    auto *top = new QHBoxLayout(toppanel);
+    top->addWidget(new QLabel(QStringLiteral("Display mode :"), toppanel));
+    modeselect = new QComboBox(toppanel);
+    modeselect->setObjectName(QStringLiteral("modeselect"));
+    for (const char16_t *m : korv::feedmodes())
+        modeselect->addItem(QString::fromUtf16(m));
+    top->addWidget(modeselect);
+    top->addSpacing(20);
+    top->addWidget(new QLabel(QStringLiteral("Refresh rate :"), toppanel));
+    refreshselect = new QComboBox(toppanel);
+    refreshselect->setObjectName(QStringLiteral("refreshselect"));
+    for (const korv::RefreshChoice &r : korv::feedrefreshes())
+        refreshselect->addItem(QString::fromUtf16(r.text));
+    top->addWidget(refreshselect);
+    top->addStretch(1);
+    outer->addWidget(toppanel);
+
+    logo = new QLabel(QStringLiteral("Korvane ") + shortversion(), this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setAlignment(Qt::AlignCenter);
+    QFont big = logo->font();
+    big.setPointSize(28);
+    big.setBold(true);
+    logo->setFont(big);
+    outer->addWidget(logo, 1);
+
+    midpanel = new QWidget(this);
+    midpanel->setObjectName(QStringLiteral("midpanel"));
+    midpanel->setAutoFillBackground(true);
+    auto *mid = new QVBoxLayout(midpanel);
+    mid->setContentsMargins(10, 0, 10, 0);
+    lines = new korv::MsgLineModel(korv::MsgLineModel::Kind::Message, this);
+    list = new korv::MsgLineView(lines, midpanel);
+    list->setObjectName(QStringLiteral("list"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->delegate()->colours = [this](int, const QString &line) {
+        return korv::MsgLineDelegate::LineColours{linecolour(line), optioncolour(viewoptions().intv(3))};
+    };
+    mid->addWidget(list);
+    outer->addWidget(midpanel, 1);
+    midpanel->hide();
+
+    connect(modeselect, &QComboBox::activated, this, &Tbackground_f::modeselectChange);
+    connect(refreshselect, &QComboBox::activated, this, &Tbackground_f::refreshselectChange);
+    connect(list, &QAbstractItemView::clicked, this, [] { korv::bringwindowstofront(); });
+    settimer(korv::kFeedFirstIntervalMs);
+}
+
+Tbackground_f::~Tbackground_f() = default;
+
+QColor Tbackground_f::linecolour(const QString &line) const
+{
+    const int c = korv::feedcolour(m_mode, line);
+    return c == 0 ? korv::tcolor(korv::kFeedGrey) : optioncolour(viewoptions().col(c));
+}
+
+void Tbackground_f::settimer(int ms)
+{
+    m_interval = ms;
+    m_ticker = korv::clock().startTicker(this, ms, [this] { timertick(); });
+}
+
+void Tbackground_f::timertick()
+{
+    // A tick while a fill waits for its reply is left out.
+    if (m_filling)
+        return;
+    if (m_mode < 0) {
+        // Not activated yet: only the gadgets are refreshed.
+        if (Tgadget_f *g = Tgadget_f::panel())
+            g->updatechildren();
+        return;
+    }
+    showdata(m_mode);
+}
+
+void Tbackground_f::showEvent(QShowEvent *event)
+{
+    Tjform::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        activate();
+    }
+}
+
+void Tbackground_f::mousePressEvent(QMouseEvent *event)
+{
+    Tjform::mousePressEvent(event);
+    korv::bringwindowstofront();
+}
+
+void Tbackground_f::activate()
+{
+    int mode = readregint(QStringLiteral("backgroundmode"), 0);
+    if (mode < 0 || mode >= korv::kFeedModeCount)
+        mode = 0;
+    modeselect->setCurrentIndex(mode);
+    currefresh = readregint(QStringLiteral("backgroundrefresh"), 0);
+    if (currefresh < 0 || currefresh >= int(korv::feedrefreshes().size()))
+        currefresh = 0;
+    refreshselect->setCurrentIndex(currefresh);
+    curserv = servernum;
+    settimer(korv::feedrefreshes()[size_t(currefresh)].ms);
+    changecolor();
+    showdata(mode);
+}
+
+void Tbackground_f::changecolor()
+{
+    const QColor back = optioncolour(viewoptions().intv(3));
+    for (QWidget *w : {static_cast<QWidget *>(this), toppanel, midpanel, static_cast<QWidget *>(list)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::Base, back);
+        w->setPalette(pal);
+    }
+    list->viewport()->update();
+}
+
+void Tbackground_f::showdata(int newmode)
+{
+    if (m_filling || gettingdata()) {
+        // Taken up when the running fill ends; its reply is then dropped when the mode or
+        // the server changed meanwhile.
+        m_pending = newmode;
+        return;
+    }
+    m_filling = true;
+    tracelog(QStringLiteral("start_getbackgrounddata"));
+    if (newmode != m_mode) {
+        midpanel->setVisible(newmode != 0);
+        logo->setVisible(newmode == 0);
+        lines->clear();
+        msgid = 0;
+        m_mode = newmode;
+        ++m_generation;
+    }
+    const int generation = m_generation;
+    const QString server =
+        servernum >= 0 && servernum < tservrow::count ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
+    const korv::FeedRequest req = korv::feedrequest(m_mode, server);
+    if (!req.none) {
+        // The reply is taken whole: the collector sends at most the 100 lines asked for.
+        QByteArray buf;
+        int rc = 0;
+        const int got = testcmd(u'X', QString(req.sub), QString::number(msgid), req.p3, QStringLiteral("100"),
+                                QString(), korv::Receiver::of(buf, proto::kMaxReplyLen), -1, rc, this, 0);
+        tracelog(QStringLiteral("getcondata res=") + QString::number(got));
+        if (generation != m_generation || !korv::applyfeed(*lines, msgid, buf)) {
+            endfill();
+            return;
+        }
+        if (lines->count() > 0)
+            list->scrolltotop(lines->count() - 1);
+    }
+    if (Tgadget_f *g = Tgadget_f::panel())
+        g->updatechildren();
+    ++m_fills;
+    tracelog(QStringLiteral("end_getbackgrounddata"));
+    endfill();
+}
+
+void Tbackground_f::endfill()
+{
+    m_filling = false;
+    if (m_pending >= 0) {
+        const int next = m_pending;
+        m_pending = -1;
+        showdata(next);
+    }
+}
+
+void Tbackground_f::serverchanged(int serv)
+{
+    if (serv == curserv || m_mode < 0)
+        return;
+    curserv = serv;
+    msgid = 0;
+    lines->clear();
+    ++m_generation;
+    showdata(m_mode);
+}
+
+void Tbackground_f::modeselectChange(int index)
+{
+    writeregint(QStringLiteral("backgroundmode"), index);
+    showdata(index);
+    korv::bringwindowstofront();
+}
+
+void Tbackground_f::refreshselectChange(int index)
+{
+    if (index < 0 || index >= int(korv::feedrefreshes().size()))
+        return;
+    currefresh = index;
+    writeregint(QStringLiteral("backgroundrefresh"), index);
+    settimer(korv::feedrefreshes()[size_t(index)].ms);
+    korv::bringwindowstofront();
+}

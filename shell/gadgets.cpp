@@ -1,0 +1,604 @@
+#include "shell/gadgets.h"
+
+#include "core/request.h"
+#include "core/startup.h"
+#include "display/chart.h"
+#include "display/detwin.h"
+#include "platform/byterecord.h"
+#include "platform/cp1252.h"
+#include "platform/tdatetime.h"
+#include "shell/background.h"
+#include "shell/mainform.h"
+#include "shell/navigator.h"
+#include "wire/globmod.h"
+#include "wire/servrec.h"
+#include "wire/trace.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace korv {
+
+namespace {
+
+qsizetype intoff(int rec, int i)
+{
+    return qsizetype(rec) * kGadgetRecSize + qsizetype(i) * 4;
+}
+
+qsizetype boloff(int rec, int i)
+{
+    return qsizetype(rec) * kGadgetRecSize + kGadgetBolOff + i;
+}
+
+bool inrange(const QByteArray &arr, qsizetype off, qsizetype width)
+{
+    return off >= 0 && off + width <= arr.size();
+}
+
+} // namespace
+
+int gadint(const QByteArray &arr, int rec, int i)
+{
+    const qsizetype off = intoff(rec, i);
+    return inrange(arr, off, 4) ? plat::readLE32(arr.constData() + off) : 0;
+}
+
+void setgadint(QByteArray &arr, int rec, int i, int value)
+{
+    const qsizetype off = intoff(rec, i);
+    if (inrange(arr, off, 4))
+        plat::writeLE32(arr.data() + off, value);
+}
+
+bool gadbol(const QByteArray &arr, int rec, int i)
+{
+    const qsizetype off = boloff(rec, i);
+    return inrange(arr, off, 1) && arr.at(off) != 0;
+}
+
+void setgadbol(QByteArray &arr, int rec, int i, bool value)
+{
+    const qsizetype off = boloff(rec, i);
+    if (inrange(arr, off, 1))
+        arr[off] = value ? 1 : 0;
+}
+
+QByteArray savegadgetarr(const QByteArray &temparr, const QList<int> &order)
+{
+    QByteArray out = temparr;
+    out.resize(kGadgetArrSize, '\0');
+    for (int r = 0; r < kGadgetCount; ++r) {
+        for (int i = 0; i < kGadgetIntCount; ++i)
+            setgadint(out, r, i, 0);
+        for (int i = 0; i <= 30; ++i)
+            setgadbol(out, r, i, i >= 16);
+    }
+    int to = 0;
+    for (int from : order) {
+        if (from < 0 || from >= kGadgetCount || to >= kGadgetCount)
+            continue;
+        for (int i = 0; i < kGadgetIntCount; ++i)
+            setgadint(out, to, i, gadint(temparr, from, i));
+        for (int i = 0; i <= 30; ++i)
+            setgadbol(out, to, i, gadbol(temparr, from, i));
+        ++to;
+    }
+    return out;
+}
+
+int newgadget(QByteArray &temparr, int type)
+{
+    for (int r = 0; r < kGadgetCount; ++r) {
+        if (gadbol(temparr, r, 0))
+            continue;
+        setgadint(temparr, r, 0, -1);
+        setgadint(temparr, r, 1, -1);
+        setgadint(temparr, r, 2, type);
+        setgadbol(temparr, r, 0, true);
+        return r;
+    }
+    return -1;
+}
+
+int gadgettypeof(const QString &answer)
+{
+    if (answer.isEmpty())
+        return -1;
+    switch (answer.at(0).toUpper().unicode()) {
+    case u'M':
+        return 3;
+    case u'R':
+        return 2;
+    case u'V':
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QStringList gadgettypenames()
+{
+    return {QStringLiteral("Schedule completion statistics"), QStringLiteral("Vaulting information"),
+            QStringLiteral("Running processes"), QStringLiteral("Mounts")};
+}
+
+namespace {
+
+// x * 100 / total to the nearest integer, halves to even.
+int roundedshare(int x, int total)
+{
+    const long long n = static_cast<long long>(x) * 100;
+    long long q = n / total;
+    const long long r = n % total;
+    if (2 * r > total || (2 * r == total && q % 2 == 1))
+        ++q;
+    return int(q);
+}
+
+} // namespace
+
+SchedShares schedshares(int completed, int failed, int missed)
+{
+    SchedShares s;
+    completed = std::max(completed, 0);
+    failed = std::max(failed, 0);
+    missed = std::max(missed, 0);
+    const int total = completed + failed + missed;
+    if (total <= 0)
+        return s;
+    s.c = roundedshare(completed, total);
+    s.f = roundedshare(failed, total);
+    s.m = roundedshare(missed, total);
+    const int sum = s.c + s.f + s.m;
+    s.c += 100 - sum;
+    return s;
+}
+
+GadgetTarget resolvegadget(int myserv, int mycol, int curserv, int curcol)
+{
+    GadgetTarget t;
+    t.ms = mycol == -1 ? curserv : myserv;
+    t.mc = mycol == -1 ? curcol : mycol;
+    if (t.ms < 0 || t.ms >= tservrow::count || t.mc < 0 || t.mc >= tcolarr::userCount)
+        return t;
+    const colrec &col = colarr[t.mc];
+    if (!col.inuse() || !col.online())
+        return t;
+    const tservrec &rec = servarr.row(t.mc)[t.ms];
+    t.shown = rec.inuse() && !rec.perm();
+    return t;
+}
+
+int collectorversion(int col)
+{
+    if (col < 0 || col >= tcolarr::userCount)
+        return 0;
+    return servarr.row(col)[tservrow::count - 1].genint(1);
+}
+
+QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar kind)
+{
+    QStringList out;
+    for (int r = 0; r < grid.tag(); ++r) {
+        bool ok = false;
+        int slot = grid.cell(2, r).trimmed().toInt(&ok);
+        if (!ok)
+            slot = 99;
+        if (grid.object(0, r) == mc && slot == ms && grid.cell(3, r) == QString(kind))
+            out.append(grid.cell(0, r) + QStringLiteral(" - ") + grid.cell(1, r));
+    }
+    return out;
+}
+
+} // namespace korv
+
+namespace {
+
+QByteArray &gadgettable()
+{
+    if (korv::AppContext *ctx = korv::AppContext::current()) {
+        if (ctx->gadgetarr.size() != korv::kGadgetArrSize)
+            ctx->gadgetarr = korv::defaultgadgetarr();
+        return ctx->gadgetarr;
+    }
+    static QByteArray own = korv::defaultgadgetarr();
+    return own;
+}
+
+constexpr int kStartHeights[korv::kGadgetTypes] = {90, 130, 120, 120};
+constexpr const char16_t *kActions[korv::kGadgetTypes] = {u"Schedule statistics", u"Vaulting activity",
+                                                         u"Processes", u"Mounts"};
+constexpr uint32_t kHeaderColour = 0x404040;
+constexpr uint32_t kPanelColour = 0x808080;
+constexpr qsizetype kVaultStatSize = 2152;
+
+void paint(QWidget *w, uint32_t colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, korv::tcolor(colour));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// A short string of the vault status record: a length byte and up to 255 characters.
+QString vaultstr(const QByteArray &rec, int i)
+{
+    const qsizetype off = qsizetype(i) * 256;
+    const int len = std::min(uint8_t(rec.at(off)), uint8_t(255));
+    return plat::cp1252::decode(rec.constData() + off + 1, len);
+}
+
+int vaultint(const QByteArray &rec, int i)
+{
+    return plat::readLE32(rec.constData() + 2048 + i * 4);
+}
+
+} // namespace
+
+// --- base ------------------------------------------------------------------------------------
+
+Tgadgetchild::Tgadgetchild(QWidget *parent, const QString &action, int starthei)
+    : QWidget(parent)
+    , myhei(starthei)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *head = new QWidget(this);
+    head->setObjectName(QStringLiteral("headpanel"));
+    paint(head, kHeaderColour);
+    auto *hl = new QHBoxLayout(head);
+    hl->setContentsMargins(4, 1, 4, 1);
+    servlabel = new QLabel(head);
+    servlabel->setObjectName(QStringLiteral("servlabel"));
+    servlabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    actlabel = new QLabel(action, head);
+    actlabel->setObjectName(QStringLiteral("actlabel"));
+    actlabel->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+    hl->addWidget(servlabel);
+    hl->addStretch(1);
+    hl->addWidget(actlabel);
+    outer->addWidget(head);
+    auto *content = new QWidget(this);
+    paint(content, 0xFFFFFF);
+    body = new QVBoxLayout(content);
+    body->setContentsMargins(4, 2, 4, 2);
+    body->setSpacing(1);
+    outer->addWidget(content, 1);
+}
+
+QString Tgadgetchild::servername() const
+{
+    if (mc < 0 || mc >= tcolarr::userCount || ms < 0 || ms >= tservrow::count)
+        return {};
+    return servarr.row(mc)[ms].con(tservrec::conName).toUpper();
+}
+
+// --- schedule statistics ---------------------------------------------------------------------
+
+Tgadget_sched_f::Tgadget_sched_f(QWidget *parent)
+    : Tgadgetchild(parent, QString::fromUtf16(kActions[0]), kStartHeights[0])
+{
+    setObjectName(QStringLiteral("gadget_sched_f"));
+    auto *row = new QHBoxLayout;
+    sincelabel = new QLabel(this);
+    sincelabel->setObjectName(QStringLiteral("sincelabel"));
+    resetbut = new QPushButton(QStringLiteral("Reset"), this);
+    resetbut->setObjectName(QStringLiteral("resetbut"));
+    row->addWidget(sincelabel, 1);
+    row->addWidget(resetbut);
+    body->addLayout(row);
+    pie = new korv::ChartWidget(this);
+    pie->setObjectName(QStringLiteral("pie"));
+    body->addWidget(pie, 1);
+    connect(resetbut, &QPushButton::clicked, this, &Tgadget_sched_f::resetClick);
+}
+
+int Tgadget_sched_f::doupdate()
+{
+    const tservrec &rec = servarr.row(mc)[ms];
+    servlabel->setText(servername());
+    const int completed = rec.genint(1), failed = rec.genint(2), missed = rec.genint(3);
+    korv::ChartModel model;
+    model.legend = true;
+    model.background = 0xFFFFFF;
+    if (completed + failed + missed <= 0) {
+        sincelabel->setText(QStringLiteral("No schedule data has been collected yet"));
+    } else {
+        const QDateTime since = plat::fromTDateTime(rec.d1());
+        sincelabel->setText(QStringLiteral("Schedule stats. since ") +
+                            since.toString(QStringLiteral("dd MMM yyyy hh:mm")));
+        const korv::SchedShares s = korv::schedshares(completed, failed, missed);
+        korv::ChartSeries series;
+        series.kind = korv::ChartKind::Pie;
+        const auto add = [&](const QString &name, int v, uint32_t colour) {
+            if (v > 0)
+                series.points.push_back({0, double(v), colour, name + QString::number(v) + QStringLiteral(" %")});
+        };
+        add(QStringLiteral("Completed "), s.c, 0x00C000);
+        add(QStringLiteral("Failed "), s.f, 0x0000FF);
+        add(QStringLiteral("Missed "), s.m, 0x00FFFF);
+        model.series.push_back(std::move(series));
+    }
+    pie->setmodel(std::move(model));
+    return kStartHeights[0];
+}
+
+void Tgadget_sched_f::resetClick()
+{
+    int rc = 0;
+    testcmd(u'U', QStringLiteral("N"), {}, {}, {}, servername(), korv::Receiver{}, mc, rc, nullptr, 0);
+    if (rc == 0) {
+        // The collector's copy changed: read it back so that the pie starts again.
+        int trc = 0;
+        korv::serverTable(mc, servarr.row(mc), trc);
+    }
+    doupdate();
+}
+
+// --- vaulting --------------------------------------------------------------------------------
+
+Tgadget_vault_f::Tgadget_vault_f(QWidget *parent)
+    : Tgadgetchild(parent, QString::fromUtf16(kActions[1]), kStartHeights[1])
+{
+    setObjectName(QStringLiteral("gadget_vault_f"));
+    outtitle = new QLabel(this);
+    outtitle->setObjectName(QStringLiteral("outtitle"));
+    outtext = new QLabel(this);
+    outtext->setObjectName(QStringLiteral("outtext"));
+    intitle = new QLabel(this);
+    intitle->setObjectName(QStringLiteral("intitle"));
+    intext = new QLabel(this);
+    intext->setObjectName(QStringLiteral("intext"));
+    for (QLabel *l : {outtitle, intitle}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    for (QLabel *l : {outtitle, outtext, intitle, intext})
+        body->addWidget(l);
+    body->addStretch(1);
+}
+
+int Tgadget_vault_f::doupdate()
+{
+    servlabel->setText(servername());
+    QByteArray rec;
+    int rc = 0;
+    // Read into exactly the record: a longer reply is cut to it, a shorter one is no data.
+    testcmd(u'X', QStringLiteral("R"), {}, {}, {}, servername(), korv::Receiver::of(rec, kVaultStatSize), mc, rc,
+            nullptr, 0);
+    if (rc != 0 || rec.size() < kVaultStatSize) {
+        outtitle->setText(QStringLiteral("Vaulting checkout"));
+        outtext->clear();
+        intitle->setText(QStringLiteral("Vaulting checkin"));
+        intext->clear();
+        return kStartHeights[1];
+    }
+    rec.truncate(kVaultStatSize);
+    const bool outrun = vaultint(rec, 0) == 1;
+    outtitle->setText(outrun ? QStringLiteral("Vaulting checkout  (running)") : QStringLiteral("Vaulting checkout"));
+    QStringList out;
+    if (outrun)
+        out << QStringLiteral("Total volumes to be checked out : ") + QString::number(vaultint(rec, 2));
+    out << vaultstr(rec, 2) << vaultstr(rec, 0);
+    out.removeAll(QString());
+    outtext->setText(out.join(u'\n'));
+    intitle->setText(vaultint(rec, 1) == 1 ? QStringLiteral("Vaulting checkin  (running)")
+                                           : QStringLiteral("Vaulting checkin"));
+    QStringList in;
+    in << QStringLiteral("Total volumes to be checked in : ") + QString::number(vaultint(rec, 3)) << vaultstr(rec, 1);
+    in.removeAll(QString());
+    intext->setText(in.join(u'\n'));
+    return kStartHeights[1];
+}
+
+// --- processes and mounts --------------------------------------------------------------------
+
+Tgadget_list_f::Tgadget_list_f(QWidget *parent, QChar kind)
+    : Tgadgetchild(parent, QString::fromUtf16(kActions[kind == u'P' ? 2 : 3]), kStartHeights[2])
+    , m_kind(kind)
+{
+    setObjectName(kind == u'P' ? QStringLiteral("gadget_proc_f") : QStringLiteral("gadget_mount_f"));
+    list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("list"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body->addWidget(list, 1);
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { itemClick(item->text()); });
+}
+
+int Tgadget_list_f::show(const QStringList &rows)
+{
+    servlabel->setText(servername());
+    list->clear();
+    list->addItems(rows);
+    const int item = list->fontMetrics().height() + 2;
+    // The header and the margins come on top of the lines.
+    return int(rows.size()) * item + 20 + servlabel->sizeHint().height() + 4;
+}
+
+int Tgadget_list_f::doupdate()
+{
+    plat::StringGrid rows;
+    int rc = 0;
+    const int n = testcmd(u'Q', QString(m_kind == u'P' ? u'H' : u'J'), {}, {}, {}, servername(),
+                          korv::Receiver::of(rows), mc, rc, nullptr, 0);
+    QStringList out;
+    for (int r = 0; rc == 0 && r < n; ++r)
+        out.append(rows.cell(0, r) + QStringLiteral(" - ") + rows.cell(1, r));
+    return show(out);
+}
+
+int Tgadget_list_f::doupdategrid(const plat::StringGrid &grid)
+{
+    return show(korv::gadgetgridrows(grid, mc, ms, m_kind));
+}
+
+void Tgadget_list_f::itemClick(const QString &text)
+{
+    const qsizetype dash = text.indexOf(QStringLiteral(" - "));
+    Tdet_gendetail_f *d = det_gendetail_f();
+    if (m_kind == u'P') {
+        d->title = QStringLiteral("Process detail");
+        d->cmd = QStringLiteral("q pr ") + (dash >= 0 ? text.left(dash) : text);
+    } else {
+        d->title = QStringLiteral("Mount detail");
+        d->cmd = QStringLiteral("q mo ") + (dash >= 0 ? text.mid(dash + 3) : text);
+    }
+    d->doactivate(mc, servername(), false);
+}
+
+// --- the panel -------------------------------------------------------------------------------
+
+Tgadget_f::Tgadget_f(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::Tool)
+{
+    setObjectName(QStringLiteral("gadget_f"));
+    setWindowTitle(QStringLiteral("Gadgets"));
+    paint(this, kPanelColour);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    setbut = new QPushButton(QStringLiteral("Click here for gadget settings..."), this);
+    setbut->setObjectName(QStringLiteral("setbut"));
+    outer->addWidget(setbut);
+    scrollbox = new QScrollArea(this);
+    scrollbox->setObjectName(QStringLiteral("scrollbox"));
+    scrollbox->setWidgetResizable(true);
+    scrollbox->setFrameShape(QFrame::NoFrame);
+    m_box = new QWidget(scrollbox);
+    paint(m_box, kPanelColour);
+    auto *stack = new QVBoxLayout(m_box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(2);
+    stack->addStretch(1);
+    scrollbox->setWidget(m_box);
+    outer->addWidget(scrollbox, 1);
+    resize(240, 600);
+    connect(setbut, &QPushButton::clicked, this, [] {
+        if (navigator_f)
+            navigator_f->startwindow(166, QString(), QString(), -1);
+    });
+}
+
+Tgadget_f::~Tgadget_f() = default;
+
+Tgadget_f *Tgadget_f::panel()
+{
+    return mainform_f ? qobject_cast<Tgadget_f *>(mainform_f->gadgetwindow.data()) : nullptr;
+}
+
+void Tgadget_f::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    korv::bringwindowstofront();
+}
+
+void Tgadget_f::buildchildren()
+{
+    for (QWidget *p : pans)
+        delete p;
+    pans.clear();
+    docks.clear();
+    auto *stack = static_cast<QVBoxLayout *>(m_box->layout());
+    const QByteArray &arr = gadgettable();
+    for (int r = 0; r < korv::kGadgetCount; ++r) {
+        if (!korv::gadbol(arr, r, 0))
+            continue;
+        auto *pan = new QWidget(m_box);
+        paint(pan, kPanelColour);
+        auto *pl = new QVBoxLayout(pan);
+        pl->setContentsMargins(0, 0, 0, 0);
+        Tgadgetchild *g = nullptr;
+        switch (korv::gadint(arr, r, 2)) {
+        case 1:
+            g = new Tgadget_vault_f(pan);
+            break;
+        case 2:
+            g = new Tgadget_proc_f(pan);
+            break;
+        case 3:
+            g = new Tgadget_mount_f(pan);
+            break;
+        default:
+            g = new Tgadget_sched_f(pan);
+            break;
+        }
+        g->myserv = korv::gadint(arr, r, 0);
+        g->mycol = korv::gadint(arr, r, 1);
+        pl->addWidget(g);
+        pan->setFixedHeight(g->myhei);
+        pan->hide();
+        stack->insertWidget(stack->count() - 1, pan);
+        pans.append(pan);
+        docks.append(g);
+    }
+    for (QWidget *p : pans)
+        p->show();
+}
+
+void Tgadget_f::restack(const QList<int> &heights)
+{
+    for (qsizetype i = 0; i < pans.size() && i < heights.size(); ++i) {
+        pans[i]->setFixedHeight(std::max(heights[i], 0));
+        pans[i]->setVisible(heights[i] > 0);
+    }
+}
+
+void Tgadget_f::updatechildren()
+{
+    // A refresh asked for while one waits for its replies is left out.
+    if (m_updating)
+        return;
+    m_updating = true;
+    tracelog(QStringLiteral("Gadget updatechildren start"));
+    // The processes and mounts of every collector that answers for all its servers at once.
+    QList<QStringList> rows;
+    QList<int> cols;
+    for (int c = 0; c < tcolarr::userCount; ++c) {
+        if (!colarr[c].inuse() || !colarr[c].online() || korv::collectorversion(c) < korv::kGadgetGridVersion)
+            continue;
+        plat::StringGrid part;
+        int rc = 0;
+        const int n = testcmd(u'Q', QStringLiteral("N"), {}, {}, {}, QString(), korv::Receiver::of(part), c, rc,
+                              nullptr, 0);
+        for (int r = 0; rc == 0 && r < n; ++r) {
+            rows.append(part.rowCells(r));
+            cols.append(c);
+        }
+    }
+    grid = plat::StringGrid();
+    grid.setColCount(4);
+    grid.setRowCount(std::max(1, int(rows.size())));
+    for (int r = 0; r < rows.size(); ++r) {
+        grid.setRowCells(r, rows[r]);
+        grid.setObject(0, r, cols[r]);
+    }
+    grid.setTag(int(rows.size()));
+    QList<int> heights;
+    for (const QPointer<Tgadgetchild> &g : docks) {
+        if (!g) {
+            heights.append(0);
+            continue;
+        }
+        const korv::GadgetTarget t = korv::resolvegadget(g->myserv, g->mycol, servernum, currentcol);
+        g->ms = t.ms;
+        g->mc = t.mc;
+        if (!t.shown) {
+            heights.append(0);
+            continue;
+        }
+        heights.append(korv::collectorversion(t.mc) < korv::kGadgetGridVersion ? g->doupdate()
+                                                                                 : g->doupdategrid(grid));
+    }
+    restack(heights);
+    ++m_updates;
+    tracelog(QStringLiteral("Gadget updatechildren end"));
+    m_updating = false;
+}

@@ -1,0 +1,212 @@
+#pragma once
+// The gadget panel at the right of the screen: small status forms ("gadgets") stacked top-down,
+// each for one server or for the current one: the schedule statistics as a pie, the vaulting
+// status, the running processes and the mounts. The gadgets are the in-use records of the
+// gadget table ("gadgetarr.dat", 61 records of 156 bytes), refreshed after every fill of the
+// background feed.
+//
+// A collector from version 6212 on answers the processes and mounts of all its servers with
+// one Q/N; older collectors are asked once per gadget.
+
+#include "platform/stringgrid.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace korv {
+
+class ChartWidget;
+
+// --- the gadget table ------------------------------------------------------------------------
+
+inline constexpr int kGadgetTypes = 4;
+inline constexpr int kGadgetIntCount = 31;
+inline constexpr int kGadgetBolOff = 124;
+// The collector version from which Q/N answers for all servers at once.
+inline constexpr int kGadgetGridVersion = 6212;
+
+// Field access to record rec of a gadget table (kGadgetArrSize bytes).
+int gadint(const QByteArray &arr, int rec, int i);
+void setgadint(QByteArray &arr, int rec, int i, int value);
+bool gadbol(const QByteArray &arr, int rec, int i);
+void setgadbol(QByteArray &arr, int rec, int i, bool value);
+
+// "Save and exit": every record cleared (integers 0, Booleans 0..15 false, 16..30 true, 31 as
+// it was), then the records of order, in that order, copied into records 0, 1, ... (integers
+// and Booleans 0..30).
+QByteArray savegadgetarr(const QByteArray &temparr, const QList<int> &order);
+
+// "New": the first record not in use becomes a gadget of type on the current server; its
+// index, or -1 (nothing changed) when all are in use.
+int newgadget(QByteArray &temparr, int type);
+inline constexpr char16_t kNoMoreGadgets[] = u"No more gadgets can be defined";
+// The type an answer of the choice dialog gives: "M" mounts, "R" processes, "V" vaulting,
+// anything else the schedule statistics; -1 for an empty answer.
+int gadgettypeof(const QString &answer);
+// The type names of the configuration window.
+QStringList gadgettypenames();
+
+// --- schedule statistics ---------------------------------------------------------------------
+
+struct SchedShares
+{
+    int c = 0, f = 0, m = 0;
+};
+// Percentages of completed, failed and missed, each rounded (halves to even), completed then
+// raised or lowered until the three make 100. All 0 when total is 0.
+SchedShares schedshares(int completed, int failed, int missed);
+
+// --- which server a gadget shows -------------------------------------------------------------
+
+struct GadgetTarget
+{
+    int ms = -1; // server slot
+    int mc = -1; // collector
+    bool shown = false;
+};
+// myserv/mycol from the record (-1: the current one). Shown only when the collector is in use
+// and online and the server in use and not set offline by hand; never for a slot below 0.
+GadgetTarget resolvegadget(int myserv, int mycol, int curserv, int curcol);
+
+// The collector's version number (genint[1] of its last server record).
+int collectorversion(int col);
+
+// The rows of the shared grid (columns first text, second text, server slot, kind; object of
+// column 0 the collector; the Tag rows count) for collector mc, server ms and kind ("P" or
+// "M"): "first - second".
+QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar kind);
+
+} // namespace korv
+
+// The base of the gadgets: a dark header with the server's name and the gadget's kind above
+// its content.
+class Tgadgetchild : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Tgadgetchild(QWidget *parent, const QString &action, int starthei);
+    int myserv = -1;
+    int mycol = -1;
+    int ms = -1;
+    int mc = -1;
+    int myhei = 0;
+    QLabel *servlabel = nullptr;
+    QLabel *actlabel = nullptr;
+
+    // Fetches and shows; returns the height the gadget needs.
+    virtual int doupdate() = 0;
+    // Shows from the panel's shared grid; returns the height.
+    virtual int doupdategrid(const plat::StringGrid &grid) { Q_UNUSED(grid) return doupdate(); }
+
+protected:
+    QVBoxLayout *body = nullptr;
+    QString servername() const;
+};
+
+class Tgadget_sched_f : public Tgadgetchild
+{
+    Q_OBJECT
+
+public:
+    explicit Tgadget_sched_f(QWidget *parent = nullptr);
+    int doupdate() override;
+    void resetClick();
+    korv::ChartWidget *pie = nullptr;
+    QLabel *sincelabel = nullptr;
+    QPushButton *resetbut = nullptr;
+};
+
+class Tgadget_vault_f : public Tgadgetchild
+{
+    Q_OBJECT
+
+public:
+    explicit Tgadget_vault_f(QWidget *parent = nullptr);
+    int doupdate() override;
+    QLabel *outtitle = nullptr;
+    QLabel *outtext = nullptr;
+    QLabel *intitle = nullptr;
+    QLabel *intext = nullptr;
+};
+
+// Processes (kind 'P') and mounts (kind 'M'): one line per entry; a click opens its detail.
+class Tgadget_list_f : public Tgadgetchild
+{
+    Q_OBJECT
+
+public:
+    Tgadget_list_f(QWidget *parent, QChar kind);
+    int doupdate() override;
+    int doupdategrid(const plat::StringGrid &grid) override;
+    void itemClick(const QString &text);
+    QListWidget *list = nullptr;
+
+private:
+    int show(const QStringList &rows);
+    QChar m_kind;
+};
+
+class Tgadget_proc_f : public Tgadget_list_f
+{
+    Q_OBJECT
+
+public:
+    explicit Tgadget_proc_f(QWidget *parent = nullptr)
+        : Tgadget_list_f(parent, u'P')
+    {}
+};
+
+class Tgadget_mount_f : public Tgadget_list_f
+{
+    Q_OBJECT
+
+public:
+    explicit Tgadget_mount_f(QWidget *parent = nullptr)
+        : Tgadget_list_f(parent, u'M')
+    {}
+};
+
+class Tgadget_f : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tgadget_f(QWidget *parent = nullptr);
+    ~Tgadget_f() override;
+
+    // The panel of the running console, nullptr when there is none.
+    static Tgadget_f *panel();
+
+    // Makes the gadget forms of the in-use records of the gadget table, in table order.
+    void buildchildren();
+    // Refreshes every gadget and restacks them with their heights.
+    void updatechildren();
+
+    QList<QPointer<Tgadgetchild>> docks;
+    QList<QWidget *> pans;
+    plat::StringGrid grid;
+    QPushButton *setbut = nullptr;
+    QScrollArea *scrollbox = nullptr;
+    // Completed refreshes.
+    int updates() const { return m_updates; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void restack(const QList<int> &heights);
+    QWidget *m_box = nullptr;
+    bool m_updating = false;
+    int m_updates = 0;
+};

@@ -1,0 +1,488 @@
+// The background message feed, the gadget panel with its configuration, the favorites and the
+// about box: the rules without widgets as tables, and the windows against the simulated
+// collector with its demo data.
+#include "core/startup.h"
+#include "display/chart.h"
+#include "display/msglines.h"
+#include "shell/background.h"
+#include "shell/favorites.h"
+#include "shell/gadgetcontrol.h"
+#include "shell/gadgets.h"
+#include "shell/mainform.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
+#include "tests/support/scriptedui.h"
+#include "wire/clock.h"
+#include "wire/globmod.h"
+#include "wire/servrec.h"
+#include "wire/utils.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using korv::defaultgadgetarr;
+using korv::kGadgetArrSize;
+using korv::kGadgetCount;
+using korv::kGadgetRecSize;
+
+// --- rules ---------------------------------------------------------------------------------
+
+TEST(FeedRules, ColoursByModeSeverityAndMarker)
+{
+    const struct
+    {
+        int mode;
+        const char *line;
+        int colour;
+    } cases[] = {
+        // Modes 1, 2 and 7: the severity letter first, then the marker.
+        {1, "A12/01/2024 10:00:00 ANR1401E Mount failed.", 1},
+        {2, "A12/01/2024 10:00:00 ANR9999S Database page.", 3},
+        {7, "APROD01 12/01/2024 10:00:00 ANR2121W Tape.", 2},
+        {1, "C12/01/2024 10:00:00 ANR0987I Process ended.", 5},
+        {1, "A12/01/2024 10:00:00 ANR0987I Process ended.", 11},
+        // Modes 3 and 4: the marker only.
+        {3, "B12/01/2024 10:00:00 ANR1401E Mount failed.", 4},
+        {4, "E12/01/2024 10:00:00 ANR1401E Mount failed.", 7},
+        {4, "D12/01/2024 10:00:00 ANR0987I Process ended.", 6},
+        // Modes 5 and 6: H, J and K; without a message number dark grey.
+        {5, "H12/01/2024 10:00:00 ANR2507I Schedule completed.", 8},
+        {6, "J12/01/2024 10:00:00 ANR2578W Schedule missed.", 9},
+        {6, "K12/01/2024 10:00:00 ANR2579E Schedule failed.", 10},
+        {5, "A12/01/2024 10:00:00 ANR2579E Schedule failed.", 11},
+        {6, "H no number here", 0},
+        {1, "A no number here", 11},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(korv::feedcolour(c.mode, QString::fromLatin1(c.line)), c.colour);
+    }
+}
+
+TEST(FeedRules, RequestsOfTheModes)
+{
+    EXPECT_TRUE(korv::feedrequest(0, QStringLiteral("PROD01")).none);
+    const struct
+    {
+        int mode;
+        char16_t sub;
+        const char *p3;
+    } cases[] = {{1, u'J', ""}, {2, u'K', ""}, {3, u'Q', "PROD01"}, {4, u'Q', ""},
+                 {5, u'V', "PROD01"}, {6, u'Y', "S"}, {7, u'Y', "E"}};
+    for (const auto &c : cases) {
+        const korv::FeedRequest r = korv::feedrequest(c.mode, QStringLiteral("PROD01"));
+        EXPECT_FALSE(r.none);
+        EXPECT_EQ(r.sub, QChar(c.sub)) << c.mode;
+        EXPECT_EQ(r.p3, QString::fromLatin1(c.p3)) << c.mode;
+    }
+}
+
+TEST(FeedRules, RepliesAppendAndKeepTheNewestHundredLines)
+{
+    korv::MsgLineModel list(korv::MsgLineModel::Kind::Message);
+    qint64 id = 0;
+    // No separator: nothing changes.
+    EXPECT_FALSE(korv::applyfeed(list, id, QByteArray("17")));
+    EXPECT_EQ(id, 0);
+    QByteArray reply = "120\x07";
+    for (int i = 0; i < 120; ++i)
+        reply += "A12/01/2024 10:00:00 ANR0406I Session " + QByteArray::number(i) + " started.\r\n";
+    EXPECT_TRUE(korv::applyfeed(list, id, reply));
+    EXPECT_EQ(id, 120);
+    ASSERT_EQ(list.count(), korv::kFeedLines);
+    EXPECT_TRUE(list.line(0).contains(QStringLiteral("Session 20 ")));
+    // Five characters or fewer after the separator are no lines, but the id is taken.
+    EXPECT_TRUE(korv::applyfeed(list, id, QByteArray("121\x07\r\n")));
+    EXPECT_EQ(id, 121);
+    EXPECT_EQ(list.count(), korv::kFeedLines);
+}
+
+TEST(GadgetRules, ScheduleSharesMakeAHundred)
+{
+    const struct
+    {
+        int completed, failed, missed;
+        int c, f, m;
+    } cases[] = {
+        {1, 1, 1, 34, 33, 33},
+        {0, 0, 0, 0, 0, 0},
+        {412, 6, 3, 98, 1, 1},
+        // 37.5 and 62.5 go to the even neighbours and already make 100.
+        {3, 5, 0, 38, 62, 0},
+        {0, 0, 7, 0, 0, 100},
+        {2, 1, 0, 67, 33, 0},
+    };
+    for (const auto &c : cases) {
+        const korv::SchedShares s = korv::schedshares(c.completed, c.failed, c.missed);
+        EXPECT_EQ(s.c, c.c) << c.completed << "/" << c.failed << "/" << c.missed;
+        EXPECT_EQ(s.f, c.f) << c.completed << "/" << c.failed << "/" << c.missed;
+        EXPECT_EQ(s.m, c.m) << c.completed << "/" << c.failed << "/" << c.missed;
+    }
+}
+
+TEST(GadgetRules, SavingNormalisesTheTableAndCopiesTheListedGadgetsInOrder)
+{
+    QByteArray temp(kGadgetArrSize, '\x5A');
+    for (int r = 0; r < kGadgetCount; ++r)
+        korv::setgadbol(temp, r, 0, false);
+    const QByteArray empty = korv::savegadgetarr(temp, {});
+    ASSERT_EQ(empty.size(), 9516);
+    for (int r = 0; r < kGadgetCount; ++r) {
+        for (int i = 0; i < korv::kGadgetIntCount; ++i)
+            ASSERT_EQ(korv::gadint(empty, r, i), 0);
+        for (int i = 0; i <= 15; ++i)
+            ASSERT_FALSE(korv::gadbol(empty, r, i)) << r << " " << i;
+        for (int i = 16; i <= 30; ++i)
+            ASSERT_TRUE(korv::gadbol(empty, r, i)) << r << " " << i;
+        // The last Boolean is kept as it was.
+        ASSERT_EQ(empty.at(r * kGadgetRecSize + 155), '\x5A');
+    }
+
+    // Records 7 (mounts, PROD02) and 3 (schedule, current server) listed in that order.
+    QByteArray two = korv::savegadgetarr(temp, {});
+    EXPECT_EQ(korv::newgadget(two, 0), 0);
+    EXPECT_EQ(korv::newgadget(two, 3), 1);
+    korv::setgadint(two, 1, 0, 1);
+    korv::setgadint(two, 1, 1, 0);
+    const QByteArray saved = korv::savegadgetarr(two, {1, 0});
+    EXPECT_EQ(korv::gadint(saved, 0, 2), 3);
+    EXPECT_EQ(korv::gadint(saved, 0, 0), 1);
+    EXPECT_EQ(korv::gadint(saved, 1, 2), 0);
+    EXPECT_EQ(korv::gadint(saved, 1, 0), -1);
+    EXPECT_TRUE(korv::gadbol(saved, 0, 0));
+    EXPECT_TRUE(korv::gadbol(saved, 1, 0));
+    EXPECT_FALSE(korv::gadbol(saved, 2, 0));
+}
+
+TEST(GadgetRules, NewGadgetWhenAllRecordsAreInUseChangesNothing)
+{
+    QByteArray full = defaultgadgetarr();
+    for (int r = 0; r < kGadgetCount; ++r)
+        ASSERT_EQ(korv::newgadget(full, r % 4), r);
+    const QByteArray before = full;
+    EXPECT_EQ(korv::newgadget(full, 1), -1);
+    EXPECT_EQ(full, before);
+
+    const struct
+    {
+        const char *answer;
+        int type;
+    } answers[] = {{"Mounts", 3}, {"Running processes", 2}, {"Vaulting info", 1}, {"Schedule stats", 0},
+                   {"anything", 0}, {"", -1}};
+    for (const auto &a : answers)
+        EXPECT_EQ(korv::gadgettypeof(QString::fromLatin1(a.answer)), a.type) << a.answer;
+}
+
+TEST(FavoriteRules, ACaptionMeansItsFirstMenuItem)
+{
+    EXPECT_EQ(korv::favoritetag(QStringLiteral("vaulting SETTINGS")), 57);
+    EXPECT_EQ(korv::favoritecaption(QStringLiteral("vaulting SETTINGS")), QStringLiteral("Vaulting settings"));
+    EXPECT_EQ(korv::favoritetag(QStringLiteral("Backupset settings")), 59);
+    EXPECT_EQ(korv::favoritetag(QStringLiteral("No such menu item")), 0);
+    EXPECT_EQ(korv::aboutcollectorline(QString()), QStringLiteral("Collector version :   (Build : )"));
+    EXPECT_EQ(korv::aboutviewerline(QStringLiteral("9.5"), QStringLiteral("9.5.1.0")),
+              QStringLiteral("Viewer version : 9.5  (Build : 9.5.1.0)"));
+}
+
+// --- against the simulated collector ---------------------------------------------------------
+
+class BackgroundSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        korv::setClock(&clock);
+        korv::StartOptions opts;
+        opts.datafolder = dir.path() + QStringLiteral("/data");
+        opts.widgetui = false;
+        ctx = std::make_unique<korv::AppContext>(opts);
+        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        demo.collectorversion = version;
+        ASSERT_NO_FATAL_FAILURE(demo.start());
+    }
+    void TearDown() override
+    {
+        ctx->shutdown();
+        korv::setClock(nullptr);
+    }
+
+    int count(const QString &key) const
+    {
+        int n = 0;
+        for (const sim::RecordedRequest &r : demo.rec->requests())
+            n += r.key == key;
+        return n;
+    }
+
+    int version = 0;
+    korv::ManualClock clock;
+    QTemporaryDir dir;
+    testsupport::CleanState clean;
+    std::unique_ptr<korv::AppContext> ctx;
+    testsupport::DemoConsole demo;
+    testsupport::ScriptedUi ui;
+};
+
+TEST_F(BackgroundSim, FirstFillThenOnlyNewerLinesAndAModeChangeStartsAgain)
+{
+    Tbackground_f bg;
+    bg.showdata(1);
+    const int first = bg.lines->count();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(bg.msgid, 0);
+    EXPECT_FALSE(bg.logo->isVisibleTo(&bg));
+    const sim::RecordedRequest req = demo.rec->requests().last();
+    EXPECT_EQ(req.key, QStringLiteral("X/J"));
+    EXPECT_EQ(req.p2, QStringLiteral("0"));
+    EXPECT_EQ(req.p4, QStringLiteral("100"));
+
+    demo.svc->collector().addMessage(servernum, 'B', QStringLiteral("ANR2121W Feed test message."));
+    const qint64 id = bg.msgid;
+    bg.showdata(1);
+    EXPECT_EQ(demo.rec->requests().last().p2, QString::number(id));
+    ASSERT_EQ(bg.lines->count(), first + 1);
+    EXPECT_TRUE(bg.lines->line(first).contains(QStringLiteral("ANR2121W")));
+    const korv::MsgLineDelegate::LineColours look = bg.list->delegate()->colours(first, bg.lines->line(first));
+    EXPECT_EQ(look.pen, korv::tcolor(uint32_t(ctx->viewopts.col(2))));
+    EXPECT_EQ(look.back, korv::tcolor(uint32_t(ctx->viewopts.intv(3))));
+
+    // Errors only: the list starts again from id 0.
+    bg.modeselectChange(2);
+    EXPECT_EQ(readregint(QStringLiteral("backgroundmode"), -1), 2);
+    EXPECT_EQ(demo.rec->requests().last().key, QStringLiteral("X/K"));
+    EXPECT_EQ(demo.rec->requests().last().p2, QStringLiteral("0"));
+    for (int r = 0; r < bg.lines->count(); ++r)
+        EXPECT_FALSE(bg.lines->line(r).contains(QStringLiteral("ANR2121W")));
+
+    // The logo: no request, an empty list.
+    const int before = int(demo.rec->requests().size());
+    bg.modeselectChange(0);
+    EXPECT_EQ(int(demo.rec->requests().size()), before);
+    EXPECT_EQ(bg.lines->count(), 0);
+    EXPECT_EQ(bg.msgid, 0);
+    EXPECT_TRUE(bg.logo->isVisibleTo(&bg));
+}
+
+TEST_F(BackgroundSim, RestoredRefreshChoiceSetsTheTimerAndFillsNeverOverlap)
+{
+    writeregint(QStringLiteral("backgroundmode"), 1);
+    writeregint(QStringLiteral("backgroundrefresh"), 4);
+    Tbackground_f bg;
+    EXPECT_EQ(bg.interval(), korv::kFeedFirstIntervalMs);
+    bg.activate();
+    EXPECT_EQ(bg.interval(), 120000);
+    EXPECT_EQ(bg.mode(), 1);
+    const int fills = bg.fills();
+
+    // A fill is held at the collector while the timer comes round twice and the user asks
+    // again: nothing else is sent meanwhile, and the fill asked for runs afterwards.
+    std::atomic<int> inflight{0}, most{0};
+    korv::DoneSignal release;
+    demo.rec->answer(QStringLiteral("X/J"), [&](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+        most = std::max(most.load(), ++inflight);
+        release.wait();
+        --inflight;
+        return std::nullopt;
+    });
+    QTimer::singleShot(0, &bg, [&] {
+        clock.advance(120000);
+        clock.advance(120000);
+        QCoreApplication::processEvents();
+        bg.showdata(1);
+        release.set();
+    });
+    const int sent = count(QStringLiteral("X/J"));
+    bg.showdata(1);
+    EXPECT_EQ(most.load(), 1);
+    // The fill and the one asked for during it; the ticks during the fill left out.
+    EXPECT_EQ(count(QStringLiteral("X/J")), sent + 2);
+    EXPECT_EQ(bg.fills(), fills + 2);
+}
+
+// Two gadgets of the current server (processes and mounts) and the schedule pie of PROD02.
+QByteArray twogadgets()
+{
+    QByteArray arr = defaultgadgetarr();
+    korv::newgadget(arr, 2);
+    korv::newgadget(arr, 3);
+    const int sched = korv::newgadget(arr, 0);
+    korv::setgadint(arr, sched, 0, 1);
+    korv::setgadint(arr, sched, 1, 0);
+    return arr;
+}
+
+class GadgetSim : public BackgroundSim, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        version = GetParam();
+        BackgroundSim::SetUp();
+        ctx->gadgetarr = twogadgets();
+    }
+};
+
+TEST_P(GadgetSim, OneRequestPerGadgetBeforeTheVersionOneQnFrom)
+{
+    Tgadget_f panel;
+    panel.buildchildren();
+    ASSERT_EQ(panel.docks.size(), 3);
+    demo.rec->clear();
+    panel.updatechildren();
+    if (GetParam() >= korv::kGadgetGridVersion) {
+        EXPECT_EQ(count(QStringLiteral("Q/N")), 1);
+        EXPECT_EQ(count(QStringLiteral("Q/H")), 0);
+        EXPECT_EQ(count(QStringLiteral("Q/J")), 0);
+    } else {
+        EXPECT_EQ(count(QStringLiteral("Q/N")), 0);
+        EXPECT_EQ(count(QStringLiteral("Q/H")), 1);
+        EXPECT_EQ(count(QStringLiteral("Q/J")), 1);
+    }
+    // Both paths show the same entries.
+    auto *procs = qobject_cast<Tgadget_list_f *>(panel.docks[0].data());
+    ASSERT_TRUE(procs);
+    EXPECT_GT(procs->list->count(), 0);
+    EXPECT_TRUE(procs->list->item(0)->text().contains(QStringLiteral(" - ")));
+    auto *sched = qobject_cast<Tgadget_sched_f *>(panel.docks[2].data());
+    ASSERT_TRUE(sched);
+    EXPECT_EQ(sched->servlabel->text(), QStringLiteral("PROD02"));
+    ASSERT_EQ(sched->pie->model().series.size(), 1u);
+    EXPECT_EQ(sched->pie->model().series[0].points[0].label, QStringLiteral("Completed 95 %"));
+    EXPECT_EQ(panel.pans[2]->maximumHeight(), 90);
+
+    // No current server: the gadgets that follow it show nothing.
+    servernum = -1;
+    panel.updatechildren();
+    EXPECT_EQ(panel.pans[0]->maximumHeight(), 0);
+    EXPECT_FALSE(panel.pans[0]->isVisibleTo(&panel));
+    EXPECT_EQ(panel.docks[0]->ms, -1);
+    EXPECT_EQ(panel.pans[2]->maximumHeight(), 90);
+}
+
+INSTANTIATE_TEST_SUITE_P(CollectorVersions, GadgetSim, ::testing::Values(6211, 6212));
+
+TEST_F(BackgroundSim, VaultStatusIsReadIntoExactlyItsRecord)
+{
+    QByteArray arr = defaultgadgetarr();
+    korv::newgadget(arr, 1);
+    ctx->gadgetarr = arr;
+    Tgadget_f panel;
+    panel.buildchildren();
+    auto *vault = qobject_cast<Tgadget_vault_f *>(panel.docks[0].data());
+    ASSERT_TRUE(vault);
+    vault->ms = servernum;
+    vault->mc = currentcol;
+
+    // A reply longer than the record: the record is taken, the rest left.
+    QByteArray longer(3000, '\x01');
+    longer[0] = 5;
+    std::memcpy(longer.data() + 1, "hello", 5);
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(longer.data() + 2048 + i * 4, "\x01\x00\x00\x00", 4);
+    demo.rec->answer(QStringLiteral("X/R"), [&](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{0, {}, longer});
+    });
+    vault->doupdate();
+    EXPECT_EQ(vault->outtitle->text(), QStringLiteral("Vaulting checkout  (running)"));
+    EXPECT_TRUE(vault->outtext->text().contains(QStringLiteral("Total volumes to be checked out : 1")));
+    EXPECT_TRUE(vault->outtext->text().contains(QStringLiteral("hello")));
+
+    // A short reply is no data.
+    longer.truncate(2000);
+    vault->doupdate();
+    EXPECT_EQ(vault->outtitle->text(), QStringLiteral("Vaulting checkout"));
+    EXPECT_TRUE(vault->outtext->text().isEmpty());
+}
+
+TEST_F(BackgroundSim, ConfigurationRefusesNewWhenFullAndSavesTheTable)
+{
+    auto *w = new Tgadgetcontrol_f(nullptr);
+    w->buildcontent();
+    EXPECT_EQ(w->gadgetlist->count(), 0);
+    EXPECT_EQ(w->typelist->count(), 4);
+
+    // All records in use: "New" tells and changes nothing.
+    QByteArray full = defaultgadgetarr();
+    for (int r = 0; r < kGadgetCount; ++r)
+        korv::newgadget(full, 0);
+    w->temparr = full;
+    QDialog *asked = nullptr;
+    ui.whileOpen([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(top); d && d->windowTitle().startsWith(QStringLiteral("Which")))
+                asked = d;
+        if (asked)
+            asked->findChild<QComboBox *>()->setEditText(QStringLiteral("Mounts"));
+    });
+    ui.answer(plat::Answer::Ok);
+    ui.answer(plat::Answer::Ok);
+    w->newbutClick();
+    ASSERT_EQ(ui.count(), 2);
+    EXPECT_EQ(ui.shown()[1].text, QString::fromUtf16(korv::kNoMoreGadgets));
+    EXPECT_EQ(w->temparr, full);
+    EXPECT_EQ(w->gadgetlist->count(), 0);
+
+    // Saving with no gadgets writes the normalised table.
+    w->saveexitbutClick();
+    QFile file(ctx->datafolder + QStringLiteral("gadgetarr.dat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes, korv::savegadgetarr(defaultgadgetarr(), {}));
+    EXPECT_EQ(ctx->gadgetarr, bytes);
+}
+
+TEST_F(BackgroundSim, FavoritesKeepUnknownLinesAndLeaveOutCaptionsWithBrackets)
+{
+    ctx->favorites = {QStringLiteral("Vaulting settings"), QStringLiteral("Something else entirely")};
+    Tmainform_f main;
+    korv::buildfavorites(main);
+    QMenu *favorites = nullptr;
+    for (QAction *a : main.menuBar()->actions())
+        if (a->text() == QLatin1String("Favorites"))
+            favorites = a->menu();
+    ASSERT_TRUE(favorites);
+    ASSERT_EQ(favorites->actions().size(), 3);
+    EXPECT_EQ(favorites->actions()[2]->text(), QStringLiteral("Vaulting settings"));
+    EXPECT_EQ(favorites->actions()[2]->property("Tag").toInt(), 57);
+
+    auto *w = new Tfavorite_f(nullptr);
+    w->buildcontent();
+    EXPECT_EQ(w->favlist->count(), 2);
+    const QList<QTreeWidgetItem *> all =
+        w->menutree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+    ASSERT_GT(all.size(), 50);
+    for (QTreeWidgetItem *item : all)
+        EXPECT_FALSE(item->text(0).contains(u'(')) << item->text(0).toStdString();
+    const QList<QTreeWidgetItem *> audit = w->menutree->findItems(QStringLiteral("Audit occupancy"),
+                                                                   Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(audit.size(), 1);
+    w->menutree->setCurrentItem(audit.first());
+    w->addbutClick();
+    w->addbutClick();
+    EXPECT_EQ(w->favlist->count(), 3);
+    w->close();
+    delete w;
+    EXPECT_EQ(korv::loadtextlist(ctx->datafolder + QStringLiteral("favoritelist.txt")),
+              QStringList({QStringLiteral("Vaulting settings"), QStringLiteral("Something else entirely"),
+                           QStringLiteral("Audit occupancy")}));
+    ASSERT_EQ(favorites->actions().size(), 4);
+    EXPECT_EQ(favorites->actions()[3]->text(), QStringLiteral("Audit occupancy"));
+}
+
+} // namespace
