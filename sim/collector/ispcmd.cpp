@@ -4,6 +4,7 @@
 #include "ispcmdtable.h"
 #include "ispconfig.h"
 #include "ispdb.h"
+#include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispsql.h"
@@ -1350,6 +1351,7 @@ CommandTable buildStandard()
     addCellEditCommands(t);
     addMonitorCommands(t);
     addOperationCommands(t);
+    addDbStatusCommands(t);
     return t;
 }
 
