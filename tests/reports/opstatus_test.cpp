@@ -10,6 +10,7 @@
 #include "wire/clock.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
