@@ -5,6 +5,7 @@
 // drive users computed from the replies. The window (reports/allstat.h) lays the result out;
 // tests and the benchmark run the gatherer against the simulated collector.
 
+#include "core/palette.h"
 #include "platform/stringgrid.h"
 
 #include <QString>
@@ -16,12 +17,12 @@
 
 namespace korv::allstat {
 
-// Section colours (TColor, $BBGGRR).
-inline constexpr uint32_t kGreen = 0x80FF80;
-inline constexpr uint32_t kYellow = 0x80FFFF;
-inline constexpr uint32_t kRed = 0x8080FF;
-inline constexpr uint32_t kBlue = 0xFF8080;
-inline constexpr uint32_t kGrey = 0x808080;
+// Section colours: the palette's status colours and pie remainder.
+inline constexpr uint32_t kGreen = palette::kGreen;
+inline constexpr uint32_t kYellow = palette::kYellow;
+inline constexpr uint32_t kRed = palette::kRed;
+inline constexpr uint32_t kBlue = palette::kBlue;
+inline constexpr uint32_t kGrey = palette::kPieRemainder;
 
 struct PieSlice
 {

@@ -198,45 +198,39 @@ Tdblog61_f::Tdblog61_f(QWidget *owner, bool crosscap, int winnum)
     capsave = windowTitle();
     auto *lay = new QVBoxLayout(this);
 
-    auto *dbbox = new QGroupBox(QStringLiteral("Database"), this);
-    auto *dblay = new QVBoxLayout(dbbox);
-    auto *dbmemos = new QHBoxLayout;
-    dbmemo1 = memo(dbbox, QStringLiteral("dbmemo1"));
-    dbmemo2 = memo(dbbox, QStringLiteral("dbmemo2"));
-    dbmemos->addWidget(dbmemo1);
-    dbmemos->addWidget(dbmemo2, 1);
-    dblay->addLayout(dbmemos, 1);
-    dbGauge = gauge(dbbox, QStringLiteral("dbGauge"));
-    dblab = gaugelabel(dbbox, QStringLiteral("dblab"));
-    dbpagegauge = gauge(dbbox, QStringLiteral("dbpagegauge"));
-    dbpagelab = gaugelabel(dbbox, QStringLiteral("dbpagelab"));
-    for (QWidget *w : {static_cast<QWidget *>(dblab), static_cast<QWidget *>(dbGauge),
-                       static_cast<QWidget *>(dbpagelab), static_cast<QWidget *>(dbpagegauge)})
-        dblay->addWidget(w);
-
-    auto *logbox = new QGroupBox(QStringLiteral("Log"), this);
-    auto *loglay = new QVBoxLayout(logbox);
-    auto *logmemos = new QHBoxLayout;
-    logmemo1 = memo(logbox, QStringLiteral("logmemo1"));
-    logmemo2 = memo(logbox, QStringLiteral("logmemo2"));
-    logmemos->addWidget(logmemo1);
-    logmemos->addWidget(logmemo2, 1);
-    loglay->addLayout(logmemos, 1);
-    const struct
+    // A panel: the labels and values side by side, then label and bar of each gauge.
+    struct GaugeSlot
     {
         QProgressBar **bar;
         QLabel **lab;
         const char *barname, *labname;
-    } gauges[] = {{&actloggauge, &actloglab, "actloggauge", "actloglab"},
-                  {&archloggauge, &archloglab, "archloggauge", "archloglab"},
-                  {&mirrorgauge, &mirrorlab, "mirrorgauge", "mirrorlab"},
-                  {&failovergauge, &failoverlab, "failovergauge", "failoverlab"}};
-    for (const auto &g : gauges) {
-        *g.lab = gaugelabel(logbox, QLatin1String(g.labname));
-        *g.bar = gauge(logbox, QLatin1String(g.barname));
-        loglay->addWidget(*g.lab);
-        loglay->addWidget(*g.bar);
-    }
+    };
+    const auto panel = [this](const QString &title, QPlainTextEdit *&labels, QPlainTextEdit *&values,
+                              const QString &name, std::initializer_list<GaugeSlot> gauges) {
+        auto *box = new QGroupBox(title, this);
+        auto *boxlay = new QVBoxLayout(box);
+        auto *memos = new QHBoxLayout;
+        labels = memo(box, name + u'1');
+        values = memo(box, name + u'2');
+        memos->addWidget(labels);
+        memos->addWidget(values, 1);
+        boxlay->addLayout(memos, 1);
+        for (const GaugeSlot &g : gauges) {
+            *g.lab = gaugelabel(box, QLatin1String(g.labname));
+            *g.bar = gauge(box, QLatin1String(g.barname));
+            boxlay->addWidget(*g.lab);
+            boxlay->addWidget(*g.bar);
+        }
+        return box;
+    };
+    QGroupBox *dbbox = panel(
+        QStringLiteral("Database"), dbmemo1, dbmemo2, QStringLiteral("dbmemo"),
+        {{&dbGauge, &dblab, "dbGauge", "dblab"}, {&dbpagegauge, &dbpagelab, "dbpagegauge", "dbpagelab"}});
+    QGroupBox *logbox = panel(QStringLiteral("Log"), logmemo1, logmemo2, QStringLiteral("logmemo"),
+                              {{&actloggauge, &actloglab, "actloggauge", "actloglab"},
+                               {&archloggauge, &archloglab, "archloggauge", "archloglab"},
+                               {&mirrorgauge, &mirrorlab, "mirrorgauge", "mirrorlab"},
+                               {&failovergauge, &failoverlab, "failovergauge", "failoverlab"}});
     auto *top = new QHBoxLayout;
     top->addWidget(dbbox, 1);
     top->addWidget(logbox, 1);
