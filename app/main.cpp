@@ -6,6 +6,7 @@
 #include "display/registration.h"
 #include "operations/registration.h"
 #include "platform/heap.h"
+#include "reports/opregistration.h"
 #include "reports/registration.h"
 #include "shell/background.h"
 #include "shell/collectors.h"
@@ -13,6 +14,7 @@
 #include "shell/mainform.h"
 #include "shell/navigator.h"
 #include "shell/verscheck.h"
+#include "storage/dbregistration.h"
 #include "storage/registration.h"
 
 #include <QApplication>
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
     korv::registerstorage();
     korv::registerclients();
     korv::registerreports();
+    korv::registerdbstatus();
+    korv::registeropstatus();
     korv::markregistrations();
     korv::setmainwindowfactory([] {
         auto *main = new Tmainform_f;

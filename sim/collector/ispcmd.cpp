@@ -7,6 +7,7 @@
 #include "ispdb.h"
 #include "ispmaint.h"
 #include "ispevents.h"
+#include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispsql.h"
@@ -1365,6 +1366,7 @@ CommandTable buildStandard()
     addMaintenanceCommands(t);
     addClientCommands(t);
     addEventCommands(t);
+    addDbStatusCommands(t);
     return t;
 }
 

@@ -545,7 +545,7 @@ const QList<ObjectType> &objectTypes()
           {"Used Pages", "USED_PAGES", false},
           {"Free Pages", "FREE_PAGES", false},
           {"Buffer Pool Hit Ratio", "BUFF_HIT_RATIO", false},
-          {"Total Buffer Requests", "TOTAL_BUFFER_REQ", false},
+          {"Total Buffer Requests", "TOTAL_BUFF_REQ", false},
           {"Sort Overflows", "SORT_OVERFLOW", false},
           {"Package Cache Hit Ratio", "PKG_HIT_RATIO", false},
           {"Last Database Reorganization", "LAST_REORG", false},

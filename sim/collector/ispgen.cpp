@@ -8,6 +8,7 @@
 #include "ispdb.h"
 #include "ispgen_health.h"
 #include "ispevents.h"
+#include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispops.h"
 
@@ -177,7 +178,7 @@ void genDb(Gen &g)
     Inserter ins(g.db, "DB",
                  cols("DATABASE_NAME,TOT_FILE_SYSTEM_MB,USED_DB_SPACE_MB,FREE_SPACE_MB,PAGE_SIZE,"
                       "TOTAL_PAGES,USABLE_PAGES,USED_PAGES,FREE_PAGES,BUFF_HIT_RATIO,"
-                      "TOTAL_BUFFER_REQ,SORT_OVERFLOW,PKG_HIT_RATIO,LAST_REORG,FULL_DEV_CLASS,"
+                      "TOTAL_BUFF_REQ,SORT_OVERFLOW,PKG_HIT_RATIO,LAST_REORG,FULL_DEV_CLASS,"
                       "NUM_BACKUP_INCR,LAST_BACKUP_DATE,PHYSICAL_VOLUMES,DB_AUTO_BACKUP"));
     ins.row({s("TSMDB1"), total, used, total - used, 32768, pages + 4096, pages + 4000, pages,
              qint64(4000), mb(g.rng.real(95, 99.9)), qint64(g.rng.range(100000, 9000000)),
@@ -938,6 +939,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genActivity(g);
     genActlog(g);
     genServersAndScripts(g);
+    if (g.error.isEmpty())
+        genDbStatus(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genMonitor(*this, anchor, &g.error);
     if (g.error.isEmpty())

@@ -1,6 +1,7 @@
 #include "ispserver.h"
 
 #include "ispconfig.h"
+#include "ispdbstat.h"
 #include "ispops.h"
 #include "ispsql.h"
 #include "selecttext.h"
@@ -30,6 +31,10 @@ QString maskPasswords(const QString &command)
     const bool passwordVerb = abbrevMatches(QStringLiteral("UPDate"), verb)
                               || abbrevMatches(QStringLiteral("REGister"), verb);
     QString out = command.trimmed();
+    // PASSword= of BACKUP DB and SET DBRECOVERY (the key protection).
+    static const QRegularExpression keyword(QStringLiteral(R"((\bpass(?:w(?:o(?:r(?:d)?)?)?)?\s*=\s*)('[^']*'|"[^"]*"|\S+))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    out.replace(keyword, QStringLiteral("\\1?***?"));
     if (abbrevMatches(QStringLiteral("SET"), verb)
         && abbrevMatches(QStringLiteral("SERVERPAssword"), object) && pc.words.size() > 2)
         return pc.words.mid(0, 2).join(u' ') + QStringLiteral(" ?***?");
@@ -105,6 +110,7 @@ void IspServer::logCommand(const QString &admin, const QString &text)
 IspResult IspServer::selectLocked(const QString &text, const QString &admin)
 {
     m_sql->now = nowLocked();
+    settleDbBackups(m_db, m_sql->now);
     logCommand(admin, text);
     return runIspSelect(m_db.handle(), text);
 }
@@ -160,6 +166,7 @@ IspResult IspServer::runOneCommand(const QString &text, const QString &admin, Ou
         return form == OutputForm::Text ? selectAsText(text, r) : r;
     }
     m_sql->now = nowLocked();
+    settleDbBackups(m_db, m_sql->now);
     const QString name = admin.toUpper();
     QList<QVariantList> priv;
     m_db.query(QStringLiteral("SELECT SYSTEM_PRIV FROM ADMINS WHERE ADMIN_NAME=?"), {name}, &priv);

@@ -4,8 +4,10 @@
 #include "core/registry.h"
 #include "display/registration.h"
 #include "operations/registration.h"
+#include "reports/opregistration.h"
 #include "reports/registration.h"
 #include "shell/formclasses.h"
+#include "storage/dbregistration.h"
 #include "storage/registration.h"
 
 namespace testsupport {
@@ -18,6 +20,8 @@ void registerlibraries()
     korv::registerstorage();
     korv::registerclients();
     korv::registerreports();
+    korv::registerdbstatus();
+    korv::registeropstatus();
     korv::markregistrations();
 }
 } // namespace testsupport

@@ -1,0 +1,77 @@
+#pragma once
+// "Operational status" (window 80): one server's live state as a column of small sections
+// (database and log, storage pools, processes, sessions, scratch tapes, drives), rebuilt every
+// 60 seconds while "Timer" is down. The requests of a build run in parallel waves
+// (reports/allstatdata.h).
+
+#include "core/jform.h"
+#include "reports/allstatdata.h"
+
+#include <QList>
+#include <QPoint>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class Tallstatchild;
+
+namespace korv {
+class Ticker;
+}
+
+namespace korv::allstat {
+
+// Section width and column pitch.
+inline constexpr int kColumnWidth = 200;
+// Positions of sections of the given heights in columns of kColumnWidth: a section that would
+// pass the bottom of a box of boxheight starts a new column.
+std::vector<QPoint> arrange(const std::vector<int> &heights, int boxheight);
+
+// Sends a wave of requests to server (collector col) in parallel through the fan-out engine,
+// the window waiting meanwhile; return codes are the caller's.
+std::vector<Reply> runwave(const std::vector<Request> &requests, const QString &server, int col);
+
+} // namespace korv::allstat
+
+class Tallstat_f : public Tjform
+{
+    Q_OBJECT
+
+public:
+    Tallstat_f(QWidget *owner, bool crosscap = false, int winnum = 80);
+    ~Tallstat_f() override;
+
+    static constexpr int kWinnum = 80;
+
+    QToolButton *timerbut = nullptr;
+    QLabel *msglab = nullptr;
+    QComboBox *servselect = nullptr;
+    QScrollArea *dockhome = nullptr;
+    QString myserv;
+    int tcount = 60;
+    // The sections in creation order.
+    QList<Tallstatchild *> docks;
+    // What the last build gathered.
+    korv::allstat::OpStatus status;
+
+    void buildcontent() override;
+    bool localclosequery() override;
+    void timerbutClick();
+    void timerupdateTimer();
+    void arrange();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void docksection(Tallstatchild *section);
+    void fillservers();
+
+    QWidget *m_home = nullptr;
+    std::unique_ptr<korv::Ticker> m_timer;
+    bool m_gathering = false;
+};

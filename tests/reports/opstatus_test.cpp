@@ -1,0 +1,339 @@
+// The operational status: the gatherer's rules without a server, every section gathered from the
+// simulated server and checked against its tables, a server that does not answer, and the
+// window's columns, timer and actions.
+#include "core/cmdrun.h"
+#include "core/genlog.h"
+#include "core/gettext.h"
+#include "reports/allstat.h"
+#include "reports/allstatchild.h"
+#include "tests/operations/opsfixture.h"
+#include "wire/clock.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace korv::allstat;
+
+TEST(OpStatusRules, MountsOfQueryMount)
+{
+    EXPECT_TRUE(
+        parsemounts({QStringLiteral("ANR2034E QUERY MOUNT: No match found using this criteria.")}).empty());
+    EXPECT_TRUE(parsemounts({}).empty());
+    const std::vector<Mount> m = parsemounts(
+        {QStringLiteral(
+             "ANR8330I LTO volume A00001L8 is mounted R/W in drive DRIVE01 (/dev/rmt0), status: IN USE."),
+         QStringLiteral(
+             "ANR8329I LTO volume B00002L8 is mounted R/O in drive DRIVE02 (/dev/rmt1), status: IDLE."),
+         QStringLiteral("ANR8334I         2 matches found.")});
+    EXPECT_EQ(m, (std::vector<Mount>{{QStringLiteral("A00001L8"), QStringLiteral("/dev/rmt0")},
+                                     {QStringLiteral("B00002L8"), QStringLiteral("/dev/rmt1")}}));
+}
+
+TEST(OpStatusRules, WhoUsesADrive)
+{
+    const Drive drive{QStringLiteral("LIB1"), QStringLiteral("D1"), QStringLiteral("YES"),
+                      QStringLiteral("/dev/rmt0"), QStringLiteral("LOADED")};
+    const std::vector<Mount> mounts{{QStringLiteral("VOL1"), QStringLiteral("/dev/rmt0")},
+                                    {QStringLiteral("VOL2"), QStringLiteral("/dev/rmt0")}};
+    // The last mount on the device counts; a drive without a device matches no mount.
+    EXPECT_EQ(drivevolume(drive, mounts), QStringLiteral("VOL2"));
+    Drive old = drive;
+    old.device.clear();
+    EXPECT_TRUE(drivevolume(old, {{QStringLiteral("VOL3"), QString()}}).isEmpty());
+
+    const std::vector<VolumeSession> sessions{{QStringLiteral("NODEA"), QStringLiteral("VOL2"), QString()},
+                                              {QStringLiteral("NODEB"), QString(), QStringLiteral("X,VOL2")},
+                                              {QStringLiteral("NODEC"), QStringLiteral("OTHER"), QString()}};
+    // A session beats the process, and the last matching session wins.
+    EXPECT_EQ(driveuser(drive, QStringLiteral("VOL2"), QStringLiteral("Migration"), sessions, true),
+              QStringLiteral("NODEB"));
+    EXPECT_EQ(driveuser(drive, QStringLiteral("VOL2"), QStringLiteral("Migration"), {}, true),
+              QStringLiteral("Migration"));
+    // Without a user the drive's state; before 5.1 nothing.
+    EXPECT_EQ(driveuser(drive, QString(), QString(), sessions, true), QStringLiteral("LOADED"));
+    EXPECT_TRUE(driveuser(drive, QString(), QString(), sessions, false).isEmpty());
+    EXPECT_EQ(driveimage(drive, QString()), 0);
+    EXPECT_EQ(driveimage(drive, QStringLiteral("VOL2")), 2);
+    Drive offline = drive;
+    offline.online = QStringLiteral("No");
+    EXPECT_EQ(driveimage(offline, QStringLiteral("VOL2")), 1);
+}
+
+TEST(OpStatusRules, PieColoursAndThresholds)
+{
+    struct Case
+    {
+        const char *what;
+        PoolView view;
+        std::vector<PieSlice> slices;
+    };
+    const auto row = [](const char *util, const char *migr, const char *cache) {
+        return QStringList{QLatin1String(migr),  QStringLiteral("90"),   QStringLiteral("70"),
+                           QStringLiteral("NO"), QStringLiteral("NO"),   QStringLiteral("P"),
+                           QStringLiteral("60"), QStringLiteral("DISK"), QLatin1String(util),
+                           QLatin1String(cache)};
+    };
+    const Case cases[] = {
+        {"disk 91 % with cache", diskpool(row("91.0", "0", "YES")), {{9, kGrey}, {91, kGreen}}},
+        {"disk 91 % without cache", diskpool(row("91.0", "0", "NO")), {{9, kGrey}, {91, kRed}}},
+        {"disk 76 %, 20 migratable",
+         diskpool(row("76.4", "20.0", "NO")),
+         {{24, kGrey}, {56, kYellow}, {20, kBlue}}},
+        {"sequential 76 %", seqpool(row("76.0", "", "")), {{24, kGrey}, {76, kYellow}}},
+        {"sequential, migratable above used", seqpool(row("40", "50", "")), {{60, kGrey}, {40, kGreen}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.view.pie.slices, c.slices) << c.what;
+    EXPECT_EQ(dbpie(80).slices.back().colour, kGreen);
+    EXPECT_EQ(logpie(80).slices.back().colour, kYellow);
+    EXPECT_EQ(dbpie(91).slices.back().colour, kRed);
+    EXPECT_EQ(logpie(75).slices.back().colour, kGreen);
+    // Percentages from totals: a total of 0 (or below 100 MB) gives no division by zero.
+    int p = -1;
+    EXPECT_TRUE(percentof(QStringLiteral("45"), QStringLiteral("90"), p));
+    EXPECT_EQ(p, 50);
+    EXPECT_FALSE(percentof(QStringLiteral("10"), QStringLiteral("0"), p));
+    EXPECT_FALSE(percentof(QStringLiteral("10"), QString(), p));
+}
+
+TEST(OpStatusRules, ArrangeOpensAnotherColumn)
+{
+    const std::vector<QPoint> at = arrange({15, 70, 55, 55}, 150);
+    EXPECT_EQ(at, (std::vector<QPoint>{{0, 0}, {0, 15}, {0, 85}, {200, 0}}));
+    // A section higher than the box still starts its own column only when something is above it.
+    EXPECT_EQ(arrange({300}, 100), (std::vector<QPoint>{{0, 0}}));
+}
+
+namespace {
+
+Reply reply(const QList<QStringList> &rows)
+{
+    Reply r;
+    r.rc = rows.isEmpty() ? 11 : 0;
+    r.count = int(rows.size());
+    r.rows.setColCount(rows.isEmpty() ? 1 : int(rows.first().size()));
+    r.rows.setRowCount(std::max(1, int(rows.size())));
+    for (int i = 0; i < rows.size(); ++i)
+        r.rows.setRowCells(i, rows[i]);
+    r.rows.setTag(r.count);
+    return r;
+}
+
+} // namespace
+
+TEST(OpStatusRules, NamesFromRepliesAreQuotedInTheSecondWave)
+{
+    std::vector<std::vector<Request>> waves;
+    const Batch batch = [&](const std::vector<Request> &w) {
+        waves.push_back(w);
+        std::vector<Reply> out;
+        if (waves.size() == 1) {
+            out = {
+                reply({}),
+                reply({{QStringLiteral("10")}}),
+                reply({{QStringLiteral("5")}}),
+                reply({}),
+                reply({}),
+                reply({{QStringLiteral("O'LIB")}}),
+                reply(
+                    {{QStringLiteral(
+                         "ANR8330I LTO volume V'1 is mounted R/W in drive D1 (/dev/rmt0), status: IN USE.")},
+                     {QStringLiteral(
+                         "ANR8330I LTO volume V2 is mounted R/W in drive D2 (), status: IN USE.")}}),
+                reply({{QStringLiteral("O'LIB"), QStringLiteral("D1"), QStringLiteral("YES")},
+                       {QStringLiteral("O'LIB"), QStringLiteral("D2"), QStringLiteral("YES")}})};
+        } else {
+            out.resize(w.size());
+        }
+        return out;
+    };
+    // A server before 5.1: no devices, so only a mount with a device could ever match (none here).
+    OpStatus st = gather({QStringLiteral("OLD"), 420, false}, batch);
+    ASSERT_TRUE(st.answered);
+    EXPECT_EQ(st.db.label, QStringLiteral("10 %"));
+    ASSERT_EQ(waves.size(), 2u);
+    ASSERT_EQ(waves[1].size(), 1u); // the library only: no drive has a device
+    EXPECT_TRUE(waves[1][0].p1.contains(QStringLiteral("library_name='O''LIB'")));
+    ASSERT_EQ(st.drives.size(), 2u);
+    EXPECT_TRUE(st.drives[0].volume.isEmpty());
+    EXPECT_TRUE(st.drives[1].volume.isEmpty());
+    EXPECT_EQ(st.scratch.size(), 1u);
+    EXPECT_EQ(st.scratch[0].count, QStringLiteral("0"));
+}
+
+namespace {
+
+class OpStatusSim : public testsupport::OpsSim
+{
+protected:
+    korv::allstat::OpStatus gathered(int i)
+    {
+        const QString name = i == 0   ? QStringLiteral("SRV1")
+                             : i == 1 ? QStringLiteral("SRV2")
+                                      : QStringLiteral("SRV3");
+        return gather({name, 810, false},
+                      [name](const std::vector<Request> &w) { return runwave(w, name, 0); });
+    }
+};
+
+} // namespace
+
+TEST_F(OpStatusSim, EverySectionFromTheServersTables)
+{
+    const korv::allstat::OpStatus st = gathered(0);
+    ASSERT_TRUE(st.answered) << st.rc;
+    // Database and log: used x 100 / total of the server's own figures.
+    const qint64 dbused = db(0, QStringLiteral("SELECT USED_DB_SPACE_MB FROM DB")).value(0).toLongLong();
+    const qint64 dbtotal = db(0, QStringLiteral("SELECT TOT_FILE_SYSTEM_MB FROM DB")).value(0).toLongLong();
+    EXPECT_EQ(st.db.label, QStringLiteral("%1 %").arg(dbused * 100 / dbtotal));
+    const qint64 logused = qint64(db(0, QStringLiteral("SELECT USED_SPACE_MB FROM LOG")).value(0).toDouble());
+    EXPECT_EQ(st.log.label, QStringLiteral("%1 %").arg(logused * 100 / 131072));
+    // One disk pool, caching and migrating; the others sequential.
+    ASSERT_EQ(st.diskpools.size(), 1u);
+    EXPECT_EQ(st.diskpools[0].name, QStringLiteral("BACKUPPOOL"));
+    EXPECT_EQ(st.diskpools[0].hilo, QStringLiteral("High=90 low=70"));
+    EXPECT_EQ(st.diskpools[0].status, QStringLiteral("Migrating"));
+    EXPECT_EQ(st.seqpools.size(), 6u);
+    // The two running processes.
+    ASSERT_EQ(st.processes.size(), 2u);
+    EXPECT_EQ(st.processes[0].number, QStringLiteral("101"));
+    EXPECT_EQ(st.processes[0].text, QStringLiteral("        Migration"));
+    // Sessions by type.
+    const QString nodes =
+        db(0, QStringLiteral("SELECT COUNT(*) FROM SESSIONS WHERE SESSION_TYPE='Node'")).value(0);
+    EXPECT_NE(std::find(st.sessions.begin(), st.sessions.end(), std::pair{QStringLiteral("Node"), nodes}),
+              st.sessions.end());
+    // Scratch tapes per library; the shared library is left out, the empty one shows 0.
+    ASSERT_EQ(st.scratch.size(), 2u);
+    EXPECT_EQ(st.scratch[0].library + u'/' + st.scratch[0].mediatype + u'/' + st.scratch[0].count,
+              QStringLiteral("LIB1/LTO-8/2"));
+    EXPECT_EQ(st.scratch[1].library + u'/' + st.scratch[1].count, QStringLiteral("LIB2/0"));
+    // Drives: the migration's tape, a client writing to the second, the third offline.
+    ASSERT_EQ(st.drives.size(), 3u);
+    EXPECT_EQ(st.drives[0].volume, QStringLiteral("A00001L8"));
+    EXPECT_EQ(st.drives[0].user, QStringLiteral("Migration"));
+    const QString writer =
+        db(0, QStringLiteral("SELECT CLIENT_NAME FROM SESSIONS WHERE OUTPUT_VOL_ACCESS='A00002L8'")).value(0);
+    EXPECT_EQ(st.drives[1].user, writer);
+    EXPECT_EQ(st.drives[2].image, 1);
+    EXPECT_EQ(st.drives[2].user, QStringLiteral("UNAVAILABLE"));
+    // Ten requests of the sections, one per library and one per mounted tape.
+    EXPECT_EQ(st.requests, 14);
+}
+
+TEST_F(OpStatusSim, AServerThatDoesNotAnswerIsShownAsSuchWhileOthersFill)
+{
+    svc->collector().setServerDown(slots[1], true);
+    const korv::allstat::OpStatus down = gathered(1);
+    EXPECT_FALSE(down.answered);
+    EXPECT_NE(down.rc, 0);
+    EXPECT_TRUE(down.diskpools.empty());
+    const korv::allstat::OpStatus up = gathered(2);
+    EXPECT_TRUE(up.answered);
+    EXPECT_EQ(up.drives.size(), 3u);
+
+    auto *w = new Tallstat_f(nullptr);
+    const QPointer<Tallstat_f> guard(w);
+    w->settarget(QStringLiteral("SRV2"), 0);
+    ASSERT_FALSE(w->docks.isEmpty());
+    auto *head = qobject_cast<Tallstat_header_f *>(w->docks.first());
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->mytext->text().startsWith(QStringLiteral("SRV2 did not answer")))
+        << head->mytext->text().toStdString();
+    w->close();
+}
+
+TEST_F(OpStatusSim, OsThreeNinetyServersShowNoScratchAndNoDrives)
+{
+    const korv::allstat::OpStatus st =
+        gather({QStringLiteral("SRV1"), 810, true},
+               [](const std::vector<Request> &w) { return runwave(w, QStringLiteral("SRV1"), 0); });
+    ASSERT_TRUE(st.answered);
+    EXPECT_TRUE(st.os390);
+    EXPECT_TRUE(st.scratch.empty());
+    EXPECT_TRUE(st.drives.empty());
+    EXPECT_EQ(st.requests, 5);
+}
+
+TEST_F(OpStatusSim, TheWindowStacksItsSectionsInColumnsAndCountsDown)
+{
+    korv::ManualClock clock;
+    korv::setClock(&clock);
+    auto *w = new Tallstat_f(nullptr);
+    const QPointer<Tallstat_f> guard(w);
+    w->show();
+    w->settarget(QStringLiteral("SRV1"), 0);
+    ASSERT_TRUE(w->status.answered);
+    QStringList kinds;
+    for (Tallstatchild *s : std::as_const(w->docks))
+        kinds << s->objectName();
+    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_drive_f")), 3);
+    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_seqstgpool_f")), 6);
+    // The sections do not fit one column of the window's height: a second one opens.
+    EXPECT_TRUE(std::any_of(w->docks.cbegin(), w->docks.cend(),
+                            [](Tallstatchild *s) { return s->x() == kColumnWidth; }));
+
+    // Timer: 55, 50, ... 5, 0, then 60 again after the rebuild.
+    w->timerbut->click();
+    EXPECT_EQ(w->msglab->text(), QStringLiteral("Update in 60 seconds."));
+    rec->clear();
+    QStringList seen;
+    for (int i = 0; i < 12; ++i) {
+        clock.advance(5000);
+        const QString want = QStringLiteral("Update in %1 seconds.").arg(i == 11 ? 60 : 55 - 5 * i);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return w->msglab->text() == want; })) << want.toStdString();
+    }
+    EXPECT_FALSE(rec->requests().isEmpty()); // rebuilt
+    w->timerbut->click();
+    EXPECT_EQ(w->msglab->text(), QStringLiteral("Updating stopped."));
+    w->close();
+    korv::setClock(nullptr);
+}
+
+TEST_F(OpStatusSim, ActionsRefuseBadAmountsAndShowFailures)
+{
+    auto *w = new Tallstat_f(nullptr);
+    const QPointer<Tallstat_f> guard(w);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    Tallstat_dblog_f *dblog = w->findChild<Tallstat_dblog_f *>();
+    ASSERT_NE(dblog, nullptr);
+    rec->clear();
+    // Only a positive number becomes part of the command.
+    const auto typed = [&](const QString &text) {
+        ui->whileOpen([dblog, text] {
+            if (auto *d = dblog->findChild<Tgettext_f *>())
+                d->data_ed->setText(text);
+        });
+        ui->answer(plat::Answer::Ok);
+    };
+    typed(QStringLiteral("100; del stg BACKUPPOOL"));
+    ui->answer(plat::Answer::Ok); // the refusal
+    dblog->changesize(QStringLiteral("extend db "), QStringLiteral("Select amount to be extended (MB)"),
+                      QStringLiteral("DB extend initiated"));
+    EXPECT_TRUE(sent().isEmpty());
+    // A server from 6.1 refuses the command: its answer is shown, not lost.
+    typed(QStringLiteral("100"));
+    dblog->changesize(QStringLiteral("extend db "), QStringLiteral("Select amount to be extended (MB)"),
+                      QStringLiteral("DB extend initiated"));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("extend db 100")});
+    EXPECT_TRUE(genlog_f()->lines().join(u'\n').contains(QStringLiteral("ANR2000E")));
+
+    // Cancel process: without a selection the user is told; with one the process is cancelled.
+    Tallstat_procs_f *procs = w->findChild<Tallstat_procs_f *>();
+    ASSERT_NE(procs, nullptr);
+    ui->answer(plat::Answer::Ok);
+    procs->cancelprocess();
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("You must first select the process by left-clicking it"));
+    procs->list->setCurrentRow(1);
+    ui->answer(plat::Answer::Ok);
+    procs->cancelprocess();
+    EXPECT_EQ(sent().last(), QStringLiteral("can proc 102"));
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Cancel of         Expiration has been issued"));
+    w->close();
+}
