@@ -7,6 +7,7 @@
 #include "ispdb.h"
 #include "ispmonitor.h"
 #include "ispops.h"
+#include "ispstorage.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -941,6 +942,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genConfig(*this, facts, anchor, &g.error);
     genCatalog(g);
     generateOperations(*this, anchor);
+    generateStorage(*this, facts, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -120,7 +120,7 @@ TEST_F(CellEdits, BadEditsAreRefusedAndChangeNothing)
         EXPECT_EQ(r.rc, c.rc) << c.cmd;
         EXPECT_FALSE(r.lines().isEmpty()) << c.cmd;
     }
-    EXPECT_EQ(row("select access from stgpool_dirs where directory='/tsmdir/dir01'").value(0), QStringLiteral("Read/Write"));
+    EXPECT_EQ(row("select access from stgpool_dirs where directory='/tsmdir/dir01'").value(0), QStringLiteral("READWRITE"));
     EXPECT_EQ(row("select count(*) from retrules where active='Yes'").value(0), before);
 }
 

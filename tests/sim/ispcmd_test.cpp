@@ -74,9 +74,9 @@ TEST_F(IspCommands, UpdatesChangeTheTables)
     // Row-command templates as the grids send them, quotes escaped.
     EXPECT_EQ(cmd("upd stg TAPEPOOL desc=\\\"Main tape pool\\\" hi=85 col=node").rc, 0);
     EXPECT_EQ(cell("select description||'|'||highmig||'|'||collocate from stgpools where stgpool_name='TAPEPOOL'"),
-              QStringLiteral("Main tape pool|85|Node"));
+              QStringLiteral("Main tape pool|85|NODE"));
     EXPECT_EQ(cmd("upd vol \\\"A00001L8\\\" acc=unavail").lines(), QStringList{QStringLiteral("ANR2207I Volume A00001L8 updated.")});
-    EXPECT_EQ(cell("select access from volumes where volume_name='A00001L8'"), QStringLiteral("Unavailable"));
+    EXPECT_EQ(cell("select access from volumes where volume_name='A00001L8'"), QStringLiteral("UNAVAILABLE"));
     EXPECT_GE(cmd("q vol * acc=unavail").rows.size(), 1);
     EXPECT_EQ(cmd("ren stg FILEPOOL FILEPOOL2").rc, 0);
     EXPECT_EQ(cell("select count(*) from stgpools where stgpool_name='FILEPOOL2'"), QStringLiteral("1"));
@@ -265,7 +265,7 @@ TEST_F(IspCommands, CellEditCommandsChangeTheTablesOrFail)
     } applied[] = {
         {QStringLiteral("upd vol A00001L8 acc=readonly"),
          QStringLiteral("select access from volumes where volume_name='A00001L8'"),
-         QStringLiteral("Read-Only")},
+         QStringLiteral("READONLY")},
         {QStringLiteral("upd no %1 con=\\\"Help desk\\\"").arg(node),
          QStringLiteral("select contact from nodes where node_name='%1'").arg(node),
          QStringLiteral("Help desk")},
