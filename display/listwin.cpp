@@ -3,6 +3,7 @@
 #include "wire/trace.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/headgrid2.h"
 #include "display/jtform.h"
 
 #include <QAction>
@@ -44,6 +45,16 @@ ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std
     setup(window, QStringLiteral("hg"), popup, buttons);
 }
 
+ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const Tabs &tabs,
+                     const std::vector<ListAction> &popup, const std::vector<ListAction> &buttons, bool statusbar)
+    : QObject(window)
+    , m_window(window)
+    , m_columns(std::move(columns))
+    , m_statusbar(statusbar)
+{
+    setup(window, QStringLiteral("hg"), popup, buttons, &tabs);
+}
+
 ListBlock::ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag,
                      std::vector<ListColumn> columns, const std::vector<ListAction> &popup)
     : QObject(window)
@@ -55,7 +66,7 @@ ListBlock::ListBlock(Tjtform *window, QWidget *host, const QString &name, int fr
 }
 
 void ListBlock::setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
-                      const std::vector<ListAction> &buttons)
+                      const std::vector<ListAction> &buttons, const Tabs *tabs)
 {
     Tjtform *window = m_window;
     layout = new QVBoxLayout(host);
@@ -74,9 +85,25 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
         layout->addLayout(row);
     }
 
-    hg = new Theadgrid_f(host, window);
-    hg->setObjectName(name);
-    hg->setcolumns(headercolumns(m_columns));
+    if (tabs) {
+        hg = hg2 = new Theadgrid2_f(host, window);
+        hg->setObjectName(name);
+        hg->tag = tabs->frametag;
+        const QStringList names = tabs->names.split(u'|');
+        hg2->settabnames(!tabs->history.empty(), names.value(0), names.value(1), names.value(2), names.value(3));
+        std::vector<tcoldesc> desc;
+        for (const ListColumn &c : m_columns)
+            desc.push_back(tcoldesc{c.place, c.caption, c.code, std::max(c.width, 1), c.astext});
+        hg2->init(desc.data(), int(desc.size()) - 1);
+        for (const HistoryKind &k : tabs->history)
+            hg2->setparms(k.prefix, k.caption, k.divide ? QStringLiteral("Y") : QStringLiteral("N"));
+        if (!tabs->history.empty())
+            hg2->preparehistory();
+    } else {
+        hg = new Theadgrid_f(host, window);
+        hg->setObjectName(name);
+        hg->setcolumns(headercolumns(m_columns));
+    }
     layout->addWidget(hg, 1);
 
     status = new QLabel(host);

@@ -17,6 +17,7 @@
 
 #include "wire/fanout.h"
 #include "display/gridmodel.h"
+#include "display/headgrid2.h"
 
 #include <QObject>
 #include <QString>
@@ -30,6 +31,7 @@ class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class Theadgrid_f;
+class Theadgrid2_f;
 class Tjtform;
 
 namespace korv {
@@ -40,7 +42,7 @@ class BuildScope;
 struct ListColumn
 {
     ListColumn(QString caption, int width = 0, int code = -1, QString select = {}, int vers = 0,
-               bool astext = true, bool centred = false)
+               bool astext = true, bool centred = false, int place = 0)
         : caption(std::move(caption))
         , width(width)
         , code(code)
@@ -48,6 +50,7 @@ struct ListColumn
         , vers(vers)
         , astext(astext)
         , centred(centred)
+        , place(place)
     {}
 
     QString caption;
@@ -61,6 +64,8 @@ struct ListColumn
     int vers;    // the lowest ISP version that has the select column
     bool astext; // sorted as text and offered for filtering; false: as numbers
     bool centred;
+    // In a tabbed frame: 0 on every tab, 1 to 4 the data tab that shows it, 5 and more never.
+    int place;
 };
 
 // One popup entry or button; the default one is a separator.
@@ -97,6 +102,18 @@ public:
     // always with statusbar, otherwise only while it tells of servers that did not answer).
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
               const std::vector<ListAction> &buttons = {}, bool statusbar = false);
+    // The same with a tabbed frame (Theadgrid2_f) of frame tag frametag: the columns' places
+    // spread them over the data tabs named tabs ("Status|Setup"); the frame adds "Custom" and,
+    // with history kinds, "History" charting the key prefix + the row's entity.
+    struct Tabs
+    {
+        QString names;
+        std::vector<HistoryKind> history;
+        int frametag = 0;
+    };
+    ListBlock(Tjtform *window, std::vector<ListColumn> columns, const Tabs &tabs,
+              const std::vector<ListAction> &popup, const std::vector<ListAction> &buttons = {},
+              bool statusbar = false);
     // One of several frames of a window: laid out in host, the frame named name, with the frame
     // tag of its detail and cell-edit rules; no buttons, the status line shown only for servers
     // that did not answer.
@@ -104,6 +121,7 @@ public:
               std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {});
 
     Theadgrid_f *hg = nullptr;
+    Theadgrid2_f *hg2 = nullptr; // the same frame when it is tabbed
     QMenu *pop1 = nullptr;
     QLabel *status = nullptr;
     QVBoxLayout *layout = nullptr;
@@ -130,7 +148,7 @@ public:
 
 private:
     void setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
-               const std::vector<ListAction> &buttons);
+               const std::vector<ListAction> &buttons, const Tabs *tabs = nullptr);
     std::function<void()> guarded(std::function<void()> handler);
     void setstatus();
 
