@@ -387,28 +387,8 @@ QString Tstgaction_f::command() const
                pool + cmdarg;
     case ActionDialogDesc::GenDedupstats: {
         const QString p = korv::name(QStringLiteral("Storage pool"), combo("poolcombo")->currentText());
-        if (p.isEmpty())
-            return {};
-        QString cmd = QStringLiteral("gen dedupstats ") + p;
-        const QString node = combo("nodename")->currentText().trimmed();
-        if (!node.isEmpty()) {
-            const QString n = korv::name(QStringLiteral("Node"), node, true);
-            if (n.isEmpty())
-                return {};
-            cmd += u' ' + n;
-        }
-        const QString fs = edit("fispace")->text().trimmed();
-        if (!fs.isEmpty()) {
-            const korv::FsWord w = korv::filespaceword(fs);
-            if (!w.error.isEmpty()) {
-                plat::showMessage(QStringLiteral("Error"), w.error);
-                return {};
-            }
-            cmd += u' ' + w.text;
-        }
-        cmd += fs == u"*" ? QStringLiteral(" codetype=") + combo("codetype")->currentText()
-                          : QStringLiteral(" nametype=") + combo("nametype")->currentText();
-        return cmd + cmdarg;
+        const QString tail = p.isEmpty() ? QString() : nodefilespace();
+        return tail.isEmpty() ? QString() : QStringLiteral("gen dedupstats ") + p + tail + cmdarg;
     }
     case ActionDialogDesc::Encrypt:
         return pool.isEmpty() ? QString() : QStringLiteral("enc stg ") + pool + cmdarg;
@@ -427,29 +407,38 @@ QString Tstgaction_f::command() const
         const QString p = korv::name(QStringLiteral("Storage pool"), combo("poolcombo")->currentText());
         if (p.isEmpty())
             return {};
-        QString cmd = QStringLiteral("del dedupstats ") + p;
-        const QString node = combo("nodename")->currentText().trimmed();
-        if (!node.isEmpty()) {
-            const QString n = korv::name(QStringLiteral("Node"), node);
-            if (n.isEmpty())
-                return {};
-            cmd += u' ' + n;
-            const QString fs = edit("fispace")->text().trimmed();
-            if (!fs.isEmpty()) {
-                const korv::FsWord w = korv::filespaceword(fs);
-                if (!w.error.isEmpty()) {
-                    plat::showMessage(QStringLiteral("Error"), w.error);
-                    return {};
-                }
-                cmd += u' ' + w.text;
-            }
-            cmd += fs == u"*" ? QStringLiteral(" codetype=") + combo("codetype")->currentText()
-                              : QStringLiteral(" nametype=") + combo("nametype")->currentText();
-        }
-        return cmd + cmdarg;
+        // Without a node only the pool and the date limits go.
+        if (combo("nodename")->currentText().trimmed().isEmpty())
+            return QStringLiteral("del dedupstats ") + p + cmdarg;
+        const QString tail = nodefilespace();
+        return tail.isEmpty() ? QString() : QStringLiteral("del dedupstats ") + p + tail + cmdarg;
     }
     }
     return {};
+}
+
+QString Tstgaction_f::nodefilespace() const
+{
+    QString out;
+    const QString node = combo("nodename")->currentText().trimmed();
+    if (!node.isEmpty()) {
+        const QString n = korv::name(QStringLiteral("Node"), node, true);
+        if (n.isEmpty())
+            return {};
+        out += u' ' + n;
+    }
+    const QString fs = edit("fispace")->text().trimmed();
+    if (!fs.isEmpty()) {
+        // File space names with blanks (usual on Windows) are quoted.
+        const korv::FsWord w = korv::filespaceword(fs);
+        if (!w.error.isEmpty()) {
+            plat::showMessage(QStringLiteral("Error"), w.error);
+            return {};
+        }
+        out += u' ' + w.text;
+    }
+    return out + (fs == u"*" ? QStringLiteral(" codetype=") + combo("codetype")->currentText()
+                             : QStringLiteral(" nametype=") + combo("nametype")->currentText());
 }
 
 void Tstgaction_f::okbutClick()

@@ -68,5 +68,9 @@ protected:
     void filled() override;
 
 private:
+    // " <node> <file space> nametype=|codetype=" of the dedup statistics dialogs; empty when
+    // refused (the user told).
+    QString nodefilespace() const;
+
     const korv::ActionDialogDesc &m_desc;
 };

@@ -56,9 +56,9 @@ TEST_F(CellEdits, EachRuleIsAcceptedAndChangesTheRow)
          "select filespace_name from filespaces order by node_name, filespace_id", "/new space"},
         // Storage pool directories: column 1 the pool, column 2 the directory.
         {207, 0, 4, "select '', stgpool_name, directory from stgpool_dirs order by directory", "Readonly",
-         "select access from stgpool_dirs order by directory", "Read-Only"},
+         "select access from stgpool_dirs order by directory", "READONLY"},
         {207, 0, 4, "select '', stgpool_name, directory from stgpool_dirs order by directory", "Destroyed",
-         "select access from stgpool_dirs order by directory", "Destroyed"},
+         "select access from stgpool_dirs order by directory", "DESTROYED"},
         // Storage subrules: column 1 the parent rule, column 2 the subrule.
         {220, 0, 3, "select '', parent_rule, subrule_name from subrules", "TierByState",
          "select actiontype from subrules", "TierByState"},
