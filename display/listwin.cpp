@@ -32,7 +32,7 @@ std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns, cons
     for (size_t i = 0; i < columns.size(); ++i) {
         const ListColumn &c = columns[i];
         out.push_back(
-            tcoldesc{i < places.size() ? places[i] : 0, c.caption, c.code, std::max(c.width, 1), c.astext});
+            tcoldesc{i < places.size() ? places[i] : c.place, c.caption, c.code, std::max(c.width, 1), c.astext});
     }
     return out;
 }
@@ -75,8 +75,7 @@ ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFra
 {
     m_tabbed = new Theadgrid2_f(window, window);
     setup(window, QStringLiteral("hg"), popup, buttons);
-    // The frame Tag of the window's detail and cell-edit rules.
-    hg->tag = 1;
+    hg->tag = m_tabs.frametag;
 }
 
 void ListBlock::setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
@@ -187,7 +186,8 @@ plat::StringGrid &ListBlock::rows()
         m_tabbed->init(desc.data(), int(desc.size()) - 1);
         for (const HistoryKind &k : m_tabs.history)
             m_tabbed->setparms(k.prefix, k.caption, k.divide ? QStringLiteral("Y") : QStringLiteral("N"));
-        m_tabbed->preparehistory();
+        if (!m_tabs.history.empty())
+            m_tabbed->preparehistory();
     }
     plat::StringGrid &g = hg->buildgrid();
     cleargrid(g);

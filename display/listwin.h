@@ -41,7 +41,7 @@ class BuildScope;
 struct ListColumn
 {
     ListColumn(QString caption, int width = 0, int code = -1, QString select = {}, int vers = 0,
-               bool astext = true, bool centred = false)
+               bool astext = true, bool centred = false, int place = 0)
         : caption(std::move(caption))
         , width(width)
         , code(code)
@@ -49,6 +49,7 @@ struct ListColumn
         , vers(vers)
         , astext(astext)
         , centred(centred)
+        , place(place)
     {}
 
     QString caption;
@@ -62,6 +63,8 @@ struct ListColumn
     int vers;    // the lowest ISP version that has the select column
     bool astext; // sorted as text and offered for filtering; false: as numbers
     bool centred;
+    // In a tabbed frame: 0 on every tab, 1 to 4 the data tab that shows it, 5 and more never.
+    int place;
 };
 
 // One popup entry or button; the default one is a separator.
@@ -92,12 +95,13 @@ struct ListAction
 struct TabbedFrame
 {
     QStringList tabs;                 // at most four data tabs
-    std::vector<int> places;          // per column: 0 every tab, 1..4 that data tab
+    std::vector<int> places;          // per column, when given, in place of the columns' own place
+    int frametag = 1;                 // the frame Tag of the window's detail and cell-edit rules
     std::vector<HistoryKind> history; // key prefix, caption, values divided by 1024
 };
 
 std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns);
-// The column descriptors of a tabbed frame; a column without a place is on every tab.
+// The column descriptors of a tabbed frame, placed by places where given, else by their own place.
 std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns, const std::vector<int> &places);
 QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns);
 

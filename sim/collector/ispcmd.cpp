@@ -11,6 +11,7 @@
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispsql.h"
+#include "ispstorage.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -1269,6 +1270,7 @@ CommandTable buildStandard()
 {
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
+    addStorageCommands(t);
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

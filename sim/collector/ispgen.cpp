@@ -11,6 +11,7 @@
 #include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispops.h"
+#include "ispstorage.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -952,6 +953,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
+    generateStorage(*this, facts, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -74,7 +74,7 @@ TEST_F(IspCommands, UpdatesChangeTheTables)
     // Row-command templates as the grids send them, quotes escaped.
     EXPECT_EQ(cmd("upd stg TAPEPOOL desc=\\\"Main tape pool\\\" hi=85 col=node").rc, 0);
     EXPECT_EQ(cell("select description||'|'||highmig||'|'||collocate from stgpools where stgpool_name='TAPEPOOL'"),
-              QStringLiteral("Main tape pool|85|Node"));
+              QStringLiteral("Main tape pool|85|NODE"));
     EXPECT_EQ(cmd("upd vol \\\"A00001L8\\\" acc=unavail").lines(), QStringList{QStringLiteral("ANR2207I Volume A00001L8 updated.")});
     EXPECT_EQ(cell("select access from volumes where volume_name='A00001L8'"), QStringLiteral("UNAVAILABLE"));
     EXPECT_GE(cmd("q vol * acc=unavail").rows.size(), 1);
@@ -107,7 +107,7 @@ TEST_F(IspCommands, QueryOutputForms)
     // Table: one row per object, standard fields as cells.
     const IspResult table = cmd("q stg");
     ASSERT_EQ(table.rc, 0);
-    EXPECT_EQ(table.rows.size(), 7);
+    EXPECT_EQ(table.rows.size(), 9);
     EXPECT_EQ(table.rows.first().size(), 9);
     EXPECT_EQ(table.rows.first().first(), QStringLiteral("ACTIVEPOOL"));
     EXPECT_GT(cmd("q stg TAPEPOOL f=d").rows.first().size(), 9);
@@ -121,7 +121,7 @@ TEST_F(IspCommands, QueryOutputForms)
     const QStringList text = cmd("q stg", OutputForm::Text).lines();
     EXPECT_TRUE(text.at(0).startsWith(QStringLiteral("Storage Pool Name")));
     EXPECT_TRUE(text.at(1).startsWith(QStringLiteral("-----")));
-    EXPECT_EQ(text.size(), 2 + 7);
+    EXPECT_EQ(text.size(), 2 + 9);
 
     // Single-object queries come as one row in table form.
     const IspResult status = cmd("q stat");

@@ -1,0 +1,248 @@
+// The storage pools window against the simulated servers: the select of each server level in
+// one fan-out, the directory space merged by server and pool, the dispatch to the update
+// dialogs, bar and pie thresholds, 64-bit figures and the cell-edit rules' refusals.
+#include "core/palette.h"
+#include "display/chart.h"
+#include "display/cmdrules.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "storage/stgpool.h"
+#include "tests/operations/opsfixture.h"
+#include "wire/formatters.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+using korv::stgpoolupdatedialog;
+
+TEST(StgpoolDispatch, ChoosesTheUpdateDialogInItsOrder)
+{
+    struct Case
+    {
+        const char *stortype, *devclass, *pooltype, *migr, *dialog;
+    };
+    const Case cases[] = {
+        {"CLOUD", "", "PRIMARY", "", "Tupdstgcloud_f"},
+        {"DIRECTORY", "DISK", "PRIMARY", "12", "Tupdstgcontainer_f"}, // stor type before device class
+        {"DEVCLASS", "DISK", "PRIMARY", "45", "Tupdstgdisk_f"},
+        {"", "DISK", "COPY", "", "Tupdstgdisk_f"}, // device class before pool type
+        {"DEVCLASS", "LTOCLASS", "PRIMARY", "70", "Tupdstgseq_f"},
+        {"DEVCLASS", "LTOCLASS", "PRIMARY", "", "Tupdstgdump_f"},
+        {"DEVCLASS", "LTOCLASS", "COPY", "", "Tupdstgcopy_f"},
+        {"", "FILECLASS", "ACTIVEDATA", "", "Tupdstgactive_f"},
+        {"DEVCLASS", "LTOCLASS", "COPYCONTAINER", "", "Tupdstgcontainercopy_f"},
+        {"DEVCLASS", "LTOCLASS", "RETENTION", "", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(stgpoolupdatedialog(QLatin1String(c.stortype), QLatin1String(c.devclass),
+                                      QLatin1String(c.pooltype), QLatin1String(c.migr)),
+                  QLatin1String(c.dialog))
+            << c.stortype << " " << c.devclass << " " << c.pooltype;
+}
+
+TEST(StgpoolFigures, BarsAndPiesTurnAtTheirOwnThresholds)
+{
+    using korv::palette::kGreen, korv::palette::kYellow, korv::palette::kRed;
+    const std::tuple<int64_t, uint32_t, uint32_t> cases[] = {
+        {0, kGreen, kGreen},   {69, kGreen, kGreen},   {70, kYellow, kGreen},
+        {75, kYellow, kGreen}, {76, kYellow, kYellow}, {89, kYellow, kYellow},
+        {90, kRed, kYellow},   {91, kRed, kRed},       {100, kRed, kRed}};
+    for (const auto &[pct, bar, pie] : cases) {
+        EXPECT_EQ(korv::stgpoolbarcolour(pct), bar) << pct;
+        EXPECT_EQ(korv::stgpoolpiecolour(pct), pie) << pct;
+    }
+}
+
+TEST(StgpoolFigures, CapacityAndSavingsAre64Bit)
+{
+    // 5 PB of capacity at 95 %: the product is far beyond 32 bits.
+    EXPECT_EQ(korv::stgpoolspaceused(QStringLiteral("5000000000"), QStringLiteral("95.7")), 4750000000LL);
+    // Capacity plus savings above 2^31 MB.
+    const korv::Savings s = korv::stgpoolsavings(QStringLiteral("3000000000"), 50,
+                                                 QStringLiteral("1500000000"), QStringLiteral("1500000000"));
+    EXPECT_EQ(s.dedup, 33);
+    EXPECT_EQ(s.comp, 33);
+    const korv::Savings none =
+        korv::stgpoolsavings(QStringLiteral("0"), 0, QStringLiteral("0"), QStringLiteral("0"));
+    EXPECT_EQ(none.dedup + none.comp, 0);
+}
+
+TEST(StgpoolFigures, DirectorySpaceMergesByServerAndPool)
+{
+    plat::StringGrid rows;
+    rows.setColCount(6);
+    rows.setRowCount(3);
+    rows.setTag(3);
+    const char *const pools[][2] = {{"SRVA", "DIRPOOL"}, {"SRVB", "DIRPOOL"}, {"SRVB", "TAPEPOOL"}};
+    for (int r = 0; r < 3; ++r) {
+        rows.setCell(0, r, QLatin1String(pools[r][0]));
+        rows.setCell(1, r, QLatin1String(pools[r][1]));
+    }
+    plat::StringGrid reply;
+    reply.setColCount(3);
+    reply.setRowCount(2);
+    reply.setTag(2);
+    reply.setCell(0, 0, QStringLiteral("SRVB"));
+    reply.setCell(1, 0, QStringLiteral("DIRPOOL"));
+    reply.setCell(2, 0, QStringLiteral("81"));
+    reply.setCell(0, 1, QStringLiteral("SRVA"));
+    reply.setCell(1, 1, QStringLiteral("DIRPOOL"));
+    reply.setCell(2, 1, QStringLiteral("17"));
+    korv::mergedirspace(rows, reply);
+    EXPECT_EQ(rows.cell(5, 0), QStringLiteral("17"));
+    EXPECT_EQ(rows.cell(5, 1), QStringLiteral("81"));
+    EXPECT_EQ(rows.cell(5, 2), QString());
+}
+
+TEST(StgpoolCellRules, HostileValuesAreRefused)
+{
+    const QStringList cells = {QStringLiteral("SRV1"), QStringLiteral("FILEPOOL")};
+    const korv::tcmdrec *desc = korv::findcmdrule(Tstgpool_f::kWinnum, 1, 15);
+    ASSERT_NE(desc, nullptr);
+    const korv::Expansion ok = korv::editcommand(*desc, {}, cells, QStringLiteral("Disk pool, 2nd floor"));
+    EXPECT_EQ(ok.text, QStringLiteral(R"(upd stg FILEPOOL desc=\"Disk pool, 2nd floor\")"));
+    // A double quote would close the value and let the rest run as parameters.
+    EXPECT_FALSE(korv::editcommand(*desc, {}, cells, QStringLiteral(R"(x" next="EVIL)")).ok());
+    const korv::tcmdrec *ren = korv::findcmdrule(Tstgpool_f::kWinnum, 1, 1);
+    ASSERT_NE(ren, nullptr);
+    EXPECT_FALSE(korv::editcommand(*ren, {}, cells, QStringLiteral("NEW POOL")).ok());
+    EXPECT_EQ(korv::editcommand(*ren, {}, cells, QStringLiteral("NEWPOOL")).text,
+              QStringLiteral("ren stg FILEPOOL NEWPOOL"));
+}
+
+struct Stgpools : testsupport::OpsSim
+{
+    QPointer<Tstgpool_f> win;
+
+    void TearDown() override
+    {
+        delete win.data();
+        OpsSim::TearDown();
+    }
+    Tstgpool_f *openall()
+    {
+        win = new Tstgpool_f(nullptr, true, Tstgpool_f::kWinnum);
+        win->settarget(QStringLiteral("All servers"), -2);
+        return win;
+    }
+    QMap<QString, QString> selects(const QString &head) const
+    {
+        QMap<QString, QString> out;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"S" && r.p1.startsWith(head))
+                out[r.server] = r.p1;
+        return out;
+    }
+    int rowof(const QString &server, const QString &pool) const
+    {
+        for (int r = 0; r < win->hg->rowcount(); ++r)
+            if (win->hg->cellat(0, r) == server && win->hg->cellat(1, r) == pool)
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(Stgpools, EachServerLevelGetsItsOwnSelectInOneFanOut)
+{
+    // The fan-out covers SRV2 and SRV3.
+    setversion(1, 712);
+    setversion(2, 813);
+    openall();
+    const QMap<QString, QString> sent = selects(QStringLiteral("select stgpool_name,est"));
+    EXPECT_EQ(sent.value(QStringLiteral("SRV2")).toStdString(),
+              "select stgpool_name,est_capacity_mb,pct_utilized,'','',pct_migr,'','','',migr_running,"
+              "recl_running,pooltype,'',devclass,description,nextstgpool,maxscratch,'','','',collocate "
+              "from stgpools");
+    EXPECT_EQ(sent.value(QStringLiteral("SRV3")).toStdString(),
+              "select stgpool_name,est_capacity_mb,pct_utilized,total_cloud_space_mb,'',pct_migr,"
+              "numscratchused,dedup_space_saved_mb,comp_space_saved_mb,migr_running,recl_running,"
+              "pooltype,stg_type,devclass,description,nextstgpool,maxscratch,deduplicate,compressed,"
+              "encrypted,collocate from stgpools");
+    // One server below 7.1.3: no directory space for anyone.
+    EXPECT_TRUE(selects(QStringLiteral("select stgpool_name, 100-100")).isEmpty());
+    // The 7.1.2 rows have no stor type, so none counts as a container pool.
+    const int dir = rowof(QStringLiteral("SRV2"), QStringLiteral("DIRPOOL"));
+    ASSERT_GE(dir, 0);
+    EXPECT_EQ(win->hg->cellat(13, dir), QString());
+    EXPECT_EQ(win->hg->cellat(13, rowof(QStringLiteral("SRV3"), QStringLiteral("DIRPOOL"))),
+              QStringLiteral("DIRECTORY"));
+    // A 7.1.6 server leaves out only what came after it.
+    setversion(1, 716);
+    rec->clear();
+    win->updatecontent();
+    EXPECT_EQ(selects(QStringLiteral("select stgpool_name,est")).value(QStringLiteral("SRV2")).toStdString(),
+              "select stgpool_name,est_capacity_mb,pct_utilized,'','',pct_migr,numscratchused,"
+              "dedup_space_saved_mb,comp_space_saved_mb,migr_running,recl_running,pooltype,stg_type,"
+              "devclass,description,nextstgpool,maxscratch,deduplicate,'','',collocate from stgpools");
+}
+
+TEST_F(Stgpools, DirectorySpaceOfEachServerLandsOnItsOwnRow)
+{
+    setversion(1, 716);
+    setversion(2, 813);
+    // The same pool on two servers with different free space.
+    db(2, QStringLiteral("UPDATE STGPOOL_DIRS SET FREE_SPACE_MB=TOTAL_SPACE_MB/2"));
+    openall();
+    EXPECT_EQ(selects(QStringLiteral("select stgpool_name, 100-100")).size(), 2);
+    const int a = rowof(QStringLiteral("SRV2"), QStringLiteral("DIRPOOL"));
+    const int b = rowof(QStringLiteral("SRV3"), QStringLiteral("DIRPOOL"));
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(win->hg->cellat(5, b), QStringLiteral("50"));
+    EXPECT_NE(win->hg->cellat(5, a), QStringLiteral("50"));
+    EXPECT_FALSE(win->hg->cellat(5, a).isEmpty());
+    // Space used is capacity x utilisation for a pool on disk, the cloud figure for a cloud pool.
+    const int tape = rowof(QStringLiteral("SRV3"), QStringLiteral("TAPEPOOL"));
+    EXPECT_EQ(win->hg->cellat(4, tape), QStringLiteral("17280000"));
+    EXPECT_EQ(getint64(win->hg->cellat(4, rowof(QStringLiteral("SRV3"), QStringLiteral("CLOUDPOOL")))),
+              1234567);
+}
+
+TEST_F(Stgpools, PiesFollowTheCurrentRow)
+{
+    setversion(0, 813);
+    win = new Tstgpool_f(nullptr, true, Tstgpool_f::kWinnum);
+    win->settarget(QStringLiteral("SRV1"), 0);
+    const int file = win->hg->locaterow(1, QStringLiteral("FILEPOOL"));
+    ASSERT_GE(file, 0);
+    win->hg->selectrow(file);
+    win->hgclick2(win->hg);
+    EXPECT_EQ(win->utillabel->text(), win->hg->cell(3) + QStringLiteral(" %"));
+    EXPECT_FALSE(win->utilchart->isHidden());
+    EXPECT_EQ(win->scrlabel->text(), QStringLiteral("46 %")); // 230 of 500 scratch volumes
+    EXPECT_FALSE(win->dedupchart->isHidden());
+    EXPECT_TRUE(win->savededup->text().startsWith(QStringLiteral("Dedup savings: ")));
+    EXPECT_FALSE(win->migratinglab->isHidden());
+    EXPECT_TRUE(win->reclaiminglab->isHidden());
+
+    // A copy pool: no migratable pie, no data reduction.
+    win->hg->selectrow(win->hg->locaterow(1, QStringLiteral("COPYPOOL")));
+    win->hgclick2(win->hg);
+    EXPECT_TRUE(win->migrchart->isHidden());
+    EXPECT_TRUE(win->dedupchart->isHidden());
+    EXPECT_TRUE(win->savededup->text().isEmpty());
+}
+
+TEST_F(Stgpools, DeleteAsksThenSendsAndRebuilds)
+{
+    setversion(0, 813);
+    win = new Tstgpool_f(nullptr, true, Tstgpool_f::kWinnum);
+    win->settarget(QStringLiteral("SRV1"), 0);
+    db(0, QStringLiteral("INSERT INTO STGPOOLS (STGPOOL_NAME,POOLTYPE,DEVCLASS,STG_TYPE) VALUES "
+                         "('SPAREPOOL','PRIMARY','DISK','DEVCLASS')"));
+    win->updatecontent();
+    win->hg->selectrow(win->hg->locaterow(1, QStringLiteral("SPAREPOOL")));
+    ui->answer(plat::Answer::Yes);
+    rec->clear();
+    win->list->adjustactions();
+    win->list->action(QStringLiteral("delstg"))->trigger();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Attention"));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("del stg SPAREPOOL")});
+    EXPECT_TRUE(db(0, QStringLiteral("SELECT 1 FROM STGPOOLS WHERE STGPOOL_NAME='SPAREPOOL'")).isEmpty());
+    EXPECT_LT(win->hg->locaterow(1, QStringLiteral("SPAREPOOL")), 0);
+}
+
+} // namespace
