@@ -209,8 +209,7 @@ public:
                                    {{QStringLiteral("Domain"), 80, -1, QStringLiteral("domain_name")},
                                     {QStringLiteral("Platform"), 80, -1, QStringLiteral("platform_name")},
                                     {QStringLiteral("Contact"), 80, -1, QStringLiteral("contact")},
-                                    {QStringLiteral("Node"), 80, -1, QStringLiteral("node_name")}},
-                                   {});
+                                    {QStringLiteral("Node"), 80, -1, QStringLiteral("node_name")}});
         Loaded();
     }
     void buildcontent() override
