@@ -207,8 +207,7 @@ std::vector<korv::ListColumn> nodecolumns()
 
 korv::TabbedFrame nodetabs()
 {
-    korv::TabbedFrame t;
-    t.tabs = {QStringLiteral("Basic"), QStringLiteral("Additional"), QStringLiteral("Environment")};
+    korv::TabbedFrame t({QStringLiteral("Basic"), QStringLiteral("Additional"), QStringLiteral("Environment")}, {}, {});
     t.places = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2,
                 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
     const char *const kinds[][2] = {{"n_", "Logical occupancy (GB)"},

@@ -94,6 +94,12 @@ struct ListAction
 // order on every tab; a tab shows the columns of place 0 and its own.
 struct TabbedFrame
 {
+    // No default: an empty brace list stays the popup table of the plain block.
+    explicit TabbedFrame(QStringList t, std::vector<int> p, std::vector<HistoryKind> h)
+        : tabs(std::move(t))
+        , places(std::move(p))
+        , history(std::move(h))
+    {}
     QStringList tabs;                 // at most four data tabs
     std::vector<int> places;          // per column, when given, in place of the columns' own place
     int frametag = 1;                 // the frame Tag of the window's detail and cell-edit rules
@@ -160,7 +166,7 @@ private:
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;
     Theadgrid2_f *m_tabbed = nullptr;
-    TabbedFrame m_tabs;
+    TabbedFrame m_tabs{{}, {}, {}};
     std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
     QString m_text;
     QStringList m_failures;
