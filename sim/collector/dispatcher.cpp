@@ -4,6 +4,7 @@
 #include "collector.h"
 #include "historyrings.h"
 #include "healthchecks.h"
+#include "reportgen.h"
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
@@ -365,6 +366,8 @@ CollectorReply onCollectorFile(Ctx &c)
         return recordOf(c, 'K');
     if (what == QLatin1String("E"))
         return fileProbe(c.col, c.req);
+    if (what == QLatin1String("F"))
+        return generatedReport(c.col, c.req);
     return code(colrc::notImplemented);
 }
 
@@ -758,6 +761,10 @@ const Handler kHandlers[] = {
     {"Q/B", kCol, Auth::Logon, onAuditList},
     // A script run whose output is mailed.
     {"Y/G", kSrv, Auth::Logon, onScriptMail},
+    {"U/I", kSrv, Auth::Logon, [](Ctx &c) { return historyKeyList(c.col, c.slot, c.req); }},
+    {"P/F", kSrv, Auth::Logon, [](Ctx &c) { return runReportNow(c.col, c.req); }},
+    {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
+    {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},
 };
 
 const Handler *findHandler(const QString &key)
