@@ -96,7 +96,8 @@ bool withinlimits(qsizetype rows, qsizetype cols, QString *error)
 class Workbook
 {
 public:
-    Workbook(const QString &path, bool bigdata)
+    // firstsheet: starts with one unnamed sheet; otherwise addsheet() names each one.
+    Workbook(const QString &path, bool bigdata, bool firstsheet = true)
         : m_path(path)
     {
         QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.korvXXXXXX.xlsx"));
@@ -116,7 +117,8 @@ public:
             m_error = cannotwrite(path, QStringLiteral("the workbook could not be created"));
             return;
         }
-        m_sheet = workbook_add_worksheet(m_book, nullptr);
+        if (firstsheet)
+            m_sheet = workbook_add_worksheet(m_book, nullptr);
         m_cell = workbook_add_format(m_book);
         format_set_border(m_cell, LXW_BORDER_THIN);
         format_set_border_color(m_cell, 0xC0C0C0);
@@ -137,7 +139,16 @@ public:
         }
     }
 
-    bool ok() const { return m_book && m_status == LXW_NO_ERROR; }
+    bool ok() const { return m_book && m_sheet && m_status == LXW_NO_ERROR; }
+    void addsheet(const QString &name)
+    {
+        if (!m_book)
+            return;
+        const QByteArray utf8 = name.toUtf8();
+        m_sheet = workbook_add_worksheet(m_book, utf8.isEmpty() ? nullptr : utf8.constData());
+        if (!m_sheet && m_status == LXW_NO_ERROR)
+            m_status = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+    }
     QString error() const { return m_error; }
 
     void text(int row, int col, const QString &text)
@@ -461,6 +472,35 @@ bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QS
             else if (const DateCell *dt = std::get_if<DateCell>(&cell))
                 book.date(int(r), int(c), dt->value);
         }
+    return book.close(error);
+}
+
+bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
+                         const std::function<std::vector<WorkbookRow>(int)> &rows, const QString &path,
+                         QString *error)
+{
+    Workbook book(path, true, false);
+    for (int k = 0; k < std::max(1, sheets); ++k) {
+        book.addsheet(sheets > 0 ? name(k) : QString());
+        if (sheets <= 0)
+            break;
+        const std::vector<WorkbookRow> part = rows(k);
+        size_t cols = 0;
+        for (const WorkbookRow &r : part)
+            cols = std::max(cols, r.size());
+        if (!withinlimits(qsizetype(part.size()), qsizetype(cols), error))
+            return false;
+        for (size_t r = 0; r < part.size() && book.ok(); ++r)
+            for (size_t c = 0; c < part[r].size(); ++c) {
+                const WorkbookCell &cell = part[r][c];
+                if (const QString *s = std::get_if<QString>(&cell))
+                    book.text(int(r), int(c), *s);
+                else if (const double *d = std::get_if<double>(&cell))
+                    book.number(int(r), int(c), *d);
+                else if (const DateCell *dt = std::get_if<DateCell>(&cell))
+                    book.date(int(r), int(c), dt->value);
+            }
+    }
     return book.close(error);
 }
 

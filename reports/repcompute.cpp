@@ -460,7 +460,7 @@ QString repfilebase(const QString &head, const QDateTime &now)
 
 QString repcsvline(const QStringList &cells)
 {
-    return commatext(cells);
+    return repcommatext(cells);
 }
 
 std::vector<std::pair<int, int>> repsheets(int datacount)

@@ -33,7 +33,7 @@ int intvalue(const QStringList &lines, const char *key, int fallback)
 
 } // namespace
 
-QString commatext(const QStringList &items)
+QString repcommatext(const QStringList &items)
 {
     QStringList out;
     out.reserve(items.size());
@@ -49,7 +49,7 @@ QString commatext(const QStringList &items)
     return out.join(u',');
 }
 
-QStringList fromcommatext(const QString &text)
+QStringList fromrepcommatext(const QString &text)
 {
     QStringList out;
     qsizetype i = 0;
@@ -171,8 +171,8 @@ QStringList ReportDefinition::tolines() const
     auto num = [&add](const char *key, int value) { add(key, QString::number(value)); };
     add("TITLE", title);
     num("GROUP", group);
-    add("REP", commatext(reps));
-    add("SERV", commatext(serv));
+    add("REP", repcommatext(reps));
+    add("SERV", repcommatext(serv));
     add("LIB", lib);
     add("POOL", pool);
     add("EVENT", event);
@@ -212,13 +212,13 @@ ReportDefinition ReportDefinition::fromlines(const QStringList &lines)
     d.title = text("TITLE");
     d.group = intvalue(lines, "GROUP", d.group);
     d.reptext = text("REP");
-    for (const QString &item : fromcommatext(d.reptext)) {
+    for (const QString &item : fromrepcommatext(d.reptext)) {
         bool ok = false;
         const int r = item.trimmed().toInt(&ok);
         if (ok)
             d.rep.append(r);
     }
-    d.serv = fromcommatext(text("SERV"));
+    d.serv = fromrepcommatext(text("SERV"));
     d.lib = text("LIB");
     d.pool = text("POOL");
     d.event = text("EVENT");
@@ -350,7 +350,7 @@ QString chartstring(const ChartAppearance &a)
 
 ChartAppearance applychartstring(const QString &text, ChartAppearance base)
 {
-    const QStringList items = fromcommatext(text);
+    const QStringList items = fromrepcommatext(text);
     const ChartAppearance def;
     auto colour = [&items](const char *key, uint32_t &target, uint32_t fallback) {
         if (!haslinekey(items, QLatin1String(key)))

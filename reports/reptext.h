@@ -21,10 +21,10 @@ namespace korv {
 
 // Items joined by ",": an item that is empty or holds a blank, a control character, a comma or
 // a double quote is written in double quotes with inner quotes doubled.
-QString commatext(const QStringList &items);
+QString repcommatext(const QStringList &items);
 // The items of a comma text: separated by commas or blanks outside double quotes; "" inside a
 // quoted item is one quote.
-QStringList fromcommatext(const QString &text);
+QStringList fromrepcommatext(const QString &text);
 
 // --- report definition -----------------------------------------------------------------------
 

@@ -117,12 +117,12 @@ TEST(ReportText, LineBreaksInValuesDoNotSplitTheDefinition)
 TEST(ReportText, CommaTexts)
 {
     const QStringList items{"A", "B C", "", "D\"E", "F,G"};
-    const QString t = korv::commatext(items);
+    const QString t = korv::repcommatext(items);
     EXPECT_EQ(t, QStringLiteral("A,\"B C\",\"\",\"D\"\"E\",\"F,G\""));
-    EXPECT_EQ(korv::fromcommatext(t), items);
+    EXPECT_EQ(korv::fromrepcommatext(t), items);
     // Unquoted blanks separate too.
-    EXPECT_EQ(korv::fromcommatext(QStringLiteral("1 2,3")), (QStringList{"1", "2", "3"}));
-    EXPECT_TRUE(korv::fromcommatext(QString()).isEmpty());
+    EXPECT_EQ(korv::fromrepcommatext(QStringLiteral("1 2,3")), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(korv::fromrepcommatext(QString()).isEmpty());
 }
 
 TEST(ReportText, ScheduleDescriptions)
