@@ -454,14 +454,11 @@ void savegrid(QWidget *parent, const GridSource &grid)
 
 // --- workbooks and text of values -----------------------------------------------------------
 
-bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QString *error)
+namespace {
+
+// The cells of rows into the current sheet from row 0; monostate cells stay blank.
+void writecells(Workbook &book, const std::vector<WorkbookRow> &rows)
 {
-    size_t cols = 0;
-    for (const WorkbookRow &r : rows)
-        cols = std::max(cols, r.size());
-    if (!withinlimits(qsizetype(rows.size()), qsizetype(cols), error))
-        return false;
-    Workbook book(path, rows.size() * cols > 100000);
     for (size_t r = 0; r < rows.size() && book.ok(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c) {
             const WorkbookCell &cell = rows[r][c];
@@ -472,6 +469,19 @@ bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QS
             else if (const DateCell *dt = std::get_if<DateCell>(&cell))
                 book.date(int(r), int(c), dt->value);
         }
+}
+
+} // namespace
+
+bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QString *error)
+{
+    size_t cols = 0;
+    for (const WorkbookRow &r : rows)
+        cols = std::max(cols, r.size());
+    if (!withinlimits(qsizetype(rows.size()), qsizetype(cols), error))
+        return false;
+    Workbook book(path, rows.size() * cols > 100000);
+    writecells(book, rows);
     return book.close(error);
 }
 
@@ -490,16 +500,7 @@ bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
             cols = std::max(cols, r.size());
         if (!withinlimits(qsizetype(part.size()), qsizetype(cols), error))
             return false;
-        for (size_t r = 0; r < part.size() && book.ok(); ++r)
-            for (size_t c = 0; c < part[r].size(); ++c) {
-                const WorkbookCell &cell = part[r][c];
-                if (const QString *s = std::get_if<QString>(&cell))
-                    book.text(int(r), int(c), *s);
-                else if (const double *d = std::get_if<double>(&cell))
-                    book.number(int(r), int(c), *d);
-                else if (const DateCell *dt = std::get_if<DateCell>(&cell))
-                    book.date(int(r), int(c), dt->value);
-            }
+        writecells(book, part);
     }
     return book.close(error);
 }
