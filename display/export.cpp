@@ -96,7 +96,8 @@ bool withinlimits(qsizetype rows, qsizetype cols, QString *error)
 class Workbook
 {
 public:
-    Workbook(const QString &path, bool bigdata)
+    // firstsheet: starts with one unnamed sheet; otherwise addsheet() names each one.
+    Workbook(const QString &path, bool bigdata, bool firstsheet = true)
         : m_path(path)
     {
         QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.korvXXXXXX.xlsx"));
@@ -116,7 +117,8 @@ public:
             m_error = cannotwrite(path, QStringLiteral("the workbook could not be created"));
             return;
         }
-        m_sheet = workbook_add_worksheet(m_book, nullptr);
+        if (firstsheet)
+            m_sheet = workbook_add_worksheet(m_book, nullptr);
         m_cell = workbook_add_format(m_book);
         format_set_border(m_cell, LXW_BORDER_THIN);
         format_set_border_color(m_cell, 0xC0C0C0);
@@ -137,7 +139,16 @@ public:
         }
     }
 
-    bool ok() const { return m_book && m_status == LXW_NO_ERROR; }
+    bool ok() const { return m_book && m_sheet && m_status == LXW_NO_ERROR; }
+    void addsheet(const QString &name)
+    {
+        if (!m_book)
+            return;
+        const QByteArray utf8 = name.toUtf8();
+        m_sheet = workbook_add_worksheet(m_book, utf8.isEmpty() ? nullptr : utf8.constData());
+        if (!m_sheet && m_status == LXW_NO_ERROR)
+            m_status = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+    }
     QString error() const { return m_error; }
 
     void text(int row, int col, const QString &text)
@@ -443,14 +454,11 @@ void savegrid(QWidget *parent, const GridSource &grid)
 
 // --- workbooks and text of values -----------------------------------------------------------
 
-bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QString *error)
+namespace {
+
+// The cells of rows into the current sheet from row 0; monostate cells stay blank.
+void writecells(Workbook &book, const std::vector<WorkbookRow> &rows)
 {
-    size_t cols = 0;
-    for (const WorkbookRow &r : rows)
-        cols = std::max(cols, r.size());
-    if (!withinlimits(qsizetype(rows.size()), qsizetype(cols), error))
-        return false;
-    Workbook book(path, rows.size() * cols > 100000);
     for (size_t r = 0; r < rows.size() && book.ok(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c) {
             const WorkbookCell &cell = rows[r][c];
@@ -461,6 +469,39 @@ bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QS
             else if (const DateCell *dt = std::get_if<DateCell>(&cell))
                 book.date(int(r), int(c), dt->value);
         }
+}
+
+} // namespace
+
+bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QString *error)
+{
+    size_t cols = 0;
+    for (const WorkbookRow &r : rows)
+        cols = std::max(cols, r.size());
+    if (!withinlimits(qsizetype(rows.size()), qsizetype(cols), error))
+        return false;
+    Workbook book(path, rows.size() * cols > 100000);
+    writecells(book, rows);
+    return book.close(error);
+}
+
+bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
+                         const std::function<std::vector<WorkbookRow>(int)> &rows, const QString &path,
+                         QString *error)
+{
+    Workbook book(path, true, false);
+    for (int k = 0; k < std::max(1, sheets); ++k) {
+        book.addsheet(sheets > 0 ? name(k) : QString());
+        if (sheets <= 0)
+            break;
+        const std::vector<WorkbookRow> part = rows(k);
+        size_t cols = 0;
+        for (const WorkbookRow &r : part)
+            cols = std::max(cols, r.size());
+        if (!withinlimits(qsizetype(part.size()), qsizetype(cols), error))
+            return false;
+        writecells(book, part);
+    }
     return book.close(error);
 }
 

@@ -1,8 +1,37 @@
 #include "registration.h"
 
+#include "core/registry.h"
+#include "platform/softassert.h"
+#include "reports/repdef.h"
+#include "reports/repgen1.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
 namespace korv {
 
-// No window or dialog of this library is built yet.
-void registerreports() {}
+void registerreports()
+{
+    SmokeRecipe recipe;
+    recipe.win = 167;
+    // Builds the server's total log. space report locally and views it in the "Report data" grid.
+    recipe.drive = [](Tjform *w) {
+        auto *def = qobject_cast<Trepdef_f *>(w);
+        if (!def)
+            return;
+        def->groupsel->setCurrentIndex(0);
+        def->replist->item(0)->setCheckState(Qt::Checked);
+        def->seldest->setCurrentIndex(kDestScreen);
+        def->findChild<QPushButton *>(QStringLiteral("dolocalbut"))->click();
+        KORV_SOFT_ASSERT(repgen1()->localgrid->model()->rowCount() > 0);
+        repgen1()->hide();
+    };
+    registerwindow(
+        {QStringLiteral("Trepdef_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Trepdef_f(owner, crosscap, num); }, true,
+         recipe});
+}
 
 } // namespace korv

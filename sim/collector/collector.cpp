@@ -379,6 +379,7 @@ FileStore Collector::files(Area area, int slot) const
     case Area::Area2: return FileStore(dir.filePath(QStringLiteral("area2")));
     case Area::Vault: return FileStore(dir.filePath(QStringLiteral("vault")));
     case Area::Settings: return FileStore(dir.filePath(QStringLiteral("settings")));
+    case Area::Reports: return FileStore(dir.filePath(QStringLiteral("reports")));
     case Area::Server:
         return slot < 0 ? FileStore() : FileStore(dir.filePath(QStringLiteral("servers/%1/lists").arg(slot)));
     case Area::Comments:

@@ -70,6 +70,7 @@ enum class Area {
     Settings,  // small lists of the collector (web users, message filter, backup-set nodes)
     Server,    // one server's lists (excluded nodes, notepad)
     Comments,  // one server's comment files (O/U, P/N, Y/C)
+    Reports,   // generated history reports (P/F, O/P, X/Z "F", Y/I)
 };
 
 class Collector

@@ -5,6 +5,7 @@
 #include "historyrings.h"
 #include "ispclients.h"
 #include "healthchecks.h"
+#include "reportgen.h"
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "samples.h"
@@ -405,6 +406,8 @@ CollectorReply onCollectorFile(Ctx &c)
         return vaultTrace(c.col, c.req);
     if (what == QLatin1String("H"))
         return dbIndex(c.col, c.col.findServer(c.req.server), c.req.p3);
+    if (what == QLatin1String("F"))
+        return generatedReport(c.col, c.req);
     return code(colrc::notImplemented);
 }
 
@@ -826,6 +829,10 @@ const Handler kHandlers[] = {
     {"V/S", kSrv, Auth::Logon, onVaultInventory},
     {"V/T", kSrv, Auth::Logon, onVaultInventory},
     {"V/U", kSrv, Auth::Logon, onVaultInventory},
+    {"U/I", kSrv, Auth::Logon, [](Ctx &c) { return historyKeyList(c.col, c.slot, c.req); }},
+    {"P/F", kSrv, Auth::Logon, [](Ctx &c) { return runReportNow(c.col, c.req); }},
+    {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
+    {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},
 };
 
 const Handler *findHandler(const QString &key)

@@ -15,7 +15,7 @@ namespace sim {
 
 namespace {
 
-enum class Of { Pool, Node, Library, Domain, Devclass, Filespace, NodePool, Schedule, Process };
+enum class Of { Pool, Node, Library, Domain, Devclass, Filespace, NodePool, Schedule, Process, Vault };
 
 struct Prefix
 {
@@ -62,6 +62,8 @@ const Prefix kPrefixes[] = {
     {"p_", Of::Process},
     {"pf_", Of::Process},
     {"pt_", Of::Process},
+    {"vach_", Of::Vault},
+    {"vaco_", Of::Vault},
 };
 
 // Keys of server totals: the prefix is the whole key.
@@ -73,6 +75,9 @@ const char *const kTotals[] = {
 
 // Processes kept without a pool.
 const char *const kPoolless[] = {"EXPIRATION", "BACKUP DB"};
+
+// The vaults of the demo's off-site vaulting.
+const char *const kVaults[] = {"VAULT1", "VAULT2"};
 
 // Series in percent stay within 1..100.
 const char *const kPercent[] = {"su_", "libtime_", "n4981_", "ev_", "ev_total", "dspused_"};
@@ -157,6 +162,8 @@ bool isHistoryKey(const QString &key, const HistoryEntities &e)
         return holds(e.nodepools, entity);
     case Of::Schedule:
         return holds(e.schedules, entity);
+    case Of::Vault:
+        return holds(e.vaults, entity);
     case Of::Process: {
         // "<process>#<pool>[ <more>]" or a process without a pool.
         for (const char *name : kPoolless)
@@ -188,14 +195,27 @@ QByteArray historyRing(const QString &key, const QDate &today, bool kept)
     const bool rising = (seed >> 11) & 1;
     const double base = percent ? 20 + double((seed >> 17) % 50) : 200 + double((seed >> 17) % 5000);
     const double newest = std::floor(plat::toTDateTime(QDateTime(today, QTime(0, 0))));
+    // One ring in three has a gap of 3 to 10 days somewhere in its older half.
+    const int gapat = (seed >> 23) % 3 == 0 ? 365 + int((seed >> 27) % 300) : -1;
+    const int gaplen = 3 + int((seed >> 37) % 8);
     for (int age = 0; age < trec365::kSlots; ++age) {
         const int slot = ((nextfree - 1 - age) % trec365::kSlots + trec365::kSlots) % trec365::kSlots;
         const double date = newest - age;
         ring.setdt(slot, date);
         const uint64_t r = mix(seed, uint64_t(age));
-        // About one day in thirteen has no value.
+        // Some rings miss a few days altogether (the collector was down): empty slots.
+        if (gapat >= 0 && age >= gapat && age < gapat + gaplen) {
+            ring.setdt(slot, 0);
+            ring.setdat(slot, 0);
+            continue;
+        }
+        // About one day in thirteen has 0 and one in thirty-one no value at all.
         if (r % 13 == 0) {
             ring.setdat(slot, 0);
+            continue;
+        }
+        if (r % 31 == 1) {
+            ring.setdat(slot, -1);
             continue;
         }
         const double t = 1.0 - double(age) / (trec365::kSlots - 1); // 0 oldest .. 1 newest
@@ -211,7 +231,39 @@ QByteArray historyRing(const QString &key, const QDate &today, bool kept)
     return ring.record().bytes();
 }
 
-QByteArray historyRingOf(Collector &col, int slot, const QString &key)
+QStringList historyKeys(const HistoryEntities &e)
+{
+    QStringList keys;
+    for (const char *t : kTotals)
+        keys.append(QString::fromLatin1(t).toUpper());
+    for (const Prefix &p : kPrefixes) {
+        const QString prefix = QString::fromLatin1(p.text).toUpper();
+        QStringList names;
+        switch (p.of) {
+        case Of::Pool: names = e.pools; break;
+        case Of::Node: names = e.nodes; break;
+        case Of::Library: names = e.libraries; break;
+        case Of::Domain: names = e.domains; break;
+        case Of::Devclass: names = e.devclasses; break;
+        case Of::Filespace: names = e.filespaces; break;
+        case Of::NodePool: names = e.nodepools; break;
+        case Of::Schedule: names = e.schedules; break;
+        case Of::Vault: names = e.vaults; break;
+        case Of::Process:
+            for (const char *name : kPoolless)
+                names.append(QString::fromLatin1(name));
+            for (const QString &pool : e.pools)
+                for (const char *proc : {"MIGRATION#", "RECLAMATION#", "STGPOOL BACKUP#"})
+                    names.append(QLatin1String(proc) + pool);
+            break;
+        }
+        for (const QString &n : names)
+            keys.append(prefix + n.toUpper());
+    }
+    return keys;
+}
+
+HistoryEntities historyEntitiesOf(Collector &col, int slot)
 {
     HistoryEntities e;
     e.pools = column(col, slot, QStringLiteral("select stgpool_name from stgpools"));
@@ -223,6 +275,13 @@ QByteArray historyRingOf(Collector &col, int slot, const QString &key)
     e.nodepools = column(col, slot, QStringLiteral("select node_name, stgpool_name from occupancy"));
     e.schedules =
         column(col, slot, QStringLiteral("select domain_name, schedule_name from client_schedules"));
+    e.vaults = QStringList(std::begin(kVaults), std::end(kVaults));
+    return e;
+}
+
+QByteArray historyRingOf(Collector &col, int slot, const QString &key)
+{
+    const HistoryEntities e = historyEntitiesOf(col, slot);
     return historyRing(key.trimmed(), Collector::now().date(), isHistoryKey(key.trimmed(), e));
 }
 

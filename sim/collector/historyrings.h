@@ -3,9 +3,10 @@
 // The simulator makes every ring from its key: a key made of a known prefix and an object of
 // the simulated ISP server (a storage pool, node, library, domain, device class, node and file
 // space, node and pool, domain and schedule, a process on a pool) or a server total, matched
-// without regard to case, has all 730 days filled, its newest day today: a rising or falling
-// line with a weekly swing and some days without a value, and the ring's next free slot
-// somewhere inside so that readers wrap around. Any other key has an empty ring.
+// without regard to case, has its 730 days up to today: a rising or falling
+// line with a weekly swing, some days at 0 and some without a value (-1), in some rings a gap
+// of empty slots, and the ring's next free slot somewhere inside so that readers wrap around.
+// Any other key has an empty ring.
 
 #include <QByteArray>
 #include <QDate>
@@ -26,6 +27,7 @@ struct HistoryEntities
     QStringList filespaces; // node#filespace
     QStringList nodepools;  // node#pool
     QStringList schedules;  // domain#schedule
+    QStringList vaults;
 };
 
 // Whether key names a series the simulator keeps for a server with these objects.
@@ -33,6 +35,12 @@ bool isHistoryKey(const QString &key, const HistoryEntities &e);
 
 // The 8768-byte ring of key with its newest day on today; empty slots when kept is false.
 QByteArray historyRing(const QString &key, const QDate &today, bool kept = true);
+
+// Every key kept for a server with these objects, upper-cased.
+QStringList historyKeys(const HistoryEntities &e);
+
+// The objects of the server of slot, read from its database.
+HistoryEntities historyEntitiesOf(Collector &col, int slot);
 
 // The ring of key on the server of slot: the objects are read from its database.
 QByteArray historyRingOf(Collector &col, int slot, const QString &key);

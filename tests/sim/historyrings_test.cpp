@@ -24,6 +24,7 @@ sim::HistoryEntities entities()
     e.filespaces = QStringList{QStringLiteral("NODE1#/HOME")};
     e.schedules = QStringList{QStringLiteral("STANDARD#DAILY")};
     e.libraries = QStringList{QStringLiteral("LIB1")};
+    e.vaults = QStringList{QStringLiteral("VAULT1")};
     return e;
 }
 
@@ -41,7 +42,7 @@ TEST(HistoryRings, KeysOfKnownPrefixesAndObjectsIgnoringCase)
          {Case{"s_DISKPOOL", true}, Case{"SU_diskpool", true}, Case{"n4961_node1", true},
           Case{"fbd_NODE1#/home", true}, Case{"ev_standard#daily", true}, Case{"N_TOTAL", true},
           Case{"t_backup", true}, Case{"libtime_LIB1", true}, Case{"p_MIGRATION#DISKPOOL", true},
-          Case{"pf_EXPIRATION", true}, Case{"s_NOPOOL", false}, Case{"s_", false},
+          Case{"pf_EXPIRATION", true}, Case{"vaco_vault1", true}, Case{"s_NOPOOL", false}, Case{"s_", false},
           Case{"n4961_DISKPOOL", false}, Case{"xyz_NODE1", false}, Case{"p_MIGRATION#NOPOOL", false}})
         EXPECT_EQ(sim::isHistoryKey(QString::fromLatin1(c.key), e), c.kept) << c.key;
 }
@@ -50,7 +51,7 @@ TEST(HistoryRings, TwoYearsOfDaysWrappingRoundWithGapsAndATrend)
 {
     const QDate today(2026, 5, 20);
     const double newest = plat::toTDateTime(QDateTime(today, QTime(0, 0)));
-    int rising = 0, falling = 0;
+    int rising = 0, falling = 0, gaps = 0, novalue = 0;
     for (const char *key : {"s_POOLA", "s_POOLB", "n_NODE1", "n_NODE2", "v_POOLC", "nf_NODE3", "t_backup"}) {
         const trec365 r = ringOf(sim::historyRing(QString::fromLatin1(key), today));
         const int next = r.nextfree();
@@ -59,9 +60,14 @@ TEST(HistoryRings, TwoYearsOfDaysWrappingRoundWithGapsAndATrend)
         int zeros = 0;
         for (int age = 0; age < 730; ++age) {
             const int slot = ((next - 1 - age) % 730 + 730) % 730;
+            if (r.dt(slot) == 0) { // a gap
+                ++gaps;
+                continue;
+            }
             ASSERT_DOUBLE_EQ(r.dt(slot), newest - age) << key << " slot " << slot;
-            ASSERT_GE(r.dat(slot), 0);
+            ASSERT_GE(r.dat(slot), -1);
             zeros += r.dat(slot) == 0;
+            novalue += r.dat(slot) == -1;
         }
         EXPECT_GT(zeros, 10) << key;
         EXPECT_LT(zeros, 120) << key;
@@ -85,6 +91,8 @@ TEST(HistoryRings, TwoYearsOfDaysWrappingRoundWithGapsAndATrend)
     }
     EXPECT_GT(rising, 0);
     EXPECT_GT(falling, 0);
+    EXPECT_GT(gaps, 0);
+    EXPECT_GT(novalue, 0);
     const trec365 empty = ringOf(sim::historyRing(QStringLiteral("s_POOLA"), today, false));
     for (int s = 0; s < 730; ++s)
         ASSERT_EQ(empty.dt(s), 0);

@@ -1,0 +1,189 @@
+#include "reportgen.h"
+
+#include "collector.h"
+#include "historyrings.h"
+#include "ispserver.h"
+#include "platform/cp1252.h"
+#include "reports/repcatalogue.h"
+#include "reports/repcompute.h"
+
+#include <map>
+
+namespace sim {
+
+namespace {
+
+CollectorReply answer(int code, const QByteArray &payload = QByteArray())
+{
+    return CollectorReply{code, payload};
+}
+
+CollectorReply rowOf(const QString &text)
+{
+    if (text.isEmpty())
+        return answer(colrc::ok);
+    return answer(colrc::ok, proto::encodeRowReply({text}));
+}
+
+QList<QStringList> selectRows(Collector &col, int slot, const QString &select)
+{
+    QList<QStringList> rows;
+    col.withIsp(slot, [&](IspServer &isp) {
+        IspResult r = isp.runSelect(select, QString());
+        rows = r.rows;
+        return r;
+    });
+    return rows;
+}
+
+// The nodes of a node selection ("A,..." all, "S,<node>,..." those named) with their file
+// spaces, from the server's file spaces.
+std::vector<korv::RepEntity> nodeEntities(Collector &col, int slot, const QString &selection)
+{
+    const QStringList sel = korv::fromrepcommatext(selection);
+    QStringList named;
+    if (sel.size() >= 2 && sel.first().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+        named = sel.mid(1);
+    std::vector<std::pair<QString, QStringList>> nodes;
+    for (const QStringList &row :
+         selectRows(col, slot,
+                    QStringLiteral("select node_name, filespace_name from filespaces "
+                                   "order by node_name, filespace_name"))) {
+        const QString node = row.value(0);
+        if (!named.isEmpty() && !named.contains(node, Qt::CaseInsensitive))
+            continue;
+        if (nodes.empty() || nodes.back().first != node)
+            nodes.emplace_back(node, QStringList());
+        nodes.back().second.append(row.value(1));
+    }
+    return korv::repentitiesfromnodes(nodes);
+}
+
+std::vector<korv::RepEntity> entitiesOf(Collector &col, int slot, const korv::ReportDefinition &def)
+{
+    const QChar letter = korv::repfirstletter(def);
+    if (letter == u'N' || letter == u'C')
+        return nodeEntities(col, slot, def.node);
+    if (letter == u'P' || letter == u'V') {
+        const QString prefix = korv::repkeyprefix(letter);
+        QStringList keys;
+        for (const QString &k : historyKeys(historyEntitiesOf(col, slot)))
+            if (k.startsWith(prefix, Qt::CaseInsensitive))
+                keys.append(k);
+        return korv::repentitiesfromkeys(letter, keys.join(u'\n'));
+    }
+    const QString select = korv::repentityselect(letter, def);
+    if (select.isEmpty())
+        return {};
+    return korv::repentitiesfromrows(letter, selectRows(col, slot, select));
+}
+
+// The comma-separated text of rows: the header line, then one line a row.
+QByteArray reportText(const korv::ReportDefinition &def, const korv::RepRange &range,
+                      const std::vector<korv::RepRow> &rows)
+{
+    const korv::FormatLocale loc;
+    QStringList lines;
+    QStringList head{QString()};
+    for (int n = 1; n <= range.datacount; ++n)
+        head.append(korv::repheader(range, n, loc));
+    lines.append(korv::repcsvline(head));
+    for (const korv::RepRow &r : rows) {
+        if (r.cat == -1) {
+            lines.append(QString());
+            continue;
+        }
+        QStringList cells{korv::repdatatitle(r, def.format)};
+        for (int32_t v : r.values)
+            cells.append(korv::repformatvalue(v, r.cat, def.format, loc));
+        lines.append(korv::repcsvline(cells));
+    }
+    return plat::cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void fillRows(Collector &col, std::vector<korv::RepRow> &rows, const korv::RepRange &range)
+{
+    std::map<QString, HistoryEntities> entities;
+    const QDate today = Collector::now().date();
+    for (korv::RepRow &r : rows) {
+        if (r.cat == -1)
+            continue;
+        const int slot = col.findServer(r.server);
+        trec365 ring;
+        if (slot >= 0) {
+            auto it = entities.find(r.server);
+            if (it == entities.end())
+                it = entities.emplace(r.server, historyEntitiesOf(col, slot)).first;
+            ring.assign(historyRing(r.key, today, isHistoryKey(r.key, it->second)));
+        }
+        r.values = korv::repextract(ring, range, korv::repcatalogue(r.cat)->averaging);
+    }
+}
+
+} // namespace
+
+CollectorReply historyKeyList(Collector &col, int slot, const proto::DecodedRequest &req)
+{
+    const QString what = req.p2.trimmed().toUpper();
+    if (what != QLatin1String("A"))
+        return what == QLatin1String("B") || what == QLatin1String("C") ? answer(colrc::ok)
+                                                                        : answer(colrc::badParameter);
+    const QString prefix = req.p3.trimmed();
+    QStringList keys;
+    for (const QString &k : historyKeys(historyEntitiesOf(col, slot)))
+        if (k.startsWith(prefix, Qt::CaseInsensitive))
+            keys.append(k);
+    return rowOf(keys.join(QStringLiteral("\r\n")));
+}
+
+CollectorReply runReportNow(Collector &col, const proto::DecodedRequest &req)
+{
+    const korv::ReportDefinition def = korv::ReportDefinition::fromtext(req.p3);
+    const QChar letter = korv::repfirstletter(def);
+    if (letter.isNull() || def.serv.isEmpty())
+        return answer(colrc::badParameter);
+    const QDateTime now = Collector::now();
+    const korv::RepRange range = korv::reprange(def, now);
+    const FileStore store = col.files(Area::Reports);
+    auto write = [&](const QString &head, std::vector<korv::RepRow> rows) {
+        if (rows.empty())
+            return;
+        fillRows(col, rows, range);
+        store.write(korv::repfilebase(head, now) + QStringLiteral(".csv"), reportText(def, range, rows));
+    };
+    if (letter == u'T') {
+        write(korv::repprinthead(def, def.serv.first(), true), korv::reptotalsrows(def));
+        return answer(colrc::ok);
+    }
+    for (const QString &server : def.serv) {
+        const int slot = col.findServer(server);
+        if (slot < 0)
+            continue;
+        write(korv::repprinthead(def, server, false),
+              korv::repserverrows(def, server, entitiesOf(col, slot, def)));
+    }
+    return answer(colrc::ok);
+}
+
+CollectorReply generatedReports(Collector &col)
+{
+    return rowOf(col.files(Area::Reports).list().join(QStringLiteral("\r\n")));
+}
+
+CollectorReply generatedReport(Collector &col, const proto::DecodedRequest &req)
+{
+    const QString name = req.p3.trimmed();
+    if (!FileStore::validName(name))
+        return answer(colrc::badParameter);
+    return answer(colrc::ok, col.files(Area::Reports).read(name).value_or(QByteArray()));
+}
+
+CollectorReply deleteGeneratedReport(Collector &col, const proto::DecodedRequest &req)
+{
+    const QString name = req.p3.trimmed();
+    if (!FileStore::validName(name))
+        return answer(colrc::badParameter);
+    return answer(col.files(Area::Reports).remove(name) ? colrc::ok : colrc::badParameter);
+}
+
+} // namespace sim
