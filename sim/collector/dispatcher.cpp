@@ -829,7 +829,6 @@ const Handler kHandlers[] = {
     {"V/S", kSrv, Auth::Logon, onVaultInventory},
     {"V/T", kSrv, Auth::Logon, onVaultInventory},
     {"V/U", kSrv, Auth::Logon, onVaultInventory},
-    {"U/I", kSrv, Auth::Logon, [](Ctx &c) { return historyKeyList(c.col, c.slot, c.req); }},
     {"P/F", kSrv, Auth::Logon, [](Ctx &c) { return runReportNow(c.col, c.req); }},
     {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
     {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},

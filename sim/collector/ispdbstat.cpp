@@ -152,8 +152,7 @@ bool genDbStatus(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, Q
          run(db,
              QStringLiteral(
                  "UPDATE STGPOOLS SET CACHE=CASE WHEN STGPOOL_NAME='BACKUPPOOL' THEN 'YES' ELSE 'NO' END, "
-                 "MIGR_RUNNING=CASE WHEN STGPOOL_NAME='BACKUPPOOL' THEN 'YES' ELSE 'NO' END, "
-                 "RECL_RUNNING='NO'"),
+                 "MIGR_RUNNING=CASE WHEN STGPOOL_NAME='BACKUPPOOL' THEN 'YES' ELSE MIGR_RUNNING END"),
              {}, error);
     ok = ok &&
          run(db,
@@ -279,11 +278,26 @@ IspResult backupDb(CommandEnv &env, const ParsedCommand &cmd)
          QStringLiteral("%1 backup: 0 pages of 0 backed up. Current output volume(s): device class %2.")
              .arg(type, dev)},
         nullptr);
+    // WAIT=YES (as scripts run it) ends the backup before the answer.
+    const QString wait = cmd.param(QStringLiteral("Wait"));
+    const bool foreground = !wait.isNull() && abbrevMatches(QStringLiteral("Yes"), wait);
     env.db.query(
         QStringLiteral("INSERT INTO SIM_DBBACKUPS (PROCESS_NUM,TYPE,DEVCLASS,STREAMS,START_TIME,END_TIME) "
                        "VALUES (?,?,?,?,?,?)"),
-        {num, type, dev, streams, ispTimestamp(env.now), ispTimestamp(env.now.addSecs(kDbBackupSeconds))},
+        {num, type, dev, streams, ispTimestamp(env.now),
+         ispTimestamp(foreground ? env.now : env.now.addSecs(kDbBackupSeconds))},
         nullptr);
+    if (foreground) {
+        settleDbBackups(env.db, env.now);
+        return messages(
+            rc::ok,
+            {QStringLiteral("ANR2280I %1 database backup started as process %2.").arg(type).arg(num),
+             QStringLiteral("ANR4550I %1 database backup (process %2) completed.").arg(type).arg(num),
+             QStringLiteral("ANR0985I Process %1 for DATABASE BACKUP running in the FOREGROUND completed with "
+                            "completion state SUCCESS at %2.")
+                 .arg(num)
+                 .arg(env.now.toString(QStringLiteral("HH:mm:ss")))});
+    }
     return messages(
         rc::ok, {QStringLiteral("ANR2280I %1 database backup started as process %2.").arg(type).arg(num),
                  QStringLiteral("ANR0984I Process %1 for DATABASE BACKUP started in the BACKGROUND at %2.")

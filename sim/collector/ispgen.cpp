@@ -940,6 +940,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genActivity(g);
     genActlog(g);
     genServersAndScripts(g);
+    // The storage pools are rebuilt whole here; the demo states below adjust them.
+    generateStorage(*this, facts, anchor);
     if (g.error.isEmpty())
         genDbStatus(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
@@ -953,7 +955,6 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
-    generateStorage(*this, facts, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -61,7 +61,7 @@ void failedProcesses(IspDb &db, const QDateTime &anchor, QString *error)
         int startMin, endMin, number;
         const char *activity, *entity, *ok;
     } rows[] = {{70, 50, 7, "RECLAMATION", "TAPEPOOL", "NO"},
-                {100, 98, 8, "TAPE MOUNT", "DRIVE02", "NO"},
+                {100, 98, 8, "TAPE MOUNT", "DRIVE03", "NO"},
                 {150, 120, 9, "EXPIRATION", "", "YES"}};
     for (const auto &r : rows)
         db.query(sql,
@@ -102,17 +102,17 @@ void poolsAndVolumes(IspDb &db, QString *error)
              {}, nullptr, error);
 }
 
-// DRIVE02 and its path are offline (its media error is in the demo's messages); the drive
-// holding a tape is online.
+// DRIVE03 and its path are offline (its media error is in the demo's messages); the drives
+// holding tapes are online.
 void drivesAndPaths(IspDb &db, QString *error)
 {
-    db.query(QStringLiteral("UPDATE DRIVES SET ONLINE='YES' WHERE DRIVE_NAME='DRIVE01'"), {}, nullptr, error);
+    db.query(QStringLiteral("UPDATE DRIVES SET ONLINE='YES' WHERE DRIVE_NAME IN ('DRIVE01','DRIVE02')"), {},
+             nullptr, error);
     db.query(QStringLiteral("UPDATE DRIVES SET ONLINE='NO', DRIVE_STATE='UNAVAILABLE', VOLUME_NAME=NULL "
-                            "WHERE DRIVE_NAME='DRIVE02'"),
+                            "WHERE DRIVE_NAME='DRIVE03'"),
              {}, nullptr, error);
-    db.query(QStringLiteral(
-                 "UPDATE PATHS SET ONLINE=CASE DESTINATION_NAME WHEN 'DRIVE01' THEN 'YES' ELSE 'NO' END "
-                 "WHERE DESTINATION_NAME IN ('DRIVE01','DRIVE02')"),
+    db.query(QStringLiteral("UPDATE PATHS SET ONLINE=CASE DESTINATION_NAME WHEN 'DRIVE03' THEN 'NO' ELSE 'YES' END "
+                            "WHERE DESTINATION_NAME IN ('DRIVE01','DRIVE02','DRIVE03')"),
              {}, nullptr, error);
 }
 

@@ -106,53 +106,6 @@ IspResult backupStgpool(CommandEnv &env, const ParsedCommand &cmd)
          QStringLiteral("ANR1212I Backup process {N} ended for storage pool %1.").arg(primary)});
 }
 
-IspResult backupDb(CommandEnv &env, const ParsedCommand &cmd)
-{
-    const QString title = QStringLiteral("BACKUP DB");
-    if (!env.system)
-        return noAuthority(title);
-    const QString devclass = cmd.param(QStringLiteral("DEVclass")).toUpper();
-    if (devclass.isEmpty())
-        return missingParameter(title);
-    QList<QVariantList> rows;
-    env.db.query(QStringLiteral("SELECT 1 FROM DEVCLASSES WHERE DEVCLASS_NAME=?"), {devclass}, &rows);
-    if (rows.isEmpty())
-        return message(rc::notFound,
-                       QStringLiteral("ANR2007E %1: Device class %2 is not defined.").arg(title, devclass));
-    const QString type = cmd.param(QStringLiteral("Type"));
-    QString kind = QStringLiteral("Incremental");
-    if (!type.isNull()) {
-        if (abbrevMatches(QStringLiteral("Full"), type))
-            kind = QStringLiteral("Full");
-        else if (abbrevMatches(QStringLiteral("DBSnapshot"), type))
-            kind = QStringLiteral("Snapshot");
-        else if (!abbrevMatches(QStringLiteral("Incremental"), type))
-            return invalidParameter(title, type);
-    }
-    // A full backup or snapshot starts the count of incrementals again.
-    env.db.query(
-        QStringLiteral("UPDATE DB SET LAST_BACKUP_DATE=?, NUM_BACKUP_INCR=CASE WHEN ?='Incremental' THEN "
-                       "COALESCE(NUM_BACKUP_INCR,0)+1 ELSE 0 END"),
-        {ispTimestamp(env.now), kind}, nullptr);
-    const QString started = QStringLiteral("ANR2280I %1 database backup started as process {N}.").arg(kind);
-    if (!waits(cmd))
-        return background(env, QStringLiteral("Database Backup"),
-                          QStringLiteral("%1 backup: 0 pages of 0 pages backed up.").arg(kind), started);
-    const int num = nextProcess(env);
-    return messages(
-        rc::ok,
-        {QString(started).replace(QStringLiteral("{N}"), QString::number(num)),
-         QStringLiteral(
-             "ANR4626I Database backup will use 1 streams for processing with the number originally "
-             "requested 1."),
-         QStringLiteral("ANR4550I %1 database backup (process %2) completed.").arg(kind).arg(num),
-         QStringLiteral(
-             "ANR0985I Process %1 for DATABASE BACKUP running in the FOREGROUND completed with completion "
-             "state SUCCESS at %2.")
-             .arg(num)
-             .arg(clock(env))});
-}
-
 IspResult migrateStgpool(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("MIGRATE STGPOOL");
@@ -205,7 +158,6 @@ IspResult reclaimStgpool(CommandEnv &env, const ParsedCommand &cmd)
 void addMaintenanceCommands(CommandTable &t)
 {
     t.add(QStringLiteral("BAckup"), QStringLiteral("STGpool"), backupStgpool);
-    t.add(QStringLiteral("BAckup"), QStringLiteral("DB"), backupDb);
     t.add(QStringLiteral("MIGrate"), QStringLiteral("STGpool"), migrateStgpool);
     t.add(QStringLiteral("RECLaim"), QStringLiteral("STGpool"), reclaimStgpool);
 }

@@ -814,9 +814,6 @@ struct Action
 
 // clang-format off
 const Action kActions[] = {
-    {"BAckup", "STGpool", "BACKUP STGPOOL", Pos::Pool, 4, "MAXPRocess,SHREDTONOshred,Preview,Wait"},
-    {"MIGrate", "STGpool", "MIGRATE STGPOOL", Pos::Pool, 3, "LOwmig,DUration,REClaim,Wait"},
-    {"RECLaim", "STGpool", "RECLAIM STGPOOL", Pos::Pool, 3, "THreshold,DUration,Wait,OFFSITERECLAIMLimit"},
     {"RESTORE", "STGpool", "RESTORE STGPOOL", Pos::Pool, 3, "COPYstgpool,ACTIVEDATAOnly,ACTIVEDATAPool,NEWstgpool,MAXPRocess,Preview,Wait"},
     {"RESTORE", "Volume", "RESTORE VOLUME", Pos::Volume, 3, "COPYstgpool,ACTIVEDATAOnly,ACTIVEDATAPool,NEWstgpool,MAXPRocess,Preview,Wait"},
     {"COPY", "ACTIVEdata", "COPY ACTIVEDATA", Pos::Pool, 4, "MAXPRocess,Preview,SHREDTONOshred,Wait"},

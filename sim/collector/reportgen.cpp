@@ -122,20 +122,6 @@ void fillRows(Collector &col, std::vector<korv::RepRow> &rows, const korv::RepRa
 
 } // namespace
 
-CollectorReply historyKeyList(Collector &col, int slot, const proto::DecodedRequest &req)
-{
-    const QString what = req.p2.trimmed().toUpper();
-    if (what != QLatin1String("A"))
-        return what == QLatin1String("B") || what == QLatin1String("C") ? answer(colrc::ok)
-                                                                        : answer(colrc::badParameter);
-    const QString prefix = req.p3.trimmed();
-    QStringList keys;
-    for (const QString &k : historyKeys(historyEntitiesOf(col, slot)))
-        if (k.startsWith(prefix, Qt::CaseInsensitive))
-            keys.append(k);
-    return rowOf(keys.join(QStringLiteral("\r\n")));
-}
-
 CollectorReply runReportNow(Collector &col, const proto::DecodedRequest &req)
 {
     const korv::ReportDefinition def = korv::ReportDefinition::fromtext(req.p3);

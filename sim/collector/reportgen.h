@@ -1,8 +1,8 @@
 #pragma once
-// The collector's side of the history reports: the history keys under a prefix (U/I), a
-// report definition run now (P/F) into a generated report file, the list of generated reports
-// (O/P), one report's bytes (X/Z "F") and its deletion (Y/I). A definition is run with the
-// console's own report computation over the simulator's history rings.
+// The collector's side of the history reports: a report definition run now (P/F) into a
+// generated report file, the list of generated reports (O/P), one report's bytes (X/Z "F") and
+// its deletion (Y/I). A definition is run with the console's own report computation over the
+// simulator's history rings.
 
 #include "dispatcher.h"
 
@@ -10,9 +10,6 @@ namespace sim {
 
 class Collector;
 
-// U/I: p2 "A" lists the keys starting with p3 (any case) kept for the server of slot, one a
-// line; "B" and "C" (add and delete a key) are accepted and change nothing.
-CollectorReply historyKeyList(Collector &col, int slot, const proto::DecodedRequest &req);
 // P/F: runs the definition text of p3 now; one comma-separated file per server (or one for a
 // totals report) in the generated reports. Return code 3 for a definition without reports or
 // servers.

@@ -298,16 +298,13 @@ namespace {
 constexpr int kRingSize = 8768;
 constexpr int kSlots = 730;
 constexpr int kDatOffset = 8 + kSlots * 8;
-const char *const kTotalKeys[] = {"n_total", "np_total", "t_archive", "t_backup", "t_restore", "v_total"};
 const QString kAdded = QStringLiteral("dbkeys.txt");
 
-// The keys of the server: its totals and the keys added, without the keys deleted (keys match
-// without regard to case).
+// The keys of the server: those of its demo history and the keys added, without the keys
+// deleted (keys match without regard to case).
 QStringList keysOf(Collector &col, int slot)
 {
-    QStringList keys;
-    for (const char *k : kTotalKeys)
-        keys.append(QLatin1String(k));
+    QStringList keys = historyKeys(historyEntitiesOf(col, slot));
     const QString changes =
         QString::fromLatin1(col.files(Area::Server, slot).read(kAdded).value_or(QByteArray()));
     for (const QString &c : changes.split(u'\n', Qt::SkipEmptyParts)) {

@@ -142,10 +142,10 @@ TEST_F(EditForm, FillsFromTheServerAndSendsTheExactCommand)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("SRV1 : Update storage pool"));
 
     EXPECT_EQ(dlg->dbcols, QStringLiteral("description,nextstgpool,maxsize,highmig,reclaim"));
-    EXPECT_EQ(dlg->desc->text(), QStringLiteral("backuppool storage pool"));
+    EXPECT_EQ(dlg->desc->text(), QStringLiteral("Disk pool of the nightly backups"));
     EXPECT_EQ(dlg->next->currentText(), QStringLiteral("TAPEPOOL"));
     EXPECT_EQ(dlg->next->itemText(0), QStringLiteral(" "));
-    EXPECT_EQ(dlg->maxsi->text(), QStringLiteral("No Limit"));
+    EXPECT_EQ(dlg->maxsi->text(), QStringLiteral("1610612736"));
     EXPECT_EQ(dlg->highmig->text(), QStringLiteral("90"));
     EXPECT_FALSE(dlg->compr->isEnabled());
     EXPECT_FALSE(dlg->reclaim->isEnabled());
@@ -168,7 +168,7 @@ TEST_F(EditForm, FillsFromTheServerAndSendsTheExactCommand)
     EXPECT_EQ(ui->count(), 0);
     const sim::IspResult now = isp(QStringLiteral("select description,maxsize from stgpools where stgpool_name='BACKUPPOOL'"));
     ASSERT_EQ(now.rows.size(), 1);
-    EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main \"disk\" pool"), QStringLiteral("10G")}));
+    EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main \"disk\" pool"), QStringLiteral("10737418240")}));
 }
 
 TEST_F(EditForm, AnUnbalancedQuoteIsNotSent)
@@ -205,7 +205,11 @@ TEST_F(EditForm, WithoutCurrentValuesOkStaysDisabled)
 TEST_F(EditForm, AFailingCommandKeepsTheDialogOpenWithTheOutputInTheLog)
 {
     open("BACKUPPOOL");
-    isp(QStringLiteral("delete stgpool BACKUPPOOL"));
+    // A pool is deleted only when it holds no volumes.
+    for (const QStringList &v :
+         isp(QStringLiteral("select volume_name from volumes where stgpool_name='BACKUPPOOL'")).rows)
+        isp(QStringLiteral("delete volume ") + v.value(0) + QStringLiteral(" discarddata=yes"));
+    ASSERT_EQ(isp(QStringLiteral("delete stgpool BACKUPPOOL")).rc, 0);
     dlg->okbut->click();
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_NE(dlg->result(), QDialog::Accepted);
@@ -385,12 +389,15 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
         const char *dbcols;
         bool newer;   // compression and dedup enabled
         bool reclaim; // the condition holds
+        const char *desc; // the demo pool's description
         const char *command;
     };
     const Case cases[] = {
         {710, "BACKUPPOOL", "description,access,nextstgpool,maxsize,highmig,reclaim", false, false,
+         "Disk pool of the nightly backups",
          "upd stg BACKUPPOOL desc='Main pool' acc=READONLY next='TAPEPOOL' maxsi='10G' hi='90'"},
         {810, "COPYPOOL", "description,access,nextstgpool,maxsize,highmig,reclaim,compression", true, true,
+         "Off-site copies",
          "upd stg COPYPOOL desc='Main pool' acc=READONLY next='' maxsi='10G' reclaim='60' compression=YES "
          "dedup=yes"},
     };
@@ -401,8 +408,7 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("SRV1 : Update storage pool"));
         EXPECT_EQ(dlg->dbcols, QLatin1String(c.dbcols));
         EXPECT_TRUE(dlg->hd->mytxt.contains(QStringLiteral("Storage Pool Name: ") + QLatin1String(c.pool)));
-        EXPECT_EQ(dlg->edit("desc")->text(),
-                  QString::fromLatin1(c.pool).toLower() + QStringLiteral(" storage pool"));
+        EXPECT_EQ(dlg->edit("desc")->text(), QLatin1String(c.desc));
         for (const char *name : {"compression", "dedup"}) {
             EXPECT_EQ(dlg->control(name)->isEnabled(), c.newer) << name;
             EXPECT_EQ(dlg->labelof(name)->isEnabled(), c.newer) << name;

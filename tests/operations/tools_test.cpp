@@ -176,8 +176,9 @@ TEST_F(Tools, DbAnalysisListsShowsEditsAddsAndDeletesKeys)
     Tdbanal_f d;
     d.edprefix->setText(QStringLiteral("T_"));
     d.butgetkeysClick();
-    ASSERT_EQ(d.keylist->count(), 3);
-    EXPECT_EQ(d.keycountlab->text(), QStringLiteral("Number of keys : 3"));
+    // The demo server's nine totals of the "t_" kind.
+    ASSERT_EQ(d.keylist->count(), 9);
+    EXPECT_EQ(d.keycountlab->text(), QStringLiteral("Number of keys : 9"));
     EXPECT_FALSE(d.editbut->isEnabled());
     EXPECT_FALSE(d.deletebut->isEnabled());
 

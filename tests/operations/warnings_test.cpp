@@ -197,8 +197,8 @@ TEST_F(WarningsDemo, EachCheckFindsItsDemoRowsPastTheThreshold)
     // Full volumes: the one holding little data, not the one that is full indeed.
     EXPECT_EQ(column(panel(12), 2), QStringList{QStringLiteral("81.8")});
     EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE STATUS='FULL' AND PCT_RECLAIM<1")).isEmpty());
-    EXPECT_EQ(column(panel(13), 1), QStringList{QStringLiteral("DRIVE02")});
-    EXPECT_EQ(column(panel(14), 3), QStringList{QStringLiteral("DRIVE02")});
+    EXPECT_EQ(column(panel(13), 1), QStringList{QStringLiteral("DRIVE03")});
+    EXPECT_EQ(column(panel(14), 3), QStringList{QStringLiteral("DRIVE03")});
     EXPECT_EQ(column(panel(15), 0), QStringList{QStringLiteral("STA1")});
     EXPECT_EQ(column(panel(16), 0), QStringList{QStringLiteral("COPYPOOL")});
     EXPECT_EQ(column(panel(17), 0), QStringList{QStringLiteral("LIB1")});

@@ -198,7 +198,7 @@ TEST_F(OpStatusSim, EverySectionFromTheServersTables)
     EXPECT_EQ(st.diskpools[0].name, QStringLiteral("BACKUPPOOL"));
     EXPECT_EQ(st.diskpools[0].hilo, QStringLiteral("High=90 low=70"));
     EXPECT_EQ(st.diskpools[0].status, QStringLiteral("Migrating"));
-    EXPECT_EQ(st.seqpools.size(), 6u);
+    EXPECT_EQ(st.seqpools.size(), 8u);
     // The two running processes.
     ASSERT_EQ(st.processes.size(), 2u);
     EXPECT_EQ(st.processes[0].number, QStringLiteral("101"));
@@ -273,7 +273,7 @@ TEST_F(OpStatusSim, TheWindowStacksItsSectionsInColumnsAndCountsDown)
     for (Tallstatchild *s : std::as_const(w->docks))
         kinds << s->objectName();
     EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_drive_f")), 3);
-    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_seqstgpool_f")), 6);
+    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_seqstgpool_f")), 8);
     // The sections do not fit one column of the window's height: a second one opens.
     EXPECT_TRUE(std::any_of(w->docks.cbegin(), w->docks.cend(),
                             [](Tallstatchild *s) { return s->x() == kColumnWidth; }));

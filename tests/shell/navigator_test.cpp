@@ -189,11 +189,11 @@ TEST_F(Navigator, RefusalsTakeNoSlot)
         QString caption, text;
     };
     const Case cases[] = {
-        {7,
+        {31,
          {},
          -1,
          QStringLiteral("Info"),
-         QStringLiteral("\"Private volumes\" is not available in this version")},
+         QStringLiteral("\"Volumes in library\" is not available in this version")},
         // The redirection of 82 at 7.2.0 keeps 82, whose class is not built.
         {82,
          {},
@@ -253,12 +253,12 @@ TEST_F(Navigator, FastPathAndMenusFollowTheBuiltClasses)
 {
     ASSERT_NE(fastitem(*nav, QStringLiteral("Query stgpool")), nullptr);
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query stgpool"))->flags() & Qt::ItemIsEnabled);
-    EXPECT_FALSE(fastitem(*nav, QStringLiteral("Query volume"))->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(fastitem(*nav, QStringLiteral("Query libvolume"))->flags() & Qt::ItemIsEnabled);
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Halt"))->flags() & Qt::ItemIsEnabled); // command window
     // Drives and mounts may become mounts, which is built.
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query mount"))->flags() & Qt::ItemIsEnabled);
     EXPECT_TRUE(nav->menuaction(29)->isEnabled());
-    EXPECT_FALSE(nav->menuaction(7)->isEnabled());
+    EXPECT_FALSE(nav->menuaction(31)->isEnabled());
 
     nav->fastedit->setText(QStringLiteral("stgpool"));
     for (int i = 0; i < nav->fastlist->count(); ++i)

@@ -409,7 +409,7 @@ TEST_F(IspCommands, SelectsSeeKeywordsAndQueriesShowDisplayCase)
             << c.query << "\n"
             << qPrintable(lines.join(u'\n'));
     }
-    EXPECT_EQ(cell("select count(*) from volumes where status not in ('FULL','FILLING','EMPTY')"),
+    EXPECT_EQ(cell("select count(*) from volumes where status not in ('FULL','FILLING','EMPTY','PENDING','ONLINE','OFFLINE')"),
               QStringLiteral("0"));
     EXPECT_EQ(cell("select access from stgpool_dirs where directory='/tsmdir/dir01'"),
               QStringLiteral("READWRITE"));
@@ -451,7 +451,7 @@ TEST_F(IspCommands, ScriptsAndMaintenanceCommandsRun)
         {"ba stg COPYPOOL TAPEPOOL", 4,
          "ANR1705E BACKUP STGPOOL: Storage pool COPYPOOL is not a primary storage pool."},
         {"ba stg BACKUPPOOL", 3, "ANR2004E Missing argument for BACKUP STGPOOL."},
-        {"ba db devc=NODEV", 11, "ANR2007E BACKUP DB: Device class NODEV is not defined."},
+        {"ba db devc=NODEV", 11, "ANR1305E BACKUP DB: Device class NODEV is not defined."},
         {"ba db devc=DBBACK t=sideways", 3, "ANR2020E BACKUP DB: Invalid parameter - SIDEWAYS."},
         {"reclaim stg BACKUPPOOL", 4,
          "ANR2114E RECLAIM STGPOOL: Storage pool BACKUPPOOL is not a sequential-access storage pool."},
