@@ -466,8 +466,13 @@ void Tmygant_f::print()
     bool first = true;
     do {
         // Every page takes at least one row, counted from where this page's rows begin.
-        if (!first)
+        if (!first) {
+            // A new page has a canvas of its own; the old one is gone.
             newpage();
+            c = printcanvas;
+            if (!c)
+                return;
+        }
         first = false;
         const int n = std::min(korv::rowsfit(getypos(), pageheightdots(), h), rows - done);
         int y = getypos();
