@@ -167,49 +167,53 @@ std::vector<korv::ListColumn> nodecolumns()
 {
     using C = korv::ListColumn;
     const QString none;
-    return {C(QStringLiteral("Server"), 80),
-            C(QStringLiteral("Nodename"), 120, -1201),
-            C(QStringLiteral("Domain"), 100, -1101),
-            C(QStringLiteral("Comment"), 60, -15),
-            C(QStringLiteral("Comp."), 60, -101),
-            C(QStringLiteral("Last access"), 120, -8),
-            C(QStringLiteral("Option set"), 80, -1101),
-            C(QStringLiteral("Max. MP"), 60, -201, none, 0, false),
-            C(QStringLiteral("Locked"), 50),
-            C(QStringLiteral("Type"), 50),
-            C(QStringLiteral("Col. group"), 80),
-            C(QStringLiteral("IP address"), 80),
-            C(QStringLiteral("TCP name"), 80),
-            C(QStringLiteral("Contact"), 80, -201),
-            C(QStringLiteral("E-mail"), 120, -201),
-            C(QStringLiteral("Reg. by."), 80),
-            C(QStringLiteral("Reg. time"), 120, -8),
-            C(QStringLiteral("Password set (days since)"), 120, -25),
-            C(QStringLiteral("Last received"), 80, -2, none, 0, false),
-            C(QStringLiteral("Deduplication"), 80, -101),
-            C(QStringLiteral("Sess. Sec."), 80, -101),
-            C(QStringLiteral("Repl.State"), 80),
-            C(QStringLiteral("Decomm."), 50),
-            C(QStringLiteral("Decomm. date (days since)"), 140, -25),
-            C(QStringLiteral("Platform"), 80),
-            C(QStringLiteral("OS"), 140),
-            C(QStringLiteral("OS level"), 60),
-            C(QStringLiteral("Hypervisor"), 120),
-            C(QStringLiteral("Products"), 80),
-            C(QStringLiteral("Client level"), 70),
-            C(QStringLiteral("App. level"), 80),
-            C(QStringLiteral("P. Vendor"), 60),
-            C(QStringLiteral("P. Brand"), 60),
-            C(QStringLiteral("P. Model"), 60),
-            C(QStringLiteral("P. Type"), 60),
-            C(QStringLiteral("P. Count"), 60)};
+    std::vector<C> cols = {C(QStringLiteral("Server"), 80),
+                           C(QStringLiteral("Nodename"), 120, -1201),
+                           C(QStringLiteral("Domain"), 100, -1101),
+                           C(QStringLiteral("Comment"), 60, -15),
+                           C(QStringLiteral("Comp."), 60, -101),
+                           C(QStringLiteral("Last access"), 120, -8),
+                           C(QStringLiteral("Option set"), 80, -1101),
+                           C(QStringLiteral("Max. MP"), 60, -201, none, 0, false),
+                           C(QStringLiteral("Locked"), 50),
+                           C(QStringLiteral("Type"), 50),
+                           C(QStringLiteral("Col. group"), 80),
+                           C(QStringLiteral("IP address"), 80),
+                           C(QStringLiteral("TCP name"), 80),
+                           C(QStringLiteral("Contact"), 80, -201),
+                           C(QStringLiteral("E-mail"), 120, -201),
+                           C(QStringLiteral("Reg. by."), 80),
+                           C(QStringLiteral("Reg. time"), 120, -8),
+                           C(QStringLiteral("Password set (days since)"), 120, -25),
+                           C(QStringLiteral("Last received"), 80, -2, none, 0, false),
+                           C(QStringLiteral("Deduplication"), 80, -101),
+                           C(QStringLiteral("Sess. Sec."), 80, -101),
+                           C(QStringLiteral("Repl.State"), 80),
+                           C(QStringLiteral("Decomm."), 50),
+                           C(QStringLiteral("Decomm. date (days since)"), 140, -25),
+                           C(QStringLiteral("Platform"), 80),
+                           C(QStringLiteral("OS"), 140),
+                           C(QStringLiteral("OS level"), 60),
+                           C(QStringLiteral("Hypervisor"), 120),
+                           C(QStringLiteral("Products"), 80),
+                           C(QStringLiteral("Client level"), 70),
+                           C(QStringLiteral("App. level"), 80),
+                           C(QStringLiteral("P. Vendor"), 60),
+                           C(QStringLiteral("P. Brand"), 60),
+                           C(QStringLiteral("P. Model"), 60),
+                           C(QStringLiteral("P. Type"), 60),
+                           C(QStringLiteral("P. Count"), 60)};
+    // Server and node on every tab; Basic from Domain to TCP name, Additional from Contact to the
+    // decommission date, Environment from Platform on.
+    for (size_t i = 2; i < cols.size(); ++i)
+        cols[i].place = i < 13 ? 1 : i < 24 ? 2 : 3;
+    return cols;
 }
 
 korv::TabbedFrame nodetabs()
 {
-    korv::TabbedFrame t({QStringLiteral("Basic"), QStringLiteral("Additional"), QStringLiteral("Environment")}, {}, {});
-    t.places = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2,
-                2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+    korv::TabbedFrame t(
+        {QStringLiteral("Basic"), QStringLiteral("Additional"), QStringLiteral("Environment")}, {});
     const char *const kinds[][2] = {{"n_", "Logical occupancy (GB)"},
                                     {"np_", "Physical occupancy (GB)"},
                                     {"nr_", "Reporting occupancy (GB)"},

@@ -1,9 +1,9 @@
 #include "display/listwin.h"
 
-#include "wire/trace.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
+#include "wire/trace.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -25,15 +25,12 @@ std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns
     return out;
 }
 
-std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns, const std::vector<int> &places)
+std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns)
 {
     std::vector<tcoldesc> out;
     out.reserve(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const ListColumn &c = columns[i];
-        out.push_back(
-            tcoldesc{i < places.size() ? places[i] : c.place, c.caption, c.code, std::max(c.width, 1), c.astext});
-    }
+    for (const ListColumn &c : columns)
+        out.push_back(tcoldesc{c.place, c.caption, c.code, std::max(c.width, 1), c.astext});
     return out;
 }
 
@@ -182,7 +179,7 @@ plat::StringGrid &ListBlock::rows()
     if (m_tabbed) {
         const QStringList &t = m_tabs.tabs;
         m_tabbed->settabnames(!m_tabs.history.empty(), t.value(0), t.value(1), t.value(2), t.value(3));
-        const std::vector<tcoldesc> desc = tabbedcolumns(m_columns, m_tabs.places);
+        const std::vector<tcoldesc> desc = tabbedcolumns(m_columns);
         m_tabbed->init(desc.data(), int(desc.size()) - 1);
         for (const HistoryKind &k : m_tabs.history)
             m_tabbed->setparms(k.prefix, k.caption, k.divide ? QStringLiteral("Y") : QStringLiteral("N"));

@@ -15,9 +15,9 @@
 //   list->select(scope, QStringLiteral(" from stgpools"));
 //   list->show();
 
-#include "wire/fanout.h"
 #include "display/gridmodel.h"
 #include "display/headgrid2.h"
+#include "wire/fanout.h"
 
 #include <QObject>
 #include <QString>
@@ -89,26 +89,24 @@ struct ListAction
     std::function<void()> handler;
 };
 
-// The tabbed frame of a list window (Theadgrid2_f): its data tabs, the tab of each column and
-// the history kinds of its History tab (none: no History tab). The columns keep their table
-// order on every tab; a tab shows the columns of place 0 and its own.
+// The tabbed frame of a list window (Theadgrid2_f): its data tabs and the history kinds of its History tab
+// (none: no History tab). The columns keep their table order on every tab; a tab shows the columns of place 0
+// and its own.
 struct TabbedFrame
 {
     // No default: an empty brace list stays the popup table of the plain block.
-    explicit TabbedFrame(QStringList t, std::vector<int> p, std::vector<HistoryKind> h)
+    explicit TabbedFrame(QStringList t, std::vector<HistoryKind> h)
         : tabs(std::move(t))
-        , places(std::move(p))
         , history(std::move(h))
     {}
-    QStringList tabs;                 // at most four data tabs
-    std::vector<int> places;          // per column, when given, in place of the columns' own place
+    QStringList tabs;                 // at most four data tabs; the columns' place picks theirs
     int frametag = 1;                 // the frame Tag of the window's detail and cell-edit rules
     std::vector<HistoryKind> history; // key prefix, caption, values divided by 1024
 };
 
 std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns);
-// The column descriptors of a tabbed frame, placed by places where given, else by their own place.
-std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns, const std::vector<int> &places);
+// The column descriptors of a tabbed frame, each column on the tab of its place.
+std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns);
 QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns);
 
 class ListBlock : public QObject
@@ -166,7 +164,7 @@ private:
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;
     Theadgrid2_f *m_tabbed = nullptr;
-    TabbedFrame m_tabs{{}, {}, {}};
+    TabbedFrame m_tabs{{}, {}};
     std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
     QString m_text;
     QStringList m_failures;

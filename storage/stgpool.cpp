@@ -225,12 +225,12 @@ Tstgpool_f::Tstgpool_f(QWidget *owner, bool crosscap, int winnum)
         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })};
     // clang-format on
-    // The columns carry their own tab places.
-    korv::TabbedFrame tabs({QStringLiteral("Status"), QStringLiteral("Setup")}, {},
-                           {{QStringLiteral("s_"), QStringLiteral("Data stored (GB)"), false},
-                            {QStringLiteral("su_"), QStringLiteral("Pct. Utilized"), false},
-                            {QStringLiteral("v_"), QStringLiteral("Volumes used"), false},
-                            {QStringLiteral("sd_"), QStringLiteral("Space saved by deduplication (GB)"), false}});
+    korv::TabbedFrame tabs(
+        {QStringLiteral("Status"), QStringLiteral("Setup")},
+        {{QStringLiteral("s_"), QStringLiteral("Data stored (GB)"), false},
+         {QStringLiteral("su_"), QStringLiteral("Pct. Utilized"), false},
+         {QStringLiteral("v_"), QStringLiteral("Volumes used"), false},
+         {QStringLiteral("sd_"), QStringLiteral("Space saved by deduplication (GB)"), false}});
     list = new korv::ListBlock(this, std::move(columns), std::move(tabs), popup);
     hg = list->tabbed();
     tb = new Ttopbar_f(this);

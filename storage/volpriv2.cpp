@@ -200,7 +200,7 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })};
     // clang-format on
     popup.insert(popup.end(), rest.begin(), rest.end());
-    korv::TabbedFrame tabs({QStringLiteral("Data 1"), QStringLiteral("Data 2")}, {}, {});
+    korv::TabbedFrame tabs({QStringLiteral("Data 1"), QStringLiteral("Data 2")}, {});
     tabs.frametag = 0;
     list = new korv::ListBlock(this, std::move(columns), std::move(tabs), popup);
     hg = list->tabbed();
