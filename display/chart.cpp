@@ -43,10 +43,7 @@ double devicescale(QPainter &painter)
 
 QFont labelfont(QPainter &painter)
 {
-    QFont f = painter.font();
-    f.setPointSizeF(8);
-    f.setBold(false);
-    return f;
+    return chartlabelfont(painter);
 }
 
 QFont titlefont(QPainter &painter)
@@ -213,7 +210,9 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     const double ywidth =
         std::max(lm.horizontalAdvance(valuetext(hi, 1)), lm.horizontalAdvance(valuetext(lo, 1)));
     double xband = lm.height();
-    if (model.verticallabels) {
+    if (model.xrows > 0) {
+        xband = model.xrows * lm.height();
+    } else if (model.verticallabels) {
         double longest = 0;
         if (const ChartSeries *ls = labelseries(model)) {
             // Labels of one series share their length; a few samples are enough.
@@ -227,12 +226,13 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     l.plot =
         QRectF(rest.left() + ywidth + kTickLength * scale + 2 * scale, rest.top() + lm.height() / 2, 0, 0);
     l.plot.setRight(rest.right() - lm.averageCharWidth());
-    l.plot.setBottom(rest.bottom() - xband - kTickLength * scale - 2 * scale);
+    l.plot.setBottom(rest.bottom() - xband - (model.xrows > 0 ? 0 : kTickLength * scale + 2 * scale));
     if (l.plot.height() < 1)
         l.plot.setHeight(1);
     if (l.plot.width() < 1)
         l.plot.setWidth(1);
-    f.ystep = nicestep(hi - lo, std::max(1.0, l.plot.height() / (lm.height() * 2)));
+    f.ystep =
+        model.ystep > 0 ? model.ystep : nicestep(hi - lo, std::max(1.0, l.plot.height() / (lm.height() * 2)));
     return f;
 }
 
@@ -282,6 +282,54 @@ void drawpie(QPainter &painter, const ChartSeries &s, const QRectF &rect)
     }
 }
 
+// An owner's X axis: the bands over the axis rows, then the marks' dotted lines and labels.
+void drawxscale(QPainter &painter, const ChartModel &model, const Frame &f)
+{
+    const ChartLayout &l = f.layout;
+    const QFontMetricsF fm(painter.font(), painter.device());
+    const double rowh = fm.height();
+    const QRectF rows(l.plot.left(), l.plot.bottom() + 1, l.plot.width() + 1, model.xrows * rowh);
+    painter.save();
+    painter.setClipRect(rows);
+    for (const ChartXBand &b : model.xbands) {
+        const double x0 = std::max(l.xpos(b.from), rows.left());
+        const double x1 = std::min(l.xpos(b.to), rows.right());
+        if (x1 <= x0)
+            continue;
+        painter.fillRect(QRectF(x0, rows.top(), x1 - x0, rows.height()), tcolor(b.colour));
+    }
+    painter.setPen(Qt::black);
+    for (const ChartXBand &b : model.xbands) {
+        if (b.label.isEmpty() || b.row < 0 || b.row >= model.xrows)
+            continue;
+        const double mid = l.xpos((b.from + b.to) / 2);
+        const double w = fm.horizontalAdvance(b.label);
+        painter.drawText(QPointF(mid - w / 2, rows.top() + b.row * rowh + fm.ascent()), b.label);
+    }
+    for (const ChartXMark &m : model.xmarks) {
+        const double x = l.xpos(m.x);
+        if (m.label.isEmpty() || x < l.plot.left() - 0.5 || x > l.plot.right() + 0.5)
+            continue;
+        const double w = fm.horizontalAdvance(m.label);
+        if (model.verticallabels) {
+            painter.save();
+            painter.translate(x + fm.ascent() / 2 - 1, rows.top());
+            painter.rotate(270);
+            painter.drawText(QPointF(-w, 0), m.label);
+            painter.restore();
+        } else {
+            painter.drawText(QPointF(x - w / 2, rows.top() + fm.ascent()), m.label);
+        }
+    }
+    painter.restore();
+    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    for (const ChartXMark &m : model.xmarks) {
+        const double x = l.xpos(m.x);
+        if (x >= l.plot.left() - 0.5 && x <= l.plot.right() + 0.5)
+            painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
+    }
+}
+
 void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double scale)
 {
     const ChartLayout &l = f.layout;
@@ -289,7 +337,7 @@ void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double
     const QFontMetricsF fm(painter.font(), painter.device());
 
     // Value grid, ticks and labels.
-    const QPen gridpen(tcolor(0xE0E0E0), 0);
+    const QPen gridpen = model.dottedgrid ? QPen(Qt::black, 0, Qt::DotLine) : QPen(tcolor(0xE0E0E0), 0);
     const QPen axispen(Qt::black, 0);
     const double first = std::ceil(l.ymin / f.ystep) * f.ystep;
     for (double v = first; v <= l.ymax + f.ystep * 1e-9; v += f.ystep) {
@@ -307,6 +355,10 @@ void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double
     painter.drawLine(l.plot.bottomLeft(), l.plot.topLeft());
     painter.drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
 
+    if (model.xrows > 0) {
+        drawxscale(painter, model, f);
+        return;
+    }
     // X labels: one per point of the labelling series, left out where they would overlap.
     const ChartSeries *ls = labelseries(model);
     if (!ls)
@@ -466,6 +518,14 @@ void chartxrange(const ChartModel &model, double &lo, double &hi)
         lo = 0;
         hi = 1;
     }
+}
+
+QFont chartlabelfont(QPainter &painter)
+{
+    QFont f = painter.font();
+    f.setPointSizeF(8);
+    f.setBold(false);
+    return f;
 }
 
 ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter)

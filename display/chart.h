@@ -11,6 +11,7 @@
 #include "display/tcolor.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -57,6 +58,24 @@ struct ChartSeries
     std::vector<ChartPoint> points;
 };
 
+// A stretch of an X axis laid out by the chart's owner (a month or a day of a time axis): its
+// colour fills the axis rows below the plot, its label is centred in one of those rows.
+struct ChartXBand
+{
+    double from = 0, to = 0;
+    uint32_t colour = 0xD0D0D0;
+    QString label;
+    int row = 0; // a row at or beyond the axis rows shows no label
+};
+
+// A place on such an axis: a dotted line up through the plot and a label in the first axis
+// row, centred on the line (turned to read upwards with verticallabels).
+struct ChartXMark
+{
+    double x = 0;
+    QString label;
+};
+
 enum class ChartXAxis {
     Number, // x values as numbers
     Date    // x values are TDateTime days, labelled "d mmm" where a point has no label
@@ -81,6 +100,15 @@ struct ChartModel
     // X labels turned by 270 degrees (read upwards).
     bool verticallabels = true;
     uint32_t background = 0xFFFFFF;
+    // An X axis laid out by the owner: with xrows above 0 the axis is xrows text lines high
+    // and shows xbands and xmarks in place of the point labels.
+    int xrows = 0;
+    std::vector<ChartXBand> xbands;
+    std::vector<ChartXMark> xmarks;
+    // The step of the value grid; NaN for a step that suits the plot height. A dotted grid is
+    // drawn in black, the plain one in light grey.
+    double ystep = kChartAuto;
+    bool dottedgrid = false;
 };
 
 // Where a painted chart put its plot, so that callers (panning, tests) can map values to
@@ -103,6 +131,9 @@ struct ChartLayout
 ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter);
 // Draws model into area; returns the layout it used.
 ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &model);
+
+// The font of the axis texts on painter's device.
+QFont chartlabelfont(QPainter &painter);
 
 // The range of the x values of the visible series; {0, 1} without points.
 void chartxrange(const ChartModel &model, double &lo, double &hi);

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -62,6 +61,85 @@ uint32_t linefillcolour(int n)
 bool linehourmode(double daywidth, double labelwidth)
 {
     return labelwidth < daywidth;
+}
+
+namespace {
+
+constexpr const char *kDayNames[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+constexpr const char *kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr uint32_t kBandColours[] = {0xD0D0D0, 0xE0E0E0};
+
+QDate dateof(double t)
+{
+    return QDate(1899, 12, 30).addDays(qint64(std::floor(t)));
+}
+
+double dayof(const QDate &d)
+{
+    return double(QDate(1899, 12, 30).daysTo(d));
+}
+
+// The smallest count of units (each unitwidth pixels) that is at least minwidth pixels wide.
+int unitsper(double unitwidth, double minwidth)
+{
+    if (!(unitwidth > 0))
+        return 1;
+    return std::max(1, int(std::ceil(minwidth / unitwidth - 1e-9)));
+}
+
+} // namespace
+
+void linetimeaxis(ChartModel &model, double start, double stop, double linelength, double w, bool fullmode,
+                  bool hourmode)
+{
+    model.xrows = fullmode ? 2 : 1;
+    model.xbands.clear();
+    model.xmarks.clear();
+    model.verticallabels = false;
+    if (!(stop > start) || !(linelength > 0))
+        return;
+    const double perday = linelength / (stop - start);
+    int band = 0;
+    if (hourmode) {
+        for (QDate d = dateof(start); dayof(d) < stop; d = d.addDays(1), ++band) {
+            const double from = dayof(d);
+            const QString name = QString::fromLatin1(kDayNames[d.dayOfWeek() - 1]) +
+                                 formatdatetime(u" dd mmm", from, consolelocale());
+            model.xbands.push_back(
+                {std::max(from, start), std::min(from + 1, stop), kBandColours[band % 2], name, 1});
+        }
+        const int hours = unitsper(perday / 24, w);
+        for (auto h = qint64(std::ceil(start * 24 - 1e-9)); double(h) / 24 < stop; h += hours) {
+            const qint64 hourofday = ((h % 24) + 24) % 24;
+            model.xmarks.push_back(
+                {double(h) / 24, QStringLiteral("%1").arg(hourofday, 2, 10, QLatin1Char('0'))});
+        }
+        return;
+    }
+    for (QDate m = dateof(start).addDays(1 - dateof(start).day()); dayof(m) < stop;
+         m = m.addMonths(1), ++band) {
+        const QString name = QString::fromLatin1(kMonthNames[m.month() - 1]);
+        model.xbands.push_back({std::max(dayof(m), start), std::min(dayof(m.addMonths(1)), stop),
+                                kBandColours[band % 2], fullmode ? name : name.left(1), fullmode ? 1 : 0});
+    }
+    const int days = std::max(1, int(std::trunc(std::trunc(stop - start) / (linelength / w))));
+    for (double t = std::floor(start) + 0.5; t < stop; t += days)
+        model.xmarks.push_back({t, fullmode ? formatdatetime(u"dd", t, consolelocale()) : QString()});
+}
+
+void lineprintaxis(ChartModel &model, double start, double stop, double linelength, double textheight,
+                   bool hourmode)
+{
+    model.xrows = hourmode ? 1 : 4;
+    model.verticallabels = !hourmode;
+    model.xbands.clear();
+    model.xmarks.clear();
+    if (!(stop > start) || !(linelength > 0))
+        return;
+    const int days = unitsper(linelength / (stop - start), 2 * textheight);
+    for (double t = start; t < stop; t += days)
+        model.xmarks.push_back({t, formatdatetime(u"dd mmm", t, consolelocale())});
 }
 
 void LineData::init(const QDateTime &now, bool pfillmode)
@@ -194,21 +272,94 @@ ChartModel linechartmodel(const LineData &data, const std::vector<bool> &checked
 }
 
 LineChartView::LineChartView(QWidget *parent)
-    : QWidget(parent)
+    : QAbstractScrollArea(parent)
 {
-    setObjectName(QStringLiteral("pbmain"));
+    setObjectName(QStringLiteral("sbmain"));
+    viewport()->setObjectName(QStringLiteral("pbmain"));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalScrollBar()->setSingleStep(kScrollStep);
 }
 
 void LineChartView::setmodel(ChartModel model, bool nodata)
 {
     m_model = std::move(model);
     m_nodata = nodata;
-    update();
+    updatescrollbar();
+    viewport()->update();
+}
+
+void LineChartView::setlinelength(int linelength, bool fullmode)
+{
+    m_linelength = linelength;
+    m_fullmode = fullmode;
+    updatescrollbar();
+    viewport()->update();
+}
+
+ChartLayout LineChartView::viewlayout(const ChartModel &model) const
+{
+    // Only the fonts matter: a small image has the screen's resolution.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter p(&probe);
+    p.setFont(viewport()->font());
+    return chartlayout(model, QRectF(viewport()->rect()), p);
+}
+
+void LineChartView::updatescrollbar()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    if (m_nodata || m_linelength <= 0) {
+        bar->setRange(0, 0);
+        return;
+    }
+    const int plot = std::max(1, int(viewlayout(m_model).plot.width()));
+    bar->setPageStep(plot);
+    bar->setRange(0, std::max(0, m_linelength + (m_fullmode ? kFullModeTail : 0) - plot));
+}
+
+void LineChartView::window(double plotwidth, double &from, double &to) const
+{
+    const double span = m_model.xto - m_model.xfrom;
+    if (m_linelength <= 0 || !(span > 0)) {
+        from = m_model.xfrom;
+        to = m_model.xto;
+        return;
+    }
+    // Whole pixels, as the time axis and the scroll range count them.
+    from = m_model.xfrom + horizontalScrollBar()->value() * span / m_linelength;
+    to = from + std::max(1.0, std::floor(plotwidth)) * span / m_linelength;
+}
+
+double LineChartView::shownfrom() const
+{
+    double from = 0, to = 0;
+    window(viewlayout(m_model).plot.width(), from, to);
+    return from;
+}
+
+double LineChartView::shownto() const
+{
+    double from = 0, to = 0;
+    window(viewlayout(m_model).plot.width(), from, to);
+    return to;
 }
 
 void LineChartView::paintto(QPainter &painter, const QRectF &area) const
 {
-    paintmodel(painter, area, m_model, m_nodata);
+    if (m_nodata) {
+        paintmodel(painter, area, m_model, true);
+        return;
+    }
+    ChartModel shown = m_model;
+    window(chartlayout(m_model, area, painter).plot.width(), shown.xfrom, shown.xto);
+    const ChartLayout l = paintchart(painter, area, shown);
+    // The frame closes over the plot; the small chart also at its right edge.
+    painter.save();
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawLine(l.plot.topLeft(), l.plot.topRight());
+    if (!m_fullmode)
+        painter.drawLine(l.plot.topRight(), l.plot.bottomRight());
+    painter.restore();
 }
 
 void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata)
@@ -228,13 +379,24 @@ void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const Char
 
 QSizeF LineChartView::naturalsize() const
 {
-    return size();
+    return viewport()->size();
 }
 
 void LineChartView::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    paintto(p, rect());
+    QPainter p(viewport());
+    paintto(p, QRectF(viewport()->rect()));
+}
+
+void LineChartView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updatescrollbar();
+}
+
+void LineChartView::scrollContentsBy(int, int)
+{
+    viewport()->update();
 }
 
 } // namespace korv
@@ -261,12 +423,8 @@ Tmyline_f::Tmyline_f(QWidget *owner)
     lay->addWidget(panelleft);
 
     auto *main = new QVBoxLayout;
-    sbmain = new QScrollArea(this);
-    sbmain->setObjectName(QStringLiteral("sbmain"));
-    sbmain->setWidgetResizable(false);
-    sbmain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pbmain = new korv::LineChartView;
-    sbmain->setWidget(pbmain);
+    sbmain = new korv::LineChartView(this);
+    pbmain = sbmain->viewport();
     main->addWidget(sbmain, 1);
     panelslider = new QFrame(this);
     panelslider->setObjectName(QStringLiteral("panelslider"));
@@ -346,13 +504,10 @@ void Tmyline_f::shownow()
     m_inshow = true;
     panelslider->setVisible(fullmode);
     panelleft->setVisible(data.lines().size() > 1);
-    const QFontMetrics fm(font());
-    const int theight = fm.height();
     if (data.lines().empty()) {
-        pbmain->resize(sbmain->viewport()->size());
         korv::ChartModel empty;
         empty.title = title;
-        pbmain->setmodel(std::move(empty), true);
+        sbmain->setmodel(std::move(empty), true);
         m_inshow = false;
         return;
     }
@@ -360,27 +515,42 @@ void Tmyline_f::shownow()
     if (legendlist->count() != int(data.lines().size()))
         filllegend();
 
-    const int viewwidth = std::max(1, sbmain->viewport()->width());
+    // The axis texts are measured in the renderer's font.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter pp(&probe);
+    pp.setFont(pbmain->font());
+    const QFontMetricsF fm(korv::chartlabelfont(pp), &probe);
+    pp.end();
+    const int theight = int(std::ceil(fm.height()));
+
+    // The plot's height sets the scale, the scale's labels the plot's width.
+    korv::ChartModel model = korv::linechartmodel(data, checked(), korv::linescale(data.maxy, 0, theight),
+                                                  title, legendlist->currentRow());
+    model.ylabel = ylabel;
+    model.xrows = fullmode ? 2 : 1;
+    model.dottedgrid = true;
+    scaleinfo = korv::linescale(data.maxy, int(sbmain->viewlayout(model).plot.height()), theight);
+    model.ymax = scaleinfo.top;
+    model.ystep = scaleinfo.step;
+    const int plotwidth = std::max(1, int(sbmain->viewlayout(model).plot.width()));
     {
         const QSignalBlocker block(scale);
-        scale->setMinimum(std::min(viewwidth, korv::kLineSliderMax));
+        scale->setMinimum(std::min(plotwidth, korv::kLineSliderMax));
         if (!fullmode)
             scale->setValue(scale->minimum());
     }
-    const int linelength = fullmode ? std::max(scale->value(), viewwidth) : viewwidth;
-    const double days = std::max(1.0 / 24, data.stop - data.start);
-    hourmode = korv::linehourmode(linelength / days, fm.horizontalAdvance(QStringLiteral("mon 20 sep   ")));
-    const int botline = sbmain->viewport()->height() - (fullmode ? 2 : 1) * theight;
-    scaleinfo = korv::linescale(data.maxy, botline, theight);
-    pbmain->resize(linelength, sbmain->viewport()->height());
-    korv::ChartModel model =
-        korv::linechartmodel(data, checked(), scaleinfo, title, legendlist->currentRow());
-    model.ylabel = ylabel;
+    const int linelength = fullmode ? std::max(scale->value(), plotwidth) : plotwidth;
+    const double days = data.stop - data.start;
+    hourmode =
+        korv::linehourmode(linelength / days, fm.horizontalAdvance(QString::fromUtf16(korv::kLineDayLabel)));
+    korv::linetimeaxis(model, data.start, data.stop, linelength,
+                       2 * fm.horizontalAdvance(QStringLiteral("24")), fullmode, hourmode);
     // Thin lines in the small chart, the selected legend line wider in full mode.
     if (!fullmode)
         for (korv::ChartSeries &s : model.series)
             s.penwidth = 1;
-    pbmain->setmodel(std::move(model), data.nodata());
+    sbmain->setlinelength(linelength, fullmode);
+    sbmain->setmodel(std::move(model), data.nodata());
     m_inshow = false;
 }
 
@@ -434,11 +604,20 @@ void Tmyline_f::print(int site)
 
 void Tmyline_f::paintto(QPainter &painter, const QRectF &area) const
 {
-    korv::ChartModel model = pbmain->model();
+    // The whole period with the keys above it and the printout's time grid.
+    korv::ChartModel model = sbmain->model();
     model.legend = data.lines().size() > 1;
     for (korv::ChartSeries &s : model.series)
         s.penwidth = 1;
-    korv::LineChartView::paintmodel(painter, area, model, pbmain->nodata());
+    if (!sbmain->nodata()) {
+        model.xrows = hourmode ? 1 : 4;
+        painter.save();
+        const QFontMetricsF fm(korv::chartlabelfont(painter), painter.device());
+        const double plot = korv::chartlayout(model, area, painter).plot.width();
+        painter.restore();
+        korv::lineprintaxis(model, data.start, data.stop, plot, fm.height(), hourmode);
+    }
+    korv::LineChartView::paintmodel(painter, area, model, sbmain->nodata());
 }
 
 QSizeF Tmyline_f::naturalsize() const
@@ -455,14 +634,13 @@ bool Tmyline_f::savetofile(int filetype, const QString &myfilename, QString *err
     case 1: {
         // Legend and the visible part of the chart, as the window shows them.
         const int legendw = panelleft->isVisible() ? panelleft->width() : 0;
-        const QSize view = sbmain->viewport()->size();
+        const QSize view = pbmain->size();
         QImage img(legendw + view.width(), view.height(), QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
         if (legendw > 0)
             panelleft->render(&p);
-        const int scrolled = sbmain->horizontalScrollBar()->value();
-        pbmain->render(&p, QPoint(legendw, 0), QRegion(scrolled, 0, view.width(), view.height()));
+        sbmain->paintto(p, QRectF(legendw, 0, view.width(), view.height()));
         p.end();
         ok = korv::writepicture(img, korv::PictureFormat::Bmp, myfilename, &err);
         break;

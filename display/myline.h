@@ -9,6 +9,7 @@
 #include "display/chart.h"
 #include "display/paintable.h"
 
+#include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QFrame>
 #include <QString>
@@ -19,7 +20,6 @@
 
 class QListWidget;
 class QPushButton;
-class QScrollArea;
 class QSlider;
 
 namespace korv {
@@ -51,6 +51,21 @@ inline constexpr uint32_t kLineAboveLast = 0xE0E0E0;
 
 // Days and hours on the time axis when a day is wider than a "mon 20 sep" label.
 bool linehourmode(double daywidth, double labelwidth);
+// The text whose width decides between days and hours.
+inline constexpr const char16_t *kLineDayLabel = u"mon 20 sep   ";
+
+// The time axis of the chart on screen, for the period start..stop drawn linelength pixels
+// long; w is twice the width of "24" in the axis font. Day mode: month bands (the month's
+// name in full mode, its first letter otherwise) and a dotted line every few days at noon,
+// numbered in full mode. Hour mode: day bands named like "mon 04 Mar" and a dotted line every
+// few hours, numbered "hh". The bands alternate between two greys.
+void linetimeaxis(ChartModel &model, double start, double stop, double linelength, double w, bool fullmode,
+                  bool hourmode);
+// The time grid of the printout: from start a dotted line every few days (at least two text
+// heights apart) dated "dd mmm", turned to read upwards on four text lines; in hour mode the
+// days are wide enough for the dates to lie flat on one line.
+void lineprintaxis(ChartModel &model, double start, double stop, double linelength, double textheight,
+                   bool hourmode);
 
 struct LinePoint
 {
@@ -100,16 +115,32 @@ std::vector<QStringList> linetext(const LineData &data, const std::vector<bool> 
 ChartModel linechartmodel(const LineData &data, const std::vector<bool> &checked, const LineScale &scale,
                           const QString &title, int selected);
 
-// The chart area of the frame: the shared renderer, or "No data available".
-class LineChartView : public QWidget, public Paintable
+// The chart area of the frame: the value scale stays at the left while the horizontal scroll
+// bar pans the shown part of a time axis that may be longer than the plot (full mode).
+class LineChartView : public QAbstractScrollArea, public Paintable
 {
     Q_OBJECT
 
 public:
+    // The scroll bar's line step in pixels of the time axis; a page is the plot's width.
+    static constexpr int kScrollStep = 20;
+    // Room kept after the end of the time axis in full mode.
+    static constexpr int kFullModeTail = 10;
+
     explicit LineChartView(QWidget *parent = nullptr);
+    // model covers the whole period (xfrom..xto).
     void setmodel(ChartModel model, bool nodata);
     const ChartModel &model() const { return m_model; }
     bool nodata() const { return m_nodata; }
+    // The time axis is linelength pixels long: the scroll range is what the plot cannot show,
+    // plus the tail in full mode.
+    void setlinelength(int linelength, bool fullmode);
+    int linelength() const { return m_linelength; }
+    // The layout of model in the visible area.
+    ChartLayout viewlayout(const ChartModel &model) const;
+    // The period shown at the current scroll position.
+    double shownfrom() const;
+    double shownto() const;
 
     void paintto(QPainter &painter, const QRectF &area) const override;
     QSizeF naturalsize() const override;
@@ -118,10 +149,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void updatescrollbar();
+    // The shown window of an area whose plot is plotwidth pixels wide.
+    void window(double plotwidth, double &from, double &to) const;
+
     ChartModel m_model;
     bool m_nodata = true;
+    int m_linelength = 0;
+    bool m_fullmode = false;
 };
 
 } // namespace korv
@@ -166,8 +205,8 @@ public:
     QListWidget *legendlist = nullptr;
     QPushButton *selectallbut = nullptr;
     QPushButton *deselectallbut = nullptr;
-    QScrollArea *sbmain = nullptr;
-    korv::LineChartView *pbmain = nullptr;
+    korv::LineChartView *sbmain = nullptr;
+    QWidget *pbmain = nullptr; // the chart's viewport inside sbmain
     QFrame *panelslider = nullptr;
     QSlider *scale = nullptr;
 

@@ -138,7 +138,7 @@ TEST_F(LineFrame, SavesTheCheckedLinesAndKeepsSelectionsOfAnyCount)
             f.add(QStringLiteral("line%1").arg(i, 3, 10, QLatin1Char('0')), kDay0 + k * kH, i + k);
     f.shownow();
     ASSERT_EQ(f.legendlist->count(), 120);
-    EXPECT_FALSE(f.pbmain->nodata());
+    EXPECT_FALSE(f.sbmain->nodata());
 
     // More lines than any fixed array: every check is saved and restored.
     f.deselectallbutClick();
@@ -149,7 +149,7 @@ TEST_F(LineFrame, SavesTheCheckedLinesAndKeepsSelectionsOfAnyCount)
     f.reloadselection();
     EXPECT_EQ(f.checked()[110], true);
     EXPECT_EQ(f.checked()[109], false);
-    EXPECT_EQ(f.pbmain->model().series.size(), 2u);
+    EXPECT_EQ(f.sbmain->model().series.size(), 2u);
 
     const QString text = dir.filePath(QStringLiteral("l.txt"));
     ASSERT_TRUE(f.savetofile(2, text));
@@ -173,15 +173,15 @@ TEST_F(LineFrame, AFrameWithoutLinesShowsNoData)
     Tmyline_f f;
     f.resize(400, 200);
     f.shownow();
-    EXPECT_TRUE(f.pbmain->nodata());
+    EXPECT_TRUE(f.sbmain->nodata());
     f.add(QStringLiteral("one"), kDay0, 4);
     f.shownow();
-    EXPECT_TRUE(f.pbmain->nodata());
+    EXPECT_TRUE(f.sbmain->nodata());
     f.add(QStringLiteral("one"), kDay0 + kH, 4);
     f.shownow();
-    EXPECT_FALSE(f.pbmain->nodata());
+    EXPECT_FALSE(f.sbmain->nodata());
     f.clear();
-    EXPECT_TRUE(f.pbmain->nodata());
+    EXPECT_TRUE(f.sbmain->nodata());
 }
 
 // --- Gantt chart ----------------------------------------------------------------------------
