@@ -231,8 +231,10 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
         l.plot.setHeight(1);
     if (l.plot.width() < 1)
         l.plot.setWidth(1);
-    f.ystep =
-        model.ystep > 0 ? model.ystep : nicestep(hi - lo, std::max(1.0, l.plot.height() / (lm.height() * 2)));
+    // An owner's step, unless it would draw more lines than pixels.
+    f.ystep = model.ystep > 0 && (hi - lo) / model.ystep <= l.plot.height()
+                  ? model.ystep
+                  : nicestep(hi - lo, std::max(1.0, l.plot.height() / (lm.height() * 2)));
     return f;
 }
 
