@@ -149,11 +149,11 @@ int main(int argc, char **argv)
         *out = v;
         return true;
     };
-    qint64 port = 0, seed = 0, scale = 0, client = 0, vers = 0, watch = 0, slot = 0;
+    qint64 port = 0, seed = 0, scale = 0, client = 0, vers = 0, watch = 0, ownslot = 0;
     if (!number(portOpt, 1, 65535, &port) || !number(seedOpt, 0, INT64_MAX, &seed)
         || !number(scaleOpt, 1, 100000, &scale) || !number(clientOpt, 1, 32767, &client)
         || !number(versOpt, 0, INT32_MAX, &vers) || !number(watchOpt, 0, 86400, &watch)
-        || !number(slotOpt, 0, tcolarr::userCount - 1, &slot))
+        || !number(slotOpt, 0, tcolarr::userCount - 1, &ownslot))
         return 2;
 
     QString hostText = parser.value(hostOpt);
@@ -206,7 +206,7 @@ int main(int argc, char **argv)
         // A second simulator adds itself to the table the first one wrote.
         if (QFileInfo::exists(parser.value(tableOpt)))
             loadcolarr(table, parser.value(tableOpt), QString());
-        colrec &own = table[int(slot)];
+        colrec &own = table[int(ownslot)];
         own.setInuse(true);
         own.setOnline(true);
         own.setPort(int32_t(service.port()));
