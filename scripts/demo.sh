@@ -45,35 +45,82 @@ export XDG_CACHE_HOME="$HOME/.cache"
 export KORVANE_DATA_DIR="$XDG_DATA_HOME/Velmora/KORV_viewer/"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$KORVANE_DATA_DIR"
 
-# A free loopback port for the simulated collector.
+# A free loopback port for a simulated collector, above the port given.
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-port=""
-for p in $(seq 19550 19599); do
-  if ! listening "$p"; then port=$p; break; fi
-done
-if [ -z "$port" ]; then
-  echo "demo: no free port between 19550 and 19599 on 127.0.0.1" >&2
-  exit 1
-fi
+freeport() {
+  local p
+  for p in $(seq "$1" 19599); do
+    if ! listening "$p"; then echo "$p"; return 0; fi
+  done
+  echo "demo: no free port between $1 and 19599 on 127.0.0.1" >&2
+  return 1
+}
 
 collector_name="Demo collector"
+older_name="Older demo collector"
 
-# The simulator writes the console's collector table with this collector as its first entry.
+# Two simulated collectors with the same demo servers: the current one, which answers the
+# gadgets of all its servers with one request, and an older one (version 6211), which is asked
+# once per gadget. Each writes itself into the console's collector table.
+sim_pids=()
+trap 'for p in "${sim_pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done' EXIT
 rm -f "$KORVANE_DATA_DIR/colarr.dat"
-"$sim" --host 127.0.0.1 --port "$port" --state-dir "$profile/collector" --demo --quiet \
-  --console-table "$KORVANE_DATA_DIR/colarr.dat" --console-name "$collector_name" &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  listening "$port" && [ -f "$KORVANE_DATA_DIR/colarr.dat" ] && break
-  if ! kill -0 "$sim_pid" 2>/dev/null; then
-    echo "demo: the simulated collector did not start" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+startsim() { # slot port name state version
+  local log="$profile/collector-$1.log"
+  "$sim" --host 127.0.0.1 --port "$2" --state-dir "$4" --demo --quiet --version-number "$5" \
+    --console-table "$KORVANE_DATA_DIR/colarr.dat" --console-name "$3" --console-slot "$1" >"$log" 2>&1 &
+  local pid=$!
+  sim_pids+=("$pid")
+  # The simulator says it listens once its entry of the table is written.
+  for _ in $(seq 1 100); do
+    grep -q "listening on" "$log" && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "demo: the simulated collector \"$3\" did not start:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  echo "demo: the simulated collector \"$3\" did not start in time" >&2
+  exit 1
+}
+port=$(freeport 19550)
+startsim 0 "$port" "$collector_name" "$profile/collector" 6212
+older_port=$(freeport $((port + 1)))
+startsim 1 "$older_port" "$older_name" "$profile/collector-older" 6211
 
-echo "demo: simulated collector on 127.0.0.1 port $port; profile in $profile"
+# A first run shows four gadgets: the processes and the schedule statistics of the current
+# server, and the processes and mounts of PROD01 on the older collector. The gadget table is
+# 61 records of 156 bytes: 31 little-endian Int32 (server slot, collector, type), then 32
+# Booleans (0 in use; 16..30 set as the console writes them).
+gadgets="$KORVANE_DATA_DIR/gadgetarr.dat"
+zeros=""
+for ((i = 3; i <= 30; i++)); do zeros+='\x00\x00\x00\x00'; done
+flags=""
+for ((i = 1; i <= 15; i++)); do flags+='\x00'; done
+for ((i = 16; i <= 30; i++)); do flags+='\x01'; done
+flags+='\x00'
+gadget() { # server collector type inuse
+  local rec="" v n
+  for n in "$1" "$2" "$3"; do
+    v=$((n & 0xFFFFFFFF))
+    printf -v rec '%s\\x%02x\\x%02x\\x%02x\\x%02x' "$rec" $((v & 255)) $(((v >> 8) & 255)) \
+      $(((v >> 16) & 255)) $(((v >> 24) & 255))
+  done
+  printf "$rec$zeros\\x0$4$flags"
+}
+if [ ! -f "$gadgets" ]; then
+  {
+    gadget -1 -1 2 1
+    gadget -1 -1 0 1
+    gadget 0 1 2 1
+    gadget 0 1 3 1
+    for ((i = 5; i <= 61; i++)); do gadget 0 0 0 0; done
+  } > "$gadgets"
+fi
+
+echo "demo: simulated collectors on 127.0.0.1: \"$collector_name\" (version 6212) port $port," \
+  "\"$older_name\" (version 6211) port $older_port; profile in $profile"
 echo "demo: logging on as administrator admin (password admin) to server PROD01"
 # Command line: collector display name, administrator, password, server.
 "$console" "$collector_name" admin admin PROD01

@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "core/winservices.h"
 #include "platform/savefile.h"
+#include "platform/softassert.h"
 #include "platform/uiport.h"
 #include "shell/gadgets.h"
 #include "wire/globmod.h"
@@ -20,8 +21,6 @@
 
 using korv::gadint;
 using korv::setgadint;
-using korv::defaultgadgetarr;
-using korv::kGadgetArrSize;
 using korv::kGadgetCount;
 
 Tgadgetcontrol_f::Tgadgetcontrol_f(QWidget *owner, int winnum)
@@ -127,8 +126,7 @@ void Tgadgetcontrol_f::buildcontent()
     korv::BuildScope scope(*this);
     serv = servernum;
     col = currentcol;
-    const korv::AppContext *ctx = korv::AppContext::current();
-    temparr = ctx && ctx->gadgetarr.size() == kGadgetArrSize ? ctx->gadgetarr : defaultgadgetarr();
+    temparr = korv::gadgettable();
     m_showing = true;
     gadgetlist->clear();
     for (int r = 0; r < kGadgetCount; ++r) {
@@ -243,8 +241,7 @@ void Tgadgetcontrol_f::saveexitbutClick()
         plat::showMessage(QStringLiteral("Error"), error);
         return;
     }
-    if (ctx)
-        ctx->gadgetarr = table;
+    korv::gadgettable() = table;
     if (Tgadget_f *panel = Tgadget_f::panel()) {
         panel->buildchildren();
         panel->updatechildren();
@@ -258,6 +255,23 @@ void registergadgetwindows()
 {
     SmokeRecipe recipe;
     recipe.win = 166;
+    // The list shows the gadgets of the gadget table: two demo gadgets, the processes of the
+    // current server and the schedule statistics of the second demo server, then the window
+    // reads the table again.
+    recipe.drive = [](Tjform *w) {
+        QByteArray &table = gadgettable();
+        table = defaultgadgetarr();
+        newgadget(table, 2);
+        const int sched = newgadget(table, 0);
+        setgadint(table, sched, 0, 1);
+        setgadint(table, sched, 1, 0);
+        w->updatecontent();
+        auto *g = static_cast<Tgadgetcontrol_f *>(w);
+        if (KORV_SOFT_ASSERT(g->gadgetlist->count() == 2))
+            KORV_SOFT_ASSERT(g->gadgetlist->item(1)->text() ==
+                             QStringLiteral("Schedule completion statistics (PROD02)"));
+    };
+    addstatereset(resetgadgettable);
     registerwindow({QStringLiteral("Tgadgetcontrol_f"),
                     [](QWidget *owner, bool, int win) -> Tjform * { return new Tgadgetcontrol_f(owner, win); },
                     true, recipe});

@@ -196,20 +196,35 @@ QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar k
     return out;
 }
 
-} // namespace korv
-
 namespace {
+
+// The table of a process without a running console context (the tests).
+QByteArray &owngadgettable()
+{
+    static QByteArray own = defaultgadgetarr();
+    return own;
+}
+
+} // namespace
 
 QByteArray &gadgettable()
 {
-    if (korv::AppContext *ctx = korv::AppContext::current()) {
-        if (ctx->gadgetarr.size() != korv::kGadgetArrSize)
-            ctx->gadgetarr = korv::defaultgadgetarr();
+    if (AppContext *ctx = AppContext::current()) {
+        if (ctx->gadgetarr.size() != kGadgetArrSize)
+            ctx->gadgetarr = defaultgadgetarr();
         return ctx->gadgetarr;
     }
-    static QByteArray own = korv::defaultgadgetarr();
-    return own;
+    return owngadgettable();
 }
+
+void resetgadgettable()
+{
+    owngadgettable() = defaultgadgetarr();
+}
+
+} // namespace korv
+
+namespace {
 
 constexpr int kStartHeights[korv::kGadgetTypes] = {90, 130, 120, 120};
 constexpr const char16_t *kActions[korv::kGadgetTypes] = {u"Schedule statistics", u"Vaulting activity",
@@ -507,7 +522,7 @@ void Tgadget_f::buildchildren()
     pans.clear();
     docks.clear();
     auto *stack = static_cast<QVBoxLayout *>(m_box->layout());
-    const QByteArray &arr = gadgettable();
+    const QByteArray &arr = korv::gadgettable();
     for (int r = 0; r < korv::kGadgetCount; ++r) {
         if (!korv::gadbol(arr, r, 0))
             continue;

@@ -41,6 +41,11 @@ void setgadint(QByteArray &arr, int rec, int i, int value);
 bool gadbol(const QByteArray &arr, int rec, int i);
 void setgadbol(QByteArray &arr, int rec, int i, bool value);
 
+// The gadget table the panel shows and the configuration edits: the running console's (read
+// from "gadgetarr.dat" at start-up), else the process's own, which resetgadgettable() empties.
+QByteArray &gadgettable();
+void resetgadgettable();
+
 // "Save and exit": every record cleared (integers 0, Booleans 0..15 false, 16..30 true, 31 as
 // it was), then the records of order, in that order, copied into records 0, 1, ... (integers
 // and Booleans 0..30).

@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -117,10 +118,16 @@ int main(int argc, char **argv)
                                      QStringLiteral("Display name of this collector in the table "
                                                     "of --console-table (default \"Demo collector\")."),
                                      QStringLiteral("name"), QStringLiteral("Demo collector"));
+    const QCommandLineOption slotOpt(QStringLiteral("console-slot"),
+                                     QStringLiteral("Slot 0..19 of this collector in the table of "
+                                                    "--console-table; the other collectors of an "
+                                                    "existing table are kept (default 0)."),
+                                     QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption keysOpt(QStringLiteral("list-requests"),
                                      QStringLiteral("Print the requests answered and exit."));
     parser.addOptions({hostOpt, portOpt, stateOpt, seedOpt, scaleOpt, helloOpt, clientOpt,
-                       versOpt, demoOpt, faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, keysOpt});
+                       versOpt, demoOpt, faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, slotOpt,
+                       keysOpt});
     parser.process(app);
 
     if (parser.isSet(keysOpt)) {
@@ -142,10 +149,11 @@ int main(int argc, char **argv)
         *out = v;
         return true;
     };
-    qint64 port = 0, seed = 0, scale = 0, client = 0, vers = 0, watch = 0;
+    qint64 port = 0, seed = 0, scale = 0, client = 0, vers = 0, watch = 0, ownslot = 0;
     if (!number(portOpt, 1, 65535, &port) || !number(seedOpt, 0, INT64_MAX, &seed)
         || !number(scaleOpt, 1, 100000, &scale) || !number(clientOpt, 1, 32767, &client)
-        || !number(versOpt, 0, INT32_MAX, &vers) || !number(watchOpt, 0, 86400, &watch))
+        || !number(versOpt, 0, INT32_MAX, &vers) || !number(watchOpt, 0, 86400, &watch)
+        || !number(slotOpt, 0, tcolarr::userCount - 1, &ownslot))
         return 2;
 
     QString hostText = parser.value(hostOpt);
@@ -195,9 +203,14 @@ int main(int argc, char **argv)
             table[slot].setOnline(true);
             table[slot].setPort(colrec::defaultPort);
         }
-        table[0].setInuse(true);
-        table[0].setPort(int32_t(service.port()));
-        if (!table[0].setHost(host.toString()) || !table[0].setName(parser.value(nameOpt))) {
+        // A second simulator adds itself to the table the first one wrote.
+        if (QFileInfo::exists(parser.value(tableOpt)))
+            loadcolarr(table, parser.value(tableOpt), QString());
+        colrec &own = table[int(ownslot)];
+        own.setInuse(true);
+        own.setOnline(true);
+        own.setPort(int32_t(service.port()));
+        if (!own.setHost(host.toString()) || !own.setName(parser.value(nameOpt))) {
             printLine(QStringLiteral("--console-name: the name must be at most 80 Windows-1252 characters"),
                       stderr);
             return 2;

@@ -279,6 +279,26 @@ TEST_F(BackgroundSim, FirstFillThenOnlyNewerLinesAndAModeChangeStartsAgain)
     EXPECT_TRUE(bg.logo->isVisibleTo(&bg));
 }
 
+TEST_F(BackgroundSim, AReplyBeyondTwoHundredThousandBytesIsTakenWhole)
+{
+    // A hundred long lines make about 300,000 bytes: the last one arrives whole.
+    QByteArray reply = "500\x07";
+    for (int i = 0; i < korv::kFeedLines; ++i)
+        reply += "A12/01/2024 10:00:00 ANR0406I Line " + QByteArray::number(i) + ' ' + QByteArray(3000, 'x') +
+                 " end.\r\n";
+    ASSERT_GT(reply.size(), 200000);
+    demo.rec->answer(QStringLiteral("X/J"), [&](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{0, {}, reply});
+    });
+    Tbackground_f bg;
+    bg.showdata(1);
+    EXPECT_EQ(bg.msgid, 500);
+    ASSERT_EQ(bg.lines->count(), korv::kFeedLines);
+    const QString last = bg.lines->line(korv::kFeedLines - 1);
+    EXPECT_TRUE(last.startsWith(QStringLiteral("A12/01/2024 10:00:00 ANR0406I Line 99 ")));
+    EXPECT_TRUE(last.endsWith(QStringLiteral(" end.")));
+}
+
 TEST_F(BackgroundSim, RestoredRefreshChoiceSetsTheTimerAndFillsNeverOverlap)
 {
     writeregint(QStringLiteral("backgroundmode"), 1);
