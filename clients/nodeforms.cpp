@@ -4,6 +4,8 @@
 #include "platform/uiport.h"
 #include "wire/quoting.h"
 
+#include <vector>
+
 namespace korv {
 namespace {
 
@@ -79,39 +81,6 @@ const DialogControl kUpdControls[] = {
     {.name = "sync", .label = "Sync LDAP delete :", .kind = List, .items = "|No|Yes", .page = 2, .help = "#200034"},
 };
 
-// The update dialog's controls without the password change and session security, with the
-// new node's name and password; the user id is shown but not sent.
-const DialogControl kCopyControls[] = {
-    {.name = "ednodename", .label = "New nodename :", .maxlen = 64, .help = "#200001"},
-    {.name = "edpasswd", .label = "Password :", .kind = Password, .maxlen = 64, .help = "#200002"},
-    {.name = "passexp", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#200003"},
-    {.name = "domain", .label = "Domain :", .kind = List, .ctlno = 2, .colname = "domain_name", .help = "#200004"},
-    {.name = "contact", .label = "Contact :", .ctlno = 3, .colname = "contact", .tag = 1, .maxlen = 255, .help = "#200005"},
-    {.name = "cloptset", .label = "Client option set :", .kind = List, .ctlno = 4, .colname = "option_set", .tag = 1, .help = "#200006"},
-    {.name = "comp", .label = "Compression :", .kind = List, .ctlno = 5, .colname = "compression", .items = "|CLIENT|YES|NO", .help = "#200007"},
-    {.name = "archdel", .label = "Archive delete allowed :", .kind = List, .ctlno = 6, .colname = "archdelete", .items = "YES|NO", .help = "#200008"},
-    {.name = "backdel", .label = "Backup delete allowed :", .kind = List, .ctlno = 7, .colname = "backdelete", .items = "YES|NO", .help = "#200009"},
-    {.name = "keepmp", .label = "Keep mountpoints :", .kind = List, .ctlno = 8, .colname = "keep_mp", .items = "YES|NO", .help = "#200010"},
-    {.name = "maxnummp", .label = "Max. number of mountpoints :", .ctlno = 9, .colname = "max_mp_allowed", .maxlen = 5, .help = "#200011"},
-    {.name = "url", .label = "URL :", .ctlno = 10, .colname = "url", .tag = 1, .maxlen = 200, .help = "#200012"},
-    {.name = "autofsr", .label = "Auto filespace rename :", .kind = List, .ctlno = 11, .colname = "auto_fs_rename", .items = "YES|NO|CLIENT", .help = "#200013"},
-    {.name = "userid", .label = "Userid :", .kind = List, .items = "None|Userid=Nodename", .deflt = "Userid=Nodename", .help = "#200015"},
-    {.name = "validate", .label = "Validate protocol :", .kind = List, .ctlno = 12, .colname = "validateprotocol", .vers = 520, .items = "|NO|DATAONLY|ALL", .page = 1, .help = "#200016"},
-    {.name = "datawrite", .label = "Data write path :", .kind = List, .ctlno = 13, .colname = "datawritepath", .vers = 520, .items = "ANY|SAN|LAN|LANFREE|SERVERFREE", .page = 1, .help = "#200017"},
-    {.name = "dataread", .label = "Date read path :", .kind = List, .ctlno = 14, .colname = "datareadpath", .vers = 520, .items = "ANY|SAN|LAN|LANFREE|SERVERFREE", .page = 1, .help = "#200018"},
-    {.name = "sessioninit", .label = "Session initiation :", .kind = List, .ctlno = 15, .colname = "session_initiation", .vers = 520, .items = "CLIENTORSERVER|SERVERONLY", .page = 1, .help = "#200019"},
-    {.name = "txng", .label = "TXNgroupmax :", .ctlno = 16, .colname = "txngroupmax", .vers = 520, .maxlen = 6, .page = 1, .help = "#200020"},
-    {.name = "hla", .label = "High level address :", .ctlno = 17, .colname = "client_hla", .vers = 520, .maxlen = 64, .page = 1, .help = "#200021"},
-    {.name = "lla", .label = "Low level address (port) :", .ctlno = 18, .colname = "client_lla", .vers = 520, .maxlen = 32, .page = 1, .help = "#200022"},
-    {.name = "emailaddress", .label = "Email address :", .ctlno = 19, .colname = "email_address", .vers = 550, .tag = 1, .maxlen = 128, .page = 1, .help = "#200023"},
-    {.name = "dedup", .label = "Deduplication :", .kind = List, .vers = 620, .items = "CLIENTORSERVER|SERVERONLY", .deflt = "SERVERONLY", .page = 2, .help = "#200025"},
-    {.name = "roleoverride", .label = "Role override :", .kind = List, .ctlno = 21, .colname = "role_o", .vers = 630, .items = "|Client|Server|Other|Usereported", .deflt = "Usereported", .page = 2, .help = "#200026", .condcol = 0, .condopr = 2, .condstr = "SERVER"},
-    {.name = "backupinit", .label = "Backup initiation :", .kind = List, .ctlno = 22, .colname = "backup_initiation", .vers = 630, .items = "All|Root", .deflt = "All", .page = 2, .help = "#200027"},
-    {.name = "auth", .label = "Authentication :", .kind = List, .ctlno = 23, .colname = "authentication", .vers = 633, .items = "Local|LDAP", .deflt = "Local", .page = 2, .help = "#200028"},
-    {.name = "ssl", .label = "SSL required :", .kind = List, .ctlno = 24, .colname = "ssl_required", .vers = 633, .items = "|Yes|No|Default|Serveronly", .page = 2, .help = "#200029"},
-    {.name = "splitlargeob", .label = "Split large objects :", .kind = List, .ctlno = 25, .colname = "split_large_objects", .vers = 710, .items = "Yes|No", .deflt = "Yes", .page = 2, .help = "#200030"},
-    {.name = "sync", .label = "Sync LDAP delete :", .kind = List, .items = "|No|Yes", .page = 2, .help = "#200034"},
-};
 // clang-format on
 
 NodeCommand refused(const Quoted &q)
@@ -131,9 +100,32 @@ std::span<const DialogControl> updnodecontrols()
     return kUpdControls;
 }
 
+static const DialogControl *named(std::span<const DialogControl> table, const char *name)
+{
+    for (const DialogControl &c : table)
+        if (qstrcmp(c.name, name) == 0)
+            return &c;
+    return nullptr;
+}
+
 std::span<const DialogControl> copynodecontrols()
 {
-    return kCopyControls;
+    // The update dialog's controls without the password change and session security, with the
+    // new node's name and password and the register dialog's user id (shown, not sent).
+    static const std::vector<DialogControl> rows = [] {
+        std::vector<DialogControl> out{*named(kRegControls, "ednodename"), *named(kRegControls, "edpasswd")};
+        out.front().label = "New nodename :";
+        for (const DialogControl &c : kUpdControls) {
+            if (qstrcmp(c.name, "edpasswd") == 0 || qstrcmp(c.name, "forcep") == 0 ||
+                qstrcmp(c.name, "sessionsec") == 0)
+                continue;
+            out.push_back(c);
+            if (qstrcmp(c.name, "autofsr") == 0)
+                out.push_back(*named(kRegControls, "userid"));
+        }
+        return out;
+    }();
+    return rows;
 }
 
 NodeCommand regnodecommand(const RegNode &v)
