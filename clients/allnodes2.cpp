@@ -1,12 +1,11 @@
 #include "clients/allnodes2.h"
 
 #include "core/editform.h"
-#include "core/registry.h"
 #include "core/request.h"
 #include "core/winservices.h"
 #include "display/gridview.h"
 #include "display/listwin.h"
-#include "display/optionsed.h"
+#include "display/rowactions.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/quoting.h"
@@ -482,30 +481,12 @@ void Tallnodes2_f::removeallClick()
 
 void Tallnodes2_f::renameClick(bool sync)
 {
-    const QString old = selectednode();
-    if (old.isEmpty() || !hg->editcell(kNodeCol, {}))
-        return;
-    const korv::Quoted name = korv::ispname(u"New name", pickedvalue());
-    const korv::Quoted from = korv::ispname(u"Node", old);
-    if (!name || !from) {
-        plat::showMessage(QStringLiteral("Error"), name ? from.error : name.error);
-        return;
-    }
-    myperformcmd(QStringLiteral("ren node ") + from.text + u' ' + name.text +
-                     (sync ? QStringLiteral(" sync=y") : QString()),
-                 QString());
-    updatecontent();
+    korv::renamerow(*this, *hg, kNodeCol, QStringLiteral("ren node"), u"Node", sync);
 }
 
 void Tallnodes2_f::dialogClick(const QString &cls, bool withnode, const QString &okmessage)
 {
-    const auto create = korv::dialogcreator(cls);
-    if (!create)
-        return;
-    const QString node = withnode ? selectednode() : QString();
-    if (withnode && node.isEmpty())
-        return;
-    const int result = rundialog(create(this), node);
+    const int result = korv::rundialogfor(*this, *hg, cls, withnode ? kNodeCol : -1);
     if (result == kDialogOk && !okmessage.isEmpty())
         topmessage(okmessage);
     if (cls != u"Tdeactivatedata_f")

@@ -4,6 +4,8 @@
 #include "platform/uiport.h"
 #include "wire/quoting.h"
 
+#include <vector>
+
 namespace korv {
 namespace {
 
@@ -78,6 +80,7 @@ const DialogControl kUpdControls[] = {
     {.name = "sessionsec", .label = "Session security:", .kind = List, .ctlno = 26, .colname = "session_security", .vers = 812, .items = "Transitional|Strict", .deflt = "Transitional", .page = 2, .help = "#200031"},
     {.name = "sync", .label = "Sync LDAP delete :", .kind = List, .items = "|No|Yes", .page = 2, .help = "#200034"},
 };
+
 // clang-format on
 
 NodeCommand refused(const Quoted &q)
@@ -95,6 +98,34 @@ std::span<const DialogControl> regnodecontrols()
 std::span<const DialogControl> updnodecontrols()
 {
     return kUpdControls;
+}
+
+static const DialogControl *named(std::span<const DialogControl> table, const char *name)
+{
+    for (const DialogControl &c : table)
+        if (qstrcmp(c.name, name) == 0)
+            return &c;
+    return nullptr;
+}
+
+std::span<const DialogControl> copynodecontrols()
+{
+    // The update dialog's controls without the password change and session security, with the
+    // new node's name and password and the register dialog's user id (shown, not sent).
+    static const std::vector<DialogControl> rows = [] {
+        std::vector<DialogControl> out{*named(kRegControls, "ednodename"), *named(kRegControls, "edpasswd")};
+        out.front().label = "New nodename :";
+        for (const DialogControl &c : kUpdControls) {
+            if (qstrcmp(c.name, "edpasswd") == 0 || qstrcmp(c.name, "forcep") == 0 ||
+                qstrcmp(c.name, "sessionsec") == 0)
+                continue;
+            out.push_back(c);
+            if (qstrcmp(c.name, "autofsr") == 0)
+                out.push_back(*named(kRegControls, "userid"));
+        }
+        return out;
+    }();
+    return rows;
 }
 
 NodeCommand regnodecommand(const RegNode &v)
@@ -138,6 +169,28 @@ NodeCommand updnodecommand(const QString &node, const QString &parms, bool dedup
         cmd += QStringLiteral(" dedup=") + dedup;
     if (tsmvers >= 633 && !sync.isEmpty())
         cmd += QStringLiteral(" sync=") + sync;
+    return {cmd, {}};
+}
+
+NodeCommand copynodecommand(const CopyNode &v)
+{
+    if (v.name.trimmed().isEmpty() || v.password.isEmpty())
+        return {QString(), QStringLiteral("The name and password of the new node must be enterd")};
+    const Quoted n = ispname(u"New nodename", v.name);
+    if (!n)
+        return refused(n);
+    const Quoted p = isppassword(u"Password", v.password);
+    if (!p)
+        return refused(p);
+    const Quoted t = ispname(u"Type", v.type);
+    if (!t)
+        return refused(t);
+    QString cmd =
+        QStringLiteral("reg no ") + n.text + u' ' + p.text + QStringLiteral(" type=") + t.text + v.parms;
+    if (v.tsmvers >= 620 && v.dedupclient)
+        cmd += QStringLiteral(" dedup=") + v.dedup;
+    if (v.tsmvers >= 633 && !v.sync.isEmpty())
+        cmd += QStringLiteral(" sync=") + v.sync;
     return {cmd, {}};
 }
 

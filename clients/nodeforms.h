@@ -14,6 +14,7 @@ struct DialogControl;
 // The controls of the register dialog and of the update dialog.
 std::span<const DialogControl> regnodecontrols();
 std::span<const DialogControl> updnodecontrols();
+std::span<const DialogControl> copynodecontrols();
 
 struct NodeCommand
 {
@@ -41,6 +42,19 @@ NodeCommand defassoccommand(const QString &domain, const QString &schedule, cons
 // when chosen).
 NodeCommand updnodecommand(const QString &node, const QString &parms, bool dedupclient, const QString &dedup,
                            const QString &sync, int tsmvers);
+// What the copy dialog sends: a new node with the settings read from the source node.
+struct CopyNode
+{
+    QString name, password;
+    QString type;  // the source node's type as the server has it ("CLIENT")
+    QString parms; // pass 3
+    bool dedupclient = false;
+    QString dedup, sync;
+    int tsmvers = 0;
+};
+// "reg no NEW PASSWORD type=T" + parms + " dedup=D" (a client node from 6.2.0) + " sync=S"
+// (from 6.3.3, when chosen); refused without a name or a password.
+NodeCommand copynodecommand(const CopyNode &v);
 // "upd no NAME PASSWORD" + forcep; refused for an empty password.
 NodeCommand nodepasswordcommand(const QString &node, const QString &password, const QString &forcep);
 

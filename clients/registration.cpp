@@ -1,11 +1,63 @@
 #include "registration.h"
 
 #include "clients/allnodes2.h"
+#include "clients/copynode.h"
+#include "clients/deactivatedata.h"
+#include "clients/expdir_node.h"
+#include "clients/expseq_node.h"
+#include "clients/genbackupset.h"
+#include "clients/import_node.h"
+#include "clients/movenodedata.h"
 #include "clients/regnode.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
 
 namespace korv {
+namespace {
+
+template <class D> void dialog(const char *name, SmokeRecipe recipe)
+{
+    registerdialog(
+        {QLatin1String(name), [](QWidget *owner) { return new D(owner); }, D::table(), std::move(recipe)});
+}
+
+// A node action of the overview, run for NAS0009 (the generator makes every ninth node a NAS
+// node); started: OK confirms the start in a box.
+SmokeRecipe fornode(QList<std::pair<QString, QString>> values, bool started)
+{
+    SmokeRecipe r;
+    r.ownerwin = Tallnodes2_f::kWinnum;
+    r.t1 = QStringLiteral("NAS0009");
+    r.values = std::move(values);
+    if (started)
+        r.dialogs = {{QString(), plat::Answer::Ok}};
+    return r;
+}
+
+void registernodeactions()
+{
+    dialog<Tcopynode_f>("Tcopynode_f", fornode({{QStringLiteral("ednodename"), QStringLiteral("SMOKECOPY")},
+                                                {QStringLiteral("edpasswd"), QStringLiteral("smoke pass2")}},
+                                               false));
+    dialog<Tgenbackupset_f>("Tgenbackupset_f",
+                            fornode({{QStringLiteral("prefix"), QStringLiteral("SMOKE")}}, true));
+    dialog<Texpseq_node_f>("Texpseq_node_f",
+                           fornode({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}, true));
+    dialog<Texpdir_node_f>("Texpdir_node_f",
+                           fornode({{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}, true));
+    SmokeRecipe imp = fornode({{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
+                               {QStringLiteral("vol"), QStringLiteral("EXP001L6")}},
+                              true);
+    imp.t1.clear();
+    dialog<Timport_node_f>("Timport_node_f", imp);
+    dialog<Tmovenodedata_f>("Tmovenodedata_f",
+                            fornode({{QStringLiteral("from"), QStringLiteral("TAPEPOOL")},
+                                     {QStringLiteral("tostgpool"), QStringLiteral("FILEPOOL")}},
+                                    false));
+    dialog<Tdeactivatedata_f>("Tdeactivatedata_f", fornode({}, false));
+}
+
+} // namespace
 
 void registerclients()
 {
@@ -31,6 +83,7 @@ void registerclients()
     upd.values = {{QStringLiteral("contact"), QStringLiteral("Storage team")}};
     registerdialog({QStringLiteral("Tupdnode_f"), [](QWidget *owner) { return new Tupdnode_f(owner); },
                     Tupdnode_f::table(), upd});
+    registernodeactions();
 }
 
 } // namespace korv

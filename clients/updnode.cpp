@@ -27,14 +27,19 @@ const korv::DialogSpec kSpec{.caption = "Node update",
 
 } // namespace
 
-Tupdnode_f::Tupdnode_f(QWidget *owner)
-    : Tblockform(owner, kSpec)
+Tupdnode_f::Tupdnode_f(QWidget *owner, const korv::DialogSpec &spec)
+    : Tblockform(owner, spec)
 {
-    setObjectName(QStringLiteral("updnode_f"));
     setProperty("Tag", 200);
     nodelab = new QLabel(this);
     nodelab->setObjectName(QStringLiteral("nodelab"));
     addabove(nodelab);
+}
+
+Tupdnode_f::Tupdnode_f(QWidget *owner)
+    : Tupdnode_f(owner, kSpec)
+{
+    setObjectName(QStringLiteral("updnode_f"));
     changepwbut = new QPushButton(QStringLiteral("Change password"), this);
     changepwbut->setObjectName(QStringLiteral("changepwbut"));
     addbelow(changepwbut);

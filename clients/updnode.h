@@ -23,6 +23,9 @@ public:
     void changepwbutClick();
 
 protected:
+    // A dialog on the update dialog's controls and steps (the copy dialog): no password change.
+    Tupdnode_f(QWidget *owner, const korv::DialogSpec &spec);
+
     QString detailquery() const override;
     void picklists() override;
     void filled() override;

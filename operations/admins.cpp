@@ -1,14 +1,11 @@
 #include "operations/admins.h"
 
 #include "core/cmdrun.h"
-#include "core/editform.h"
-#include "core/registry.h"
 #include "display/listwin.h"
-#include "display/optionsed.h"
+#include "display/rowactions.h"
 #include "operations/changeadminpw.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
-#include "wire/quoting.h"
 
 #include <QLabel>
 
@@ -159,30 +156,12 @@ void Tadmins_f::deleteClick(bool sync)
 
 void Tadmins_f::renameClick(bool sync)
 {
-    const QString old = selectedadmin();
-    if (old.isEmpty() || !hg->editcell(1, {}))
-        return;
-    const korv::Quoted name = korv::ispname(u"New name", pickedvalue());
-    const korv::Quoted from = korv::ispname(u"Name", old);
-    if (!name || !from) {
-        plat::showMessage(QStringLiteral("Error"), name ? from.error : name.error);
-        return;
-    }
-    myperformcmd(QStringLiteral("ren admin ") + from.text + u' ' + name.text +
-                     (sync ? QStringLiteral(" sync=y") : QString()),
-                 QString());
-    updatecontent();
+    korv::renamerow(*this, *hg, 1, QStringLiteral("ren admin"), u"Name", sync);
 }
 
 void Tadmins_f::dialogClick(const QString &cls, bool withname, bool rebuild)
 {
-    const auto create = korv::dialogcreator(cls);
-    if (!create)
-        return;
-    const QString name = withname ? selectedadmin() : QString();
-    if (withname && name.isEmpty())
-        return;
-    rundialog(create(this), name);
+    korv::rundialogfor(*this, *hg, cls, withname ? 1 : -1);
     if (rebuild)
         updatecontent();
 }

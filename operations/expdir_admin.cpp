@@ -19,7 +19,7 @@ const korv::DialogSpec kSpec{
 } // namespace
 
 Texpdir_admin_f::Texpdir_admin_f(QWidget *owner)
-    : Texpform(owner, kSpec, "exp admin", true, "Export has started")
+    : Texpform(owner, kSpec, "exp admin", "admin", "Export has started")
 {
     setObjectName(QStringLiteral("expdir_admin_f"));
 }

@@ -27,7 +27,7 @@ const korv::DialogSpec kSpec{
 } // namespace
 
 Texpdir_server_f::Texpdir_server_f(QWidget *owner)
-    : Texpform(owner, kSpec, "exp server", false, "Export has started")
+    : Texpform(owner, kSpec, "exp server", nullptr, "Export has started")
 {
     setObjectName(QStringLiteral("expdir_server_f"));
 }

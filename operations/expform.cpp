@@ -5,13 +5,14 @@
 #include "wire/quoting.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
-Texpform::Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin,
+Texpform::Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, const char *named,
                    const char *message)
     : Tblockform(owner, spec)
     , m_start(start)
-    , m_admin(admin)
+    , m_named(named)
     , m_message(message)
 {}
 
@@ -35,17 +36,19 @@ void Texpform::picklists()
 
 void Texpform::filled()
 {
-    if (m_admin && !mydata.isEmpty())
-        edit("admin")->setText(mydata);
+    if (m_named && !mydata.isEmpty())
+        edit(m_named)->setText(mydata);
 }
 
 QString Texpform::command() const
 {
     QString cmd = QLatin1String(m_start);
-    if (m_admin) {
-        const QString name = edit("admin")->text().trimmed();
+    if (m_named) {
+        const QString name = edit(m_named)->text().trimmed();
         if (!name.isEmpty()) {
-            const korv::Quoted q = korv::ispname(u"Administrator", name, true);
+            auto *label = qobject_cast<QLabel *>(labelof(m_named));
+            const QString field = label ? label->text().remove(u':').trimmed() : QLatin1String(m_named);
+            const korv::Quoted q = korv::ispname(field, name, true);
             if (!q) {
                 plat::showMessage(QStringLiteral("Error"), q.error);
                 return {};

@@ -10,9 +10,10 @@ class Texpform : public Tblockform
     Q_OBJECT
 
 public:
-    // start: the command before the parameters ("exp server"); admin: the dialog names an
-    // administrator in its "admin" edit, written after the start; message: the success text.
-    Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, bool admin,
+    // start: the command before the parameters ("exp server"); named: the edit that names the
+    // object ("admin", "node"), written after the start, nullptr for none; message: the success
+    // text.
+    Texpform(QWidget *owner, const korv::DialogSpec &spec, const char *start, const char *named,
              const char *message);
 
     void okbutClick() override;
@@ -26,6 +27,6 @@ protected:
 
 private:
     const char *m_start;
-    bool m_admin;
+    const char *m_named;
     const char *m_message;
 };

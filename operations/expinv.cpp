@@ -23,7 +23,7 @@ const korv::DialogSpec kSpec{.caption = "Expire inventory", .controls = kControl
 } // namespace
 
 Texpinv_f::Texpinv_f(QWidget *owner)
-    : Texpform(owner, kSpec, "expi inv", false, "Expiry has started")
+    : Texpform(owner, kSpec, "expi inv", nullptr, "Expiry has started")
 {
     setObjectName(QStringLiteral("expinv_f"));
 }

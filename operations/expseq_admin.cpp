@@ -20,7 +20,7 @@ const korv::DialogSpec kSpec{.caption = "Export admin to seq. media", .controls 
 } // namespace
 
 Texpseq_admin_f::Texpseq_admin_f(QWidget *owner)
-    : Texpform(owner, kSpec, "exp admin", true, "Export has started")
+    : Texpform(owner, kSpec, "exp admin", "admin", "Export has started")
 {
     setObjectName(QStringLiteral("expseq_admin_f"));
 }

@@ -26,7 +26,7 @@ const korv::DialogSpec kSpec{
 } // namespace
 
 Texpseq_server_f::Texpseq_server_f(QWidget *owner)
-    : Texpform(owner, kSpec, "exp server", false, "Export has started")
+    : Texpform(owner, kSpec, "exp server", nullptr, "Export has started")
 {
     setObjectName(QStringLiteral("expseq_server_f"));
 }

@@ -18,7 +18,7 @@ const korv::DialogSpec kSpec{.caption = "Import admin", .controls = kControls, .
 } // namespace
 
 Timport_admin_f::Timport_admin_f(QWidget *owner)
-    : Texpform(owner, kSpec, "imp admin", true, "Import has started")
+    : Texpform(owner, kSpec, "imp admin", "admin", "Import has started")
 {
     setObjectName(QStringLiteral("import_admin_f"));
 }

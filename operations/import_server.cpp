@@ -20,7 +20,7 @@ const korv::DialogSpec kSpec{.caption = "Import server", .controls = kControls, 
 } // namespace
 
 Timport_server_f::Timport_server_f(QWidget *owner)
-    : Texpform(owner, kSpec, "imp server", false, "Import has started")
+    : Texpform(owner, kSpec, "imp server", nullptr, "Import has started")
 {
     setObjectName(QStringLiteral("import_server_f"));
 }

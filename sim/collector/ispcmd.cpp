@@ -9,6 +9,7 @@
 #include "ispevents.h"
 #include "ispdbstat.h"
 #include "ispmonitor.h"
+#include "ispnodeactions.h"
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
@@ -1369,6 +1370,7 @@ CommandTable buildStandard()
     addClientCommands(t);
     addEventCommands(t);
     addDbStatusCommands(t);
+    addNodeActionCommands(t);
     return t;
 }
 
