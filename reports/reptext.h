@@ -17,15 +17,6 @@
 
 namespace korv {
 
-// --- comma texts -----------------------------------------------------------------------------
-
-// Items joined by ",": an item that is empty or holds a blank, a control character, a comma or
-// a double quote is written in double quotes with inner quotes doubled.
-QString repcommatext(const QStringList &items);
-// The items of a comma text: separated by commas or blanks outside double quotes; "" inside a
-// quoted item is one quote.
-QStringList fromrepcommatext(const QString &text);
-
 // --- report definition -----------------------------------------------------------------------
 
 // "Last" list: days of DATE1 for the items "2 years" .. "1 day" ("15 days" is 14).

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "reports/repcatalogue.h"
 #include "reports/repcompute.h"
+#include "wire/commatext.h"
 
 #include <map>
 
@@ -40,7 +41,7 @@ QList<QStringList> selectRows(Collector &col, int slot, const QString &select)
 // spaces, from the server's file spaces.
 std::vector<korv::RepEntity> nodeEntities(Collector &col, int slot, const QString &selection)
 {
-    const QStringList sel = korv::fromrepcommatext(selection);
+    const QStringList sel = korv::fromcommatext(selection);
     QStringList named;
     if (sel.size() >= 2 && sel.first().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
         named = sel.mid(1);

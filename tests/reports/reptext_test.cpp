@@ -114,17 +114,6 @@ TEST(ReportText, LineBreaksInValuesDoNotSplitTheDefinition)
     EXPECT_EQ(lines(d.totext()).size(), 24);
 }
 
-TEST(ReportText, CommaTexts)
-{
-    const QStringList items{"A", "B C", "", "D\"E", "F,G"};
-    const QString t = korv::repcommatext(items);
-    EXPECT_EQ(t, QStringLiteral("A,\"B C\",\"\",\"D\"\"E\",\"F,G\""));
-    EXPECT_EQ(korv::fromrepcommatext(t), items);
-    // Unquoted blanks separate too.
-    EXPECT_EQ(korv::fromrepcommatext(QStringLiteral("1 2,3")), (QStringList{"1", "2", "3"}));
-    EXPECT_TRUE(korv::fromrepcommatext(QString()).isEmpty());
-}
-
 TEST(ReportText, ScheduleDescriptions)
 {
     const struct
