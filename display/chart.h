@@ -81,6 +81,12 @@ struct ChartModel
     // X labels turned by 270 degrees (read upwards).
     bool verticallabels = true;
     uint32_t background = 0xFFFFFF;
+    // A graduated background from background at the top to gradientend at the bottom.
+    bool gradient = false;
+    uint32_t gradientend = 0xFFFFFF;
+    // A three-dimensional look: the plot gets depth (a back wall and floor) and each line a
+    // shadow behind it.
+    bool threed = false;
 };
 
 // Where a painted chart put its plot, so that callers (panning, tests) can map values to
