@@ -2,6 +2,8 @@
 
 #include "wire/commatext.h"
 
+#include <algorithm>
+
 namespace korv {
 
 namespace {
@@ -234,6 +236,30 @@ ScheduleChoice parseschedule(const QString &text, ScheduleChoice base)
             base.hour = n;
     }
     return base;
+}
+
+QDateTime schednextrun(const QString &text, const QDateTime &now)
+{
+    const ScheduleChoice c = parseschedule(text);
+    if (c.kind < 1 || c.kind > 3)
+        return {};
+    const QTime at(c.hour, 0);
+    const QDate today = now.date();
+    // Every kind comes round within two months; the first candidate after now is the one.
+    for (int d = 0; d <= 62; ++d) {
+        const QDate day = today.addDays(d);
+        bool due = c.kind == 3;
+        if (c.kind == 2)
+            due = day.dayOfWeek() == c.weekday + 1;
+        else if (c.kind == 1)
+            due = day.day() == std::min(c.day, day.daysInMonth());
+        QDateTime when = now;
+        when.setDate(day);
+        when.setTime(at);
+        if (due && when > now)
+            return when;
+    }
+    return {};
 }
 
 QString scheddescription(const QString &text)
