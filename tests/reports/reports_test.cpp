@@ -449,6 +449,8 @@ TEST_F(Reports, ReportRunCancelledSendsNoMoreAndOutputsNothing)
     QTimer::singleShot(0, w, [&] {
         ASSERT_TRUE(gate->waitArrived());
         shown = !w->cancelbut->isHidden();
+        // A second run while this one fetches is refused.
+        EXPECT_TRUE(repgen1()->buildreports(ReportDefinition::fromlines(w->job), nullptr).empty());
         w->cancelbut->click();
     });
     const qsizetype before = rec->requests().size();
