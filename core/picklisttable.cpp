@@ -2,6 +2,7 @@
 
 #include "core/jformtarget.h"
 #include "platform/stringgrid.h"
+#include "wire/commatext.h"
 
 namespace korv {
 namespace {
@@ -162,48 +163,13 @@ Quoted nasfilespacesselect(const QString &node)
     return selected(QStringLiteral("select filespace_name from filespaces where node_name=") + n.text);
 }
 
-QStringList splitcommatext(QStringView text)
-{
-    QStringList out;
-    QString cur;
-    bool any = false, quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            // A doubled quote inside quotes is one quote of the item.
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cur += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cur += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-            any = true;
-        } else if (c == u',' || c == u' ') {
-            if (any)
-                out.append(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-            any = true;
-        }
-    }
-    if (any)
-        out.append(cur);
-    return out;
-}
-
 QStringList proxynodeitems(const plat::StringGrid &grid, int rows)
 {
     QStringList out;
     for (int r = 0; r < rows; ++r) {
         const QString node = grid.cell(0, r);
         out.append(node);
-        for (const QString &agent : splitcommatext(grid.cell(1, r)))
+        for (const QString &agent : fromcommatext(grid.cell(1, r)))
             out.append(node + QStringLiteral(" (") + agent + u')');
     }
     return out;

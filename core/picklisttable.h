@@ -60,10 +60,6 @@ inline constexpr char kProxyNodesSelect[] = "select node_name,proxy_agent from n
 inline constexpr char kTypedNodesSelect[] = "select node_name,nodetype from nodes order by node_name";
 inline constexpr char kDataMoversSelect[] = "select mover_name from datamovers order by mover_name";
 
-// A comma text: commas and blanks separate, double quotes group, and a doubled quote inside
-// quotes is one quote of the item.
-QStringList splitcommatext(QStringView text);
-
 // The items of rows (node, proxy agents): the node, then "node (agent)" for every agent.
 QStringList proxynodeitems(const plat::StringGrid &grid, int rows);
 // The tag of a node type: 1 client (C...), 2 NAS (N...), 3 server (S...), 0 left out.

@@ -540,7 +540,14 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     painter.save();
     const double scale = devicescale(painter);
     const Frame f = makeframe(model, area, painter);
-    painter.fillRect(area, tcolor(model.background));
+    if (model.gradient) {
+        QLinearGradient grad(area.topLeft(), area.bottomLeft());
+        grad.setColorAt(0, tcolor(model.background));
+        grad.setColorAt(1, tcolor(model.gradientend));
+        painter.fillRect(area, grad);
+    } else {
+        painter.fillRect(area, tcolor(model.background));
+    }
 
     if (!model.title.isEmpty()) {
         painter.setFont(titlefont(painter));
@@ -557,6 +564,16 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     }
 
     drawaxes(painter, model, f, scale);
+    // The depth of a three-dimensional chart: a back wall behind the plot, joined at its corners.
+    const double depth = model.threed ? std::max(3.0, 6 * scale) : 0;
+    if (depth > 0) {
+        const QRectF plot = f.layout.plot;
+        const QPointF off(depth, -depth);
+        painter.setPen(QPen(Qt::gray, std::max(1.0, scale)));
+        painter.drawRect(plot.translated(off));
+        for (const QPointF &corner : {plot.topLeft(), plot.topRight(), plot.bottomRight()})
+            painter.drawLine(corner, corner + off);
+    }
     if (!f.ylabelrect.isEmpty()) {
         painter.save();
         painter.setFont(labelfont(painter));
@@ -576,6 +593,19 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     // several times as much and look no clearer at a few pixels apart.
     painter.setRenderHint(QPainter::Antialiasing, false);
     drawbands(painter, model, f.layout);
+    if (depth > 0) {
+        // Each line's shadow on the back wall, in grey.
+        painter.save();
+        painter.translate(depth, -depth);
+        for (const ChartSeries &s : model.series)
+            if (onaxes(s) && s.kind == ChartKind::Line) {
+                ChartSeries shadow = s;
+                shadow.pointcolours = false;
+                shadow.colour = 0x909090;
+                drawline(painter, shadow, f.layout, scale);
+            }
+        painter.restore();
+    }
     for (const ChartSeries &s : model.series)
         if (onaxes(s) && s.kind == ChartKind::Line)
             drawline(painter, s, f.layout, scale);

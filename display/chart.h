@@ -109,6 +109,12 @@ struct ChartModel
     // drawn in black, the plain one in light grey.
     double ystep = kChartAuto;
     bool dottedgrid = false;
+    // A graduated background from background at the top to gradientend at the bottom.
+    bool gradient = false;
+    uint32_t gradientend = 0xFFFFFF;
+    // A three-dimensional look: the plot gets depth (a back wall and floor) and each line a
+    // shadow behind it.
+    bool threed = false;
 };
 
 // Where a painted chart put its plot, so that callers (panning, tests) can map values to

@@ -1,27 +1,11 @@
 #include "display/comboframe.h"
 
-#include "core/picklisttable.h"
+#include "wire/commatext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
-
-namespace korv {
-
-QString joincommatext(const QStringList &items)
-{
-    QStringList out;
-    for (const QString &s : items) {
-        if (s.isEmpty() || s.contains(u' ') || s.contains(u',') || s.contains(u'"'))
-            out.append(u'"' + QString(s).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"');
-        else
-            out.append(s);
-    }
-    return out.join(u',');
-}
-
-} // namespace korv
 
 Tcomboframelist_f::Tcomboframelist_f(QWidget *owner)
     : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint)
@@ -132,7 +116,7 @@ void Tcomboframe_f::fillfromlist(const QStringList &st)
 
 void Tcomboframe_f::checkcommastring(const QString &comma)
 {
-    for (const QString &name : korv::splitcommatext(comma))
+    for (const QString &name : korv::fromcommatext(comma))
         check(name, true);
 }
 
@@ -142,7 +126,7 @@ QString Tcomboframe_f::getcommastring() const
     for (const Item &i : mylist)
         if (i.checked)
             checked.append(i.text);
-    return korv::joincommatext(checked);
+    return korv::commatext(checked);
 }
 
 void Tcomboframe_f::updatecount()

@@ -15,12 +15,6 @@ class QListWidget;
 class QListWidgetItem;
 class QToolButton;
 
-namespace korv {
-// A comma text of items: an item holding a blank, a comma or a double quote is put in double
-// quotes, its own quotes doubled.
-QString joincommatext(const QStringList &items);
-} // namespace korv
-
 // The pop-up list of the frame: a click on an item toggles its check mark.
 class Tcomboframelist_f : public QFrame
 {

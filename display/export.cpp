@@ -140,6 +140,22 @@ public:
     }
 
     bool ok() const { return m_book && m_sheet && m_status == LXW_NO_ERROR; }
+    // The look of the sheets added after it.
+    void setlayout(const SheetLayout &layout)
+    {
+        m_layout = layout;
+        if (!m_book || !layout.centred)
+            return;
+        m_ccell = workbook_add_format(m_book);
+        format_set_border(m_ccell, LXW_BORDER_THIN);
+        format_set_border_color(m_ccell, 0xC0C0C0);
+        format_set_align(m_ccell, LXW_ALIGN_CENTER);
+        m_cwhole = workbook_add_format(m_book);
+        format_set_border(m_cwhole, LXW_BORDER_THIN);
+        format_set_border_color(m_cwhole, 0xC0C0C0);
+        format_set_num_format(m_cwhole, "0");
+        format_set_align(m_cwhole, LXW_ALIGN_CENTER);
+    }
     void addsheet(const QString &name)
     {
         if (!m_book)
@@ -148,6 +164,9 @@ public:
         m_sheet = workbook_add_worksheet(m_book, utf8.isEmpty() ? nullptr : utf8.constData());
         if (!m_sheet && m_status == LXW_NO_ERROR)
             m_status = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
+        // Column widths go before the first row in constant-memory mode.
+        if (m_sheet && m_layout.firstwidth > 0)
+            check(worksheet_set_column(m_sheet, 0, 0, m_layout.firstwidth, nullptr));
     }
     QString error() const { return m_error; }
 
@@ -156,13 +175,15 @@ public:
         if (text.isEmpty() || !ok())
             return;
         const QByteArray utf8 = text.toUtf8();
-        check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(), m_cell));
+        check(worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), utf8.constData(),
+                                     centred(col) ? m_ccell : m_cell));
     }
     void number(int row, int col, double v)
     {
         if (!ok())
             return;
-        lxw_format *f = v == double(int64_t(v)) ? m_whole : m_cell;
+        const bool c = centred(col);
+        lxw_format *f = v == double(int64_t(v)) ? (c ? m_cwhole : m_whole) : (c ? m_ccell : m_cell);
         check(worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), v, f));
     }
     void date(int row, int col, double tdatetime)
@@ -191,6 +212,7 @@ public:
     }
 
 private:
+    bool centred(int col) const { return m_ccell && col > 0; }
     void check(lxw_error e)
     {
         if (e != LXW_NO_ERROR && m_status == LXW_NO_ERROR)
@@ -212,6 +234,9 @@ private:
     lxw_format *m_cell = nullptr;
     lxw_format *m_whole = nullptr;
     lxw_format *m_date = nullptr;
+    lxw_format *m_ccell = nullptr;
+    lxw_format *m_cwhole = nullptr;
+    SheetLayout m_layout;
     lxw_error m_status = LXW_NO_ERROR;
 };
 
@@ -487,9 +512,10 @@ bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QS
 
 bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
                          const std::function<std::vector<WorkbookRow>(int)> &rows, const QString &path,
-                         QString *error)
+                         QString *error, const SheetLayout &layout)
 {
     Workbook book(path, true, false);
+    book.setlayout(layout);
     for (int k = 0; k < std::max(1, sheets); ++k) {
         book.addsheet(sheets > 0 ? name(k) : QString());
         if (sheets <= 0)

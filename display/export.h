@@ -96,11 +96,19 @@ using WorkbookRow = std::vector<WorkbookCell>;
 // Beyond the format's limits (1,048,576 rows, 16,384 columns) nothing is written and the
 // error says so.
 bool writeworkbook(const std::vector<WorkbookRow> &rows, const QString &path, QString *error);
+// The look of the sheets of writeworkbooksheets.
+struct SheetLayout
+{
+    // Width of column 0 in characters; 0 leaves the default.
+    double firstwidth = 0;
+    // The cells of the other columns centred.
+    bool centred = false;
+};
 // A workbook of named sheets, each sheet's rows asked for when it is written (constant
 // memory); cells as writeworkbook writes them, monostate cells left blank.
 bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
                          const std::function<std::vector<WorkbookRow>(int)> &rows, const QString &path,
-                         QString *error);
+                         QString *error, const SheetLayout &layout = {});
 // Lines of items separated by ";" (none at the end), CR LF, Windows-1252.
 bool writesemicolontext(const std::vector<QStringList> &lines, const QString &path, QString *error);
 

@@ -3,6 +3,7 @@
 #include "core/picklisttable.h"
 #include "display/comboframe.h"
 #include "display/nodeselfull.h"
+#include "wire/commatext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ bool knownkind(QChar k)
 
 NodeChoice parsenodeselection(const QString &selection)
 {
-    const QStringList items = splitcommatext(selection);
+    const QStringList items = fromcommatext(selection);
     NodeChoice c;
     if (items.size() < 2 || items.front().isEmpty())
         return c;
@@ -40,13 +41,13 @@ QString nodeselectiontext(const NodeChoice &choice)
 {
     switch (choice.kind.unicode()) {
     case u'S':
-        return joincommatext(QStringList{QStringLiteral("S")} + choice.nodes);
+        return commatext(QStringList{QStringLiteral("S")} + choice.nodes);
     case u'E':
     case u'O':
     case u'D':
     case u'P':
     case u'C':
-        return joincommatext({QString(choice.kind), choice.parm});
+        return commatext({QString(choice.kind), choice.parm});
     default:
         return QString::fromLatin1(kAllNodes);
     }
@@ -54,7 +55,7 @@ QString nodeselectiontext(const NodeChoice &choice)
 
 QString nodeseldescription(const QString &selection)
 {
-    const QStringList items = splitcommatext(selection);
+    const QStringList items = fromcommatext(selection);
     if (items.size() < 2 || items.front().isEmpty())
         return {};
     const NodeChoice c = parsenodeselection(selection);

@@ -7,6 +7,7 @@
 #include "display/listwin.h"
 #include "operations/busycursor.h"
 #include "operations/ownersfile.h"
+#include "wire/commatext.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 

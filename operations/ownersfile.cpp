@@ -1,67 +1,10 @@
 #include "operations/ownersfile.h"
 
+#include "wire/commatext.h"
+
 #include <algorithm>
 
 namespace korv {
-
-QString commatext(const QStringList &entries)
-{
-    QStringList out;
-    out.reserve(entries.size());
-    for (const QString &e : entries) {
-        bool quote = e.isEmpty();
-        for (const QChar c : e)
-            quote = quote || c.unicode() <= u' ' || c == u',' || c == u'"';
-        if (!quote) {
-            out.append(e);
-            continue;
-        }
-        QString q = e;
-        q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        out.append(u'"' + q + u'"');
-    }
-    return out.join(u',');
-}
-
-QStringList fromcommatext(const QString &text)
-{
-    QStringList out;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    auto blank = [&](qsizetype k) { return k < n && text[k].unicode() > 0 && text[k].unicode() <= u' '; };
-    while (blank(i))
-        ++i;
-    while (i < n) {
-        QString entry;
-        if (text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        entry.append(u'"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                entry.append(text[i++]);
-            }
-        } else {
-            while (i < n && text[i] != u',' && !blank(i))
-                entry.append(text[i++]);
-        }
-        out.append(entry);
-        while (blank(i))
-            ++i;
-        if (i < n && text[i] == u',') {
-            ++i;
-            while (blank(i))
-                ++i;
-        }
-    }
-    return out;
-}
 
 QStringList parseowners(const QString &text)
 {

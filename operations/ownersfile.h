@@ -11,14 +11,6 @@ namespace korv {
 
 inline constexpr int kGroupLines = 5;
 
-// A list as comma text: entries joined by ","; an entry that is empty or holds a blank (or any
-// character up to blank), a comma or a double quote goes between double quotes, a double quote
-// inside it doubled.
-QString commatext(const QStringList &entries);
-// The entries of a comma text: split at commas and blanks outside double quotes; "" inside
-// quotes is one double quote.
-QStringList fromcommatext(const QString &text);
-
 // The lines of the file; only whole groups (a cut or hand-edited tail is left out).
 QStringList parseowners(const QString &text);
 // The file's text: every line ended with CR LF.

@@ -10,6 +10,7 @@
 #include "core/typedrequests.h"
 #include "display/headgrid.h"
 #include "operations/ownersfile.h"
+#include "wire/commatext.h"
 #include "platform/stringgrid.h"
 
 #include <QApplication>

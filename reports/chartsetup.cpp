@@ -1,6 +1,7 @@
 #include "chartsetup.h"
 
 #include "display/tcolor.h"
+#include "wire/utils.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -60,6 +61,9 @@ ChartModel samplechart(const ChartAppearance &look, const std::vector<int> &valu
     m.ymin = 0;
     m.ymax = 1000;
     m.background = look.gradient ? look.gradstart : look.backcol;
+    m.gradient = look.gradient;
+    m.gradientend = look.gradend;
+    m.threed = look.threed;
     ChartSeries s;
     s.colour = look.linecol;
     s.penwidth = look.linewidth;
@@ -84,11 +88,10 @@ void paintswatch(QPushButton *button, uint32_t colour)
 } // namespace
 
 Tchartsetup_f::Tchartsetup_f(QWidget *owner)
-    : QDialog(owner)
+    : Teditform(owner)
 {
     setObjectName(QStringLiteral("chartsetup_f"));
     setWindowTitle(QStringLiteral("Setup of chart appearance"));
-    setModal(true);
     for (int i = 0; i < 20; ++i)
         m_sample.push_back(int(QRandomGenerator::global()->bounded(1000)));
     samplechart = new ChartWidget(this);
@@ -146,15 +149,9 @@ Tchartsetup_f::Tchartsetup_f(QWidget *owner)
     connect(gradendbut, &QPushButton::clicked, this, [this] { pick(m_look.gradend); });
     connect(linecolbut, &QPushButton::clicked, this, [this] { pick(m_look.linecol); });
     connect(ok, &QPushButton::clicked, this, &Tchartsetup_f::okbutClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &Tchartsetup_f::reject);
     connect(setdefault, &QPushButton::clicked, this, &Tchartsetup_f::setdefaultClick);
     redraw();
-}
-
-void Tchartsetup_f::showEvent(QShowEvent *event)
-{
-    FormShow();
-    QDialog::showEvent(event);
 }
 
 void Tchartsetup_f::FormShow()
@@ -187,7 +184,7 @@ void Tchartsetup_f::pick(uint32_t &colour)
     } else {
         const QColor c = QColorDialog::getColor(tcolor(colour), this);
         if (c.isValid())
-            chosen = uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
+            chosen = toTColor(c.rgb());
     }
     if (chosen)
         colour = *chosen;

@@ -2,10 +2,9 @@
 // "Setup of chart appearance": the look of the report charts as a chart string, with a sample
 // chart and the console's default ("chartdefault").
 
+#include "core/editform.h"
 #include "display/chart.h"
 #include "reports/reptext.h"
-
-#include <QDialog>
 
 #include <functional>
 #include <optional>
@@ -30,7 +29,7 @@ ChartModel samplechart(const ChartAppearance &look, const std::vector<int> &valu
 
 } // namespace korv
 
-class Tchartsetup_f : public QDialog
+class Tchartsetup_f : public Teditform
 {
     Q_OBJECT
 
@@ -50,15 +49,12 @@ public:
     QPushButton *linecolbut = nullptr;
     QSpinBox *linewidth = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void redraw();
     void okbutClick();
     void setdefaultClick();
     // The dialog's settings.
     korv::ChartAppearance look() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void pick(uint32_t &colour);

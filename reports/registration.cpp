@@ -2,8 +2,10 @@
 
 #include "core/registry.h"
 #include "platform/softassert.h"
+#include "reports/chartsetup.h"
 #include "reports/repdef.h"
 #include "reports/repgen1.h"
+#include "reports/repsched.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -32,6 +34,27 @@ void registerreports()
         {QStringLiteral("Trepdef_f"),
          [](QWidget *owner, bool crosscap, int num) { return new Trepdef_f(owner, crosscap, num); }, true,
          recipe});
+
+    // The schedule and chart appearance of the definition window hand their strings back to
+    // it; nothing goes to a server.
+    SmokeRecipe sched;
+    sched.ownerwin = 167;
+    sched.savesonly = true;
+    sched.values = {{QStringLiteral("monthly"), QStringLiteral("1")},
+                    {QStringLiteral("daylist"), QStringLiteral("31")},
+                    {QStringLiteral("hourlist"), QStringLiteral("23:00")}};
+    registerdialog(
+        {QStringLiteral("Trepsched_f"), [](QWidget *owner) { return new Trepsched_f(owner); }, {}, sched});
+    SmokeRecipe chart;
+    chart.ownerwin = 167;
+    chart.savesonly = true;
+    chart.values = {{QStringLiteral("threed"), QStringLiteral("1")},
+                    {QStringLiteral("gradient"), QStringLiteral("1")},
+                    {QStringLiteral("linewidth"), QStringLiteral("4")}};
+    registerdialog({QStringLiteral("Tchartsetup_f"),
+                    [](QWidget *owner) { return new Tchartsetup_f(owner); },
+                    {},
+                    chart});
 }
 
 } // namespace korv

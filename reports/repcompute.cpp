@@ -2,6 +2,7 @@
 
 #include "platform/tdatetime.h"
 #include "reports/repcatalogue.h"
+#include "wire/commatext.h"
 #include "wire/formatters.h"
 
 #include <algorithm>
@@ -460,7 +461,7 @@ QString repfilebase(const QString &head, const QDateTime &now)
 
 QString repcsvline(const QStringList &cells)
 {
-    return repcommatext(cells);
+    return commatext(cells);
 }
 
 std::vector<std::pair<int, int>> repsheets(int datacount)

@@ -3,6 +3,7 @@
 #include "core/picklists.h"
 #include "core/request.h"
 #include "display/export.h"
+#include "display/nodesel.h"
 #include "platform/cp1252.h"
 #include "platform/uiport.h"
 #include "reports/chartsetup.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -203,9 +205,8 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     selcrit->setToolTip(QStringLiteral("#016002"));
     selcrit->addWidget(new QLabel(QStringLiteral("No selection possible for this report group"), selcrit));
     sellibr = combo(selcrit, "sellibr");
-    ns = new QLineEdit(selcrit);
+    ns = new Tnodesel_f(selcrit);
     ns->setObjectName(QStringLiteral("ns"));
-    ns->setText(QStringLiteral("A,dummy"));
     selpools = combo(selcrit, "selpools");
     selevents = combo(selcrit, "selevents");
     seldomain = combo(selcrit, "seldomain");
@@ -294,6 +295,8 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     labprogress = new QLabel(this);
     labprogress->setObjectName(QStringLiteral("labprogress"));
     labprogress->hide();
+    cancelbut = button(this, "cancelbut", "Cancel");
+    cancelbut->hide();
 
     // Layout: definitions on the left, steps in the middle, dates and output on the right.
     auto *left = new QVBoxLayout;
@@ -311,6 +314,7 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     left->addWidget(group(this, "B. Local report definitions (this PC)", b));
     left->addWidget(instruction, 1);
     left->addWidget(labprogress);
+    left->addWidget(cancelbut);
 
     auto *mid = new QVBoxLayout;
     auto *t = new QFormLayout;
@@ -409,6 +413,7 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     connect(loadjoblocal, &QPushButton::clicked, this, &Trepdef_f::loadjoblocalClick);
     connect(savejoblocal, &QPushButton::clicked, this, &Trepdef_f::savejoblocalClick);
     connect(deletejoblocal, &QPushButton::clicked, this, &Trepdef_f::deletejoblocalClick);
+    connect(cancelbut, &QPushButton::clicked, this, [] { repgen1()->cancelrun(); });
     fillreplist();
     destchange();
 }
@@ -416,6 +421,8 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
 void Trepdef_f::localformshow()
 {
     targetserv = mytserv();
+    ns->mytserv = targetserv;
+    ns->mytcol = mytcol();
     job.clear();
     fillreplist();
     const QDate today = korv::clock().now().date();
@@ -480,6 +487,7 @@ void Trepdef_f::servlistClickCheck()
     if (next.isEmpty())
         return;
     targetserv = next;
+    ns->mytserv = targetserv;
     fillselections();
 }
 
@@ -497,7 +505,7 @@ ReportDefinition Trepdef_f::controls() const
     d.lib = sellibr->currentText();
     d.pool = selpools->currentText();
     d.event = selevents->currentText();
-    d.node = ns->text();
+    d.node = ns->selection();
     d.domain = seldomain->currentText();
     if (fixeddate->isChecked()) {
         d.datemode = 0;
@@ -572,7 +580,7 @@ void Trepdef_f::displayjob()
     selecttext(sellibr, d.lib);
     selecttext(selpools, d.pool);
     selecttext(selevents, d.event);
-    ns->setText(d.node);
+    ns->setselection(d.node);
     if (d.datemode == 1) {
         vardate->setChecked(true);
         vardate_from->setDate(d.fromdate());
@@ -695,25 +703,22 @@ void Trepdef_f::deletejobglobalClick()
 
 void Trepdef_f::defschedbutClick()
 {
-    Trepsched_f dlg(this);
-    dlg.schedstring = myschedstring;
-    if (plat::ui().modalDialog(dlg.windowTitle(), QString(), [&dlg] {
-            return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
-        }) != plat::Answer::Ok)
+    QPointer<Trepsched_f> dlg = new Trepsched_f(this);
+    dlg->schedstring = myschedstring;
+    // The dialog is released after the event loop's next turn: its result is read before.
+    if (rundialog(dlg) != kDialogOk || !dlg)
         return;
-    myschedstring = dlg.schedstring;
+    myschedstring = dlg->schedstring;
     schedlabel->setText(scheddescription(myschedstring));
 }
 
 void Trepdef_f::graphbutClick()
 {
-    Tchartsetup_f dlg(this);
-    dlg.chartstring = mychartstring;
-    if (plat::ui().modalDialog(dlg.windowTitle(), QString(), [&dlg] {
-            return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
-        }) != plat::Answer::Ok)
+    QPointer<Tchartsetup_f> dlg = new Tchartsetup_f(this);
+    dlg->chartstring = mychartstring;
+    if (rundialog(dlg) != kDialogOk || !dlg)
         return;
-    mychartstring = dlg.chartstring;
+    mychartstring = dlg->chartstring;
 }
 
 void Trepdef_f::dolocalbutClick()
@@ -728,7 +733,12 @@ void Trepdef_f::dolocalbutClick()
         return;
     }
     instruction->hide();
+    cancelbut->show();
+    const QPointer<Trepdef_f> self(this);
     repgen1()->startjob(job, labprogress);
+    if (!self)
+        return;
+    cancelbut->hide();
     instruction->show();
 }
 

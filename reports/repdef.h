@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class Tnodesel_f;
 
 namespace korv {
 
@@ -56,7 +57,7 @@ public:
     QListWidget *replist = nullptr;
     QStackedWidget *selcrit = nullptr;
     QComboBox *sellibr = nullptr;
-    QLineEdit *ns = nullptr; // node selection text
+    Tnodesel_f *ns = nullptr;
     QComboBox *selpools = nullptr;
     QComboBox *selevents = nullptr;
     QComboBox *seldomain = nullptr;
@@ -85,6 +86,8 @@ public:
     QLineEdit *edtitle = nullptr;
     QLabel *schedlabel = nullptr;
     QLabel *labprogress = nullptr;
+    // Stops a report being built locally; shown while it builds.
+    QPushButton *cancelbut = nullptr;
     QPlainTextEdit *instruction = nullptr;
 
     void localformshow() override;

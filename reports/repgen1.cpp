@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -183,7 +184,8 @@ bool repwriteworkbook(const RepReport &report, const QString &path, QString *err
         }
         return out;
     };
-    return writeworkbooksheets(int(sheets.size()), name, rows, path, error);
+    // Titles in a column 30 characters wide, every value centred.
+    return writeworkbooksheets(int(sheets.size()), name, rows, path, error, SheetLayout{30, true});
 }
 
 ChartModel repchart(const RepReport &report, const RepRow &row, const ChartAppearance &look, double now)
@@ -193,6 +195,9 @@ ChartModel repchart(const RepReport &report, const RepRow &row, const ChartAppea
     m.legend = false;
     m.verticallabels = true;
     m.background = look.gradient ? look.gradstart : look.backcol;
+    m.gradient = look.gradient;
+    m.gradientend = look.gradend;
+    m.threed = look.threed;
     m.ymin = 0;
     ChartSeries s;
     s.kind = ChartKind::Line;
@@ -279,6 +284,8 @@ std::vector<RepRow> Trepgen1_f::serverrows(const ReportDefinition &def, const QS
 
 void Trepgen1_f::fetch(RepReport &report, QLabel *progress)
 {
+    if (m_cancelled)
+        return;
     std::vector<PreparedRequest> requests;
     requests.reserve(report.rows.size());
     for (const RepRow &r : report.rows)
@@ -286,6 +293,7 @@ void Trepgen1_f::fetch(RepReport &report, QLabel *progress)
                                ? PreparedRequest{}
                                : preparerequest(u'X', QStringLiteral("D"), r.key, {}, {}, r.server, -1));
     RepFetch fetch(report.rows, report.range, std::move(requests));
+    m_fetch = &fetch;
     WaitLoop loop;
     fetch.start([&loop] { loop.finish(); });
     const QString text = progress ? progress->text() : QString();
@@ -296,6 +304,7 @@ void Trepgen1_f::fetch(RepReport &report, QLabel *progress)
         return true;
     });
     fetch.join();
+    m_fetch = nullptr;
     if (label)
         label->setText(text);
 }
@@ -303,9 +312,17 @@ void Trepgen1_f::fetch(RepReport &report, QLabel *progress)
 std::vector<RepReport> Trepgen1_f::buildreports(const ReportDefinition &def, QLabel *progress)
 {
     std::vector<RepReport> out;
+    // One run at a time: a second start while the rings come in is refused.
+    if (m_building)
+        return out;
+    m_building = true;
+    const auto done = qScopeGuard([this] { m_building = false; });
+    m_cancelled = false;
+    // The window that shows the progress may be closed while the rings come in.
+    const QPointer<QLabel> label(progress);
     Cursor cursor;
-    if (progress)
-        progress->show();
+    if (label)
+        label->show();
     const QDateTime now = korv::clock().now();
     auto start = [&](const QString &server, bool totals) {
         RepReport r;
@@ -317,18 +334,21 @@ std::vector<RepReport> Trepgen1_f::buildreports(const ReportDefinition &def, QLa
         return r;
     };
     if (repfirstletter(def) == u'T') {
-        if (progress)
-            progress->setText(QStringLiteral("Building report ..."));
+        if (label)
+            label->setText(QStringLiteral("Building report ..."));
         RepReport r = start(def.serv.value(0), true);
         r.rows = reptotalsrows(def);
         if (!r.rows.empty()) {
-            fetch(r, progress);
-            out.push_back(std::move(r));
+            fetch(r, label);
+            if (!m_cancelled)
+                out.push_back(std::move(r));
         }
     } else if (!repfirstletter(def).isNull()) {
         for (const QString &server : def.serv) {
-            if (progress)
-                progress->setText(QStringLiteral("Building report for ") + server);
+            if (m_cancelled)
+                break;
+            if (label)
+                label->setText(QStringLiteral("Building report for ") + server);
             RepReport r = start(server, false);
             r.rows = serverrows(def, server);
             if (r.rows.empty()) {
@@ -336,19 +356,32 @@ std::vector<RepReport> Trepgen1_f::buildreports(const ReportDefinition &def, QLa
                                   QStringLiteral("No data was found for server ") + server);
                 continue;
             }
-            fetch(r, progress);
+            fetch(r, label);
+            if (m_cancelled)
+                break;
             out.push_back(std::move(r));
         }
     }
-    if (progress)
-        progress->hide();
+    if (label)
+        label->hide();
     return out;
+}
+
+void Trepgen1_f::cancelrun()
+{
+    m_cancelled = true;
+    // The fetch ends once its running requests are broken off; its wait then leaves.
+    if (m_fetch)
+        m_fetch->cancel();
 }
 
 void Trepgen1_f::startjob(const QStringList &job, QLabel *progress)
 {
     const ReportDefinition def = ReportDefinition::fromlines(job);
-    for (RepReport &r : buildreports(def, progress))
+    std::vector<RepReport> reports = buildreports(def, progress);
+    if (m_cancelled || reports.empty())
+        return;
+    for (RepReport &r : reports)
         output(r);
 }
 

@@ -18,6 +18,8 @@ class QTableView;
 
 namespace korv {
 
+class RepFetch;
+
 // One built report: a server's rows, or the totals rows of all servers.
 struct RepReport
 {
@@ -77,9 +79,15 @@ public:
     QTableView *localgrid = nullptr;
 
     // Builds and outputs the report of the definition in job; progress shows what is built.
+    // A run cancelled while it builds outputs nothing.
     void startjob(const QStringList &job, QLabel *progress);
-    // Builds the reports without output: one per server, or one for totals.
+    // Builds the reports without output: one per server, or one for totals. A cancel ends the
+    // build with the reports made so far; the one being fetched is left out.
     std::vector<korv::RepReport> buildreports(const korv::ReportDefinition &def, QLabel *progress);
+    // Stops the run in progress: requests not sent yet are not sent, running ones are broken
+    // off.
+    void cancelrun();
+    bool cancelled() const { return m_cancelled; }
     // Sends a built report to its destination.
     void output(const korv::RepReport &report);
 
@@ -99,6 +107,9 @@ private:
 
     korv::RepReport m_report;
     korv::RepDataModel *m_model = nullptr;
+    bool m_cancelled = false;
+    bool m_building = false;
+    korv::RepFetch *m_fetch = nullptr; // the rings being fetched
     QRect m_kept;
 };
 

@@ -12,11 +12,10 @@
 using namespace korv;
 
 Trepsched_f::Trepsched_f(QWidget *owner)
-    : QDialog(owner)
+    : Teditform(owner)
 {
     setObjectName(QStringLiteral("repsched_f"));
     setWindowTitle(QStringLiteral("Scheduled reporting setup"));
-    setModal(true);
     auto *grid = new QGridLayout;
     nosched = new QRadioButton(QStringLiteral("No scheduling"), this);
     nosched->setObjectName(QStringLiteral("nosched"));
@@ -54,16 +53,10 @@ Trepsched_f::Trepsched_f(QWidget *owner)
     QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelbut"));
     connect(ok, &QPushButton::clicked, this, &Trepsched_f::okbutClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &Trepsched_f::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
-}
-
-void Trepsched_f::showEvent(QShowEvent *event)
-{
-    FormShow();
-    QDialog::showEvent(event);
 }
 
 void Trepsched_f::FormShow()

@@ -1,14 +1,13 @@
 #pragma once
 // "Scheduled reporting setup": when the collector builds a report by itself.
 
+#include "core/editform.h"
 #include "reports/reptext.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QRadioButton;
 
-class Trepsched_f : public QDialog
+class Trepsched_f : public Teditform
 {
     Q_OBJECT
 
@@ -27,11 +26,8 @@ public:
     QComboBox *hourlist = nullptr;
 
     // Sets the controls from schedstring.
-    void FormShow();
+    void FormShow() override;
     void okbutClick();
     // The controls as a choice.
     korv::ScheduleChoice choice() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

@@ -1,20 +1,14 @@
 #include "reptext.h"
 
+#include "wire/commatext.h"
+
+#include <algorithm>
+
 namespace korv {
 
 namespace {
 
 const QDate kDayZero(1899, 12, 30);
-
-bool needsquotes(const QString &item)
-{
-    if (item.isEmpty())
-        return true;
-    for (const QChar c : item)
-        if (c.unicode() <= u' ' || c == u',' || c == u'"')
-            return true;
-    return false;
-}
 
 // Values stay on their line: CR and LF inside them are dropped.
 QString oneline(QString v)
@@ -32,68 +26,6 @@ int intvalue(const QStringList &lines, const char *key, int fallback)
 }
 
 } // namespace
-
-QString repcommatext(const QStringList &items)
-{
-    QStringList out;
-    out.reserve(items.size());
-    for (const QString &item : items) {
-        if (!needsquotes(item)) {
-            out.append(item);
-            continue;
-        }
-        QString q = item;
-        q.replace(u'"', QStringLiteral("\"\""));
-        out.append(u'"' + q + u'"');
-    }
-    return out.join(u',');
-}
-
-QStringList fromrepcommatext(const QString &text)
-{
-    QStringList out;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    auto skipblanks = [&] {
-        while (i < n && text[i].unicode() <= u' ')
-            ++i;
-    };
-    skipblanks();
-    while (i < n) {
-        QString item;
-        if (text[i] == u'"') {
-            ++i;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        item += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text[i++];
-            }
-            // Anything glued to the closing quote belongs to the item.
-            while (i < n && text[i] != u',' && text[i].unicode() > u' ')
-                item += text[i++];
-        } else {
-            while (i < n && text[i] != u',' && text[i].unicode() > u' ')
-                item += text[i++];
-        }
-        out.append(item);
-        skipblanks();
-        if (i < n && text[i] == u',') {
-            ++i;
-            skipblanks();
-            // A comma at the very end still ends an (empty) item.
-            if (i >= n)
-                out.append(QString());
-        }
-    }
-    return out;
-}
 
 QStringList replastitems()
 {
@@ -171,8 +103,8 @@ QStringList ReportDefinition::tolines() const
     auto num = [&add](const char *key, int value) { add(key, QString::number(value)); };
     add("TITLE", title);
     num("GROUP", group);
-    add("REP", repcommatext(reps));
-    add("SERV", repcommatext(serv));
+    add("REP", commatext(reps));
+    add("SERV", commatext(serv));
     add("LIB", lib);
     add("POOL", pool);
     add("EVENT", event);
@@ -212,13 +144,13 @@ ReportDefinition ReportDefinition::fromlines(const QStringList &lines)
     d.title = text("TITLE");
     d.group = intvalue(lines, "GROUP", d.group);
     d.reptext = text("REP");
-    for (const QString &item : fromrepcommatext(d.reptext)) {
+    for (const QString &item : fromcommatext(d.reptext)) {
         bool ok = false;
         const int r = item.trimmed().toInt(&ok);
         if (ok)
             d.rep.append(r);
     }
-    d.serv = fromrepcommatext(text("SERV"));
+    d.serv = fromcommatext(text("SERV"));
     d.lib = text("LIB");
     d.pool = text("POOL");
     d.event = text("EVENT");
@@ -306,6 +238,30 @@ ScheduleChoice parseschedule(const QString &text, ScheduleChoice base)
     return base;
 }
 
+QDateTime schednextrun(const QString &text, const QDateTime &now)
+{
+    const ScheduleChoice c = parseschedule(text);
+    if (c.kind < 1 || c.kind > 3)
+        return {};
+    const QTime at(c.hour, 0);
+    const QDate today = now.date();
+    // Every kind comes round within two months; the first candidate after now is the one.
+    for (int d = 0; d <= 62; ++d) {
+        const QDate day = today.addDays(d);
+        bool due = c.kind == 3;
+        if (c.kind == 2)
+            due = day.dayOfWeek() == c.weekday + 1;
+        else if (c.kind == 1)
+            due = day.day() == std::min(c.day, day.daysInMonth());
+        QDateTime when = now;
+        when.setDate(day);
+        when.setTime(at);
+        if (due && when > now)
+            return when;
+    }
+    return {};
+}
+
 QString scheddescription(const QString &text)
 {
     QString out = QStringLiteral("No schedule defined");
@@ -350,7 +306,7 @@ QString chartstring(const ChartAppearance &a)
 
 ChartAppearance applychartstring(const QString &text, ChartAppearance base)
 {
-    const QStringList items = fromrepcommatext(text);
+    const QStringList items = fromcommatext(text);
     const ChartAppearance def;
     auto colour = [&items](const char *key, uint32_t &target, uint32_t fallback) {
         if (!haslinekey(items, QLatin1String(key)))

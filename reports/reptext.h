@@ -8,6 +8,7 @@
 // TDateTime day numbers (days since 30 December 1899) because the collector reads them.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,15 +17,6 @@
 #include <cstdint>
 
 namespace korv {
-
-// --- comma texts -----------------------------------------------------------------------------
-
-// Items joined by ",": an item that is empty or holds a blank, a control character, a comma or
-// a double quote is written in double quotes with inner quotes doubled.
-QString repcommatext(const QStringList &items);
-// The items of a comma text: separated by commas or blanks outside double quotes; "" inside a
-// quoted item is one quote.
-QStringList fromrepcommatext(const QString &text);
 
 // --- report definition -----------------------------------------------------------------------
 
@@ -120,6 +112,10 @@ QString schedstring(const ScheduleChoice &choice);
 // Sets what the items of text say on top of base; items shorter than two characters and
 // numbers out of their range are ignored.
 ScheduleChoice parseschedule(const QString &text, ScheduleChoice base = {});
+// The next time after now that a schedule string builds its report: the hour of the day (daily),
+// of the weekday (weekly) or of the day of the month (monthly; in a month without that day, its
+// last day). Invalid for no schedule.
+QDateTime schednextrun(const QString &text, const QDateTime &now);
 // "Monthly on day 5 at  2:00", "Weekly on Monday at 14:00", "Daily at  1:00",
 // "No schedule defined"; items out of range are left out.
 QString scheddescription(const QString &text);

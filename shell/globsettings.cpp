@@ -10,6 +10,7 @@
 #include "shell/edwebuser.h"
 #include "shell/setlogic.h"
 #include "shell/specmsgrecv.h"
+#include "wire/commatext.h"
 #include "wire/globmod.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
@@ -125,7 +126,7 @@ void storeOptions(const QListWidget *list, tdreprec &rec, int g)
 
 QString recvLines(const QString &comma)
 {
-    return korv::splitcommatext(comma).join(u'\n');
+    return korv::fromcommatext(comma).join(u'\n');
 }
 
 } // namespace
@@ -836,8 +837,8 @@ void Tglobsettings_f::drepsavebutClick()
     next.setBol(g, tdreprec::bolActive, drepactive->isChecked());
     next.setComment(g, drepcomment->text().left(80));
     storeOptions(drepoptlist, next, g);
-    if (!next.setRecv(g, korv::joincommatext(memoLines(dreprecvmemo))) ||
-        !nextloc.setRecv(g + 1, korv::joincommatext(memoLines(dreprecvlocalmemo)))) {
+    if (!next.setRecv(g, korv::commatext(memoLines(dreprecvmemo))) ||
+        !nextloc.setRecv(g + 1, korv::commatext(memoLines(dreprecvlocalmemo)))) {
         plat::showMessage(kError, kReceiversTooLong);
         return;
     }
@@ -893,7 +894,7 @@ void Tglobsettings_f::cdrepsavebutClick()
     next.setBol(g, tdreprec::bolActive, cdrepactive->isChecked());
     next.setComment(g, cdrepcomment->text().left(80));
     storeOptions(cdrepoptlist, next, g);
-    if (!next.setRecv(g, korv::joincommatext(memoLines(cdreprecvmemo)))) {
+    if (!next.setRecv(g, korv::commatext(memoLines(cdreprecvmemo)))) {
         plat::showMessage(kError, kReceiversTooLong);
         return;
     }

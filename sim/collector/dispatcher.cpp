@@ -832,6 +832,7 @@ const Handler kHandlers[] = {
     {"P/F", kSrv, Auth::Logon, [](Ctx &c) { return runReportNow(c.col, c.req); }},
     {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
     {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},
+    {"O/G", kCol, Auth::Logon, [](Ctx &c) { return scheduledReports(c.col); }},
 };
 
 const Handler *findHandler(const QString &key)

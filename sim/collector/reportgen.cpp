@@ -4,8 +4,10 @@
 #include "historyrings.h"
 #include "ispserver.h"
 #include "platform/cp1252.h"
+#include "platform/tdatetime.h"
 #include "reports/repcatalogue.h"
 #include "reports/repcompute.h"
+#include "wire/commatext.h"
 
 #include <map>
 
@@ -40,7 +42,7 @@ QList<QStringList> selectRows(Collector &col, int slot, const QString &select)
 // spaces, from the server's file spaces.
 std::vector<korv::RepEntity> nodeEntities(Collector &col, int slot, const QString &selection)
 {
-    const QStringList sel = korv::fromrepcommatext(selection);
+    const QStringList sel = korv::fromcommatext(selection);
     QStringList named;
     if (sel.size() >= 2 && sel.first().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
         named = sel.mid(1);
@@ -149,6 +151,24 @@ CollectorReply runReportNow(Collector &col, const proto::DecodedRequest &req)
               korv::repserverrows(def, server, entitiesOf(col, slot, def)));
     }
     return answer(colrc::ok);
+}
+
+CollectorReply scheduledReports(Collector &col)
+{
+    const FileStore store = col.files(Area::Files);
+    const QDateTime now = Collector::now();
+    QStringList lines;
+    for (const QString &pattern : {QStringLiteral("*.re1"), QStringLiteral("*.rea"), QStringLiteral("*.reb")})
+        for (const QString &name : store.list(pattern)) {
+            const std::optional<QByteArray> bytes = store.read(name);
+            if (!bytes)
+                continue;
+            const korv::ReportDefinition def = korv::ReportDefinition::fromtext(plat::cp1252::decode(*bytes));
+            const QDateTime next = korv::schednextrun(def.sched, now);
+            if (next.isValid())
+                lines << name << QString::number(plat::toTDateTime(next), 'f', 6);
+        }
+    return rowOf(lines.join(QStringLiteral("\r\n")));
 }
 
 CollectorReply generatedReports(Collector &col)

@@ -14,6 +14,9 @@ class Collector;
 // totals report) in the generated reports. Return code 3 for a definition without reports or
 // servers.
 CollectorReply runReportNow(Collector &col, const proto::DecodedRequest &req);
+// O/G: the stored report definitions (".re1", ".rea", ".reb") that have a schedule, as line
+// pairs: the file name, then the next build time as a decimal day number.
+CollectorReply scheduledReports(Collector &col);
 // O/P: the generated report files, one name a line.
 CollectorReply generatedReports(Collector &col);
 // X/Z "F": the bytes of the generated report p3.

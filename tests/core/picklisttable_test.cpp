@@ -83,11 +83,6 @@ TEST(PickListItems, HeadRule)
 
 TEST(PickListItems, ProxyAgentsAndNodeTypes)
 {
-    EXPECT_EQ(korv::splitcommatext(u"A,B"), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
-    EXPECT_EQ(korv::splitcommatext(u"A B, C"), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    EXPECT_EQ(korv::splitcommatext(u"\"A B\",C"), (QStringList{QStringLiteral("A B"), QStringLiteral("C")}));
-    EXPECT_TRUE(korv::splitcommatext(u"").isEmpty());
-
     plat::StringGrid grid;
     grid.setColCount(2);
     grid.setRowCount(3);

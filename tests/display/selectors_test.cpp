@@ -12,6 +12,7 @@
 #include "sim/collector/filestore.h"
 #include "tests/support/dialogsim.h"
 #include "wire/clock.h"
+#include "wire/commatext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,7 +161,7 @@ TEST(NodeSelection, CommaTextRoundTrip)
     // The check-list combo reads and writes the same text.
     Tcomboframe_f combo;
     combo.fillfromlist(c.nodes + QStringList{QStringLiteral("OTHER")});
-    combo.checkcommastring(korv::joincommatext(c.nodes) + QStringLiteral(",UNKNOWN"));
+    combo.checkcommastring(korv::commatext(c.nodes) + QStringLiteral(",UNKNOWN"));
     EXPECT_EQ(combo.checkcount, c.nodes.size());
     EXPECT_EQ(QStringLiteral("S,") + combo.getcommastring(), text);
 

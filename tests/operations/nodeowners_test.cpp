@@ -19,27 +19,6 @@
 
 #include <memory>
 
-TEST(OwnersFile, CommaTextRoundTripsWithQuotedEntries)
-{
-    struct Case
-    {
-        QStringList entries;
-        const char *text;
-    };
-    const Case cases[] = {
-        {{"a@x.net", "b@x.net"}, "a@x.net,b@x.net"},
-        {{"Ann Lee <ann@x.net>", "bob@x.net"}, "\"Ann Lee <ann@x.net>\",bob@x.net"},
-        {{"say \"hi\"", "a,b", ""}, "\"say \"\"hi\"\"\",\"a,b\",\"\""},
-        {{"NODE1"}, "NODE1"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(korv::commatext(c.entries), QLatin1String(c.text));
-        EXPECT_EQ(korv::fromcommatext(QLatin1String(c.text)), c.entries) << c.text;
-    }
-    // Read the way the collector reads it: blanks outside quotes split too.
-    EXPECT_EQ(korv::fromcommatext(QStringLiteral(" a b , c,")), (QStringList{"a", "b", "c"}));
-}
-
 TEST(OwnersFile, WholeGroupsOnlySortedByKind)
 {
     const QString text = QStringLiteral("3\r\nDom\r\na@x\r\nSTANDARD\r\n1011\r\n"

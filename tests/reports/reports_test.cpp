@@ -3,6 +3,7 @@
 // file, rows whose history cannot be read, and the window's checks, round trip and requests.
 
 #include "display/export.h"
+#include "display/nodesel.h"
 #include "display/pageengine.h"
 #include "display/pageoutput.h"
 #include "platform/cp1252.h"
@@ -19,9 +20,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using korv::ReportDefinition;
@@ -188,7 +192,12 @@ TEST_F(Reports, ChartsIntoAPdfAndTheTableIntoCsvAndWorkbook)
         "  blanks=sum(1 for r in ws.iter_rows(min_row=2,min_col=2) for c in r if c.value is None)\n"
         "  nums=sum(1 for r in ws.iter_rows(min_row=2,min_col=2) for c in r if "
         "isinstance(c.value,(int,float)))\n"
-        "  print(ws.title, ws.max_column-1, ws.max_row, nums>0, blanks>0)\n");
+        "  centred=all(c.alignment.horizontal=='center' for r in ws.iter_rows(min_row=1,min_col=2) for c in "
+        "r "
+        "if c.value is not None)\n"
+        "  print(ws.title, ws.max_column-1, ws.max_row, nums>0, blanks>0, "
+        "round(ws.column_dimensions['A'].width), "
+        "centred)\n");
     // openpyxl comes as a Debian package for the system's python.
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
                                ? QStringLiteral("/usr/bin/python3")
@@ -202,8 +211,8 @@ TEST_F(Reports, ChartsIntoAPdfAndTheTableIntoCsvAndWorkbook)
         const QString expected = korv::repheader(range, 250 * k + 1, korv::consolelocale()) +
                                  QStringLiteral(" to ") +
                                  korv::repheader(range, 250 * k + counts[k], korv::consolelocale());
-        EXPECT_TRUE(out[k].startsWith(expected +
-                                      QStringLiteral(" %1 %2 True True").arg(counts[k]).arg(2 * npools + 1)))
+        EXPECT_TRUE(out[k].startsWith(
+            expected + QStringLiteral(" %1 %2 True True 31 True").arg(counts[k]).arg(2 * npools + 1)))
             << out[k].toStdString();
     }
 }
@@ -292,13 +301,17 @@ TEST_F(Reports, DefinitionWindowRoundTripAndCollectorRequests)
     d.chart = QStringLiteral("3D=1");
     d.order = 1;
     d.pool = w->selpools->itemText(1);
-    d.node = QStringLiteral("A,dummy");
+    d.node = QStringLiteral("S,NODE1,\"MY NODE\"");
     d.lib = QStringLiteral("ALL LIBRARIES");
     d.event = QStringLiteral("ALL SCHEDULES");
     d.domain = QStringLiteral("ALL DOMAINS");
     w->job = d.tolines();
     w->displayjob();
     EXPECT_EQ(w->vardate_to->date(), QDate(2026, 3, 31));
+    // The node selection frame shows the selection and works on the window's server.
+    EXPECT_EQ(w->ns->selection(), d.node);
+    EXPECT_EQ(w->ns->seltext->text(), QStringLiteral("2 specific nodes"));
+    EXPECT_EQ(w->ns->mytserv, QStringLiteral("SRV1"));
     EXPECT_EQ(w->schedlabel->text(), QStringLiteral("Weekly on Friday at  6:00"));
     EXPECT_TRUE(w->mailattach->isEnabled());
     ASSERT_TRUE(w->collectjob());
@@ -415,4 +428,72 @@ TEST_F(Reports, ScheduleAndChartDialogs)
     Tchartsetup_f fresh(nullptr);
     fresh.FormShow();
     EXPECT_EQ(fresh.chartstring, *korv::chartdefault());
+}
+
+TEST_F(Reports, ReportRunCancelledSendsNoMoreAndOutputsNothing)
+{
+    auto *w = new Trepdef_f(nullptr);
+    std::unique_ptr<Trepdef_f> owner(w);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    w->localformshow();
+    // Every server total: more rows than requests run at once.
+    w->groupsel->setCurrentIndex(0);
+    ASSERT_GT(w->replist->count(), korv::kMaxFanOutRunning);
+    for (int i = 0; i < w->replist->count(); ++i)
+        w->replist->item(i)->setCheckState(Qt::Checked);
+    w->seldest->setCurrentIndex(korv::kDestScreen);
+
+    // The rings' replies are held; once one arrived, Cancel is pressed.
+    const auto gate = svc->hold(u'X', u'D', false);
+    bool shown = false;
+    QTimer::singleShot(0, w, [&] {
+        ASSERT_TRUE(gate->waitArrived());
+        shown = !w->cancelbut->isHidden();
+        // A second run while this one fetches is refused.
+        EXPECT_TRUE(repgen1()->buildreports(ReportDefinition::fromlines(w->job), nullptr).empty());
+        w->cancelbut->click();
+    });
+    const qsizetype before = rec->requests().size();
+    w->dolocalbutClick();
+    gate->release();
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(w->cancelbut->isHidden());
+    EXPECT_TRUE(repgen1()->cancelled());
+    EXPECT_FALSE(repgen1()->isVisible());
+    int rings = 0;
+    for (const sim::RecordedRequest &r : rec->requests().mid(before))
+        rings += r.kind.toUpper() == u'X' && r.p1 == u"D";
+    EXPECT_LE(rings, korv::kMaxFanOutRunning);
+    // Nothing was said: no "No data" and no list of failed rows.
+    EXPECT_EQ(ui->count(), 0);
+}
+
+TEST(ReportCharts, GradientAndDepthFromTheChartString)
+{
+    RepReport rep;
+    rep.def.date1 = 7;
+    rep.range = korv::reprange(rep.def, QDateTime(QDate(2026, 4, 15), QTime(12, 0)));
+    korv::RepRow row;
+    row.cat = 1;
+    row.values = {1, 5, 3, -1, 4, 2, 6};
+    const korv::ChartAppearance look =
+        korv::applychartstring(QStringLiteral("3D=1,GRADIENT=1,GRADSTART=255,GRADEND=16711680"));
+    const korv::ChartModel m = korv::repchart(rep, row, look, 1e9);
+    EXPECT_TRUE(m.threed);
+    EXPECT_TRUE(m.gradient);
+    EXPECT_EQ(m.background, 255u);
+    EXPECT_EQ(m.gradientend, 16711680u);
+
+    // The background runs from red at the top to blue at the bottom.
+    QImage img(300, 200, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        korv::paintchart(p, QRectF(0, 0, 300, 200), m);
+    }
+    const QColor top = img.pixelColor(1, 1), bottom = img.pixelColor(1, 198);
+    EXPECT_GT(top.red(), 200);
+    EXPECT_LT(top.blue(), 60);
+    EXPECT_GT(bottom.blue(), 200);
+    EXPECT_LT(bottom.red(), 60);
 }

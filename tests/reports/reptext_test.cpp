@@ -114,17 +114,6 @@ TEST(ReportText, LineBreaksInValuesDoNotSplitTheDefinition)
     EXPECT_EQ(lines(d.totext()).size(), 24);
 }
 
-TEST(ReportText, CommaTexts)
-{
-    const QStringList items{"A", "B C", "", "D\"E", "F,G"};
-    const QString t = korv::repcommatext(items);
-    EXPECT_EQ(t, QStringLiteral("A,\"B C\",\"\",\"D\"\"E\",\"F,G\""));
-    EXPECT_EQ(korv::fromrepcommatext(t), items);
-    // Unquoted blanks separate too.
-    EXPECT_EQ(korv::fromrepcommatext(QStringLiteral("1 2,3")), (QStringList{"1", "2", "3"}));
-    EXPECT_TRUE(korv::fromrepcommatext(QString()).isEmpty());
-}
-
 TEST(ReportText, ScheduleDescriptions)
 {
     const struct
@@ -170,6 +159,31 @@ TEST(ReportText, ScheduleStringsOfEachChoiceAndBack)
     // Out-of-range items leave the dialog's settings.
     const ScheduleChoice kept = korv::parseschedule(QStringLiteral("A2,C9,D99,B0"), {0, 4, 3, 5});
     EXPECT_EQ(kept, (ScheduleChoice{2, 4, 3, 5}));
+}
+
+// The next build of a schedule, from Wednesday 15 April 2026 at 10:30.
+TEST(ReportText, NextRunOfASchedule)
+{
+    const QDateTime now(QDate(2026, 4, 15), QTime(10, 30));
+    const struct
+    {
+        const char *text;
+        QDateTime next;
+    } cases[] = {
+        {"A3,D11", QDateTime(QDate(2026, 4, 15), QTime(11, 0))},
+        {"A3,D10", QDateTime(QDate(2026, 4, 16), QTime(10, 0))},
+        {"A2,C2,D14", QDateTime(QDate(2026, 4, 15), QTime(14, 0))},
+        {"A2,C2,D9", QDateTime(QDate(2026, 4, 22), QTime(9, 0))},
+        {"A2,C0,D0", QDateTime(QDate(2026, 4, 20), QTime(0, 0))},
+        {"A1,B15,D23", QDateTime(QDate(2026, 4, 15), QTime(23, 0))},
+        {"A1,B1,D2", QDateTime(QDate(2026, 5, 1), QTime(2, 0))},
+        // April has no 31st: its last day.
+        {"A1,B31,D5", QDateTime(QDate(2026, 4, 30), QTime(5, 0))},
+        {"A0", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(korv::schednextrun(QString::fromLatin1(c.text), now), c.next) << c.text;
 }
 
 TEST(ReportText, ChartStrings)

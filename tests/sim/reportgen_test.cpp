@@ -3,6 +3,7 @@
 
 #include "collectorsim.h"
 #include "platform/cp1252.h"
+#include "platform/tdatetime.h"
 #include "reports/repcatalogue.h"
 #include "reports/reptext.h"
 #include "sim/collector/collector.h"
@@ -174,4 +175,32 @@ TEST_F(ReportSim, ReportRunNowIsListedReadAndDeleted)
     EXPECT_TRUE(call(u"O", server(), u"P").grid.cell(0, 0).isEmpty());
     // A definition without reports is refused.
     EXPECT_EQ(call(u"P", server(), u"F", QString(), QStringLiteral("TITLE=x\r\n")).retcode, 3);
+}
+
+TEST_F(ReportSim, ScheduledDefinitionsListedWithTheirNextRun)
+{
+    korv::ReportDefinition d;
+    d.rep = {0};
+    d.serv = {server()};
+    d.sched = QStringLiteral("A2,C0,D14");
+    ASSERT_EQ(call(u"P", server(), u"G", u"weekly.re1", d.totext()).retcode, 0);
+    d.sched = QStringLiteral("A0");
+    ASSERT_EQ(call(u"P", server(), u"G", u"none.re1", d.totext()).retcode, 0);
+    d.sched = QStringLiteral("A3,D1");
+    ASSERT_EQ(call(u"P", server(), u"G", u"daily.rea", d.totext()).retcode, 0);
+
+    const double before = plat::toTDateTime(sim::Collector::now());
+    const QStringList lines =
+        call(u"O", server(), u"G").grid.cell(0, 0).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("weekly.re1"));
+    EXPECT_EQ(lines[2], QStringLiteral("daily.rea"));
+    const double weekly = lines[1].toDouble(), daily = lines[3].toDouble();
+    EXPECT_GT(weekly, before);
+    EXPECT_LE(weekly, before + 7);
+    // A Monday at 14:00: TDateTime day 2 (1 January 1900) was a Monday.
+    EXPECT_EQ((int(weekly) - 2) % 7, 0);
+    EXPECT_NEAR(weekly - int(weekly), 14.0 / 24, 1e-6);
+    EXPECT_GT(daily, before);
+    EXPECT_LE(daily, before + 1);
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Comma texts: a list of items as one line, the way the collector reads and writes lists inside
+// its files and records (report definitions, node selections, owner groups, mail receivers,
+// column headings).
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace korv {
+
+// Items joined by ",". An item that is empty or holds a blank (or any character up to blank), a
+// comma or a double quote is put in double quotes, its own double quotes doubled.
+QString commatext(const QStringList &items);
+
+// The items of a comma text. Items are separated by a comma or by blanks (any character up to
+// blank) outside double quotes; blanks around a comma belong to the separator. An item that
+// starts with a double quote runs to the closing quote ("" inside it is one quote; a missing
+// closing quote takes the rest), and text right after the closing quote starts the next item.
+// Two commas in a row give an empty item, a comma at the end gives none.
+QStringList fromcommatext(QStringView text);
+
+} // namespace korv
