@@ -150,8 +150,8 @@ TEST_F(Volumes, CheckoutIsDisabledForAVolumeInNoLibrary)
     win->gobut->click();
     ASSERT_GT(win->hg->rowcount(), 0);
     win->hg->selectrow(0);
+    // The enabling that runs when the menu opens keeps the rule too.
     win->list->adjustactions();
-    win->adjustcaptions();
     EXPECT_TRUE(win->hg->cell(8).isEmpty());
     EXPECT_FALSE(win->list->action(QStringLiteral("checkoutio"))->isEnabled());
     EXPECT_FALSE(win->list->action(QStringLiteral("checkoutassign"))->isEnabled());
