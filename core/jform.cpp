@@ -384,6 +384,8 @@ void Tjform::adjustpopup(QMenu *popup) const
         return;
     for (QAction *a : popup->actions()) {
         const int least = a->data().toInt();
+        if (a->menu())
+            adjustpopup(a->menu());
         a->setEnabled(least == 0 || checkvers(least));
     }
 }

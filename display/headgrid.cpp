@@ -619,6 +619,13 @@ void Theadgrid_f::multiadjust(QMenu *pop) const
         const int least = a->data().toInt();
         if (on && least > 0 && myparent && !myparent->hgcheckvers(least))
             on = false;
+        // A submenu's entries keep their own gates; the submenu opens only with one of them usable.
+        if (QMenu *sub = a->menu()) {
+            multiadjust(sub);
+            const QList<QAction *> inner = sub->actions();
+            on = on && std::any_of(inner.begin(), inner.end(),
+                                   [](QAction *i) { return !i->isSeparator() && i->isEnabled(); });
+        }
         a->setEnabled(on);
     }
 }

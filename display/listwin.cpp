@@ -3,14 +3,17 @@
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
+#include "platform/softassert.h"
 #include "wire/trace.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -113,12 +116,31 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
     if (!popup.empty()) {
         pop1 = new QMenu(window);
         pop1->setObjectName(QStringLiteral("pop1"));
+        // The entries that others name as their submenu, and those submenus once made.
+        QSet<QString> heads;
+        for (const ListAction &p : popup)
+            if (!p.submenu.isEmpty())
+                heads.insert(p.submenu);
+        QHash<QString, QMenu *> menus;
         for (const ListAction &p : popup) {
+            QMenu *into = p.submenu.isEmpty() ? pop1 : menus.value(p.submenu);
+            // A submenu is named by an entry before the ones inside it.
+            if (!KORV_SOFT_ASSERT(into))
+                into = pop1;
             if (p.caption.isEmpty()) {
-                pop1->addSeparator();
+                into->addSeparator();
                 continue;
             }
-            QAction *a = pop1->addAction(p.caption);
+            QAction *a = nullptr;
+            if (heads.contains(p.name)) {
+                QMenu *sub = into->addMenu(p.caption);
+                sub->setObjectName(p.name);
+                menus.insert(p.name, sub);
+                a = sub->menuAction();
+            } else {
+                a = into->addAction(p.caption);
+                connect(a, &QAction::triggered, this, guarded(p.handler));
+            }
             a->setObjectName(p.name);
             a->setData(p.vers);
             a->setProperty(kActionTag, p.tag);
@@ -127,7 +149,6 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
                 a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 window->addAction(a);
             }
-            connect(a, &QAction::triggered, this, guarded(p.handler));
         }
         hg->localgrid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(hg->localgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -165,11 +186,8 @@ QPushButton *ListBlock::button(const QString &name) const
 
 QAction *ListBlock::action(const QString &name) const
 {
-    if (pop1)
-        for (QAction *a : pop1->actions())
-            if (a->objectName() == name)
-                return a;
-    return nullptr;
+    // Entries inside submenus too.
+    return pop1 && !name.isEmpty() ? pop1->findChild<QAction *>(name) : nullptr;
 }
 
 plat::StringGrid &ListBlock::rows()
@@ -237,6 +255,7 @@ void ListBlock::adjustactions()
                         (def.vers == 0 || m_window->checkvers(def.vers)));
     if (pop1)
         hg->multiadjust(pop1);
+    Q_EMIT adjusted();
 }
 
 } // namespace korv

@@ -72,13 +72,14 @@ struct ListAction
 {
     ListAction() = default;
     ListAction(QString caption, QString name, int vers, int tag, QString shortcut,
-               std::function<void()> handler)
+               std::function<void()> handler, QString submenu = {})
         : caption(std::move(caption))
         , name(std::move(name))
         , vers(vers)
         , tag(tag)
         , shortcut(std::move(shortcut))
         , handler(std::move(handler))
+        , submenu(std::move(submenu))
     {}
 
     QString caption;  // empty: a separator
@@ -87,6 +88,10 @@ struct ListAction
     int tag = 0;      // kActionTag: above 0 acts on several rows, -1 needs no row
     QString shortcut; // such as "Ctrl+D"; empty for none
     std::function<void()> handler;
+    // Popup entries only: the name of an earlier entry whose submenu holds this one (separators
+    // too). An entry that others name this way opens that submenu instead of running a handler;
+    // its version and Tag gate the submenu, and the entries inside keep their own gates.
+    QString submenu;
 };
 
 // The tabbed frame of a list window (Theadgrid2_f): its data tabs and the history kinds of its History tab
@@ -152,8 +157,13 @@ public:
     // Ends the filling: the frame takes the rows, the status line shows text and then what did
     // not answer, the actions follow the rows.
     void show(const QString &text = {});
-    // Enables popup entries and buttons for the rows shown, the selection and the version.
+    // Enables popup entries and buttons for the rows shown, the selection and the version, then
+    // tells adjusted(), where a window adds its own rules (such as captions that follow the
+    // selection).
     void adjustactions();
+
+Q_SIGNALS:
+    void adjusted();
 
 private:
     void setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,

@@ -143,16 +143,19 @@ Tstgpool_f::Tstgpool_f(QWidget *owner, bool crosscap, int winnum)
         ListColumn(QStringLiteral("Compress"), 70, -101, QStringLiteral("compressed"), 800, true, false, 2),
         ListColumn(QStringLiteral("Encrypt"), 70, -101, QStringLiteral("encrypted"), 800, true, false, 2),
         ListColumn(QStringLiteral("Collocate"), 60, -101, QStringLiteral("collocate"), 0, true, false, 2)};
+    // The long menu keeps its three groups: the defines and the container entries in submenus.
+    const QString defs = QStringLiteral("defstgmenu"), cont = QStringLiteral("contmenu");
     std::vector<ListAction> popup = {
         ListAction(QStringLiteral("Define new volume"), QStringLiteral("defvol"), 0, 0, n, withpool("Tdefvol_f")),
-        ListAction(QStringLiteral("Define stgpool - Cloud"), QStringLiteral("defcloud"), 713, -1, n, dlg("Tdefstgcloud_f")),
-        ListAction(QStringLiteral("Define stgpool - Container copy"), QStringLiteral("defcontcopy"), 717, -1, n, dlg("Tdefstgcontainercopy_f")),
-        ListAction(QStringLiteral("Define stgpool - Directory-container"), QStringLiteral("defcontainer"), 713, -1, n, dlg("Tdefstgcontainer_f")),
-        ListAction(QStringLiteral("Define stgpool - Primary random access"), QStringLiteral("defdisk"), 0, -1, n, dlg("Tdefstgdisk_f")),
-        ListAction(QStringLiteral("Define stgpool - Primary sequential access"), QStringLiteral("defseq"), 0, -1, n, dlg("Tdefstgseq_f")),
-        ListAction(QStringLiteral("Define stgpool - Copy sequential access"), QStringLiteral("defcopy"), 0, -1, n, dlg("Tdefstgcopy_f")),
-        ListAction(QStringLiteral("Define stgpool - Active data sequential access"), QStringLiteral("defactive"), 54, -1, n, dlg("Tdefstgactive_f")),
-        ListAction(QStringLiteral("Define stgpool - Dump format"), QStringLiteral("defdump"), 0, -1, n, dlg("Tdefstgdump_f")),
+        ListAction(QStringLiteral("Define stgpool"), defs, 0, -1, n, {}),
+        ListAction(QStringLiteral("Define stgpool - Cloud"), QStringLiteral("defcloud"), 713, -1, n, dlg("Tdefstgcloud_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Container copy"), QStringLiteral("defcontcopy"), 717, -1, n, dlg("Tdefstgcontainercopy_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Directory-container"), QStringLiteral("defcontainer"), 713, -1, n, dlg("Tdefstgcontainer_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Primary random access"), QStringLiteral("defdisk"), 0, -1, n, dlg("Tdefstgdisk_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Primary sequential access"), QStringLiteral("defseq"), 0, -1, n, dlg("Tdefstgseq_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Copy sequential access"), QStringLiteral("defcopy"), 0, -1, n, dlg("Tdefstgcopy_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Active data sequential access"), QStringLiteral("defactive"), 54, -1, n, dlg("Tdefstgactive_f"), defs),
+        ListAction(QStringLiteral("Define stgpool - Dump format"), QStringLiteral("defdump"), 0, -1, n, dlg("Tdefstgdump_f"), defs),
         {},
         ListAction(QStringLiteral("Backup stgpool"), QStringLiteral("backupstg"), 0, 0, n, withpool("Tbackupstg_f")),
         ListAction(QStringLiteral("Copy active data"), QStringLiteral("copyactive"), 54, 0, n,
@@ -172,13 +175,15 @@ Tstgpool_f::Tstgpool_f(QWidget *owner, bool crosscap, int winnum)
         ListAction(QStringLiteral("Shred data"), QStringLiteral("shred"), 54, -1, n, [this] { opendialog(QStringLiteral("Tshreddata_f"), {}, {}, false); }),
         ListAction(QStringLiteral("Update stgpool"), QStringLiteral("updstg"), 0, 0, n, [this] { localgridDblClick(); }),
         {},
+        ListAction(QStringLiteral("Container pools"), cont, 713, 0, n, {}),
         ListAction(QStringLiteral("Audit containers"), QStringLiteral("auditcont"), 713, 0, n,
                    [this] {
                        if (!containeronly())
                            return;
                        opendialog(QStringLiteral("Tauditcontainer_f"), QStringLiteral("2"), pool(), false);
                        tb->display(QStringLiteral("Audit was started"), 0);
-                   }),
+                   },
+                   cont),
         ListAction(QStringLiteral("Generate dedupstats (container)"), QStringLiteral("gendedup"), 713, 0, n,
                    [this] {
                        const QString st = hg->cell(13);
@@ -188,29 +193,33 @@ Tstgpool_f::Tstgpool_f(QWidget *owner, bool crosscap, int winnum)
                            return;
                        }
                        opendialog(QStringLiteral("Tgeneratededupstats_f"), pool(), {}, false);
-                   }),
+                   },
+                   cont),
         ListAction(QStringLiteral("Query dedupstats"), QStringLiteral("qdedup"), 713, 0, n,
-                   [this] { korv::services().startwindow(209, mytserv(), QString(), mytcol()); }),
+                   [this] { korv::services().startwindow(209, mytserv(), QString(), mytcol()); }, cont),
         ListAction(QStringLiteral("Protect stgpool to local stgpool (container)"), QStringLiteral("protectlocal"), 717, 0, n,
                    [this] {
                        const korv::Quoted p = korv::ispname(u"Pool name", pool());
                        if (p && myperformcmd(QStringLiteral("protect stgpool ") + p.text + QStringLiteral(" type=local"), QString()))
                            tb->display(QStringLiteral("Protect was started"), 0);
-                   }),
+                   },
+                   cont),
         ListAction(QStringLiteral("Protect stgpool to replication server (container)"), QStringLiteral("protectrepl"), 713, 0, n,
                    [this] {
                        if (!containeronly())
                            return;
                        opendialog(QStringLiteral("Tprotectstg_f"), pool(), {}, false);
                        tb->display(QStringLiteral("Protect was started"), 0);
-                   }),
+                   },
+                   cont),
         ListAction(QStringLiteral("Repair stgpool (container)"), QStringLiteral("repairstg"), 713, 0, n,
                    [this] {
                        if (!containeronly())
                            return;
                        opendialog(QStringLiteral("Trepairstg_f"), pool(), {}, false);
                        tb->display(QStringLiteral("Repair was started"), 0);
-                   }),
+                   },
+                   cont),
         {},
         ListAction(QStringLiteral("Define space trigger"), QStringLiteral("defspacet"), 53, 0, n, withpool("Tdefstgspacetrig_f")),
         ListAction(QStringLiteral("Delete space trigger"), QStringLiteral("delspacet"), 53, 0, n,

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <array>
+
 namespace korv {
 
 namespace {
@@ -174,43 +176,36 @@ const DialogControl kDefSeq[] = {
     {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 25, .vers = 52, .items = "Native|NONblock|Netappdump|Celerradump|NDMPdump"},
 };
 
-const DialogControl kDefCopy[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
-    {.name = "devclass", .label = "Device class :", .kind = List},
-    {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
-    {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
-    {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-    {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100"},
-    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .vers = 53, .deflt = "1"},
-    {.name = "reclamationt", .label = "Reclamation type :", .kind = List, .ctlno = 6, .vers = 53, .items = "Threshold|Snaplock"},
-    {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 7, .vers = 53, .deflt = "NOLIMIT"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 8, .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "0"},
-    {.name = "ovflo", .label = "Overflow location :", .ctlno = 10},
-    {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 11, .vers = 52, .items = "Native|NONblock|Netappdump|Celerradump|NDMPdump"},
-    {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 12, .vers = 52, .items = "YES|NO", .deflt = "NO"},
-    {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 13, .vers = 61, .items = "|NO|YES"},
-    {.name = "identifypr", .label = "Identify processes :", .ctlno = 14, .vers = 61},
-};
+// clang-format on
+// The copy and the active-data pool defines differ only in the offsite reclaim limit's default
+// and in the data formats they offer.
+constexpr std::array<DialogControl, 16> copypooldefine(const char *offsitedefault, const char *formats)
+{
+    // clang-format off
+    return {{
+        {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+        {.name = "devclass", .label = "Device class :", .kind = List},
+        {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
+        {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
+        {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
+        {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100"},
+        {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .vers = 53, .deflt = "1"},
+        {.name = "reclamationt", .label = "Reclamation type :", .kind = List, .ctlno = 6, .vers = 53, .items = "Threshold|Snaplock"},
+        {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 7, .vers = 53, .deflt = offsitedefault},
+        {.name = "maxscr", .label = "Maximum scratch", .ctlno = 8, .deflt = "100"},
+        {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "0"},
+        {.name = "ovflo", .label = "Overflow location :", .ctlno = 10},
+        {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 11, .vers = 52, .items = formats},
+        {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 12, .vers = 52, .items = "YES|NO", .deflt = "NO"},
+        {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 13, .vers = 61, .items = "|NO|YES"},
+        {.name = "identifypr", .label = "Identify processes :", .ctlno = 14, .vers = 61},
+    }};
+    // clang-format on
+}
+// clang-format off
 
-const DialogControl kDefActive[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
-    {.name = "devclass", .label = "Device class :", .kind = List},
-    {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
-    {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
-    {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-    {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100"},
-    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .vers = 53, .deflt = "1"},
-    {.name = "reclamationt", .label = "Reclamation type :", .kind = List, .ctlno = 6, .vers = 53, .items = "Threshold|Snaplock"},
-    {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 7, .vers = 53, .deflt = "Nolimit"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 8, .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "0"},
-    {.name = "ovflo", .label = "Overflow location :", .ctlno = 10},
-    {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 11, .vers = 52, .items = "Native|NONblock"},
-    {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 12, .vers = 52, .items = "YES|NO", .deflt = "NO"},
-    {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 13, .vers = 61, .items = "|NO|YES"},
-    {.name = "identifypr", .label = "Identify processes :", .ctlno = 14, .vers = 61},
-};
+const auto kDefCopy = copypooldefine("NOLIMIT", "Native|NONblock|Netappdump|Celerradump|NDMPdump");
+const auto kDefActive = copypooldefine("Nolimit", "Native|NONblock");
 
 const DialogControl kDefDump[] = {
     {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},

@@ -135,10 +135,13 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
                    [this] { rowcommand(QStringLiteral(R"(audit vol \"%s\"  fix=no)"), 1, -1, false); }),
         ListAction(QStringLiteral("Audit volume fix=yes"), QStringLiteral("audityes"), 0, 1, n,
                    [this] { rowcommand(QStringLiteral(R"(audit vol \"%s\"  fix=yes)"), 1, -1, false); })};
+    // "Change access to": a submenu whose caption follows the selection (adjustcaptions).
+    popup.push_back(ListAction(QStringLiteral("Set access to ..."), QStringLiteral("accmenu"), 0, 1, n, {}));
     for (const auto &e : kAccessEntries) {
         const QString acc = QLatin1String(e[2]);
-        popup.push_back(ListAction(QStringLiteral("Set access to ") + QLatin1String(e[1]), QLatin1String(e[0]), 0, 1, n,
-                                   [this, acc] { rowcommand(QStringLiteral(R"(upd vol \"%s\" acc=)") + acc, 1, -1, true); }));
+        popup.push_back(ListAction(QLatin1String(e[1]), QLatin1String(e[0]), 0, 1, n,
+                                   [this, acc] { rowcommand(QStringLiteral(R"(upd vol \"%s\" acc=)") + acc, 1, -1, true); },
+                                   QStringLiteral("accmenu")));
     }
     const std::vector<ListAction> rest = {
         ListAction(QStringLiteral("Checkout to I/O station"), QStringLiteral("checkoutio"), 0, 1, n,
@@ -243,8 +246,8 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
         bar->addWidget(l, 1);
     }
     list->layout->addLayout(bar);
-    connect(hg, &Theadgrid_f::rowchanged, this, &Tvolpriv2_f::adjustcaptions);
-    connect(hg, &Theadgrid_f::rowsshown, this, &Tvolpriv2_f::adjustcaptions);
+    // After every enabling of the menu, also the one when it opens.
+    connect(list, &korv::ListBlock::adjusted, this, &Tvolpriv2_f::adjustcaptions);
 
     localgrid1 = new plat::StringGrid;
     connect(this, &QObject::destroyed, [g = localgrid1] { delete g; });
@@ -308,11 +311,9 @@ void Tvolpriv2_f::buildcontentlocal()
 void Tvolpriv2_f::adjustcaptions()
 {
     const bool many = hg->multiselect();
-    for (const auto &e : kAccessEntries)
-        if (QAction *a = list->action(QLatin1String(e[0])))
-            a->setText(
-                (many ? QStringLiteral("Set all selected volumes to ") : QStringLiteral("Set access to ")) +
-                QLatin1String(e[1]));
+    if (QAction *a = list->action(QStringLiteral("accmenu")))
+        a->setText(many ? QStringLiteral("Set all selected volumes to ...")
+                        : QStringLiteral("Set access to ..."));
     if (QAction *a = list->action(QStringLiteral("delempty")))
         a->setText(many ? QStringLiteral("Delete all selected volumes (if they are empty)")
                         : QStringLiteral("Delete volume if it is empty"));

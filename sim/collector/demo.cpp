@@ -4,6 +4,7 @@
 #include "collector.h"
 #include "healthdemo.h"
 #include "ispdb.h"
+#include "ispstoragevault.h"
 #include "selsets.h"
 #include "settingsreqs.h"
 #include "supportdata.h"
@@ -22,13 +23,15 @@ struct DemoServer
     const char *desc;
 };
 
+// The servers run mixed levels, so that what a level lacks shows in the demo: DR01 at 7.1.6
+// (before 8.0), ARCHIVE01 at 7.1.2 (before directory-container storage, 7.1.3).
 const DemoServer kServers[] = {
     {"PROD01", "prod01.example.net", 8, 1, 19, "Linux x86-64", "Main data centre, primary"},
     {"PROD02", "prod02.example.net", 8, 1, 12, "AIX", "Main data centre, databases"},
-    {"DR01", "dr01.example.net", 7, 1, 10, "Linux x86-64", "Disaster recovery site"},
+    {"DR01", "dr01.example.net", 7, 1, 6, "Linux x86-64", "Disaster recovery site"},
     {"LEGACY01", "legacy01.example.net", 7, 1, 7, "Windows", "Old file servers, to retire"},
     {"BRANCH03", "branch03.example.net", 8, 1, 9, "Windows", "Branch office Lyon"},
-    {"ARCHIVE01", "archive01.example.net", 8, 1, 21, "Linux x86-64", "Long-term archive"},
+    {"ARCHIVE01", "archive01.example.net", 7, 1, 2, "Linux x86-64", "Long-term archive"},
     {"TEST01", "test01.example.net", 7, 1, 8, "Linux x86-64", "Test and acceptance"},
     {"VAULT01", "vault01.example.net", 8, 1, 16, "AIX", "Off-site copies"},
 };
@@ -126,6 +129,7 @@ bool setupDemo(Collector &collector, QString *error)
     setupHealthDemo(collector, kProd01);
     writeDemoSelectionSets(collector);
     writeDemoSupportSet(collector, kProd01);
+    writeDemoVaultInventory(collector.files(Area::Vault));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "reportgen.h"
 #include "ispcmd.h"
 #include "ispserver.h"
+#include "ispstoragevault.h"
 #include "samples.h"
 #include "settingsreqs.h"
 #include "supportdata.h"
@@ -208,37 +209,11 @@ CollectorReply onVaultSlot(Ctx &c)
 }
 
 // V/S, V/T, V/U: the volume (p2) assigned to "Onsite storage", moved to the first free slot
-// of its vault, or removed from the inventory. The inventory is "inventory.txt" of the vaulting
-// area, one "<volume>=<place>" line per volume.
+// of its vault, or removed from the inventory; one row tells what was done.
 CollectorReply onVaultInventory(Ctx &c)
 {
-    const QString volume = c.req.p2.trimmed().toUpper();
-    if (volume.isEmpty() || volume.contains(QLatin1Char('=')) || volume.contains(QLatin1Char('\n')))
-        return code(colrc::badParameter);
-    const FileStore store = c.col.files(Area::Vault);
-    const QString name = QStringLiteral("inventory.txt");
-    std::map<QString, QString> places;
-    for (const QString &line : plat::cp1252::decode(store.read(name).value_or(QByteArray())).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        places[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
-    QList<QStringList> rows;
-    if (c.req.p1 == u"S") {
-        places[volume] = QStringLiteral("Onsite storage");
-    } else if (c.req.p1 == u"U") {
-        places.erase(volume);
-    } else {
-        int slot = 1;
-        for (const auto &[vol, place] : places)
-            if (place.startsWith(u"Slot "))
-                slot = std::max(slot, place.mid(5).toInt() + 1);
-        places[volume] = QStringLiteral("Slot %1").arg(slot);
-        rows.append({QStringLiteral("Volume %1 was moved to slot %2").arg(volume).arg(slot)});
-    }
-    QByteArray text;
-    for (const auto &[vol, place] : places)
-        text += textBytes(vol + u'=' + place) + '\n';
-    if (!store.write(name, text))
-        return code(colrc::badParameter);
-    return table(colrc::ok, rows);
+    const VaultAnswer a = vaultInventory(c.col.files(Area::Vault), c.req.p1, c.req.p2);
+    return a.ok ? table(colrc::ok, a.rows) : code(colrc::badParameter);
 }
 
 // X/A: the server's quarter-hour samples, over its disk pools.

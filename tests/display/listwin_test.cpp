@@ -58,6 +58,28 @@ public:
             {{QStringLiteral("Rename node"), QStringLiteral("renamenode"), 0, 0, QStringLiteral("Ctrl+R"),
               [this] { ++renames; }},
              {QStringLiteral("Lock nodes"), QStringLiteral("locknodes"), 810, 1, {}, [this] { ++renames; }},
+             {QStringLiteral("More"), QStringLiteral("more"), 0, 1, {}, {}},
+             {QStringLiteral("Lock more"),
+              QStringLiteral("lockmore"),
+              810,
+              1,
+              {},
+              [this] { ++renames; },
+              QStringLiteral("more")},
+             {QStringLiteral("Rename more"),
+              QStringLiteral("renamemore"),
+              0,
+              0,
+              {},
+              [this] { ++renames; },
+              QStringLiteral("more")},
+             {QStringLiteral("Mark more"),
+              QStringLiteral("markmore"),
+              0,
+              1,
+              {},
+              [this] { ++edits; },
+              QStringLiteral("more")},
              {},
              {QStringLiteral("Update now"),
               QStringLiteral("updatenow"),
@@ -268,6 +290,68 @@ TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)
     w.list->adjustactions();
     EXPECT_FALSE(rename->isEnabled());
     EXPECT_TRUE(update->isEnabled());
+}
+
+// Entries inside a submenu keep their version and several-rows gates; the submenu opens only
+// while one of its entries can be used.
+TEST_F(ListWindow, SubmenuEntriesKeepTheirGates)
+{
+    NodesWindow w;
+    w.settarget(QStringLiteral("All servers"), -2);
+    QAction *more = w.list->action(QStringLiteral("more"));
+    QAction *lock = w.list->action(QStringLiteral("lockmore"));
+    QAction *rename = w.list->action(QStringLiteral("renamemore"));
+    QAction *mark = w.list->action(QStringLiteral("markmore"));
+    ASSERT_TRUE(more && lock && rename && mark);
+    ASSERT_TRUE(more->menu());
+    EXPECT_EQ(more->menu()->actions(), (QList<QAction *>{lock, rename, mark}));
+    EXPECT_FALSE(w.pop1->actions().contains(lock));
+
+    struct Case
+    {
+        int sel2;     // the last selected row (0: one row)
+        bool version; // every covered server is new enough
+        bool rename;
+    };
+    // All servers: the lowest is 5.5.9 and the lock entry needs 8.1.0; SRVC runs 8.1.3.
+    for (const Case &c :
+         {Case{0, false, true}, Case{2, false, false}, Case{0, true, true}, Case{2, true, false}}) {
+        SCOPED_TRACE(c.sel2 * 10 + c.version);
+        w.settarget(c.version ? QStringLiteral("SRVC") : QStringLiteral("All servers"), c.version ? 1 : -2);
+        ASSERT_GE(w.list->hg->rowcount(), 3);
+        w.list->hg->setrangeselect(true);
+        w.list->hg->sel1 = 0;
+        w.list->hg->sel2 = c.sel2;
+        w.list->adjustactions();
+        EXPECT_EQ(lock->isEnabled(), c.version);
+        EXPECT_EQ(rename->isEnabled(), c.rename);
+        EXPECT_TRUE(mark->isEnabled());
+        EXPECT_TRUE(more->isEnabled());
+    }
+
+    // The window's own version pass reaches the submenu too.
+    w.settarget(QStringLiteral("All servers"), -2);
+    lock->setEnabled(true);
+    w.adjustpopup(w.pop1);
+    EXPECT_FALSE(lock->isEnabled());
+
+    // Without rows no entry of the submenu can be used, so it stays shut.
+    svc[0]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    colarr[0].setPort(svc[0]->port());
+    w.updatecontent();
+    w.list->adjustactions();
+    EXPECT_FALSE(mark->isEnabled());
+    EXPECT_FALSE(more->isEnabled());
+
+    // An entry inside runs its handler like any other.
+    svc[0]->clearFaults();
+    svc[1]->clearFaults();
+    w.updatecontent();
+    w.list->hg->sel2 = w.list->hg->sel1;
+    w.list->adjustactions();
+    mark->trigger();
+    EXPECT_EQ(w.edits, 1);
 }
 
 TEST_F(ListWindow, RowChangedOnBuildKeyAndClick)

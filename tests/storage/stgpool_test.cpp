@@ -8,10 +8,16 @@
 #include "platform/stringgrid.h"
 #include "storage/stgpool.h"
 #include "tests/operations/opsfixture.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
+#include "tests/support/scriptedui.h"
 #include "wire/formatters.h"
 
+#include <QAction>
 #include <QLabel>
+
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -243,6 +249,68 @@ TEST_F(Stgpools, DeleteAsksThenSendsAndRebuilds)
     EXPECT_EQ(sent(), QStringList{QStringLiteral("del stg SPAREPOOL")});
     EXPECT_TRUE(db(0, QStringLiteral("SELECT 1 FROM STGPOOLS WHERE STGPOOL_NAME='SPAREPOOL'")).isEmpty());
     EXPECT_LT(win->hg->locaterow(1, QStringLiteral("SPAREPOOL")), 0);
+}
+
+// The demo's servers run mixed levels: one fan-out over all of them sends each its own select,
+// and with a server below 7.1.3 among them no directory space is asked for.
+struct DemoStgpools : ::testing::Test
+{
+    testsupport::CleanState clean;
+    testsupport::DemoConsole demo;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(demo.start());
+        ui = std::make_unique<testsupport::ScriptedUi>();
+    }
+};
+
+TEST_F(DemoStgpools, EachDemoServerGetsTheSelectOfItsLevel)
+{
+    Tstgpool_f win(nullptr, true, Tstgpool_f::kWinnum);
+    win.settarget(QStringLiteral("All servers"), -2);
+    QMap<QString, QString> sent;
+    bool dirs = false;
+    for (const sim::RecordedRequest &r : demo.rec->requests()) {
+        if (r.key == u"S" && r.p1.startsWith(u"select stgpool_name,est"))
+            sent[r.server] = r.p1;
+        dirs = dirs || r.p1.contains(u"stgpool_dirs");
+    }
+    const std::pair<const char *, const char *> cases[] = {
+        {"ARCHIVE01", // 7.1.2
+         "select stgpool_name,est_capacity_mb,pct_utilized,'','',pct_migr,'','','',migr_running,recl_running,"
+         "pooltype,'',devclass,description,nextstgpool,maxscratch,'','','',collocate from stgpools"},
+        {"DR01", // 7.1.6
+         "select stgpool_name,est_capacity_mb,pct_utilized,'','',pct_migr,numscratchused,"
+         "dedup_space_saved_mb,comp_space_saved_mb,migr_running,recl_running,pooltype,stg_type,devclass,"
+         "description,nextstgpool,maxscratch,deduplicate,'','',collocate from stgpools"},
+        {"PROD01", // 8.1.19
+         "select stgpool_name,est_capacity_mb,pct_utilized,total_cloud_space_mb,'',pct_migr,numscratchused,"
+         "dedup_space_saved_mb,comp_space_saved_mb,migr_running,recl_running,pooltype,stg_type,devclass,"
+         "description,nextstgpool,maxscratch,deduplicate,compressed,encrypted,collocate from stgpools"},
+    };
+    for (const auto &[server, select] : cases)
+        EXPECT_EQ(sent.value(QLatin1String(server)).toStdString(), select) << server;
+    EXPECT_FALSE(dirs);
+    // Each level's rows: a container pool where the level has one, the stor type only from 7.1.3.
+    const auto stortype = [&](const char *server, const char *pool) -> std::optional<QString> {
+        for (int r = 0; r < win.hg->rowcount(); ++r)
+            if (win.hg->cellat(0, r) == QLatin1String(server) && win.hg->cellat(1, r) == QLatin1String(pool))
+                return win.hg->cellat(13, r);
+        return std::nullopt;
+    };
+    EXPECT_EQ(stortype("PROD01", "DIRPOOL"), QStringLiteral("DIRECTORY"));
+    EXPECT_EQ(stortype("DR01", "DIRPOOL"), QStringLiteral("DIRECTORY"));
+    EXPECT_EQ(stortype("ARCHIVE01", "DIRPOOL"), std::nullopt);
+    EXPECT_EQ(stortype("ARCHIVE01", "TAPEPOOL"), QString());
+    // What a level lacks is gated in the popup, also inside its submenus.
+    QAction *contcopy = win.list->action(QStringLiteral("defcontcopy"));
+    ASSERT_TRUE(contcopy);
+    win.list->adjustactions();
+    EXPECT_FALSE(contcopy->isEnabled());
+    EXPECT_TRUE(win.list->action(QStringLiteral("defdisk"))->isEnabled());
+    EXPECT_TRUE(win.list->action(QStringLiteral("defstgmenu"))->isEnabled());
+    EXPECT_FALSE(win.list->action(QStringLiteral("contmenu"))->isEnabled());
 }
 
 } // namespace

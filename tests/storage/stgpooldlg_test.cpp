@@ -193,6 +193,65 @@ TEST_F(PoolDialog, CommandsOfEachCase)
          "def stg NEWDIR stgt=directory  access=Readwrite maxsize='Nolimit' maxwriters='Nolimit' "
          "reusedelay='1' "
          "compression=No encrypt=Yes"},
+        // A copy pool on tape: its offsite reclaim limit, no deduplicate (the demo's copy pool has used
+        // up its two scratch volumes).
+        {"Tupdstgcopy_f",
+         810,
+         "COPYPOOL",
+         {},
+         "upd stg COPYPOOL desc='Off-site copies' acc=READWRITE col=NO rec='60' reclaimpr='1' "
+         "offsitereclaiml='NOLIMIT' maxscr='2' reu='0' crcd=NO identifypr='1'"},
+        // An active-data pool on FILE keeps its deduplicate value.
+        {"Tupdstgactive_f",
+         810,
+         "ACTIVEPOOL",
+         {{"maxscr", "120"}},
+         "upd stg ACTIVEPOOL desc='Active data for fast restores' acc=READWRITE col=NO rec='60' "
+         "reclaimpr='1' "
+         "maxscr='120' reu='0' crcd=NO dedup=NO identifypr='1'"},
+        {"Tupdstgcontainercopy_f",
+         813,
+         "CONTCOPY",
+         {{"reclaim", "90"}},
+         "upd stg CONTCOPY desc='Container copies on tape' acc=READWRITE protectpr='1' reclaim='90' reu='0' "
+         "maxscr='100'"},
+        // A blank CRC data choice is left out.
+        {"Tdefstgseq_f",
+         810,
+         "",
+         {{"poolname", "NEWSEQ"}, {"devclass", "LTOCLASS"}, {"maxsi", "1536M"}},
+         "def stg NEWSEQ LTOCLASS acc=READWRITE maxsi='1536M' hi='90' lo='70' rec='60' reclaimpr='1' "
+         "col=GROUP "
+         "maxscr='100' reu='0' migd='0' migc=YES migpr='1' copyc=YES autoc=Client reclamationt=Threshold "
+         "dataf=Native"},
+        {"Tdefstgactive_f",
+         810,
+         "",
+         {{"poolname", "NEWACT"}, {"devclass", "FILECLASS"}},
+         "def stg NEWACT FILECLASS po=active acc=READWRITE col=NO rec='100' reclaimpr='1' "
+         "reclamationt=Threshold "
+         "offsitereclaiml='Nolimit' maxscr='100' reu='0' dataf=Native crcd=NO"},
+        {"Tdefstgdump_f",
+         810,
+         "",
+         {{"poolname", "NEWDUMP"}, {"devclass", "LTOCLASS"}},
+         "def stg NEWDUMP LTOCLASS acc=READWRITE col=NO maxscr='100' reu='0' dataf=Netappdump"},
+        // The define's password is an ordinary quoted parameter.
+        {"Tdefstgcloud_f",
+         813,
+         "",
+         {{"poolname", "NEWCLOUD"},
+          {"cloudurl", "https://s3.example.net"},
+          {"identity", "key"},
+          {"password", "pw"}},
+         "def stg NEWCLOUD stgt=cloud  cloudtype=SWIFT cloudurl='https://s3.example.net' identity='key' "
+         "password='pw' cloudlocation=Offpremise access=Readwrite maxwriters='Nolimit' reusedelay='1' "
+         "encrypt=Yes"},
+        {"Tdefstgcontainercopy_f",
+         813,
+         "",
+         {{"poolname", "NEWCC"}},
+         "def stg NEWCC LTOCLASS po=copycon acc=READWRITE protectpr='1' reclaim='100' reu='0' maxscr='100'"},
         {"Tdefstgspacetrig_f",
          810,
          "BACKUPPOOL",
@@ -209,6 +268,7 @@ TEST_F(PoolDialog, CommandsOfEachCase)
         {"Tmigrstg_f", 810, "TAPEPOOL", {{"lo", "10"}, {"rec", "YES"}}, "mig stg TAPEPOOL lo='10' rec=YES"},
         {"Treclstg_f", 810, "TAPEPOOL", {{"th", "40"}}, "recl stg TAPEPOOL th='40'"},
         {"Tshreddata_f", 810, "", {}, "shred data du='1' ioerror=Shredfailure"},
+        {"Trestorestg_f", 810, "TAPEPOOL", {}, "restore stg TAPEPOOL maxpr='1' preview=No"},
         {"Tidentifydups_f", 810, "FILEPOOL", {{"numpr", "2"}}, "id dup FILEPOOL  numpr='2'"},
         {"Tprotectstg_f",
          813,

@@ -3,13 +3,17 @@
 // contents query answered as a table.
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
+#include "sim/collector/collector.h"
+#include "sim/collector/ispstoragevault.h"
 #include "storage/volcontent.h"
 #include "storage/volpriv2.h"
 #include "tests/operations/opsfixture.h"
+#include "tests/support/spin.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -146,11 +150,90 @@ TEST_F(Volumes, CheckoutIsDisabledForAVolumeInNoLibrary)
     win->gobut->click();
     ASSERT_GT(win->hg->rowcount(), 0);
     win->hg->selectrow(0);
+    // The enabling that runs when the menu opens keeps the rule too.
     win->list->adjustactions();
-    win->adjustcaptions();
     EXPECT_TRUE(win->hg->cell(8).isEmpty());
     EXPECT_FALSE(win->list->action(QStringLiteral("checkoutio"))->isEnabled());
     EXPECT_FALSE(win->list->action(QStringLiteral("checkoutassign"))->isEnabled());
+}
+
+// The vault entries against the collector's inventory of the demo: the first free slot, onsite
+// storage and removal, each followed by a rebuild.
+TEST_F(Volumes, VaultEntriesChangeTheCollectorsInventory)
+{
+    const sim::FileStore vault = svc->collector().files(sim::Area::Vault);
+    sim::writeDemoVaultInventory(vault);
+    open();
+    win->poolcombo->setCurrentText(QStringLiteral("COPYPOOL"));
+    win->gobut->click();
+    const auto choose = [&](const char *vol) {
+        const int r = win->hg->locaterow(1, QLatin1String(vol));
+        ASSERT_GE(r, 0) << vol;
+        win->hg->selectrow(r);
+        win->list->adjustactions();
+    };
+    const auto slots = [&] {
+        return QString::fromLatin1(vault.read(QStringLiteral("VAULT1.slots")).value_or(""));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(choose("A00006L8"));
+    ui->answer(plat::Answer::Ok);
+    rec->clear();
+    win->list->action(QStringLiteral("movefree"))->trigger();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Info"));
+    EXPECT_EQ(ui->shown()[0].text, QStringLiteral("A00006L8 was moved to slot 2 of VAULT1"));
+    EXPECT_EQ(slots(), QStringLiteral("1=A00003L8\n2=A00006L8\n3=\n4=\n"));
+    EXPECT_EQ(requests(QStringLiteral("S")).size(), 2); // rebuilt: the volumes and their libraries
+
+    // Onsite storage frees the vault slot; a volume in no vault has no slot to move to.
+    ASSERT_NO_FATAL_FAILURE(choose("A00003L8"));
+    win->list->action(QStringLiteral("assignonsite"))->trigger();
+    EXPECT_EQ(slots(), QStringLiteral("1=\n2=A00006L8\n3=\n4=\n"));
+    EXPECT_EQ(vault.read(QStringLiteral("onsite.txt")).value_or(""), QByteArray("A00003L8\n"));
+    ASSERT_NO_FATAL_FAILURE(choose("A00003L8"));
+    ui->answer(plat::Answer::Ok);
+    win->list->action(QStringLiteral("movefree"))->trigger();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("A00003L8 is not in a vault"));
+    win->list->action(QStringLiteral("removevault"))->trigger();
+    EXPECT_EQ(vault.read(QStringLiteral("onsite.txt")).value_or(""), QByteArray("\n"));
+    EXPECT_EQ(ui->shown().size(), 2u); // only the free-slot entry shows its answer
+}
+
+// "Change access to" is a submenu: its caption follows the selection, its entries keep the
+// several-rows rule, and one of them changes the volume.
+TEST_F(Volumes, AccessEntriesFormASubmenu)
+{
+    open();
+    win->poolcombo->setCurrentText(QStringLiteral("TAPEPOOL"));
+    win->gobut->click();
+    ASSERT_GE(win->hg->rowcount(), 2);
+    QAction *menu = win->list->action(QStringLiteral("accmenu"));
+    QAction *readonly = win->list->action(QStringLiteral("accreado"));
+    ASSERT_TRUE(menu && menu->menu() && readonly);
+    EXPECT_EQ(menu->menu()->actions().size(), 4);
+    EXPECT_EQ(readonly->text(), QStringLiteral("Read only"));
+    win->hg->selectrow(0);
+    win->list->adjustactions();
+    EXPECT_EQ(menu->text(), QStringLiteral("Set access to ..."));
+    win->hg->sel1 = 0;
+    win->hg->sel2 = 1;
+    win->list->adjustactions();
+    EXPECT_EQ(menu->text(), QStringLiteral("Set all selected volumes to ..."));
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(readonly->isEnabled());
+    EXPECT_FALSE(win->list->action(QStringLiteral("showcontents"))->isEnabled());
+
+    win->hg->selectrow(0);
+    win->list->adjustactions();
+    const QString vol = win->hg->cell(1);
+    rec->clear();
+    readonly->trigger();
+    // The command runs in the frame's background; with one row selected the list is rebuilt.
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !requests(QStringLiteral("S")).isEmpty(); }));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral(R"(upd vol \"%1\" acc=reado)").arg(vol)});
+    EXPECT_EQ(db(0, QStringLiteral("SELECT ACCESS FROM VOLUMES WHERE VOLUME_NAME=?"), {vol}),
+              QStringList{QStringLiteral("READONLY")});
 }
 
 TEST_F(Volumes, ContentsComeFromTheQueryAsATable)
