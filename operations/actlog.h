@@ -18,6 +18,7 @@ class QTimeEdit;
 class Ttopbar_f;
 
 namespace korv {
+class ActlogPanel;
 class MsgLineModel;
 class MsgLineView;
 
@@ -51,6 +52,7 @@ public:
     Tactlog_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
     Ttopbar_f *tb = nullptr;
+    korv::ActlogPanel *panel = nullptr;
     QDateEdit *begind = nullptr;
     QDateEdit *endd = nullptr;
     QTimeEdit *begint = nullptr;
@@ -89,7 +91,6 @@ public:
     // The search text, upper-cased.
     QString findarg;
 
-    korv::ActlogQuery values() const;
     korv::ActlogFilter filtervalues() const;
 
     void localformshow() override;
@@ -99,7 +100,6 @@ public:
 
     void getdatabutClick();
     void msgselectClick();
-    void originatorChange();
     void filterbutClick();
     void copybut_nClick();
     void findbutClick();
@@ -107,5 +107,4 @@ public:
 
 private:
     void showlines(const QStringList &shown);
-    QList<QWidget *> m_client;
 };

@@ -2,17 +2,18 @@
 // The activity log query dialog: dates, times, message number, search text and origin of the
 // messages, built into a "q act" command for the console to run.
 
-#include "shell/conslogic.h"
-
 #include <QDialog>
 
 #include <optional>
 
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QTimeEdit;
+
+namespace korv {
+class ActlogPanel;
+}
 
 class Tactlogquery_f : public QDialog
 {
@@ -21,6 +22,7 @@ class Tactlogquery_f : public QDialog
 public:
     explicit Tactlogquery_f(QWidget *owner = nullptr);
 
+    korv::ActlogPanel *panel = nullptr;
     QDateEdit *begind = nullptr;
     QDateEdit *endd = nullptr;
     QTimeEdit *begint = nullptr;
@@ -28,7 +30,7 @@ public:
     QLineEdit *msgno = nullptr;
     QLineEdit *search = nullptr;
     QComboBox *originator = nullptr;
-    QLineEdit *nodename = nullptr;
+    QComboBox *nodename = nullptr;
     QLineEdit *ownername = nullptr;
     QLineEdit *schedname = nullptr;
     QLineEdit *domainname = nullptr;
@@ -36,13 +38,8 @@ public:
     // The command built by the last "Query the activity log".
     QString built;
 
-    korv::ActlogQuery values() const;
-    void originatorChange();
     void querybutClick();
 
     // Runs the dialog modally; the command when it closed with "Query the activity log".
     static std::optional<QString> run(QWidget *owner);
-
-private:
-    QList<QWidget *> m_client;
 };
