@@ -115,18 +115,6 @@ Tactlog_f::Tactlog_f(QWidget *owner, bool crosscap, int winnum)
     // 1. The query.
     auto *query = new QGroupBox(QStringLiteral("1. Get the raw data from the activity log"), this);
     panel = new korv::ActlogPanel(query, {Qt::Horizontal, true, u"Ses. #:"});
-    begind = panel->begind;
-    endd = panel->endd;
-    begint = panel->begint;
-    endt = panel->endt;
-    msgno = panel->msgno;
-    search = panel->search;
-    originator = panel->originator;
-    nodename = panel->nodename;
-    ownername = panel->ownername;
-    schedname = panel->schedname;
-    domainname = panel->domainname;
-    sessnum = panel->sessnum;
     getdatabut = named(new QPushButton(QStringLiteral("Get data"), query), "getdatabut");
     getdatabut->setDefault(true);
     auto *qv = new QVBoxLayout(query);
@@ -204,7 +192,7 @@ void Tactlog_f::localformshow()
     lines->clear();
     fline = -1;
     panel->setperiod(korv::clock().now());
-    korv::fillcombo(nodename, [this](QStringList &l) {
+    korv::fillcombo(panel->nodename, [this](QStringList &l) {
         return listnodes(l, QStringLiteral(" "), QString(), mytcol(), mytserv());
     });
 }

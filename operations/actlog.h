@@ -9,12 +9,9 @@
 #include <QStringList>
 
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTimeEdit;
 class Ttopbar_f;
 
 namespace korv {
@@ -52,19 +49,8 @@ public:
     Tactlog_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
     Ttopbar_f *tb = nullptr;
+    // The query: dates, times, message number, search text and origin.
     korv::ActlogPanel *panel = nullptr;
-    QDateEdit *begind = nullptr;
-    QDateEdit *endd = nullptr;
-    QTimeEdit *begint = nullptr;
-    QTimeEdit *endt = nullptr;
-    QLineEdit *msgno = nullptr;
-    QLineEdit *search = nullptr;
-    QComboBox *originator = nullptr;
-    QComboBox *nodename = nullptr;
-    QLineEdit *ownername = nullptr;
-    QLineEdit *schedname = nullptr;
-    QLineEdit *domainname = nullptr;
-    QLineEdit *sessnum = nullptr;
     QPushButton *getdatabut = nullptr;
     QRadioButton *msgselect = nullptr;
     QRadioButton *sesselect = nullptr;

@@ -15,18 +15,6 @@ Tactlogquery_f::Tactlogquery_f(QWidget *owner)
     setWindowTitle(QStringLiteral("Activity log query"));
     panel = new korv::ActlogPanel(this, {});
     panel->setperiod(korv::clock().now());
-    begind = panel->begind;
-    endd = panel->endd;
-    begint = panel->begint;
-    endt = panel->endt;
-    msgno = panel->msgno;
-    search = panel->search;
-    originator = panel->originator;
-    nodename = panel->nodename;
-    ownername = panel->ownername;
-    schedname = panel->schedname;
-    domainname = panel->domainname;
-    sessnum = panel->sessnum;
 
     auto *buttons = new QHBoxLayout;
     auto *query = new QPushButton(QStringLiteral("Query the activity log"), this);

@@ -6,11 +6,6 @@
 
 #include <optional>
 
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QTimeEdit;
-
 namespace korv {
 class ActlogPanel;
 }
@@ -22,19 +17,8 @@ class Tactlogquery_f : public QDialog
 public:
     explicit Tactlogquery_f(QWidget *owner = nullptr);
 
+    // The query: dates, times, message number, search text and origin.
     korv::ActlogPanel *panel = nullptr;
-    QDateEdit *begind = nullptr;
-    QDateEdit *endd = nullptr;
-    QTimeEdit *begint = nullptr;
-    QTimeEdit *endt = nullptr;
-    QLineEdit *msgno = nullptr;
-    QLineEdit *search = nullptr;
-    QComboBox *originator = nullptr;
-    QComboBox *nodename = nullptr;
-    QLineEdit *ownername = nullptr;
-    QLineEdit *schedname = nullptr;
-    QLineEdit *domainname = nullptr;
-    QLineEdit *sessnum = nullptr;
     // The command built by the last "Query the activity log".
     QString built;
 

@@ -361,19 +361,19 @@ TEST(ConsoleActlogPanel, TheDialogProposesTheLastHourAcrossMidnightAndRefusesBad
     korv::setClock(&clock);
     Tactlogquery_f dlg;
     korv::setClock(nullptr);
-    EXPECT_EQ(dlg.begind->date(), QDate(2024, 3, 1));
-    EXPECT_EQ(dlg.begint->time(), QTime(23, 30));
-    EXPECT_EQ(dlg.endd->date(), QDate(2024, 3, 2));
-    EXPECT_EQ(dlg.endt->time(), QTime(0, 30));
-    EXPECT_TRUE(dlg.nodename->isEditable());
+    EXPECT_EQ(dlg.panel->begind->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(dlg.panel->begint->time(), QTime(23, 30));
+    EXPECT_EQ(dlg.panel->endd->date(), QDate(2024, 3, 2));
+    EXPECT_EQ(dlg.panel->endt->time(), QTime(0, 30));
+    EXPECT_TRUE(dlg.panel->nodename->isEditable());
 
-    dlg.search->setText(QStringLiteral("a\"b"));
+    dlg.panel->search->setText(QStringLiteral("a\"b"));
     ui.answer(plat::Answer::Ok);
     dlg.querybutClick();
     ASSERT_EQ(ui.count(), 1);
     EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Error"));
     EXPECT_TRUE(dlg.built.isEmpty());
-    dlg.search->clear();
+    dlg.panel->search->clear();
     dlg.querybutClick();
     EXPECT_EQ(dlg.built, QStringLiteral("q act begind=03/01/2024 endd=03/02/2024 begint=23:30:00 endt=00:30:00 or=All"));
     EXPECT_EQ(ui.unused(), 0);
