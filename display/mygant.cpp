@@ -424,8 +424,8 @@ void Tmygant_f::showmemo()
         width = std::max(width, fm.horizontalAdvance(memo->item(i)->text()));
     const int frame = 2 * memo->frameWidth() + 4;
     const int height = memo->count() * (fm.height() + 2) + frame;
-    memo->setGeometry(QRect(area.topLeft(), QSize(std::min(width + frame + 20, area.width()),
-                                                  std::min(height, area.height()))));
+    memo->setGeometry(QRect(
+        area.topLeft(), QSize(std::min(width + frame + 20, area.width()), std::min(height, area.height()))));
     memo->show();
     memo->raise();
 }

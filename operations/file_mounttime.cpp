@@ -2,8 +2,8 @@
 
 #include "display/export.h"
 #include "operations/file_sesanal.h"
-#include "platform/uiport.h"
 #include "platform/tdatetime.h"
+#include "platform/uiport.h"
 #include "wire/clock.h"
 
 #include <QVBoxLayout>

@@ -227,8 +227,9 @@ TEST_F(ActlogWindow, QueryFieldsReachTheServerAndNarrowTheLog)
     w->panel->search->setText(QStringLiteral("lock wait"));
     w->getdatabut->click();
     const QStringList found = shown();
-    EXPECT_TRUE(allcontain(QStringList(found).replaceInStrings(QStringLiteral("LOCK WAIT"), QStringLiteral("lock wait")),
-                           QStringLiteral("lock wait")));
+    EXPECT_TRUE(allcontain(
+        QStringList(found).replaceInStrings(QStringLiteral("LOCK WAIT"), QStringLiteral("lock wait")),
+        QStringLiteral("lock wait")));
     EXPECT_EQ(found.filter(QStringLiteral("ANR9999D")).size(), 1);
 
     // A double quote is refused before anything is sent, and the lines stay.

@@ -285,7 +285,8 @@ TEST(ConsoleActlogPanel, BuildsTheQueryFromItsControls)
         {"plain", [](Panel &) {}, QStringLiteral(" or=All")},
         {"message number", [](Panel &p) { p.msgno->setText(QStringLiteral("2017")); },
          QStringLiteral(" msgno=2017 or=All")},
-        {"message number that is no whole number", [](Panel &p) { p.msgno->setText(QStringLiteral("2 or")); },
+        {"message number that is no whole number",
+         [](Panel &p) { p.msgno->setText(QStringLiteral("2 or")); },
          {}},
         {"search with blanks", [](Panel &p) { p.search->setText(QStringLiteral("lock wait or=Client")); },
          QStringLiteral(" search='lock wait or=Client' or=All")},
@@ -375,7 +376,8 @@ TEST(ConsoleActlogPanel, TheDialogProposesTheLastHourAcrossMidnightAndRefusesBad
     EXPECT_TRUE(dlg.built.isEmpty());
     dlg.panel->search->clear();
     dlg.querybutClick();
-    EXPECT_EQ(dlg.built, QStringLiteral("q act begind=03/01/2024 endd=03/02/2024 begint=23:30:00 endt=00:30:00 or=All"));
+    EXPECT_EQ(dlg.built,
+              QStringLiteral("q act begind=03/01/2024 endd=03/02/2024 begint=23:30:00 endt=00:30:00 or=All"));
     EXPECT_EQ(ui.unused(), 0);
 }
 
