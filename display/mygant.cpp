@@ -415,6 +415,21 @@ void Tmygant_f::memoClick()
     memo->hide();
 }
 
+void Tmygant_f::showmemo()
+{
+    const QRect area = sbmain->chartarea();
+    const QFontMetrics fm(memo->font());
+    int width = 0;
+    for (int i = 0; i < memo->count(); ++i)
+        width = std::max(width, fm.horizontalAdvance(memo->item(i)->text()));
+    const int frame = 2 * memo->frameWidth() + 4;
+    const int height = memo->count() * (fm.height() + 2) + frame;
+    memo->setGeometry(QRect(
+        area.topLeft(), QSize(std::min(width + frame + 20, area.width()), std::min(height, area.height()))));
+    memo->show();
+    memo->raise();
+}
+
 void Tmygant_f::barclick(const QPoint &chartpoint)
 {
     memo->hide();

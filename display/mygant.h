@@ -134,6 +134,9 @@ public:
     QString title() const;
     void modebutClick();
     void memoClick();
+    // Shows the detail list an onbarselect handler filled, at the chart's top left, sized to
+    // its lines within the chart.
+    void showmemo();
 
     korv::GanttData bars;
     // Hour marks of the last printout, one per mark.

@@ -7,23 +7,19 @@
 #include "display/preview.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "shell/actlogpanel.h"
 #include "wire/clock.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -102,11 +98,6 @@ template <class W> W *named(W *w, const char *name)
     return w;
 }
 
-QValidator *digitsonly(QObject *parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), parent);
-}
-
 } // namespace
 
 Tactlog_f::Tactlog_f(QWidget *owner, bool crosscap, int winnum)
@@ -123,58 +114,12 @@ Tactlog_f::Tactlog_f(QWidget *owner, bool crosscap, int winnum)
 
     // 1. The query.
     auto *query = new QGroupBox(QStringLiteral("1. Get the raw data from the activity log"), this);
-    begind = named(new QDateEdit(query), "begind");
-    endd = named(new QDateEdit(query), "endd");
-    begint = named(new QTimeEdit(query), "begint");
-    endt = named(new QTimeEdit(query), "endt");
-    for (QDateEdit *d : {begind, endd}) {
-        d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-        d->setCalendarPopup(true);
-    }
-    for (QTimeEdit *t : {begint, endt})
-        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    msgno = named(new QLineEdit(query), "msgno");
-    msgno->setMaxLength(4);
-    msgno->setValidator(digitsonly(msgno));
-    search = named(new QLineEdit(query), "search");
-    auto *ql = new QFormLayout;
-    ql->addRow(QStringLiteral("Begin date :"), begind);
-    ql->addRow(QStringLiteral("Begin time :"), begint);
-    ql->addRow(QStringLiteral("End date :"), endd);
-    ql->addRow(QStringLiteral("End time :"), endt);
-    ql->addRow(QStringLiteral("Message no. :"), msgno);
-    ql->addRow(QStringLiteral("Search string :"), search);
-
-    auto *origin = new QGroupBox(QStringLiteral("Optional criteria for message origin"), query);
-    originator = named(new QComboBox(origin), "originator");
-    originator->addItems({QStringLiteral("All"), QStringLiteral("Server"), QStringLiteral("Client")});
-    nodename = named(new QComboBox(origin), "nodename");
-    ownername = named(new QLineEdit(origin), "ownername");
-    schedname = named(new QLineEdit(origin), "schedname");
-    domainname = named(new QLineEdit(origin), "domainname");
-    sessnum = named(new QLineEdit(origin), "sessnum");
-    sessnum->setValidator(digitsonly(sessnum));
-    auto *ol = new QFormLayout(origin);
-    ol->addRow(QStringLiteral("Message origin :"), originator);
-    const std::pair<const char16_t *, QWidget *> client[] = {{u"Nodename :", nodename},
-                                                             {u"Owner name :", ownername},
-                                                             {u"Schedule name :", schedname},
-                                                             {u"Domain :", domainname},
-                                                             {u"Ses. #:", sessnum}};
-    for (const auto &[caption, edit] : client) {
-        auto *label = new QLabel(QString::fromUtf16(caption), origin);
-        ol->addRow(label, edit);
-        m_client << label << edit;
-    }
+    panel = new korv::ActlogPanel(query, {Qt::Horizontal, true, u"Ses. #:"});
     getdatabut = named(new QPushButton(QStringLiteral("Get data"), query), "getdatabut");
     getdatabut->setDefault(true);
-    auto *qv = new QHBoxLayout(query);
-    auto *qleft = new QVBoxLayout;
-    qleft->addLayout(ql);
-    qleft->addWidget(getdatabut);
-    qleft->addStretch(1);
-    qv->addLayout(qleft);
-    qv->addWidget(origin);
+    auto *qv = new QVBoxLayout(query);
+    qv->addWidget(panel);
+    qv->addWidget(getdatabut, 0, Qt::AlignLeft);
 
     // 2. The local filter.
     auto *filter = new QGroupBox(QStringLiteral("2. Filter the raw data on:  "), this);
@@ -192,8 +137,8 @@ Tactlog_f::Tactlog_f(QWidget *owner, bool crosscap, int winnum)
         c->setChecked(true);
     edsesnum = named(new QLineEdit(filter), "edsesnum");
     edprocnum = named(new QLineEdit(filter), "edprocnum");
-    edsesnum->setValidator(digitsonly(edsesnum));
-    edprocnum->setValidator(digitsonly(edprocnum));
+    edsesnum->setValidator(korv::digitsonly(edsesnum));
+    edprocnum->setValidator(korv::digitsonly(edprocnum));
     edfreetext = named(new QLineEdit(filter), "edfreetext");
     filterbut = named(new QPushButton(QStringLiteral("Filter now"), filter), "filterbut");
     auto *fl = new QGridLayout(filter);
@@ -220,24 +165,22 @@ Tactlog_f::Tactlog_f(QWidget *owner, bool crosscap, int winnum)
     actions->addWidget(findnextbut);
     actions->addStretch(1);
 
-    auto *panel = new QHBoxLayout;
-    panel->addWidget(query, 2);
-    panel->addWidget(filter, 1);
-    panel->addLayout(actions);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(query, 2);
+    bottom->addWidget(filter, 1);
+    bottom->addLayout(actions);
     auto *l = new QVBoxLayout(this);
     l->addWidget(tb);
     l->addWidget(list_n, 1);
-    l->addLayout(panel);
+    l->addLayout(bottom);
 
     connect(getdatabut, &QPushButton::clicked, this, &Tactlog_f::getdatabutClick);
     for (QRadioButton *r : {msgselect, sesselect, procselect, textselect})
         connect(r, &QRadioButton::toggled, this, &Tactlog_f::msgselectClick);
-    connect(originator, &QComboBox::currentIndexChanged, this, &Tactlog_f::originatorChange);
     connect(filterbut, &QPushButton::clicked, this, &Tactlog_f::filterbutClick);
     connect(copybut_n, &QPushButton::clicked, this, &Tactlog_f::copybut_nClick);
     connect(findbut, &QPushButton::clicked, this, &Tactlog_f::findbutClick);
     connect(findnextbut, &QPushButton::clicked, this, &Tactlog_f::findnextbutClick);
-    originatorChange();
     msgselectClick();
     resize(1000, 750);
     Loaded();
@@ -248,13 +191,8 @@ void Tactlog_f::localformshow()
     rawdata.clear();
     lines->clear();
     fline = -1;
-    const QDateTime now = korv::clock().now();
-    const QDateTime begin = now.addSecs(-3600);
-    begind->setDate(begin.date());
-    begint->setTime(begin.time());
-    endd->setDate(now.date());
-    endt->setTime(now.time());
-    korv::fillcombo(nodename, [this](QStringList &l) {
+    panel->setperiod(korv::clock().now());
+    korv::fillcombo(panel->nodename, [this](QStringList &l) {
         return listnodes(l, QStringLiteral(" "), QString(), mytcol(), mytserv());
     });
 }
@@ -268,24 +206,6 @@ void Tactlog_f::updatecontent()
 {
     if (!busy())
         getdatabutClick();
-}
-
-korv::ActlogQuery Tactlog_f::values() const
-{
-    korv::ActlogQuery q;
-    q.begind = begind->date();
-    q.endd = endd->date();
-    q.begint = begint->time();
-    q.endt = endt->time();
-    q.msgno = msgno->text();
-    q.search = search->text();
-    q.origin = originator->currentIndex();
-    q.node = nodename->currentText();
-    q.owner = ownername->text();
-    q.sched = schedname->text();
-    q.domain = domainname->text();
-    q.ses = sessnum->text();
-    return q;
 }
 
 korv::ActlogFilter Tactlog_f::filtervalues() const
@@ -312,7 +232,7 @@ void Tactlog_f::getdatabutClick()
 {
     if (busy())
         return;
-    const korv::BuiltCommand b = korv::buildactlog(values());
+    const korv::BuiltCommand b = panel->command();
     if (!b.error.isEmpty()) {
         plat::showMessage(QStringLiteral("Error"), b.error);
         return;
@@ -341,13 +261,6 @@ void Tactlog_f::msgselectClick()
     const bool bytype = msgselect->isChecked();
     for (QCheckBox *c : {msgnorm, msgsev, msgerr, msgwarn})
         c->setEnabled(bytype);
-}
-
-void Tactlog_f::originatorChange()
-{
-    const bool client = originator->currentIndex() == 2;
-    for (QWidget *w : m_client)
-        w->setEnabled(client);
 }
 
 void Tactlog_f::filterbutClick()

@@ -9,15 +9,13 @@
 #include <QStringList>
 
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTimeEdit;
 class Ttopbar_f;
 
 namespace korv {
+class ActlogPanel;
 class MsgLineModel;
 class MsgLineView;
 
@@ -51,18 +49,8 @@ public:
     Tactlog_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
     Ttopbar_f *tb = nullptr;
-    QDateEdit *begind = nullptr;
-    QDateEdit *endd = nullptr;
-    QTimeEdit *begint = nullptr;
-    QTimeEdit *endt = nullptr;
-    QLineEdit *msgno = nullptr;
-    QLineEdit *search = nullptr;
-    QComboBox *originator = nullptr;
-    QComboBox *nodename = nullptr;
-    QLineEdit *ownername = nullptr;
-    QLineEdit *schedname = nullptr;
-    QLineEdit *domainname = nullptr;
-    QLineEdit *sessnum = nullptr;
+    // The query: dates, times, message number, search text and origin.
+    korv::ActlogPanel *panel = nullptr;
     QPushButton *getdatabut = nullptr;
     QRadioButton *msgselect = nullptr;
     QRadioButton *sesselect = nullptr;
@@ -89,7 +77,6 @@ public:
     // The search text, upper-cased.
     QString findarg;
 
-    korv::ActlogQuery values() const;
     korv::ActlogFilter filtervalues() const;
 
     void localformshow() override;
@@ -99,7 +86,6 @@ public:
 
     void getdatabutClick();
     void msgselectClick();
-    void originatorChange();
     void filterbutClick();
     void copybut_nClick();
     void findbutClick();
@@ -107,5 +93,4 @@ public:
 
 private:
     void showlines(const QStringList &shown);
-    QList<QWidget *> m_client;
 };

@@ -1,7 +1,9 @@
 #include "operations/file_mounttime.h"
 
+#include "display/export.h"
 #include "operations/file_sesanal.h"
 #include "platform/tdatetime.h"
+#include "platform/uiport.h"
 #include "wire/clock.h"
 
 #include <QVBoxLayout>
@@ -12,11 +14,10 @@ Tfile_mounttime_f::Tfile_mounttime_f(QWidget *owner, bool crosscap, int winnum)
     setObjectName(QStringLiteral("file_mounttime_f"));
     setWindowTitle(QStringLiteral("Mount timing from support data collected"));
     capsave = windowTitle();
-    mg = new korv::ChartWidget(this);
+    mg = new Tmygant_f(this);
     mg->setObjectName(QStringLiteral("mg"));
     auto *l = new QVBoxLayout(this);
     l->addWidget(mg);
-    addchart(mg);
     resize(900, 500);
     Loaded();
 }
@@ -25,5 +26,28 @@ void Tfile_mounttime_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     analysis = korv::analysemounts(korv::supportrows(true), plat::toTDateTime(korv::clock().now()));
-    mg->setmodel(analysis.empty ? korv::ChartModel{} : korv::ganttmodel(analysis.bars, QString()));
+    korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
+}
+
+void Tfile_mounttime_f::print()
+{
+    mg->print();
+}
+
+void Tfile_mounttime_f::savetofile()
+{
+    // The frame refuses (and says so) in expanded mode before a file is asked for.
+    if (mg->sbmain->expmode) {
+        mg->savetofile(QString());
+        return;
+    }
+    korv::SaveRequest req;
+    req.title = QStringLiteral("Save graphic to file...");
+    req.defaultsuffix = QStringLiteral("bmp");
+    req.filters = {QStringLiteral("Bitmap file (*.bmp)")};
+    req.folder = korv::savefolder();
+    const std::optional<korv::SaveChoice> choice = korv::picksavefile(this, req);
+    QString error;
+    if (choice && !mg->savetofile(choice->path, &error))
+        plat::showMessage(QStringLiteral("Error"), error);
 }

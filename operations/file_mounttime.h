@@ -2,8 +2,8 @@
 // The mount timing of the loaded support data set: one bar per tape mount, per library and
 // drive.
 
-#include "display/chart.h"
 #include "display/jgform.h"
+#include "display/mygant.h"
 #include "operations/supanal.h"
 
 class Tfile_mounttime_f : public Tjgform
@@ -14,8 +14,11 @@ public:
     static constexpr int kWinnum = 171;
     Tfile_mounttime_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
-    korv::ChartWidget *mg = nullptr;
+    Tmygant_f *mg = nullptr;
     korv::MountAnalysis analysis;
 
     void buildcontent() override;
+    // The Gantt frame prints over as many pages as its rows need, and saves a bitmap.
+    void print() override;
+    void savetofile() override;
 };

@@ -1,5 +1,6 @@
 #include "operations/file_procanal.h"
 
+#include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/pageengine.h"
 #include "display/preview.h"
@@ -14,6 +15,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Tfile_procanal_f::Tfile_procanal_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
 {
@@ -23,8 +26,9 @@ Tfile_procanal_f::Tfile_procanal_f(QWidget *owner, bool crosscap, int winnum)
     auto *legend =
         korv::legendrow(this, {{u"Running", 0x00FF00}, {u"Mediawait   (Click a bar for details)", 0x0000FF}});
     printbut = korv::printbutton(this, legend);
-    mg = new korv::ChartWidget(this);
+    mg = new Tmygant_f(this);
     mg->setObjectName(QStringLiteral("mg"));
+    mg->onbarselect = [this](Tmygant_f *, int row) { barselect(row); };
     barhchart = new korv::ChartWidget(this);
     barhchart->setObjectName(QStringLiteral("barhchart"));
     auto *bottom = new QWidget(this);
@@ -55,13 +59,12 @@ void Tfile_procanal_f::buildcontent()
     printbut->setEnabled(false);
     analysis = korv::analyseprocesses(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
     plat::StringGrid &g = list->rows();
+    korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
     if (analysis.empty) {
-        mg->setmodel({});
         barhchart->setmodel({});
         list->show();
         return;
     }
-    mg->setmodel(korv::ganttmodel(analysis.bars, QString()));
     barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
                                         analysis.first, analysis.last));
     g.setRowCount(int(analysis.lines.size()));
@@ -74,10 +77,22 @@ void Tfile_procanal_f::buildcontent()
     printbut->setEnabled(true);
 }
 
+void Tfile_procanal_f::barselect(int row)
+{
+    if (row < 0 || size_t(row) >= analysis.rows.size())
+        return;
+    korv::showbardetails(*mg, korv::processdetails(analysis.rows[size_t(row)]));
+    // The list may be sorted: select the shown row of this process.
+    const std::vector<int> &view = list->hg->model->view();
+    const auto at = std::find(view.begin(), view.end(), row);
+    if (at != view.end())
+        list->hg->selectrow(int(at - view.begin()));
+}
+
 void Tfile_procanal_f::print()
 {
-    printchart(*mg, 10);
-    printchart(*barhchart, 10);
-    newline(2);
+    mg->print();
+    korv::printbands({barhchart});
+    newline(12);
     Tjtform::print();
 }

@@ -4,6 +4,7 @@
 
 #include "display/chart.h"
 #include "display/jtform.h"
+#include "display/mygant.h"
 #include "operations/supanal.h"
 
 class QPushButton;
@@ -21,11 +22,13 @@ public:
     Tfile_procanal_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
     QPushButton *printbut = nullptr;
-    korv::ChartWidget *mg = nullptr;
+    Tmygant_f *mg = nullptr;
     korv::ChartWidget *barhchart = nullptr;
     korv::ListBlock *list = nullptr;
     korv::ProcessAnalysis analysis;
 
     void buildcontent() override;
     void print() override;
+    // The details of the process in analysis row row, and that row selected in the list.
+    void barselect(int row);
 };

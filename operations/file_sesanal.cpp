@@ -12,41 +12,44 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <map>
 
 namespace korv {
 
-ChartModel ganttmodel(const std::vector<GanttBar> &bars, const QString &title)
+void fillgantt(Tmygant_f &mg, const std::vector<AnalysisBar> &bars, double first, double last, bool empty)
 {
-    ChartModel m;
-    m.title = title;
-    m.xaxis = ChartXAxis::Date;
-    m.legend = false;
-    m.verticallabels = false;
-    std::map<QString, int> rows;
-    for (const GanttBar &b : bars)
-        rows.emplace(b.key, int(rows.size()));
-    for (const GanttBar &b : bars) {
-        ChartSeries s;
-        s.title = b.key;
-        s.kind = ChartKind::Line;
-        s.colour = b.colour;
-        s.penwidth = 8;
-        s.inlegend = false;
-        s.pointcolours = false;
-        const double y = rows.at(b.key) + 1;
-        s.points = {{b.from, y, b.colour, {}}, {b.to, y, b.colour, {}}};
-        m.series.push_back(std::move(s));
+    if (empty) {
+        mg.clear();
+        return;
     }
-    m.ymin = 0;
-    m.ymax = double(rows.size()) + 1;
-    return m;
+    mg.init(first, last);
+    for (const AnalysisBar &b : bars)
+        mg.add(b.key, b.from, b.to, b.colour, b.item);
+    mg.shownow();
+}
+
+void showbardetails(Tmygant_f &mg, const QStringList &lines)
+{
+    mg.memo->addItems(lines);
+    mg.showmemo();
+}
+
+void printbands(std::initializer_list<const Paintable *> charts)
+{
+    const int band = 10 * lineheight();
+    if (!linesfit(10 * int(charts.size())))
+        newpage();
+    int top = getypos();
+    for (const Paintable *c : charts) {
+        printbarchart(*c, QRect(bodyrect.left(), top, bodyrect.width(), band));
+        top += band;
+    }
 }
 
 ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last)
@@ -105,8 +108,9 @@ Tfile_sesanal_f::Tfile_sesanal_f(QWidget *owner, bool crosscap, int winnum)
         this,
         {{u"Running", 0x00FF00}, {u"Idle", 0x00FFFF}, {u"Mediawait   (Click a bar for details)", 0x0000FF}});
     printbut = korv::printbutton(this, legend);
-    mg = new korv::ChartWidget(this);
+    mg = new Tmygant_f(this);
     mg->setObjectName(QStringLiteral("mg"));
+    mg->onbarselect = [this](Tmygant_f *, int row) { barselect(row); };
     barqchart = new korv::ChartWidget(this);
     barqchart->setObjectName(QStringLiteral("barqchart"));
     barhchart = new korv::ChartWidget(this);
@@ -147,14 +151,13 @@ void Tfile_sesanal_f::buildcontent()
     analysis = korv::analysesessions(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
     plat::StringGrid &g = list->rows();
     ttmemo->clear();
+    korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
     if (analysis.empty) {
-        mg->setmodel({});
         barqchart->setmodel({});
         barhchart->setmodel({});
         list->show();
         return;
     }
-    mg->setmodel(korv::ganttmodel(analysis.bars, QString()));
     barqchart->setmodel(korv::slotmodel(analysis.quarters,
                                         QStringLiteral("Number of sessions active in each 15 minute period"),
                                         analysis.first, analysis.last));
@@ -174,12 +177,17 @@ void Tfile_sesanal_f::buildcontent()
     printbut->setEnabled(true);
 }
 
+void Tfile_sesanal_f::barselect(int row)
+{
+    if (row >= 0 && size_t(row) < analysis.rows.size())
+        korv::showbardetails(*mg, korv::sessiondetails(analysis.rows[size_t(row)]));
+}
+
 void Tfile_sesanal_f::print()
 {
-    printchart(*mg, 10);
-    printchart(*barqchart, 10);
-    printchart(*barhchart, 10);
-    newline(2);
+    mg->print();
+    korv::printbands({barqchart, barhchart});
+    newline(20);
     for (const QString &line : ttmemo->toPlainText().split(u'\n')) {
         newline(1);
         printat(1, line, u'N');

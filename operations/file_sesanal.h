@@ -5,6 +5,7 @@
 
 #include "display/chart.h"
 #include "display/jtform.h"
+#include "display/mygant.h"
 #include "operations/supanal.h"
 
 class QHBoxLayout;
@@ -15,9 +16,14 @@ class QPushButton;
 namespace korv {
 class ListBlock;
 
-// The bars of a time chart: one row per key in the order the keys first come, each bar a thick
-// line over its time. (A Gantt frame replaces this when there is one.)
-ChartModel ganttmodel(const std::vector<GanttBar> &bars, const QString &title);
+// Puts an analysis's bars on the Gantt frame over first..last, each bar carrying the index of
+// its row as item data; an empty analysis leaves the frame without rows.
+void fillgantt(Tmygant_f &mg, const std::vector<AnalysisBar> &bars, double first, double last, bool empty);
+// Shows the detail lines of a clicked bar in the frame's list.
+void showbardetails(Tmygant_f &mg, const QStringList &lines);
+// Prints the charts from the current line, each in a band ten lines high across the page
+// body, one below the other; a new page first when the bands do not fit on this one.
+void printbands(std::initializer_list<const Paintable *> charts);
 // Slot bars at the slot's middle, values rounded, over first..last.
 ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last);
 // The legend of the bar colours (TColor) above an analysis, and its "Print" button at the row's
@@ -36,7 +42,7 @@ public:
     Tfile_sesanal_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
     QPushButton *printbut = nullptr;
-    korv::ChartWidget *mg = nullptr;
+    Tmygant_f *mg = nullptr;
     korv::ChartWidget *barqchart = nullptr;
     korv::ChartWidget *barhchart = nullptr;
     korv::ListBlock *list = nullptr;
@@ -45,4 +51,6 @@ public:
 
     void buildcontent() override;
     void print() override;
+    // The details of the session in analysis row row, shown in the Gantt frame's list.
+    void barselect(int row);
 };

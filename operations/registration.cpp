@@ -9,6 +9,7 @@
 #include "operations/attention.h"
 #include "operations/auditlist.h"
 #include "operations/changeadminpw.h"
+#include "operations/dbanal.h"
 #include "operations/debugctrl.h"
 #include "operations/eventhandling.h"
 #include "operations/expdir_admin.h"
@@ -45,6 +46,8 @@
 #include "operations/warnings.h"
 #include "platform/softassert.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <vector>
@@ -184,7 +187,17 @@ void registersupport()
     SmokeRecipe collect;
     collect.win = Ttsmsupport_f::kWinnum;
     collect.drive = [](Tjform *w) {
-        KORV_SOFT_ASSERT(static_cast<Ttsmsupport_f *>(w)->datalist->count() > 0);
+        auto *c = static_cast<Ttsmsupport_f *>(w);
+        KORV_SOFT_ASSERT(c->datalist->count() > 0);
+        if (c->datalist->count() == 0)
+            return;
+        // The mail dialog sends the set into the collector's mail log.
+        Ttsmsupportmail_f mail(w, c->datalist->item(0)->text(), w->mytcol(), w->mytserv());
+        mail.edrecv->setText(QStringLiteral("support@vendor.example"));
+        mail.edsend->setText(QStringLiteral("admin@example.org"));
+        mail.edsubj->setText(QStringLiteral("Support data"));
+        mail.sendbutClick();
+        KORV_SOFT_ASSERT(mail.labstatus->text().startsWith(QStringLiteral("Mail with support data")));
     };
     registerwindow({QStringLiteral("Ttsmsupport_f"), creator<Ttsmsupport_f>(), true, collect});
     SmokeRecipe show;
@@ -194,7 +207,16 @@ void registersupport()
         KORV_SOFT_ASSERT(supportcol(QStringLiteral("start_time")) >= 0);
     };
     registerwindow({QStringLiteral("Ttsmsupportshow_f"), creator<Ttsmsupportshow_f>(), true, show});
-    registernumbered<Tdebugctrl_f>("Tdebugctrl_f", Tdebugctrl_f::kWinnum);
+    SmokeRecipe debug;
+    debug.win = Tdebugctrl_f::kWinnum;
+    debug.drive = [](Tjform *w) {
+        // The database analysis it opens lists the collector's history keys.
+        Tdbanal_f dbanal(w);
+        dbanal.edprefix->setText(QStringLiteral("T_"));
+        dbanal.butgetkeysClick();
+        KORV_SOFT_ASSERT(dbanal.keylist->count() > 0);
+    };
+    registerwindow({QStringLiteral("Tdebugctrl_f"), creator<Tdebugctrl_f>(), true, debug});
     registernumbered<Teventhandling_f>("Teventhandling_f", Teventhandling_f::kWinnum);
 
     // The analyses read the data set the display window loaded: the demo's set of PROD01.

@@ -32,7 +32,7 @@ struct SupportRow
 // left out (a mount without times keeps them empty: its bar is drawn over the last day).
 std::vector<SupportRow> supportrows(bool keepemptytimes = false);
 
-struct GanttBar
+struct AnalysisBar
 {
     QString key;
     double from = 0, to = 0;
@@ -65,7 +65,7 @@ struct SessionAnalysis
     bool empty = true;
     double first = 0, last = 0;
     std::vector<SupportRow> rows;
-    std::vector<GanttBar> bars;
+    std::vector<AnalysisBar> bars;
     SlotSeries quarters; // sessions active
     SlotSeries hours;    // MB
     std::vector<SessionTotal> totals;
@@ -85,7 +85,7 @@ struct ProcessAnalysis
     bool empty = true;
     double first = 0, last = 0;
     std::vector<SupportRow> rows;
-    std::vector<GanttBar> bars;
+    std::vector<AnalysisBar> bars;
     SlotSeries hours;
     std::vector<ProcessLine> lines;
 };
@@ -96,7 +96,7 @@ struct MountAnalysis
     bool empty = true;
     double first = 0, last = 0;
     std::vector<SupportRow> rows;
-    std::vector<GanttBar> bars;
+    std::vector<AnalysisBar> bars;
 };
 MountAnalysis analysemounts(const std::vector<SupportRow> &all, double now);
 

@@ -3,6 +3,7 @@
 // log with its query fields, find, copy and the midnight proposal of the period.
 #include "display/msglines.h"
 #include "operations/actlog.h"
+#include "shell/actlogpanel.h"
 #include "shell/conslogic.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
@@ -175,10 +176,10 @@ struct ActlogWindow : testsupport::OpsSim
         ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
         // Two hours back to a minute ahead: every demo line of the last hour.
         const QDateTime now = QDateTime::currentDateTime();
-        w->begind->setDate(now.addSecs(-7200).date());
-        w->begint->setTime(now.addSecs(-7200).time());
-        w->endd->setDate(now.addSecs(60).date());
-        w->endt->setTime(now.addSecs(60).time());
+        w->panel->begind->setDate(now.addSecs(-7200).date());
+        w->panel->begint->setTime(now.addSecs(-7200).time());
+        w->panel->endd->setDate(now.addSecs(60).date());
+        w->panel->endt->setTime(now.addSecs(60).time());
     }
 
     void TearDown() override
@@ -216,23 +217,24 @@ TEST_F(ActlogWindow, QueryFieldsReachTheServerAndNarrowTheLog)
     ASSERT_EQ(sent().size(), 1);
     EXPECT_TRUE(sent().first().startsWith(QStringLiteral("q act begind="))) << sent().first().toStdString();
 
-    w->msgno->setText(QStringLiteral("984"));
+    w->panel->msgno->setText(QStringLiteral("984"));
     w->getdatabut->click();
     EXPECT_EQ(shown().size(), 2);
     EXPECT_TRUE(allcontain(shown(), QStringLiteral("ANR0984I")));
 
-    w->msgno->clear();
+    w->panel->msgno->clear();
     // The server logs the query itself too, with its search text.
-    w->search->setText(QStringLiteral("lock wait"));
+    w->panel->search->setText(QStringLiteral("lock wait"));
     w->getdatabut->click();
     const QStringList found = shown();
-    EXPECT_TRUE(allcontain(QStringList(found).replaceInStrings(QStringLiteral("LOCK WAIT"), QStringLiteral("lock wait")),
-                           QStringLiteral("lock wait")));
+    EXPECT_TRUE(allcontain(
+        QStringList(found).replaceInStrings(QStringLiteral("LOCK WAIT"), QStringLiteral("lock wait")),
+        QStringLiteral("lock wait")));
     EXPECT_EQ(found.filter(QStringLiteral("ANR9999D")).size(), 1);
 
     // A double quote is refused before anything is sent, and the lines stay.
     rec->clear();
-    w->search->setText(QStringLiteral("\"x"));
+    w->panel->search->setText(QStringLiteral("\"x"));
     ui->answer(plat::Answer::Ok);
     w->getdatabut->click();
     ASSERT_EQ(ui->shown().size(), 1u);
@@ -240,8 +242,8 @@ TEST_F(ActlogWindow, QueryFieldsReachTheServerAndNarrowTheLog)
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(shown(), found);
 
-    w->search->clear();
-    w->originator->setCurrentIndex(2);
+    w->panel->search->clear();
+    w->panel->originator->setCurrentIndex(2);
     w->getdatabut->click();
     EXPECT_TRUE(allcontain(shown(), QStringLiteral("ANE")));
     EXPECT_LT(shown().size(), all.size());
@@ -308,9 +310,9 @@ TEST_F(ActlogWindow, OpenedJustAfterMidnightProposesTheLastHour)
     korv::setClock(&clock);
     w->localformshow();
     korv::setClock(nullptr);
-    EXPECT_EQ(w->begind->date(), QDate(2024, 3, 1));
-    EXPECT_EQ(w->begint->time(), QTime(23, 30));
-    EXPECT_EQ(w->endd->date(), QDate(2024, 3, 2));
-    EXPECT_EQ(w->endt->time(), QTime(0, 30));
-    EXPECT_GT(w->nodename->count(), 1);
+    EXPECT_EQ(w->panel->begind->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(w->panel->begint->time(), QTime(23, 30));
+    EXPECT_EQ(w->panel->endd->date(), QDate(2024, 3, 2));
+    EXPECT_EQ(w->panel->endt->time(), QTime(0, 30));
+    EXPECT_GT(w->panel->nodename->count(), 1);
 }

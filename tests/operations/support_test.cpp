@@ -2,6 +2,12 @@
 // run against the simulated collector on the manual clock: started, followed by the poll (which
 // never runs twice at once), ended, its data set listed, loaded, mailed into the mail log and
 // deleted with its three files.
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "display/mygant.h"
+#include "operations/file_mounttime.h"
+#include "operations/file_procanal.h"
+#include "operations/file_sesanal.h"
 #include "operations/tsmsupport.h"
 #include "operations/tsmsupportshow.h"
 #include "platform/stringgrid.h"
@@ -13,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -279,4 +286,62 @@ TEST_F(SupportRun, NoStartWithoutALogon)
               QStringLiteral("You must log off and log on properly before this function is allowed"));
     EXPECT_EQ(requests(QStringLiteral("Z/H")), 0);
     EXPECT_FALSE(w->polling());
+}
+
+// The three analyses on the data set the simulated collector generates from its summary table,
+// its first sessions and process checked by hand.
+TEST_F(SupportRun, TheAnalysesReadTheGeneratedSet)
+{
+    sim::writeDemoSupportSet(svc->collector(), slot);
+    auto *show = new Ttsmsupportshow_f(nullptr);
+    others.append(show);
+    ASSERT_TRUE(show->settarget(QStringLiteral("SRV1"), 0));
+    ASSERT_EQ(show->datalist->count(), 1);
+    korv::loadsupporttable(*show, show->datalist->item(0)->text());
+    ASSERT_GT(korv::supportgrid().rowCount(), 10);
+    int sessions = 0, processes = 0;
+    for (int r = 1; r < korv::supportgrid().rowCount(); ++r) {
+        const QString activity = korv::supportcell(r, QStringLiteral("activity"));
+        sessions += activity == u"BACKUP" || activity == u"ARCHIVE";
+        processes += !activity.isEmpty() && activity != u"TAPE MOUNT" &&
+                     korv::supportcell(r, QStringLiteral("commmeth")).isEmpty();
+    }
+
+    auto *ses = new Tfile_sesanal_f(nullptr);
+    others.append(ses);
+    ses->buildcontent();
+    // The set begins with FILESRV01 twice, DBSRV01, FILESRV01 again: a node per run.
+    const plat::StringGrid &totals = ses->list->hg->model->store();
+    ASSERT_GE(ses->list->hg->model->shownrows(), 4);
+    EXPECT_EQ(totals.cell(0, 0), QStringLiteral("FILESRV01"));
+    EXPECT_EQ(totals.cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(totals.cell(6, 0), QStringLiteral("3372")); // 300 + 3072 MB
+    EXPECT_EQ(totals.cell(1, 1), QStringLiteral("1"));
+    EXPECT_EQ(totals.cell(0, 2), QStringLiteral("FILESRV01"));
+    EXPECT_TRUE(ses->ttmemo->toPlainText().contains(QStringLiteral("Total sessions : %1").arg(sessions)));
+    QStringList names;
+    for (const korv::GanttRow &r : ses->mg->bars.rows())
+        names.append(korv::ganttdisplayname(r.key));
+    EXPECT_TRUE(names.contains(QStringLiteral("DBSRV01")));
+    EXPECT_TRUE(names.contains(QStringLiteral("MAILSRV01")));
+
+    auto *proc = new Tfile_procanal_f(nullptr);
+    others.append(proc);
+    proc->buildcontent();
+    ASSERT_EQ(proc->list->hg->model->shownrows(), processes);
+    // MIGRATION of BACKUPPOOL: 65 minutes, 5 of them waiting for media, 4 GB.
+    const plat::StringGrid &procs = proc->list->hg->model->store();
+    EXPECT_EQ(procs.cell(0, 0), QStringLiteral("MIGRATION - BACKUPPOOL"));
+    EXPECT_EQ(procs.cell(3, 0), QStringLiteral("3900"));
+    EXPECT_EQ(procs.cell(4, 0), QStringLiteral("300"));
+    EXPECT_EQ(procs.cell(6, 0), QStringLiteral("4096"));
+
+    auto *mounts = new Tfile_mounttime_f(nullptr);
+    others.append(mounts);
+    mounts->buildcontent();
+    QStringList drives;
+    for (const korv::GanttRow &r : mounts->mg->bars.rows())
+        drives.append(r.key);
+    EXPECT_TRUE(drives.contains(QStringLiteral("LTOLIB - DRIVE01")));
+    EXPECT_TRUE(drives.contains(QStringLiteral("LTOLIB - DRIVE02")));
 }

@@ -8,6 +8,8 @@
 #include "display/msglines.h"
 #include "display/pageengine.h"
 #include "display/preview.h"
+#include "shell/actlogpanel.h"
+#include "shell/actlogquery.h"
 #include "shell/cmdline.h"
 #include "shell/conslogic.h"
 #include "shell/dbexpl.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -263,6 +267,118 @@ TEST(ConsoleActlogQuery, QuotesWhatCouldAddParameters)
     EXPECT_FALSE(korv::buildactlog(q).error.isEmpty());
     q.search = QStringLiteral("bell\x07");
     EXPECT_FALSE(korv::buildactlog(q).error.isEmpty());
+}
+
+// The query panel both the activity log window and the console's query dialog are built on:
+// the command comes from its controls, typed numbers are whole numbers, times keep ":" in any
+// locale, names stay one value, and a double quote in the search text is refused.
+TEST(ConsoleActlogPanel, BuildsTheQueryFromItsControls)
+{
+    using Panel = korv::ActlogPanel;
+    struct Case
+    {
+        const char *what;
+        std::function<void(Panel &)> set;
+        QString tail; // after the dates and times; empty: refused
+    };
+    const Case cases[] = {
+        {"plain", [](Panel &) {}, QStringLiteral(" or=All")},
+        {"message number", [](Panel &p) { p.msgno->setText(QStringLiteral("2017")); },
+         QStringLiteral(" msgno=2017 or=All")},
+        {"message number that is no whole number",
+         [](Panel &p) { p.msgno->setText(QStringLiteral("2 or")); },
+         {}},
+        {"search with blanks", [](Panel &p) { p.search->setText(QStringLiteral("lock wait or=Client")); },
+         QStringLiteral(" search='lock wait or=Client' or=All")},
+        {"search with a double quote", [](Panel &p) { p.search->setText(QStringLiteral("say \"hi\"")); }, {}},
+        {"server origin sends no client fields",
+         [](Panel &p) {
+             p.originator->setCurrentIndex(1);
+             p.nodename->setEditText(QStringLiteral("NODE1"));
+             p.sessnum->setText(QStringLiteral("12"));
+         },
+         QStringLiteral(" or=Server")},
+        {"client name that would add a parameter",
+         [](Panel &p) {
+             p.originator->setCurrentIndex(2);
+             p.nodename->setEditText(QStringLiteral("N1 ses=5"));
+             p.ownername->setText(QStringLiteral("root"));
+         },
+         QStringLiteral(" or=Client node='N1 ses=5' owner=root")},
+        {"client session as a whole number",
+         [](Panel &p) {
+             p.originator->setCurrentIndex(2);
+             p.sessnum->setText(QStringLiteral("120"));
+         },
+         QStringLiteral(" or=Client ses=120")},
+        {"client session that is no number",
+         [](Panel &p) {
+             p.originator->setCurrentIndex(2);
+             p.sessnum->setText(QStringLiteral("12;del"));
+         },
+         {}},
+    };
+    const QString head =
+        QStringLiteral("q act begind=03/01/2024 endd=03/02/2024 begint=09:05:07 endt=23:59:59");
+    const QLocale old;
+    for (const QLocale &locale : {QLocale(QLocale::English), QLocale(QLocale::Finnish, QLocale::Finland)}) {
+        QLocale::setDefault(locale); // Finnish separates hours and minutes with "."
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            Panel p(nullptr, {});
+            p.begind->setDate(QDate(2024, 3, 1));
+            p.begint->setTime(QTime(9, 5, 7));
+            p.endd->setDate(QDate(2024, 3, 2));
+            p.endt->setTime(QTime(23, 59, 59));
+            c.set(p);
+            const korv::BuiltCommand b = p.command();
+            if (c.tail.isEmpty()) {
+                EXPECT_TRUE(b.command.isEmpty());
+                EXPECT_FALSE(b.error.isEmpty());
+            } else {
+                EXPECT_EQ(b.command, head + c.tail) << b.error.toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(old);
+
+    // The client criteria are open only for "Client"; a node list offers the owner's nodes.
+    Panel listed(nullptr, {Qt::Horizontal, true, u"Ses. #:"});
+    EXPECT_FALSE(listed.nodename->isEditable());
+    EXPECT_FALSE(listed.sessnum->isEnabled());
+    listed.nodename->addItems({QStringLiteral(" "), QStringLiteral("NODE2")});
+    listed.nodename->setCurrentIndex(1);
+    listed.originator->setCurrentIndex(2);
+    EXPECT_TRUE(listed.sessnum->isEnabled());
+    EXPECT_TRUE(listed.nodename->isEnabled());
+    EXPECT_TRUE(listed.command().command.endsWith(QStringLiteral(" or=Client node=NODE2")));
+}
+
+TEST(ConsoleActlogPanel, TheDialogProposesTheLastHourAcrossMidnightAndRefusesBadFields)
+{
+    testsupport::CleanState clean;
+    testsupport::ScriptedUi ui;
+    korv::ManualClock clock(QDateTime(QDate(2024, 3, 2), QTime(0, 30)));
+    korv::setClock(&clock);
+    Tactlogquery_f dlg;
+    korv::setClock(nullptr);
+    EXPECT_EQ(dlg.panel->begind->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(dlg.panel->begint->time(), QTime(23, 30));
+    EXPECT_EQ(dlg.panel->endd->date(), QDate(2024, 3, 2));
+    EXPECT_EQ(dlg.panel->endt->time(), QTime(0, 30));
+    EXPECT_TRUE(dlg.panel->nodename->isEditable());
+
+    dlg.panel->search->setText(QStringLiteral("a\"b"));
+    ui.answer(plat::Answer::Ok);
+    dlg.querybutClick();
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(dlg.built.isEmpty());
+    dlg.panel->search->clear();
+    dlg.querybutClick();
+    EXPECT_EQ(dlg.built,
+              QStringLiteral("q act begind=03/01/2024 endd=03/02/2024 begint=23:30:00 endt=00:30:00 or=All"));
+    EXPECT_EQ(ui.unused(), 0);
 }
 
 // --- personal commands -----------------------------------------------------------------------
