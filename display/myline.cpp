@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -401,6 +402,30 @@ void LineChartView::scrollContentsBy(int, int)
 
 } // namespace korv
 
+namespace {
+
+// Legend entries keep their line's colour when selected, on light grey instead of the
+// style's highlight.
+class LegendDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        const QBrush text = fg.canConvert<QBrush>() ? fg.value<QBrush>() : option->palette.text();
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            option->palette.setBrush(g, QPalette::Highlight, korv::tcolor(0xD0D0D0));
+            option->palette.setBrush(g, QPalette::HighlightedText, text);
+        }
+    }
+};
+
+} // namespace
+
 Tmyline_f::Tmyline_f(QWidget *owner)
     : QFrame(owner)
 {
@@ -413,6 +438,7 @@ Tmyline_f::Tmyline_f(QWidget *owner)
     left->setContentsMargins(0, 0, 0, 0);
     legendlist = new QListWidget(panelleft);
     legendlist->setObjectName(QStringLiteral("legendlist"));
+    legendlist->setItemDelegate(new LegendDelegate(legendlist));
     selectallbut = new QPushButton(QStringLiteral("Sel. all"), panelleft);
     selectallbut->setObjectName(QStringLiteral("selectallbut"));
     deselectallbut = new QPushButton(QStringLiteral("Desel. all"), panelleft);

@@ -6,11 +6,13 @@
 #include "display/mygant.h"
 #include "display/myline.h"
 #include "display/pageengine.h"
+#include "display/tcolor.h"
 #include "platform/tdatetime.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 #include "wire/clock.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -182,6 +184,39 @@ TEST_F(LineFrame, AFrameWithoutLinesShowsNoData)
     EXPECT_FALSE(f.sbmain->nodata());
     f.clear();
     EXPECT_TRUE(f.sbmain->nodata());
+}
+
+TEST_F(LineFrame, TheSelectedLegendEntryKeepsItsColourOnGrey)
+{
+    Tmyline_f f;
+    f.resize(600, 300);
+    f.init(true, false);
+    for (const char *key : {"IIII", "llll"})
+        for (int k = 0; k < 2; ++k)
+            f.add(QString::fromLatin1(key), kDay0 + k * kH, k);
+    f.shownow();
+    ASSERT_EQ(f.legendlist->count(), 2);
+    f.legendlist->setCurrentRow(1);
+    f.show();
+    QApplication::processEvents();
+    const QImage shot = f.legendlist->viewport()->grab().toImage();
+    const QRect sel = f.legendlist->visualItemRect(f.legendlist->item(1));
+    const QColor ink = f.legendlist->item(1)->foreground().color();
+    ASSERT_NE(ink, korv::tcolor(0xD0D0D0));
+    // Text is antialiased: a stroke pixel close to the ink is enough.
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <
+               90;
+    };
+    bool grey = false, inked = false;
+    for (int y = sel.top(); y <= sel.bottom(); ++y)
+        for (int x = sel.left(); x <= sel.right(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            grey = grey || (c & 0xFFFFFF) == 0xD0D0D0;
+            inked = inked || near(c, ink.rgb());
+        }
+    EXPECT_TRUE(grey);
+    EXPECT_TRUE(inked) << "the selected entry lost its line colour";
 }
 
 // --- Gantt chart ----------------------------------------------------------------------------
