@@ -1,11 +1,12 @@
 // One multi-server select of a window over every server of 21 simulated collectors of 31
 // servers each, every select answered after 20 ms. With ten requests running at once and the
 // next one started as soon as one ends, the ideal is the number of servers asked / 10 x 20 ms.
+#include "bench/benchsim.h"
+#include "core/jform.h"
+#include "sim/collector/service.h"
 #include "wire/credentials.h"
 #include "wire/fanout.h"
 #include "wire/globmod.h"
-#include "core/jform.h"
-#include "sim/collector/service.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -50,15 +51,18 @@ void BM_FanOut651(benchmark::State &state)
     }
     state.counters["servers"] = double(korv::fanouttargets(colarr, servarr, g_window->myview, 0).size());
 }
-BENCHMARK(BM_FanOut651)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
+BENCHMARK(BM_FanOut651)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsim::offscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
@@ -69,34 +73,14 @@ int main(int argc, char **argv)
         sim::CollectorConfig config;
         config.stateDir = states.back()->path();
         auto svc = std::make_unique<sim::CollectorService>(config);
-        QString error;
-        if (!svc->start(QHostAddress::LocalHost, 0, &error)) {
-            fprintf(stderr, "simulated collector: %s\n", qPrintable(error));
+        if (!benchsim::start(*svc))
             return 1;
-        }
-        colarr[c].setInuse(true);
-        colarr[c].setOnline(true);
-        colarr[c].setHost(u"127.0.0.1");
-        colarr[c].setPort(svc->port());
-        colarr[c].setName(QStringLiteral("COL%1").arg(c));
-        for (int s = 0; s < kServers; ++s) {
-            tservrec rec;
-            rec.initnew(QDateTime::currentDateTime());
-            // One simulated ISP server per collector stands behind its 31 definitions.
-            rec.setCon(tservrec::conHost, QStringLiteral("isp%1.example.net").arg(c));
-            rec.setCon(tservrec::conName, QStringLiteral("C%1S%2").arg(c).arg(s));
-            rec.setCon(tservrec::conAdmin, u"ADMIN");
-            rec.setCon(tservrec::conPassword, u"admin");
-            const int slot = svc->collector().addServer(rec.bytes());
-            if (slot < 0) {
-                fprintf(stderr, "server %d of collector %d not defined\n", s, c);
+        benchsim::pointconsole(c, svc->port(), QStringLiteral("COL%1").arg(c));
+        // One simulated ISP server per collector stands behind its 31 definitions.
+        for (int s = 0; s < kServers; ++s)
+            if (benchsim::defineserver(*svc, c, QStringLiteral("isp%1.example.net").arg(c),
+                                       QStringLiteral("C%1S%2").arg(c).arg(s)) < 0)
                 return 1;
-            }
-            rec.setInuse(true);
-            rec.setIndex(slot);
-            rec.setTsmvers(813);
-            servarr.row(c)[slot] = rec;
-        }
         services.push_back(std::move(svc));
     }
     currentcol = 0;

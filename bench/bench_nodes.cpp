@@ -2,6 +2,7 @@
 // request to the grid shown (BM_AllNodes31x5000), against the same fan-out and reply parsing
 // without a window (BM_FanOutOnly31x5000). One database is generated and copied for every
 // server, so that the servers answer in parallel as separate databases.
+#include "bench/benchsim.h"
 #include "clients/allnodes2.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
@@ -84,8 +85,7 @@ BENCHMARK(BM_AllNodes31x5000)
 
 int main(int argc, char **argv)
 {
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsim::offscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
@@ -116,34 +116,13 @@ int main(int argc, char **argv)
     config.stateDir = state.path();
     config.scale = kScale;
     sim::CollectorService svc(config);
-    QString error;
-    if (!svc.start(QHostAddress::LocalHost, 0, &error)) {
-        fprintf(stderr, "simulated collector: %s\n", qPrintable(error));
+    if (!benchsim::start(svc))
         return 1;
-    }
-    colarr[0].setInuse(true);
-    colarr[0].setOnline(true);
-    colarr[0].setHost(u"127.0.0.1");
-    colarr[0].setPort(svc.port());
-    colarr[0].setName(QStringLiteral("COL0"));
-    for (int s = 0; s < kServers; ++s) {
-        tservrec rec;
-        rec.initnew(QDateTime::currentDateTime());
-        rec.setCon(tservrec::conHost, QStringLiteral("isp%1.example.net").arg(s));
-        rec.setCon(tservrec::conName, QStringLiteral("SRV%1").arg(s));
-        rec.setCon(tservrec::conAdmin, u"ADMIN");
-        rec.setCon(tservrec::conPassword, u"admin");
-        rec.setPort(port);
-        const int slot = svc.collector().addServer(rec.bytes());
-        if (slot < 0) {
-            fprintf(stderr, "server %d not defined\n", s);
+    benchsim::pointconsole(0, svc.port(), QStringLiteral("COL0"));
+    for (int s = 0; s < kServers; ++s)
+        if (benchsim::defineserver(svc, 0, QStringLiteral("isp%1.example.net").arg(s),
+                                   QStringLiteral("SRV%1").arg(s), port) < 0)
             return 1;
-        }
-        rec.setInuse(true);
-        rec.setIndex(slot);
-        rec.setTsmvers(813);
-        servarr.row(0)[slot] = rec;
-    }
     currentcol = 0;
     korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
 

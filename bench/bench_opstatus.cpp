@@ -1,6 +1,7 @@
 // The operational status of each of the eight demo servers in turn, gathered from the simulated
 // collector in process and laid out in the window: the requests of a server's sections go out
 // in two parallel waves (the sections' own, then one per library and mounted tape).
+#include "bench/benchsim.h"
 #include "core/logon.h"
 #include "core/registry.h"
 #include "core/request.h"
@@ -49,8 +50,7 @@ BENCHMARK(BM_OpStatus8)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3
 
 int main(int argc, char **argv)
 {
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsim::offscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
@@ -58,16 +58,9 @@ int main(int argc, char **argv)
     sim::CollectorConfig config;
     config.stateDir = state.path();
     sim::CollectorService svc(config);
-    QString error;
-    if (!svc.start(QHostAddress::LocalHost, 0, &error) || !sim::setupDemo(svc.collector(), &error)) {
-        fprintf(stderr, "simulated collector: %s\n", qPrintable(error));
+    if (!benchsim::start(svc, true))
         return 1;
-    }
-    colarr[0].setInuse(true);
-    colarr[0].setOnline(true);
-    colarr[0].setName(u"DEMO");
-    colarr[0].setHost(u"127.0.0.1");
-    colarr[0].setPort(svc.port());
+    benchsim::pointconsole(0, svc.port(), QStringLiteral("DEMO"));
     currentcol = 0;
     korv::credentials().set(QString::fromLatin1(sim::kDemoAdmin),
                             plat::Secret(QString::fromLatin1(sim::kDemoPassword)));

@@ -1,6 +1,7 @@
 // A history report of 200 rows over two years, day by day (730 columns): from the simulated
 // collector in process to the filled "Report data" model, against the same 200 rings fetched
 // and decoded and nothing else. The report should stay within 1.5 times the bare fetch.
+#include "bench/benchsim.h"
 #include "core/waitloop.h"
 #include "reports/repcatalogue.h"
 #include "reports/repgen1.h"
@@ -108,8 +109,7 @@ BENCHMARK(BM_FetchRings200)
 
 int main(int argc, char **argv)
 {
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsim::offscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
@@ -117,33 +117,13 @@ int main(int argc, char **argv)
     sim::CollectorConfig config;
     config.stateDir = state.path();
     sim::CollectorService svc(config);
-    QString error;
-    if (!svc.start(QHostAddress::LocalHost, 0, &error)) {
-        fprintf(stderr, "simulated collector: %s\n", qPrintable(error));
+    if (!benchsim::start(svc))
         return 1;
-    }
-    colarr[0].setInuse(true);
-    colarr[0].setOnline(true);
-    colarr[0].setHost(u"127.0.0.1");
-    colarr[0].setPort(svc.port());
-    colarr[0].setName(QStringLiteral("COL0"));
-    for (int s = 0; s < kServers; ++s) {
-        tservrec rec;
-        rec.initnew(QDateTime::currentDateTime());
-        rec.setCon(tservrec::conHost, u"isp.example.net");
-        rec.setCon(tservrec::conName, QStringLiteral("S%1").arg(s));
-        rec.setCon(tservrec::conAdmin, u"ADMIN");
-        rec.setCon(tservrec::conPassword, u"admin");
-        const int slot = svc.collector().addServer(rec.bytes());
-        if (slot < 0) {
-            fprintf(stderr, "server %d not defined\n", s);
+    benchsim::pointconsole(0, svc.port(), QStringLiteral("COL0"));
+    for (int s = 0; s < kServers; ++s)
+        if (benchsim::defineserver(svc, 0, QStringLiteral("isp.example.net"), QStringLiteral("S%1").arg(s)) <
+            0)
             return 1;
-        }
-        rec.setInuse(true);
-        rec.setIndex(slot);
-        rec.setTsmvers(813);
-        servarr.row(0)[slot] = rec;
-    }
     currentcol = 0;
     korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"admin"));
 

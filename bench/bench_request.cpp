@@ -1,11 +1,12 @@
 // The cost of one request round trip against the in-process simulated collector: the bare
 // exchange of a collector hello, and the same hello through testcmd on the GUI thread with its
 // worker thread and wait loop. The wait loop must add no tick of latency.
+#include "bench/benchsim.h"
+#include "core/request.h"
+#include "sim/collector/service.h"
 #include "wire/credentials.h"
 #include "wire/exchange.h"
 #include "wire/globmod.h"
-#include "core/request.h"
-#include "sim/collector/service.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -39,7 +40,10 @@ void BM_ExchangeRoundTrip(benchmark::State &state)
         benchmark::DoNotOptimize(reply);
     }
 }
-BENCHMARK(BM_ExchangeRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_ExchangeRoundTrip)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_TestcmdRoundTrip(benchmark::State &state)
@@ -47,8 +51,8 @@ void BM_TestcmdRoundTrip(benchmark::State &state)
     for (auto _ : state) {
         plat::StringGrid grid;
         int rc = -5;
-        testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0, rc,
-                nullptr, 0);
+        testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0,
+                rc, nullptr, 0);
         if (rc != 0) {
             state.SkipWithError("hello failed");
             break;
@@ -56,15 +60,17 @@ void BM_TestcmdRoundTrip(benchmark::State &state)
         benchmark::DoNotOptimize(grid);
     }
 }
-BENCHMARK(BM_TestcmdRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)
+BENCHMARK(BM_TestcmdRoundTrip)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    benchsim::offscreen();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
@@ -72,16 +78,10 @@ int main(int argc, char **argv)
     sim::CollectorConfig config;
     config.stateDir = state.path();
     sim::CollectorService service(config);
-    QString error;
-    if (!service.start(QHostAddress::LocalHost, 0, &error)) {
-        fprintf(stderr, "simulated collector: %s\n", qPrintable(error));
+    if (!benchsim::start(service))
         return 1;
-    }
     g_service = &service;
-    colarr[0].setInuse(true);
-    colarr[0].setOnline(true);
-    colarr[0].setHost(u"127.0.0.1");
-    colarr[0].setPort(service.port());
+    benchsim::pointconsole(0, service.port());
     currentcol = 0;
     korv::credentials().set(QStringLiteral("ADMIN"), plat::Secret(u"secret"));
 
