@@ -88,6 +88,18 @@ NodeCommand refused(const Quoted &q)
     return {QString(), q.error};
 }
 
+// What the update and the copy add after the table's parameters: deduplication for a client
+// node from 6.2.0, the LDAP delete choice from 6.3.3.
+QString dedupandsync(int tsmvers, bool dedupclient, const QString &dedup, const QString &sync)
+{
+    QString out;
+    if (tsmvers >= 620 && dedupclient)
+        out += QStringLiteral(" dedup=") + dedup;
+    if (tsmvers >= 633 && !sync.isEmpty())
+        out += QStringLiteral(" sync=") + sync;
+    return out;
+}
+
 } // namespace
 
 std::span<const DialogControl> regnodecontrols()
@@ -164,12 +176,8 @@ NodeCommand updnodecommand(const QString &node, const QString &parms, bool dedup
     const Quoted n = ispname(u"Node", node);
     if (!n)
         return refused(n);
-    QString cmd = QStringLiteral("upd node ") + n.text + parms;
-    if (tsmvers >= 620 && dedupclient)
-        cmd += QStringLiteral(" dedup=") + dedup;
-    if (tsmvers >= 633 && !sync.isEmpty())
-        cmd += QStringLiteral(" sync=") + sync;
-    return {cmd, {}};
+    return {QStringLiteral("upd node ") + n.text + parms + dedupandsync(tsmvers, dedupclient, dedup, sync),
+            {}};
 }
 
 NodeCommand copynodecommand(const CopyNode &v)
@@ -185,13 +193,9 @@ NodeCommand copynodecommand(const CopyNode &v)
     const Quoted t = ispname(u"Type", v.type);
     if (!t)
         return refused(t);
-    QString cmd =
-        QStringLiteral("reg no ") + n.text + u' ' + p.text + QStringLiteral(" type=") + t.text + v.parms;
-    if (v.tsmvers >= 620 && v.dedupclient)
-        cmd += QStringLiteral(" dedup=") + v.dedup;
-    if (v.tsmvers >= 633 && !v.sync.isEmpty())
-        cmd += QStringLiteral(" sync=") + v.sync;
-    return {cmd, {}};
+    return {QStringLiteral("reg no ") + n.text + u' ' + p.text + QStringLiteral(" type=") + t.text + v.parms +
+                dedupandsync(v.tsmvers, v.dedupclient, v.dedup, v.sync),
+            {}};
 }
 
 NodeCommand nodepasswordcommand(const QString &node, const QString &password, const QString &forcep)
