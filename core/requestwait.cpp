@@ -24,18 +24,16 @@ enum class WaitKind { Modal, Limited, Multi, Frame, Local };
 proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, int wait)
 {
     WaitLoop loop;
-    // The waiter may leave as soon as done is set: finish() comes first.
+    // The worker wakes the loop as soon as the reply is in.
     std::shared_ptr<ExchangeJob> ex = startexchange(req.wire, [&loop] { loop.finish(); });
-    // However this function is left, the worker has let go of the loop first.
-    struct Joiner
+    // However this function is left, the worker has let go of the loop first. A wait left
+    // before the reply is in does not wait for the exchange: a request not yet sent is dropped,
+    // one running ends on its own and its reply is discarded.
+    struct Release
     {
-        std::shared_ptr<ExchangeJob> ex;
-        ~Joiner()
-        {
-            ex->cancel.cancel();
-            ex->done.wait();
-        }
-    } joiner{ex};
+        ExchangeJob &ex;
+        ~Release() { ex.release(); }
+    } release{*ex};
 
     WaitKind kind = WaitKind::Modal;
     if (wait > 0)
@@ -103,9 +101,7 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
     };
 
     const WaitLoop::End end = loop.exec(onTick);
-    if (end == WaitLoop::End::GaveUp)
-        ex->cancel.cancel();
-    ex->done.wait();
+    const bool replied = ex->release();
     if (frame)
         frame->endwait();
     if (local)
@@ -113,7 +109,9 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
 
     if (end == WaitLoop::End::GaveUp && expired)
         return waitexpired(wait);
-    return std::move(ex->reply);
+    // The loop may also have been left by the application quitting: without a reply that
+    // is a cancel as well.
+    return replied ? std::move(ex->reply) : cancelledreply();
 }
 
 } // namespace korv

@@ -10,6 +10,7 @@
 #include "core/waitstatlocal.h"
 #include "sim/collector/service.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/stuckexchange.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -235,4 +236,36 @@ TEST_F(Waits, AFastReplyLeavesAtOnceWithoutAnyIndicator)
     EXPECT_EQ(h.rc, 0);
     EXPECT_EQ(findTopLevel<Twaitstat_f>(), nullptr);
     EXPECT_EQ(clock.tickerCount(), 0);
+}
+
+TEST_F(Waits, AWaitGivenUpGoesOnWhileItsExchangeIsStuck)
+{
+    // The user's cancel and the end of a limited wait return at once, whatever the exchange
+    // does; it ends later on its own thread and its reply is dropped.
+    for (bool limited : {true, false}) {
+        testsupport::StuckExchange stuck;
+        FakeWindow win;
+        onGui([&] {
+            ASSERT_TRUE(stuck.waitEntered(1));
+            if (limited) {
+                clock.advance(1000);
+                return;
+            }
+            after(1000, [&] {
+                win.frame.cancelbut->click();
+                onGui([this] { clock.advance(1000); });
+            });
+        });
+        ui.answer(plat::Answer::Ok);
+        plat::StringGrid grid;
+        int rc = 0;
+        testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0,
+                rc, limited ? nullptr : &win, limited ? 1 : 0);
+        EXPECT_EQ(stuck.left(), 0) << limited;
+        EXPECT_EQ(rc, limited ? proto::kRcWaitExpired : proto::kRcNoReply);
+        EXPECT_EQ(ui.shown().back().text,
+                  limited ? QStringLiteral("The command did not receive an answer within 1 second")
+                          : QStringLiteral("Unknown communicaton error with the collector"));
+        EXPECT_FALSE(win.frame.isVisible());
+    }
 }
