@@ -533,6 +533,7 @@ std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
     params.scale = m_config.scale;
     entry->generator = MessageGenerator(params.seed);
     auto server = std::make_unique<IspServer>(f);
+    server->setLimit(&m_selectLimit);
     QString err;
     if (!server->open(dir.filePath(QStringLiteral("isp/%1.sqlite").arg(key)), params, &err)) {
         entry->openError = err.isEmpty() ? QStringLiteral("cannot open the server") : err;

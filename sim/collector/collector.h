@@ -9,6 +9,7 @@
 #include "filestore.h"
 #include "ispresult.h"
 #include "messagelog.h"
+#include "selectlimit.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -135,6 +136,8 @@ public:
     // Runs fn on the slot's ISP server (created and filled on first use), one request at a
     // time per server. Nothing when the slot is not in use or the server does not respond.
     std::optional<IspResult> withIsp(int slot, const std::function<IspResult(IspServer &)> &fn);
+    // The bound on what one request runs on a server, shared by all of them.
+    SelectLimit &selectLimit() { return m_selectLimit; }
     // Checks an administrator on the slot's server: its return code, 9999 when it does not
     // respond, 9995 when the slot is not in use.
     int checkLogon(int slot, const QString &admin, const QString &password);
@@ -157,6 +160,7 @@ private:
     tservrow m_table;
     MessageLog m_messages;
     QDateTime m_lastFeed;
+    SelectLimit m_selectLimit; // before the servers that point to it
     std::map<QString, std::shared_ptr<IspEntry>> m_isps;
     QStringList m_downHosts;
 };

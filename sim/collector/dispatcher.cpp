@@ -854,6 +854,14 @@ QString Dispatcher::keyOf(const proto::DecodedRequest &request)
     return QString(kind);
 }
 
+bool Dispatcher::reachesServer(const proto::DecodedRequest &request)
+{
+    if (request.upload)
+        return request.uploadSub == 'H';
+    const Handler *h = findHandler(keyOf(request));
+    return h && h->auth != Auth::None;
+}
+
 QStringList Dispatcher::handledKeys()
 {
     QStringList out;

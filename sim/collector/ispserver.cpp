@@ -4,10 +4,13 @@
 #include "ispdbstat.h"
 #include "ispops.h"
 #include "ispsql.h"
+#include "selectlimit.h"
 #include "selecttext.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace sim {
 
@@ -121,6 +124,9 @@ IspResult IspServer::runSelect(const QString &text, const QString &admin)
     if (!startsWithWord(plain, "select"))
         return runCommand(text, admin);
     QMutexLocker lock(&m_mutex);
+    std::optional<SelectLimit::Guard> limit;
+    if (m_limit)
+        limit.emplace(*m_limit, m_db.handle());
     IspResult r = selectLocked(plain, admin);
     splitProcessStatus(plain, r);
     return r;
@@ -135,6 +141,9 @@ IspResult IspServer::runCommand(const QString &text, const QString &admin, Outpu
         form = OutputForm::List;
     }
     QMutexLocker lock(&m_mutex);
+    std::optional<SelectLimit::Guard> limit;
+    if (m_limit)
+        limit.emplace(*m_limit, m_db.handle());
     IspResult all;
     const QStringList lines = plain.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     if (lines.isEmpty())

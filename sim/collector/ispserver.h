@@ -31,6 +31,7 @@
 namespace sim {
 
 struct SqlContext;
+class SelectLimit;
 
 // What the collector finds when it logs an administrator on.
 enum class PasswordState
@@ -60,6 +61,10 @@ public:
     void setNow(const QDateTime &now);
     QDateTime now() const;
 
+    // The bound on the statements of each runSelect() and runCommand() (not owned; nullptr:
+    // none). Set before the server is shared between threads.
+    void setLimit(SelectLimit *limit) { m_limit = limit; }
+
     IspResult runSelect(const QString &text, const QString &admin);
     IspResult runCommand(const QString &text, const QString &admin,
                          OutputForm form = OutputForm::Table);
@@ -83,6 +88,7 @@ private:
     IspDb m_db;
     std::unique_ptr<SqlContext> m_sql;
     QDateTime m_fixedNow;
+    SelectLimit *m_limit = nullptr;
     mutable QMutex m_mutex;
 };
 

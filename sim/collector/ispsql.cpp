@@ -1,6 +1,9 @@
 #include "ispsql.h"
 
 #include "ispdb.h"
+#include "selectlimit.h"
+
+#include "wire/protocol.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -782,14 +785,29 @@ IspResult runIspSelect(sqlite3 *db, const QString &text)
     }
     const int cols = sqlite3_column_count(st);
     int step;
+    // The size of the table reply the rows make (a cell end after each cell, a row end after
+    // each row): a result no reply can carry ends the select rather than the memory.
+    qint64 replySize = 0;
     while ((step = sqlite3_step(st)) == SQLITE_ROW) {
         QStringList row;
         row.reserve(cols);
-        for (int c = 0; c < cols; ++c)
+        for (int c = 0; c < cols; ++c) {
             row.append(cellText(st, c));
+            replySize += row.last().size() + 1;
+        }
         res.rows.append(row);
+        if (++replySize > proto::kMaxReplyLen)
+            break;
     }
-    if (step != SQLITE_DONE) {
+    if (step == SQLITE_INTERRUPT) {
+        res.rc = rc::syntax;
+        res.rows = {{QStringLiteral("ANR2914E SELECT: The statement ran longer than %1 seconds and was ended.")
+                         .arg(SelectLimit::kBudgetMs / 1000)}};
+    } else if (step == SQLITE_ROW) {
+        res.rc = rc::syntax;
+        res.rows = {{QStringLiteral("ANR2915E SELECT: The result is larger than %1 bytes and was not sent.")
+                         .arg(proto::kMaxReplyLen)}};
+    } else if (step != SQLITE_DONE) {
         res.rc = rc::error;
         res.rows = {{QStringLiteral("ANR0162W Supplemental database diagnostic information: %1")
                          .arg(QString::fromUtf8(sqlite3_errmsg(db)))}};

@@ -3,7 +3,9 @@
 // current timestamp registers, casts to DECIMAL and CHAR, FETCH FIRST), a set of registered
 // functions in ISP's manner (DAYS, HOUR, TIMESTAMP, CHAR, ...), and a runner that answers a
 // select the way an ISP server does: rows of text cells, return code 11 and no rows when
-// nothing matches, return code 3 with an ANR29xx message for a statement it cannot run.
+// nothing matches, return code 3 with an ANR29xx message for a statement it cannot run, one
+// that was interrupted (ANR2914E: it ran past its time, see SelectLimit) or one whose result
+// no reply could carry (ANR2915E, beyond proto::kMaxReplyLen).
 // Output read as text (an administrative session's screen, a script's output) shows the
 // ANR2034E line for nothing found; a table of rows has no row for it.
 

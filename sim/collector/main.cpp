@@ -45,6 +45,10 @@ int main(int argc, char **argv)
         "Simulated Korvane collector: serves the console's requests on a loopback port from a state\n"
         "folder and simulated ISP servers.\n"
         "\n"
+        "Uploads are not authenticated: the collector protocol carries no credentials for them, so\n"
+        "any process that reaches the port can change the stored server records and settings\n"
+        "(a server's host name included). The simulator therefore serves this machine only.\n"
+        "\n"
         "Demo logon (with --demo): administrator \"%1\", password \"%2\".\n"
         "\n"
         "Faults (--fault, may be repeated): KIND[,once][@K[/S]]\n"
@@ -64,7 +68,8 @@ int main(int argc, char **argv)
                                      QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOpt(QStringLiteral("port"),
                                      QStringLiteral("TCP port (default 1955; 1954 and 1953 for a "
-                                                    "second and third collector)."),
+                                                    "second and third collector; 0 for any free "
+                                                    "port, printed at start)."),
                                      QStringLiteral("port"), QStringLiteral("1955"));
     const QCommandLineOption stateOpt(QStringLiteral("state-dir"),
                                       QStringLiteral("Folder that keeps the collector's state "
@@ -150,7 +155,7 @@ int main(int argc, char **argv)
         return true;
     };
     qint64 port = 0, seed = 0, scale = 0, client = 0, vers = 0, watch = 0, ownslot = 0;
-    if (!number(portOpt, 1, 65535, &port) || !number(seedOpt, 0, INT64_MAX, &seed)
+    if (!number(portOpt, 0, 65535, &port) || !number(seedOpt, 0, INT64_MAX, &seed)
         || !number(scaleOpt, 1, 100000, &scale) || !number(clientOpt, 1, 32767, &client)
         || !number(versOpt, 0, INT32_MAX, &vers) || !number(watchOpt, 0, 86400, &watch)
         || !number(slotOpt, 0, tcolarr::userCount - 1, &ownslot))
@@ -233,6 +238,8 @@ int main(int argc, char **argv)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     QTimer signalPoll;
+    // The main thread only polls: the work runs on the service's workers, so a stop request is
+    // seen at once however busy the servers are.
     QObject::connect(&signalPoll, &QTimer::timeout, &app, [&app] {
         if (g_stopSignal)
             app.quit();
@@ -242,7 +249,7 @@ int main(int argc, char **argv)
     QTimer watchTimer;
     if (watch > 0) {
         QObject::connect(&watchTimer, &QTimer::timeout, &app,
-                         [&service] { service.collector().watch(); });
+                         [&service] { service.watchServers(); });
         watchTimer.start(int(watch * 1000));
     }
 

@@ -3,18 +3,25 @@
 #include "dispatcher.h"
 
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QThreadPool>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace sim {
 
 namespace {
 
-constexpr int kPoolThreads = 16;
+constexpr int kPoolThreads = 16;  // requests that reach an ISP server
+constexpr int kQuickThreads = 4;  // requests the collector answers alone (hello, server table)
+constexpr int kReadChunk = 64 * 1024;
+constexpr int kChunksPerWake = 16; // then the other connections get their turn
 
 korv::RealClock g_realClock;
 
@@ -57,8 +64,12 @@ struct CollectorService::Shared
     std::atomic<korv::Clock *> *clockSlot = nullptr;
     std::function<void(const QString &)> log;
     std::unique_ptr<Dispatcher> dispatcher;
-    QThreadPool pool;
+    QThreadPool pool;      // requests that may wait for an ISP server
+    QThreadPool quickPool; // the rest, so that busy servers never keep a hello waiting
     std::atomic<bool> stopping{false};
+    std::atomic<bool> watching{false};
+    std::atomic<qint64> heldBytes{0}; // bytes of frames still arriving, all connections
+    std::atomic<int> inWork{0};       // complete requests not answered yet
 
     korv::Clock &clock() const
     {
@@ -66,26 +77,29 @@ struct CollectorService::Shared
         return c ? *c : g_realClock;
     }
     // Decodes and answers one complete frame (on a worker).
-    Outcome answer(const tsockhead &head, const QByteArray &payload) const;
+    Outcome answer(const tsockhead &head, const std::optional<proto::DecodedRequest> &request,
+                   const QString &decodeError) const;
 };
 
-// One client connection, read and written on the listener's event loop.
+// One client connection, read and written on the listener's event loop. The socket is driven
+// directly (non-blocking, one notifier per direction) so that the two directions are apart: a
+// client that ends its side once the request is sent still gets the reply.
 class CollectorService::Connection : public QObject
 {
 public:
-    Connection(std::shared_ptr<CollectorService::Shared> shared, qintptr descriptor, QObject *parent)
+    Connection(std::shared_ptr<CollectorService::Shared> shared, int fd, QObject *parent)
         : QObject(parent)
         , m_shared(std::move(shared))
-        , m_socket(new QTcpSocket(this))
+        , m_fd(fd)
         , m_link(std::make_shared<Link>())
     {
         m_link->target = this;
-        connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-        connect(m_socket, &QTcpSocket::disconnected, this, [this] { finish(); });
-        if (!m_socket->setSocketDescriptor(descriptor)) {
-            finish();
-            return;
-        }
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        m_reader = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Read, this);
+        m_writer = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Write, this);
+        m_writer->setEnabled(false);
+        connect(m_reader, &QSocketNotifier::activated, this, [this] { onReadable(); });
+        connect(m_writer, &QSocketNotifier::activated, this, [this] { writeSome(); });
         // The request must arrive whole in time; a stalled client is dropped, whatever it sent.
         armDeadline();
     }
@@ -95,24 +109,61 @@ public:
         m_link->cut();
         if (m_gate && m_parked != 0)
             m_gate->forget(m_parked);
+        closeSocket();
     }
 
 private:
-    enum class Phase { Reading, Working, Writing, Done };
+    // Closing: the reply went out and our side is ended; the client's end closes the socket.
+    enum class Phase { Reading, Working, Writing, Closing, Done };
 
     void armDeadline()
     {
         m_deadline = m_shared->clock().startTicker(this, CollectorService::kFrameDeadlineMs, [this] {
-            if (m_phase == Phase::Reading || m_phase == Phase::Writing)
+            if (m_phase != Phase::Working)
                 drop();
         });
     }
 
-    void onReadyRead()
+    void onReadable()
     {
-        if (m_phase != Phase::Reading)
+        char chunk[kReadChunk];
+        for (int i = 0; i < kChunksPerWake && m_phase != Phase::Done; ++i) {
+            const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (n > 0) {
+                // One request per connection: anything after the frame is ignored.
+                if (m_phase == Phase::Reading)
+                    take(chunk, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (n < 0 || m_phase == Phase::Reading || m_phase == Phase::Closing) {
+                // Gone before its request was whole, or done with the reply.
+                drop();
+                return;
+            }
+            // The client ended its side after a whole request: its reply still goes out.
+            m_peerClosed = true;
+            m_reader->setEnabled(false);
             return;
-        m_buf += m_socket->readAll();
+        }
+    }
+
+    void take(const char *bytes, qsizetype n)
+    {
+        // The bytes held for requests still arriving are bounded across all connections: a
+        // frame that would go beyond the bound is refused, and what it held is let go.
+        if (m_shared->heldBytes.load() + n > CollectorService::kMaxHeldBytes) {
+            if (m_shared->log)
+                m_shared->log(QStringLiteral("refused a request: %1 bytes are held for requests still arriving")
+                                  .arg(m_shared->heldBytes.load()));
+            drop();
+            return;
+        }
+        m_buf.append(bytes, n);
+        m_shared->heldBytes += n;
         if (!m_headRead) {
             if (m_buf.size() < tsockhead::kSize)
                 return;
@@ -127,21 +178,32 @@ private:
         }
         if (m_buf.size() < tsockhead::kSize + m_head.len)
             return;
-        // One request per connection: anything after the frame is ignored.
         const QByteArray payload = m_buf.mid(tsockhead::kSize, m_head.len);
-        m_buf.clear();
+        releaseHeld();
         m_phase = Phase::Working;
         m_deadline.reset();
+
+        QString error;
+        std::optional<proto::DecodedRequest> request = proto::decodeRequest(m_head, payload, &error);
         std::shared_ptr<CollectorService::Shared> shared = m_shared;
         std::shared_ptr<Link> link = m_link;
         const tsockhead head = m_head;
-        shared->pool.start([shared, link, head, payload] {
-            Outcome out = shared->answer(head, payload);
+        QThreadPool &pool = request && !Dispatcher::reachesServer(*request) ? shared->quickPool : shared->pool;
+        ++shared->inWork;
+        pool.start([shared, link, head, request = std::move(request), error] {
+            Outcome out = shared->answer(head, request, error);
+            --shared->inWork;
             link->post([link, out = std::move(out)] {
                 if (auto *c = static_cast<Connection *>(link->target))
                     c->deliver(out);
             });
         });
+    }
+
+    void releaseHeld()
+    {
+        m_shared->heldBytes -= m_buf.size();
+        m_buf = QByteArray();
     }
 
     void deliver(const Outcome &out)
@@ -167,7 +229,8 @@ private:
                 link->post([link, bytes] {
                     if (auto *c = static_cast<Connection *>(link->target)) {
                         c->m_parked = 0;
-                        c->send(bytes);
+                        if (c->m_phase == Phase::Working)
+                            c->send(bytes);
                     }
                 });
             });
@@ -181,17 +244,41 @@ private:
         m_phase = Phase::Writing;
         m_delay.reset();
         armDeadline();
-        if (!bytes.isEmpty())
-            m_socket->write(bytes);
-        // Closes once everything was written; disconnected() then ends the connection.
-        m_socket->disconnectFromHost();
+        m_out = bytes;
+        m_written = 0;
+        writeSome();
     }
 
-    void drop()
+    void writeSome()
     {
-        m_socket->abort();
-        finish();
+        if (m_phase != Phase::Writing)
+            return;
+        while (m_written < m_out.size()) {
+            const ssize_t n = ::send(m_fd, m_out.constData() + m_written, size_t(m_out.size() - m_written),
+                                     MSG_NOSIGNAL);
+            if (n > 0) {
+                m_written += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                m_writer->setEnabled(true);
+                return;
+            } else {
+                drop(); // the client went away
+                return;
+            }
+        }
+        m_writer->setEnabled(false);
+        m_out = QByteArray();
+        // Everything was written: end our side, and close once the client has read it and
+        // closed its own (at once when it did so already).
+        ::shutdown(m_fd, SHUT_WR);
+        m_phase = Phase::Closing;
+        if (m_peerClosed)
+            finish();
     }
+
+    void drop() { finish(); }
 
     void finish()
     {
@@ -200,16 +287,33 @@ private:
         m_phase = Phase::Done;
         m_deadline.reset();
         m_delay.reset();
+        closeSocket();
         deleteLater();
     }
 
+    void closeSocket()
+    {
+        releaseHeld();
+        if (m_fd < 0)
+            return;
+        m_reader->setEnabled(false);
+        m_writer->setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
     std::shared_ptr<CollectorService::Shared> m_shared;
-    QTcpSocket *m_socket;
+    int m_fd;
+    QSocketNotifier *m_reader = nullptr;
+    QSocketNotifier *m_writer = nullptr;
     std::shared_ptr<Link> m_link;
     Phase m_phase = Phase::Reading;
     QByteArray m_buf;
     tsockhead m_head;
     bool m_headRead = false;
+    bool m_peerClosed = false;
+    QByteArray m_out;
+    qsizetype m_written = 0;
     std::unique_ptr<korv::Ticker> m_deadline;
     std::unique_ptr<korv::Ticker> m_delay;
     std::shared_ptr<HoldGate> m_gate;
@@ -227,23 +331,21 @@ protected:
     void incomingConnection(qintptr descriptor) override
     {
         if (m_shared->stopping.load()) {
-            QTcpSocket drop;
-            drop.setSocketDescriptor(descriptor);
-            drop.abort();
+            ::close(int(descriptor));
             return;
         }
-        new Connection(m_shared, descriptor, this);
+        new Connection(m_shared, int(descriptor), this);
     }
 
 private:
     std::shared_ptr<Shared> m_shared;
 };
 
-Outcome CollectorService::Shared::answer(const tsockhead &head, const QByteArray &payload) const
+Outcome CollectorService::Shared::answer(const tsockhead &head,
+                                         const std::optional<proto::DecodedRequest> &request,
+                                         const QString &decodeError) const
 {
     Outcome out;
-    QString error;
-    const auto request = proto::decodeRequest(head, payload, &error);
     QString key;
     QChar kind, sub;
     if (request) {
@@ -267,7 +369,7 @@ Outcome CollectorService::Shared::answer(const tsockhead &head, const QByteArray
     } else if (!request) {
         // Nothing the console builds; a reply would pretend it had been understood.
         if (log)
-            log(QStringLiteral("malformed request: %1").arg(error));
+            log(QStringLiteral("malformed request: %1").arg(decodeError));
         out.closeWithoutReply = true;
         return out;
     } else {
@@ -348,6 +450,7 @@ bool CollectorService::start(const QHostAddress &host, quint16 port, QString *er
     m_shared->log = m_log;
     m_shared->dispatcher = std::make_unique<Dispatcher>(*m_collector);
     m_shared->pool.setMaxThreadCount(kPoolThreads);
+    m_shared->quickPool.setMaxThreadCount(kQuickThreads);
 
     m_runtime = std::make_unique<Runtime>();
     m_runtime->listener = new Listener(m_shared);
@@ -389,6 +492,8 @@ void CollectorService::stop()
     if (!m_runtime)
         return;
     m_shared->stopping.store(true);
+    // Work in flight ends at once: the statements running on the servers are interrupted.
+    m_collector->selectLimit().setStopped(true);
     Runtime *rt = m_runtime.get();
     rt->call([rt] {
         rt->reopen.reset();
@@ -398,6 +503,8 @@ void CollectorService::stop()
     m_runtime->thread.quit();
     m_runtime->thread.wait();
     m_shared->pool.waitForDone();
+    m_shared->quickPool.waitForDone();
+    m_collector->selectLimit().setStopped(false);
     m_runtime.reset();
     m_shared.reset();
     m_running.store(false);
@@ -465,6 +572,28 @@ std::shared_ptr<HoldGate> CollectorService::hold(QChar kind, QChar sub, bool onc
 void CollectorService::setClock(korv::Clock *clock)
 {
     m_clock.store(clock);
+    m_collector->selectLimit().setClock(clock);
+}
+
+int CollectorService::requestsInWork() const
+{
+    return m_shared ? m_shared->inWork.load() : 0;
+}
+
+qint64 CollectorService::heldBytes() const
+{
+    return m_shared ? m_shared->heldBytes.load() : 0;
+}
+
+void CollectorService::watchServers()
+{
+    if (!m_shared || m_shared->watching.exchange(true))
+        return;
+    Shared *shared = m_shared.get();
+    shared->pool.start([shared] {
+        shared->collector->watch();
+        shared->watching.store(false);
+    });
 }
 
 } // namespace sim

@@ -2,12 +2,18 @@
 // The simulated collector on the network: a TCP listener on a loopback address that serves one
 // request per connection, many connections at once. Connections are read as their bytes come,
 // on the listener's event loop, so a client that sends part of a frame and stalls holds
-// nothing but its socket; a frame must arrive whole within kFrameDeadlineMs of the connection
-// or the connection is closed. Only a complete frame (the 12 header bytes and the announced
-// payload, absurd lengths refused) goes to a worker of a small pool, which decodes it with the
-// console's own protocol code and lets the dispatcher answer it; the reply is written back on
-// the event loop. Faults can be injected for tests and demos. Timed faults and the frame
-// deadline run on the service's clock (the real one unless a test sets another).
+// nothing but its socket and the bytes it sent; a frame must arrive whole within
+// kFrameDeadlineMs of the connection or the connection is closed, and the bytes held for all
+// frames still arriving stay within kMaxHeldBytes (a frame that would go beyond is refused).
+// Only a complete frame (the 12 header bytes and the announced payload, absurd lengths
+// refused) goes to a worker, which lets the dispatcher answer it with the console's own
+// protocol code; the reply is written back on the event loop, also to a client that ended its
+// sending side after the request. Requests that reach an ISP server and those the collector
+// answers alone (hello, server table, uploads) have workers of their own, and what a request
+// runs on a server is bounded in time (SelectLimit), so that busy servers never keep a hello
+// waiting. Stopping ends the work in flight. Faults can be injected for tests and demos. Timed
+// faults, the frame deadline and the time bound run on the service's clock (the real one
+// unless a test sets another).
 //
 // In a test:
 //   sim::CollectorService svc(config);
@@ -36,6 +42,7 @@ class CollectorService
 public:
     static constexpr int kMaxRequestLen = 4 * 1024 * 1024; // a longer announced request is refused
     static constexpr int kFrameDeadlineMs = 5000; // a frame (request or reply) must pass in this time
+    static constexpr qint64 kMaxHeldBytes = 64 * 1024 * 1024; // for all frames still arriving
 
     explicit CollectorService(const CollectorConfig &config);
     ~CollectorService(); // stops the service
@@ -45,7 +52,8 @@ public:
     // Opens the collector's state and starts listening. Port 0 takes an ephemeral port.
     bool start(const QHostAddress &host = QHostAddress::LocalHost, quint16 port = 0,
                QString *error = nullptr);
-    // Stops listening, waits for the connections being served, and keeps the state on disk.
+    // Stops listening, ends the connections and the work in flight (a select running on a
+    // server is interrupted), and keeps the state on disk.
     void stop();
     bool running() const { return m_running.load(); }
 
@@ -55,6 +63,12 @@ public:
     proto::Endpoint endpoint() const;
 
     Collector &collector() { return *m_collector; }
+    // Runs the collector's pass over its servers on a worker, unless the last one still runs.
+    void watchServers();
+    // Bytes held right now for frames still arriving.
+    qint64 heldBytes() const;
+    // Complete requests that are not answered yet (on a worker or waiting for one).
+    int requestsInWork() const;
 
     // Fault injection. A Refuse fault closes the listening port (for delayMs, or until the
     // faults are cleared); every other fault applies to the requests it matches.

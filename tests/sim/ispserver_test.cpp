@@ -1,10 +1,15 @@
 #include "simfixture.h"
 
+#include "sim/collector/selectlimit.h"
+#include "wire/clock.h"
+
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <atomic>
+#include <future>
 
 using namespace sim;
 
@@ -122,4 +127,60 @@ TEST(IspServer, ConcurrentCallersShareOneServer)
         delete th;
     }
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A select that never ends, however it reaches the server, ends after thirty seconds of the
+// collector's clock with the server's error, and leaves the server usable.
+TEST(IspServerLimit, EveryWayASelectRunsEndsAfterItsTime)
+{
+    auto server = testsupport::makeSimServer();
+    ASSERT_TRUE(server);
+    korv::ManualClock clock;
+    SelectLimit limit;
+    limit.setClock(&clock);
+    server->setLimit(&limit);
+    const QString runaway = QStringLiteral("select count(*) from (with recursive c(x) as (select 1 union all "
+                                           "select x+1 from c) select x from c)");
+    const QString message = QStringLiteral("ANR2914E SELECT: The statement ran longer than 30 seconds and was ended.");
+    const std::function<IspResult()> ways[] = {
+        [&] { return server->runSelect(runaway, QStringLiteral("ADMIN")); },
+        [&] { return server->runCommand(runaway, QStringLiteral("ADMIN")); },
+        [&] { return server->runCommand(runaway, QStringLiteral("ADMIN"), OutputForm::Text); },
+        [&] { return server->runCommand(QStringLiteral("-displ=list ") + runaway, QStringLiteral("ADMIN")); },
+        [&] { return server->runCommand(QStringLiteral("q status\n") + runaway, QStringLiteral("ADMIN")); },
+    };
+    int i = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(i++);
+        auto result = std::async(std::launch::async, way);
+        QDeadlineTimer wrong(20000); // only ends a test that went wrong
+        while (limit.running() == 0 && !wrong.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_EQ(limit.running(), 1);
+        clock.advance(29999);
+        EXPECT_EQ(result.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        clock.advance(1);
+        const IspResult r = result.get();
+        EXPECT_EQ(r.rc, 3);
+        EXPECT_TRUE(r.lines().contains(message)) << r.lines().join(u'|').toStdString();
+        EXPECT_EQ(limit.running(), 0);
+        EXPECT_EQ(server->runSelect(QStringLiteral("select count(*) from nodes"), QStringLiteral("ADMIN")).rc, 0);
+    }
+    // Stopped, the statements end at once.
+    limit.setStopped(true);
+    EXPECT_EQ(server->runSelect(runaway, QStringLiteral("ADMIN")).rows.value(0).value(0), message);
+}
+
+TEST(IspServerLimit, AResultNoReplyCanCarryEndsTheSelect)
+{
+    auto server = testsupport::makeSimServer();
+    ASSERT_TRUE(server);
+    // Rows of a million characters, without end: forty of them fill the largest reply.
+    const IspResult r = server->runSelect(
+        QStringLiteral("select substr(hex(zeroblob(500000)),1,1000000) from (with recursive c(x) as "
+                       "(select 1 union all select x+1 from c) select x from c)"),
+        QStringLiteral("ADMIN"));
+    EXPECT_EQ(r.rc, 3);
+    EXPECT_EQ(r.rows, QList<QStringList>({{QStringLiteral(
+                          "ANR2915E SELECT: The result is larger than 40000000 bytes and was not sent.")}}));
 }
