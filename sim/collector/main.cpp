@@ -196,6 +196,10 @@ int main(int argc, char **argv)
     if (!parser.isSet(quietOpt))
         service.setLog([](const QString &line) { printLine(line); });
 
+    // Caught from before the port opens: a stop request sent once the port is announced is
+    // never lost.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     QString error;
     if (!service.start(host, quint16(port), &error)) {
         printLine(error, stderr);
@@ -235,8 +239,6 @@ int main(int argc, char **argv)
                   .arg(service.port())
                   .arg(QDir::toNativeSeparators(config.stateDir)));
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     QTimer signalPoll;
     // The main thread only polls: the work runs on the service's workers, so a stop request is
     // seen at once however busy the servers are.

@@ -18,8 +18,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kPoolThreads = 16;  // requests that reach an ISP server
-constexpr int kQuickThreads = 4;  // requests the collector answers alone (hello, server table)
+constexpr int kPoolThreads = 16; // requests that reach an ISP server
+constexpr int kQuickThreads = 4; // requests the collector answers alone (hello, server table)
 constexpr int kReadChunk = 64 * 1024;
 constexpr int kChunksPerWake = 16; // then the other connections get their turn
 
@@ -157,8 +157,9 @@ private:
         // frame that would go beyond the bound is refused, and what it held is let go.
         if (m_shared->heldBytes.load() + n > CollectorService::kMaxHeldBytes) {
             if (m_shared->log)
-                m_shared->log(QStringLiteral("refused a request: %1 bytes are held for requests still arriving")
-                                  .arg(m_shared->heldBytes.load()));
+                m_shared->log(
+                    QStringLiteral("refused a request: %1 bytes are held for requests still arriving")
+                        .arg(m_shared->heldBytes.load()));
             drop();
             return;
         }
@@ -188,7 +189,8 @@ private:
         std::shared_ptr<CollectorService::Shared> shared = m_shared;
         std::shared_ptr<Link> link = m_link;
         const tsockhead head = m_head;
-        QThreadPool &pool = request && !Dispatcher::reachesServer(*request) ? shared->quickPool : shared->pool;
+        QThreadPool &pool =
+            request && !Dispatcher::reachesServer(*request) ? shared->quickPool : shared->pool;
         ++shared->inWork;
         pool.start([shared, link, head, request = std::move(request), error] {
             Outcome out = shared->answer(head, request, error);
@@ -254,8 +256,8 @@ private:
         if (m_phase != Phase::Writing)
             return;
         while (m_written < m_out.size()) {
-            const ssize_t n = ::send(m_fd, m_out.constData() + m_written, size_t(m_out.size() - m_written),
-                                     MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(m_fd, m_out.constData() + m_written, size_t(m_out.size() - m_written), MSG_NOSIGNAL);
             if (n > 0) {
                 m_written += n;
             } else if (n < 0 && errno == EINTR) {

@@ -51,9 +51,9 @@ QByteArray sendAndHalfClose(quint16 port, const QByteArray &bytes)
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QByteArray reply;
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0
-        && ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size()
-        && ::shutdown(fd, SHUT_WR) == 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0 &&
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size() &&
+        ::shutdown(fd, SHUT_WR) == 0) {
         char buf[4096];
         ssize_t n;
         while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
@@ -100,7 +100,8 @@ TEST_F(SimCollector, RunawaySelectsEndWithTheServersErrorWhileAHelloIsAnswered)
     // Each select gets its thirty seconds once it runs, then ends with the server's error.
     for (int ended = 0; ended < kSelects; ++ended) {
         SCOPED_TRACE(ended);
-        ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == kSelects - ended && limit.running() == 1; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return svc->requestsInWork() == kSelects - ended && limit.running() == 1; }));
         clock.advance(ended == 0 ? 1 : 30000);
         ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == kSelects - ended - 1; }));
     }
@@ -121,9 +122,8 @@ TEST_F(SimCollector, StoppingEndsTheSelectsInFlight)
     std::vector<std::future<proto::Reply>> selects;
     for (int i = 0; i < 3; ++i)
         selects.push_back(std::async(std::launch::async, [&] { return call(u"S", server(), kRunaway); }));
-    ASSERT_TRUE(waitUntil([&] {
-        return svc->requestsInWork() == 3 && svc->collector().selectLimit().running() == 1;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return svc->requestsInWork() == 3 && svc->collector().selectLimit().running() == 1; }));
     svc->stop(); // returns: the select is interrupted, the others never start theirs
     for (auto &f : selects)
         EXPECT_EQ(f.get().retcode, 9992);
@@ -139,13 +139,13 @@ TEST_F(SimCollector, AClientThatEndsItsSideAfterTheRequestGetsTheReply)
         const char16_t *kind, *p1;
         int8_t seed;
     } cases[] = {
-        {u"O", u"L", 3},                                   // answered by the collector
-        {u"S", u"select node_name from nodes", 4},         // answered by the ISP server
+        {u"O", u"L", 3},                           // answered by the collector
+        {u"S", u"select node_name from nodes", 4}, // answered by the ISP server
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.p1).toStdString());
-        const QByteArray reply = sendAndHalfClose(svc->port(), frameBytes(proto::frameFor(
-                                                                   request(c.kind, server(), c.p1), c.seed)));
+        const QByteArray reply = sendAndHalfClose(
+            svc->port(), frameBytes(proto::frameFor(request(c.kind, server(), c.p1), c.seed)));
         ASSERT_GE(reply.size(), tsockhead::kSize);
         const tsockhead head = tsockhead::unpack(reply.constData());
         EXPECT_EQ(head.retcode, 0);
@@ -204,8 +204,8 @@ TEST(SimCollectorProcess, TermStopsItWithRequestsInFlight)
     while (!out.contains('\n') && !limit.hasExpired() && sim.waitForReadyRead(1000))
         out += sim.readAll();
     // "korvane-collector-sim listening on 127.0.0.1 port N, state in ..."
-    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral(" port (\\d+),"))
-                                             .match(QString::fromUtf8(out));
+    const QRegularExpressionMatch port =
+        QRegularExpression(QStringLiteral(" port (\\d+),")).match(QString::fromUtf8(out));
     ASSERT_TRUE(port.hasMatch()) << out.toStdString();
     proto::Endpoint endpoint;
     endpoint.host = QStringLiteral("127.0.0.1");
