@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLockFile>
-#include <QRecursiveMutex>
 #include <QRegularExpression>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #ifndef KORV_VERSION_TEXT
 #define KORV_VERSION_TEXT "0.0.0.0"
@@ -23,7 +23,9 @@ namespace {
 
 constexpr auto kMask = "*****";
 
-QRecursiveMutex g_traceLock;
+// A standard mutex, which the thread checker sees (Qt's own lock lives in its uninstrumented
+// library).
+std::recursive_mutex g_traceLock;
 std::atomic<bool> g_traceOn{false};
 std::unique_ptr<QFile> g_traceFile; // guarded by g_traceLock
 
@@ -68,7 +70,7 @@ void writeTraceLine(const QByteArray &bytes)
 
 bool startdebuglog(const QString &folder)
 {
-    QMutexLocker lock(&g_traceLock);
+    std::lock_guard lock(g_traceLock);
     g_traceOn.store(false);
     auto file = std::make_unique<QFile>(folder + QStringLiteral("KORV_viewer.log"));
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -82,7 +84,7 @@ bool startdebuglog(const QString &folder)
 void stopdebuglog()
 {
     // Under the lock: a worker may be in the middle of a line.
-    QMutexLocker lock(&g_traceLock);
+    std::lock_guard lock(g_traceLock);
     g_traceOn.store(false);
     g_traceFile.reset();
 }
@@ -97,7 +99,7 @@ void tracelog(const QString &text)
     if (!g_traceOn.load(std::memory_order_relaxed))
         return;
     const QByteArray bytes = lineBytes(stamp() + QStringLiteral("  ") + korv::maskpasswords(text));
-    QMutexLocker lock(&g_traceLock);
+    std::lock_guard lock(g_traceLock);
     if (g_traceOn.load())
         writeTraceLine(bytes);
 }
@@ -106,7 +108,7 @@ void tracegrid(const QString &heading, const plat::StringGrid &grid)
 {
     if (!g_traceOn.load(std::memory_order_relaxed))
         return;
-    QMutexLocker lock(&g_traceLock);
+    std::lock_guard lock(g_traceLock);
     tracelog(heading);
     for (int r = 0; r < grid.rowCount() && g_traceOn.load(); ++r) {
         // Only the cells a row holds: a reply's rows of different lengths are not traced as
