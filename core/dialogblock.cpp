@@ -526,7 +526,8 @@ bool Tblockform::valuesok()
     for (qsizetype i = 0; i < qsizetype(m_spec.controls.size()); ++i) {
         korv::FieldValue v;
         QWidget *ctl = controls.value(i);
-        v.active = ctl && ctl->isEnabled();
+        // What the user cannot change is not held against him.
+        v.active = ctl && ctl->isEnabled() && !ctl->isHidden();
         if (auto *e = qobject_cast<QLineEdit *>(ctl))
             v.text = e->text();
         else if (auto *cb = qobject_cast<QComboBox *>(ctl))
