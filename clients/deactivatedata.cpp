@@ -7,12 +7,13 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "nodename", .label = "Node :", .maxlen = 64, .help = "#259001"},
-    {.name = "todate", .label = "To date :", .ctlno = 1, .vers = 530, .maxlen = 20, .help = "#259002"},
-    {.name = "totime", .label = "To time :", .ctlno = 2, .vers = 530, .maxlen = 20, .help = "#259003"},
+    {.name = "todate", .label = "To date :", .ctlno = 1, .vers = 530, .maxlen = 20, .help = "#259002", .val = CalendarDate},
+    {.name = "totime", .label = "To time :", .ctlno = 2, .vers = 530, .maxlen = 20, .help = "#259003", .val = TimeOfDay},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
@@ -12,16 +13,16 @@ const korv::DialogControl kControls[] = {
     {.name = "domains", .label = "Domains :", .ctlno = 4, .maxlen = 255, .help = "#226010"},
     {.name = "filed", .label = "File data :", .kind = List, .ctlno = 5, .items = "None|All|Archive|Backup|BACKUPActive|ALLActive|Spacemanaged", .deflt = "None", .help = "#226011"},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 6, .items = "|No|Yes", .help = "#226001"},
-    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 7, .help = "#226002"},
+    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 7, .help = "#226002", .required = true},
     {.name = "scratch", .label = "Scratch :", .kind = List, .ctlno = 8, .items = "No|Yes", .deflt = "Yes", .help = "#226003"},
     {.name = "vol", .label = "Volumes :", .ctlno = 9, .maxlen = 255, .help = "#226004"},
     {.name = "usedv", .label = "Use volume history :", .ctlno = 10, .maxlen = 64, .help = "#226005"},
-    {.name = "fromd", .label = "From date :", .ctlno = 11, .maxlen = 20, .help = "#226012"},
-    {.name = "fromt", .label = "From time :", .ctlno = 12, .maxlen = 20, .help = "#226013"},
+    {.name = "fromd", .label = "From date :", .ctlno = 11, .maxlen = 20, .help = "#226012", .val = CalendarDate},
+    {.name = "fromt", .label = "From time :", .ctlno = 12, .maxlen = 20, .help = "#226013", .val = TimeOfDay},
     {.name = "enc", .label = "Encryption :", .kind = List, .ctlno = 13, .vers = 530, .items = "AES|DES", .deflt = "AES", .help = "#226006"},
     {.name = "allowshred", .label = "Allow shreddable :", .kind = List, .ctlno = 14, .vers = 540, .items = "|No|Yes", .help = "#226014"},
-    {.name = "tod", .label = "To date :", .ctlno = 15, .vers = 550, .maxlen = 20, .help = "#226015"},
-    {.name = "tot", .label = "To time :", .ctlno = 16, .vers = 550, .maxlen = 20, .help = "#226016"},
+    {.name = "tod", .label = "To date :", .ctlno = 15, .vers = 550, .maxlen = 20, .help = "#226015", .val = CalendarDate},
+    {.name = "tot", .label = "To time :", .ctlno = 16, .vers = 550, .maxlen = 20, .help = "#226016", .val = TimeOfDay},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // The node, prefix and file spaces are the command's positions, not parameters.
 // clang-format off
@@ -16,15 +17,15 @@ const korv::DialogControl kControls[] = {
     {.name = "node", .label = "Node :", .kind = List, .help = "#221014"},
     {.name = "prefix", .label = "Backupset prefix :", .maxlen = 30, .help = "#221015"},
     {.name = "filespace", .label = "Filespaces :", .deflt = "*", .maxlen = 255, .help = "#221016"},
-    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 1, .vers = 520, .help = "#221001"},
+    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 1, .vers = 520, .help = "#221001", .required = true},
     {.name = "scr", .label = "Scratch :", .kind = List, .ctlno = 2, .items = "Yes|No", .deflt = "Yes", .help = "#221002"},
     {.name = "vol", .label = "Volumes :", .ctlno = 3, .maxlen = 255, .help = "#221003"},
-    {.name = "ret", .label = "Retention (days) :", .ctlno = 4, .deflt = "365", .maxlen = 8, .help = "#221004"},
+    {.name = "ret", .label = "Retention (days) :", .ctlno = 4, .deflt = "365", .maxlen = 8, .help = "#221004", .val = Number, .lo = 0, .hi = 30000, .words = "NOLIMIT"},
     {.name = "desc", .label = "Description :", .ctlno = 5, .maxlen = 255, .help = "#221005"},
     {.name = "namet", .label = "Name type :", .kind = List, .ctlno = 6, .items = "|Server|Unicode|FSID", .help = "#221006"},
     {.name = "codet", .label = "Code type :", .kind = List, .ctlno = 7, .items = "|Both|Unicode|Nonunicode", .help = "#221007"},
-    {.name = "pitd", .label = "Point in time date :", .ctlno = 8, .vers = 540, .maxlen = 20, .help = "#221008"},
-    {.name = "pitt", .label = "Point in time time :", .ctlno = 9, .vers = 540, .maxlen = 20, .help = "#221009"},
+    {.name = "pitd", .label = "Point in time date :", .ctlno = 8, .vers = 540, .maxlen = 20, .help = "#221008", .val = CalendarDate},
+    {.name = "pitt", .label = "Point in time time :", .ctlno = 9, .vers = 540, .maxlen = 20, .help = "#221009", .val = TimeOfDay},
     {.name = "datat", .label = "Data type :", .kind = List, .ctlno = 10, .vers = 540, .items = "File|Image|Appl|All", .deflt = "File", .help = "#221010"},
     {.name = "toc", .label = "Table of contents :", .kind = List, .ctlno = 11, .vers = 540, .items = "No|Preferred|Yes", .deflt = "No", .help = "#221011"},
     {.name = "tocmg", .label = "TOC management class :", .kind = List, .ctlno = 12, .vers = 540, .help = "#221012"},

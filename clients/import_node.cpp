@@ -2,6 +2,7 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // No version on any row: every value given is sent, whatever the server's level.
 // clang-format off
@@ -13,7 +14,7 @@ const korv::DialogControl kControls[] = {
     {.name = "domains", .label = "Domains :", .ctlno = 4, .maxlen = 255, .help = "#227010"},
     {.name = "filed", .label = "File data :", .kind = List, .ctlno = 5, .items = "None|All|Archive|Backup|BACKUPActive|ALLActive|Spacemanaged", .deflt = "None", .help = "#227011"},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 6, .items = "No|Yes", .deflt = "No", .help = "#227002"},
-    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 7, .help = "#227003"},
+    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 7, .help = "#227003", .required = true},
     {.name = "dates", .label = "Dates :", .kind = List, .ctlno = 8, .items = "Absolute|Relative", .deflt = "Absolute", .help = "#227012"},
     {.name = "vol", .label = "Volumes :", .ctlno = 9, .maxlen = 255, .help = "#227004"},
     {.name = "replacedef", .label = "Replace definitions :", .kind = List, .ctlno = 10, .items = "|No|Yes", .help = "#227005"},

@@ -11,6 +11,7 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // Every control goes out through addparm in the order of its tab's command; the pools, type,
 // processes and reconstruction below the tabs serve both.
@@ -25,7 +26,7 @@ const korv::DialogControl kControls[] = {
     {.name = "from", .label = "From storage pool :", .kind = List, .group = "Move", .help = "#234007"},
     {.name = "tostgpool", .label = "To storage pool :", .kind = List, .group = "Move", .help = "#234008"},
     {.name = "typ", .label = "Type :", .kind = List, .items = "Any|Backup|Archive|Spacemanaged", .deflt = "Any", .group = "Move", .help = "#234009"},
-    {.name = "maxpr", .label = "Max. processes :", .deflt = "1", .maxlen = 3, .group = "Move", .help = "#234010"},
+    {.name = "maxpr", .label = "Max. processes :", .deflt = "1", .maxlen = 3, .group = "Move", .help = "#234010", .val = Number, .lo = 1, .hi = 999},
     {.name = "recons", .label = "Reconstruct :", .kind = List, .items = "|Yes|No", .group = "Move", .help = "#234011"},
 };
 // clang-format on

@@ -10,13 +10,14 @@ namespace korv {
 namespace {
 
 using enum Ctl;
+using enum Val;
 
 // Pages: 0 "Below 5.2", 1 "5.2 to 6.1", 2 "6.2 and above", 3 "Configurations".
 // clang-format off
 const DialogControl kRegControls[] = {
     {.name = "ednodename", .label = "Nodename :", .maxlen = 64, .help = "#200001"},
     {.name = "edpasswd", .label = "Password :", .kind = Password, .maxlen = 64, .help = "#200002"},
-    {.name = "passexp", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#200003"},
+    {.name = "passexp", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#200003", .val = Number, .lo = 0, .hi = 9999},
     {.name = "domain", .label = "Domain :", .kind = List, .ctlno = 2, .colname = "domain_name", .help = "#200004"},
     {.name = "contact", .label = "Contact :", .ctlno = 3, .colname = "contact", .maxlen = 255, .help = "#200005"},
     {.name = "cloptset", .label = "Client option set :", .kind = List, .ctlno = 4, .colname = "option_set", .help = "#200006"},
@@ -24,7 +25,7 @@ const DialogControl kRegControls[] = {
     {.name = "archdel", .label = "Archive delete allowed :", .kind = List, .ctlno = 6, .colname = "archdelete", .items = "YES|NO", .deflt = "YES", .help = "#200008"},
     {.name = "backdel", .label = "Backup delete allowed :", .kind = List, .ctlno = 7, .colname = "backdelete", .items = "YES|NO", .deflt = "NO", .help = "#200009"},
     {.name = "keepmp", .label = "Keep mountpoints :", .kind = List, .ctlno = 8, .colname = "keep_mp", .items = "YES|NO", .deflt = "NO", .help = "#200010"},
-    {.name = "maxnummp", .label = "Max. number of mountpoints :", .ctlno = 9, .colname = "max_mp_allowed", .deflt = "1", .maxlen = 5, .help = "#200011"},
+    {.name = "maxnummp", .label = "Max. number of mountpoints :", .ctlno = 9, .colname = "max_mp_allowed", .deflt = "1", .maxlen = 5, .help = "#200011", .val = Number, .lo = 0, .hi = 999},
     {.name = "url", .label = "URL :", .ctlno = 10, .colname = "url", .maxlen = 200, .help = "#200012"},
     {.name = "autofsr", .label = "Auto filespace rename :", .kind = List, .ctlno = 11, .colname = "auto_fs_rename", .items = "YES|NO|CLIENT", .deflt = "NO", .help = "#200013"},
     {.name = "nodetype", .label = "Type :", .kind = List, .items = "Client|NAS|Server|Objectclient", .deflt = "Client", .help = "#200014"},
@@ -33,9 +34,9 @@ const DialogControl kRegControls[] = {
     {.name = "datawrite", .label = "Data write path :", .kind = List, .ctlno = 13, .colname = "datawritepath", .vers = 520, .items = "ANY|SAN|LAN|LANFREE|SERVERFREE", .deflt = "ANY", .page = 1, .help = "#200017"},
     {.name = "dataread", .label = "Date read path :", .kind = List, .ctlno = 14, .colname = "datareadpath", .vers = 520, .items = "ANY|SAN|LAN|LANFREE|SERVERFREE", .deflt = "ANY", .page = 1, .help = "#200018"},
     {.name = "sessioninit", .label = "Session initiation :", .kind = List, .ctlno = 15, .colname = "session_initiation", .vers = 520, .items = "CLIENTORSERVER|SERVERONLY", .deflt = "CLIENTORSERVER", .page = 1, .help = "#200019"},
-    {.name = "txng", .label = "TXNgroupmax :", .ctlno = 16, .colname = "txngroupmax", .vers = 520, .deflt = "0", .maxlen = 6, .page = 1, .help = "#200020"},
+    {.name = "txng", .label = "TXNgroupmax :", .ctlno = 16, .colname = "txngroupmax", .vers = 520, .deflt = "0", .maxlen = 6, .page = 1, .help = "#200020", .val = Number, .lo = 4, .hi = 65000, .words = "0"},
     {.name = "hla", .label = "High level address :", .ctlno = 17, .colname = "client_hla", .vers = 520, .maxlen = 64, .page = 1, .help = "#200021"},
-    {.name = "lla", .label = "Low level address (port) :", .ctlno = 18, .colname = "client_lla", .vers = 520, .maxlen = 32, .page = 1, .help = "#200022"},
+    {.name = "lla", .label = "Low level address (port) :", .ctlno = 18, .colname = "client_lla", .vers = 520, .maxlen = 32, .page = 1, .help = "#200022", .val = Number, .lo = 1, .hi = 65535},
     {.name = "emailaddress", .label = "Email address :", .ctlno = 19, .colname = "email_address", .vers = 550, .tag = 1, .maxlen = 128, .page = 1, .help = "#200023"},
     {.name = "forcep", .label = "Force PW reset", .kind = List, .items = "NO|YES", .deflt = "NO", .page = 1, .help = "#200024"},
     {.name = "dedup", .label = "Deduplication :", .kind = List, .vers = 620, .items = "CLIENTORSERVER|SERVERONLY", .deflt = "SERVERONLY", .page = 2, .help = "#200025"},
@@ -52,7 +53,7 @@ const DialogControl kRegControls[] = {
 const DialogControl kUpdControls[] = {
     {.name = "edpasswd", .label = "New password :", .kind = Password, .maxlen = 64, .help = "#200002"},
     {.name = "forcep", .label = "Force PW reset :", .kind = List, .items = "YES|NO", .deflt = "NO", .help = "#200024"},
-    {.name = "passexp", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#200003"},
+    {.name = "passexp", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#200003", .val = Number, .lo = 0, .hi = 9999},
     {.name = "domain", .label = "Domain :", .kind = List, .ctlno = 2, .colname = "domain_name", .help = "#200004"},
     {.name = "contact", .label = "Contact :", .ctlno = 3, .colname = "contact", .tag = 1, .maxlen = 255, .help = "#200005"},
     {.name = "cloptset", .label = "Client option set :", .kind = List, .ctlno = 4, .colname = "option_set", .tag = 1, .help = "#200006"},
@@ -60,16 +61,16 @@ const DialogControl kUpdControls[] = {
     {.name = "archdel", .label = "Archive delete allowed :", .kind = List, .ctlno = 6, .colname = "archdelete", .items = "YES|NO", .help = "#200008"},
     {.name = "backdel", .label = "Backup delete allowed :", .kind = List, .ctlno = 7, .colname = "backdelete", .items = "YES|NO", .help = "#200009"},
     {.name = "keepmp", .label = "Keep mountpoints :", .kind = List, .ctlno = 8, .colname = "keep_mp", .items = "YES|NO", .help = "#200010"},
-    {.name = "maxnummp", .label = "Max. number of mountpoints :", .ctlno = 9, .colname = "max_mp_allowed", .maxlen = 5, .help = "#200011"},
+    {.name = "maxnummp", .label = "Max. number of mountpoints :", .ctlno = 9, .colname = "max_mp_allowed", .maxlen = 5, .help = "#200011", .val = Number, .lo = 0, .hi = 999},
     {.name = "url", .label = "URL :", .ctlno = 10, .colname = "url", .tag = 1, .maxlen = 200, .help = "#200012"},
     {.name = "autofsr", .label = "Auto filespace rename :", .kind = List, .ctlno = 11, .colname = "auto_fs_rename", .items = "YES|NO|CLIENT", .help = "#200013"},
     {.name = "validate", .label = "Validate protocol :", .kind = List, .ctlno = 12, .colname = "validateprotocol", .vers = 520, .items = "|NO|DATAONLY|ALL", .page = 1, .help = "#200016"},
     {.name = "datawrite", .label = "Data write path :", .kind = List, .ctlno = 13, .colname = "datawritepath", .vers = 520, .items = "ANY|SAN|LAN|LANFREE|SERVERFREE", .page = 1, .help = "#200017"},
     {.name = "dataread", .label = "Date read path :", .kind = List, .ctlno = 14, .colname = "datareadpath", .vers = 520, .items = "ANY|SAN|LAN|LANFREE|SERVERFREE", .page = 1, .help = "#200018"},
     {.name = "sessioninit", .label = "Session initiation :", .kind = List, .ctlno = 15, .colname = "session_initiation", .vers = 520, .items = "CLIENTORSERVER|SERVERONLY", .page = 1, .help = "#200019"},
-    {.name = "txng", .label = "TXNgroupmax :", .ctlno = 16, .colname = "txngroupmax", .vers = 520, .maxlen = 6, .page = 1, .help = "#200020"},
+    {.name = "txng", .label = "TXNgroupmax :", .ctlno = 16, .colname = "txngroupmax", .vers = 520, .maxlen = 6, .page = 1, .help = "#200020", .val = Number, .lo = 4, .hi = 65000, .words = "0"},
     {.name = "hla", .label = "High level address :", .ctlno = 17, .colname = "client_hla", .vers = 520, .maxlen = 64, .page = 1, .help = "#200021"},
-    {.name = "lla", .label = "Low level address (port) :", .ctlno = 18, .colname = "client_lla", .vers = 520, .maxlen = 32, .page = 1, .help = "#200022"},
+    {.name = "lla", .label = "Low level address (port) :", .ctlno = 18, .colname = "client_lla", .vers = 520, .maxlen = 32, .page = 1, .help = "#200022", .val = Number, .lo = 1, .hi = 65535},
     {.name = "emailaddress", .label = "Email address :", .ctlno = 19, .colname = "email_address", .vers = 550, .tag = 1, .maxlen = 128, .page = 1, .help = "#200023"},
     {.name = "dedup", .label = "Deduplication :", .kind = List, .vers = 620, .items = "CLIENTORSERVER|SERVERONLY", .deflt = "SERVERONLY", .page = 2, .help = "#200025"},
     {.name = "roleoverride", .label = "Role override :", .kind = List, .ctlno = 21, .colname = "role_o", .vers = 630, .items = "|Client|Server|Other|Usereported", .deflt = "Usereported", .page = 2, .help = "#200026", .condcol = 0, .condopr = 2, .condstr = "SERVER"},

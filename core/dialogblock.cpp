@@ -3,6 +3,7 @@
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "core/hintdisp.h"
+#include "wire/ispvalues.h"
 #include "wire/quoting.h"
 #include "platform/softassert.h"
 #include "platform/uiport.h"
@@ -90,8 +91,70 @@ QStringList checktable(std::span<const DialogControl> controls, int pages)
             problems << QStringLiteral("%1: page %2 does not exist").arg(name).arg(c.page);
         if (c.condopr != 0 && c.ctlno < 1)
             problems << QStringLiteral("%1: a condition on a control without a number").arg(name);
+        if ((c.val != Val::Any || c.required) && !inpasses(c.kind))
+            problems << QStringLiteral("%1: a value check on a control without a text").arg(name);
+        if (c.val == Val::Number && c.lo > c.hi)
+            problems << QStringLiteral("%1: the range %2 to %3 is empty").arg(name).arg(c.lo).arg(c.hi);
     }
     return problems;
+}
+
+QString fieldname(const DialogControl &c)
+{
+    QString label = QString::fromUtf8(c.label).remove(u'&').trimmed();
+    if (label.endsWith(u':'))
+        label.chop(1);
+    label = label.trimmed();
+    return label.isEmpty() ? QString::fromUtf8(c.name) : label;
+}
+
+QString checkvalue(const DialogControl &c, const QString &value)
+{
+    const QString v = value.trimmed();
+    const QString field = fieldname(c);
+    if (v.isEmpty())
+        return c.required ? QStringLiteral("%1 must be given").arg(field) : QString();
+    switch (c.val) {
+    case Val::Any:
+        return {};
+    case Val::Number: {
+        const QStringList words = tableitems(c.words);
+        for (const QString &w : words)
+            if (v.compare(w, Qt::CaseInsensitive) == 0)
+                return {};
+        if (iswholenumber(v, c.lo, c.hi))
+            return {};
+        QString takes = QStringLiteral("a whole number from %1 to %2").arg(c.lo).arg(c.hi);
+        if (!words.isEmpty())
+            takes += QStringLiteral(" or ") + words.join(QStringLiteral(" or "));
+        return QStringLiteral("%1 must be %2 (not %3)").arg(field, takes, v);
+    }
+    case Val::TimeOfDay:
+        if (isisptime(v))
+            return {};
+        return QStringLiteral("%1 must be a time of day from 00:00:00 to 23:59:59 (hh:mm or hh:mm:ss), "
+                              "NOW or NOW+hh:mm (not %2)")
+            .arg(field, v);
+    case Val::CalendarDate:
+        if (isispdate(v))
+            return {};
+        return QStringLiteral("%1 must be a date that exists as mm/dd/yyyy, TODAY or TODAY-days "
+                              "(not %2)")
+            .arg(field, v);
+    }
+    return {};
+}
+
+Refusal checkvalues(std::span<const DialogControl> controls, std::span<const FieldValue> values)
+{
+    for (size_t i = 0; i < controls.size() && i < values.size(); ++i) {
+        if (!values[i].active)
+            continue;
+        const QString why = checkvalue(controls[i], values[i].text);
+        if (!why.isEmpty())
+            return {int(i), why};
+    }
+    return {};
 }
 
 } // namespace korv
@@ -196,7 +259,10 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
         top->addWidget(hd, 1);
     }
     if (okbut)
-        connect(okbut, &QPushButton::clicked, this, [this] { okbutClick(); });
+        connect(okbut, &QPushButton::clicked, this, [this] {
+            if (valuesok())
+                okbutClick();
+        });
     QList<QAbstractButton *> others;
     if (cancelbut)
         others.append(cancelbut);
@@ -450,6 +516,38 @@ void Tblockform::FormShow()
     picklists();
     fillcontrols();
     filled();
+}
+
+bool Tblockform::valuesok()
+{
+    std::vector<korv::FieldValue> values;
+    values.reserve(m_spec.controls.size());
+    const QList<QWidget *> controls = boundcontrols();
+    for (qsizetype i = 0; i < qsizetype(m_spec.controls.size()); ++i) {
+        korv::FieldValue v;
+        QWidget *ctl = controls.value(i);
+        // What the user cannot change is not held against him.
+        v.active = ctl && ctl->isEnabled() && !ctl->isHidden();
+        if (auto *e = qobject_cast<QLineEdit *>(ctl))
+            v.text = e->text();
+        else if (auto *cb = qobject_cast<QComboBox *>(ctl))
+            v.text = cb->currentText();
+        else
+            v.active = false;
+        values.push_back(v);
+    }
+    const korv::Refusal r = korv::checkvalues(m_spec.controls, values);
+    if (r.row < 0)
+        return true;
+    plat::showMessage(QStringLiteral("Error"), r.message);
+    QWidget *ctl = controls.value(r.row);
+    if (pages) {
+        for (int p = 0; p < pages->count(); ++p)
+            if (pages->widget(p)->isAncestorOf(ctl))
+                pages->setCurrentIndex(p);
+    }
+    ctl->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void Tblockform::okbutClick()

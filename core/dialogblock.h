@@ -60,6 +60,15 @@ enum class Ctl {
     Memo,
 };
 
+// What a control's value must be. The value is checked before anything is sent; an empty
+// value is checked only for being required.
+enum class Val {
+    Any,          // any text the quoting rule takes
+    Number,       // a whole number from lo to hi, or one of the words
+    TimeOfDay,    // a time that exists: hh:mm[:ss], NOW, NOW+hh:mm, NOW-hh:mm, +hh:mm, -hh:mm
+    CalendarDate, // a date that exists: mm/dd/yyyy, TODAY, TODAY+days, TODAY-days, +days, -days
+};
+
 // One control of a dialog's table.
 struct DialogControl
 {
@@ -79,6 +88,10 @@ struct DialogControl
     int condcol = 0;          // column of the select's row 0 that the condition tests
     int condopr = 0;          // 0 always; 1 equal to condstr; 2 different; other never
     const char *condstr = "";
+    Val val = Val::Any;     // what the value must be
+    qint64 lo = 0, hi = 0;  // the range of a number, both included
+    const char *words = ""; // words a number field also takes ("NOLIMIT"), split at "|"
+    bool required = false;  // an empty value is refused
 };
 
 // A dialog: its caption, table and the parts of its command.
@@ -102,10 +115,32 @@ struct DialogSpec
 std::vector<Teditformrec> editrows(std::span<const DialogControl> controls);
 // What is wrong with a table: names empty or used twice, control numbers outside 0..50 or
 // used twice, select columns or conditions on kinds that take no part in the passes, pages
-// beyond the dialog's. Empty when sound.
+// beyond the dialog's, a value check on a kind without a text, a number range whose low end lies
+// above its high end. Empty when sound.
 QStringList checktable(std::span<const DialogControl> controls, int pages = 1);
 // The items of a control ("|" separated; an empty table text gives none).
 QStringList tableitems(const char *items);
+
+// The caption of a control in messages: its label without the colon and mnemonic, or its name.
+QString fieldname(const DialogControl &c);
+// Why a value may not be sent for control c (kind, range, required), naming the field and what
+// it takes; empty when it may be sent. The value is taken trimmed, words without regard to case.
+QString checkvalue(const DialogControl &c, const QString &value);
+
+// A control's value as the dialog holds it; active is false for a control that sends nothing
+// (disabled by version, condition or the dialog's state).
+struct FieldValue
+{
+    QString text;
+    bool active = true;
+};
+struct Refusal
+{
+    int row = -1; // the table row refused; -1 when every value may be sent
+    QString message;
+};
+// The first value of a table (values[i] belongs to row i) that may not be sent.
+Refusal checkvalues(std::span<const DialogControl> controls, std::span<const FieldValue> values);
 
 } // namespace korv
 
@@ -138,8 +173,13 @@ public:
     TButton *cancelbut = nullptr;
     QDialogButtonBox *buttonbox = nullptr;
 
-    // OK: pass 3 and the command; closes when the server accepted it.
+    // OK: pass 3 and the command; closes when the server accepted it. The OK button runs it
+    // only when valuesok() passes.
     virtual void okbutClick();
+    // Every active control's value against its table row. The first refused one is named in an
+    // error box, its page brought to the front and the control focused, its text as typed;
+    // false then, and nothing may be sent.
+    bool valuesok();
 
 protected:
     // Puts a widget of the dialog's own above the controls, or between them and the buttons.

@@ -9,6 +9,7 @@ namespace korv {
 namespace {
 
 using enum Ctl;
+using enum Val;
 
 // The register dialog's controls and, last, the update dialog's LDAP synchronisation. The
 // select columns serve the update dialog.
@@ -18,7 +19,7 @@ const DialogControl kAdminControls[] = {
     {.name = "password", .label = "Password :", .kind = Password, .maxlen = 64, .help = "#209002"},
     {.name = "forcep", .label = "Force password reset :", .kind = List, .items = "No|Yes", .deflt = "No", .help = "#209003"},
     {.name = "con", .label = "Contact :", .ctlno = 2, .colname = "contact", .maxlen = 255, .help = "#209004"},
-    {.name = "passe", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#209005"},
+    {.name = "passe", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#209005", .val = Number, .lo = 0, .hi = 9999},
     {.name = "emailaddress", .label = "Email address :", .ctlno = 3, .colname = "email_address", .vers = 550, .maxlen = 64, .help = "#209006"},
     {.name = "auth", .label = "Authentication :", .kind = List, .ctlno = 4, .colname = "authentication", .vers = 633, .items = "Local|LDAP", .deflt = "Local", .help = "#209007"},
     {.name = "ssl", .label = "SSL required :", .kind = List, .ctlno = 5, .colname = "ssl_required", .vers = 633, .items = "Yes|No|Default", .deflt = "Default", .help = "#209008"},

@@ -164,6 +164,7 @@ void Tadmsched53_f::setactive(bool active)
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kSchedControls[] = {
@@ -172,13 +173,13 @@ const korv::DialogControl kSchedControls[] = {
     {.name = "cmd", .label = "Command :", .maxlen = 255, .help = "#205001"},
     {.name = "active", .label = "Active :", .kind = List, .items = "YES|NO", .deflt = "YES", .help = "#205002"},
     {.name = "pri", .label = "Priority :", .kind = List, .items = "1|2|3|4|5|6|7|8|9|10", .deflt = "5", .help = "#204005"},
-    {.name = "startd", .label = "Start date :", .maxlen = 10, .help = "#204006"},
-    {.name = "startt", .label = "Start time :", .maxlen = 8, .help = "#204007"},
-    {.name = "dur", .label = "Duration :", .deflt = "1", .maxlen = 5, .help = "#204008"},
+    {.name = "startd", .label = "Start date :", .maxlen = 10, .help = "#204006", .val = CalendarDate},
+    {.name = "startt", .label = "Start time :", .maxlen = 8, .help = "#204007", .val = TimeOfDay},
+    {.name = "dur", .label = "Duration :", .deflt = "1", .maxlen = 5, .help = "#204008", .val = Number, .lo = 1, .hi = 999},
     {.name = "duru", .label = "Duration units :", .kind = List, .items = "MINUTES|HOURS|DAYS|INDEFINITE", .deflt = "HOURS", .help = "#204009"},
-    {.name = "exp", .label = "Expiration :", .maxlen = 10, .help = "#204019"},
-    {.name = "maxruntime", .label = "Max. run time:", .ctlno = 1, .vers = 713, .deflt = "0", .maxlen = 5, .help = "#204021"},
-    {.name = "per", .label = "Period :", .deflt = "1", .maxlen = 5, .page = 1, .help = "#204010"},
+    {.name = "exp", .label = "Expiration :", .maxlen = 10, .help = "#204019", .val = CalendarDate},
+    {.name = "maxruntime", .label = "Max. run time:", .ctlno = 1, .vers = 713, .deflt = "0", .maxlen = 5, .help = "#204021", .val = Number, .lo = 0, .hi = 1440},
+    {.name = "per", .label = "Period :", .deflt = "1", .maxlen = 5, .page = 1, .help = "#204010", .val = Number, .lo = 1, .hi = 999},
     {.name = "peru", .label = "Period units :", .kind = List, .items = "HOURS|DAYS|WEEKS|MONTHS|YEARS|ONETIME", .deflt = "DAYS", .page = 1, .help = "#204011"},
     {.name = "day", .label = "Day of week :", .kind = List, .items = "Any|Weekday|Weekend|Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday", .deflt = "Any", .page = 1, .help = "#204012"},
     {.name = "dayofm", .label = "Day of month :", .maxlen = 20, .page = 2, .help = "#204016"},

@@ -38,6 +38,17 @@ void Texpform::filled()
 {
     if (m_named && !mydata.isEmpty())
         edit(m_named)->setText(mydata);
+    // A preview of an export writes nothing, so it needs no device class: the list is off then.
+    auto *preview = findChild<QComboBox *>(QStringLiteral("preview"));
+    auto *dev = findChild<QComboBox *>(QStringLiteral("dev"));
+    if (!preview || !dev || !QLatin1String(m_start).startsWith(QLatin1String("exp ")) || !dev->isEnabled())
+        return;
+    auto devstate = [this, preview, dev] {
+        dev->setEnabled(preview->currentText().compare(u"Yes", Qt::CaseInsensitive) != 0);
+        labelof("dev")->setEnabled(dev->isEnabled());
+    };
+    connect(preview, &QComboBox::currentTextChanged, this, devstate);
+    devstate();
 }
 
 QString Texpform::command() const

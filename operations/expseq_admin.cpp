@@ -2,12 +2,13 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 1, .items = "|No|Yes", .help = "#226001"},
     {.name = "vol", .label = "Volumes :", .ctlno = 4, .maxlen = 64, .help = "#226004"},
-    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 2, .help = "#226002"},
+    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 2, .help = "#226002", .required = true},
     {.name = "scratch", .label = "Scratch :", .kind = List, .ctlno = 3, .items = "No|Yes", .deflt = "Yes", .help = "#226003"},
     {.name = "usedv", .label = "Use volume history :", .ctlno = 5, .maxlen = 64, .help = "#226005"},
     {.name = "admin", .label = "Administrator :", .maxlen = 64, .help = "#226019"},

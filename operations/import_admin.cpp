@@ -2,12 +2,13 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "admin", .label = "Administrator :", .maxlen = 64, .help = "#227001"},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 1, .items = "No|Yes", .help = "#227002"},
-    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 2, .help = "#227003"},
+    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 2, .help = "#227003", .required = true},
     {.name = "vol", .label = "Volumes :", .ctlno = 3, .maxlen = 64, .help = "#227004"},
     {.name = "replacedef", .label = "Replace definitions :", .kind = List, .ctlno = 4, .items = "|No|Yes", .help = "#227005"},
 };

@@ -2,12 +2,13 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "filed", .label = "File data :", .kind = List, .ctlno = 1, .items = "None|All|Archive|Backup|BACKUPActive|ALLActive|Spacemanaged"},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 2, .items = "No|Yes"},
-    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 3},
+    {.name = "dev", .label = "Device class :", .kind = List, .ctlno = 3, .required = true},
     {.name = "dates", .label = "Dates :", .kind = List, .ctlno = 4, .items = "Absolute|Relative"},
     {.name = "vol", .label = "Volumes :", .ctlno = 5, .maxlen = 64},
     {.name = "replacedef", .label = "Replace definitions :", .kind = List, .ctlno = 6, .items = "|No|Yes"},

@@ -85,29 +85,30 @@ void Tstagent_f::updateClick()
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kDefControls[] = {
     {.name = "servname", .label = "Server name :", .maxlen = 64, .help = "#202001"},
     {.name = "serverpa", .label = "Server password :", .kind = Password, .maxlen = 64, .help = "#202002"},
     {.name = "hla", .label = "High level address :", .maxlen = 64, .help = "#202003"},
-    {.name = "lla", .label = "Low level address (port) :", .maxlen = 32, .help = "#202004"},
+    {.name = "lla", .label = "Low level address (port) :", .maxlen = 32, .help = "#202004", .val = Number, .lo = 1, .hi = 65535},
     {.name = "url", .label = "URL :", .maxlen = 200, .help = "#202006"},
     {.name = "desc", .label = "Description :", .maxlen = 255, .help = "#202005"},
     {.name = "crossdef", .label = "Cross define :", .kind = List, .items = "|NO|YES", .help = "#202007"},
     {.name = "vali", .label = "Validate protocol :", .kind = List, .ctlno = 6, .vers = 530, .items = "NO|ALL", .help = "#202009"},
     {.name = "pa", .label = "Node password :", .kind = Password, .maxlen = 64, .group = "For virtual volumes :", .help = "#202010"},
-    {.name = "del", .label = "Delete grace period (days) :", .maxlen = 5, .group = "For virtual volumes :", .help = "#202013"},
+    {.name = "del", .label = "Delete grace period (days) :", .maxlen = 5, .group = "For virtual volumes :", .help = "#202013", .val = Number, .lo = 0, .hi = 9999},
     {.name = "noden", .label = "Node name :", .maxlen = 64, .group = "For virtual volumes :", .help = "#202012"},
     {.name = "ssl", .label = "SSL :", .kind = List, .ctlno = 7, .vers = 630, .items = "NO|YES", .help = "#202011"},
     {.name = "sessionsec", .label = "Session security:", .kind = List, .ctlno = 10, .vers = 812, .items = "Transitional|Strict", .deflt = "Transitional", .help = "#202014"},
     {.name = "objectagent", .label = "Object agent:", .kind = List, .items = "|No|Yes", .help = "#202016"},
 };
 const korv::DialogControl kUpdControls[] = {
-    {.name = "del", .label = "Delete grace period (days) :", .ctlno = 9, .colname = "grace_del_period", .maxlen = 5, .help = "#202013"},
+    {.name = "del", .label = "Delete grace period (days) :", .ctlno = 9, .colname = "grace_del_period", .maxlen = 5, .help = "#202013", .val = Number, .lo = 0, .hi = 9999},
     {.name = "noden", .label = "Node name :", .ctlno = 8, .colname = "node_name", .maxlen = 64, .help = "#202012"},
     {.name = "hla", .label = "High level address :", .ctlno = 1, .colname = "hl_address", .maxlen = 64, .help = "#202003"},
-    {.name = "lla", .label = "Low level address (port) :", .ctlno = 2, .colname = "ll_address", .maxlen = 32, .help = "#202004"},
+    {.name = "lla", .label = "Low level address (port) :", .ctlno = 2, .colname = "ll_address", .maxlen = 32, .help = "#202004", .val = Number, .lo = 1, .hi = 65535},
     {.name = "desc", .label = "Description :", .ctlno = 3, .colname = "description", .maxlen = 255, .help = "#202005"},
     {.name = "allowr", .label = "Allow replace :", .kind = List, .ctlno = 4, .colname = "allowreplace", .items = "YES|NO", .help = "#202008"},
     {.name = "url", .label = "URL :", .ctlno = 5, .colname = "url", .maxlen = 200, .help = "#202006"},

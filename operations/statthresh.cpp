@@ -48,6 +48,22 @@ const DialogSpec kUpdSpec{.caption = "Update status threshold",
 const std::array<const char *, 6> kSymbols{">", ">=", "<", "<=", "=", "Exists"};
 const std::array<const char *, 6> kKeywords{"GT", "GE", "LT", "LE", "Equal", "Exists"};
 
+// An activity that measures utilisation or a share compares with a percentage: its value is
+// refused above 100 (the user told, the field focused) before anything is sent.
+bool percentok(const QComboBox *act, QLineEdit *value)
+{
+    static const DialogControl percent{.name = "value", .label = "Value :", .val = Val::Number, .lo = 0, .hi = 100};
+    const QString activity = act->currentText();
+    if (!activity.contains(u"UTIL") && !activity.contains(u"PCT"))
+        return true;
+    const QString why = checkvalue(percent, value->text());
+    if (why.isEmpty())
+        return true;
+    plat::showMessage(QStringLiteral("Error"), why + QStringLiteral(" for ") + activity);
+    value->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 // The threshold name typed, as an ISP name; empty (the user told) when refused.
 QString typedname(const QLineEdit *name)
 {
@@ -151,6 +167,8 @@ void Tdefstatthresh_f::filled()
 
 QString Tdefstatthresh_f::command() const
 {
+    if (!korv::percentok(combo("act"), edit("value")))
+        return {};
     const QString name = korv::typedname(edit("name"));
     if (name.isEmpty())
         return {};
@@ -180,6 +198,8 @@ void Tupdstatthresh_f::filled()
 
 QString Tupdstatthresh_f::command() const
 {
+    if (!korv::percentok(combo("act"), edit("value")))
+        return {};
     const QString name = korv::typedname(edit("name"));
     if (name.isEmpty())
         return {};

@@ -25,6 +25,7 @@ namespace {
 constexpr int kFetchSeconds = 10;
 
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
@@ -32,7 +33,7 @@ const korv::DialogControl kControls[] = {
     {.name = "ed_name", .label = "User friendly name of the ISP server :", .maxlen = 80, .help = "#003001"},
     {.name = "ed_admin", .label = "Administrative userid to use :", .maxlen = 80, .help = "#003004"},
     {.name = "ed_pass", .label = "Password for the administrator :", .kind = Password, .maxlen = 25, .help = "#003005"},
-    {.name = "ed_port", .label = "Port number of the ISP server :", .maxlen = 25, .help = "#003003"},
+    {.name = "ed_port", .label = "Port number of the ISP server :", .maxlen = 25, .help = "#003003", .val = Number, .lo = 1, .hi = 65535},
     {.name = "ed_desc", .label = "Description :", .maxlen = 150},
     {.name = "com_version", .label = "ISP server level :", .kind = List, .help = "#003006"},
     {.name = "checkos390", .label = "This is an OS/390 server", .kind = Check, .help = "#003007"},

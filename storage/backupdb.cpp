@@ -6,13 +6,14 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "dev", .label = "Device class  :", .kind = List, .ctlno = 1, .colname = "dev"},
     {.name = "typ", .label = "Backup type :", .kind = List, .ctlno = 2, .colname = "typ", .items = "Incremental|Full|DBsnapshot", .deflt = "Incremental"},
     {.name = "vol", .label = "Volume names :", .ctlno = 3, .colname = "vol", .maxlen = 64},
-    {.name = "nums", .label = "Number of streams :", .ctlno = 4, .colname = "nums", .vers = 630, .deflt = "1", .maxlen = 3},
+    {.name = "nums", .label = "Number of streams :", .ctlno = 4, .colname = "nums", .vers = 630, .deflt = "1", .maxlen = 3, .val = Number, .lo = 1, .hi = 128},
     {.name = "scr", .label = "Scratch :", .kind = List, .ctlno = 5, .colname = "scr", .items = "Yes|No", .deflt = "Yes"},
     {.name = "dedupdevice", .label = "Dedup device :", .kind = List, .ctlno = 6, .colname = "dedup", .vers = 633, .items = "No|Yes", .deflt = "No"},
     {.name = "compress", .label = "Compress:", .kind = List, .ctlno = 7, .colname = "compress_db_backups", .vers = 810, .items = "No|Yes", .deflt = "No"},

@@ -7,6 +7,7 @@
 
 namespace {
 using enum korv::Ctl;
+using enum korv::Val;
 
 // The device class is read with the other values but its condition (column 0 equal to
 // "DUMMY") never holds: pass 2 leaves it disabled and pass 3 leaves it out, because the
@@ -14,7 +15,7 @@ using enum korv::Ctl;
 // clang-format off
 const korv::DialogControl kControls[] = {
     {.name = "dev", .label = "Device class  :", .kind = List, .ctlno = 1, .colname = "full_dev_class", .condcol = 0, .condopr = 1, .condstr = "DUMMY"},
-    {.name = "numstreams", .label = "Number of streams :", .ctlno = 2, .colname = "num_backup_streams", .vers = 710, .deflt = "1", .maxlen = 3},
+    {.name = "numstreams", .label = "Number of streams :", .ctlno = 2, .colname = "num_backup_streams", .vers = 710, .deflt = "1", .maxlen = 3, .val = Number, .lo = 1, .hi = 128},
     {.name = "compress", .label = "Compress:", .kind = List, .ctlno = 3, .colname = "compress_db_backups", .vers = 713, .items = "No|Yes"},
     {.name = "protectkeys", .label = "Protect keys:", .kind = List, .ctlno = 4, .colname = "protect_master_key", .vers = 714, .items = "No|Yes"},
     {.name = "password", .label = "Password:", .kind = Password, .ctlno = 5, .vers = 714, .maxlen = 64},

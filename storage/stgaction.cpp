@@ -17,25 +17,26 @@ namespace korv {
 namespace {
 
 using enum Ctl;
+using enum Val;
 using A = ActionDialogDesc;
 
 // clang-format off
 const DialogControl kBackup[] = {
     {.name = "copyname", .label = "Copy pool name :", .kind = List},
-    {.name = "maxpr", .label = "Max. processes", .ctlno = 1, .deflt = "1"},
+    {.name = "maxpr", .label = "Max. processes", .ctlno = 1, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
     {.name = "shredtono", .label = "Shred to noshred :", .kind = List, .ctlno = 2, .vers = 54, .items = "YES|NO", .deflt = "NO"},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 3, .vers = 52, .items = "NO|YES|Volumesonly", .deflt = "NO"},
 };
 const DialogControl kMigrate[] = {
     {.name = "name", .label = "Storage pool to migrate :", .kind = Combo},
-    {.name = "lo", .label = "Low migration limit :", .ctlno = 1},
-    {.name = "du", .label = "Duration :", .ctlno = 2},
+    {.name = "lo", .label = "Low migration limit :", .ctlno = 1, .val = Number, .lo = 0, .hi = 99},
+    {.name = "du", .label = "Duration :", .ctlno = 2, .val = Number, .lo = 1, .hi = 9999},
     {.name = "rec", .label = "Reclaim :", .kind = List, .ctlno = 3, .items = "|NO|YES"},
 };
 const DialogControl kReclaim[] = {
     {.name = "name", .label = "Storage pool to reclaim :", .kind = Combo},
-    {.name = "th", .label = "Threshold :", .ctlno = 1},
-    {.name = "du", .label = "Duration :", .ctlno = 2},
+    {.name = "th", .label = "Threshold :", .ctlno = 1, .val = Number, .lo = 1, .hi = 100},
+    {.name = "du", .label = "Duration :", .ctlno = 2, .val = Number, .lo = 1, .hi = 9999},
 };
 const DialogControl kRestore[] = {
     {.name = "name", .label = "Storage pool to restore :", .kind = Combo},
@@ -43,24 +44,24 @@ const DialogControl kRestore[] = {
     {.name = "activedatao", .label = "Active data only :", .kind = List, .ctlno = 2, .vers = 54, .items = "|Yes|No"},
     {.name = "activedatap", .label = "Active data storage pool :", .kind = Combo, .ctlno = 3, .vers = 54},
     {.name = "newstg", .label = "New storage pool :", .kind = Combo, .ctlno = 4},
-    {.name = "maxpr", .label = "Maximum processes :", .ctlno = 5, .deflt = "1"},
+    {.name = "maxpr", .label = "Maximum processes :", .ctlno = 5, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 6, .items = "Yes|No", .deflt = "No"},
 };
 const DialogControl kCopyActive[] = {
     {.name = "primpool", .label = "Primary pool :", .kind = List},
     {.name = "actpool", .label = "Active data pool :", .kind = List},
-    {.name = "maxpr", .label = "Maximum processes :", .ctlno = 1, .deflt = "1"},
+    {.name = "maxpr", .label = "Maximum processes :", .ctlno = 1, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 2, .items = "No|Yes|Volumesonly"},
     {.name = "shredtono", .label = "Sched to no-shred :", .kind = List, .ctlno = 3, .items = "No|Yes"},
 };
 const DialogControl kShred[] = {
-    {.name = "du", .label = "Duration (minutes) :", .ctlno = 1, .deflt = "1"},
+    {.name = "du", .label = "Duration (minutes) :", .ctlno = 1, .deflt = "1", .val = Number, .lo = 1, .hi = 9999},
     {.name = "ioerror", .label = "I/O error handling :", .kind = List, .ctlno = 2, .items = "Shredfailure|Shredsuccess"},
 };
 const DialogControl kIdentify[] = {
     {.name = "stgpool", .label = "Storage pool :", .kind = List},
-    {.name = "dur", .label = "Duration (minutes) :", .ctlno = 1},
-    {.name = "numpr", .label = "Number of processes :", .ctlno = 2},
+    {.name = "dur", .label = "Duration (minutes) :", .ctlno = 1, .val = Number, .lo = 1, .hi = 9999},
+    {.name = "numpr", .label = "Number of processes :", .ctlno = 2, .val = Number, .lo = 0, .hi = 50},
 };
 const DialogControl kAudit[] = {
     {.name = "mode", .label = "Audit :", .kind = Radio,
@@ -71,18 +72,18 @@ const DialogControl kAudit[] = {
     {.name = "stgpool", .label = "Storage pool :", .kind = List},
     {.name = "pooldir", .label = "Storage pool directory :", .kind = List},
     {.name = "action", .label = "Action :", .kind = List, .ctlno = 1, .items = "Scanall|Removedamaged|Markdamaged|Scandamaged"},
-    {.name = "maxpr", .label = "Max. processes:", .ctlno = 2, .deflt = "4"},
+    {.name = "maxpr", .label = "Max. processes:", .ctlno = 2, .deflt = "4", .val = Number, .lo = 1, .hi = 999},
 };
 const DialogControl kProtect[] = {
     {.name = "poolname", .label = "Storage pool :"},
     {.name = "forcerec", .label = "Force reconcile:", .kind = List, .ctlno = 1, .items = "No|Yes"},
     {.name = "purgedata", .label = "Purge data:", .kind = List, .ctlno = 2, .items = "No|Yes"},
-    {.name = "maxsession", .label = "Max. sessions:", .ctlno = 3, .deflt = "2"},
+    {.name = "maxsession", .label = "Max. sessions:", .ctlno = 3, .deflt = "2", .val = Number, .lo = 1, .hi = 100},
     {.name = "preview", .label = "Preview:", .kind = List, .ctlno = 4, .items = "No|Yes"},
 };
 const DialogControl kRepair[] = {
     {.name = "poolname", .label = "Storage pool :"},
-    {.name = "maxsession", .label = "Max. sessions:", .ctlno = 1, .deflt = "2"},
+    {.name = "maxsession", .label = "Max. sessions:", .ctlno = 1, .deflt = "2", .val = Number, .lo = 1, .hi = 100},
     {.name = "preview", .label = "Preview:", .kind = List, .ctlno = 2, .items = "No|Yes"},
 };
 const DialogControl kGenDedup[] = {
@@ -91,10 +92,10 @@ const DialogControl kGenDedup[] = {
     {.name = "fispace", .label = "Filespace:", .deflt = "*", .maxlen = 64},
     {.name = "nametype", .label = "Name type:", .kind = List, .items = "Server|Unicode|FSID"},
     {.name = "codetype", .label = "Code type:", .kind = List, .items = "Both|Unicode|Nonunicode"},
-    {.name = "maxpr", .label = "Max. processes:", .ctlno = 1, .vers = 810, .deflt = "4"},
+    {.name = "maxpr", .label = "Max. processes:", .ctlno = 1, .vers = 810, .deflt = "4", .val = Number, .lo = 1, .hi = 999},
 };
 const DialogControl kEncrypt[] = {
-    {.name = "maxpr", .label = "Max. Processes:", .ctlno = 1, .deflt = "4"},
+    {.name = "maxpr", .label = "Max. Processes:", .ctlno = 1, .deflt = "4", .val = Number, .lo = 1, .hi = 999},
     {.name = "preview", .label = "Preview:", .kind = List, .ctlno = 2, .items = "Yes|No", .deflt = "No"},
 };
 
@@ -108,8 +109,8 @@ const DialogControl kDelDedup[] = {
     {.name = "fispace", .label = "Filespace:", .deflt = "*", .maxlen = 64},
     {.name = "nametype", .label = "Name type:", .kind = List, .items = "Server|Unicode|FSID"},
     {.name = "codetype", .label = "Code type:", .kind = List, .items = "Both|Unicode|Nonunicode"},
-    {.name = "tod", .label = "To date:", .ctlno = 1},
-    {.name = "tot", .label = "To time:", .ctlno = 2},
+    {.name = "tod", .label = "To date:", .ctlno = 1, .val = CalendarDate},
+    {.name = "tot", .label = "To time:", .ctlno = 2, .val = TimeOfDay},
 };
 
 DialogSpec spec(const char *caption, std::span<const DialogControl> controls, const char *ok)

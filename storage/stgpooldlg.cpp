@@ -18,6 +18,7 @@ namespace korv {
 namespace {
 
 using enum Ctl;
+using enum Val;
 
 const char *const kPages = "General|Migration/Reclamation/Deduplication";
 
@@ -28,23 +29,23 @@ const DialogControl kUpdSeq[] = {
     {.name = "maxsi", .label = "Maximum file size :", .ctlno = 3, .colname = "maxsize", .deflt = "Nolimit"},
     {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 4, .colname = "crcdata", .vers = 52, .items = "YES|NO", .deflt = "NO"},
     {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5, .colname = "nextstgpool", .tag = 1},
-    {.name = "hi", .label = "High migration percent :", .ctlno = 6, .colname = "highmig", .deflt = "90", .page = 1},
-    {.name = "lo", .label = "Low migration percent :", .ctlno = 7, .colname = "lowmig", .deflt = "70", .page = 1},
-    {.name = "rec", .label = "Reclaim percent :", .ctlno = 8, .colname = "reclaim", .deflt = "60", .page = 1},
-    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 9, .colname = "reclaimprocess", .vers = 53, .deflt = "1", .page = 1},
+    {.name = "hi", .label = "High migration percent :", .ctlno = 6, .colname = "highmig", .deflt = "90", .page = 1, .val = Number, .lo = 0, .hi = 100},
+    {.name = "lo", .label = "Low migration percent :", .ctlno = 7, .colname = "lowmig", .deflt = "70", .page = 1, .val = Number, .lo = 0, .hi = 99},
+    {.name = "rec", .label = "Reclaim percent :", .ctlno = 8, .colname = "reclaim", .deflt = "60", .page = 1, .val = Number, .lo = 1, .hi = 100},
+    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 9, .colname = "reclaimprocess", .vers = 53, .deflt = "1", .page = 1, .val = Number, .lo = 1, .hi = 999},
     {.name = "reclaimstg", .label = "Reclaim storage pool :", .kind = Combo, .ctlno = 10, .colname = "reclaimstgpool", .tag = 1, .page = 1},
     {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 11, .colname = "collocate", .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 12, .colname = "maxscratch", .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 13, .colname = "reusedelay", .deflt = "0"},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 12, .colname = "maxscratch", .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 13, .colname = "reusedelay", .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
     {.name = "ovflo", .label = "Overflow location :", .ctlno = 14, .colname = "ovflocation", .tag = 1},
-    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 15, .colname = "migdelay", .deflt = "0", .page = 1},
+    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 15, .colname = "migdelay", .deflt = "0", .page = 1, .val = Number, .lo = 0, .hi = 9999},
     {.name = "migc", .label = "Migration continue :", .kind = List, .ctlno = 16, .colname = "migcontinue", .items = "YES|NO", .deflt = "YES", .page = 1},
-    {.name = "migpr", .label = "Migration processes :", .ctlno = 17, .colname = "migprocess", .vers = 53, .deflt = "1", .page = 1},
+    {.name = "migpr", .label = "Migration processes :", .ctlno = 17, .colname = "migprocess", .vers = 53, .deflt = "1", .page = 1, .val = Number, .lo = 1, .hi = 999},
     {.name = "copystg", .label = "Copy storage pools :", .ctlno = 18, .colname = "copystgpools", .vers = 51, .tag = 1},
     {.name = "copyc", .label = "Copy continue :", .kind = List, .ctlno = 19, .colname = "copycontinue", .vers = 51, .items = "YES|NO", .deflt = "YES"},
     {.name = "activedata", .label = "Active data pools :", .ctlno = 20, .colname = "activedatastgpools", .vers = 54, .tag = 1},
     {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 21, .colname = "deduplicate", .vers = 61, .items = "|NO|YES", .page = 1},
-    {.name = "identifypr", .label = "Identify processes :", .ctlno = 22, .colname = "identifyprocess", .vers = 61, .page = 1},
+    {.name = "identifypr", .label = "Identify processes :", .ctlno = 22, .colname = "identifyprocess", .vers = 61, .page = 1, .val = Number, .lo = 0, .hi = 50},
     {.name = "autoc", .label = "Autocopy :", .kind = List, .ctlno = 23, .colname = "autocopy", .vers = 62, .items = "None|Client|Migration|All", .deflt = "Client"},
 };
 
@@ -55,15 +56,15 @@ const DialogControl kUpdDisk[] = {
     {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 4, .colname = "nextstgpool", .tag = 1},
     {.name = "cac", .label = "Cache :", .kind = List, .ctlno = 5, .colname = "cache", .items = "YES|NO", .deflt = "NO"},
     {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 6, .colname = "crcdata", .vers = 52, .items = "YES|NO", .deflt = "NO"},
-    {.name = "hi", .label = "High migration percent :", .ctlno = 7, .colname = "highmig", .deflt = "90"},
-    {.name = "lo", .label = "Low migration percent :", .ctlno = 8, .colname = "lowmig", .deflt = "70"},
-    {.name = "migpr", .label = "Migration processes :", .ctlno = 9, .colname = "migprocess", .deflt = "1"},
+    {.name = "hi", .label = "High migration percent :", .ctlno = 7, .colname = "highmig", .deflt = "90", .val = Number, .lo = 0, .hi = 100},
+    {.name = "lo", .label = "Low migration percent :", .ctlno = 8, .colname = "lowmig", .deflt = "70", .val = Number, .lo = 0, .hi = 99},
+    {.name = "migpr", .label = "Migration processes :", .ctlno = 9, .colname = "migprocess", .deflt = "1", .val = Number, .lo = 1, .hi = 999},
     {.name = "migc", .label = "Migration continue :", .kind = List, .ctlno = 10, .colname = "migcontinue", .items = "YES|NO", .deflt = "YES"},
-    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 11, .colname = "migdelay", .deflt = "0"},
+    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 11, .colname = "migdelay", .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
     {.name = "copystg", .label = "Copy storage pools :", .ctlno = 12, .colname = "copystgpools", .vers = 51, .tag = 1},
     {.name = "copyc", .label = "Copy continue :", .kind = List, .ctlno = 13, .colname = "copycontinue", .vers = 51, .items = "YES|NO", .deflt = "YES"},
     {.name = "activedata", .label = "Active data pools :", .ctlno = 14, .colname = "activedatastgpools", .vers = 54, .tag = 1},
-    {.name = "shred", .label = "Shred count :", .ctlno = 15, .colname = "shred_count", .vers = 54, .deflt = "0"},
+    {.name = "shred", .label = "Shred count :", .ctlno = 15, .colname = "shred_count", .vers = 54, .deflt = "0", .val = Number, .lo = 0, .hi = 10},
     {.name = "autoc", .label = "Autocopy :", .kind = List, .ctlno = 16, .colname = "autocopy", .vers = 62, .items = "None|Client|Migration|All", .deflt = "Client"},
 };
 
@@ -71,23 +72,23 @@ const DialogControl kUpdCopy[] = {
     {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .tag = 1, .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access", .items = "READWRITE|READONLY|UNAVAILABLE"},
     {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .colname = "collocate", .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-    {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .colname = "reclaim", .deflt = "100"},
-    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .colname = "reclaimprocess", .vers = 53, .deflt = "1"},
-    {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 6, .colname = "offsiterclmlimit", .vers = 53},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 7, .colname = "maxscratch", .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 8, .colname = "reusedelay", .deflt = "0"},
+    {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .colname = "reclaim", .deflt = "100", .val = Number, .lo = 1, .hi = 100},
+    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .colname = "reclaimprocess", .vers = 53, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
+    {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 6, .colname = "offsiterclmlimit", .vers = 53, .val = Number, .lo = 0, .hi = 99999, .words = "NOLIMIT"},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 7, .colname = "maxscratch", .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 8, .colname = "reusedelay", .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
     {.name = "ovflo", .label = "Overflow location :", .ctlno = 9, .colname = "ovflocation"},
     {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 10, .colname = "crcdata", .vers = 52, .items = "YES|NO", .deflt = "NO"},
     {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 11, .colname = "deduplicate", .vers = 61, .items = "|NO|YES"},
-    {.name = "identifypr", .label = "Identify processes :", .ctlno = 12, .colname = "identifyprocess", .vers = 61},
+    {.name = "identifypr", .label = "Identify processes :", .ctlno = 12, .colname = "identifyprocess", .vers = 61, .val = Number, .lo = 0, .hi = 50},
 };
 
 const DialogControl kUpdDump[] = {
     {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .tag = 1, .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access", .items = "READWRITE|READONLY|UNAVAILABLE"},
     {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .colname = "collocate", .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 4, .colname = "maxscratch", .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .colname = "reusedelay", .deflt = "0"},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 4, .colname = "maxscratch", .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .colname = "reusedelay", .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
 };
 
 const DialogControl kUpdCloud[] = {
@@ -98,8 +99,8 @@ const DialogControl kUpdCloud[] = {
     {.name = "identity", .label = "Identity :", .ctlno = 4, .colname = "cloud_id", .maxlen = 64},
     {.name = "cloudlocation", .label = "Cloud location :", .kind = List, .ctlno = 5, .colname = "cloud_location", .vers = 715, .items = "Offpremise|Onpremise"},
     {.name = "access", .label = "Access :", .kind = List, .ctlno = 6, .colname = "access", .items = "Readwrite|Readonly|Unavailable|Destroyed"},
-    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 7, .colname = "max_writers", .deflt = "Nolimit"},
-    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 8, .colname = "reusedelay", .deflt = "1"},
+    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 7, .colname = "max_writers", .deflt = "Nolimit", .val = Number, .lo = 1, .hi = 99999, .words = "NOLIMIT"},
+    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 8, .colname = "reusedelay", .deflt = "1", .val = Number, .lo = 0, .hi = 9999},
     {.name = "encrypt", .label = "Encrypt :", .kind = List, .ctlno = 9, .colname = "encrypted", .vers = 715, .items = "Yes|No"},
     {.name = "bucketn", .label = "Bucket name :", .ctlno = 10, .colname = "bucketname", .maxlen = 64},
 };
@@ -108,11 +109,11 @@ const DialogControl kUpdContainer[] = {
     {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .maxlen = 255},
     {.name = "access", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access", .items = "Readwrite|Readonly|Unavailable"},
     {.name = "maxsize", .label = "Maximum file size :", .ctlno = 3, .colname = "maxsize", .deflt = "Nolimit"},
-    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 4, .colname = "max_writers", .deflt = "Nolimit"},
+    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 4, .colname = "max_writers", .deflt = "Nolimit", .val = Number, .lo = 1, .hi = 99999, .words = "NOLIMIT"},
     {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5, .colname = "nextstgpool"},
     {.name = "protect", .label = "Protect storage pool :", .ctlno = 6, .colname = "protectstgpool"},
     {.name = "protectloc", .label = "Protect local storage pools :", .ctlno = 7, .colname = "protectlocalstgpools", .vers = 717},
-    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 8, .colname = "reusedelay", .deflt = "1"},
+    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 8, .colname = "reusedelay", .deflt = "1", .val = Number, .lo = 0, .hi = 9999},
     {.name = "compression", .label = "Compression :", .kind = List, .ctlno = 9, .colname = "compressed", .vers = 715, .items = "No|Yes"},
     {.name = "encrypt", .label = "Encrypt :", .kind = List, .ctlno = 10, .colname = "encrypted", .vers = 812, .items = "No|Yes"},
 };
@@ -120,57 +121,57 @@ const DialogControl kUpdContainer[] = {
 const DialogControl kUpdContainerCopy[] = {
     {.name = "desc", .label = "Description :", .ctlno = 1, .colname = "description", .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .colname = "access", .items = "READWRITE|READONLY|UNAVAILABLE"},
-    {.name = "protectpr", .label = "Protect processes :", .ctlno = 3, .colname = "protectprocess", .deflt = "1"},
-    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 4, .colname = "reclaim", .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .colname = "reusedelay", .deflt = "0"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 6, .colname = "maxscratch", .deflt = "100"},
+    {.name = "protectpr", .label = "Protect processes :", .ctlno = 3, .colname = "protectprocess", .deflt = "1", .val = Number, .lo = 1, .hi = 20},
+    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 4, .colname = "reclaim", .deflt = "100", .val = Number, .lo = 1, .hi = 100},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .colname = "reusedelay", .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 6, .colname = "maxscratch", .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
 };
 
 const DialogControl kDefDisk[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
     {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE", .deflt = "READWRITE"},
     {.name = "maxsi", .label = "Maximum file size :", .ctlno = 3, .deflt = "Nolimit"},
     {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 4, .vers = 52, .items = "YES|NO", .deflt = "NO"},
     {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5},
-    {.name = "hi", .label = "High migration percent :", .ctlno = 6, .deflt = "90"},
-    {.name = "lo", .label = "Low migration percent :", .ctlno = 7, .deflt = "70"},
+    {.name = "hi", .label = "High migration percent :", .ctlno = 6, .deflt = "90", .val = Number, .lo = 0, .hi = 100},
+    {.name = "lo", .label = "Low migration percent :", .ctlno = 7, .deflt = "70", .val = Number, .lo = 0, .hi = 99},
     {.name = "cac", .label = "Cache :", .kind = List, .ctlno = 8, .items = "YES|NO", .deflt = "NO"},
-    {.name = "migpr", .label = "Migration processes :", .ctlno = 9, .deflt = "1"},
-    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 10, .deflt = "0"},
+    {.name = "migpr", .label = "Migration processes :", .ctlno = 9, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
+    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 10, .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
     {.name = "migc", .label = "Migration continue :", .kind = List, .ctlno = 11, .items = "YES|NO", .deflt = "YES"},
     {.name = "copystg", .label = "Copy storage pools :", .ctlno = 12, .vers = 51},
     {.name = "copyc", .label = "Copy continue :", .kind = List, .ctlno = 13, .vers = 51, .items = "YES|NO", .deflt = "YES"},
     {.name = "activedata", .label = "Active data pools :", .ctlno = 14, .vers = 54},
-    {.name = "shred", .label = "Shred count :", .ctlno = 15, .vers = 54, .deflt = "0"},
+    {.name = "shred", .label = "Shred count :", .ctlno = 15, .vers = 54, .deflt = "0", .val = Number, .lo = 0, .hi = 10},
     {.name = "autoc", .label = "Autocopy :", .kind = List, .ctlno = 16, .vers = 62, .items = "None|Client|Migration|All", .deflt = "Client"},
 };
 
 const DialogControl kDefSeq[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
     {.name = "devclass", .label = "Device class :", .kind = List},
     {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
     {.name = "maxsi", .label = "Maximum file size :", .ctlno = 3, .deflt = "Nolimit"},
     {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 4, .vers = 52, .items = "|YES|NO"},
     {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5},
-    {.name = "hi", .label = "High migration percent :", .ctlno = 6, .deflt = "90", .page = 1},
-    {.name = "lo", .label = "Low migration percent :", .ctlno = 7, .deflt = "70", .page = 1},
-    {.name = "rec", .label = "Reclaim percent :", .ctlno = 8, .deflt = "60", .page = 1},
-    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 9, .vers = 53, .deflt = "1", .page = 1},
+    {.name = "hi", .label = "High migration percent :", .ctlno = 6, .deflt = "90", .page = 1, .val = Number, .lo = 0, .hi = 100},
+    {.name = "lo", .label = "Low migration percent :", .ctlno = 7, .deflt = "70", .page = 1, .val = Number, .lo = 0, .hi = 99},
+    {.name = "rec", .label = "Reclaim percent :", .ctlno = 8, .deflt = "60", .page = 1, .val = Number, .lo = 1, .hi = 100},
+    {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 9, .vers = 53, .deflt = "1", .page = 1, .val = Number, .lo = 1, .hi = 999},
     {.name = "reclaimstg", .label = "Reclaim storage pool :", .kind = Combo, .ctlno = 10, .page = 1},
     {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 11, .items = "YES|NO|FILESPACE|GROUP", .deflt = "GROUP"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 12, .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 13, .deflt = "0"},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 12, .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 13, .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
     {.name = "ovflo", .label = "Overflow location :", .ctlno = 14},
-    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 15, .deflt = "0", .page = 1},
+    {.name = "migd", .label = "Migration delay (days) :", .ctlno = 15, .deflt = "0", .page = 1, .val = Number, .lo = 0, .hi = 9999},
     {.name = "migc", .label = "Migration continue :", .kind = List, .ctlno = 16, .items = "YES|NO", .deflt = "YES", .page = 1},
-    {.name = "migpr", .label = "Migration processes :", .ctlno = 17, .vers = 53, .deflt = "1", .page = 1},
+    {.name = "migpr", .label = "Migration processes :", .ctlno = 17, .vers = 53, .deflt = "1", .page = 1, .val = Number, .lo = 1, .hi = 999},
     {.name = "copystg", .label = "Copy storage pools :", .ctlno = 18, .vers = 51},
     {.name = "copyc", .label = "Copy continue :", .kind = List, .ctlno = 19, .vers = 51, .items = "YES|NO", .deflt = "YES"},
     {.name = "activedata", .label = "Active data pools :", .ctlno = 20, .vers = 54},
     {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 21, .vers = 61, .items = "|NO|YES", .page = 1},
-    {.name = "identifypr", .label = "Identify processes :", .ctlno = 22, .vers = 61, .page = 1},
+    {.name = "identifypr", .label = "Identify processes :", .ctlno = 22, .vers = 61, .page = 1, .val = Number, .lo = 0, .hi = 50},
     {.name = "autoc", .label = "Autocopy :", .kind = List, .ctlno = 23, .vers = 62, .items = "None|Client|Migration|All", .deflt = "Client"},
     {.name = "reclamationt", .label = "Reclamation type :", .kind = List, .ctlno = 24, .vers = 53, .items = "Threshold|Snaplock", .page = 1},
     {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 25, .vers = 52, .items = "Native|NONblock|Netappdump|Celerradump|NDMPdump"},
@@ -183,22 +184,22 @@ constexpr std::array<DialogControl, 16> copypooldefine(const char *offsitedefaul
 {
     // clang-format off
     return {{
-        {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+        {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
         {.name = "devclass", .label = "Device class :", .kind = List},
         {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
         {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
         {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-        {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100"},
-        {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .vers = 53, .deflt = "1"},
+        {.name = "rec", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100", .val = Number, .lo = 1, .hi = 100},
+        {.name = "reclaimpr", .label = "Reclaim processes :", .ctlno = 5, .vers = 53, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
         {.name = "reclamationt", .label = "Reclamation type :", .kind = List, .ctlno = 6, .vers = 53, .items = "Threshold|Snaplock"},
-        {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 7, .vers = 53, .deflt = offsitedefault},
-        {.name = "maxscr", .label = "Maximum scratch", .ctlno = 8, .deflt = "100"},
-        {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "0"},
+        {.name = "offsitereclaiml", .label = "Offsite reclaim limit :", .ctlno = 7, .vers = 53, .deflt = offsitedefault, .val = Number, .lo = 0, .hi = 99999, .words = "NOLIMIT"},
+        {.name = "maxscr", .label = "Maximum scratch", .ctlno = 8, .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
+        {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
         {.name = "ovflo", .label = "Overflow location :", .ctlno = 10},
         {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 11, .vers = 52, .items = formats},
         {.name = "crcd", .label = "CRC data :", .kind = List, .ctlno = 12, .vers = 52, .items = "YES|NO", .deflt = "NO"},
         {.name = "dedup", .label = "Deduplicate :", .kind = List, .ctlno = 13, .vers = 61, .items = "|NO|YES"},
-        {.name = "identifypr", .label = "Identify processes :", .ctlno = 14, .vers = 61},
+        {.name = "identifypr", .label = "Identify processes :", .ctlno = 14, .vers = 61, .val = Number, .lo = 0, .hi = 50},
     }};
     // clang-format on
 }
@@ -208,18 +209,18 @@ const auto kDefCopy = copypooldefine("NOLIMIT", "Native|NONblock|Netappdump|Cele
 const auto kDefActive = copypooldefine("Nolimit", "Native|NONblock");
 
 const DialogControl kDefDump[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
     {.name = "devclass", .label = "Device class :", .kind = List},
     {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
     {.name = "col", .label = "Collocate :", .kind = List, .ctlno = 3, .items = "YES|NO|FILESPACE|GROUP", .deflt = "NO"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 4, .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .deflt = "0"},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 4, .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
     {.name = "dataf", .label = "Data format :", .kind = List, .ctlno = 6, .vers = 52, .items = "Netappdump|Celerradump|NDMPdump"},
 };
 
 const DialogControl kDefCloud[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
     {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
     {.name = "cloudtype", .label = "Cloud type :", .kind = List, .ctlno = 2, .items = "AZURE|S3|SOFTLAYER|SWIFT|V1SWIFT", .deflt = "SWIFT"},
     {.name = "cloudurl", .label = "Cloud URL :", .ctlno = 3, .maxlen = 255},
@@ -227,48 +228,48 @@ const DialogControl kDefCloud[] = {
     {.name = "password", .label = "Password :", .kind = Password, .ctlno = 5, .maxlen = 64},
     {.name = "cloudlocation", .label = "Cloud location :", .kind = List, .ctlno = 6, .vers = 715, .items = "Offpremise|Onpremise"},
     {.name = "access", .label = "Access :", .kind = List, .ctlno = 7, .items = "Readwrite|Readonly|Unavailable"},
-    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 8, .deflt = "Nolimit"},
-    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "1"},
+    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 8, .deflt = "Nolimit", .val = Number, .lo = 1, .hi = 99999, .words = "NOLIMIT"},
+    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 9, .deflt = "1", .val = Number, .lo = 0, .hi = 9999},
     {.name = "encrypt", .label = "Encrypt :", .kind = List, .ctlno = 10, .vers = 715, .items = "Yes|No"},
     {.name = "bucketn", .label = "Bucket name :", .ctlno = 11, .maxlen = 64},
 };
 
 const DialogControl kDefContainer[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
     {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
     {.name = "access", .label = "Access :", .kind = List, .ctlno = 2, .items = "Readwrite|Readonly|Unavailable"},
     {.name = "maxsize", .label = "Maximum file size :", .ctlno = 3, .deflt = "Nolimit"},
-    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 4, .deflt = "Nolimit"},
+    {.name = "maxwriters", .label = "Max. writers :", .ctlno = 4, .deflt = "Nolimit", .val = Number, .lo = 1, .hi = 99999, .words = "NOLIMIT"},
     {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 5},
     {.name = "protect", .label = "Protect storage pool :", .ctlno = 6},
     {.name = "protectloc", .label = "Protect local storage pools :", .ctlno = 7, .vers = 717},
-    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 8, .deflt = "1"},
+    {.name = "reusedelay", .label = "Reuse delay (days) :", .ctlno = 8, .deflt = "1", .val = Number, .lo = 0, .hi = 9999},
     {.name = "compression", .label = "Compression :", .kind = List, .ctlno = 9, .vers = 715, .items = "No|Yes"},
     {.name = "encrypt", .label = "Encrypt :", .kind = List, .ctlno = 10, .vers = 812, .items = "No|Yes", .deflt = "Yes"},
 };
 
 const DialogControl kDefContainerCopy[] = {
-    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30},
+    {.name = "poolname", .label = "Storage pool name :", .maxlen = 30, .required = true},
     {.name = "devclass", .label = "Device class :", .kind = List},
     {.name = "desc", .label = "Description :", .ctlno = 1, .maxlen = 255},
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 2, .items = "READWRITE|READONLY|UNAVAILABLE"},
-    {.name = "protectpr", .label = "Protect processes :", .ctlno = 3, .deflt = "1"},
-    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100"},
-    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .deflt = "0"},
-    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 6, .deflt = "100"},
+    {.name = "protectpr", .label = "Protect processes :", .ctlno = 3, .deflt = "1", .val = Number, .lo = 1, .hi = 20},
+    {.name = "reclaim", .label = "Reclaim percent :", .ctlno = 4, .deflt = "100", .val = Number, .lo = 1, .hi = 100},
+    {.name = "reu", .label = "Reuse delay (days) :", .ctlno = 5, .deflt = "0", .val = Number, .lo = 0, .hi = 9999},
+    {.name = "maxscr", .label = "Maximum scratch", .ctlno = 6, .deflt = "100", .val = Number, .lo = 0, .hi = 100000000},
 };
 
 const DialogControl kDefSpacet[] = {
     {.name = "stgpool", .label = "Storage pool :", .kind = Combo, .ctlno = 1},
-    {.name = "full", .label = "Full percentage :", .ctlno = 2},
-    {.name = "space", .label = "Space expansion (%):", .ctlno = 3},
+    {.name = "full", .label = "Full percentage :", .ctlno = 2, .val = Number, .lo = 0, .hi = 99},
+    {.name = "space", .label = "Space expansion (%):", .ctlno = 3, .val = Number, .lo = 0, .hi = 200},
     {.name = "exp", .label = "Expansion prefix :", .ctlno = 4, .maxlen = 255},
 };
 
 const DialogControl kUpdSpacet[] = {
     {.name = "stgpool", .label = "Storage pool :", .kind = Combo, .ctlno = 1, .colname = "stgpool"},
-    {.name = "full", .label = "Full percentage :", .ctlno = 2, .colname = "fullpct"},
-    {.name = "space", .label = "Space expansion (%):", .ctlno = 3, .colname = "expansionpct"},
+    {.name = "full", .label = "Full percentage :", .ctlno = 2, .colname = "fullpct", .val = Number, .lo = 0, .hi = 99},
+    {.name = "space", .label = "Space expansion (%):", .ctlno = 3, .colname = "expansionpct", .val = Number, .lo = 0, .hi = 200},
     {.name = "exp", .label = "Expansion prefix :", .ctlno = 4, .colname = "expansion_prefix", .maxlen = 255},
 };
 

@@ -17,6 +17,7 @@ namespace korv {
 namespace {
 
 using enum Ctl;
+using enum Val;
 using V = VolDialogDesc;
 
 // clang-format off
@@ -26,7 +27,7 @@ const DialogControl kDefVol[] = {
     {.name = "acc", .label = "Access :", .kind = List, .ctlno = 1, .items = "ReadWrite|ReadOnly|Unavailable|Offsite"},
     {.name = "f", .label = "Size in MB :", .ctlno = 2},
     {.name = "lo", .label = "Location :", .ctlno = 3, .maxlen = 255},
-    {.name = "numberofvolumes", .label = "Number of volumes :", .ctlno = 4, .vers = 53},
+    {.name = "numberofvolumes", .label = "Number of volumes :", .ctlno = 4, .vers = 53, .val = Number, .lo = 1, .hi = 9999},
 };
 const DialogControl kMoveData[] = {
     {.name = "stgpool", .label = "Storage pool to move to :", .kind = List, .ctlno = 1},
@@ -43,7 +44,7 @@ const DialogControl kRestoreVol[] = {
     {.name = "activedatao", .label = "Active data only :", .kind = List, .ctlno = 2, .vers = 54, .items = "|Yes|No"},
     {.name = "activedatap", .label = "Active data storage pool :", .kind = Combo, .ctlno = 3, .vers = 54},
     {.name = "newstg", .label = "New storage pool :", .kind = Combo, .ctlno = 4},
-    {.name = "maxpr", .label = "Maximum processes :", .ctlno = 5, .deflt = "1"},
+    {.name = "maxpr", .label = "Maximum processes :", .ctlno = 5, .deflt = "1", .val = Number, .lo = 1, .hi = 999},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 6, .items = "Yes|No", .deflt = "Yes"},
 };
 const DialogControl kReconVols[] = {

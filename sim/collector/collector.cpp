@@ -3,6 +3,7 @@
 #include "ispdb.h"
 #include "ispserver.h"
 #include "platform/tdatetime.h"
+#include "wire/ispvalues.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -494,7 +495,8 @@ bool Collector::serverDown(int slot) const
 std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
 {
     const tservrec rec = server(slot);
-    if (!rec.inuse())
+    // No server answers on a port that cannot exist: nothing is made for it.
+    if (!rec.inuse() || !korv::iswholenumber(rec.port().trimmed(), 1, 65535))
         return nullptr;
     const QString key = hostKey(rec);
     std::shared_ptr<IspEntry> entry;

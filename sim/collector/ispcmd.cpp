@@ -13,6 +13,7 @@
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
+#include "wire/ispvalues.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -290,11 +291,41 @@ QString likePattern(const QString &pattern)
     return out;
 }
 
+// A value of a parameter whose table entry gives its form: "#lo-hi" a whole number in the range,
+// "@time" a time of day or offset from now, "@date" a date or days from today, each optionally
+// followed by words it also takes ("#0-99999|NOLIMIT"). The value is stored as given, a word as
+// the table spells it.
+bool formValue(const QString &form, const QString &value, QString *out)
+{
+    *out = value;
+    const QStringList parts = form.split(u'|');
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (parts.at(i).compare(value, Qt::CaseInsensitive) == 0) {
+            *out = parts.at(i);
+            return true;
+        }
+    const QString &kind = parts.first();
+    if (kind == u"@time")
+        return korv::isisptime(value);
+    if (kind == u"@date")
+        return korv::isispdate(value);
+    return korv::iswholenumber(value, kind.mid(1).section(u'-', 0, 0).toLongLong(),
+                               kind.mid(1).section(u'-', 1).toLongLong());
+}
+
+// A range, time or date rather than a choice: a refusal names the parameter, not the value.
+bool hasForm(const Param &p)
+{
+    return *p.values == '#' || *p.values == '@';
+}
+
 // The stored value of a choice parameter in out; false when the value is not allowed. A
 // choice may store nothing (TYPE=ANY): out is then empty.
 bool choiceValue(const Param &p, const QString &value, QString *out)
 {
     const QString values = QLatin1String(p.values);
+    if (hasForm(p))
+        return formValue(values, value, out);
     if (values.isEmpty()) {
         *out = value;
         return true;
@@ -307,6 +338,23 @@ bool choiceValue(const Param &p, const QString &value, QString *out)
     }
     return false;
 }
+
+} // namespace
+
+std::optional<IspResult> badForm(const ParsedCommand &cmd, const QString &title, const char *forms)
+{
+    const QStringList pairs = QString::fromLatin1(forms).split(u',');
+    for (const auto &p : cmd.params)
+        for (const QString &pair : pairs) {
+            QString stored;
+            if (abbrevMatches(pair.section(u'=', 0, 0), p.first) &&
+                !formValue(pair.section(u'=', 1), p.second, &stored))
+                return invalidParameter(title, p.first);
+        }
+    return std::nullopt;
+}
+
+namespace {
 
 const Param *findParam(const ObjectType &t, const QString &keyword)
 {
@@ -452,7 +500,7 @@ std::optional<IspResult> collectSets(const ObjectType &t, const ParsedCommand &c
             continue; // TYPE=, NAMETYPE=: they select, they do not change
         QString v;
         if (!choiceValue(*def, p.second, &v))
-            return invalidParameter(title, p.second);
+            return invalidParameter(title, hasForm(*def) ? p.first : p.second);
         sets->append(QLatin1String(def->column) + QStringLiteral("=?"));
         args->append(v);
     }

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace sim {
 
 class IspDb;
@@ -100,6 +102,12 @@ IspResult messages(int code, const QStringList &lines);
 IspResult noMatch(const QString &title);
 IspResult invalidParameter(const QString &title, const QString &what);
 IspResult missingParameter(const QString &title);
+// ANR2020E for the first keyword parameter whose value lacks its form; forms lists
+// "KEYword=form" pairs at "," ("FROMDate=@date,MAXPRocess=#1-999", forms as in ObjectType's
+// parameters). Keywords not listed pass.
+std::optional<IspResult> badForm(const ParsedCommand &cmd, const QString &title, const char *forms);
+// The date and time ranges of the export commands.
+inline constexpr const char *kExportForms = "FROMDate=@date,TODate=@date,FROMTime=@time,TOTime=@time";
 IspResult noAuthority(const QString &title);
 
 } // namespace sim

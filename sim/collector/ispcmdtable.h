@@ -23,7 +23,10 @@ struct Param
 {
     const char *abbrev; // the keyword as an abbreviation pattern ("ACCess")
     const char *column;
-    const char *values; // "ABBREV=stored,..." for a choice, empty for a free value
+    // "ABBREV=stored,..." for a choice; a form the value must have: "#lo-hi" a whole number,
+    // "@time" a time, "@date" a date, followed by the words it also takes ("#0-99|NOLIMIT");
+    // empty for a free value
+    const char *values;
 };
 
 struct ObjectType

@@ -4,6 +4,8 @@
 #include "ispdb.h"
 #include "ispsql.h"
 
+#include "wire/ispvalues.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -415,6 +417,9 @@ IspResult defineOrUpdateServer(CommandEnv &env, const ParsedCommand &cmd, bool d
                             {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword)});
         if (!*p->column)
             continue;
+        if (abbrevMatches(QStringLiteral("LLAddress"), keyword) && !korv::iswholenumber(value, 1, 65535))
+            return messages(rc::syntax,
+                            {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, keyword.toUpper())});
         const bool secret = QLatin1String(p->column).endsWith(QLatin1String("PA_SET"));
         sets.append(QLatin1String(p->column) + QStringLiteral("=?"));
         args.append(secret ? QVariant(value.isEmpty() ? QStringLiteral("No") : QStringLiteral("Yes"))

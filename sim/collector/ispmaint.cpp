@@ -80,6 +80,8 @@ IspResult backupStgpool(CommandEnv &env, const ParsedCommand &cmd)
         return noAuthority(title);
     if (cmd.words.size() < 4)
         return missingParameter(title);
+    if (auto bad = badForm(cmd, title, "MAXPRocess=#1-999"))
+        return *bad;
     const QString primary = cmd.words.at(2).toUpper(), copy = cmd.words.at(3).toUpper();
     const QStringList from = pool(env, primary), to = pool(env, copy);
     if (from.isEmpty())
@@ -116,6 +118,8 @@ IspResult migrateStgpool(CommandEnv &env, const ParsedCommand &cmd)
     const QString name = cmd.words.at(2).toUpper();
     if (pool(env, name).isEmpty())
         return undefinedPool(title, name);
+    if (auto bad = badForm(cmd, title, "LOwmig=#0-99,DUration=#1-9999"))
+        return *bad;
     const QString lo = cmd.param(QStringLiteral("LOwmig"));
     return run(env, cmd, title,
                {QStringLiteral("Migration"), QStringLiteral("MIGRATION"),
@@ -143,6 +147,8 @@ IspResult reclaimStgpool(CommandEnv &env, const ParsedCommand &cmd)
         return message(rc::error,
                        QStringLiteral("ANR2114E %1: Storage pool %2 is not a sequential-access storage pool.")
                            .arg(title, name));
+    if (auto bad = badForm(cmd, title, "THreshold=#1-100,DUration=#1-9999"))
+        return *bad;
     const QString threshold = cmd.param(QStringLiteral("THreshold"));
     return run(env, cmd, title,
                {QStringLiteral("Space Reclamation"), QStringLiteral("SPACE RECLAMATION"),

@@ -100,6 +100,8 @@ IspResult generateBackupset(CommandEnv &env, const ParsedCommand &cmd)
                            "DEVclass,SCRatch,VOLumes,RETention,DESCription,NAMEType,CODEType,PITDate,PITTime,"
                            "DATAType,TOC,TOCMGmtclass,ALLOWSHREDdable,WAIT"))
         return *bad;
+    if (auto bad = badForm(cmd, title, "RETention=#0-30000|NOLIMIT,PITDate=@date,PITTime=@time"))
+        return *bad;
     const QString node = cmd.words.at(2).toUpper();
     const int num = nextProcess(env);
     const QString ret = cmd.param(QStringLiteral("RETention"));
@@ -128,6 +130,8 @@ IspResult exportNode(CommandEnv &env, const ParsedCommand &cmd)
         if (auto bad = missingNodes(env, title, cmd.words.at(2)))
             return *bad;
     }
+    if (auto bad = badForm(cmd, title, kExportForms))
+        return *bad;
     if (cmd.param(QStringLiteral("TOServer")).isEmpty() && cmd.param(QStringLiteral("DEVclass")).isEmpty() &&
         cmd.param(QStringLiteral("Preview")).compare(u"Yes", Qt::CaseInsensitive) != 0)
         return missingParameter(title);
@@ -158,6 +162,8 @@ IspResult moveNodedata(CommandEnv &env, const ParsedCommand &cmd)
                            "COLLOCGroup,FROMstgpool,TOstgpool,FIlespace,UNIFILESpace,FSID,Type,MAXPRocess,"
                            "RECONStruct,Wait"))
         return *bad;
+    if (auto bad = badForm(cmd, title, "MAXPRocess=#1-999"))
+        return *bad;
     if (cmd.param(QStringLiteral("FROMstgpool")).isEmpty())
         return missingParameter(title);
     return startProcess(env, title, QStringLiteral("Moving data of node %1.").arg(cmd.words.at(2).toUpper()));
@@ -167,6 +173,8 @@ IspResult deactivateData(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("DEACTIVATE DATA");
     if (auto bad = refused(env, cmd, title, 3, "TODate,TOTime,Wait"))
+        return *bad;
+    if (auto bad = badForm(cmd, title, "TODate=@date,TOTime=@time"))
         return *bad;
     return startProcess(env, title,
                         QStringLiteral("Deactivating data of node %1.").arg(cmd.words.at(2).toUpper()));

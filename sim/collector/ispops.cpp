@@ -168,6 +168,13 @@ IspResult exportImport(CommandEnv &env, const ParsedCommand &cmd)
     }
     if (auto bad = checkTargets(env, cmd))
         return *bad;
+    if (auto bad = badForm(cmd, title(cmd), kExportForms))
+        return *bad;
+    // Sequential media need their device class; a preview writes nothing.
+    if (cmd.param(QStringLiteral("DEVclass")).isEmpty() &&
+        (!isExport ||
+         (cmd.param(QStringLiteral("TOServer")).isEmpty() && !yes(cmd.param(QStringLiteral("Preview"))))))
+        return missingParameter(title(cmd));
     const QString process =
         QStringLiteral("%1 %2").arg(isExport ? QStringLiteral("EXPORT") : QStringLiteral("IMPORT"),
                                     admin ? QStringLiteral("ADMIN") : QStringLiteral("SERVER"));
@@ -193,9 +200,8 @@ IspResult expireInventory(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return denied(cmd);
     const QString resource = cmd.param(QStringLiteral("RESource"));
-    bool ok = true;
-    if (!resource.isNull() && (resource.toInt(&ok) < 1 || !ok))
-        return invalid(cmd, QStringLiteral("RESOURCE"));
+    if (auto bad = badForm(cmd, title(cmd), "RESource=#1-40,DUration=#1-9999"))
+        return *bad;
     if (yes(cmd.param(QStringLiteral("Wait")))) {
         const int num = nextProcess(env);
         return message(rc::ok,

@@ -493,6 +493,8 @@ TEST(DialogTable, RowsFollowControlNumbersAndFaultsAreNamed)
         {.name = "a", .ctlno = 1},      {.name = "A", .ctlno = 1},
         {.name = "", .ctlno = 51},      {.name = "box", .kind = Check, .ctlno = 2, .colname = "x"},
         {.name = "free", .condopr = 1}, {.name = "far", .page = 1},
+        {.name = "on", .kind = Check, .required = true},
+        {.name = "span", .val = korv::Val::Number, .lo = 5, .hi = 4},
     };
     EXPECT_EQ(korv::checktable(bad),
               (QStringList{
@@ -500,7 +502,64 @@ TEST(DialogTable, RowsFollowControlNumbersAndFaultsAreNamed)
                   QStringLiteral("a control without a name"), QStringLiteral(": number 51 is outside 0..50"),
                   QStringLiteral("box: a select column or tag on a control in no pass"),
                   QStringLiteral("free: a condition on a control without a number"),
-                  QStringLiteral("far: page 1 does not exist")}));
+                  QStringLiteral("far: page 1 does not exist"),
+                  QStringLiteral("on: a value check on a control without a text"),
+                  QStringLiteral("span: the range 5 to 4 is empty")}));
+}
+
+// The value checks a dialog runs on its plain values before anything is sent.
+TEST(DialogValues, KindsRangesAndRequiredValues)
+{
+    using korv::Val;
+    const korv::DialogControl port{.name = "lla", .label = "&Port :", .val = Val::Number, .lo = 1, .hi = 65535};
+    const korv::DialogControl limit{.name = "maxwr", .label = "Max. writers :", .val = Val::Number, .lo = 1,
+                                    .hi = 99999, .words = "NOLIMIT"};
+    const korv::DialogControl start{.name = "startt", .label = "Start time :", .val = Val::TimeOfDay};
+    const korv::DialogControl day{.name = "startd", .label = "Start date :", .val = Val::CalendarDate};
+    const korv::DialogControl dev{.name = "dev", .kind = korv::Ctl::List, .required = true};
+    const struct
+    {
+        const korv::DialogControl &c;
+        const char *value;
+        bool taken;
+    } cases[] = {
+        {port, "1", true},           {port, "65535", true},       {port, " 1500 ", true},
+        {port, "", true},            {port, "0", false},          {port, "65536", false},
+        {port, "99999", false},      {port, "15x", false},        {port, "1.5", false},
+        {port, "99999999999999999999", false},
+        {limit, "nolimit", true},    {limit, "NOLIMIT", true},    {limit, "NO", false},
+        {start, "00:00", true},      {start, "23:59:59", true},   {start, "7:05", true},
+        {start, "NOW", true},        {start, "now+02:30", true},  {start, "+00:15", true},
+        {start, "NOW-1:00", true},   {start, "25:99:00", false},  {start, "24:00", false},
+        {start, "12:60", false},     {start, "12:00:60", false},  {start, "NOW+2", false},
+        {start, "noon", false},
+        {day, "02/29/2028", true},   {day, "12/31/2026", true},   {day, "TODAY", true},
+        {day, "today-7", true},      {day, "+30", true},          {day, "02/29/2026", false},
+        {day, "02/30/2026", false},  {day, "13/01/2026", false},  {day, "2026-01-31", false},
+        {day, "TODAY+", false},
+        {dev, "FILECLASS", true},    {dev, "", false},            {dev, "  ", false},
+    };
+    for (const auto &t : cases) {
+        const QString why = korv::checkvalue(t.c, QString::fromUtf8(t.value));
+        EXPECT_EQ(why.isEmpty(), t.taken) << t.c.name << " = '" << t.value << "': " << why.toStdString();
+    }
+    // The message names the field as labelled, what it takes and what was typed.
+    EXPECT_EQ(korv::checkvalue(port, QStringLiteral("99999")),
+              QStringLiteral("Port must be a whole number from 1 to 65535 (not 99999)"));
+    EXPECT_EQ(korv::checkvalue(limit, QStringLiteral("0")),
+              QStringLiteral("Max. writers must be a whole number from 1 to 99999 or NOLIMIT (not 0)"));
+    EXPECT_TRUE(korv::checkvalue(start, QStringLiteral("25:99:00")).startsWith(u"Start time must be a time"));
+    EXPECT_EQ(korv::checkvalue(dev, QString()), QStringLiteral("dev must be given"));
+
+    // A whole table: the first refused value among the active ones.
+    const korv::DialogControl table[] = {port, start, day};
+    const korv::FieldValue values[] = {{QStringLiteral("0"), false}, {QStringLiteral("25:99:00")},
+                                       {QStringLiteral("02/30/2026")}};
+    const korv::Refusal r = korv::checkvalues(table, values);
+    EXPECT_EQ(r.row, 1);
+    EXPECT_TRUE(r.message.contains(u"25:99:00"));
+    const korv::FieldValue fine[] = {{QStringLiteral("1500")}, {QStringLiteral("NOW")}, {QStringLiteral("TODAY")}};
+    EXPECT_EQ(korv::checkvalues(table, fine).row, -1);
 }
 
 TEST_F(BlockDialog, RundialogReleasesTheDialogAndAnswersCancelWithoutOne)

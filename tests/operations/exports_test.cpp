@@ -51,8 +51,8 @@ TEST_F(Exports, CommandTextsFollowTheServersVersion)
     };
     const Case cases[] = {
         {610, "expi inv quiet=NO wait=NO resource='1' typ=All skipdirs=NO node='*'",
-         "exp server filed=None scratch=Yes enc=AES", "exp server filed=None tos=REMOTE1 enc=AES"},
-        {520, "expi inv quiet=NO wait=NO skipdirs=NO", "exp server filed=None scratch=Yes",
+         "exp server filed=None dev=LTOCLASS scratch=Yes enc=AES", "exp server filed=None tos=REMOTE1 enc=AES"},
+        {520, "expi inv quiet=NO wait=NO skipdirs=NO", "exp server filed=None dev=LTOCLASS scratch=Yes",
          "exp server filed=None tos=REMOTE1"},
     };
     for (const Case &c : cases) {
@@ -67,6 +67,7 @@ TEST_F(Exports, CommandTextsFollowTheServersVersion)
         auto *seq = opendialog<Texpseq_server_f>();
         ASSERT_NE(seq, nullptr);
         EXPECT_EQ(seq->combo("dev")->currentIndex(), -1);
+        seq->combo("dev")->setCurrentText(QStringLiteral("LTOCLASS"));
         EXPECT_EQ(start(seq), QLatin1String(c.expseq));
         EXPECT_EQ(ui->shown().back().text, QStringLiteral("Export has started"));
 
@@ -88,7 +89,8 @@ TEST_F(Exports, AdministratorExportCarriesTheNameAndImportWritesItBare)
     auto *cleared = opendialog<Texpseq_admin_f>(QStringLiteral("HELPDESK"));
     ASSERT_NE(cleared, nullptr);
     cleared->edit("admin")->clear();
-    EXPECT_EQ(start(cleared), QStringLiteral("exp admin scratch=Yes enc=AES"));
+    cleared->combo("dev")->setCurrentText(QStringLiteral("LTOCLASS"));
+    EXPECT_EQ(start(cleared), QStringLiteral("exp admin dev=LTOCLASS scratch=Yes enc=AES"));
 
     auto *imp = opendialog<Timport_admin_f>();
     ASSERT_NE(imp, nullptr);
@@ -103,12 +105,34 @@ TEST_F(Exports, AFailedStartShowsTheOutputAndKeepsTheDialog)
 {
     auto *seq = opendialog<Texpseq_admin_f>(QStringLiteral("NOSUCHADM"));
     ASSERT_NE(seq, nullptr);
+    seq->combo("dev")->setCurrentText(QStringLiteral("LTOCLASS"));
     rec->clear();
     seq->okbut->click();
     EXPECT_TRUE(seq->isVisible());
     EXPECT_TRUE(ui->shown().empty() || ui->shown().back().text != QStringLiteral("Export has started"));
     const QString log = genlog_f()->lines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("ANR2060E"))) << log.toStdString();
+}
+
+// Sequential media need their device class: without one the start is refused before anything is
+// sent, naming the field; a preview writes nothing and needs none.
+TEST_F(Exports, ASequentialExportNeedsItsDeviceClassUnlessPreviewed)
+{
+    auto *seq = opendialog<Texpseq_server_f>();
+    ASSERT_NE(seq, nullptr);
+    rec->clear();
+    ui->answer(plat::Answer::Ok);
+    seq->okbut->click();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(seq->isVisible());
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Device class must be given"));
+    EXPECT_EQ(seq->focusWidget(), seq->combo("dev"));
+
+    seq->combo("preview")->setCurrentText(QStringLiteral("Yes"));
+    EXPECT_FALSE(seq->combo("dev")->isEnabled());
+    EXPECT_FALSE(seq->labelof("dev")->isEnabled());
+    EXPECT_EQ(start(seq), QStringLiteral("exp server filed=None preview=Yes scratch=Yes enc=AES"));
 }
 
 TEST_F(Exports, ExpireInventoryThatWaitsIsNotCutAtTheLimit)

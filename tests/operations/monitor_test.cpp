@@ -218,8 +218,9 @@ TEST_F(Monitor, DefineThresholdRefusesTypedTextThatCannotTravel)
     {
         const char *name, *value;
     };
+    // A utilisation above 100 % is no threshold either.
     for (const Case c : {Case{"BAD NAME", "70"}, Case{"X'Y", "70"}, Case{"", "70"}, Case{"A%s", "70"},
-                         Case{"GOOD", "7'0"}}) {
+                         Case{"GOOD", "7'0"}, Case{"GOOD", "150"}}) {
         SCOPED_TRACE(c.name);
         QPointer<Tdefstatthresh_f> def = dialog<Tdefstatthresh_f>(nullptr);
         def->edit("name")->setText(QLatin1String(c.name));

@@ -80,6 +80,8 @@ TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
     r.setInuse(true);
     r.setIndex(slot);
     r.setCon(tservrec::conName, u"SRV1");
+    // On a port a server can listen on, so that the collector reaches it with the caller's logon.
+    r.setPort(u"1500");
     rec = r.bytes();
     EXPECT_EQ(upload('B', rec, -1).retcode, 0);
     EXPECT_EQ(call(u"X", server(), u"C", QString::number(slot)).raw, rec);
@@ -91,6 +93,7 @@ TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
     tservrec a;
     a.assign(added);
     a.setCon(tservrec::conName, u"SRV2");
+    a.setPort(u"1500");
     a.setInuse(false);
     added = a.bytes();
     EXPECT_EQ(upload('C', added, -1).retcode, 0);
@@ -295,6 +298,23 @@ TEST_F(SimCollector, ServerFlagRequestsChangeTheRecord)
     EXPECT_EQ(call(u"D", QString(), u"SRV1").retcode, 9995);
     defineServer();
     EXPECT_EQ(call(u"O", server(), u"C").grid.tag(), 0);
+}
+
+// A definition whose port cannot exist reaches no server: the collector makes no server for it.
+TEST_F(SimCollector, AServerOnAPortThatCannotExistIsNeverReached)
+{
+    tservrec rec = testsupport::srv1Record();
+    rec.setCon(tservrec::conName, u"SRV9");
+    rec.setCon(tservrec::conHost, u"srv9.example.net");
+    ASSERT_TRUE(rec.setPort(QStringLiteral("99999")));
+    ASSERT_EQ(upload('C', rec.bytes(), -1).retcode, 0);
+    const int bad = svc->collector().findServer(QStringLiteral("SRV9"));
+    ASSERT_GE(bad, 0);
+    EXPECT_EQ(svc->collector().checkLogon(bad, QStringLiteral("admin"), QStringLiteral("admin")),
+              sim::colrc::noIspConnection);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("isp/srv9.example.net_99999.sqlite"))));
+    // The same definition on port 1500 answers.
+    EXPECT_EQ(svc->collector().checkLogon(slot, QStringLiteral("admin"), QStringLiteral("admin")), 0);
 }
 
 TEST_F(SimCollector, TheLogonSelectAndItsReturnCodes)

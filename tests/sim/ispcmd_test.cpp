@@ -69,6 +69,63 @@ TEST_F(IspCommands, ErrorsAnswerWithTheirMessagesAndCodes)
     }
 }
 
+// Values outside what the server takes are refused as a server refuses them, and change nothing.
+TEST_F(IspCommands, ValuesOutsideTheirRangesAreRefused)
+{
+    const struct
+    {
+        const char *text;
+        const char *line; // empty: accepted
+    } cases[] = {
+        {"upd no CLIENT01 passexp=99999", "ANR2020E UPDATE NODE: Invalid parameter - PASSEXP."},
+        {"upd no CLIENT01 passexp=9999", ""},
+        {"upd no CLIENT01 maxnummp=99999", "ANR2020E UPDATE NODE: Invalid parameter - MAXNUMMP."},
+        {"upd no CLIENT01 maxnummp=0", ""},
+        {"upd no CLIENT01 txngroupmax=3", "ANR2020E UPDATE NODE: Invalid parameter - TXNGROUPMAX."},
+        {"upd no CLIENT01 txngroupmax=0", ""},
+        {"upd no CLIENT01 lladdress=99999", "ANR2020E UPDATE NODE: Invalid parameter - LLADDRESS."},
+        {"upd admin ADMIN passexp=-1", "ANR2020E UPDATE ADMIN: Invalid parameter - PASSEXP."},
+        {"upd stg TAPEPOOL hi=150", "ANR2020E UPDATE STGPOOL: Invalid parameter - 150."},
+        {"upd stg TAPEPOOL hi=100 lo=0", ""},
+        {"upd stg TAPEPOOL reclaim=0", "ANR2020E UPDATE STGPOOL: Invalid parameter - 0."},
+        {"upd stg TAPEPOOL offsitereclaiml=nolimit maxscr=abc", "ANR2020E UPDATE STGPOOL: Invalid parameter - ABC."},
+        {"def sch SMOKE t=a cmd=\"q status\" startt=25:99:00", "ANR2020E DEFINE SCHEDULE: Invalid parameter - STARTT."},
+        {"def sch SMOKE t=a cmd=\"q status\" startd=02/30/2026", "ANR2020E DEFINE SCHEDULE: Invalid parameter - STARTD."},
+        {"def sch SMOKE t=a cmd=\"q status\" startt=NOW+00:30 startd=TODAY+1 exp=never dur=999", ""},
+        {"upd sch EXPIRE t=a dur=1000", "ANR2020E UPDATE SCHEDULE: Invalid parameter - DUR."},
+        {"upd sch STANDARD DAILY_INCR per=0", "ANR2020E UPDATE SCHEDULE: Invalid parameter - PER."},
+        {"def server SMOKESRV hla=smoke.example.net lla=99999", "ANR2020E DEFINE SERVER: Invalid parameter - LLA."},
+        {"export server filed=all", "ANR2004E Missing argument for EXPORT SERVER."},
+        {"export admin * preview=yes", ""},
+        {"export server filed=all dev=FILECLASS fromdate=13/01/2026", "ANR2020E EXPORT SERVER: Invalid parameter - FROMDATE."},
+        {"import admin *", "ANR2004E Missing argument for IMPORT ADMIN."},
+        {"export node CLIENT01 dev=FILECLASS fromtime=24:00", "ANR2020E EXPORT NODE: Invalid parameter - FROMTIME."},
+        {"migrate stg BACKUPPOOL lo=100", "ANR2020E MIGRATE STGPOOL: Invalid parameter - LO."},
+        {"reclaim stg TAPEPOOL threshold=150", "ANR2020E RECLAIM STGPOOL: Invalid parameter - THRESHOLD."},
+        {"expire inventory resource=0", "ANR2020E EXPIRE INVENTORY: Invalid parameter - RESOURCE."},
+    };
+    // CLIENT01 stands for a node of the demo data.
+    const QString node = cell("select node_name from nodes where nodetype='CLIENT' order by node_name");
+    ASSERT_FALSE(node.isEmpty());
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text).replace(QStringLiteral("CLIENT01"), node);
+        const IspResult r = server->runCommand(text, QStringLiteral("ADMIN"), OutputForm::Table);
+        if (!*c.line) {
+            EXPECT_EQ(r.rc, 0) << c.text << ": " << r.lines().join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_NE(r.rc, 0) << c.text;
+        EXPECT_EQ(r.lines().join(u'\n').toStdString(), c.line) << c.text;
+    }
+    EXPECT_EQ(server->runSelect(QStringLiteral("select passexp from nodes where node_name='%1'").arg(node),
+                                QStringLiteral("ADMIN"))
+                  .rows.value(0)
+                  .value(0),
+              QStringLiteral("9999"));
+    EXPECT_EQ(cell("select count(*) from admin_schedules where starttime='25:99:00'"), QStringLiteral("0"));
+    EXPECT_EQ(cell("select count(*) from servers where server_name='SMOKESRV'"), QStringLiteral("0"));
+}
+
 TEST_F(IspCommands, UpdatesChangeTheTables)
 {
     // Row-command templates as the grids send them, quotes escaped.

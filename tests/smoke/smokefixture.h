@@ -123,6 +123,49 @@ protected:
         return w;
     }
 
+    // The owner window of a dialog's recipe, opened for the recipe's server with the recipe's row
+    // selected, in owner (nullptr when the recipe names none); false (with the failure) when it
+    // did not open or lacks the row.
+    bool openowner(const korv::SmokeRecipe &recipe, QPointer<Tjform> &owner)
+    {
+        owner = nullptr;
+        if (recipe.ownerwin) {
+            const korv::tformrow *row = korv::formrow(recipe.ownerwin);
+            if (!row) {
+                ADD_FAILURE() << "owner window " << recipe.ownerwin << " is not in the window list";
+                return false;
+            }
+            owner = openwindow(QLatin1String(row->cls), recipe.ownerwin, recipe.server, -1);
+            if (!owner)
+                return false;
+        }
+        if (recipe.select.isEmpty())
+            return true;
+        auto *t = qobject_cast<Tjtform *>(owner.data());
+        if (!t || t->hgframes.empty()) {
+            ADD_FAILURE() << "no rows to select in";
+            return false;
+        }
+        Theadgrid_f *hg = t->hgframes.front();
+        const int r = hg->locaterow(0, recipe.select);
+        if (r < 0) {
+            ADD_FAILURE() << recipe.select.toStdString() << " is not listed";
+            return false;
+        }
+        hg->selectrow(r);
+        return true;
+    }
+
+    // The recipe's values typed into the dialog's controls.
+    static void fillvalues(QDialog *d, const korv::SmokeRecipe &recipe)
+    {
+        for (const auto &[name, value] : recipe.values) {
+            QWidget *ctl = d->findChild<QWidget *>(name);
+            EXPECT_TRUE(ctl && setcontrol(ctl, value))
+                << "cannot put " << value.toStdString() << " into " << name.toStdString();
+        }
+    }
+
     testsupport::CleanState clean;
     testsupport::SoftAssertWatch asserts;
     testsupport::DemoConsole demo;

@@ -314,11 +314,14 @@ TEST_F(PoolDialog, CloudPasswordIsQuotedAndMasked)
 
 TEST_F(PoolDialog, AnErrorKeepsTheDialogOpenWithItsInput)
 {
-    const QStringList sent = run("Tupdstgseq_f", 810, QStringLiteral("TAPEPOOL"), {{"hi", "150"}});
+    // A next pool only the server knows to be undefined: sent, refused there.
+    const QStringList sent =
+        run("Tupdstgseq_f", 810, QStringLiteral("TAPEPOOL"), {{"next", "NOSUCHPOOL"}, {"hi", "85"}});
     ASSERT_EQ(sent.size(), 1);
     ASSERT_FALSE(dlg.isNull());
     EXPECT_TRUE(dlg->isVisible());
-    EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("hi"))->text(), QStringLiteral("150"));
+    EXPECT_EQ(dlg->findChild<QComboBox *>(QStringLiteral("next"))->currentText(), QStringLiteral("NOSUCHPOOL"));
+    EXPECT_EQ(dlg->findChild<QLineEdit *>(QStringLiteral("hi"))->text(), QStringLiteral("85"));
 }
 
 TEST_F(PoolDialog, CopyActiveDataPreselectsByPoolType)
