@@ -141,7 +141,11 @@ private:
             return nav->openforms().size() == 1;
         })) << "the second window did not close";
 
-        // "Timer" counts down every five seconds and rebuilds after 60.
+        // "Timer" counts down every five seconds and rebuilds after 60. A window that starts its
+        // own countdown when shown has it stopped first.
+        if (tb->timerrunning())
+            tb->timerbut->click();
+        EXPECT_FALSE(tb->timerrunning());
         korv::setClock(&m_clock);
         auto advance = [&](int ms) {
             m_clock.advance(ms);
