@@ -277,11 +277,7 @@ Tallnodes2_f::Tallnodes2_f(QWidget *owner, bool crosscap, int winnum)
                     [this] { nodecommand(QStringLiteral("undo archconv "), QStringLiteral("Undo of archive conversion has started"), false); }),
          ListAction(QStringLiteral("Unlock node"), QStringLiteral("unlocknode"), 0, 1, n,
                     [this] { nodecommand(QStringLiteral("unlock node \"%s\""), QStringLiteral("Node(s) has been unlocked"), true); }),
-         ListAction(QStringLiteral("Update node"), QStringLiteral("updnode"), 0, 0, n, dialog("Tupdnode_f", true, "")),
-         {},
-         ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n, [this] { PrintClick(this); }),
-         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })});
+         ListAction(QStringLiteral("Update node"), QStringLiteral("updnode"), 0, 0, n, dialog("Tupdnode_f", true, ""))});
     // clang-format on
     hg = list->hg;
     hg->setrangeselect(true);
@@ -345,8 +341,7 @@ void Tallnodes2_f::hgactionclick(int col, int)
 
 void Tallnodes2_f::topmessage(const QString &text)
 {
-    list->status->setText(text);
-    list->status->setVisible(true);
+    list->message(text);
 }
 
 void Tallnodes2_f::commentClick()

@@ -62,6 +62,9 @@ Ttopbar_f::Ttopbar_f(Tjform *owner) : QFrame(owner), m_owner(owner)
     row->addWidget(wincombo, 0, Qt::AlignRight);
 
     fillrelated();
+    // Printing and saving go through the print preview and the export.
+    if (owner && !owner->services().haspreview())
+        disableprintandsavebut();
 
     connect(printbut, &QPushButton::clicked, this, [this] {
         if (m_owner)

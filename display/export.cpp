@@ -3,6 +3,8 @@
 #include "core/startup.h"
 #include "display/gridsource.h"
 #include "display/metafile.h"
+#include "display/mygant.h"
+#include "display/myline.h"
 #include "display/paintable.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
@@ -21,6 +23,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -626,15 +629,22 @@ bool savepicture(const Paintable &chart, PictureFormat format, const QString &pa
     return writepicture(renderpicture(chart), format, path, error);
 }
 
-void savegraph(QWidget *parent, const Paintable &chart)
+// The graphic save dialog of the charts and chart frames, with their file filters.
+static std::optional<SaveChoice> pickgraphicfile(QWidget *parent, QStringList filters)
 {
     SaveRequest req;
     req.title = QStringLiteral("Save graphic to file...");
     req.defaultsuffix = QStringLiteral("bmp");
-    req.filters = {QStringLiteral("Bitmap file (*.bmp)"), QStringLiteral("Windows meta file (*.wmf)"),
-                   QStringLiteral("Windows meta file enhanced (*.emf)")};
+    req.filters = std::move(filters);
     req.folder = savefolder();
-    const std::optional<SaveChoice> choice = picksavefile(parent, req);
+    return picksavefile(parent, req);
+}
+
+void savegraph(QWidget *parent, const Paintable &chart)
+{
+    const std::optional<SaveChoice> choice = pickgraphicfile(
+        parent, {QStringLiteral("Bitmap file (*.bmp)"), QStringLiteral("Windows meta file (*.wmf)"),
+                 QStringLiteral("Windows meta file enhanced (*.emf)")});
     if (!choice)
         return;
     const PictureFormat format = choice->filter == 2   ? PictureFormat::Wmf
@@ -642,6 +652,29 @@ void savegraph(QWidget *parent, const Paintable &chart)
                                                        : PictureFormat::Bmp;
     QString error;
     if (!savepicture(chart, format, choice->path, &error))
+        showsaveerror(error);
+}
+
+void savegantt(QWidget *parent, Tmygant_f &frame)
+{
+    if (frame.sbmain->expmode) {
+        frame.savetofile(QString());
+        return;
+    }
+    const std::optional<SaveChoice> choice = pickgraphicfile(parent, {QStringLiteral("Bitmap file (*.bmp)")});
+    QString error;
+    if (choice && !frame.savetofile(choice->path, &error))
+        showsaveerror(error);
+}
+
+void saveline(QWidget *parent, Tmyline_f &frame)
+{
+    const std::optional<SaveChoice> choice = pickgraphicfile(
+        parent, {QStringLiteral("Bitmap file (*.bmp)"), QStringLiteral("Semicolon separated file (*.csv)"),
+                 QStringLiteral("Excel file (*.xlsx)")});
+    QString error;
+    // The filters are listed in the frame's file types, 1 to 3.
+    if (choice && !frame.savetofile(std::clamp(choice->filter, 1, 3), choice->path, &error))
         showsaveerror(error);
 }
 

@@ -9,6 +9,7 @@
 // Chart frames call:
 //   korv::savepicture(chart, korv::PictureFormat::Bmp, path, &error)  - write a picture
 //   korv::savegraph(parent, chart)                                      - the graphic save dialog
+//   korv::savegantt(parent, frame), korv::saveline(parent, frame)       - the frames' save dialogs
 //   korv::savehistory(parent, format, points, chart)                    - the history saves 0..4
 //   korv::writesemicolontext / korv::writeworkbook                      - rows of values
 
@@ -27,6 +28,8 @@
 class QIODevice;
 class QImage;
 class QWidget;
+class Tmygant_f;
+class Tmyline_f;
 class ttrans365;
 
 namespace korv {
@@ -123,6 +126,12 @@ bool writepicture(const QImage &image, PictureFormat format, const QString &path
 bool savepicture(const Paintable &chart, PictureFormat format, const QString &path, QString *error);
 // The graphic save dialog ("Save graphic to file...": bitmap, metafile, enhanced metafile).
 void savegraph(QWidget *parent, const Paintable &chart);
+// A Gantt frame's save: a bitmap of the chart as it shows. In expanded mode the frame refuses
+// with its warning before a file is asked for.
+void savegantt(QWidget *parent, Tmygant_f &frame);
+// A line chart frame's save: a bitmap, its checked lines as semicolon-separated text, or a
+// workbook, by the filter chosen.
+void saveline(QWidget *parent, Tmyline_f &frame);
 
 // --- history charts -------------------------------------------------------------------------
 

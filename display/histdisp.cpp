@@ -55,6 +55,24 @@ QGroupBox *group(const QString &title, QWidget *a, QWidget *b, QWidget *parent)
     return g;
 }
 
+// A group box holding a pair of radio buttons, the first checked. The pair is made inside its
+// own box, so that the pairs never take part in each other's exclusive choice.
+QGroupBox *radiopair(const QString &title, QRadioButton *&first, const char *firstname,
+                     const QString &firstcap, QRadioButton *&second, const char *secondname,
+                     const QString &secondcap, QWidget *parent)
+{
+    auto *g = new QGroupBox(title, parent);
+    first = new QRadioButton(firstcap, g);
+    first->setObjectName(QString::fromLatin1(firstname));
+    second = new QRadioButton(secondcap, g);
+    second->setObjectName(QString::fromLatin1(secondname));
+    first->setChecked(true);
+    auto *l = new QVBoxLayout(g);
+    l->addWidget(first);
+    l->addWidget(second);
+    return g;
+}
+
 } // namespace
 
 void Thistdisp_f::setfilepicker(FilePicker p)
@@ -80,16 +98,12 @@ Thistdisp_f::Thistdisp_f(QWidget *parent)
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    radio_line = new QRadioButton(QStringLiteral("Line chart"), optionspanel);
-    radio_bar = new QRadioButton(QStringLiteral("Bar chart"), optionspanel);
-    radio_detailed = new QRadioButton(QStringLiteral("Detailed"), optionspanel);
-    radio_average = new QRadioButton(QStringLiteral("Monthly average"), optionspanel);
-    named(radio_line, "radio_line");
-    named(radio_bar, "radio_bar");
-    named(radio_detailed, "radio_detailed");
-    named(radio_average, "radio_average");
-    radio_line->setChecked(true);
-    radio_detailed->setChecked(true);
+    QGroupBox *charttype =
+        radiopair(QStringLiteral("Chart type"), radio_line, "radio_line", QStringLiteral("Line chart"),
+                  radio_bar, "radio_bar", QStringLiteral("Bar chart"), optionspanel);
+    QGroupBox *display = radiopair(QStringLiteral("Data display"), radio_detailed, "radio_detailed",
+                                   QStringLiteral("Detailed"), radio_average, "radio_average",
+                                   QStringLiteral("Monthly average"), optionspanel);
 
     timecombo = new QComboBox(optionspanel);
     named(timecombo, "timecombo");
@@ -122,8 +136,8 @@ Thistdisp_f::Thistdisp_f(QWidget *parent)
     named(savebut, "savebut");
 
     auto *opts = new QHBoxLayout(optionspanel);
-    opts->addWidget(group(QStringLiteral("Chart type"), radio_line, radio_bar, optionspanel));
-    opts->addWidget(group(QStringLiteral("Data display"), radio_detailed, radio_average, optionspanel));
+    opts->addWidget(charttype);
+    opts->addWidget(display);
     opts->addWidget(group(QStringLiteral("Time span"), timecombo, nullptr, optionspanel));
     opts->addWidget(group(QStringLiteral("Display trend for"), trendcombo, nullptr, optionspanel));
     savegroup = group(QStringLiteral("Save to file as ..."), saveformat, savebut, optionspanel);

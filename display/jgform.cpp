@@ -1,7 +1,8 @@
 #include "display/jgform.h"
 
-#include "core/topbar.h"
 #include "display/export.h"
+#include "display/mygant.h"
+#include "display/myline.h"
 #include "display/pageengine.h"
 #include "display/paintable.h"
 #include "display/printmenu.h"
@@ -17,11 +18,6 @@ void Tjgform::Loaded()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { globmod_m()->popupfor(this, mapToGlobal(pos)); });
-
-    // Printing and saving go through the print preview and the graphic export.
-    if (!services().haspreview())
-        for (Ttopbar_f *bar : findChildren<Ttopbar_f *>())
-            bar->disableprintandsavebut();
 }
 
 bool Tjgform::checkforpoints(int points)
@@ -49,6 +45,13 @@ void Tjgform::print()
 
 void Tjgform::savetofile()
 {
+    // The charts as pictures, then every Gantt frame, then every line chart frame (which saves
+    // its points too); a cancelled dialog skips only its own step.
     for (const Chart &c : m_charts)
-        korv::savegraph(this, *c.chart);
+        if (!dynamic_cast<const Tmyline_f *>(c.chart))
+            korv::savegraph(this, *c.chart);
+    for (Tmygant_f *frame : findChildren<Tmygant_f *>())
+        korv::savegantt(this, *frame);
+    for (Tmyline_f *frame : findChildren<Tmyline_f *>())
+        korv::saveline(this, *frame);
 }

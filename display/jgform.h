@@ -34,7 +34,8 @@ public:
 
     // Prints each chart into its slot.
     void print() override;
-    // Saves each chart through the graphic save dialog; a cancelled dialog skips only its chart.
+    // Saves each chart through the graphic save dialog, then each Gantt and line chart frame
+    // through its own; a cancelled dialog skips only its step.
     void savetofile() override;
 
 private:

@@ -2,7 +2,6 @@
 
 #include "core/editor2.h"
 #include "core/flatbutton.h"
-#include "core/topbar.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "display/detwin.h"
@@ -186,11 +185,6 @@ void Tjtform::Loaded()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { globmod_m()->popupfor(this, mapToGlobal(pos)); });
-
-    // Printing and saving go through the print preview and the export.
-    if (!services().haspreview())
-        for (Ttopbar_f *bar : findChildren<Ttopbar_f *>())
-            bar->disableprintandsavebut();
 }
 
 void Tjtform::savecols()

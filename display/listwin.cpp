@@ -1,5 +1,6 @@
 #include "display/listwin.h"
 
+#include "core/topbar.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
@@ -47,42 +48,87 @@ QList<tselcoldesc> selectcolumns(const std::vector<ListColumn> &columns)
 }
 
 ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup,
-                     const std::vector<ListAction> &buttons, bool statusbar)
+                     const std::vector<ListAction> &buttons, unsigned options)
     : QObject(window)
     , m_window(window)
     , m_columns(std::move(columns))
-    , m_statusbar(statusbar)
+    , m_options(options)
 {
     setup(window, QStringLiteral("hg"), popup, buttons);
 }
 
 ListBlock::ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag,
-                     std::vector<ListColumn> columns, const std::vector<ListAction> &popup)
+                     std::vector<ListColumn> columns, const std::vector<ListAction> &popup, unsigned options)
     : QObject(window)
     , m_window(window)
     , m_columns(std::move(columns))
+    , m_options(options & ~unsigned(kStatusLine))
 {
     setup(host, name, popup, {});
     hg->tag = frametag;
 }
 
 ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFrame tabs,
-                     const std::vector<ListAction> &popup, const std::vector<ListAction> &buttons)
+                     const std::vector<ListAction> &popup, const std::vector<ListAction> &buttons,
+                     unsigned options)
     : QObject(window)
     , m_window(window)
     , m_columns(std::move(columns))
     , m_tabs(std::move(tabs))
+    , m_options(options)
 {
     m_tabbed = new Theadgrid2_f(window, window);
     setup(window, QStringLiteral("hg"), popup, buttons);
     hg->tag = m_tabs.frametag;
 }
 
-void ListBlock::setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
+void ListBlock::addtopbar(QWidget *host)
+{
+    // The frames of one window share the window's top bar.
+    tb = m_window->findChild<Ttopbar_f *>(QString(), Qt::FindDirectChildrenOnly);
+    if (tb)
+        return;
+    tb = new Ttopbar_f(m_window);
+    if (host == m_window) {
+        layout->addWidget(tb);
+    } else if (auto *top = qobject_cast<QBoxLayout *>(m_window->layout())) {
+        top->insertWidget(0, tb);
+    } else {
+        // A window of several frames lays itself out before it makes them.
+        KORV_SOFT_ASSERT(false);
+        layout->addWidget(tb);
+    }
+}
+
+std::vector<ListAction> ListBlock::withtail(const std::vector<ListAction> &popup) const
+{
+    Tjtform *w = m_window;
+    const std::function<void()> handlers[] = {[w] { w->PrintClick(w); }, [w] { w->savetofile(); },
+                                              [w] { w->updatecontent(); }};
+    std::vector<ListAction> all = popup;
+    bool separated = all.empty() || (all.back().caption.isEmpty() && all.back().submenu.isEmpty());
+    for (size_t i = 0; i < std::size(kPopupTail); ++i) {
+        const TailEntry &t = kPopupTail[i];
+        if (m_options & t.without)
+            continue;
+        if (!separated) {
+            all.emplace_back();
+            separated = true;
+        }
+        all.emplace_back(QString::fromUtf16(t.caption), QString::fromUtf16(t.name), 0, -1, QString(),
+                         handlers[i]);
+    }
+    return all;
+}
+
+void ListBlock::setup(QWidget *host, const QString &name, const std::vector<ListAction> &ownpopup,
                       const std::vector<ListAction> &buttons)
 {
     Tjtform *window = m_window;
     layout = new QVBoxLayout(host);
+    if (!(m_options & kNoTopbar))
+        addtopbar(host);
+    const std::vector<ListAction> popup = withtail(ownpopup);
     if (!buttons.empty()) {
         auto *row = new QHBoxLayout;
         for (const ListAction &b : buttons) {
@@ -110,7 +156,7 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
     status = new QLabel(host);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setFrameShape(QFrame::StyledPanel);
-    status->setVisible(m_statusbar);
+    status->setVisible(m_options & kStatusLine);
     layout->addWidget(status);
 
     if (!popup.empty()) {
@@ -243,7 +289,17 @@ void ListBlock::setstatus()
         parts.append(m_text);
     parts.append(m_failures);
     status->setText(parts.join(QStringLiteral("   ")));
-    status->setVisible(m_statusbar || !m_failures.isEmpty());
+    status->setVisible((m_options & kStatusLine) || !m_failures.isEmpty());
+}
+
+void ListBlock::message(const QString &text, int mode)
+{
+    if (tb) {
+        tb->display(text, mode);
+        return;
+    }
+    status->setText(text);
+    status->setVisible(true);
 }
 
 void ListBlock::adjustactions()

@@ -2,12 +2,13 @@
 // The blocks a list window is declared with. A window gives one column table, from which both
 // its header-grid frame's columns and its select text are derived, and tables of its popup
 // entries and buttons, from which the menu and the button row are built, gated by version and
-// selection and refused while the window is busy. The block lays the window out (buttons, the
-// frame, a status line), fills the frame from a select and shows in the status line the
-// servers that did not answer.
+// selection and refused while the window is busy. The block lays the window out (the top bar,
+// buttons, the frame, a status line), fills the frame from a select and shows in the status
+// line the servers that did not answer.
 //
+//   top bar "topbar"         <-  every list window, unless it has none (kNoTopbar)
 //   hg columns, select text  <-  ListColumn table
-//   popup menu "pop1"        <-  ListAction table
+//   popup menu "pop1"        <-  ListAction table, then "Print", "Save to file", "Update now"
 //   button row               <-  ListAction table
 //
 // A build:
@@ -32,6 +33,7 @@ class QPushButton;
 class QVBoxLayout;
 class Theadgrid_f;
 class Tjtform;
+class Ttopbar_f;
 
 namespace korv {
 
@@ -109,6 +111,29 @@ struct TabbedFrame
     std::vector<HistoryKind> history; // key prefix, caption, values divided by 1024
 };
 
+// What a list window leaves out of what the block gives every list window, or adds to it.
+enum ListOption : unsigned {
+    kStatusLine = 1, // the status line shown always, not only for servers that did not answer
+    kNoTopbar = 2,   // the window has no top bar
+    kNoPrint = 4,    // the popup's tail without "Print"
+    kNoSave = 8,     // the popup's tail without "Save to file"
+    kNoUpdate = 16,  // the popup's tail without "Update now"
+};
+
+// The entries the block puts after a window's own popup entries, as (caption, objectName),
+// each left out by its option.
+struct TailEntry
+{
+    const char16_t *caption;
+    const char16_t *name;
+    ListOption without;
+};
+inline constexpr TailEntry kPopupTail[] = {
+    {u"Print", u"printgridgraph", kNoPrint},
+    {u"Save to file", u"savegridtofile", kNoSave},
+    {u"Update now", u"updatenow", kNoUpdate},
+};
+
 std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns);
 // The column descriptors of a tabbed frame, each column on the tab of its place.
 std::vector<tcoldesc> tabbedcolumns(const std::vector<ListColumn> &columns);
@@ -119,20 +144,26 @@ class ListBlock : public QObject
     Q_OBJECT
 
 public:
-    // Lays window out: the button row, the frame "hg", and the status line "StatusBar1" (shown
-    // always with statusbar, otherwise only while it tells of servers that did not answer).
+    // Lays window out: the top bar, the button row, the frame "hg", and the status line
+    // "StatusBar1" (shown always with kStatusLine, otherwise only while it tells of servers that
+    // did not answer). options are ListOption flags.
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
-              const std::vector<ListAction> &buttons = {}, bool statusbar = false);
+              const std::vector<ListAction> &buttons = {}, unsigned options = 0);
     // The same with the tabbed frame "hg" (tabbed()); every build sets its tabs, columns and
     // history kinds up again, as the frame restores the user's choices at each build.
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFrame tabs,
-              const std::vector<ListAction> &popup = {}, const std::vector<ListAction> &buttons = {});
+              const std::vector<ListAction> &popup = {}, const std::vector<ListAction> &buttons = {},
+              unsigned options = 0);
     // One of several frames of a window: laid out in host, the frame named name, with the frame
     // tag of its detail and cell-edit rules; no buttons, the status line shown only for servers
-    // that did not answer.
+    // that did not answer. The frames of one window share its top bar, placed at the top of the
+    // window's own layout.
     ListBlock(Tjtform *window, QWidget *host, const QString &name, int frametag,
-              std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {});
+              std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
+              unsigned options = 0);
 
+    // The window's top bar; nullptr for a window that has none.
+    Ttopbar_f *tb = nullptr;
     Theadgrid_f *hg = nullptr;
     QMenu *pop1 = nullptr;
     QLabel *status = nullptr;
@@ -162,6 +193,10 @@ public:
     // selection).
     void adjustactions();
 
+    // Tells the outcome of an action on the top bar's message line (mode 0 black, 1 red), where
+    // the rebuild that follows leaves it; a window without a top bar shows it in the status line.
+    void message(const QString &text, int mode = 0);
+
 Q_SIGNALS:
     void adjusted();
 
@@ -170,6 +205,8 @@ private:
                const std::vector<ListAction> &buttons);
     std::function<void()> guarded(std::function<void()> handler);
     void setstatus();
+    void addtopbar(QWidget *host);
+    std::vector<ListAction> withtail(const std::vector<ListAction> &popup) const;
 
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;
@@ -178,7 +215,7 @@ private:
     std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
     QString m_text;
     QStringList m_failures;
-    bool m_statusbar = false;
+    unsigned m_options = 0;
 };
 
 } // namespace korv

@@ -110,7 +110,7 @@ QString GanttData::add(const QString &key, double pstart, double pstop, uint32_t
     if (r < 0) {
         auto at =
             std::upper_bound(m_rows.begin(), m_rows.end(), rowkey, [](const QString &k, const GanttRow &row) {
-                return k.compare(row.key, Qt::CaseInsensitive) < 0;
+                return ganttrowbefore(k, row.key);
             });
         r = int(at - m_rows.begin());
         m_rows.insert(at, GanttRow{rowkey, {}});
@@ -131,6 +131,23 @@ void GanttData::setbarcolor(const QString &data, uint32_t color)
     if (r < 0 || !ok || index < 0 || size_t(index) >= m_rows[size_t(r)].list.size())
         return;
     m_rows[size_t(r)].list[size_t(index)].colour = color;
+}
+
+bool ganttrowbefore(const QString &a, const QString &b)
+{
+    // By the row's name, then the main row before its overflow rows in their number's order: a
+    // name that is the start of another ("NODE1", "NODE10") keeps its overflow rows with it.
+    const qsizetype ia = a.indexOf(kGanttOverflow);
+    const qsizetype ib = b.indexOf(kGanttOverflow);
+    const int byname = QStringView(a)
+                           .left(ia < 0 ? a.size() : ia)
+                           .compare(QStringView(b).left(ib < 0 ? b.size() : ib), Qt::CaseInsensitive);
+    if (byname != 0)
+        return byname < 0;
+    const auto number = [](const QString &k, qsizetype i) {
+        return i < 0 ? 0LL : QStringView(k).mid(i + kGanttOverflow.size()).toLongLong();
+    };
+    return number(a, ia) < number(b, ib);
 }
 
 QString ganttdisplayname(const QString &key)

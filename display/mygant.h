@@ -58,6 +58,9 @@ private:
     std::vector<GanttRow> m_rows;
 };
 
+// Whether row key a comes before row key b: by name without regard to case, then the main row
+// and its overflow rows by their number.
+bool ganttrowbefore(const QString &a, const QString &b);
 // The name a row is shown under: its key up to the overflow mark.
 QString ganttdisplayname(const QString &key);
 // Hours per mark: the smallest count of at least 1 whose width (an hour at least one pixel)

@@ -46,7 +46,7 @@ LineScale linescale(int maxy, int botline, int theight);
 uint32_t linecolour(int n);
 // The band colour above the n-th line in fill mode: eight colours in turn.
 uint32_t linefillcolour(int n);
-inline constexpr uint32_t kLineBelowFirst = 0xFF8080; // $8080FF
+inline constexpr uint32_t kLineBelowFirst = 0x8080FF; // light red
 inline constexpr uint32_t kLineAboveLast = 0xE0E0E0;
 
 // Days and hours on the time axis when a day is wider than a "mon 20 sep" label.

@@ -93,11 +93,7 @@ Tadmins_f::Tadmins_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Unlock admin"), QStringLiteral("unlockadmin"), 0, 1, n,
                     [this] { rowcommand(QStringLiteral("unlock admin %s"), QStringLiteral("Admin(s) is being unlocked")); }),
          ListAction(QStringLiteral("Update admin"), QStringLiteral("updadmin"), 0, 0, n,
-                    [this] { dialogClick(QStringLiteral("Tupdadmin_f"), true, true); }),
-         {},
-         ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n, [this] { PrintClick(this); }),
-         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })});
+                    [this] { dialogClick(QStringLiteral("Tupdadmin_f"), true, true); })});
     // clang-format on
     hg = list->hg;
     hg->setrangeselect(true);
@@ -140,8 +136,7 @@ void Tadmins_f::rowcommand(const QString &cmd, const QString &message)
                 updatecontent();
         }))
         return;
-    list->status->setText(message);
-    list->status->setVisible(true);
+    list->message(message);
 }
 
 void Tadmins_f::deleteClick(bool sync)

@@ -95,10 +95,8 @@ Tadmsched53_f::Tadmsched53_f(QWidget *owner, bool crosscap, int winnum)
                  rundialog(new Tupdschedadm53_f(this), schedule());
                  updatecontent();
              }
-         }),
-         {},
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
-        {}, true);
+         })},
+        {}, korv::kStatusLine);
     // clang-format on
     Loaded();
 }
@@ -138,13 +136,13 @@ void Tadmsched53_f::deleteClick()
     const bool ok = myperformcmd(QStringLiteral("del sch ") + name + QStringLiteral(" t=a"), QString());
     updatecontent();
     if (ok)
-        list->status->setText(name + QStringLiteral(" has been deleted"));
+        list->message(name + QStringLiteral(" has been deleted"));
 }
 
 void Tadmsched53_f::executeClick()
 {
     if (list->hg->docommand(QStringLiteral("%s"), 3, -1))
-        list->status->setText(QStringLiteral("Command has been started"));
+        list->message(QStringLiteral("Command has been started"));
 }
 
 void Tadmsched53_f::setactive(bool active)

@@ -1,6 +1,5 @@
 #include "operations/alertstatus.h"
 
-#include "core/topbar.h"
 #include "display/listwin.h"
 
 #include <QVBoxLayout>
@@ -25,7 +24,6 @@ Talertstatus_f::Talertstatus_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Assigned"), 90, -201, QStringLiteral("assigned")},
                                       {QStringLiteral("Resolved by"), 90, -201, QStringLiteral("resolvedby")},
                                       {QStringLiteral("Remark"), 150, -201, QStringLiteral("remark")}});
-    list->layout->insertWidget(0, new Ttopbar_f(this));
     Loaded();
 }
 

@@ -99,8 +99,7 @@ Talerttrig_f::Talerttrig_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Add admin ..."), QStringLiteral("Addadmin1"), 0, 1, {}, [this] { Addadmin1Click(); }),
          ListAction(QStringLiteral("Remove admin ..."), QStringLiteral("Removeadmin1"), 0, 1, {}, [this] { Removeadmin1Click(); })});
     // clang-format on
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
     Loaded();
 }
 

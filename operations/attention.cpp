@@ -41,17 +41,6 @@ CheckAction checkaction(int kind)
 
 } // namespace korv
 
-namespace {
-
-Ttopbar_f *topbar(Tjtform *w, korv::ListBlock *list)
-{
-    auto *tb = new Ttopbar_f(w);
-    list->layout->insertWidget(0, tb);
-    return tb;
-}
-
-} // namespace
-
 Tattention_f::Tattention_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
 {
@@ -66,7 +55,7 @@ Tattention_f::Tattention_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Acknowledge"), 90, -15},
                                       {QStringLiteral("Ack. by"), 80},
                                       {QStringLiteral("Ack. time"), 120}});
-    tb = topbar(this, list);
+    tb = list->tb;
     Loaded();
 }
 
@@ -142,7 +131,7 @@ Tattlog_f::Tattlog_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Message"), 300},
                                       {QStringLiteral("Ack. by"), 80},
                                       {QStringLiteral("Ack. time"), 120}});
-    tb = topbar(this, list);
+    tb = list->tb;
     Loaded();
 }
 
@@ -167,7 +156,7 @@ Tioerror_f::Tioerror_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Drive"), 100},
                                       {QStringLiteral("Msg. num"), 80},
                                       {QStringLiteral("Message"), 350, -11}});
-    tb = topbar(this, list);
+    tb = list->tb;
     Loaded();
 }
 

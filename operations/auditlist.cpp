@@ -43,11 +43,7 @@ Tauditlist_f::Tauditlist_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Server"), 80, -1, {}, 0, true, true},
          {QStringLiteral("Action"), 500}},
         {ListAction(QStringLiteral("Copy command to clipboard"), QStringLiteral("Copycommandtoclipboard1"), 0, 0, n,
-                    [this] { Copycommandtoclipboard1Click(); }),
-         {},
-         ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n, [this] { PrintClick(this); }),
-         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })});
+                    [this] { Copycommandtoclipboard1Click(); })});
     // clang-format on
     hg = list->hg;
     auto *top = new QHBoxLayout;
@@ -55,7 +51,7 @@ Tauditlist_f::Tauditlist_f(QWidget *owner, bool crosscap, int winnum)
     listselect = new QComboBox(this);
     listselect->setObjectName(QStringLiteral("listselect"));
     top->addWidget(listselect, 1);
-    list->layout->insertLayout(0, top);
+    list->layout->insertLayout(1, top);
     copymemo = new QPlainTextEdit(this);
     copymemo->setObjectName(QStringLiteral("copymemo"));
     copymemo->hide();

@@ -33,21 +33,3 @@ void Tfile_mounttime_f::print()
 {
     mg->print();
 }
-
-void Tfile_mounttime_f::savetofile()
-{
-    // The frame refuses (and says so) in expanded mode before a file is asked for.
-    if (mg->sbmain->expmode) {
-        mg->savetofile(QString());
-        return;
-    }
-    korv::SaveRequest req;
-    req.title = QStringLiteral("Save graphic to file...");
-    req.defaultsuffix = QStringLiteral("bmp");
-    req.filters = {QStringLiteral("Bitmap file (*.bmp)")};
-    req.folder = korv::savefolder();
-    const std::optional<korv::SaveChoice> choice = korv::picksavefile(this, req);
-    QString error;
-    if (choice && !mg->savetofile(choice->path, &error))
-        plat::showMessage(QStringLiteral("Error"), error);
-}

@@ -18,7 +18,6 @@ public:
     korv::MountAnalysis analysis;
 
     void buildcontent() override;
-    // The Gantt frame prints over as many pages as its rows need, and saves a bitmap.
+    // The Gantt frame prints over as many pages as its rows need.
     void print() override;
-    void savetofile() override;
 };

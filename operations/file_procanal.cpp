@@ -41,7 +41,9 @@ Tfile_procanal_f::Tfile_procanal_f(QWidget *owner, bool crosscap, int winnum)
                                 {QStringLiteral("Active"), 0, -10, {}, 0, false},
                                 {QStringLiteral("Data amount"), 0, -3, {}, 0, false},
                                 {QStringLiteral("Agg. rate"), 0, -15, {}, 0, false},
-                                {QStringLiteral("Success"), 0, -1}});
+                                {QStringLiteral("Success"), 0, -1}},
+                               // The analysis of a file has its own print button and no top bar.
+                               {}, korv::kNoTopbar);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(mg);
     split->addWidget(barhchart);

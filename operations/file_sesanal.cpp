@@ -124,7 +124,9 @@ Tfile_sesanal_f::Tfile_sesanal_f(QWidget *owner, bool crosscap, int winnum)
                                 {QStringLiteral("Wait time"), 0, -10, {}, 0, false},
                                 {QStringLiteral("Active time"), 0, -10, {}, 0, false},
                                 {QStringLiteral("Data amount"), 0, -3, {}, 0, false},
-                                {QStringLiteral("Agg. rate"), 0, -4, {}, 0, false}});
+                                {QStringLiteral("Agg. rate"), 0, -4, {}, 0, false}},
+                               // The analysis of a file has its own print button and no top bar.
+                               {}, korv::kNoTopbar);
     ttmemo = new QPlainTextEdit(bottom);
     ttmemo->setObjectName(QStringLiteral("ttmemo"));
     ttmemo->setReadOnly(true);

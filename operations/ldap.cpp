@@ -1,6 +1,7 @@
 #include "operations/ldap.h"
 
 #include "core/registry.h"
+#include "core/topbar.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -62,8 +63,10 @@ Tldap_f::Tldap_f(QWidget *owner, bool crosscap, int winnum)
     setWindowTitle(QStringLiteral("LDAP settings"));
     capsave = windowTitle();
     auto *col = new QVBoxLayout(this);
-    tb = new QLabel(this);
-    tb->setObjectName(QStringLiteral("tb"));
+    tb = new Ttopbar_f(this);
+    // The settings exist from 6.3.3 on; there is no list to print or save.
+    tb->setminlevel(633);
+    tb->disableprintandsavebut();
     col->addWidget(tb);
     auto *form = new QFormLayout;
     ldapurl = new QLabel(this);
@@ -156,7 +159,7 @@ bool Tldap_f::setuser()
     const bool ok = myperformcmd(QStringLiteral("set ldapuser ") + user.text, QString());
     updatecontent();
     if (ok)
-        tb->setText(QStringLiteral("User has been set"));
+        tb->display(QStringLiteral("User has been set"), 0);
     return ok;
 }
 
@@ -169,7 +172,7 @@ bool Tldap_f::setpassword()
     ldappassword->clear();
     updatecontent();
     if (ok)
-        tb->setText(QStringLiteral("Password has been set"));
+        tb->display(QStringLiteral("Password has been set"), 0);
     return ok;
 }
 
@@ -180,7 +183,7 @@ bool Tldap_f::setcache()
                      QStringLiteral("1"));
     updatecontent();
     if (ok)
-        tb->setText(QStringLiteral("Cache duration has been set"));
+        tb->display(QStringLiteral("Cache duration has been set"), 0);
     return ok;
 }
 
@@ -190,7 +193,7 @@ bool Tldap_f::setauth()
         myperformcmd(QStringLiteral("set defaultauth ") + authcombo->currentText(), QStringLiteral("1"));
     updatecontent();
     if (ok)
-        tb->setText(QStringLiteral("Authentication has been set"));
+        tb->display(QStringLiteral("Authentication has been set"), 0);
     return ok;
 }
 

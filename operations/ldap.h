@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QSpinBox;
+class Ttopbar_f;
 
 namespace korv {
 // "Local" for a stored LOCAL authentication, "LDAP" for anything else.
@@ -35,7 +36,7 @@ public:
     QComboBox *authcombo = nullptr;
     QComboBox *auditfixcombo = nullptr;
     QListWidget *list = nullptr;
-    QLabel *tb = nullptr;
+    Ttopbar_f *tb = nullptr;
 
     void buildcontent() override;
     // The Set buttons: true when the server took the change; the window is rebuilt after each.

@@ -99,10 +99,8 @@ Tlicense_f::Tlicense_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("In use"), 80},
          {QStringLiteral("Licensed"), 80}},
         {ListAction(QStringLiteral("Audit licenses"), QStringLiteral("auditlic"), 0, -1, {}, [this] { auditClick(); }),
-         ListAction(QStringLiteral("Change registration"), QStringLiteral("changereg"), 0, 0, {}, [this] { changeClick(); }),
-         {},
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
-        {}, true);
+         ListAction(QStringLiteral("Change registration"), QStringLiteral("changereg"), 0, 0, {}, [this] { changeClick(); })},
+        {}, korv::kStatusLine);
     // clang-format on
     statbar = new QLabel(this);
     statbar->setObjectName(QStringLiteral("statbar"));
@@ -136,7 +134,7 @@ void Tlicense_f::buildcontent()
 void Tlicense_f::auditClick()
 {
     if (myperformcmd(QStringLiteral("audit lic"), QString()))
-        list->status->setText(QStringLiteral("Audit license process has been started"));
+        list->message(QStringLiteral("Audit license process has been started"));
 }
 
 bool Tlicense_f::changeregistration(const QString &typed)

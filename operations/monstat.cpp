@@ -1,6 +1,5 @@
 #include "operations/monstat.h"
 
-#include "core/topbar.h"
 #include "display/listwin.h"
 
 #include <QVBoxLayout>
@@ -18,7 +17,6 @@ Tmonstat_f::Tmonstat_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Activity"), 150, -1, QStringLiteral("activity_name")},
                                       {QStringLiteral("Value"), 70, -1, QStringLiteral("value"), 0, false},
                                       {QStringLiteral("Strvalue?"), 120, -1, QStringLiteral("strvalue")}});
-    list->layout->insertWidget(0, new Ttopbar_f(this));
     Loaded();
 }
 

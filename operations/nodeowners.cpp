@@ -69,8 +69,7 @@ Tnodeowners_f::Tnodeowners_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Domain"), 110, -1, QStringLiteral("domain_name")},
                                       {QStringLiteral("Platform"), 110, -1, QStringLiteral("platform_name")},
                                       {QStringLiteral("Group"), 150}});
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
 
     auto *panel = new QWidget(this);
     auto *form = new QFormLayout;

@@ -68,8 +68,6 @@ Tprofiles_f::Tprofiles_f(QWidget *owner, bool crosscap, int winnum)
         return host;
     };
     using korv::ListAction;
-    const ListAction updatenow(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {},
-                               [this] { updatecontent(); });
     // clang-format off
     hgprof = new korv::ListBlock(this, frame(QStringLiteral("Profiles"), nullptr), QStringLiteral("hgprof"), 1,
         {{QStringLiteral("Config manager"), 100, -1, QStringLiteral("config_manager")},
@@ -85,15 +83,12 @@ Tprofiles_f::Tprofiles_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Update profile"), QStringLiteral("updprof"), 0, 0, {}, [this] {
              if (!profile().isEmpty() && hgprof->hg->editcell(3, {}))
                  describe(pickedvalue());
-         }),
-         {}, updatenow});
+         })});
     std::vector<ListAction> assocpop;
     for (int k = 1; k <= 7; ++k)
         assocpop.emplace_back(QLatin1String(korv::kAssocKinds[k - 1].caption), QStringLiteral("add%1").arg(k), 0, -1,
                               QString(), [this, k] { addClick(k); });
     assocpop.emplace_back(QStringLiteral("Delete object"), QStringLiteral("delassoc"), 0, 0, QString(), [this] { deleteassoc(); });
-    assocpop.emplace_back();
-    assocpop.push_back(updatenow);
     hgassoc = new korv::ListBlock(this, frame(QStringLiteral("Associations"), &assoclab), QStringLiteral("hgassoc"), 2,
         {{QStringLiteral("Object type"), 150, -1, QStringLiteral("assoc_object")},
          {QStringLiteral("Value"), 150, -1, QStringLiteral("object_name")}},
@@ -107,8 +102,7 @@ Tprofiles_f::Tprofiles_f(QWidget *owner, bool crosscap, int winnum)
          }),
          ListAction(QStringLiteral("Delete subscriber (From configuration manager) "), QStringLiteral("delsubscriber"), 0, 0, {}, [this] { deletesubscriberClick(); }),
          ListAction(QStringLiteral("Delete subscription (From managed server)"), QStringLiteral("delsubscription"), 0, 0, {}, [this] { deletesubscriptionClick(); }),
-         ListAction(QStringLiteral("Notify subscribers"), QStringLiteral("notifysub"), 0, -1, {}, [this] { notify(); }),
-         {}, updatenow});
+         ListAction(QStringLiteral("Notify subscribers"), QStringLiteral("notifysub"), 0, -1, {}, [this] { notify(); })});
     // clang-format on
     // The seven kinds of association are added through one sub-menu.
     auto *add = new QMenu(QStringLiteral("Add"), hgassoc->pop1);
@@ -173,9 +167,9 @@ void Tprofiles_f::update_sub()
 bool Tprofiles_f::command(const QString &cmd, const QString &done)
 {
     const bool ok = myperformcmd(cmd, QString());
-    if (ok && !done.isEmpty())
-        hgprof->status->setText(done);
-    hgprof->status->setVisible(ok && !done.isEmpty());
+    // A refused command leaves no earlier success standing on the top bar.
+    if (!done.isEmpty())
+        hgprof->message(ok ? done : QString());
     return ok;
 }
 
@@ -217,10 +211,7 @@ bool Tprofiles_f::lock(bool on)
     const bool ok = command(
         (on ? QStringLiteral("lock profi ") : QStringLiteral("unlock profi ")) + p,
         p + (on ? QStringLiteral(" has been locked for 60 minutes") : QStringLiteral(" has been unlocked")));
-    const QString text = hgprof->status->text();
     updatecontent();
-    hgprof->status->setText(ok ? text : QString());
-    hgprof->status->setVisible(ok);
     return ok;
 }
 

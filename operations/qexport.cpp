@@ -23,11 +23,7 @@ Tqexport_f::Tqexport_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Command"), 400}},
         {ListAction(QStringLiteral("Cancel"), QStringLiteral("cancelexp"), 0, 0, n, [this] { exportcommand(QStringLiteral("cancel")); }),
          ListAction(QStringLiteral("Restart"), QStringLiteral("restartexp"), 0, 0, n, [this] { exportcommand(QStringLiteral("restart")); }),
-         ListAction(QStringLiteral("Suspend"), QStringLiteral("suspendexp"), 0, 0, n, [this] { exportcommand(QStringLiteral("suspend")); }),
-         {},
-         ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n, [this] { PrintClick(this); }),
-         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })});
+         ListAction(QStringLiteral("Suspend"), QStringLiteral("suspendexp"), 0, 0, n, [this] { exportcommand(QStringLiteral("suspend")); })});
     // clang-format on
     hg = list->hg;
     Loaded();

@@ -52,12 +52,8 @@ Trunproc_f::Trunproc_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Process"), 140, -1, QStringLiteral("process"), 0, true, true},
          {QStringLiteral("Start time"), 130, -1, QStringLiteral("start_time"), 0, true, true},
          {QStringLiteral("Status"), 400, -11, QStringLiteral("status")}},
-        {ListAction(QStringLiteral("Cancel process"), QStringLiteral("canproc"), 0, 1, {}, [this] { canprocClick(); }),
-         {},
-         ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, {}, [this] { PrintClick(this); }),
-         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, {}, [this] { savetofile(); }),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
-        {}, true);
+        {ListAction(QStringLiteral("Cancel process"), QStringLiteral("canproc"), 0, 1, {}, [this] { canprocClick(); })},
+        {}, korv::kStatusLine);
     // clang-format on
     hg = list->hg;
     hg->setrangeselect(true);

@@ -92,10 +92,8 @@ Tscripts_f::Tscripts_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Execute script with parameters (do not wait)"), QStringLiteral("runparams"), 0, 0, {}, [this] { runparamsClick(); }),
          ListAction(QStringLiteral("Rename script"), QStringLiteral("renamescript"), 0, 0, {}, [this] { renameClick(); }),
          ListAction(QStringLiteral("Update script"), QStringLiteral("updatescript"), 0, 0, {}, [this] { updateClick(); }),
-         ListAction(QStringLiteral("How to start this script from another script and have the result e-mailed back"), QStringLiteral("howtostart"), 0, 0, {}, [this] { howtostartClick(); }),
-         {},
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
-        {}, true);
+         ListAction(QStringLiteral("How to start this script from another script and have the result e-mailed back"), QStringLiteral("howtostart"), 0, 0, {}, [this] { howtostartClick(); })},
+        {}, korv::kStatusLine);
     // clang-format on
     Loaded();
 }
@@ -157,7 +155,7 @@ void Tscripts_f::deleteClick()
     const bool ok = myperformcmd(QStringLiteral("del scr ") + name, QString());
     updatecontent();
     if (ok)
-        list->status->setText(name + QStringLiteral(" has been deleted"));
+        list->message(name + QStringLiteral(" has been deleted"));
 }
 
 bool Tscripts_f::mail(const QString &receiver)
@@ -170,7 +168,7 @@ bool Tscripts_f::mail(const QString &receiver)
     const bool ok =
         mydocmd(u'Y', QStringLiteral("G"), script(), receiver, {}, korv::Receiver::of(localgrid1)).rc == 0;
     if (ok)
-        list->status->setText(QStringLiteral("Script execution started"));
+        list->message(QStringLiteral("Script execution started"));
     return ok;
 }
 
@@ -201,7 +199,7 @@ bool Tscripts_f::run(const QString &params)
     }
     localgrid1.reset();
     const bool ok = mydocmd(u'R', cmd, QStringLiteral("A"), {}, {}, korv::Receiver::of(localgrid1)).rc == 0;
-    list->status->setText(QStringLiteral("Script execution started"));
+    list->message(QStringLiteral("Script execution started"));
     return ok;
 }
 

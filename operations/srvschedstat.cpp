@@ -40,7 +40,7 @@ Tsrvschedstat_f::Tsrvschedstat_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Status"), 80, -1, {}, 0, true, true},
          {QStringLiteral("Result"), 50, -1, {}, 0, true, true},
          {QStringLiteral("Reason"), 200, -1, {}, 0, true, true}},
-        {}, {}, true);
+        {}, {}, korv::kStatusLine);
     // clang-format on
     hg = list->hg;
     Loaded();

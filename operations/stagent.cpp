@@ -30,10 +30,8 @@ Tstagent_f::Tstagent_f(QWidget *owner, bool crosscap, int winnum)
         {ListAction(QStringLiteral("Define server"), QStringLiteral("defserv"), 0, -1, {}, [this] { defineClick(); }),
          ListAction(QStringLiteral("Delete server"), QStringLiteral("delserv"), 0, 0, {}, [this] { deleteClick(); }),
          ListAction(QStringLiteral("Ping server"), QStringLiteral("pingserv"), 0, 0, {}, [this] { pingClick(); }),
-         ListAction(QStringLiteral("Update server"), QStringLiteral("updserv"), 0, 0, {}, [this] { updateClick(); }),
-         {},
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
-        {}, true);
+         ListAction(QStringLiteral("Update server"), QStringLiteral("updserv"), 0, 0, {}, [this] { updateClick(); })},
+        {}, korv::kStatusLine);
     // clang-format on
     Loaded();
 }
@@ -64,7 +62,7 @@ void Tstagent_f::deleteClick()
     const bool ok = myperformcmd(QStringLiteral("del serv ") + name, QString());
     updatecontent();
     if (ok)
-        list->status->setText(QStringLiteral("Server has been deleted"));
+        list->message(QStringLiteral("Server has been deleted"));
 }
 
 void Tstagent_f::pingClick()

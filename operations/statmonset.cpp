@@ -75,8 +75,7 @@ Tstatmonset_f::Tstatmonset_f(QWidget *owner, bool crosscap, int winnum)
     setWindowTitle(QStringLiteral("Status monitor settings"));
     capsave = windowTitle();
     list = new korv::ListBlock(this, {{QStringLiteral("Option"), 300}, {QStringLiteral("Value"), 250, -201}});
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
     list->hg->sortedgrid = false;
     Loaded();
 }

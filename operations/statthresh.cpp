@@ -116,8 +116,7 @@ Tstatthresh_f::Tstatthresh_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Delete statusthreshold"), QStringLiteral("Deletestatusthreshold1"), 0, 1, {}, [this] { Deletestatusthreshold1Click(); }),
          ListAction(QStringLiteral("Update statusthreshold"), QStringLiteral("Updatestatusthreshold1"), 0, 0, {}, [this] { Updatestatusthreshold1Click(); })});
     // clang-format on
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
     Loaded();
 }
 

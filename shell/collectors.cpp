@@ -23,12 +23,12 @@ Tcollectors_f::Tcollectors_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Port"), 60, -1, {}, 0, false},
          {QStringLiteral("Version"), 100}},
         {ListAction(QStringLiteral("Set collector offline"), QStringLiteral("setoffline"), 0, 0, {}, [this] { setonline(false); }),
-         ListAction(QStringLiteral("Set collector online"), QStringLiteral("setonline"), 0, 0, {}, [this] { setonline(true); }),
-         ListAction(),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); })},
+         ListAction(QStringLiteral("Set collector online"), QStringLiteral("setonline"), 0, 0, {}, [this] { setonline(true); })},
         {ListAction(QStringLiteral("Add collector"), QStringLiteral("addbut"), 0, -1, {}, [this] { addbutClick(); }),
          ListAction(QStringLiteral("Edit collector"), QStringLiteral("editbut"), 0, 0, {}, [this] { editbutClick(); }),
-         ListAction(QStringLiteral("Delete collector"), QStringLiteral("delbut"), 0, 0, {}, [this] { delbutClick(); })});
+         ListAction(QStringLiteral("Delete collector"), QStringLiteral("delbut"), 0, 0, {}, [this] { delbutClick(); })},
+        // The local collector table belongs to no server: no top bar.
+        korv::kNoTopbar);
     // clang-format on
     hg = list->hg;
     addbut = list->button(QStringLiteral("addbut"));

@@ -41,7 +41,8 @@ Ttsmserv_f::Ttsmserv_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Edit server"), QStringLiteral("editbut"), 0, 0, {}, [this] { editbutClick(); }),
          ListAction(QStringLiteral("Delete server"), QStringLiteral("delbut"), 0, 0, {}, [this] { delbutClick(); }),
          ListAction(QStringLiteral("SSL certificate handling"), QStringLiteral("sslbut"), 0, -1, {}, [this] { sslbutClick(); })},
-        true);
+        // The collector's server table belongs to no one server: no top bar.
+        korv::kStatusLine | korv::kNoTopbar);
     // clang-format on
     hg = list->hg;
     addbut = list->button(QStringLiteral("addbut"));

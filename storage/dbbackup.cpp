@@ -34,8 +34,7 @@ Tdbbackup_f::Tdbbackup_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Seq."), 40, -1, QStringLiteral("volume_seq"), 0, false},
          {QStringLiteral("Device class"), 100, -1001, QStringLiteral("devclass")},
          {QStringLiteral("Location"), 150, -1, QStringLiteral("location")}},
-        {{QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] { updatecontent(); }}},
-        {}, true);
+        {}, {}, korv::kStatusLine);
     resize(800, 400);
     Loaded();
 }

@@ -264,12 +264,9 @@ Tdblog61_f::Tdblog61_f(QWidget *owner, bool crosscap, int winnum)
           0,
           -1,
           {},
-          [this] { extdbspaceClick(); }},
-         {QStringLiteral("Print"), QStringLiteral("print"), 0, -1, {}, [this] { PrintClick(this); }},
-         {QStringLiteral("Save to file"), QStringLiteral("savetofile"), 0, -1, {}, [this] { savetofile(); }},
-         {QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, {}, [this] {
-              updatecontent();
-          }}});
+          [this] { extdbspaceClick(); }}},
+        // The status of the database and the log has no top bar.
+        korv::kNoTopbar);
     resize(900, 620);
     Loaded();
 }

@@ -69,17 +69,9 @@ Tdedupstats_f::Tdedupstats_f(QWidget *owner, bool crosscap, int winnum)
                         const auto create = korv::dialogcreator(QStringLiteral("Tgeneratededupstats_f"));
                         if (create && rundialog(create(this), hg->cell(1)) == kDialogOk)
                             tb->display(QStringLiteral("Generation was started"), 0);
-                    }),
-         {},
-         ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n,
-                    [this] { PrintClick(this); }),
-         ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n,
-                    [this] { savetofile(); }),
-         ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n,
-                    [this] { updatecontent(); })});
+                    })});
     hg = list->hg;
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Node(s):"), this));
     nodecombo = new QComboBox(this);

@@ -228,11 +228,7 @@ Tstgpool_f::Tstgpool_f(QWidget *owner, bool crosscap, int winnum)
                        if (p && myperformcmd(QStringLiteral("del spacet stg stgpool=") + p.text, QString()))
                            tb->display(QStringLiteral("Space trigger was deleted"), 0);
                    }),
-        ListAction(QStringLiteral("Update space trigger"), QStringLiteral("updspacet"), 53, 0, n, withpool("Tupdstgspacetrig_f")),
-        {},
-        ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n, [this] { PrintClick(this); }),
-        ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
-        ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })};
+        ListAction(QStringLiteral("Update space trigger"), QStringLiteral("updspacet"), 53, 0, n, withpool("Tupdstgspacetrig_f"))};
     // clang-format on
     korv::TabbedFrame tabs(
         {QStringLiteral("Status"), QStringLiteral("Setup")},
@@ -242,8 +238,7 @@ Tstgpool_f::Tstgpool_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("sd_"), QStringLiteral("Space saved by deduplication (GB)"), false}});
     list = new korv::ListBlock(this, std::move(columns), std::move(tabs), popup);
     hg = list->tabbed();
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
 
     // The pies of the current row under the grid.
     auto *bottom = new QWidget(this);

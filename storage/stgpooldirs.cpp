@@ -22,18 +22,6 @@ void audit(Tjtform *w, Ttopbar_f *tb, const QString &mode, const QString &a, con
     }
 }
 
-std::vector<korv::ListAction> shared(Tjtform *w)
-{
-    const QString n;
-    return {{},
-            korv::ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n,
-                             [w] { w->PrintClick(w); }),
-            korv::ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n,
-                             [w] { w->savetofile(); }),
-            korv::ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n,
-                             [w] { w->updatecontent(); })};
-}
-
 } // namespace
 
 Tstgpooldirs_f::Tstgpooldirs_f(QWidget *owner, bool crosscap, int winnum)
@@ -56,8 +44,6 @@ Tstgpooldirs_f::Tstgpooldirs_f(QWidget *owner, bool crosscap, int winnum)
                    }),
         ListAction(QStringLiteral("Delete directory"), QStringLiteral("deldir"), 0, 0, n,
                    [this] { deleteClick(); })};
-    const std::vector<ListAction> tail = shared(this);
-    popup.insert(popup.end(), tail.begin(), tail.end());
     list = new korv::ListBlock(
         this,
         {ListColumn(QStringLiteral("Server"), 80),
@@ -71,8 +57,7 @@ Tstgpooldirs_f::Tstgpooldirs_f(QWidget *owner, bool crosscap, int winnum)
          ListColumn(QStringLiteral("Absolute path"), 150, -1, QStringLiteral("abs_path"))},
         popup);
     hg = list->hg;
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
     Loaded();
 }
 
@@ -115,8 +100,6 @@ Tcontainers_f::Tcontainers_f(QWidget *owner, bool crosscap, int winnum)
                    [this] { audit(this, tb, QStringLiteral("1"), hg->cell(1), {}); }),
         ListAction(QStringLiteral("Move container"), QStringLiteral("move"), 0, 1, n,
                    [this] { moveClick(); })};
-    const std::vector<ListAction> tail = shared(this);
-    popup.insert(popup.end(), tail.begin(), tail.end());
     const auto c = [](const char *caption, int width, int code, const char *select, bool text = true) {
         return ListColumn(QLatin1String(caption), width, code, QLatin1String(select), 0, text);
     };
@@ -132,8 +115,7 @@ Tcontainers_f::Tcontainers_f(QWidget *owner, bool crosscap, int winnum)
         popup);
     hg = list->hg;
     hg->setrangeselect(true);
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
     Loaded();
 }
 

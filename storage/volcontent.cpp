@@ -36,7 +36,9 @@ Tvolcontent_f::Tvolcontent_f(QWidget *owner, bool crosscap, int winnum)
                                       ListColumn(QStringLiteral("Type"), 50),
                                       ListColumn(QStringLiteral("Filespace name"), 200),
                                       ListColumn(QStringLiteral("FS ID"), 50, -1, {}, 0, false),
-                                      ListColumn(QStringLiteral("File name"), 300, -11)});
+                                      ListColumn(QStringLiteral("File name"), 300, -11)},
+                               // No top bar, and no "Update now": only "Go" reads the contents again.
+                               {}, {}, korv::kNoTopbar | korv::kNoUpdate);
     hg = list->hg;
     const auto combo = [this](const char *name, const QStringList &items) {
         auto *c = new QComboBox(this);

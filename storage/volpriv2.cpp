@@ -197,10 +197,7 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
                    [this] { rowcommand(QStringLiteral(R"(vary on \"%s\")"), 1, -1, true); }),
         {},
         ListAction(QStringLiteral("Find volume ..."), QStringLiteral("findvol"), 0, -1, n,
-                   [this] { hg->locate(1, QStringLiteral("Enter volume to search for :")); }),
-        ListAction(QStringLiteral("Print"), QStringLiteral("printgridgraph"), 0, -1, n, [this] { PrintClick(this); }),
-        ListAction(QStringLiteral("Save to file"), QStringLiteral("savegridtofile"), 0, -1, n, [this] { savetofile(); }),
-        ListAction(QStringLiteral("Update now"), QStringLiteral("updatenow"), 0, -1, n, [this] { updatecontent(); })};
+                   [this] { hg->locate(1, QStringLiteral("Enter volume to search for :")); })};
     // clang-format on
     popup.insert(popup.end(), rest.begin(), rest.end());
     korv::TabbedFrame tabs({QStringLiteral("Data 1"), QStringLiteral("Data 2")}, {});
@@ -208,8 +205,7 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
     list = new korv::ListBlock(this, std::move(columns), std::move(tabs), popup);
     hg = list->tabbed();
     hg->setrangeselect(true);
-    tb = new Ttopbar_f(this);
-    list->layout->insertWidget(0, tb);
+    tb = list->tb;
 
     auto *filters = new QHBoxLayout;
     poolcombo = new QComboBox(this);

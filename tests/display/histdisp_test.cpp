@@ -43,6 +43,29 @@ TEST_F(HistDisp, TrendChoiceIsWrittenAtOnceAndReadByTheNextFrame)
     EXPECT_EQ(b.trendcombo->currentIndex(), 5);
 }
 
+TEST_F(HistDisp, OpensAsADetailedLineChartWithItsAverage)
+{
+    Thistdisp_f f;
+    EXPECT_TRUE(f.radio_line->isChecked());
+    EXPECT_FALSE(f.radio_bar->isChecked());
+    EXPECT_TRUE(f.radio_detailed->isChecked());
+    EXPECT_FALSE(f.radio_average->isChecked());
+    f.fillmaxichart(dailyring(day(2026, 3, 31), std::vector<int32_t>(20, 1000)), false, QStringLiteral("t"));
+    const auto &series = f.mychart->model().series;
+    ASSERT_EQ(series.size(), 3u);
+    EXPECT_TRUE(series[0].visible);  // the data line
+    EXPECT_TRUE(series[1].visible);  // the ten-day average
+    EXPECT_FALSE(series[2].visible); // the bars
+    EXPECT_EQ(series[1].points.size(), 20u);
+
+    // Each pair chooses on its own: the display choice leaves the chart type alone.
+    f.radio_average->setChecked(true);
+    EXPECT_TRUE(f.radio_line->isChecked());
+    f.radio_bar->setChecked(true);
+    EXPECT_TRUE(f.radio_average->isChecked());
+    EXPECT_FALSE(f.radio_line->isChecked());
+}
+
 TEST_F(HistDisp, OptionsRedrawFromTheKeptRing)
 {
     Thistdisp_f f;

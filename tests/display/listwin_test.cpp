@@ -1,9 +1,7 @@
 // A list window declared by its tables, against simulated collectors: the header and the select
 // text derived from one column table, the popup and buttons from theirs, the build scope, and a
 // fan-out with a server that does not answer.
-#include "wire/clock.h"
-#include "wire/credentials.h"
-#include "wire/globmod.h"
+#include "core/topbar.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
@@ -13,6 +11,9 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/simservers.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -79,14 +81,7 @@ public:
               1,
               {},
               [this] { ++edits; },
-              QStringLiteral("more")},
-             {},
-             {QStringLiteral("Update now"),
-              QStringLiteral("updatenow"),
-              0,
-              -1,
-              {},
-              [this] { updatecontent(); }}},
+              QStringLiteral("more")}},
             {{QStringLiteral("Edit node"), QStringLiteral("editbut"), 0, 0, {}, [this] { ++edits; }}});
         Loaded();
     }
@@ -396,4 +391,132 @@ TEST_F(ListWindow, BuildScopeEndsTheBuildOnEveryWayOut)
     }
     EXPECT_NE(w.windowTitle(), shown);
     EXPECT_FALSE(w.windowTitle().endsWith(QStringLiteral("(updating)")));
+}
+
+namespace {
+
+// A window made of the blocks a test case asks for, counting its builds.
+class ShapeWindow : public Tjtform
+{
+public:
+    explicit ShapeWindow(const std::function<void(ShapeWindow &)> &make)
+        : Tjtform(nullptr, false, 31)
+    {
+        make(*this);
+        Loaded();
+    }
+    int builds = 0;
+    void buildcontent() override { ++builds; }
+};
+
+// The top-level entries of a popup by objectName, "-" for a separator.
+QStringList entries(const QMenu *menu)
+{
+    QStringList out;
+    for (const QAction *a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return out;
+}
+
+} // namespace
+
+// Every list block ends its popup with the shared entries, after a separator, unless the
+// window leaves one out; a window of several frames has one top bar above them all.
+TEST(ListBlockFrame, PopupTailAndTopBarOfEveryShape)
+{
+    testsupport::CleanState clean;
+    const std::vector<korv::ListColumn> cols{{QStringLiteral("Name"), 80}};
+    const korv::ListAction own(QStringLiteral("Delete"), QStringLiteral("del"), 0, 1, {}, {});
+    const QStringList tail{"-", "printgridgraph", "savegridtofile", "updatenow"};
+    struct Case
+    {
+        const char *what;
+        std::function<void(ShapeWindow &)> make;
+        QStringList popup; // of the first block
+        bool topbar;
+    };
+    const Case cases[] = {
+        {"own entries", [&](ShapeWindow &w) { new korv::ListBlock(&w, cols, {own}); },
+         QStringList{"del"} + tail, true},
+        {"own entries ending in a separator",
+         [&](ShapeWindow &w) {
+             new korv::ListBlock(&w, cols, {own, {}});
+         },
+         QStringList{"del"} + tail, true},
+        {"no entries of its own", [&](ShapeWindow &w) { new korv::ListBlock(&w, cols); }, tail.mid(1), true},
+        {"without Update now",
+         [&](ShapeWindow &w) { new korv::ListBlock(&w, cols, {own}, {}, korv::kNoUpdate | korv::kNoTopbar); },
+         QStringList{"del", "-", "printgridgraph", "savegridtofile"}, false},
+        {"without Print and Save",
+         [&](ShapeWindow &w) { new korv::ListBlock(&w, cols, {own}, {}, korv::kNoPrint | korv::kNoSave); },
+         QStringList{"del", "-", "updatenow"}, true},
+        {"tabbed",
+         [&](ShapeWindow &w) {
+             new korv::ListBlock(&w, cols, korv::TabbedFrame({QStringLiteral("Data")}, {}), {own});
+         },
+         QStringList{"del"} + tail, true},
+        {"two frames",
+         [&](ShapeWindow &w) {
+             auto *col = new QVBoxLayout(&w);
+             for (const char *name : {"hga", "hgb"}) {
+                 auto *host = new QWidget(&w);
+                 col->addWidget(host);
+                 new korv::ListBlock(&w, host, QLatin1String(name), 1, cols, {own});
+             }
+         },
+         QStringList{"del"} + tail, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ShapeWindow w(c.make);
+        const QList<korv::ListBlock *> blocks = w.findChildren<korv::ListBlock *>();
+        ASSERT_FALSE(blocks.isEmpty());
+        for (const korv::ListBlock *b : blocks) {
+            ASSERT_TRUE(b->pop1);
+            QStringList got = entries(b->pop1);
+            if (!got.isEmpty() && got.last() == u"export1") // the table window's own addition
+                got.removeLast();
+            EXPECT_EQ(got, c.popup);
+            EXPECT_EQ(b->tb, blocks.first()->tb);
+        }
+        const QList<Ttopbar_f *> bars = w.findChildren<Ttopbar_f *>();
+        EXPECT_EQ(bars.size(), c.topbar ? 1 : 0);
+        if (!c.topbar)
+            continue;
+        // At the top of the window.
+        auto *top = qobject_cast<QBoxLayout *>(w.layout());
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->itemAt(0)->widget(), bars.first());
+        // The shared entries act on the window.
+        QAction *update = blocks.first()->action(QStringLiteral("updatenow"));
+        if (update) {
+            update->trigger();
+            EXPECT_EQ(w.builds, 1);
+        }
+    }
+}
+
+// A message on the top bar outlives the rebuild that follows it; a window without a top bar
+// shows it in the status line.
+TEST_F(ListWindow, MessagesGoToTheTopBarAndOutliveTheRebuild)
+{
+    NodesWindow w;
+    w.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_TRUE(w.list->tb);
+    w.list->message(QStringLiteral("NODE1 has been deleted"));
+    w.list->tb->updatebut->click();
+    EXPECT_EQ(w.list->tb->msglabel->text(), QStringLiteral("NODE1 has been deleted"));
+    EXPECT_TRUE(w.list->status->isHidden());
+    // Gone after ten seconds.
+    clock.advance(10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.list->tb->msglabel->text(), QString());
+
+    ShapeWindow bare([](ShapeWindow &s) {
+        new korv::ListBlock(&s, {{QStringLiteral("Name"), 80}}, {}, {}, korv::kNoTopbar);
+    });
+    korv::ListBlock *b = bare.findChild<korv::ListBlock *>();
+    b->message(QStringLiteral("Done"));
+    EXPECT_EQ(b->status->text(), QStringLiteral("Done"));
+    EXPECT_FALSE(b->status->isHidden());
 }

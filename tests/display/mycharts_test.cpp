@@ -3,6 +3,8 @@
 // marks beyond any fixed count, bar clicks, and printouts that always advance (also when they
 // start near the page bottom) and use their chart slot. Also the check-list combo's pop-up.
 #include "display/comboframe.h"
+#include "display/export.h"
+#include "display/jgform.h"
 #include "display/mygant.h"
 #include "display/myline.h"
 #include "display/pageengine.h"
@@ -77,8 +79,8 @@ TEST(LineChart, LinesAndColoursBeyondTheTables)
     const korv::ChartModel m =
         korv::linechartmodel(d, std::vector<bool>(12, true), korv::linescale(d.maxy, 200, 15), QString(), -1);
     ASSERT_EQ(m.series.size(), 12u);
-    EXPECT_EQ(m.series[0].fillcolour, korv::kLineBelowFirst);
-    EXPECT_EQ(m.series[1].fillcolour, korv::linefillcolour(0));
+    EXPECT_EQ(m.series[0].fillcolour, 0x8080FFu);
+    EXPECT_EQ(m.series[1].fillcolour, 0xFF8080u);
     EXPECT_EQ(m.series[9].fillcolour, korv::linefillcolour(8));
     EXPECT_EQ(korv::linefillcolour(8), korv::linefillcolour(0));
     for (const korv::ChartSeries &s : m.series)
@@ -105,11 +107,12 @@ TEST(LineChart, FillModeBandsHaveTheirColours)
     d.stop = kDay0 + 1;
     for (double t : {kDay0, kDay0 + 1}) {
         d.add(QStringLiteral("low"), t, 20);
+        d.add(QStringLiteral("mid"), t, 40);
         d.add(QStringLiteral("high"), t, 60);
     }
     d.settle();
     const korv::ChartModel m =
-        korv::linechartmodel(d, {true, true}, korv::linescale(d.maxy, 200, 15), QString(), -1);
+        korv::linechartmodel(d, {true, true, true}, korv::linescale(d.maxy, 200, 15), QString(), -1);
     QImage img(400, 300, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -117,9 +120,12 @@ TEST(LineChart, FillModeBandsHaveTheirColours)
     p.end();
     const int x = int(l.xpos(kDay0 + 0.5));
     auto at = [&](double v) { return img.pixelColor(x, int(l.ypos(v))); };
-    EXPECT_EQ(at(15), korv::tcolor(korv::kLineBelowFirst));
-    EXPECT_EQ(at(45), korv::tcolor(korv::linefillcolour(0)));
-    EXPECT_EQ(at(85), korv::tcolor(korv::kLineAboveLast));
+    // Light red below the first line, then the first line's light blue, the second line's
+    // light green, and light grey above the last.
+    EXPECT_EQ(at(10), QColor(0xFF, 0x80, 0x80));
+    EXPECT_EQ(at(30), QColor(0x80, 0x80, 0xFF));
+    EXPECT_EQ(at(50), QColor(0x80, 0xFF, 0x80));
+    EXPECT_EQ(at(85), QColor(0xE0, 0xE0, 0xE0));
 }
 
 struct LineFrame : testsupport::StateTest
@@ -258,6 +264,26 @@ TEST(GanttChart, BarsGoToOverflowRowsOnlyWhenTheyOverlap)
     for (const korv::GanttRow &r : g.rows())
         for (const korv::GanttBar &b : r.list)
             EXPECT_NE(b.colour, 0x654321u);
+}
+
+TEST(GanttChart, OverflowRowsFollowTheirOwnRow)
+{
+    korv::GanttData g;
+    g.init(kDay0, kDay0 + 1);
+    const QString mark = korv::kGanttOverflow;
+    // NODE1 overflows eleven times; NODE10 and NODE2 have one row each.
+    for (int i = 0; i < 12; ++i)
+        g.add(QStringLiteral("NODE1"), kDay0, kDay0 + kH, 1, i);
+    g.add(QStringLiteral("node10"), kDay0, kDay0 + kH, 1, 20);
+    g.add(QStringLiteral("NODE2"), kDay0, kDay0 + kH, 1, 21);
+    QStringList keys;
+    for (const korv::GanttRow &r : g.rows())
+        keys << r.key;
+    QStringList expected{QStringLiteral("NODE1")};
+    for (int n = 1; n <= 11; ++n)
+        expected << QStringLiteral("NODE1") + mark + QString::number(n);
+    expected << QStringLiteral("node10") << QStringLiteral("NODE2");
+    EXPECT_EQ(keys, expected);
 }
 
 TEST(GanttChart, HourMarksHeightAndClicks)
@@ -480,3 +506,62 @@ TEST(CheckListCombo, PopupWidthAndChecksCountWhenItCloses)
 }
 
 } // namespace
+
+// A chart window saves its picture, then its Gantt frame, then its line chart frame, each
+// through its own dialog; a cancelled dialog skips only its own step.
+TEST_F(GanttFrame, AChartWindowSavesEachOfItsChartsInTurn)
+{
+    struct Square final : korv::Paintable
+    {
+        void paintto(QPainter &p, const QRectF &area) const override { p.fillRect(area, Qt::red); }
+        QSizeF naturalsize() const override { return {40, 30}; }
+    };
+    Tjgform w(nullptr, false, 0);
+    const Square square;
+    w.addchart(&square);
+    auto *gantt = new Tmygant_f(&w);
+    gantt->resize(500, 200);
+    gantt->init(kDay0, kDay0 + 1);
+    gantt->add(QStringLiteral("DRIVE01"), kDay0, kDay0 + 0.5, 0xFF, 1);
+    auto *line = new Tmyline_f(&w);
+    line->resize(500, 200);
+    line->init(false, false);
+    line->add(QStringLiteral("pool"), kDay0, 10);
+    line->add(QStringLiteral("pool"), kDay0 + kH, 20);
+    w.addchart(line, 8);
+
+    struct Step
+    {
+        const char *file;
+        int filter;
+    };
+    std::vector<Step> answers{{"c.bmp", 1}, {"g.bmp", 1}, {"l.csv", 2}};
+    QList<QStringList> asked;
+    korv::setsavepicker([&](QWidget *, const korv::SaveRequest &req) -> std::optional<korv::SaveChoice> {
+        asked << req.filters;
+        const Step step = answers.at(size_t(asked.size() - 1));
+        if (!step.file)
+            return std::nullopt;
+        return korv::SaveChoice{dir.filePath(QLatin1String(step.file)), step.filter};
+    });
+    w.savetofile();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].size(), 3); // bitmap and the two metafiles
+    EXPECT_EQ(asked[1], QStringList{QStringLiteral("Bitmap file (*.bmp)")});
+    EXPECT_EQ(asked[2], QStringList({QStringLiteral("Bitmap file (*.bmp)"),
+                                     QStringLiteral("Semicolon separated file (*.csv)"),
+                                     QStringLiteral("Excel file (*.xlsx)")}));
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("c.bmp"))).size(), QSize(40, 30));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("g.bmp"))).isNull());
+    QFile text(dir.filePath(QStringLiteral("l.csv")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("pool\r\n"));
+
+    // The Gantt dialog cancelled: the line chart is still saved.
+    asked.clear();
+    answers = {{"c2.bmp", 1}, {nullptr, 1}, {"l2.xlsx", 3}};
+    w.savetofile();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("l2.xlsx"))));
+    korv::setsavepicker({});
+}

@@ -2,6 +2,7 @@
 // type's parameter, a subscription defined, and lock and unlock telling only what the server
 // answered.
 #include "display/headgrid.h"
+#include "core/topbar.h"
 #include "display/listwin.h"
 #include "operations/profiles.h"
 #include "tests/operations/opsdialog.h"
@@ -55,11 +56,11 @@ TEST_F(ProfilesWindow, AssociationsSubscriptionsAndLocks)
     EXPECT_EQ(w->hgassoc->hg->rowcount(), 5);
 
     EXPECT_TRUE(w->lock(true));
-    EXPECT_EQ(w->hgprof->status->text(), QStringLiteral("ADMIN_PROF has been locked for 60 minutes"));
+    EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("ADMIN_PROF has been locked for 60 minutes"));
     EXPECT_FALSE(w->lock(true)); // already locked: the server refuses
-    EXPECT_FALSE(w->hgprof->status->text().contains(QStringLiteral("locked")));
+    EXPECT_FALSE(w->hgprof->tb->msglabel->text().contains(QStringLiteral("locked")));
     EXPECT_TRUE(w->lock(false));
-    EXPECT_EQ(w->hgprof->status->text(), QStringLiteral("ADMIN_PROF has been unlocked"));
+    EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("ADMIN_PROF has been unlocked"));
 
     EXPECT_TRUE(w->definesubscription());
     EXPECT_TRUE(rec->commands().last().startsWith(QStringLiteral("def subscrip ADMIN_PROF serv=")));

@@ -3,6 +3,7 @@
 // renamed and deleted, with an update the server refuses part way leaving the old script as
 // it was.
 #include "display/headgrid.h"
+#include "core/topbar.h"
 #include "display/listwin.h"
 #include "operations/scriptmacro.h"
 #include "operations/scripts.h"
@@ -157,7 +158,7 @@ TEST_F(Scripts, DefineUpdateRunCopyRenameDelete)
     w->deleteClick();
     EXPECT_EQ(rec->commands().last(), QStringLiteral("del scr WEEKLY"));
     EXPECT_FALSE(scriptnames().contains(QStringLiteral("WEEKLY")));
-    EXPECT_EQ(w->list->status->text(), QStringLiteral("WEEKLY has been deleted"));
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("WEEKLY has been deleted"));
 }
 
 TEST_F(Scripts, UpdateRefusedPartWayKeepsTheOldScript)
@@ -189,7 +190,7 @@ TEST_F(Scripts, MailNeedsAReceiverOfFiveCharactersAndRunsTheScriptOnTheCollector
     EXPECT_EQ(rec->requests().last().key, QStringLiteral("Y/G"));
     EXPECT_EQ(rec->requests().last().rc, 0);
     EXPECT_TRUE(w->localgrid1.cell(0, 0).contains(QStringLiteral("ANR1462I")));
-    EXPECT_EQ(w->list->status->text(), QStringLiteral("Script execution started"));
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("Script execution started"));
     const QByteArray log = svc->collector()
                                .files(sim::Area::Settings)
                                .read(QStringLiteral("maillog.txt"))
