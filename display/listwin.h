@@ -19,6 +19,8 @@
 #include "display/headgrid2.h"
 #include "wire/fanout.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -155,7 +157,8 @@ public:
     // Another request of the build: its failures count as select's do.
     RequestResult report(BuildScope &scope, const RequestResult &result);
     // Ends the filling: the frame takes the rows, the status line shows text and then what did
-    // not answer, the actions follow the rows.
+    // not answer, the actions follow the rows. A server that did not answer and gave no rows
+    // keeps the rows it had, marked out of date, and the status line tells since when.
     void show(const QString &text = {});
     // Enables popup entries and buttons for the rows shown, the selection and the version, then
     // tells adjusted(), where a window adds its own rules (such as captions that follow the
@@ -170,6 +173,13 @@ private:
                const std::vector<ListAction> &buttons);
     std::function<void()> guarded(std::function<void()> handler);
     void setstatus();
+    // Brings the rows of the servers that did not answer back from the rows shown; the rows kept
+    // by store row.
+    std::vector<char> keepunanswered();
+    void notegoodtimes();
+    // What the rows of the store belong to: the one server of the window, or several.
+    QString target() const;
+    static QString collectorname(int col);
 
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;
@@ -178,6 +188,14 @@ private:
     std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
     QString m_text;
     QStringList m_failures;
+    QList<ServerFailure> m_failed;
+    int m_asked = 0;
+    // When each server's rows last came ("" for the one server of a window showing one), and
+    // the servers whose rows were kept from then by the last show.
+    QHash<QString, QDateTime> m_goodtime;
+    QStringList m_kept;
+    QString m_storetarget;
+    bool m_cancelled = false;
     bool m_statusbar = false;
 };
 
