@@ -89,7 +89,8 @@ void givemnemonics(QWidget *dialog)
             items.append({b, b->text()});
     for (QWidget *w : dialog->findChildren<QWidget *>()) {
         if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-            const bool inrow = std::any_of(items.cbegin(), items.cend(), [b](const Item &i) { return i.w == b; });
+            const bool inrow =
+                std::any_of(items.cbegin(), items.cend(), [b](const Item &i) { return i.w == b; });
             if (!inrow)
                 items.append({b, b->text()});
         } else if (auto *l = qobject_cast<QLabel *>(w)) {

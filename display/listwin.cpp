@@ -257,7 +257,8 @@ QString serverkey(const QString &serv, int col)
 QString sincetext(const QDateTime &t)
 {
     const bool today = t.date() == korv::clock().now().date();
-    return korv::formatdatetime(today ? u"hh:nn" : u"ddddd hh:nn", plat::toTDateTime(t), korv::consolelocale());
+    return korv::formatdatetime(today ? u"hh:nn" : u"ddddd hh:nn", plat::toTDateTime(t),
+                                korv::consolelocale());
 }
 
 } // namespace
@@ -337,8 +338,8 @@ std::vector<char> ListBlock::keepunanswered()
         }
         const QString k = serverkey(old.cell(0, r), old.object(0, r));
         if (k != last && m_goodtime.contains(k))
-            m_kept.append(m_window->serverlabel(old.cell(0, r), old.object(0, r)) + QStringLiteral(" since ") +
-                          sincetext(m_goodtime.value(k)));
+            m_kept.append(m_window->serverlabel(old.cell(0, r), old.object(0, r)) +
+                          QStringLiteral(" since ") + sincetext(m_goodtime.value(k)));
         last = k;
         ++n;
     }
@@ -386,7 +387,8 @@ void ListBlock::setstatus()
             parts.append(QStringLiteral("Not updated since ") + m_kept.first() + QStringLiteral(": ") +
                          why.join(QStringLiteral("; ")));
         else
-            parts.append(m_failed.first().serv + QStringLiteral(" did not answer: ") + why.join(QStringLiteral("; ")));
+            parts.append(m_failed.first().serv + QStringLiteral(" did not answer: ") +
+                         why.join(QStringLiteral("; ")));
     } else {
         parts.append(m_failures);
         if (!m_kept.isEmpty())

@@ -61,8 +61,8 @@ QString RequestResult::failurewords(const std::function<QString(int)> &collector
 
 QString failurereason(int rc, const QString &collector)
 {
-    const QString col = collector.isEmpty() ? QStringLiteral("the collector")
-                                            : QStringLiteral("the collector ") + collector;
+    const QString col =
+        collector.isEmpty() ? QStringLiteral("the collector") : QStringLiteral("the collector ") + collector;
     switch (rc) {
     case proto::kRcNoConnection:
         return col + QStringLiteral(" could not be reached");

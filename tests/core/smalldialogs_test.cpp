@@ -263,14 +263,16 @@ TEST(SmallDialogs, ButtonsSitInOneRowAndCancelDeclines)
 // stays, and a caption with no letter left gets none.
 TEST(Mnemonics, EachCaptionOfAGroupGetsItsOwnLetter)
 {
-    EXPECT_EQ(korv::withmnemonics({QStringLiteral("Configuration"), QStringLiteral("Policies"), QStringLiteral("Nodes"),
-                                   QStringLiteral("Server"), QStringLiteral("Operations"), QStringLiteral("Hardware"),
-                                   QStringLiteral("History"), QStringLiteral("Help"), QStringLiteral("Save & close"),
-                                   QStringLiteral("?"), QStringLiteral("ISP support")}),
-              (QStringList{QStringLiteral("&Configuration"), QStringLiteral("&Policies"), QStringLiteral("&Nodes"),
-                           QStringLiteral("&Server"), QStringLiteral("&Operations"), QStringLiteral("&Hardware"),
-                           QStringLiteral("H&istory"), QStringLiteral("H&elp"), QStringLiteral("S&ave && close"),
-                           QStringLiteral("?"), QStringLiteral("ISP s&upport")}));
+    EXPECT_EQ(
+        korv::withmnemonics({QStringLiteral("Configuration"), QStringLiteral("Policies"),
+                             QStringLiteral("Nodes"), QStringLiteral("Server"), QStringLiteral("Operations"),
+                             QStringLiteral("Hardware"), QStringLiteral("History"), QStringLiteral("Help"),
+                             QStringLiteral("Save & close"), QStringLiteral("?"),
+                             QStringLiteral("ISP support")}),
+        (QStringList{QStringLiteral("&Configuration"), QStringLiteral("&Policies"), QStringLiteral("&Nodes"),
+                     QStringLiteral("&Server"), QStringLiteral("&Operations"), QStringLiteral("&Hardware"),
+                     QStringLiteral("H&istory"), QStringLiteral("H&elp"), QStringLiteral("S&ave && close"),
+                     QStringLiteral("?"), QStringLiteral("ISP s&upport")}));
     EXPECT_EQ(korv::withoutmnemonic(QStringLiteral("S&ave && close")), QStringLiteral("Save & close"));
 
     // A dialog: its button row first, then the labels of its controls; a letter marked by hand

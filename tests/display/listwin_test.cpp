@@ -492,8 +492,8 @@ public:
         cols[2].place = 1;
         cols[3].place = 2;
         cols[4].place = 2;
-        list = new korv::ListBlock(this, cols,
-                                   korv::TabbedFrame({QStringLiteral("General"), QStringLiteral("Domain")}, {}));
+        list = new korv::ListBlock(
+            this, cols, korv::TabbedFrame({QStringLiteral("General"), QStringLiteral("Domain")}, {}));
         Loaded();
     }
     void buildcontent() override
@@ -560,15 +560,16 @@ TEST_F(ListWindow, ServersOfTheSameNameOnTwoCollectorsAreToldApart)
     for (int r = 0; r < hg->rowcount(); ++r) {
         const QString serv = hg->cellat(0, r);
         const int col = hg->objectat(0, r);
-        const QString expected = serv != u"SRVA"       ? serv
-                                 : col == 0 ? QStringLiteral("SRVA (Main collector)")
-                                            : QStringLiteral("SRVA (Backup site)");
+        const QString expected = serv != u"SRVA" ? serv
+                                 : col == 0      ? QStringLiteral("SRVA (Main collector)")
+                                                 : QStringLiteral("SRVA (Backup site)");
         EXPECT_EQ(hg->cellinfo(0, r).text, expected) << r;
         EXPECT_EQ(source->cell(0, r), expected) << r;
         shown.insert(expected);
     }
-    EXPECT_EQ(shown, (QSet<QString>{QStringLiteral("SRVA (Main collector)"), QStringLiteral("SRVA (Backup site)"),
-                                    QStringLiteral("SRVB"), QStringLiteral("SRVC")}));
+    EXPECT_EQ(shown,
+              (QSet<QString>{QStringLiteral("SRVA (Main collector)"), QStringLiteral("SRVA (Backup site)"),
+                             QStringLiteral("SRVB"), QStringLiteral("SRVC")}));
 
     int backup = -1;
     for (int r = 0; r < hg->rowcount() && backup < 0; ++r)

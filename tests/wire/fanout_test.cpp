@@ -230,9 +230,11 @@ TEST(FanOutResult, ReasonsInWords)
     two.asked = 3;
     two.record(QStringLiteral("SRVA"), 0, -1);
     two.record(QStringLiteral("SRVC"), 1, 9999);
-    EXPECT_EQ(two.failurewords([](int col) { return col == 0 ? QStringLiteral("Main") : QStringLiteral("Site B"); }),
-              QStringLiteral("2 of 3 servers did not answer: SRVA (the collector Main could not be reached), SRVC "
-                             "(the collector Site B has no connection to the ISP server)"));
+    EXPECT_EQ(
+        two.failurewords(
+            [](int col) { return col == 0 ? QStringLiteral("Main") : QStringLiteral("Site B"); }),
+        QStringLiteral("2 of 3 servers did not answer: SRVA (the collector Main could not be reached), SRVC "
+                       "(the collector Site B has no connection to the ISP server)"));
 }
 
 // Names that several collectors watch get their collector beside them, whatever their case;
@@ -247,7 +249,8 @@ TEST(FanOutLabels, SharedNamesNameTheirCollector)
     EXPECT_EQ(shared, QSet<QString>{QStringLiteral("PROD01")});
     EXPECT_EQ(korv::serverlabel(QStringLiteral("prod01"), QStringLiteral("Older collector"), shared),
               QStringLiteral("prod01 (Older collector)"));
-    EXPECT_EQ(korv::serverlabel(QStringLiteral("TEST01"), QStringLiteral("Main"), shared), QStringLiteral("TEST01"));
+    EXPECT_EQ(korv::serverlabel(QStringLiteral("TEST01"), QStringLiteral("Main"), shared),
+              QStringLiteral("TEST01"));
 }
 
 TEST(FanOutScheduler, TwelveTargetsNeverMoreThanTenAtOnce)
