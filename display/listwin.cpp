@@ -287,12 +287,16 @@ void ListBlock::notegoodtimes()
     }
     if (blankrows(*fresh))
         return;
-    QString last;
+    // The merge keeps each server's rows together.
+    QString lastserv;
+    int lastcol = -1;
     for (int r = 0; r < fresh->rowCount(); ++r) {
-        const QString k = serverkey(fresh->cell(0, r), fresh->object(0, r));
-        if (k != last)
-            m_goodtime.insert(k, now);
-        last = k;
+        const QString serv = fresh->cell(0, r);
+        const int col = fresh->object(0, r);
+        if (r == 0 || col != lastcol || serv != lastserv)
+            m_goodtime.insert(serverkey(serv, col), now);
+        lastserv = serv;
+        lastcol = col;
     }
 }
 
