@@ -1,4 +1,5 @@
 #include "core/editform.h"
+#include "core/mnemonic.h"
 
 #include "core/cmdrun.h"
 #include "wire/globmod.h"
@@ -101,6 +102,7 @@ int rundialog(Teditform *dialog, const QString &text1, const QString &text2, con
     int result = kDialogCancel;
     if (dialog->begindialog(text1, text2, text3)) {
         const plat::Answer a = plat::ui().modalDialog(dialog->windowTitle(), dialog->mydata, [guard] {
+            korv::givemnemonics(guard);
             return guard && guard->exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
         });
         if (a == plat::Answer::Ok && guard)

@@ -3,6 +3,7 @@
 #include "wire/clock.h"
 #include "wire/colrec.h"
 #include "wire/datepattern.h"
+#include "wire/exchange.h"
 #include "wire/globmod.h"
 #include "core/jformreq.h"
 #include "core/layoutfiles.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIODevice>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTableView>
@@ -93,6 +95,13 @@ int Tjform::mytcol() const
     return pmytcol;
 }
 
+QString Tjform::serverlabel(const QString &serv, int col) const
+{
+    if (!crossmode || m_sharednames.isEmpty() || col < 0 || col >= tcolarr::count)
+        return serv;
+    return korv::serverlabel(serv, colarr[col].name(), m_sharednames);
+}
+
 bool Tjform::gettingdata() const
 {
     return m_requests > 0 || parallelbusy();
@@ -118,6 +127,7 @@ bool Tjform::parallelbusy() const
 
 void Tjform::runbuild()
 {
+    unreached.clear();
     ++m_building;
     buildcontent();
     --m_building;
@@ -160,6 +170,15 @@ void Tjform::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void Tjform::keyPressEvent(QKeyEvent *event)
+{
+    if (isWindow() && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tjform::changeEvent(QEvent *event)
@@ -278,6 +297,9 @@ RequestResult BuildScope::take(RequestResult result)
 {
     if (!result.complete())
         m_failed = true;
+    for (const ServerFailure &f : result.failed)
+        if (f.rc == proto::kRcNoConnection && f.col >= 0 && !m_window.unreached.contains(f.col))
+            m_window.unreached.append(f.col);
     return result;
 }
 

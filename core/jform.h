@@ -14,6 +14,7 @@
 #include "core/winservices.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -75,6 +76,9 @@ public:
     tservview myview;
     std::array<int, kParSlots> parthreadres{};
     korv::HeadgridTarget *myhg = nullptr;
+    // Collectors that the last build could not reach: the console builds the window again once
+    // such a collector answers its status pass.
+    QList<int> unreached;
 
     int winnum() const { return m_winnum; }
     // What the window reaches of the console: the services the factory handed it, else the
@@ -85,6 +89,9 @@ public:
     // row's of the header-grid frame, when it gives one.
     QString mytserv() const;
     int mytcol() const;
+    // How a multi-server list names server serv of collector col: its name, and the collector's
+    // in brackets where another collector of the last fan-out watches a server of that name.
+    QString serverlabel(const QString &serv, int col) const;
     // A request of this window runs (parallel slots included).
     bool gettingdata() const;
     // gettingdata, or a build runs: no update, refresh or new target now.
@@ -170,6 +177,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes the window (as its close box does).
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -191,6 +200,7 @@ private:
     int m_building = 0;
     bool m_busycursor = false;
     QString m_datatime; // the caption's time of the data shown
+    QSet<QString> m_sharednames; // server names several collectors of the last fan-out watch
     std::shared_ptr<proto::CancelToken> m_stop;
     struct ParBatch;
     std::shared_ptr<ParBatch> m_parbatch;

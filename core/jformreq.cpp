@@ -204,6 +204,7 @@ korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid
     QString targettext;
     if (crossmode) {
         targets = korv::fanouttargets(colarr, servarr, myview, pvers);
+        m_sharednames = korv::sharednames(targets);
         targettext = pmytserv;
     } else {
         targettext = mytserv();

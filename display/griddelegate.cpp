@@ -141,7 +141,14 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
     if (cell.rowcolour)
         brush = cell.rowcolour(brush);
     painter.save();
-    painter.setPen(Qt::black);
+    // Rows kept from an earlier build stay readable on every background (contrast above 4.5:1).
+    const QColor ink = cell.stale ? QColor(80, 80, 80) : QColor(Qt::black);
+    if (cell.stale) {
+        QFont font = painter.font();
+        font.setItalic(true);
+        painter.setFont(font);
+    }
+    painter.setPen(ink);
     painter.fillRect(rect, qcolor(brush));
 
     if (f == kCodePercent) {
@@ -171,7 +178,7 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
              {QPoint(l + 1, b - 2), QPoint(l + 1, t + 1), QPoint(r - 2, t + 1)});
         poly(pal.color(QPalette::Shadow), {QPoint(l, b), QPoint(r, b), QPoint(r, t)});
         poly(pal.color(QPalette::Dark), {QPoint(l + 1, b - 1), QPoint(r - 1, b - 1), QPoint(r - 1, t + 1)});
-        painter.setPen(Qt::black);
+        painter.setPen(ink);
         painter.drawText(rect.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                          text);
     } else if (f == kCodeWrap) {

@@ -188,8 +188,14 @@ GridFilterBar::GridFilterBar(QWidget *parent)
     connect(filtclearbut, &QPushButton::clicked, this, &GridFilterBar::filtclearbutClick);
     connect(helpbut, &QPushButton::clicked, this, &GridFilterBar::helpbutClick);
     connect(filtercolselect, &QComboBox::activated, this, [this] { filtercolselectChange(); });
+    // A mask typed while the list says "No filtering" filters over all columns, and the list
+    // says so at once.
+    connect(filtermask, &QLineEdit::textEdited, this, &GridFilterBar::maskcolumn);
     // Enter runs the filter at once, without the check of the advanced masks.
-    connect(filtermask, &QLineEdit::returnPressed, this, &GridFilterBar::filterrequested);
+    connect(filtermask, &QLineEdit::returnPressed, this, [this] {
+        maskcolumn();
+        Q_EMIT filterrequested();
+    });
 }
 
 void GridFilterBar::setcolumns(const QList<FilterColumn> &columns)
@@ -242,8 +248,19 @@ void GridFilterBar::dofilterbutClick()
         }
         filtmsg->clear();
         filterpan->hide();
+    } else {
+        maskcolumn();
     }
     Q_EMIT filterrequested();
+}
+
+void GridFilterBar::maskcolumn()
+{
+    if (filtermask->text().isEmpty() || filtercolselect->currentData().toInt() != kNoFiltering)
+        return;
+    const int all = filtercolselect->findData(kAllColumns);
+    if (all >= 0)
+        filtercolselect->setCurrentIndex(all);
 }
 
 void GridFilterBar::filtercolselectChange()

@@ -124,6 +124,8 @@ public:
     void defadvbutClick();
     void filtclearbutClick();
     void helpbutClick();
+    // A mask in the simple filter while "No filtering" is chosen: "All columns" instead.
+    void maskcolumn();
 
 Q_SIGNALS:
     // The filter should run now with the controls as they are.

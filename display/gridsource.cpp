@@ -37,7 +37,11 @@ public:
     int width(int col) const override { return m_frame.sectionwidth(col); }
     int code(int col) const override { return col < m_frame.columncount() ? m_frame.column(col).code : -1; }
     bool astext(int col) const override { return col >= m_frame.columncount() || m_frame.column(col).astext; }
-    QString cell(int col, int row) const override { return m_frame.cellat(col, row); }
+    // Column 0 names a row's server as the grid shows it.
+    QString cell(int col, int row) const override
+    {
+        return col == 0 ? m_frame.shownserver(row) : m_frame.cellat(col, row);
+    }
     const FormatLocale &locale() const override { return m_frame.model->formatlocale(); }
 
 private:

@@ -260,6 +260,34 @@ plat::StringGrid &Theadgrid_f::buildgrid()
     return m_build;
 }
 
+void Theadgrid_f::dropbuild()
+{
+    const int cols = m_build.colCount();
+    m_build = plat::StringGrid();
+    m_build.setColCount(cols);
+    m_fresh = false;
+}
+
+void Theadgrid_f::setstale(std::vector<char> storerows)
+{
+    m_stale = std::move(storerows);
+    localgrid->viewport()->update();
+}
+
+bool Theadgrid_f::stalerow(int row) const
+{
+    const int s = model->storerow(row);
+    return s >= 0 && size_t(s) < m_stale.size() && m_stale[size_t(s)] != 0;
+}
+
+QString Theadgrid_f::shownserver(int row) const
+{
+    const QString serv = cellat(0, row);
+    if (!myparent || !myparent->hgcrossmode() || serv.isEmpty())
+        return serv;
+    return myparent->hgserverlabel(serv, objectat(0, row));
+}
+
 int Theadgrid_f::rowcount() const
 {
     return model->shownrows();
@@ -382,6 +410,7 @@ void Theadgrid_f::adjustgrid()
     if (m_fresh) {
         const int cols = m_build.colCount();
         model->load(std::move(m_build), std::move(order), std::move(view));
+        m_stale.clear();
         m_build = plat::StringGrid();
         m_build.setColCount(cols);
         m_fresh = false;
@@ -389,25 +418,33 @@ void Theadgrid_f::adjustgrid()
         model->reorder(std::move(order), std::move(view));
     }
 
-    // The row to select again: the one last clicked, found by its first two cells when it moved.
+    // The row to select again: the one last chosen, found by its key when it moved; a window
+    // showing one server finds it by its first column alone when the rest changed.
     int target = std::min(sel1, rowcount() - 1);
     if (rowselection && lastrow >= 0) {
-        auto key = [this](int r) { return QStringList{cellat(0, r), cellat(1, r)}; };
-        if (lastrow < rowcount() && (m_lastkey.isEmpty() || key(lastrow) == m_lastkey)) {
-            target = lastrow;
-        } else if (!m_lastkey.isEmpty()) {
-            target = lastrow < rowcount() ? lastrow : target;
-            for (int r = 0; r < rowcount(); ++r)
-                if (key(r) == m_lastkey) {
+        target = lastrow < rowcount() ? lastrow : target;
+        if (!m_lastkey.isEmpty() && (lastrow >= rowcount() || rowkey(lastrow) != m_lastkey)) {
+            int byfirst = -1;
+            const bool crossable = myparent && myparent->hgcrosscapable();
+            for (int r = 0; r < rowcount(); ++r) {
+                const QStringList k = rowkey(r);
+                if (k == m_lastkey) {
+                    byfirst = -1;
                     target = r;
                     break;
                 }
+                if (byfirst < 0 && !crossable && k.value(0) == m_lastkey.value(0))
+                    byfirst = r;
+            }
+            if (byfirst >= 0)
+                target = byfirst;
         }
     }
     if (rowcount() > 0)
         selectrow(std::max(target, 0));
     else
         sel1 = sel2 = 0;
+    showsortindicator();
     setstatlabel(rowcount());
     Q_EMIT rowsshown(rowcount());
     notifyrow(true);
@@ -498,7 +535,29 @@ void Theadgrid_f::headerSectionClick(int section)
             sortedrows(model->store(), model->view(), section, sortorder, astext, model->formatlocale()));
     });
     sortorder = !sortorder;
+    showsortindicator();
     localgrid->viewport()->update();
+}
+
+void Theadgrid_f::showsortindicator()
+{
+    // The rows show ascending when sortorder is off: a rebuild sorts that way, and a header
+    // click sorts the other way before it turns sortorder over.
+    const bool shown = sortedgrid && sortcol >= 0 && sortcol < columncount();
+    header->setSortIndicatorShown(shown);
+    if (shown)
+        header->setSortIndicator(sortcol, sortorder ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QStringList Theadgrid_f::rowkey(int row) const
+{
+    return {cellat(0, row), QString::number(objectat(0, row)), cellat(1, row)};
+}
+
+void Theadgrid_f::rememberrow(int row)
+{
+    lastrow = row;
+    m_lastkey = row >= 0 ? rowkey(row) : QStringList();
 }
 
 void Theadgrid_f::headerSectionTrackEnd()
@@ -565,9 +624,16 @@ void Theadgrid_f::syncselection()
     }
     setstatlabel(rowcount());
     localgrid->viewport()->update();
-    // A press tells of its row when the click ends; a keyboard move tells at once.
-    if (!m_pressing)
+    // A press tells of its row when the click ends; a keyboard move tells at once, and the
+    // owner follows it as it follows a click (charts, pies).
+    if (!m_pressing) {
+        const int before = m_notified;
         notifyrow(false);
+        if (m_notified != before && m_notified >= 0 && !fieldchanging) {
+            rememberrow(sel1);
+            tellclick();
+        }
+    }
 }
 
 bool Theadgrid_f::multiselect() const
@@ -708,8 +774,8 @@ void Theadgrid_f::localgridClick()
     if (fieldchanging || !myparent)
         return;
     const int row = localgrid->currentIndex().row();
-    clickrow = lastrow = row;
-    m_lastkey = row >= 0 ? QStringList{cellat(0, row), cellat(1, row)} : QStringList();
+    clickrow = row;
+    rememberrow(row);
     if (clickcol == -1 || row < 0)
         return;
     if (clickoncheck) {
@@ -826,8 +892,10 @@ HeadgridCell Theadgrid_f::cellinfo(int col, int row) const
     HeadgridCell c;
     c.raw = cellat(col, row);
     c.code = model->columncode(col);
-    c.text = formatcell(c.code, c.raw, model->formatlocale());
+    c.text = col == 0 ? formatcell(c.code, shownserver(row), model->formatlocale())
+                      : formatcell(c.code, c.raw, model->formatlocale());
     c.row = row;
+    c.stale = stalerow(row);
     c.centred = col >= 0 && col < columncount() && m_columns[size_t(col)].centred;
     c.selected = rowselection && row >= sel1 && row <= sel2;
     c.sortcolumn = sortedgrid && col == sortcol;

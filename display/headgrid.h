@@ -44,6 +44,13 @@ public:
     // shows several servers now.
     virtual bool hgcrosscapable() const { return false; }
     virtual bool hgcrossmode() const { return false; }
+    // How column 0 names the server of a row in multi-server mode: where servers of the same
+    // name are watched by several collectors, the collector is added to tell them apart.
+    virtual QString hgserverlabel(const QString &serv, int col) const
+    {
+        (void)col;
+        return serv;
+    }
     // The target server runs at least this version (menu items carry their lowest version).
     virtual bool hgcheckvers(int atleast) const
     {
@@ -185,6 +192,16 @@ public:
     // --- rows -----------------------------------------------------------------------------
     // The table the owner fills for a build; adjustgrid takes it over.
     plat::StringGrid &buildgrid();
+    // The rows of the build under way; nullptr when none is.
+    plat::StringGrid *freshrows() { return m_fresh ? &m_build : nullptr; }
+    // Drops the build under way, so that the next adjustgrid keeps the rows shown.
+    void dropbuild();
+    // Marks rows of the store (by store row) as out of date: they are drawn in dark grey italics
+    // until the next build replaces them.
+    void setstale(std::vector<char> storerows);
+    bool stalerow(int row) const;
+    // The text column 0 shows for a row: in multi-server mode the owner's name for its server.
+    QString shownserver(int row) const;
     // Shown rows and their cells (raw text); reads outside give empty text.
     int rowcount() const;
     QString cellat(int col, int row) const;
@@ -284,7 +301,13 @@ private:
     bool m_applying = false;
     bool m_pressing = false;
     int m_notified = -2;
+    // The selected row's key, to find it again after a rebuild: the server column's text and
+    // collector and column 1.
+    QStringList rowkey(int row) const;
+    void rememberrow(int row);
+    void showsortindicator();
     QStringList m_lastkey;
+    std::vector<char> m_stale;
     korv::HeadgridDelegate *m_delegate = nullptr;
     friend class korv::HeadgridView;
 };

@@ -263,7 +263,8 @@ void Theadgrid2_f::settabnames(bool hist, const QString &t1, const QString &t2, 
 
 void Theadgrid2_f::init(const tcoldesc *p1, int n)
 {
-    clear();
+    // The rows shown stay until the build's adjustgrid replaces them, so that a build that
+    // fails keeps them in sight, and the selection stays with them.
     lasttab = 0;
     cols.fill(-1);
     custcols.fill(-1);
@@ -284,8 +285,9 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
             histdisp->trendcombo->setCurrentIndex(trend);
     }
 
-    // A stored tab the window no longer has opens the first tab.
-    lasttab = readregint(base + QStringLiteral("_lasttab"), 0);
+    // The first build opens the stored tab, a rebuild keeps the tab shown; a tab the window no
+    // longer has opens the first tab.
+    lasttab = m_tabshown >= 0 ? m_tabshown : readregint(base + QStringLiteral("_lasttab"), 0);
     if (lasttab < 0 || lasttab >= TabControl1->count())
         lasttab = 0;
     curtab = savetabstore = lasttab + 1;
@@ -362,6 +364,7 @@ int Theadgrid2_f::mapcol(int index) const
 void Theadgrid2_f::buildtab(int tab)
 {
     curtab = tab;
+    m_tabshown = tab - 1;
     const TabKind kind = tabkind(tab);
     m_dispcols = tabcolumns(coldesc, colnum, fixed, kind, tab, custcols);
     dispcolnum = int(m_dispcols.size());
@@ -486,7 +489,13 @@ void Theadgrid2_f::fillchart(const QString &keypart)
         if (r.rc != 0 || !ring.assign(buf))
             ring = trec365();
     }
-    histdisp->fillmaxichart(ring, kind.divide, keypart + QStringLiteral(": ") + kind.caption);
+    // The title names the server too: several windows, or rows of several servers, chart keys
+    // of the same name.
+    QString server;
+    if (const auto *form = dynamic_cast<const Tjform *>(myparent))
+        server = form->serverlabel(form->mytserv(), form->mytcol());
+    const QString key = server.isEmpty() ? keypart : server + u' ' + keypart;
+    histdisp->fillmaxichart(ring, kind.divide, key + QStringLiteral(": ") + kind.caption);
 }
 
 // --- custom column editor --------------------------------------------------------------------

@@ -168,4 +168,5 @@ private:
 
     std::vector<int> m_dispcols;
     bool m_settingtabs = false;
+    int m_tabshown = -1; // the index of the tab shown, -1 before the first build
 };

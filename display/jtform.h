@@ -66,6 +66,7 @@ public:
     int hgtag() const override { return winnum(); }
     bool hgcrosscapable() const override { return crosscapable; }
     bool hgcrossmode() const override { return crossmode; }
+    QString hgserverlabel(const QString &serv, int col) const override { return serverlabel(serv, col); }
     bool hgcheckvers(int atleast) const override { return checkvers(atleast); }
 
     // --- overrides -------------------------------------------------------------------------

@@ -5,6 +5,10 @@
 #include "display/headgrid.h"
 #include "display/jtform.h"
 #include "platform/softassert.h"
+#include "platform/tdatetime.h"
+#include "wire/clock.h"
+#include "wire/datepattern.h"
+#include "wire/globmod.h"
 #include "wire/trace.h"
 
 #include <QAction>
@@ -239,6 +243,9 @@ QAction *ListBlock::action(const QString &name) const
 plat::StringGrid &ListBlock::rows()
 {
     m_failures.clear();
+    m_failed.clear();
+    m_kept.clear();
+    m_cancelled = false;
     m_text.clear();
     if (m_tabbed) {
         const QStringList &t = m_tabs.tabs;
@@ -266,18 +273,147 @@ RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pver
 
 RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
 {
-    if (!result.complete())
-        m_failures.append(result.failuretext());
+    if (!result.complete()) {
+        m_failures.append(result.failurewords(collectorname));
+        m_failed.append(result.failed);
+        m_cancelled = m_cancelled || result.cancelled;
+    }
     return scope.take(result);
+}
+
+namespace {
+
+// A build's rows are none: one row whose cells are all empty.
+bool blankrows(const plat::StringGrid &g)
+{
+    if (g.rowCount() != 1)
+        return false;
+    for (int c = 0; c < g.colCount(); ++c)
+        if (!g.cellIsEmpty(c, 0))
+            return false;
+    return true;
+}
+
+QString serverkey(const QString &serv, int col)
+{
+    return serv.toUpper() + u'\n' + QString::number(col);
+}
+
+// A time of today as "14:02", of another day with its date.
+QString sincetext(const QDateTime &t)
+{
+    const bool today = t.date() == korv::clock().now().date();
+    return korv::formatdatetime(today ? u"hh:nn" : u"ddddd hh:nn", plat::toTDateTime(t),
+                                korv::consolelocale());
+}
+
+} // namespace
+
+QString ListBlock::collectorname(int col)
+{
+    return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
+}
+
+QString ListBlock::target() const
+{
+    // Rows of several servers carry their server; the rows of one server belong to the target.
+    return m_window->crossmode ? QStringLiteral("\x01") : serverkey(m_window->pmytserv, m_window->pmytcol);
+}
+
+void ListBlock::notegoodtimes()
+{
+    const plat::StringGrid *fresh = hg->freshrows();
+    if (!fresh)
+        return;
+    const QDateTime now = korv::clock().now();
+    if (!m_window->crossmode) {
+        if (m_failed.isEmpty() && !m_cancelled)
+            m_goodtime.insert(target(), now);
+        return;
+    }
+    if (blankrows(*fresh))
+        return;
+    // The merge keeps each server's rows together.
+    QString lastserv;
+    int lastcol = -1;
+    for (int r = 0; r < fresh->rowCount(); ++r) {
+        const QString serv = fresh->cell(0, r);
+        const int col = fresh->object(0, r);
+        if (r == 0 || col != lastcol || serv != lastserv)
+            m_goodtime.insert(serverkey(serv, col), now);
+        lastserv = serv;
+        lastcol = col;
+    }
+}
+
+std::vector<char> ListBlock::keepunanswered()
+{
+    plat::StringGrid *fresh = hg->freshrows();
+    const plat::StringGrid &old = hg->model->store();
+    const int oldrows = hg->model->storerows();
+    if ((m_failed.isEmpty() && !m_cancelled) || !fresh || oldrows == 0 || m_storetarget != target())
+        return {};
+    const bool blank = blankrows(*fresh);
+    if (!m_window->crossmode) {
+        // Nothing came: the rows shown stay, all of them out of date.
+        if (!blank)
+            return {};
+        hg->dropbuild();
+        m_kept.append(sincetext(m_goodtime.value(target(), korv::clock().now())));
+        return std::vector<char>(size_t(old.rowCount()), 1);
+    }
+    // The servers that did not answer and brought no rows keep the rows they had.
+    QSet<QString> missing;
+    for (const ServerFailure &f : m_failed)
+        missing.insert(serverkey(f.serv, f.col));
+    const int freshrows = blank ? 0 : fresh->rowCount();
+    for (int r = 0; r < freshrows && !missing.isEmpty(); ++r)
+        missing.remove(serverkey(fresh->cell(0, r), fresh->object(0, r)));
+    std::vector<int> keep;
+    for (int r = 0; r < oldrows && !missing.isEmpty(); ++r)
+        if (missing.contains(serverkey(old.cell(0, r), old.object(0, r))))
+            keep.push_back(r);
+    if (keep.empty())
+        return {};
+    const int cols = std::max(fresh->colCount(), old.colCount());
+    fresh->setColCount(cols);
+    fresh->setRowCount(freshrows + int(keep.size()));
+    int n = freshrows;
+    QString last;
+    for (const int r : keep) {
+        for (int c = 0; c < cols; ++c) {
+            fresh->setCell(c, n, old.cell(c, r));
+            if (const int o = old.object(c, r))
+                fresh->setObject(c, n, o);
+        }
+        const QString k = serverkey(old.cell(0, r), old.object(0, r));
+        if (k != last && m_goodtime.contains(k))
+            m_kept.append(m_window->serverlabel(old.cell(0, r), old.object(0, r)) +
+                          QStringLiteral(" since ") + sincetext(m_goodtime.value(k)));
+        last = k;
+        ++n;
+    }
+    m_kept.removeDuplicates();
+    fresh->setTag(n);
+    std::vector<char> stale(size_t(n), 0);
+    std::fill(stale.begin() + freshrows, stale.end(), 1);
+    return stale;
 }
 
 void ListBlock::show(const QString &text)
 {
     m_text = text;
+    notegoodtimes();
+    std::vector<char> stale = keepunanswered();
+    const bool fresh = hg->freshrows() != nullptr;
     if (m_tabbed)
         m_tabbed->adjustgrid();
     else
         hg->adjustgrid();
+    if (fresh)
+        m_storetarget = target();
+    if (!stale.empty())
+        hg->setstale(std::move(stale));
     setstatus();
     adjustactions();
 }
@@ -287,7 +423,27 @@ void ListBlock::setstatus()
     QStringList parts;
     if (!m_text.isEmpty())
         parts.append(m_text);
-    parts.append(m_failures);
+    if (!m_window->crossmode && (!m_failed.isEmpty() || !m_kept.isEmpty())) {
+        // One server: what went wrong in words, and since when the rows shown are out of date.
+        QStringList why;
+        for (const ServerFailure &f : m_failed) {
+            const QString reason = failurereason(f.rc, collectorname(f.col));
+            if (!why.contains(reason))
+                why.append(reason);
+        }
+        if (m_cancelled)
+            why.append(QStringLiteral("stopped before the server had answered"));
+        if (!m_kept.isEmpty())
+            parts.append(QStringLiteral("Not updated since ") + m_kept.first() + QStringLiteral(": ") +
+                         why.join(QStringLiteral("; ")));
+        else
+            parts.append(m_failed.first().serv + QStringLiteral(" did not answer: ") +
+                         why.join(QStringLiteral("; ")));
+    } else {
+        parts.append(m_failures);
+        if (!m_kept.isEmpty())
+            parts.append(QStringLiteral("Not updated: ") + m_kept.join(QStringLiteral(", ")));
+    }
     status->setText(parts.join(QStringLiteral("   ")));
     status->setVisible((m_options & kStatusLine) || !m_failures.isEmpty());
 }

@@ -20,6 +20,8 @@
 #include "display/headgrid2.h"
 #include "wire/fanout.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -186,7 +188,8 @@ public:
     // Another request of the build: its failures count as select's do.
     RequestResult report(BuildScope &scope, const RequestResult &result);
     // Ends the filling: the frame takes the rows, the status line shows text and then what did
-    // not answer, the actions follow the rows.
+    // not answer, the actions follow the rows. A server that did not answer and gave no rows
+    // keeps the rows it had, marked out of date, and the status line tells since when.
     void show(const QString &text = {});
     // Enables popup entries and buttons for the rows shown, the selection and the version, then
     // tells adjusted(), where a window adds its own rules (such as captions that follow the
@@ -207,6 +210,13 @@ private:
     void setstatus();
     void addtopbar(QWidget *host);
     std::vector<ListAction> withtail(const std::vector<ListAction> &popup) const;
+    // Brings the rows of the servers that did not answer back from the rows shown; the rows kept
+    // by store row.
+    std::vector<char> keepunanswered();
+    void notegoodtimes();
+    // What the rows of the store belong to: the one server of the window, or several.
+    QString target() const;
+    static QString collectorname(int col);
 
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;
@@ -216,6 +226,14 @@ private:
     QString m_text;
     QStringList m_failures;
     unsigned m_options = 0;
+    QList<ServerFailure> m_failed;
+    int m_asked = 0;
+    // When each server's rows last came ("" for the one server of a window showing one), and
+    // the servers whose rows were kept from then by the last show.
+    QHash<QString, QDateTime> m_goodtime;
+    QStringList m_kept;
+    QString m_storetarget;
+    bool m_cancelled = false;
 };
 
 } // namespace korv

@@ -67,7 +67,7 @@ void buildfavorites(Tmainform_f &main)
 {
     QMenu *favorites = nullptr;
     for (QAction *a : main.menuBar()->actions())
-        if (a->menu() && a->text() == QLatin1String("Favorites"))
+        if (a->menu() && a->menu()->objectName() == QLatin1String("Favorites"))
             favorites = a->menu();
     if (!favorites)
         return;

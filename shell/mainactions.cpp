@@ -7,6 +7,7 @@
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
+#include "core/mnemonic.h"
 #include "core/newlogon.h"
 #include "core/request.h"
 #include "wire/setrecs.h"
@@ -21,11 +22,14 @@
 #include "shell/servselect.h"
 
 #include <QDesktopServices>
+#include <QHash>
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QProcess>
 #include <QUrl>
 
@@ -39,12 +43,15 @@ void Tmainform_f::buildmainmenu()
     bar->setObjectName(QStringLiteral("mainmenu"));
     QMenu *group = nullptr;
     QMenu *sub = nullptr;
+    // Each menu gives its entries letters of their own, the bar its groups.
+    QHash<QObject *, QSet<QChar>> taken;
     for (const tmainmenuitem &item : korv::mainmenuitems()) {
         const QString text = QString::fromUtf16(item.text);
         QMenu *menu = sub ? sub : group;
         switch (item.tag) {
         case korv::kMenuGroup:
-            group = bar->addMenu(text);
+            group = bar->addMenu(korv::withmnemonic(text, taken[bar]));
+            group->setObjectName(text);
             sub = nullptr;
             connect(group, &QMenu::aboutToShow, this, [this] { adjustmenus(); });
             if (text == QLatin1String("Windows")) {
@@ -56,14 +63,15 @@ void Tmainform_f::buildmainmenu()
             menu->addSeparator();
             break;
         case korv::kMenuSub:
-            sub = group->addMenu(text);
+            sub = group->addMenu(korv::withmnemonic(text, taken[group]));
             break;
         case korv::kMenuSubEnd:
             sub = nullptr;
             break;
         default: {
             const int tag = item.tag;
-            QAction *a = menu->addAction(text, this, [this, tag] { mainmenuClick(tag); });
+            QAction *a = menu->addAction(korv::withmnemonic(text, taken[menu]), this,
+                                         [this, tag] { mainmenuClick(tag); });
             a->setData(tag);
             if (tag == korv::kMenuBackground || tag == korv::kMenuGadgets || tag == korv::kMenuHints ||
                 tag == korv::kMenuNavigator)
@@ -72,6 +80,17 @@ void Tmainform_f::buildmainmenu()
         }
         }
     }
+    // F10 opens the menu bar from every window of the console.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("menukey"));
+    f10->setContext(Qt::ApplicationShortcut);
+    connect(f10, &QShortcut::activated, this, [this, bar] {
+        activateWindow();
+        raise();
+        const QList<QAction *> groups = bar->actions();
+        if (!groups.isEmpty())
+            bar->setActiveAction(groups.first());
+    });
     adjustmenus();
 }
 

@@ -6,6 +6,7 @@
 #include "wire/clock.h"
 #include "wire/fanout.h"
 #include "wire/globmod.h"
+#include "core/jform.h"
 #include "core/request.h"
 #include "wire/setrecs.h"
 #include "wire/trace.h"
@@ -136,6 +137,13 @@ void Tmainform_f::statusupdate()
 
     tracelog(QStringLiteral("Statusupdate end"));
     m_busy = false;
+    // Windows that could not reach a collector that answers again get their data now.
+    for (const QPointer<Tjform> &w : openwindowsnapshot())
+        if (w && !w->busy() && answeredagain(w->unreached, cols, m_lastpass.lost)) {
+            tracelog(QStringLiteral("Statusupdate: the collector answers again, updating ") +
+                     w->objectName());
+            w->updatecontent();
+        }
     Q_EMIT statusdone();
 }
 

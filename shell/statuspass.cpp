@@ -206,6 +206,14 @@ ButtonPlacement layoutButtons(const QList<int> &widths, int panelwidth, bool com
     return out;
 }
 
+bool answeredagain(const QList<int> &unreached, const QList<int> &asked, const QList<int> &lost)
+{
+    for (const int c : unreached)
+        if (asked.contains(c) && !lost.contains(c))
+            return true;
+    return false;
+}
+
 QList<int> passcollectors(const tcolarr &cols)
 {
     QList<int> list;

@@ -133,6 +133,10 @@ struct PassOutcome
     QList<int> lost; // collectors whose table did not come back whole
 };
 
+// A window whose last build could not reach the collectors unreached is built again after a
+// pass that asked one of them and got its server table.
+bool answeredagain(const QList<int> &unreached, const QList<int> &asked, const QList<int> &lost);
+
 // The collectors a pass asks: slots 0..19 in use and online.
 QList<int> passcollectors(const tcolarr &cols);
 

@@ -1,7 +1,9 @@
 #include "fanout.h"
 
 #include "wire/colrec.h"
+#include "wire/exchange.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,23 +24,63 @@ void RequestResult::record(const QString &serv, int col, int code)
         rc = code;
 }
 
-QString RequestResult::failuretext() const
+namespace {
+
+QString failuresummary(const RequestResult &r, const std::function<QString(const ServerFailure &)> &why)
 {
     QString out;
-    if (!failed.isEmpty()) {
+    if (!r.failed.isEmpty()) {
         QStringList names;
-        for (const ServerFailure &f : failed)
-            names.append(QStringLiteral("%1 (%2)").arg(f.serv).arg(f.rc));
+        for (const ServerFailure &f : r.failed)
+            names.append(QStringLiteral("%1 (%2)").arg(f.serv, why(f)));
         out = QStringLiteral("%1 of %2 %3 not answer: %4")
-                  .arg(failed.size())
-                  .arg(std::max(asked, int(failed.size())))
-                  .arg(asked == 1 ? QStringLiteral("server did") : QStringLiteral("servers did"))
+                  .arg(r.failed.size())
+                  .arg(std::max(r.asked, int(r.failed.size())))
+                  .arg(r.asked == 1 ? QStringLiteral("server did") : QStringLiteral("servers did"))
                   .arg(names.join(QStringLiteral(", ")));
     }
-    if (cancelled)
+    if (r.cancelled)
         out += (out.isEmpty() ? QString() : QStringLiteral("; ")) +
                QStringLiteral("stopped before every server had answered");
     return out;
+}
+
+} // namespace
+
+QString RequestResult::failuretext() const
+{
+    return failuresummary(*this, [](const ServerFailure &f) { return QString::number(f.rc); });
+}
+
+QString RequestResult::failurewords(const std::function<QString(int)> &collector) const
+{
+    return failuresummary(*this, [&](const ServerFailure &f) {
+        return failurereason(f.rc, collector ? collector(f.col) : QString());
+    });
+}
+
+QString failurereason(int rc, const QString &collector)
+{
+    const QString col =
+        collector.isEmpty() ? QStringLiteral("the collector") : QStringLiteral("the collector ") + collector;
+    switch (rc) {
+    case proto::kRcNoConnection:
+        return col + QStringLiteral(" could not be reached");
+    case proto::kRcNoReply:
+        return col + QStringLiteral(" broke off without a whole reply");
+    case proto::kRcWaitExpired:
+        return QStringLiteral("no answer within the time allowed");
+    case proto::kRcRefused:
+        return QStringLiteral("the request could not be sent as given");
+    case 9994:
+        return col + QStringLiteral(" and this viewer are at different version levels");
+    case 9995:
+        return QStringLiteral("the server is unknown to ") + col;
+    case 9999:
+        return col + QStringLiteral(" has no connection to the ISP server");
+    default:
+        return QStringLiteral("return code ") + QString::number(rc);
+    }
 }
 
 QString selcolsfor(const QList<tselcoldesc> &columns, int tsmvers)
@@ -60,6 +102,28 @@ QList<FanTarget> fanouttargets(const tcolarr &cols, const tservarr &servs, const
         out.append({t.col, t.serv, r.con(tservrec::conName), r.tsmvers()});
     }
     return out;
+}
+
+QSet<QString> sharednames(const QList<FanTarget> &targets)
+{
+    QHash<QString, int> firstcol;
+    QSet<QString> shared;
+    for (const FanTarget &t : targets) {
+        const QString name = t.name.toUpper();
+        const auto it = firstcol.constFind(name);
+        if (it == firstcol.cend())
+            firstcol.insert(name, t.col);
+        else if (*it != t.col)
+            shared.insert(name);
+    }
+    return shared;
+}
+
+QString serverlabel(const QString &serv, const QString &collector, const QSet<QString> &shared)
+{
+    if (collector.isEmpty() || !shared.contains(serv.toUpper()))
+        return serv;
+    return serv + QStringLiteral(" (") + collector + u')';
 }
 
 int mergefanout(const std::vector<FanPiece> &pieces, plat::StringGrid &receiver)

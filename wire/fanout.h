@@ -8,6 +8,7 @@
 #include "platform/stringgrid.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -64,7 +65,15 @@ struct RequestResult
     // Empty when complete; otherwise for example
     // "2 of 31 servers did not answer: SRV3 (-1), SRV9 (9992)".
     QString failuretext() const;
+    // The same with each server's reason in words, for the user; collector names a collector
+    // index. For example "1 of 3 servers did not answer: SRVC (the collector Backup site could
+    // not be reached)".
+    QString failurewords(const std::function<QString(int)> &collector) const;
 };
+
+// Why a request to a server gave no rows, in words: -1 "the collector <name> could not be
+// reached", the collector's own codes by their meaning, any other "return code <rc>".
+QString failurereason(int rc, const QString &collector);
 
 // The select column list for a server of version tsmvers: each column it has, '' (an empty SQL
 // string) in place of each it lacks, joined with ",". Bounds are normalised by normvers.
@@ -82,6 +91,13 @@ struct FanTarget
 // The covered servers of a multi-server window that can answer a request needing pvers: see
 // isMultiTarget. Collector by collector, slot by slot; as many as qualify.
 QList<FanTarget> fanouttargets(const tcolarr &cols, const tservarr &servs, const tservview &view, int pvers);
+
+// The names (upper case) of the servers that more than one collector among targets watches:
+// their rows need the collector beside the name to be told apart.
+QSet<QString> sharednames(const QList<FanTarget> &targets);
+// A server as a multi-server list names it: "PROD01", or "PROD01 (Older collector)" when its
+// name is among shared.
+QString serverlabel(const QString &serv, const QString &collector, const QSet<QString> &shared);
 
 // One server's part of a merge.
 struct FanPiece

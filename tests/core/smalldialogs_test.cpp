@@ -8,12 +8,17 @@
 #include "core/gettext.h"
 #include "wire/globmod.h"
 #include "core/layoutfiles.h"
+#include "core/buttonrow.h"
+#include "core/mnemonic.h"
 #include "core/widgetui.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -252,4 +257,42 @@ TEST(SmallDialogs, ButtonsSitInOneRowAndCancelDeclines)
         dlg->findChild<QPushButton *>(c.names.last())->click();
         EXPECT_EQ(dlg->result(), QDialog::Rejected);
     }
+}
+
+// Every caption of a group gets a letter of its own, word starts first; a letter marked by hand
+// stays, and a caption with no letter left gets none.
+TEST(Mnemonics, EachCaptionOfAGroupGetsItsOwnLetter)
+{
+    EXPECT_EQ(
+        korv::withmnemonics({QStringLiteral("Configuration"), QStringLiteral("Policies"),
+                             QStringLiteral("Nodes"), QStringLiteral("Server"), QStringLiteral("Operations"),
+                             QStringLiteral("Hardware"), QStringLiteral("History"), QStringLiteral("Help"),
+                             QStringLiteral("Save & close"), QStringLiteral("?"),
+                             QStringLiteral("ISP support")}),
+        (QStringList{QStringLiteral("&Configuration"), QStringLiteral("&Policies"), QStringLiteral("&Nodes"),
+                     QStringLiteral("&Server"), QStringLiteral("&Operations"), QStringLiteral("&Hardware"),
+                     QStringLiteral("H&istory"), QStringLiteral("H&elp"), QStringLiteral("S&ave && close"),
+                     QStringLiteral("?"), QStringLiteral("ISP s&upport")}));
+    EXPECT_EQ(korv::withoutmnemonic(QStringLiteral("S&ave && close")), QStringLiteral("Save & close"));
+
+    // A dialog: its button row first, then the labels of its controls; a letter marked by hand
+    // stays that caption's.
+    QDialog dlg;
+    auto *form = new QFormLayout(&dlg);
+    auto *name = new QLineEdit(&dlg);
+    auto *lab = new QLabel(QStringLiteral("Node name :"), &dlg);
+    lab->setBuddy(name);
+    form->addRow(lab, name);
+    auto *plain = new QLabel(QStringLiteral("Only text"), &dlg);
+    form->addRow(plain);
+    auto *check = new QCheckBox(QStringLiteral("&Cancel the export"), &dlg);
+    form->addRow(check);
+    const korv::ButtonRow row = korv::buttonrow(&dlg, QStringLiteral("OK"), QStringLiteral("Cancel"));
+    form->addRow(row.box);
+    korv::givemnemonics(&dlg);
+    EXPECT_EQ(row.ok->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(row.cancel->text(), QStringLiteral("C&ancel"));
+    EXPECT_EQ(check->text(), QStringLiteral("&Cancel the export"));
+    EXPECT_EQ(lab->text(), QStringLiteral("&Node name :"));
+    EXPECT_EQ(plain->text(), QStringLiteral("Only text")) << "a label naming no control";
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korv;
@@ -189,4 +190,39 @@ TEST(GridFilterBar, ControlsDescribeTheFilter)
     EXPECT_EQ(runs.count(), 2);
     EXPECT_FALSE(bar.advfilter());
     EXPECT_FALSE(bar.current().filtered());
+}
+
+// A mask typed while the list says "No filtering" filters over all columns, and the list says
+// so; choosing "No filtering" afterwards shows every row again.
+TEST(GridFilterBar, AMaskWithoutAColumnFiltersOverAllColumns)
+{
+    GridFilterBar bar;
+    bar.setcolumns({{QStringLiteral("Node"), 0}, {QStringLiteral("Domain"), 1}});
+    plat::StringGrid rows;
+    rows.setColCount(2);
+    rows.setRowCount(3);
+    rows.setRowCells(0, {QStringLiteral("NODE1"), QStringLiteral("MYSTD")});
+    rows.setRowCells(1, {QStringLiteral("STDB"), QStringLiteral("ORACLE")});
+    rows.setRowCells(2, {QStringLiteral("NODE3"), QStringLiteral("FILES")});
+    const std::vector<int> order{0, 1, 2};
+    QSignalSpy runs(&bar, &GridFilterBar::filterrequested);
+
+    ASSERT_EQ(bar.filtercolselect->currentData().toInt(), kNoFiltering);
+    QTest::keyClicks(bar.filtermask, QStringLiteral("*std*"));
+    EXPECT_EQ(bar.filtercolselect->currentText(), QStringLiteral("All columns"));
+    QTest::keyClick(bar.filtermask, Qt::Key_Return);
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(runfilter(rows, order, bar.current()), (std::vector<int>{0, 1}));
+
+    bar.filtercolselect->setCurrentIndex(0);
+    bar.filtercolselectChange();
+    EXPECT_EQ(runs.count(), 2);
+    EXPECT_EQ(runfilter(rows, order, bar.current()), order);
+
+    // A mask put in without typing (pasted, or kept from before) is taken the same way by
+    // "Filter now".
+    bar.filtermask->setText(QStringLiteral("-node*"));
+    bar.dofilterbutClick();
+    EXPECT_EQ(bar.filtercolselect->currentText(), QStringLiteral("All columns"));
+    EXPECT_EQ(runfilter(rows, order, bar.current()), (std::vector<int>{1}));
 }

@@ -444,7 +444,8 @@ TEST_F(HistoryTab, ShowsTheRingOfTheSelectedRow)
         buildHistorySeries(ring, 729, true, false, kTrendMonths[hg->histdisp->trendcombo->currentIndex()]);
     ASSERT_FALSE(expected.points.empty());
     const ChartModel &m = hg->histdisp->mychart->model();
-    EXPECT_EQ(m.title, hg->cell(0) + QStringLiteral(": Data stored (GB)"));
+    // The title names the server too.
+    EXPECT_EQ(m.title, QStringLiteral("PROD01 ") + hg->cell(0) + QStringLiteral(": Data stored (GB)"));
     ASSERT_EQ(m.series[2].points.size(), expected.points.size() + expected.trend.size()); // bars, monthly
     EXPECT_DOUBLE_EQ(m.series[2].points[0].y, expected.points[0].value);
     EXPECT_DOUBLE_EQ(m.ymax, expected.axismax);
@@ -458,7 +459,8 @@ TEST_F(HistoryTab, ShowsTheRingOfTheSelectedRow)
     EXPECT_EQ(reqs.back().p2, QStringLiteral("s_") + hg->cell(0));
     hg->histsel->setCurrentIndex(1);
     EXPECT_EQ(demo.rec->requests().back().p2, QStringLiteral("su_") + hg->cell(0));
-    EXPECT_EQ(hg->histdisp->mychart->model().title, hg->cell(0) + QStringLiteral(": Pct. Utilized"));
+    EXPECT_EQ(hg->histdisp->mychart->model().title,
+              QStringLiteral("PROD01 ") + hg->cell(0) + QStringLiteral(": Pct. Utilized"));
     EXPECT_FALSE(hg->histdisp->series().points.empty());
 
     // Leaving the tab asks for nothing more.

@@ -2,6 +2,11 @@
 // text derived from one column table, the popup and buttons from theirs, the build scope, and a
 // fan-out with a server that does not answer.
 #include "core/topbar.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
+#include "display/griddelegate.h"
+#include "display/gridsource.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
@@ -20,7 +25,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +55,7 @@ public:
     int renames = 0;
     int edits = 0;
     bool clickinbuild = false;
+    int clicks = 0;
     QString where;
 
     NodesWindow()
@@ -85,6 +93,7 @@ public:
             {{QStringLiteral("Edit node"), QStringLiteral("editbut"), 0, 0, {}, [this] { ++edits; }}});
         Loaded();
     }
+    void hgclick(Theadgrid_f *) override { ++clicks; }
     void buildcontent() override
     {
         korv::BuildScope scope(*this);
@@ -121,6 +130,8 @@ struct ListWindow : ::testing::Test
             colarr[c].setHost(u"127.0.0.1");
             colarr[c].setPort(svc[c]->port());
         }
+        colarr[0].setName(u"Main collector");
+        colarr[1].setName(u"Backup site");
         rec = std::make_unique<sim::CommandRecorder>(svc[0]->endpoint());
         ASSERT_TRUE(rec->start());
         colarr[0].setPort(rec->port());
@@ -193,35 +204,106 @@ TEST_F(ListWindow, HeaderAndSelectComeFromTheOneTable)
     EXPECT_TRUE(w.list->status->isHidden());
 }
 
-TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndTheTimeStays)
+TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndKeepsItsRowsOutOfDate)
 {
     NodesWindow w;
     QAbstractItemModelTester tester(w.list->hg->model,
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
+    Theadgrid_f *hg = w.list->hg;
+    clock.advance(2 * 60 * 1000);
     w.settarget(QStringLiteral("All servers"), -2);
     ASSERT_TRUE(w.crossmode);
     const QString first = w.windowTitle();
-    const int all = w.list->hg->rowcount();
-    ASSERT_GT(all, 0);
+    const int all = hg->rowcount();
+    int ofc = 0;
+    for (int r = 0; r < all; ++r)
+        ofc += hg->cellat(0, r) == u"SRVC" ? 1 : 0;
+    ASSERT_GT(ofc, 0);
+    ASSERT_LT(ofc, all);
     EXPECT_TRUE(w.list->status->isHidden());
 
-    // Collector 1 cannot be reached: the rows of the others, and the status says who is missing.
+    // Collector 1 cannot be reached: the rows of the others are new, SRVC keeps its rows out of
+    // date, and the status says who is missing, why, and since when.
     svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
     clock.advance(3600 * 1000);
     w.updatecontent();
     EXPECT_FALSE(w.list->status->isHidden());
-    EXPECT_EQ(w.list->status->text(), QStringLiteral("1 of 3 servers did not answer: SRVC (-1)"));
-    EXPECT_LT(w.list->hg->rowcount(), all);
-    for (int r = 0; r < w.list->hg->rowcount(); ++r)
-        EXPECT_NE(w.list->hg->cellat(0, r), QStringLiteral("SRVC"));
+    EXPECT_EQ(w.list->status->text(),
+              QStringLiteral("1 of 3 servers did not answer: SRVC (the collector Backup site could not be "
+                             "reached)   Not updated: SRVC since 12:02"));
+    ASSERT_EQ(hg->rowcount(), all);
+    int stale = 0;
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        EXPECT_EQ(hg->stalerow(r), hg->cellat(0, r) == u"SRVC") << r;
+        EXPECT_EQ(hg->cellinfo(1, r).stale, hg->stalerow(r)) << r;
+        stale += hg->stalerow(r) ? 1 : 0;
+    }
+    EXPECT_EQ(stale, ofc);
+    EXPECT_EQ(w.unreached, QList<int>{1});
     // Nothing new came from SRVC, so the caption keeps the time of the data shown.
     EXPECT_EQ(w.windowTitle(), first);
 
     svc[1]->clearFaults();
     w.updatecontent();
-    EXPECT_EQ(w.list->hg->rowcount(), all);
+    EXPECT_EQ(hg->rowcount(), all);
+    for (int r = 0; r < hg->rowcount(); ++r)
+        EXPECT_FALSE(hg->stalerow(r)) << r;
     EXPECT_TRUE(w.list->status->isHidden());
+    EXPECT_TRUE(w.unreached.isEmpty());
     EXPECT_NE(w.windowTitle(), first);
+}
+
+// A window on one server keeps every row when its collector is lost, says since when and why in
+// words, and shows new rows once the collector answers again. A first build that fails has
+// nothing to keep and says which server did not answer.
+TEST_F(ListWindow, ALostCollectorLeavesTheRowsInSightMarkedOutOfDate)
+{
+    NodesWindow w;
+    Theadgrid_f *hg = w.list->hg;
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    w.settarget(QStringLiteral("SRVC"), 1);
+    EXPECT_EQ(hg->rowcount(), 0);
+    EXPECT_EQ(w.list->status->text(),
+              QStringLiteral("SRVC did not answer: the collector Backup site could not be reached"));
+
+    svc[1]->clearFaults();
+    clock.advance(2 * 60 * 1000);
+    w.updatecontent();
+    const int rows = hg->rowcount();
+    ASSERT_GT(rows, 2);
+    const QString node = hg->cellat(1, 2);
+    hg->selectrow(2);
+    EXPECT_TRUE(w.list->status->isHidden());
+
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    clock.advance(75 * 60 * 1000);
+    w.updatecontent();
+    ASSERT_EQ(hg->rowcount(), rows);
+    for (int r = 0; r < rows; ++r)
+        EXPECT_TRUE(hg->stalerow(r)) << r;
+    EXPECT_EQ(hg->cell(1), node) << "the selection stays";
+    EXPECT_FALSE(w.list->status->isHidden());
+    EXPECT_EQ(w.list->status->text(),
+              QStringLiteral("Not updated since 12:02: the collector Backup site could not be reached"));
+    EXPECT_EQ(w.unreached, QList<int>{1});
+    // Failing again changes nothing of what is shown.
+    w.updatecontent();
+    EXPECT_EQ(hg->rowcount(), rows);
+    EXPECT_TRUE(hg->stalerow(0));
+
+    svc[1]->clearFaults();
+    w.updatecontent();
+    ASSERT_EQ(hg->rowcount(), rows);
+    for (int r = 0; r < rows; ++r)
+        EXPECT_FALSE(hg->stalerow(r)) << r;
+    EXPECT_TRUE(w.list->status->isHidden());
+    EXPECT_TRUE(w.unreached.isEmpty());
+
+    // Rows of another server are never passed off as the new target's.
+    svc[0]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    colarr[0].setPort(svc[0]->port());
+    w.settarget(QStringLiteral("SRVA"), 0);
+    EXPECT_EQ(hg->rowcount(), 0);
 }
 
 // A select that finds nothing answers return code 11 and no rows: an empty grid, no server
@@ -276,9 +358,7 @@ TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)
     EXPECT_EQ(w.edits, 1);
 
     // No rows: only what needs none.
-    svc[0]->addFault(*sim::parseFault(QStringLiteral("refuse")));
-    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
-    colarr[0].setPort(svc[0]->port());
+    w.where = QStringLiteral(" where node_name='NOSUCHNODE'");
     w.updatecontent();
     EXPECT_EQ(hg->rowcount(), 0);
     EXPECT_FALSE(w.list->button(QStringLiteral("editbut"))->isEnabled());
@@ -331,17 +411,14 @@ TEST_F(ListWindow, SubmenuEntriesKeepTheirGates)
     EXPECT_FALSE(lock->isEnabled());
 
     // Without rows no entry of the submenu can be used, so it stays shut.
-    svc[0]->addFault(*sim::parseFault(QStringLiteral("refuse")));
-    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
-    colarr[0].setPort(svc[0]->port());
+    w.where = QStringLiteral(" where node_name='NOSUCHNODE'");
     w.updatecontent();
     w.list->adjustactions();
     EXPECT_FALSE(mark->isEnabled());
     EXPECT_FALSE(more->isEnabled());
 
     // An entry inside runs its handler like any other.
-    svc[0]->clearFaults();
-    svc[1]->clearFaults();
+    w.where.clear();
     w.updatecontent();
     w.list->hg->sel2 = w.list->hg->sel1;
     w.list->adjustactions();
@@ -365,6 +442,8 @@ TEST_F(ListWindow, RowChangedOnBuildKeyAndClick)
     QTest::keyClick(hg->localgrid, Qt::Key_Down);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.last().at(0).toInt(), 1);
+    // The window follows a keyboard move as it follows a click (its charts and pies).
+    EXPECT_EQ(w.clicks, 1);
 
     const QRect cell = hg->localgrid->visualRect(hg->model->index(2, 1));
     QTest::mouseClick(hg->localgrid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -519,4 +598,130 @@ TEST_F(ListWindow, MessagesGoToTheTopBarAndOutliveTheRebuild)
     b->message(QStringLiteral("Done"));
     EXPECT_EQ(b->status->text(), QStringLiteral("Done"));
     EXPECT_FALSE(b->status->isHidden());
+}
+
+namespace {
+
+// The nodes on two data tabs.
+class TabbedNodesWindow : public Tjtform
+{
+public:
+    korv::ListBlock *list = nullptr;
+    QString where;
+
+    TabbedNodesWindow()
+        : Tjtform(nullptr, true, 32)
+    {
+        setObjectName(QStringLiteral("tabbednodes_f"));
+        capsave = QStringLiteral("Tabbed nodes");
+        std::vector<korv::ListColumn> cols = kColumns;
+        cols[2].place = 1;
+        cols[3].place = 2;
+        cols[4].place = 2;
+        list = new korv::ListBlock(
+            this, cols, korv::TabbedFrame({QStringLiteral("General"), QStringLiteral("Domain")}, {}));
+        Loaded();
+    }
+    void buildcontent() override
+    {
+        korv::BuildScope scope(*this);
+        list->select(scope, QStringLiteral(" from nodes") + where + QStringLiteral(" order by node_name"));
+        list->show();
+    }
+};
+
+} // namespace
+
+// "Update now" keeps the object chosen with the keyboard selected, also when rows before it
+// went away, keeps the tab shown, and the sorted column shows its arrow.
+TEST_F(ListWindow, ARebuildKeepsTheSelectedObjectAndTheTab)
+{
+    TabbedNodesWindow w;
+    w.resize(700, 400);
+    w.show();
+    w.settarget(QStringLiteral("SRVA"), 0);
+    Theadgrid2_f *hg = w.list->tabbed();
+    ASSERT_TRUE(hg);
+    ASSERT_GE(hg->rowcount(), 4);
+    EXPECT_EQ(hg->TabControl1->currentIndex(), 0);
+    const QString firstnode = hg->cellat(1, 0);
+    hg->localgrid->setFocus();
+    QTest::keyClick(hg->localgrid, Qt::Key_Down);
+    QTest::keyClick(hg->localgrid, Qt::Key_Down);
+    QTest::keyClick(hg->localgrid, Qt::Key_Down);
+    ASSERT_EQ(hg->sel1, 3);
+    const QString chosen = hg->cell(1);
+    hg->TabControl1->setCurrentIndex(1);
+    ASSERT_EQ(hg->curtab, 2);
+
+    w.where = QStringLiteral(" where node_name<>'") + firstnode + u'\'';
+    w.updatecontent();
+    EXPECT_EQ(hg->cell(1), chosen);
+    EXPECT_EQ(hg->sel1, 2);
+    EXPECT_EQ(hg->TabControl1->currentIndex(), 1);
+    EXPECT_EQ(hg->curtab, 2);
+
+    // The rows are sorted by the node column (column 1 of a multi-server capable window),
+    // ascending after a build, the other way after a click on its header.
+    EXPECT_TRUE(hg->header->isSortIndicatorShown());
+    EXPECT_EQ(hg->header->sortIndicatorSection(), 1);
+    EXPECT_EQ(hg->header->sortIndicatorOrder(), Qt::AscendingOrder);
+    hg->headerSectionClick(3);
+    EXPECT_EQ(hg->header->sortIndicatorSection(), 3);
+    EXPECT_EQ(hg->header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(hg->cell(1), chosen) << "sorting keeps the selection";
+}
+
+// Two collectors watch servers of the same name: the server column names the collector of
+// each (in the grid and in what is printed or saved), the row's commands go to the server by
+// its own name, and a name only one collector has stays as it is.
+TEST_F(ListWindow, ServersOfTheSameNameOnTwoCollectorsAreToldApart)
+{
+    define(1, u"SRVA", 813);
+    NodesWindow w;
+    w.settarget(QStringLiteral("All servers"), -2);
+    Theadgrid_f *hg = w.list->hg;
+    const auto source = korv::framesource(*hg);
+    QSet<QString> shown;
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        const QString serv = hg->cellat(0, r);
+        const int col = hg->objectat(0, r);
+        const QString expected = serv != u"SRVA" ? serv
+                                 : col == 0      ? QStringLiteral("SRVA (Main collector)")
+                                                 : QStringLiteral("SRVA (Backup site)");
+        EXPECT_EQ(hg->cellinfo(0, r).text, expected) << r;
+        EXPECT_EQ(source->cell(0, r), expected) << r;
+        shown.insert(expected);
+    }
+    EXPECT_EQ(shown,
+              (QSet<QString>{QStringLiteral("SRVA (Main collector)"), QStringLiteral("SRVA (Backup site)"),
+                             QStringLiteral("SRVB"), QStringLiteral("SRVC")}));
+
+    int backup = -1;
+    for (int r = 0; r < hg->rowcount() && backup < 0; ++r)
+        if (hg->cellat(0, r) == u"SRVA" && hg->objectat(0, r) == 1)
+            backup = r;
+    ASSERT_GE(backup, 0);
+    hg->selectrow(backup);
+    EXPECT_EQ(w.mytserv(), QStringLiteral("SRVA"));
+    EXPECT_EQ(w.mytcol(), 1);
+    // What history chart titles name.
+    EXPECT_EQ(w.serverlabel(w.mytserv(), w.mytcol()), QStringLiteral("SRVA (Backup site)"));
+
+    // One server shown: no server column, no collector.
+    w.settarget(QStringLiteral("SRVA"), 1);
+    EXPECT_EQ(w.serverlabel(QStringLiteral("SRVA"), 1), QStringLiteral("SRVA"));
+}
+
+// Escape closes a window as its close box does.
+TEST_F(ListWindow, EscapeClosesTheWindow)
+{
+    QPointer<NodesWindow> w = new NodesWindow;
+    w->show();
+    w->settarget(QStringLiteral("SRVA"), 0);
+    w->activateWindow();
+    QTest::keyClick(w->list->hg->localgrid, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    delete w.data();
 }

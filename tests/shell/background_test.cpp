@@ -474,7 +474,7 @@ TEST_F(BackgroundSim, FavoritesKeepUnknownLinesAndLeaveOutCaptionsWithBrackets)
     korv::buildfavorites(main);
     QMenu *favorites = nullptr;
     for (QAction *a : main.menuBar()->actions())
-        if (a->text() == QLatin1String("Favorites"))
+        if (a->menu() && a->menu()->objectName() == QLatin1String("Favorites"))
             favorites = a->menu();
     ASSERT_TRUE(favorites);
     ASSERT_EQ(favorites->actions().size(), 3);

@@ -7,6 +7,7 @@
 #include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
+#include "core/mnemonic.h"
 #include "core/startup.h"
 #include "wire/utils.h"
 #include "platform/tdatetime.h"
@@ -21,14 +22,18 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using testsupport::ScriptedUi;
@@ -533,6 +538,76 @@ TEST_F(MainWindows, AutomaticUpdateNeverRunsTwiceAtOnce)
     sessions->updatecontent();
     EXPECT_EQ(pools->builds, 3);
     EXPECT_EQ(sessions->builds, 3);
+}
+
+// A window that could not reach its collector is built again by the first status pass that
+// gets the collector's server table; the others are left as they are.
+TEST_F(MainWindows, WindowsThatLostTheCollectorUpdateWhenItAnswers)
+{
+    ProbeWindow *pools = open(29);
+    ProbeWindow *sessions = open(9);
+    ASSERT_TRUE(pools && sessions);
+    pools->unreached = {0};
+    bool lost = true;
+    main->setfetch([&](const QList<int> &cols) {
+        QList<FetchedTable> out;
+        for (int c : cols)
+            out.append({c, lost ? -1 : 0, lost ? QByteArray() : table});
+        return out;
+    });
+    main->statusupdate();
+    EXPECT_EQ(pools->updates, 0);
+
+    lost = false;
+    main->statusupdate();
+    EXPECT_EQ(pools->updates, 1);
+    EXPECT_EQ(sessions->updates, 0);
+    EXPECT_TRUE(pools->unreached.isEmpty()) << "its build reached the collector";
+    main->statusupdate();
+    EXPECT_EQ(pools->updates, 1);
+}
+
+// The menu bar and each of its menus give every entry a letter of its own; F10 opens the bar.
+TEST_F(MainWindows, MainMenuHasMnemonicsAndF10OpensIt)
+{
+    QMenuBar *bar = main->menuBar();
+    std::function<void(const QList<QAction *> &, const QString &)> check =
+        [&](const QList<QAction *> &actions, const QString &where) {
+            QSet<QChar> letters;
+            for (QAction *a : actions) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf(u'&');
+                if (amp >= 0 && amp + 1 < text.size()) {
+                    EXPECT_FALSE(letters.contains(text[amp + 1].toLower()))
+                        << where.toStdString() << ": " << text.toStdString();
+                    letters.insert(text[amp + 1].toLower());
+                }
+                if (a->menu())
+                    check(a->menu()->actions(), korv::withoutmnemonic(text));
+            }
+            // An entry goes without a letter only when each of its letters is another's.
+            for (QAction *a : actions) {
+                if (a->isSeparator() || a->text().contains(u'&'))
+                    continue;
+                for (const QChar c : a->text()) {
+                    if (c.isLetterOrNumber()) {
+                        EXPECT_TRUE(letters.contains(c.toLower()))
+                            << where.toStdString() << ": " << a->text().toStdString();
+                    }
+                }
+            }
+        };
+    check(bar->actions(), QStringLiteral("menu bar"));
+    EXPECT_EQ(bar->actions().first()->text(), QStringLiteral("&Configuration"));
+    EXPECT_EQ(korv::withoutmnemonic(bar->actions().first()->menu()->actions().first()->text()),
+              QStringLiteral("Backupset settings"));
+
+    auto *f10 = main->findChild<QShortcut *>(QStringLiteral("menukey"));
+    ASSERT_TRUE(f10);
+    EXPECT_EQ(f10->key(), QKeySequence(Qt::Key_F10));
+    EXPECT_EQ(f10->context(), Qt::ApplicationShortcut);
 }
 
 TEST_F(MainWindows, CloseSavesTheNavigatorAndEveryWindow)

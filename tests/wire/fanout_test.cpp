@@ -205,6 +205,54 @@ TEST(FanOutResult, SaysWhichServersDidNotAnswer)
     EXPECT_EQ(stopped.failuretext(), QStringLiteral("stopped before every server had answered"));
 }
 
+// What the user reads of a server that did not answer: the reason in words, the collector
+// named.
+TEST(FanOutResult, ReasonsInWords)
+{
+    const struct
+    {
+        int rc;
+        const char *words;
+    } cases[] = {
+        {-1, "the collector Site B could not be reached"},
+        {9992, "the collector Site B broke off without a whole reply"},
+        {9993, "no answer within the time allowed"},
+        {9990, "the request could not be sent as given"},
+        {9995, "the server is unknown to the collector Site B"},
+        {9999, "the collector Site B has no connection to the ISP server"},
+        {61, "return code 61"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(korv::failurereason(c.rc, QStringLiteral("Site B")), QString::fromLatin1(c.words)) << c.rc;
+    EXPECT_EQ(korv::failurereason(-1, QString()), QStringLiteral("the collector could not be reached"));
+
+    korv::RequestResult two;
+    two.asked = 3;
+    two.record(QStringLiteral("SRVA"), 0, -1);
+    two.record(QStringLiteral("SRVC"), 1, 9999);
+    EXPECT_EQ(
+        two.failurewords(
+            [](int col) { return col == 0 ? QStringLiteral("Main") : QStringLiteral("Site B"); }),
+        QStringLiteral("2 of 3 servers did not answer: SRVA (the collector Main could not be reached), SRVC "
+                       "(the collector Site B has no connection to the ISP server)"));
+}
+
+// Names that several collectors watch get their collector beside them, whatever their case;
+// names of one collector, even in several slots of it, stay as they are.
+TEST(FanOutLabels, SharedNamesNameTheirCollector)
+{
+    const QList<korv::FanTarget> targets{{0, 0, QStringLiteral("PROD01"), 810},
+                                         {0, 1, QStringLiteral("TEST01"), 810},
+                                         {0, 2, QStringLiteral("test01"), 810},
+                                         {1, 0, QStringLiteral("prod01"), 720}};
+    const QSet<QString> shared = korv::sharednames(targets);
+    EXPECT_EQ(shared, QSet<QString>{QStringLiteral("PROD01")});
+    EXPECT_EQ(korv::serverlabel(QStringLiteral("prod01"), QStringLiteral("Older collector"), shared),
+              QStringLiteral("prod01 (Older collector)"));
+    EXPECT_EQ(korv::serverlabel(QStringLiteral("TEST01"), QStringLiteral("Main"), shared),
+              QStringLiteral("TEST01"));
+}
+
 TEST(FanOutScheduler, TwelveTargetsNeverMoreThanTenAtOnce)
 {
     constexpr int kJobs = 12;
