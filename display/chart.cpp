@@ -46,12 +46,31 @@ QFont labelfont(QPainter &painter)
     return chartlabelfont(painter);
 }
 
+// A thin line of the chart: one pixel of the chart's own units rather than one pixel of the
+// device, so that it keeps its weight where the chart is drawn scaled (on a page).
+QPen thinpen(const QColor &colour, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(colour, 1, style);
+    pen.setCosmetic(false);
+    return pen;
+}
+
+// A font of pt points on painter's device, sized in pixels: a chart recorded for a page keeps
+// its text size wherever the page is replayed (a point size would be taken again at the
+// resolution of the printer or screen it is replayed on).
+QFont sizedfont(QPainter &painter, double pt, bool bold)
+{
+    const QPaintDevice *dev = painter.device();
+    const int dpi = dev && dev->logicalDpiY() > 0 ? dev->logicalDpiY() : 96;
+    QFont f = painter.font();
+    f.setPixelSize(std::max(1, int(std::lround(pt * dpi / 72.0))));
+    f.setBold(bold);
+    return f;
+}
+
 QFont titlefont(QPainter &painter)
 {
-    QFont f = painter.font();
-    f.setPointSizeF(10);
-    f.setBold(true);
-    return f;
+    return sizedfont(painter, 10, true);
 }
 
 double nicestep(double range, double ticks)
@@ -205,10 +224,8 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     l.ymin = lo;
     l.ymax = hi;
 
-    // The value labels' width from the widest of the range's ends; the X label band from the
-    // longest point label (turned labels), capped at a third of the height.
-    const double ywidth =
-        std::max(lm.horizontalAdvance(valuetext(hi, 1)), lm.horizontalAdvance(valuetext(lo, 1)));
+    // The X label band from the longest point label (turned labels), capped at a third of the
+    // height.
     double xband = lm.height();
     if (model.xrows > 0) {
         xband = model.xrows * lm.height();
@@ -223,18 +240,23 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
         xband = std::min(std::max(longest, lm.height()), rest.height() / 3);
     }
     f.labelheight = xband;
-    l.plot =
-        QRectF(rest.left() + ywidth + kTickLength * scale + 2 * scale, rest.top() + lm.height() / 2, 0, 0);
-    l.plot.setRight(rest.right() - lm.averageCharWidth());
-    l.plot.setBottom(rest.bottom() - xband - (model.xrows > 0 ? 0 : kTickLength * scale + 2 * scale));
-    if (l.plot.height() < 1)
-        l.plot.setHeight(1);
+    const double top = rest.top() + lm.height() / 2;
+    const double bottom = rest.bottom() - xband - (model.xrows > 0 ? 0 : kTickLength * scale + 2 * scale);
+    const double height = std::max(1.0, bottom - top);
+    // An owner's step, unless it would draw more lines than pixels.
+    f.ystep = model.ystep > 0 && (hi - lo) / model.ystep <= height
+                  ? model.ystep
+                  : nicestep(hi - lo, std::max(1.0, height / (lm.height() * 2)));
+    // The value labels' width from the labels drawn at both ends of the scale (the longest
+    // numbers, with the decimals of the step), so that none reaches past the chart's left edge.
+    const double first = std::ceil(lo / f.ystep) * f.ystep;
+    const double last = first + std::floor((hi - first) / f.ystep + 1e-9) * f.ystep;
+    const double ywidth = std::max(lm.horizontalAdvance(valuetext(first, f.ystep)),
+                                   lm.horizontalAdvance(valuetext(last, f.ystep)));
+    l.plot = QRectF(QPointF(rest.left() + ywidth + kTickLength * scale + 2 * scale, top),
+                    QPointF(rest.right() - lm.averageCharWidth(), top + height));
     if (l.plot.width() < 1)
         l.plot.setWidth(1);
-    // An owner's step, unless it would draw more lines than pixels.
-    f.ystep = model.ystep > 0 && (hi - lo) / model.ystep <= l.plot.height()
-                  ? model.ystep
-                  : nicestep(hi - lo, std::max(1.0, l.plot.height() / (lm.height() * 2)));
     return f;
 }
 
@@ -253,7 +275,7 @@ void drawlegend(QPainter &painter, const Frame &f, double scale)
     x = std::max(x, f.legendrect.left());
     const double cy = f.legendrect.center().y();
     for (const LegendEntry &e : f.legend) {
-        painter.setPen(QPen(Qt::black, 0));
+        painter.setPen(thinpen(Qt::black));
         painter.setBrush(tcolor(e.colour));
         painter.drawRect(QRectF(x, cy - box / 2, box, box));
         x += box + 4 * scale;
@@ -272,7 +294,7 @@ void drawpie(QPainter &painter, const ChartSeries &s, const QRectF &rect)
         total += std::max(0.0, p.y);
     if (!(total > 0) || rect.isEmpty())
         return;
-    painter.setPen(QPen(Qt::black, 0));
+    painter.setPen(thinpen(Qt::black));
     double start = 90 * 16;
     for (const ChartPoint &p : s.points) {
         if (!(p.y > 0))
@@ -324,7 +346,7 @@ void drawxscale(QPainter &painter, const ChartModel &model, const Frame &f)
         }
     }
     painter.restore();
-    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    painter.setPen(thinpen(Qt::black, Qt::DotLine));
     for (const ChartXMark &m : model.xmarks) {
         const double x = l.xpos(m.x);
         if (x >= l.plot.left() - 0.5 && x <= l.plot.right() + 0.5)
@@ -339,8 +361,8 @@ void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double
     const QFontMetricsF fm(painter.font(), painter.device());
 
     // Value grid, ticks and labels.
-    const QPen gridpen = model.dottedgrid ? QPen(Qt::black, 0, Qt::DotLine) : QPen(tcolor(0xE0E0E0), 0);
-    const QPen axispen(Qt::black, 0);
+    const QPen gridpen = model.dottedgrid ? thinpen(Qt::black, Qt::DotLine) : thinpen(tcolor(0xE0E0E0));
+    const QPen axispen = thinpen(Qt::black);
     const double first = std::ceil(l.ymin / f.ystep) * f.ystep;
     for (double v = first; v <= l.ymax + f.ystep * 1e-9; v += f.ystep) {
         const double y = l.ypos(v);
@@ -524,10 +546,7 @@ void chartxrange(const ChartModel &model, double &lo, double &hi)
 
 QFont chartlabelfont(QPainter &painter)
 {
-    QFont f = painter.font();
-    f.setPointSizeF(8);
-    f.setBold(false);
-    return f;
+    return sizedfont(painter, 8, false);
 }
 
 ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter)

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace korv {
 
@@ -50,6 +51,73 @@ uint32_t markercolor(QChar marker)
     default:
         return 0;
     }
+}
+
+namespace {
+
+double channel(double c)
+{
+    c /= 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// colour moved by t (0..1) towards target.
+QColor mix(const QColor &colour, const QColor &target, double t)
+{
+    auto m = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    return QColor(m(colour.red(), target.red()), m(colour.green(), target.green()),
+                  m(colour.blue(), target.blue()));
+}
+
+// The least move of colour towards target that reaches ratio against back (the contrast grows
+// with the move), or target itself when none does.
+QColor movetoward(const QColor &colour, const QColor &target, const QColor &back, double ratio)
+{
+    if (contrastratio(target, back) < ratio)
+        return target;
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 20; ++i) {
+        const double mid = (lo + hi) / 2;
+        if (contrastratio(mix(colour, target, mid), back) >= ratio)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    // Rounding to whole channel values may land just below: step on until it holds.
+    QColor out = mix(colour, target, hi);
+    for (double t = hi; contrastratio(out, back) < ratio && t < 1;) {
+        t = std::min(1.0, t + 0.005);
+        out = mix(colour, target, t);
+    }
+    return out;
+}
+
+} // namespace
+
+double contrastratio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableon(const QColor &colour, const QColor &back, double ratio)
+{
+    if (contrastratio(colour, back) >= ratio)
+        return colour;
+    const bool darker = contrastratio(Qt::black, back) >= contrastratio(Qt::white, back);
+    return movetoward(colour, darker ? QColor(Qt::black) : QColor(Qt::white), back, ratio);
+}
+
+QColor readableback(const QColor &back)
+{
+    if (std::max(contrastratio(Qt::black, back), contrastratio(Qt::white, back)) >= 7)
+        return back;
+    return movetoward(back, Qt::white, Qt::black, 15);
 }
 
 MsgSplit msgsplit(const QString &line, bool alwayssplit)

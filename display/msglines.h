@@ -28,12 +28,21 @@ class QFontMetrics;
 
 namespace korv {
 
-
 // The severity text colour of a message line: E $0000FF, S $FF00FF, W $FF0000; 0 (black)
 // for any other letter.
 uint32_t severitycolor(QChar severity);
 // The line background of marker 'B'..'E' ($CCFFCC, $CCFFFF, $BBBBFF, $FFCCCC); 0 for none.
 uint32_t markercolor(QChar marker);
+
+// Readable colours. The contrast ratio of two colours from their relative luminance: 1 (the
+// same) to 21 (black on white); 4.5 is the least that small text is read at comfortably.
+double contrastratio(const QColor &a, const QColor &b);
+// colour made darker (on a light back) or lighter (on a dark one), its hue kept, just enough
+// to have at least ratio against back; unchanged when it has it already.
+QColor readableon(const QColor &colour, const QColor &back, double ratio = 4.5);
+// A background that coloured text can be read on: back itself when black or white text has 7:1
+// on it; a mid tone is lightened (its hue kept) until black text has 15:1.
+QColor readableback(const QColor &back);
 
 // Where a message line splits: a is the 1-based position of the first "AN" (0 when the line
 // has none). The lead part is line.mid(from, a + 8 - from) (from 1: the marker is not drawn),

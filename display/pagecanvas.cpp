@@ -40,6 +40,49 @@ double pixels(const QFont &font)
     return font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF() * 96.0 / 72.0;
 }
 
+// The finest raster a picture is drawn through on a device of another resolution.
+constexpr double kPictureRasterDpi = 300;
+
+void drawpicture(QPainter &painter, const pageop::Picture &o)
+{
+    const QPaintDevice *device = painter.device();
+    const int recorded = o.picture->logicalDpiY();
+    if (!device || device->logicalDpiY() == recorded || recorded <= 0) {
+        painter.save();
+        painter.translate(o.rect.topLeft());
+        painter.setClipRect(QRectF(QPointF(0, 0), o.rect.size()), Qt::IntersectClip);
+        painter.drawPicture(QPointF(0, 0), *o.picture);
+        painter.restore();
+        return;
+    }
+    // A picture replays its text sized for the resolution it was recorded at: on a device of
+    // another (a printer) it goes through an image of that resolution, as fine as the device
+    // shows it, up to kPictureRasterDpi.
+    const QTransform &t = painter.worldTransform();
+    const double devicescale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+    const double inches = o.rect.height() * devicescale / device->logicalDpiY();
+    const double pixels = std::min(o.rect.height() * devicescale, inches * kPictureRasterDpi);
+    const double k = o.rect.height() > 0 ? pixels / o.rect.height() : 1.0;
+    const QSize size(std::max(1, int(std::ceil(o.rect.width() * k))),
+                     std::max(1, int(std::ceil(o.rect.height() * k))));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const int dpm = int(std::lround(recorded / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::transparent);
+    {
+        QPainter ip(&image);
+        ip.setRenderHints(painter.renderHints());
+        ip.scale(k, k);
+        ip.setClipRect(QRectF(QPointF(0, 0), o.rect.size()));
+        ip.drawPicture(QPointF(0, 0), *o.picture);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(o.rect, image);
+    painter.restore();
+}
+
 } // namespace
 
 std::unique_ptr<PageMetrics> devicemetrics(QPaintDevice *reference)
@@ -145,12 +188,16 @@ void PageCanvas::drawImage(const QRectF &rect, const QImage &image)
     m_page.ops.emplace_back(pageop::Image{rect, image});
 }
 
-void PageCanvas::drawPaintable(const QRectF &rect, const Paintable &chart)
+void PageCanvas::drawPaintable(const QRectF &rect, const Paintable &chart, double dpi)
 {
     auto picture = std::make_shared<QPicture>();
     {
         QPainter p(picture.get());
-        chart.paintto(p, QRectF(QPointF(0, 0), rect.size()));
+        // The picture measures fonts at its own resolution: a page of another resolution
+        // scales the whole chart by the ratio.
+        const double k = dpi > 0 && picture->logicalDpiY() > 0 ? dpi / picture->logicalDpiY() : 1.0;
+        p.scale(k, k);
+        chart.paintto(p, QRectF(QPointF(0, 0), rect.size() / k));
     }
     m_page.ops.emplace_back(pageop::Picture{rect, std::move(picture)});
 }
@@ -200,11 +247,7 @@ void playpage(const PageList &page, QPainter &painter)
                 } else if constexpr (std::is_same_v<T, pageop::Image>) {
                     painter.drawImage(o.rect, o.image);
                 } else if constexpr (std::is_same_v<T, pageop::Picture>) {
-                    painter.save();
-                    painter.translate(o.rect.topLeft());
-                    painter.setClipRect(QRectF(QPointF(0, 0), o.rect.size()), Qt::IntersectClip);
-                    painter.drawPicture(QPointF(0, 0), *o.picture);
-                    painter.restore();
+                    drawpicture(painter, o);
                 }
             },
             op);

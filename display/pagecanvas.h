@@ -150,8 +150,10 @@ public:
     void drawPolyline(const QPolygonF &points);
     void drawPolygon(const QPolygonF &points);
     void drawImage(const QRectF &rect, const QImage &image);
-    // Lets what draws itself paint into rect of the page.
-    void drawPaintable(const QRectF &rect, const Paintable &chart);
+    // Lets what draws itself paint into rect of the page, whose du are dpi to the inch: the
+    // chart draws as on a screen and is scaled to the page, so that its text and lines have
+    // the same size on paper at every resolution (0: drawn in du as they are).
+    void drawPaintable(const QRectF &rect, const Paintable &chart, double dpi = 0);
 
     double textwidth(const QString &text) const { return m_metrics.textwidth(m_font, text); }
     double wrappedheight(double width, const QString &text) const

@@ -579,7 +579,7 @@ void printchart(const korv::Paintable &chart, int slot)
 void printbarchart(const korv::Paintable &chart, const QRect &rect)
 {
     if (printcanvas && rect.width() > 0 && rect.height() > 0)
-        printcanvas->drawPaintable(QRectF(rect), chart);
+        printcanvas->drawPaintable(QRectF(rect), chart, eng().setup.dpmmy * 25.4);
 }
 
 QString outputfilename()

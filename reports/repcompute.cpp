@@ -438,9 +438,25 @@ QString repworkbookheader(const RepRange &range, int n, const FormatLocale &loc)
 
 QString repprinthead(const ReportDefinition &def, const QString &server, bool totals)
 {
+    // The title is optional: without one the page head names the reports chosen, so that a
+    // printout and its file still say what they hold.
+    // A head line holds the names of three reports; more are left to the charts' titles.
+    QString title = def.title;
+    if (title.trimmed().isEmpty()) {
+        QStringList names;
+        for (int row : def.rep) {
+            const RepCatalogueRow *r = repcatalogue(row);
+            const QString name = r ? QString::fromUtf8(r->listtitle) : QString();
+            if (!name.isEmpty() && !names.contains(name))
+                names.append(name);
+        }
+        if (names.size() > 3)
+            names = names.mid(0, 3) << QStringLiteral("...");
+        title = names.join(QStringLiteral(", "));
+    }
     if (totals && def.serv.size() >= 2)
-        return QStringLiteral("Multi servers : ") + def.title;
-    return server + QStringLiteral(" : ") + def.title;
+        return QStringLiteral("Multi servers : ") + title;
+    return server + QStringLiteral(" : ") + title;
 }
 
 QString repfilebase(const QString &head, const QDateTime &now)

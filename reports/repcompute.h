@@ -112,7 +112,8 @@ QString repworkbookheader(const RepRange &range, int n, const FormatLocale &loc)
 // The TDateTime of value column n: the month's first day or the day.
 double repcolumndate(const RepRange &range, int n);
 
-// "<server> : <title>"; totals: "Multi servers : <title>" with two or more servers.
+// "<server> : <title>"; totals: "Multi servers : <title>" with two or more servers. Without a
+// title the names of the definition's reports (up to three) stand for it.
 QString repprinthead(const ReportDefinition &def, const QString &server, bool totals);
 // The file name of an output without folder and extension: the page head with blanks removed,
 // "( ) , . / : ;", control characters and other characters no file name should hold made "_",

@@ -8,6 +8,7 @@
 #include "shell/mainform.h"
 #include "shell/navigator.h"
 #include "wire/clock.h"
+#include "wire/formatters.h"
 #include "wire/globmod.h"
 #include "wire/protocol.h"
 #include "wire/servrec.h"
@@ -20,6 +21,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace korv {
 
@@ -140,14 +145,60 @@ int feedcolour(int mode, const QString &line)
     return bymarker(marker);
 }
 
+double feedtime(const QString &line)
+{
+    // The marker, then the date and time padded to 25 characters.
+    const QString when = line.mid(1, 25).trimmed();
+    if (when.size() < 8 || !when.at(0).isDigit())
+        return 0;
+    return decodedate(when);
+}
+
+void feedorder(QStringList &lines)
+{
+    // A line without a time keeps its place behind the line before it.
+    std::vector<std::pair<double, QString>> keyed;
+    keyed.reserve(size_t(lines.size()));
+    double last = 0;
+    for (const QString &l : std::as_const(lines)) {
+        const double t = feedtime(l);
+        if (t > 0)
+            last = t;
+        keyed.emplace_back(last, l);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        lines[i] = std::move(keyed[size_t(i)].second);
+}
+
 bool applyfeed(MsgLineModel &list, qint64 &msgid, const QByteArray &reply)
 {
-    const PollReply r = parsepoll(reply);
+    PollReply r = parsepoll(reply);
     if (!r.ok)
         return false;
     msgid = r.id;
-    if (!r.lines.isEmpty())
+    if (r.lines.isEmpty())
+        return true;
+    feedorder(r.lines);
+    // Usually the new lines follow the shown ones; a server that reports late places its
+    // lines among them, and the list is laid out again in time order.
+    double newest = 0;
+    for (int i = list.count() - 1; i >= 0 && newest == 0; --i)
+        newest = feedtime(list.line(i));
+    const double first = feedtime(r.lines.front());
+    if (list.count() == 0 || first == 0 || first >= newest) {
         list.appendlines(r.lines, 0, kFeedLines);
+        return true;
+    }
+    QStringList all;
+    all.reserve(list.count() + r.lines.size());
+    for (int i = 0; i < list.count(); ++i)
+        all.append(list.line(i));
+    all += r.lines;
+    feedorder(all);
+    list.clear();
+    list.appendlines(all, 0, kFeedLines);
     return true;
 }
 
@@ -256,7 +307,7 @@ Tbackground_f::Tbackground_f(QWidget *owner)
     list->setFrameShape(QFrame::NoFrame);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->delegate()->colours = [this](int, const QString &line) {
-        return korv::MsgLineDelegate::LineColours{linecolour(line), optioncolour(viewoptions().intv(3))};
+        return korv::MsgLineDelegate::LineColours{linecolour(line), feedbackground()};
     };
     mid->addWidget(list);
     outer->addWidget(midpanel, 1);
@@ -265,15 +316,22 @@ Tbackground_f::Tbackground_f(QWidget *owner)
     connect(modeselect, &QComboBox::activated, this, &Tbackground_f::modeselectChange);
     connect(refreshselect, &QComboBox::activated, this, &Tbackground_f::refreshselectChange);
     connect(list, &QAbstractItemView::clicked, this, [] { korv::bringwindowstofront(); });
+    changecolor();
     settimer(korv::kFeedFirstIntervalMs);
 }
 
 Tbackground_f::~Tbackground_f() = default;
 
+QColor Tbackground_f::feedbackground() const
+{
+    return korv::readableback(optioncolour(viewoptions().intv(3)));
+}
+
 QColor Tbackground_f::linecolour(const QString &line) const
 {
     const int c = korv::feedcolour(m_mode, line);
-    return c == 0 ? korv::tcolor(korv::kFeedGrey) : optioncolour(viewoptions().col(c));
+    const QColor colour = c == 0 ? korv::tcolor(korv::kFeedGrey) : optioncolour(viewoptions().col(c));
+    return korv::readableon(colour, feedbackground());
 }
 
 void Tbackground_f::settimer(int ms)
@@ -329,11 +387,14 @@ void Tbackground_f::activate()
 
 void Tbackground_f::changecolor()
 {
+    // The feed itself lies on the readable form of the colour, so that its lines stand out.
     const QColor back = optioncolour(viewoptions().intv(3));
+    const QColor feed = feedbackground();
     for (QWidget *w : {static_cast<QWidget *>(this), toppanel, midpanel, static_cast<QWidget *>(list)}) {
+        const QColor c = w == midpanel || w == list ? feed : back;
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, back);
-        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Window, c);
+        pal.setColor(QPalette::Base, c);
         w->setPalette(pal);
     }
     list->viewport()->update();
@@ -358,8 +419,9 @@ void Tbackground_f::showdata(int newmode)
         ++m_generation;
     }
     const int generation = m_generation;
-    const QString server =
-        servernum >= 0 && servernum < tservrow::count ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
+    const QString server = servernum >= 0 && servernum < tservrow::count
+                               ? servarr.row(-1)[servernum].con(tservrec::conName)
+                               : QString();
     const korv::FeedRequest req = korv::feedrequest(m_mode, server);
     if (!req.none) {
         // The reply is taken whole: the collector sends at most the 100 lines asked for.

@@ -58,8 +58,16 @@ FeedRequest feedrequest(int mode, const QString &server);
 // lines without a message number in the schedule modes.
 int feedcolour(int mode, const QString &line);
 
+// The TDateTime of a feed line (after its marker, in any of the servers' date formats); 0
+// when it has none.
+double feedtime(const QString &line);
+// Puts lines in time order, across servers; lines of the same time, and lines without one,
+// keep their order.
+void feedorder(QStringList &lines);
+
 // Takes a reply into list: false (nothing changed) without the separator; otherwise msgid is
-// the reply's id and its lines are appended, the oldest dropped beyond kFeedLines.
+// the reply's id and its lines are taken in, in time order with the lines shown, the oldest
+// dropped beyond kFeedLines.
 bool applyfeed(MsgLineModel &list, qint64 &msgid, const QByteArray &reply);
 
 // Registers the gadget panel and the background window as resident windows of the console,
@@ -118,14 +126,17 @@ private:
     void settimer(int ms);
     void timertick();
     void endfill();
+    // The feed's background and a line's text colour: the viewer options' colours, made
+    // readable on each other.
+    QColor feedbackground() const;
     QColor linecolour(const QString &line) const;
 
     int m_mode = -1;
     int m_interval = korv::kFeedFirstIntervalMs;
     int m_fills = 0;
     bool m_filling = false;
-    int m_pending = -1;    // a fill asked for while one ran
-    int m_generation = 0;  // counts the restarts of the feed (mode or server changed)
+    int m_pending = -1;   // a fill asked for while one ran
+    int m_generation = 0; // counts the restarts of the feed (mode or server changed)
     bool m_activated = false;
     std::unique_ptr<korv::Ticker> m_ticker;
 };

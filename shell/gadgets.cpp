@@ -14,6 +14,8 @@
 #include "wire/servrec.h"
 #include "wire/trace.h"
 
+#include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -182,6 +184,20 @@ int collectorversion(int col)
     return servarr.row(col)[tservrow::count - 1].genint(1);
 }
 
+QString gadgetheadname(int mc, int ms)
+{
+    if (mc < 0 || mc >= tcolarr::userCount || ms < 0 || ms >= tservrow::count)
+        return {};
+    const QString name = servarr.row(mc)[ms].con(tservrec::conName).toUpper();
+    int inuse = 0;
+    for (int c = 0; c < tcolarr::userCount; ++c)
+        inuse += colarr[c].inuse() ? 1 : 0;
+    if (inuse < 2)
+        return name;
+    const QString col = colarr[mc].name().trimmed();
+    return name + QStringLiteral(" (") + (col.isEmpty() ? QString::number(mc + 1) : col) + u')';
+}
+
 QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar kind)
 {
     QStringList out;
@@ -241,6 +257,29 @@ void paint(QWidget *w, uint32_t colour)
     w->setAutoFillBackground(true);
 }
 
+// A label that wraps its text to the width it is given instead of asking for more.
+QLabel *wraplabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setWordWrap(true);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
+}
+
+// The height of a label's text wrapped at width; 0 for an empty or hidden label.
+int labelheight(const QLabel *l, int width)
+{
+    if (l->text().isEmpty() || l->isHidden())
+        return 0;
+    const int h = l->heightForWidth(std::max(1, width));
+    return h > 0 ? h : l->sizeHint().height();
+}
+
+constexpr int kBodyMargin = 4;
+constexpr int kBodySpacing = 2;
+constexpr int kHeadMargin = 4;
+
 // A short string of the vault status record: a length byte and up to 255 characters.
 QString vaultstr(const QByteArray &rec, int i)
 {
@@ -265,26 +304,36 @@ Tgadgetchild::Tgadgetchild(QWidget *parent, const QString &action, int starthei)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *head = new QWidget(this);
+    auto *head = m_headpanel = new QWidget(this);
     head->setObjectName(QStringLiteral("headpanel"));
     paint(head, kHeaderColour);
-    auto *hl = new QHBoxLayout(head);
-    hl->setContentsMargins(4, 1, 4, 1);
-    servlabel = new QLabel(head);
-    servlabel->setObjectName(QStringLiteral("servlabel"));
-    servlabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    actlabel = new QLabel(action, head);
-    actlabel->setObjectName(QStringLiteral("actlabel"));
-    actlabel->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    hl->addWidget(servlabel);
-    hl->addStretch(1);
-    hl->addWidget(actlabel);
+    m_head = new QGridLayout(head);
+    m_head->setContentsMargins(kHeadMargin, 1, kHeadMargin, 1);
+    m_head->setHorizontalSpacing(8);
+    m_head->setVerticalSpacing(0);
+    servlabel = wraplabel(head, "servlabel");
+    QFont bold = servlabel->font();
+    bold.setBold(true);
+    servlabel->setFont(bold);
+    QPalette white = servlabel->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    servlabel->setPalette(white);
+    actlabel = wraplabel(head, "actlabel");
+    actlabel->setText(action);
+    QPalette light = actlabel->palette();
+    light.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+    actlabel->setPalette(light);
+    // The kind keeps its width beside the name; the name takes the rest.
+    actlabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_head->setColumnStretch(0, 1);
+    m_head->addWidget(servlabel, 0, 0);
+    m_head->addWidget(actlabel, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
     outer->addWidget(head);
     auto *content = new QWidget(this);
     paint(content, 0xFFFFFF);
     body = new QVBoxLayout(content);
-    body->setContentsMargins(4, 2, 4, 2);
-    body->setSpacing(1);
+    body->setContentsMargins(kBodyMargin, 2, kBodyMargin, 2);
+    body->setSpacing(kBodySpacing);
     outer->addWidget(content, 1);
 }
 
@@ -295,34 +344,86 @@ QString Tgadgetchild::servername() const
     return servarr.row(mc)[ms].con(tservrec::conName).toUpper();
 }
 
+void Tgadgetchild::sethead()
+{
+    servlabel->setText(korv::gadgetheadname(mc, ms));
+}
+
+int Tgadgetchild::arrangehead(int width)
+{
+    const int inner = std::max(1, width - 2 * kHeadMargin);
+    const int gap = m_head->horizontalSpacing();
+    const int servw = QFontMetrics(servlabel->font()).horizontalAdvance(servlabel->text());
+    const int actw = QFontMetrics(actlabel->font()).horizontalAdvance(actlabel->text());
+    const bool onerow = servw + gap + actw <= inner;
+    if (onerow != m_onerow) {
+        m_onerow = onerow;
+        m_head->removeWidget(servlabel);
+        m_head->removeWidget(actlabel);
+        // On a row of its own the kind wraps like the name rather than widen the panel.
+        actlabel->setSizePolicy(onerow ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                QSizePolicy::Preferred);
+        m_head->addWidget(servlabel, 0, 0);
+        if (onerow)
+            m_head->addWidget(actlabel, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+        else
+            m_head->addWidget(actlabel, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    const int rows = onerow
+                         ? std::max(labelheight(servlabel, inner - gap - actw), labelheight(actlabel, actw))
+                         : labelheight(servlabel, inner) + labelheight(actlabel, inner);
+    // Held at that height: the panel's height is worked out from it.
+    m_headpanel->setFixedHeight(rows + 2);
+    return rows + 2;
+}
+
+int Tgadgetchild::fit(int width)
+{
+    const int head = arrangehead(width);
+    const int content = contentheight(std::max(1, width - 2 * kBodyMargin));
+    return std::max(leastheight, head + content + 4);
+}
+
 // --- schedule statistics ---------------------------------------------------------------------
 
 Tgadget_sched_f::Tgadget_sched_f(QWidget *parent)
     : Tgadgetchild(parent, QString::fromUtf16(kActions[0]), kStartHeights[0])
 {
     setObjectName(QStringLiteral("gadget_sched_f"));
+    leastheight = kStartHeights[0];
     auto *row = new QHBoxLayout;
-    sincelabel = new QLabel(this);
-    sincelabel->setObjectName(QStringLiteral("sincelabel"));
+    row->setSpacing(kBodySpacing);
+    sincelabel = wraplabel(this, "sincelabel");
     resetbut = new QPushButton(QStringLiteral("Reset"), this);
     resetbut->setObjectName(QStringLiteral("resetbut"));
     row->addWidget(sincelabel, 1);
-    row->addWidget(resetbut);
+    row->addWidget(resetbut, 0, Qt::AlignTop);
     body->addLayout(row);
+    auto *chart = new QHBoxLayout;
+    chart->setSpacing(kBodySpacing);
     pie = new korv::ChartWidget(this);
     pie->setObjectName(QStringLiteral("pie"));
-    body->addWidget(pie, 1);
+    // Three lines of the legend high and as wide: the legend stands beside it.
+    const int side = std::max(48, 3 * fontMetrics().lineSpacing() + 6);
+    pie->setMinimumSize(0, 0);
+    pie->setFixedSize(side, side);
+    legend = wraplabel(this, "legend");
+    legend->setTextFormat(Qt::RichText);
+    chart->addWidget(pie, 0, Qt::AlignTop);
+    chart->addWidget(legend, 1, Qt::AlignTop);
+    body->addLayout(chart, 1);
     connect(resetbut, &QPushButton::clicked, this, &Tgadget_sched_f::resetClick);
 }
 
 int Tgadget_sched_f::doupdate()
 {
     const tservrec &rec = servarr.row(mc)[ms];
-    servlabel->setText(servername());
+    sethead();
     const int completed = rec.genint(1), failed = rec.genint(2), missed = rec.genint(3);
     korv::ChartModel model;
-    model.legend = true;
+    model.legend = false;
     model.background = 0xFFFFFF;
+    QStringList legendlines;
     if (completed + failed + missed <= 0) {
         sincelabel->setText(QStringLiteral("No schedule data has been collected yet"));
     } else {
@@ -333,16 +434,33 @@ int Tgadget_sched_f::doupdate()
         korv::ChartSeries series;
         series.kind = korv::ChartKind::Pie;
         const auto add = [&](const QString &name, int v, uint32_t colour) {
-            if (v > 0)
-                series.points.push_back({0, double(v), colour, name + QString::number(v) + QStringLiteral(" %")});
+            if (v <= 0)
+                return;
+            const QString label = name + QString::number(v) + QStringLiteral(" %");
+            series.points.push_back({0, double(v), colour, label});
+            legendlines << QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                               .arg(korv::tcolor(colour).name(), label.toHtmlEscaped());
         };
         add(QStringLiteral("Completed "), s.c, 0x00C000);
         add(QStringLiteral("Failed "), s.f, 0x0000FF);
         add(QStringLiteral("Missed "), s.m, 0x00FFFF);
         model.series.push_back(std::move(series));
     }
+    pie->setVisible(!legendlines.isEmpty());
+    legend->setText(legendlines.join(QStringLiteral("<br>")));
     pie->setmodel(std::move(model));
-    return kStartHeights[0];
+    return fit(fitwidth);
+}
+
+int Tgadget_sched_f::contentheight(int width)
+{
+    const int buttonw = resetbut->sizeHint().width();
+    const int top =
+        std::max(labelheight(sincelabel, width - buttonw - kBodySpacing), resetbut->sizeHint().height());
+    if (pie->isHidden())
+        return top;
+    const int side = pie->height();
+    return top + kBodySpacing + std::max(side, labelheight(legend, width - side - kBodySpacing));
 }
 
 void Tgadget_sched_f::resetClick()
@@ -363,14 +481,13 @@ Tgadget_vault_f::Tgadget_vault_f(QWidget *parent)
     : Tgadgetchild(parent, QString::fromUtf16(kActions[1]), kStartHeights[1])
 {
     setObjectName(QStringLiteral("gadget_vault_f"));
-    outtitle = new QLabel(this);
-    outtitle->setObjectName(QStringLiteral("outtitle"));
-    outtext = new QLabel(this);
-    outtext->setObjectName(QStringLiteral("outtext"));
-    intitle = new QLabel(this);
-    intitle->setObjectName(QStringLiteral("intitle"));
-    intext = new QLabel(this);
-    intext->setObjectName(QStringLiteral("intext"));
+    leastheight = kStartHeights[1];
+    outtitle = wraplabel(this, "outtitle");
+    outtext = wraplabel(this, "outtext");
+    intitle = wraplabel(this, "intitle");
+    intext = wraplabel(this, "intext");
+    for (QLabel *l : {outtitle, outtext, intitle, intext})
+        l->setTextFormat(Qt::PlainText);
     for (QLabel *l : {outtitle, intitle}) {
         QFont f = l->font();
         f.setBold(true);
@@ -383,7 +500,7 @@ Tgadget_vault_f::Tgadget_vault_f(QWidget *parent)
 
 int Tgadget_vault_f::doupdate()
 {
-    servlabel->setText(servername());
+    sethead();
     QByteArray rec;
     int rc = 0;
     // Read into exactly the record: a longer reply is cut to it, a shorter one is no data.
@@ -394,7 +511,7 @@ int Tgadget_vault_f::doupdate()
         outtext->clear();
         intitle->setText(QStringLiteral("Vaulting checkin"));
         intext->clear();
-        return kStartHeights[1];
+        return fit(fitwidth);
     }
     rec.truncate(kVaultStatSize);
     const bool outrun = vaultint(rec, 0) == 1;
@@ -408,10 +525,20 @@ int Tgadget_vault_f::doupdate()
     intitle->setText(vaultint(rec, 1) == 1 ? QStringLiteral("Vaulting checkin  (running)")
                                            : QStringLiteral("Vaulting checkin"));
     QStringList in;
-    in << QStringLiteral("Total volumes to be checked in : ") + QString::number(vaultint(rec, 3)) << vaultstr(rec, 1);
+    in << QStringLiteral("Total volumes to be checked in : ") + QString::number(vaultint(rec, 3))
+       << vaultstr(rec, 1);
     in.removeAll(QString());
     intext->setText(in.join(u'\n'));
-    return kStartHeights[1];
+    return fit(fitwidth);
+}
+
+int Tgadget_vault_f::contentheight(int width)
+{
+    int h = 0;
+    for (const QLabel *l : {outtitle, outtext, intitle, intext})
+        if (const int lh = labelheight(l, width); lh > 0)
+            h += lh + kBodySpacing;
+    return h;
 }
 
 // --- processes and mounts --------------------------------------------------------------------
@@ -425,18 +552,41 @@ Tgadget_list_f::Tgadget_list_f(QWidget *parent, QChar kind)
     list->setObjectName(QStringLiteral("list"));
     list->setFrameShape(QFrame::NoFrame);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setMinimumWidth(0);
+    // As high as its entries, which the panel works out: never a scroll area's least height.
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     body->addWidget(list, 1);
-    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { itemClick(item->text()); });
+    connect(list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { itemClick(item->text()); });
 }
 
 int Tgadget_list_f::show(const QStringList &rows)
 {
-    servlabel->setText(servername());
+    sethead();
     list->clear();
     list->addItems(rows);
-    const int item = list->fontMetrics().height() + 2;
-    // The header and the margins come on top of the lines.
-    return int(rows.size()) * item + 20 + servlabel->sizeHint().height() + 4;
+    return fit(fitwidth);
+}
+
+int Tgadget_list_f::contentheight(int width)
+{
+    // Each entry wraps within the list's width (less the item's own margins) and is as high as
+    // its lines; 20 pixels below the last.
+    const QFontMetrics fm = list->fontMetrics();
+    const int textwidth = std::max(1, width - 8);
+    int h = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        const int lines =
+            fm.boundingRect(QRect(0, 0, textwidth, 100000), Qt::TextWordWrap, item->text()).height();
+        const int ih = std::max(lines, fm.height()) + 2;
+        item->setSizeHint(QSize(width, ih));
+        h += ih;
+    }
+    return h + 20;
 }
 
 int Tgadget_list_f::doupdate()
@@ -487,6 +637,9 @@ Tgadget_f::Tgadget_f(QWidget *parent)
     scrollbox->setObjectName(QStringLiteral("scrollbox"));
     scrollbox->setWidgetResizable(true);
     scrollbox->setFrameShape(QFrame::NoFrame);
+    // Gadgets take the panel's width; only a column of them taller than the panel scrolls.
+    scrollbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollbox->viewport()->installEventFilter(this);
     m_box = new QWidget(scrollbox);
     paint(m_box, kPanelColour);
     auto *stack = new QVBoxLayout(m_box);
@@ -513,6 +666,31 @@ void Tgadget_f::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
     korv::bringwindowstofront();
+}
+
+bool Tgadget_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scrollbox->viewport() && event->type() == QEvent::Resize)
+        refit();
+    return QWidget::eventFilter(watched, event);
+}
+
+int Tgadget_f::gadgetwidth() const
+{
+    // Before the panel is first shown its scroll box has no size of its own yet.
+    return scrollbox->isVisible() ? scrollbox->viewport()->width() : width();
+}
+
+void Tgadget_f::refit()
+{
+    const int w = gadgetwidth();
+    for (qsizetype i = 0; i < pans.size() && i < docks.size(); ++i) {
+        Tgadgetchild *g = docks[i];
+        if (!g || pans[i]->isHidden() || g->fitwidth == w)
+            continue;
+        g->fitwidth = w;
+        pans[i]->setFixedHeight(g->fit(w));
+    }
 }
 
 void Tgadget_f::buildchildren()
@@ -605,6 +783,7 @@ void Tgadget_f::updatechildren()
         const korv::GadgetTarget t = korv::resolvegadget(g->myserv, g->mycol, servernum, currentcol);
         g->ms = t.ms;
         g->mc = t.mc;
+        g->fitwidth = gadgetwidth();
         if (!t.shown) {
             heights.append(0);
             continue;

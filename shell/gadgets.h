@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QEvent;
+class QGridLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -86,6 +88,11 @@ GadgetTarget resolvegadget(int myserv, int mycol, int curserv, int curcol);
 // The collector's version number (genint[1] of its last server record).
 int collectorversion(int col);
 
+// The name a gadget's header shows for server ms of collector mc: the server's upper-case
+// name, followed by the collector's name in brackets while more than one collector is in use
+// (servers of the same name on two collectors look alike otherwise).
+QString gadgetheadname(int mc, int ms);
+
 // The rows of the shared grid (columns first text, second text, server slot, kind; object of
 // column 0 the collector; the Tag rows count) for collector mc, server ms and kind ("P" or
 // "M"): "first - second".
@@ -94,7 +101,9 @@ QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar k
 } // namespace korv
 
 // The base of the gadgets: a dark header with the server's name and the gadget's kind above
-// its content.
+// its content. Gadgets are laid out to the width of the panel: texts wrap rather than run
+// past the right edge, and the height is what the content needs at that width (the schedule
+// and vaulting gadgets never below their start heights).
 class Tgadgetchild : public QWidget
 {
     Q_OBJECT
@@ -106,17 +115,39 @@ public:
     int ms = -1;
     int mc = -1;
     int myhei = 0;
+    // The width the gadget is laid out to (the panel's); set by the panel before a refresh.
+    int fitwidth = 240;
     QLabel *servlabel = nullptr;
     QLabel *actlabel = nullptr;
 
     // Fetches and shows; returns the height the gadget needs.
     virtual int doupdate() = 0;
     // Shows from the panel's shared grid; returns the height.
-    virtual int doupdategrid(const plat::StringGrid &grid) { Q_UNUSED(grid) return doupdate(); }
+    virtual int doupdategrid(const plat::StringGrid &grid)
+    {
+        Q_UNUSED(grid)
+        return doupdate();
+    }
+    // Lays the shown content out to width; returns the height it then needs.
+    int fit(int width);
 
 protected:
+    // The content's height at the inner width (the body's margins taken off).
+    virtual int contentheight(int width) = 0;
+    // The least height of the kind (0: as high as the content).
+    int leastheight = 0;
     QVBoxLayout *body = nullptr;
+    // The server's name as requests name it.
     QString servername() const;
+    // Fills the header for ms and mc.
+    void sethead();
+
+private:
+    // The header's height at width: kind beside the server's name when both fit, else below it.
+    int arrangehead(int width);
+    QWidget *m_headpanel = nullptr;
+    QGridLayout *m_head = nullptr;
+    bool m_onerow = true;
 };
 
 class Tgadget_sched_f : public Tgadgetchild
@@ -128,8 +159,13 @@ public:
     int doupdate() override;
     void resetClick();
     korv::ChartWidget *pie = nullptr;
+    // The slices' names and shares beside the pie, in their colours.
+    QLabel *legend = nullptr;
     QLabel *sincelabel = nullptr;
     QPushButton *resetbut = nullptr;
+
+protected:
+    int contentheight(int width) override;
 };
 
 class Tgadget_vault_f : public Tgadgetchild
@@ -143,6 +179,9 @@ public:
     QLabel *outtext = nullptr;
     QLabel *intitle = nullptr;
     QLabel *intext = nullptr;
+
+protected:
+    int contentheight(int width) override;
 };
 
 // Processes (kind 'P') and mounts (kind 'M'): one line per entry; a click opens its detail.
@@ -156,6 +195,9 @@ public:
     int doupdategrid(const plat::StringGrid &grid) override;
     void itemClick(const QString &text);
     QListWidget *list = nullptr;
+
+protected:
+    int contentheight(int width) override;
 
 private:
     int show(const QStringList &rows);
@@ -206,11 +248,17 @@ public:
     // Completed refreshes.
     int updates() const { return m_updates; }
 
+    // Lays the shown gadgets out again to the panel's width (after a resize).
+    void refit();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void restack(const QList<int> &heights);
+    // The width the gadgets have: the scroll box's inside.
+    int gadgetwidth() const;
     QWidget *m_box = nullptr;
     bool m_updating = false;
     int m_updates = 0;

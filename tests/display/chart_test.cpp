@@ -280,6 +280,41 @@ TEST(ChartRenderer, LabelsLegendAndPie)
     EXPECT_EQ(pixel(r.image, c.x() + rad * 0.7, c.y() - rad * 0.7), QColor(0, 0, 255));
 }
 
+TEST(ChartRenderer, ValueLabelsStayInsideTheChart)
+{
+    // Drawn into the middle of a larger white picture: ink outside the chart's area is text
+    // that a page's chart slot would cut off.
+    const struct
+    {
+        double ymin, ymax;
+    } cases[] = {{0, 0.11}, {0, 1.3}, {0, 12345.6}, {-50, 7}, {0, 0.0004}};
+    for (const auto &c : cases) {
+        ChartModel m;
+        m.title = QStringLiteral("Space used (GB)");
+        m.legend = false;
+        m.ymin = c.ymin;
+        m.ymax = c.ymax;
+        ChartSeries s;
+        for (int i = 0; i < 10; ++i)
+            s.points.push_back({double(i), c.ymin + (c.ymax - c.ymin) * i / 10, 0x0000FF,
+                                QStringLiteral("       %1 Mar").arg(i + 1)});
+        m.series.push_back(s);
+        QImage image(700, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QRect area(150, 100, 400, 260);
+        {
+            QPainter p(&image);
+            paintchart(p, QRectF(area), m);
+        }
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!area.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << "range " << c.ymin << " to " << c.ymax;
+    }
+}
+
 } // namespace
 
 TEST(ChartRenderer, DraggingPansTheWidgetSideways)

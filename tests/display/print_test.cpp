@@ -1,6 +1,7 @@
 // The page engine: units, chart slots, the page header, breaks and their limit, table
 // printing of grids, replay, and the printer, PDF and RTF outputs read back by their tools.
 
+#include "display/chart.h"
 #include "display/gridsource.h"
 #include "display/jtform.h"
 #include "display/pageengine.h"
@@ -385,6 +386,108 @@ TEST_F(Engine, OnePageReplaysAlikeAtTwoScales)
     EXPECT_EQ(b.pixelColor(200, 420), QColor(Qt::red));
     EXPECT_EQ(b.pixelColor(200, 300), QColor(Qt::white));
     EXPECT_EQ(b.pixelColor(100, 150), QColor(Qt::blue));
+}
+
+// A report-like chart: a title in capitals (no descenders) and a line of penwidth 2.
+class TitledChart final : public korv::Paintable
+{
+public:
+    TitledChart()
+    {
+        model.title = QStringLiteral("SPACE USED");
+        model.legend = false;
+        korv::ChartSeries s;
+        s.penwidth = 2;
+        for (int i = 0; i < 20; ++i)
+            s.points.push_back({double(i), double(i % 7), 0x0000FF, QStringLiteral("%1 Mar").arg(i + 1)});
+        model.series.push_back(s);
+    }
+    void paintto(QPainter &p, const QRectF &area) const override { korv::paintchart(p, area, model); }
+    QSizeF naturalsize() const override { return {400, 300}; }
+    korv::ChartModel model;
+};
+
+bool black(QRgb p)
+{
+    return qRed(p) < 110 && qGreen(p) < 110 && qBlue(p) < 110;
+}
+
+// The height of the first band of rows from the top that holds black ink in the middle third.
+int inkrows(const QImage &image)
+{
+    int first = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = image.width() / 3; x < 2 * image.width() / 3 && !ink; ++x)
+            ink = black(image.pixel(x, y));
+        if (ink && first < 0)
+            first = y;
+        if (!ink && first >= 0)
+            return y - first;
+    }
+    return 0;
+}
+
+// The title's ink height and the value axis's width in the picture of a chart.
+struct ChartInk
+{
+    int title = 0;
+    int axis = 0;
+};
+ChartInk chartink(const QImage &view)
+{
+    ChartInk ink;
+    ink.title = inkrows(view);
+    // The value axis: the columns black over more than a third of the height.
+    for (int x = 0; x < view.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < view.height(); ++y)
+            n += black(view.pixel(x, y)) ? 1 : 0;
+        ink.axis += n > view.height() / 3 ? 1 : 0;
+    }
+    return ink;
+}
+
+TEST_F(Engine, ChartTextAndLinesHaveTheirSizeOnPaperAtEveryResolution)
+{
+    // A 100 mm x 60 mm chart on a 600-dpi printer page and on the 96-dpi page of a PDF. A
+    // 10-point title is 13.3 pixels to the em at 96 dpi, its capitals about 0.7 of that: 8 to
+    // 12 pixels; the axis a line of 1/96 inch, one to two pixels wide. So it is on the preview
+    // at 100 % (96 pixels to the inch), and so it is on the page's own device, scaled by its
+    // resolution.
+    const TitledChart chart;
+    for (const double dpi : {600.0, 96.0}) {
+        PageEngine &e = pageengine();
+        e.setup.dpmmx = e.setup.dpmmy = dpi / 25.4;
+        e.setup.pagewidthmm = 200;
+        e.setup.pageheightmm = 280;
+        e.setup.pagewidthdots = int(200 * dpi / 25.4);
+        e.setup.pageheightdots = int(280 * dpi / 25.4);
+        const QRect slot(QPoint(mmtox(10), mmtoy(40)), QSize(mmtox(100), mmtoy(60)));
+        runbuild([&] { printbarchart(chart, slot); });
+        auto render = [&](double viewdpi) {
+            const double k = viewdpi / dpi;
+            QImage view(int(std::lround(slot.width() * k)), int(std::lround(slot.height() * k)),
+                        QImage::Format_RGB32);
+            view.setDotsPerMeterX(int(std::lround(viewdpi / 0.0254)));
+            view.setDotsPerMeterY(int(std::lround(viewdpi / 0.0254)));
+            view.fill(Qt::white);
+            QPainter p(&view);
+            p.scale(k, k);
+            p.translate(-slot.topLeft());
+            korv::playpage(page(1), p);
+            return view;
+        };
+        for (const double viewdpi : {96.0, dpi}) {
+            const ChartInk ink = chartink(render(viewdpi));
+            const double f = viewdpi / 96;
+            SCOPED_TRACE(testing::Message() << dpi << "-dpi page seen at " << viewdpi << " dpi");
+            EXPECT_GE(ink.title, 8 * f);
+            EXPECT_LE(ink.title, 12 * f);
+            EXPECT_GE(ink.axis, std::floor(f));
+            EXPECT_LE(ink.axis, 2 * f);
+        }
+    }
 }
 
 TEST_F(Engine, PrinterRangesAreClamped)

@@ -312,6 +312,16 @@ TEST(ReportText, ValuesTitlesHeadersAndNames)
     d.serv << QStringLiteral("SRV2");
     EXPECT_EQ(korv::repprinthead(d, QStringLiteral("SRV1"), true),
               QStringLiteral("Multi servers : Backup report (daily)"));
+    // Without a title the head names the reports, three at most.
+    ReportDefinition untitled;
+    untitled.rep = {1, 3};
+    EXPECT_EQ(korv::repprinthead(untitled, QStringLiteral("PROD01"), false),
+              QStringLiteral("PROD01 : Space used (GB), Volumes used"));
+    untitled.title = QStringLiteral("  ");
+    untitled.rep = {16, 17, 18, 21, 16};
+    EXPECT_EQ(korv::repprinthead(untitled, QStringLiteral("PROD01"), false),
+              QStringLiteral("PROD01 : Total daily backup amount (GB), Total daily archive amount (GB), "
+                             "Total daily restore amount (GB), ..."));
     // Nothing in a title makes the name leave its folder or start like an option.
     const QString evil =
         korv::repfilebase(QStringLiteral("-x/../..\\a\tb?"), QDateTime(QDate(2026, 1, 2), QTime()));

@@ -24,12 +24,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -112,6 +115,73 @@ TEST(FeedRules, RepliesAppendAndKeepTheNewestHundredLines)
     EXPECT_EQ(list.count(), korv::kFeedLines);
 }
 
+TEST(FeedRules, LinesComeInTimeOrderAcrossServers)
+{
+    korv::MsgLineModel list(korv::MsgLineModel::Kind::Message);
+    qint64 id = 0;
+    // The collector sends each server's lines together.
+    ASSERT_TRUE(korv::applyfeed(list, id,
+                                "4\x07"
+                                "A12/01/2024 10:00:00              ANR0406I one (SERVER: PROD01)\r\n"
+                                "A12/01/2024 10:20:00              ANR0406I three (SERVER: PROD01)\r\n"
+                                "A12/01/2024 10:10:00              ANR0406I two (SERVER: PROD02)\r\n"
+                                "Aa line without a time here (SERVER: PROD02)\r\n"
+                                "A12/01/2024 10:30:00              ANR0406I four (SERVER: PROD02)"));
+    auto order = [&list] {
+        QStringList out;
+        for (int i = 0; i < list.count(); ++i)
+            out << list.line(i).section(u' ', -3, -3);
+        return out.join(u' ');
+    };
+    // The line without a time stays behind the line it came after.
+    EXPECT_EQ(order(), QStringLiteral("one two here three four"));
+    // A server that reports late: its line goes among the shown ones; the newest stays last.
+    ASSERT_TRUE(korv::applyfeed(list, id,
+                                "6\x07"
+                                "A12/01/2024 10:40:00              ANR0406I six (SERVER: PROD01)\r\n"
+                                "A12/01/2024 10:25:00              ANR0406I five (SERVER: DR01)"));
+    EXPECT_EQ(order(), QStringLiteral("one two here three five four six"));
+    EXPECT_EQ(id, 6);
+}
+
+// The contrast ratio of two colours as the accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto lum = [](const QColor &c) {
+        auto ch = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST(FeedRules, EveryColourMeaningIsReadableOnTheFeed)
+{
+    // The viewer options' eleven message colours and the dark grey of schedule lines without a
+    // number, on the default mid grey and on three backgrounds a user may choose. Each keeps
+    // its hue (colours with a hue) and reads at 4.5:1 or better.
+    const tviewopts defaults;
+    for (const uint32_t back : {0x808080u, 0x000000u, 0xFFFFFFu, 0x800000u}) {
+        const QColor feed = korv::readableback(korv::tcolor(back));
+        for (int c = 0; c <= 11; ++c) {
+            const QColor own = korv::tcolor(c == 0 ? korv::kFeedGrey : uint32_t(defaults.col(c)));
+            const QColor shown = korv::readableon(own, feed);
+            EXPECT_GE(contrast(shown, feed), 4.5) << "colour " << c << " on " << std::hex << back;
+            if (own.hsvSaturation() > 0) {
+                EXPECT_NEAR(shown.hsvHueF(), own.hsvHueF(), 0.02)
+                    << "colour " << c << " on " << std::hex << back;
+            }
+        }
+    }
+    // A colour that reads already stays as it is; so does a background black or white text reads on.
+    EXPECT_EQ(korv::readableon(QColor(0, 0, 128), Qt::white), QColor(0, 0, 128));
+    EXPECT_EQ(korv::readableback(QColor(Qt::black)), QColor(Qt::black));
+    EXPECT_EQ(korv::readableback(QColor(0xF0, 0xF0, 0xF0)), QColor(0xF0, 0xF0, 0xF0));
+}
+
 TEST(GadgetRules, ScheduleSharesMakeAHundred)
 {
     const struct
@@ -182,8 +252,8 @@ TEST(GadgetRules, NewGadgetWhenAllRecordsAreInUseChangesNothing)
     {
         const char *answer;
         int type;
-    } answers[] = {{"Mounts", 3}, {"Running processes", 2}, {"Vaulting info", 1}, {"Schedule stats", 0},
-                   {"anything", 0}, {"", -1}};
+    } answers[] = {{"Mounts", 3},         {"Running processes", 2}, {"Vaulting info", 1},
+                   {"Schedule stats", 0}, {"anything", 0},          {"", -1}};
     for (const auto &a : answers)
         EXPECT_EQ(korv::gadgettypeof(QString::fromLatin1(a.answer)), a.type) << a.answer;
 }
@@ -191,7 +261,8 @@ TEST(GadgetRules, NewGadgetWhenAllRecordsAreInUseChangesNothing)
 TEST(FavoriteRules, ACaptionMeansItsFirstMenuItem)
 {
     EXPECT_EQ(korv::favoritetag(QStringLiteral("vaulting SETTINGS")), 57);
-    EXPECT_EQ(korv::favoritecaption(QStringLiteral("vaulting SETTINGS")), QStringLiteral("Vaulting settings"));
+    EXPECT_EQ(korv::favoritecaption(QStringLiteral("vaulting SETTINGS")),
+              QStringLiteral("Vaulting settings"));
     EXPECT_EQ(korv::favoritetag(QStringLiteral("Backupset settings")), 59);
     EXPECT_EQ(korv::favoritetag(QStringLiteral("No such menu item")), 0);
     EXPECT_EQ(korv::aboutcollectorline(QString()), QStringLiteral("Collector version :   (Build : )"));
@@ -258,9 +329,12 @@ TEST_F(BackgroundSim, FirstFillThenOnlyNewerLinesAndAModeChangeStartsAgain)
     EXPECT_EQ(demo.rec->requests().last().p2, QString::number(id));
     ASSERT_EQ(bg.lines->count(), first + 1);
     EXPECT_TRUE(bg.lines->line(first).contains(QStringLiteral("ANR2121W")));
-    const korv::MsgLineDelegate::LineColours look = bg.list->delegate()->colours(first, bg.lines->line(first));
-    EXPECT_EQ(look.pen, korv::tcolor(uint32_t(ctx->viewopts.col(2))));
-    EXPECT_EQ(look.back, korv::tcolor(uint32_t(ctx->viewopts.intv(3))));
+    // A warning in the warning colour's hue, readable on the feed.
+    const korv::MsgLineDelegate::LineColours look =
+        bg.list->delegate()->colours(first, bg.lines->line(first));
+    EXPECT_NEAR(look.pen.hsvHueF(), korv::tcolor(uint32_t(ctx->viewopts.col(2))).hsvHueF(), 0.02);
+    EXPECT_GE(contrast(look.pen, look.back), 4.5);
+    EXPECT_EQ(bg.list->palette().color(QPalette::Base), look.back);
 
     // Errors only: the list starts again from id 0.
     bg.modeselectChange(2);
@@ -314,12 +388,13 @@ TEST_F(BackgroundSim, RestoredRefreshChoiceSetsTheTimerAndFillsNeverOverlap)
     // again: nothing else is sent meanwhile, and the fill asked for runs afterwards.
     std::atomic<int> inflight{0}, most{0};
     korv::DoneSignal release;
-    demo.rec->answer(QStringLiteral("X/J"), [&](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
-        most = std::max(most.load(), ++inflight);
-        release.wait();
-        --inflight;
-        return std::nullopt;
-    });
+    demo.rec->answer(QStringLiteral("X/J"),
+                     [&](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+                         most = std::max(most.load(), ++inflight);
+                         release.wait();
+                         --inflight;
+                         return std::nullopt;
+                     });
     QTimer::singleShot(0, &bg, [&] {
         clock.advance(120000);
         clock.advance(120000);
@@ -384,7 +459,9 @@ TEST_P(GadgetSim, OneRequestPerGadgetBeforeTheVersionOneQnFrom)
     EXPECT_EQ(sched->servlabel->text(), QStringLiteral("PROD02"));
     ASSERT_EQ(sched->pie->model().series.size(), 1u);
     EXPECT_EQ(sched->pie->model().series[0].points[0].label, QStringLiteral("Completed 95 %"));
-    EXPECT_EQ(panel.pans[2]->maximumHeight(), 90);
+    // At least the schedule gadget's 90 pixels, more where its texts need it.
+    const int schedheight = panel.pans[2]->maximumHeight();
+    EXPECT_GE(schedheight, 90);
 
     // No current server: the gadgets that follow it show nothing.
     servernum = -1;
@@ -392,10 +469,79 @@ TEST_P(GadgetSim, OneRequestPerGadgetBeforeTheVersionOneQnFrom)
     EXPECT_EQ(panel.pans[0]->maximumHeight(), 0);
     EXPECT_FALSE(panel.pans[0]->isVisibleTo(&panel));
     EXPECT_EQ(panel.docks[0]->ms, -1);
-    EXPECT_EQ(panel.pans[2]->maximumHeight(), 90);
+    EXPECT_EQ(panel.pans[2]->maximumHeight(), schedheight);
 }
 
 INSTANTIATE_TEST_SUITE_P(CollectorVersions, GadgetSim, ::testing::Values(6211, 6212));
+
+TEST_F(BackgroundSim, GadgetsFitThePanelWidthAndNameTheCollectorOfTwo)
+{
+    // Processes and the schedule pie of the current server, the processes of PROD01 on a
+    // second collector, and its vaulting status.
+    QByteArray arr = defaultgadgetarr();
+    korv::newgadget(arr, 2);
+    korv::newgadget(arr, 0);
+    for (const int type : {2, 1}) {
+        const int g = korv::newgadget(arr, type);
+        korv::setgadint(arr, g, 0, servernum);
+        korv::setgadint(arr, g, 1, 1);
+    }
+    ctx->gadgetarr = arr;
+    colarr[1] = colarr[0];
+    colarr[1].setName(u"Older demo collector");
+    int rc = 0;
+    ASSERT_TRUE(korv::serverTable(1, servarr.row(1), rc)) << rc;
+
+    Tgadget_f panel;
+    panel.resize(250, 900);
+    panel.buildchildren();
+    panel.show();
+    panel.updatechildren();
+    QApplication::processEvents();
+    ASSERT_EQ(panel.docks.size(), 4);
+    EXPECT_EQ(panel.docks[0]->servlabel->text(), QStringLiteral("PROD01 (DEMO)"));
+    EXPECT_EQ(panel.docks[2]->servlabel->text(), QStringLiteral("PROD01 (Older demo collector)"));
+
+    // Nothing scrolls sideways; every gadget, text and pie lies within the width, and every
+    // text gets the height it needs there.
+    EXPECT_FALSE(panel.scrollbox->horizontalScrollBar()->isVisible());
+    QWidget *view = panel.scrollbox->viewport();
+    for (QWidget *w : view->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(view))
+            continue;
+        const QRect r(w->mapTo(view, QPoint(0, 0)), w->size());
+        EXPECT_GE(r.left(), 0) << w->objectName().toStdString();
+        EXPECT_LE(r.right(), view->width() - 1) << w->objectName().toStdString();
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty()) {
+            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        }
+    }
+    for (const QPointer<Tgadgetchild> &g : panel.docks)
+        if (auto *list = qobject_cast<Tgadget_list_f *>(g.data()))
+            for (int i = 0; i < list->list->count(); ++i) {
+                const QRect item = list->list->visualItemRect(list->list->item(i));
+                EXPECT_LE(item.right(), list->list->viewport()->width() - 1);
+                const QRect text = list->list->fontMetrics().boundingRect(
+                    QRect(0, 0, item.width() - 8, 10000), Qt::TextWordWrap, list->list->item(i)->text());
+                EXPECT_GE(item.height(), text.height());
+            }
+    auto *sched = qobject_cast<Tgadget_sched_f *>(panel.docks[1].data());
+    ASSERT_TRUE(sched);
+    EXPECT_TRUE(sched->pie->isVisibleTo(&panel));
+    EXPECT_TRUE(sched->legend->text().contains(QStringLiteral("Completed ")));
+
+    // A narrower panel lays them out again.
+    const int before = panel.pans[0]->height();
+    panel.resize(150, 900);
+    QApplication::processEvents();
+    EXPECT_GE(panel.pans[0]->height(), before);
+    EXPECT_FALSE(panel.scrollbox->horizontalScrollBar()->isVisible());
+
+    // One collector: the server's name alone.
+    colarr[1].setInuse(false);
+    panel.updatechildren();
+    EXPECT_EQ(panel.docks[0]->servlabel->text(), QStringLiteral("PROD01"));
+}
 
 TEST_F(BackgroundSim, VaultStatusIsReadIntoExactlyItsRecord)
 {
@@ -445,7 +591,8 @@ TEST_F(BackgroundSim, ConfigurationRefusesNewWhenFullAndSavesTheTable)
     QDialog *asked = nullptr;
     ui.whileOpen([&] {
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(top); d && d->windowTitle().startsWith(QStringLiteral("Which")))
+            if (auto *d = qobject_cast<QDialog *>(top);
+                d && d->windowTitle().startsWith(QStringLiteral("Which")))
                 asked = d;
         if (asked)
             asked->findChild<QComboBox *>()->setEditText(QStringLiteral("Mounts"));
@@ -489,8 +636,8 @@ TEST_F(BackgroundSim, FavoritesKeepUnknownLinesAndLeaveOutCaptionsWithBrackets)
     ASSERT_GT(all.size(), 50);
     for (QTreeWidgetItem *item : all)
         EXPECT_FALSE(item->text(0).contains(u'(')) << item->text(0).toStdString();
-    const QList<QTreeWidgetItem *> audit = w->menutree->findItems(QStringLiteral("Audit occupancy"),
-                                                                   Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> audit =
+        w->menutree->findItems(QStringLiteral("Audit occupancy"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(audit.size(), 1);
     w->menutree->setCurrentItem(audit.first());
     w->addbutClick();
