@@ -130,20 +130,7 @@ public:
         if (recipe.savesonly)
             GTEST_SKIP() << "saves local data, sends no command";
         QPointer<Tjform> owner;
-        if (recipe.ownerwin) {
-            const korv::tformrow *row = korv::formrow(recipe.ownerwin);
-            ASSERT_NE(row, nullptr);
-            owner = openwindow(QLatin1String(row->cls), recipe.ownerwin, recipe.server, -1);
-            ASSERT_TRUE(owner);
-        }
-        if (!recipe.select.isEmpty()) {
-            auto *t = qobject_cast<Tjtform *>(owner.data());
-            ASSERT_TRUE(t && !t->hgframes.empty());
-            Theadgrid_f *hg = t->hgframes.front();
-            const int r = hg->locaterow(0, recipe.select);
-            ASSERT_GE(r, 0);
-            hg->selectrow(r);
-        }
+        ASSERT_NO_FATAL_FAILURE(openowner(recipe, owner));
         Teditform *dlg = m_cls.create(owner);
         ASSERT_NE(dlg, nullptr);
 
@@ -183,6 +170,8 @@ public:
         EXPECT_EQ(driving.pending(), 0) << "the dialog did not run";
         if (tried == 0)
             GTEST_SKIP() << "no text control to type into";
+        RecordProperty("tried", tried);
+        RecordProperty("reached", m_reached);
     }
 
 private:
@@ -199,6 +188,7 @@ private:
             if (marker.isEmpty() || !iscommand(r) ||
                 !sim::unescapeCommand(r.p1).contains(marker, Qt::CaseInsensitive))
                 continue;
+            ++m_reached;
             const QStringList tokens = servertokens(r.p1);
             const bool whole = std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) {
                 return t.compare(typed, Qt::CaseInsensitive) == 0;
@@ -212,6 +202,7 @@ private:
     }
 
     korv::DialogClass m_cls;
+    int m_reached = 0; // values that reached the server in a command
 };
 
 void registerhostiletests()

@@ -82,20 +82,7 @@ public:
     {
         const SmokeRecipe &recipe = m_cls.smoke;
         QPointer<Tjform> owner;
-        if (recipe.ownerwin) {
-            const korv::tformrow *row = korv::formrow(recipe.ownerwin);
-            ASSERT_NE(row, nullptr) << "owner window " << recipe.ownerwin;
-            owner = openwindow(QLatin1String(row->cls), recipe.ownerwin, recipe.server, -1);
-            ASSERT_TRUE(owner);
-        }
-        if (!recipe.select.isEmpty()) {
-            auto *t = qobject_cast<Tjtform *>(owner.data());
-            ASSERT_TRUE(t && !t->hgframes.empty()) << "no rows to select in";
-            Theadgrid_f *hg = t->hgframes.front();
-            const int r = hg->locaterow(0, recipe.select);
-            ASSERT_GE(r, 0) << recipe.select.toStdString() << " is not listed";
-            hg->selectrow(r);
-        }
+        ASSERT_NO_FATAL_FAILURE(openowner(recipe, owner));
 
         Teditform *dlg = m_cls.create(owner);
         ASSERT_NE(dlg, nullptr);

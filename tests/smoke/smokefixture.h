@@ -123,6 +123,26 @@ protected:
         return w;
     }
 
+    // The owner window of a dialog's recipe (none when it names none), opened for the recipe's
+    // server with the recipe's row selected.
+    void openowner(const korv::SmokeRecipe &recipe, QPointer<Tjform> &owner)
+    {
+        if (recipe.ownerwin) {
+            const korv::tformrow *row = korv::formrow(recipe.ownerwin);
+            ASSERT_NE(row, nullptr) << "owner window " << recipe.ownerwin;
+            owner = openwindow(QLatin1String(row->cls), recipe.ownerwin, recipe.server, -1);
+            ASSERT_TRUE(owner);
+        }
+        if (!recipe.select.isEmpty()) {
+            auto *t = qobject_cast<Tjtform *>(owner.data());
+            ASSERT_TRUE(t && !t->hgframes.empty()) << "no rows to select in";
+            Theadgrid_f *hg = t->hgframes.front();
+            const int r = hg->locaterow(0, recipe.select);
+            ASSERT_GE(r, 0) << recipe.select.toStdString() << " is not listed";
+            hg->selectrow(r);
+        }
+    }
+
     testsupport::CleanState clean;
     testsupport::SoftAssertWatch asserts;
     testsupport::DemoConsole demo;
