@@ -72,11 +72,9 @@ QString Tgenbackupset_f::command() const
     const QString typed = edit("prefix")->text().trimmed();
     const korv::Quoted prefix =
         korv::ispname(u"Backupset prefix", typed.isEmpty() ? QStringLiteral("A") : typed);
-    // One word (a name, a list "a,b", "*") goes bare; a name with a blank or a quote is quoted.
+    // One word (a name, a list "a,b", "*") goes bare; anything else is quoted.
     const QString names = edit("filespace")->text().trimmed();
-    korv::Quoted fs = names.contains(u' ') || names.contains(u'\'') || names.contains(u'"')
-                          ? korv::ispvalue(u"Filespaces", names)
-                          : korv::sendable(u"Filespaces", names);
+    korv::Quoted fs = korv::ispword(u"Filespaces", names);
     if (fs && names.isEmpty())
         fs.error = QStringLiteral("Filespaces: enter the file spaces, or * for all");
     for (const korv::Quoted *q : std::initializer_list<const korv::Quoted *>{&node, &prefix, &fs}) {

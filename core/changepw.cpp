@@ -87,16 +87,19 @@ void Tchangepw_f::okbutClick()
         return;
     }
     const Quoted name = ispname(u"Administrator", myadmin);
-    if (!name) {
-        msglabel->setPlainText(name.error);
+    // A password holding "=", ">" or a leading "-" is quoted, so that it stays the password.
+    const Quoted password = isppassword(u"Password", pw1->text());
+    if (!name || !password) {
+        msglabel->setPlainText(name ? password.error : name.error);
         return;
     }
     newpasswd.assign(pw1->text());
 
     localgrid.reset();
     int rc = 0;
-    testcmd(u'Q', QStringLiteral("D"), QString(), QStringLiteral("upd adm ") + name.text + u' ' + pw1->text(),
-            QString(), myserv, Receiver::of(localgrid), mycol, rc, nullptr, 0);
+    testcmd(u'Q', QStringLiteral("D"), QString(),
+            QStringLiteral("upd adm ") + name.text + u' ' + password.text, QString(), myserv,
+            Receiver::of(localgrid), mycol, rc, nullptr, 0);
     if (rc == 0) {
         pw1->clear();
         pw2->clear();

@@ -17,54 +17,17 @@ QString shown(const EditValue &ctl, const QString &text)
     return ctl.secret && !text.isEmpty() ? kMasked : text;
 }
 
-bool hasblank(QStringView v)
-{
-    return v.contains(u' ');
-}
-
-// The quoting of addparm2 for value (">" already escaped); raw decides the quote. Refused when
-// no quote keeps the value together: a single quote without a blank would open a quote that
-// never closes.
-ParmResult quoted2(const EditValue &ctl, QStringView raw, const QString &value)
+// The parameter text " name=" + the quoted value, or the refusal.
+ParmResult parameter(const EditValue &ctl, const Quoted &q)
 {
     ParmResult r;
-    QString q;
-    if (raw.contains(u'"'))
-        q = QStringLiteral("'");
-    else if (hasblank(raw))
-        q = QStringLiteral("\"");
-    else if (raw.isEmpty())
-        q = QStringLiteral("'");
-    else if (raw.contains(u'\'')) {
+    if (!q) {
         r.refused = true;
-        r.messages << QStringLiteral("The value of ") + ctl.name
-                          + QStringLiteral(" cannot contain a single quote without a blank");
+        r.messages << q.error;
         return r;
     }
-    r.text = u' ' + ctl.name + u'=' + q + value + q;
+    r.text = u' ' + ctl.name + u'=' + q.text;
     return r;
-}
-
-QString escapegreater(QStringView v)
-{
-    QString out;
-    out.reserve(v.size() + 2);
-    for (const QChar c : v) {
-        if (c == u'>')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
-// What makes a drop-down value more than one bare word on the command line.
-bool needsquotes(QStringView v)
-{
-    for (const QChar c : v) {
-        if (c == u' ' || c == u'\'' || c == u'"' || c == u'>')
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -95,79 +58,32 @@ const Teditformrec *editrow(std::span<const Teditformrec> rows, int ctlno)
     return &rows[size_t(ctlno) - 1];
 }
 
-QuoteCheck quotecheck(QStringView value)
-{
-    QuoteCheck q;
-    q.escaped.reserve(value.size() + 4);
-    for (const QChar c : value) {
-        if (c == u'"') {
-            q.escaped += u'\\';
-            ++q.doubles;
-        } else if (c == u'\'') {
-            ++q.singles;
-        }
-        q.escaped += c;
-    }
-    return q;
-}
-
-ParmResult addparm(const EditValue &ctl, bool checkquotes)
+ParmResult addparm(const EditValue &ctl, bool)
 {
     tracelog(QStringLiteral("addparm before : ") + shown(ctl, ctl.text));
+    const QString value = ctl.text.trimmed();
     ParmResult r;
-    const QString raw = ctl.text.trimmed();
-    QString value = raw;
-    if (checkquotes) {
-        const QuoteCheck q = quotecheck(raw);
-        if (q.singles % 2)
-            r.messages << QStringLiteral("There is an uneven number of single quotes in this parameter : ") + ctl.name;
-        if (q.doubles % 2)
-            r.messages << QStringLiteral("There is an uneven number of double quotes in this parameter : ") + ctl.name;
-        value = q.escaped;
-    }
-    if (r.messages.isEmpty() && !raw.isEmpty()) {
-        // Only the check: the text keeps the form below, which quotes with single quotes.
-        const Quoted safe = ispvalue(ctl.name, raw);
-        if (!safe)
-            r.messages << safe.error;
-    }
-    if (!r.messages.isEmpty()) {
-        r.refused = true;
+    // A text box, and every control that is always sent, as a quoted value; a drop-down's
+    // choice bare when it is one plain word.
+    if (ctl.tag >= 1 || (ctl.kind == EditKind::Text && !value.isEmpty()))
+        r = parameter(ctl, ispvalue(ctl.name, value));
+    else if (!value.isEmpty())
+        r = parameter(ctl, ispword(ctl.name, value));
+    if (r.refused)
         tracelog(QStringLiteral("addparm refused : ") + ctl.name);
-        return r;
-    }
-    if (ctl.tag >= 1) {
-        r.text = u' ' + ctl.name + QStringLiteral("='") + value + u'\'';
-    } else if (!raw.isEmpty()) {
-        if (ctl.kind == EditKind::Text)
-            r.text = u' ' + ctl.name + QStringLiteral("='") + value + u'\'';
-        else if (!needsquotes(raw))
-            r.text = u' ' + ctl.name + u'=' + value;
-        else
-            r = quoted2(ctl, raw, escapegreater(value));
-    }
-    tracelog(QStringLiteral("addparm result : ") + (ctl.secret && !r.text.isEmpty() ? u' ' + ctl.name + u'=' + kMasked : r.text));
+    else
+        tracelog(QStringLiteral("addparm result : ") +
+                 (ctl.secret && !r.text.isEmpty() ? u' ' + ctl.name + u'=' + kMasked : r.text));
     return r;
 }
 
 ParmResult addparm2(const EditValue &ctl)
 {
+    const QString value = ctl.text.trimmed();
+    tracelog(QStringLiteral("addparm2 before : ") + shown(ctl, value));
     ParmResult r;
-    const QString raw = ctl.text.trimmed();
-    tracelog(QStringLiteral("addparm2 before : ") + shown(ctl, raw));
-    const Quoted sendable = korv::sendable(ctl.name, raw);
-    if (!sendable) {
-        r.refused = true;
-        r.messages << sendable.error;
-        return r;
-    }
-    if (raw.contains(u'\'') && raw.contains(u'"')) {
-        r.refused = true;
-        r.messages << ispvalue(ctl.name, raw).error;
-        return r;
-    }
-    if (ctl.tag >= 1 || !raw.isEmpty())
-        r = quoted2(ctl, raw, escapegreater(raw));
+    if (ctl.tag >= 1 || !value.isEmpty())
+        r = parameter(ctl, ispword(ctl.name, value));
     tracelog(QStringLiteral("addparm2 result : ") + (ctl.secret && !r.text.isEmpty() ? u' ' + ctl.name + u'=' + kMasked : r.text));
     return r;
 }

@@ -6,9 +6,10 @@
 //
 // Parameter texts keep the form ISP administrators know from the console: ` name='value'` for
 // text boxes and for every control with a tag of 1 or more, ` name=value` for a pick-list value
-// of a drop-down with tag 0. A value that cannot reach the server as typed (an uneven number of
-// quotes, both kinds of quote, characters the link cannot carry) is refused with messages that
-// name the control; nothing is sent then.
+// of a drop-down with tag 0. Every value goes through the quoting module (wire/quoting.h), so
+// that the server reads it as exactly one value whatever it holds; a value that cannot reach the
+// server (characters the link cannot carry) is refused with a message that names the control,
+// and nothing is sent then.
 
 #include <QString>
 #include <QStringList>
@@ -63,18 +64,11 @@ bool editcondition(const Teditformrec &row, const plat::StringGrid &grid);
 // The row of control number n, or nullptr when n is outside 1..rows.size().
 const Teditformrec *editrow(std::span<const Teditformrec> rows, int ctlno);
 
-// The quote check: a backslash before every double quote; the counts of both kinds.
-struct QuoteCheck
-{
-    QString escaped;
-    int singles = 0;
-    int doubles = 0;
-};
-QuoteCheck quotecheck(QStringView value);
-
 // One control as one parameter text (with its leading blank), or nothing when it sends nothing.
+// checkquotes is kept for the callers: every value is quoted whatever it says.
 ParmResult addparm(const EditValue &ctl, bool checkquotes);
-// The quoting of command, object and option texts of schedules and client actions.
+// The command, object and option texts of schedules and client actions: bare when one plain
+// word, quoted otherwise; an empty value with a tag of 1 or more as ''.
 ParmResult addparm2(const EditValue &ctl);
 
 // Pass 1: the select columns "a,b,c" of the controls that are filled, numbered from

@@ -135,48 +135,59 @@ const tcmdrec kRules[] = {
 };
 // clang-format on
 
-const QString kInvalid = QStringLiteral("Invalid value");
-
-// The value as it goes into the command, or an error.
-Expansion placevalue(const QString &value, bool quoted)
+// The quote that encloses a placeholder at pos (of len characters) in the template: the length
+// of \" or of one quote when the same quote stands right after it; 0 when it stands bare.
+qsizetype quotearound(QStringView t, qsizetype pos, qsizetype len)
 {
-    if (!sendable(u"Value", value))
-        return {QString(), kInvalid};
-    QString out;
-    out.reserve(value.size() + 2);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        const char16_t u = c.unicode();
-        if (u == u'"')
-            return {QString(), kInvalid};
-        // A backslash before the closing quote or an escaped ">" would change what it escapes.
-        if (quoted && u == u'\\' && (i + 1 == value.size() || value[i + 1] == u'>'))
-            return {QString(), kInvalid};
-        if (!quoted && (u == u' ' || u == u'\'' || u == u'>'))
-            return {QString(), kInvalid};
-        // Inside a quote ">" reaches the collector escaped, as every command text carries it.
-        if (u == u'>')
-            out.append(u'\\');
-        out.append(c);
-    }
-    return {out, QString()};
+    const QStringView rest = t.mid(pos + len);
+    if (pos >= 2 && t.mid(pos - 2, 2) == QStringView(u"\\\"") && rest.startsWith(QStringView(u"\\\"")))
+        return 2;
+    if (pos >= 1 && (t[pos - 1] == u'"' || t[pos - 1] == u'\'') && rest.startsWith(t[pos - 1]))
+        return 1;
+    return 0;
 }
 
-enum class Quoting { Bare, Double, Single };
-
-// The value inside '...': as the quoting module writes a quoted ISP value, which it can only be
-// when it holds no single quote.
-Expansion singlevalue(const QString &value)
+// A value where the template puts it: in the template's quotes as a quoted ISP value, bare as
+// one word; either way the server reads exactly one value (wire/quoting.h).
+Expansion placed(QStringView field, const QString &value, bool quoted)
 {
-    const Quoted q = ispvalue(u"Value", value);
-    if (!q || !q.text.startsWith(u'\''))
-        return {QString(), kInvalid};
-    return {q.text.mid(1, q.text.size() - 2), QString()};
+    const Quoted q = quoted ? ispvalue(field, value) : ispword(field, value);
+    return {q.text, q.error};
+}
+
+// Expands every placeholder of t in one pass; what is inserted is never looked at again. find
+// gives the length of a placeholder at a position (0: none; negative: a literal escape) and
+// insert its text, told whether the template quotes it; the template's own quotes around it give
+// way to the value's.
+template <typename Find, typename Insert>
+Expansion expand(QStringView t, const Find &find, const Insert &insert)
+{
+    QString out;
+    out.reserve(t.size() + 64);
+    for (qsizetype i = 0; i < t.size();) {
+        qsizetype len = find(i);
+        if (len == 0) {
+            out.append(t[i++]);
+            continue;
+        }
+        // A negative length: a literal escape such as "%%", which no quote encloses.
+        const qsizetype quote = len > 0 ? quotearound(t, i, len) : 0;
+        len = len < 0 ? -len : len;
+        Expansion v = insert(i, len, quote > 0);
+        if (!v.ok())
+            return v;
+        out.chop(quote);
+        out.append(v.text);
+        i += len + quote;
+    }
+    return {out, QString()};
 }
 
 // "#n&" at pos: n, and the length of the reference; -1 when there is none.
 int reference(QStringView t, qsizetype pos, qsizetype &len)
 {
+    if (t[pos] != u'#')
+        return -1;
     qsizetype i = pos + 1;
     int n = 0;
     while (i < t.size() && t[i].isDigit() && i - pos <= 4)
@@ -185,38 +196,6 @@ int reference(QStringView t, qsizetype pos, qsizetype &len)
         return -1;
     len = i + 1 - pos;
     return n;
-}
-
-template <typename Cell, typename Value> Expansion expand(QStringView t, const Cell &cell, const Value &value)
-{
-    QString out;
-    out.reserve(t.size() + 64);
-    for (qsizetype i = 0; i < t.size();) {
-        qsizetype len = 0;
-        if (t[i] == u'#') {
-            const int n = reference(t, i, len);
-            if (n >= 0) {
-                Expansion c = cell(n);
-                if (!c.ok())
-                    return c;
-                out.append(c.text);
-                i += len;
-                continue;
-            }
-        } else if (t.mid(i, 3) == QStringView(u"$$$")) {
-            // Quoted when the template has \"$$$\" or '$$$' around it.
-            const bool quoted = i > 0 && t[i - 1] == u'"' && i + 3 < t.size() && t[i + 3] == u'\\';
-            const bool single = i > 0 && t[i - 1] == u'\'' && i + 3 < t.size() && t[i + 3] == u'\'';
-            Expansion v = value(single ? Quoting::Single : quoted ? Quoting::Double : Quoting::Bare);
-            if (!v.ok())
-                return v;
-            out.append(v.text);
-            i += 3;
-            continue;
-        }
-        out.append(t[i++]);
-    }
-    return {out, QString()};
 }
 
 } // namespace
@@ -236,27 +215,41 @@ const tcmdrec *findcmdrule(int ptag, int gtag, int gcol)
 
 Expansion expandcommand(QStringView tmpl, const QStringList &cells, const QString &value)
 {
-    return expand(
-        tmpl,
-        [&cells](int n) {
-            return Expansion{cells.value(n), QString()};
-        },
-        [&value](Quoting q) { return q == Quoting::Single ? singlevalue(value) : placevalue(value, q == Quoting::Double); });
+    const auto find = [tmpl](qsizetype i) -> qsizetype {
+        qsizetype len = 0;
+        if (reference(tmpl, i, len) >= 0)
+            return len;
+        return tmpl.mid(i, 3) == QStringView(u"$$$") ? 3 : 0;
+    };
+    const auto insert = [&](qsizetype i, qsizetype, bool quoted) {
+        qsizetype len = 0;
+        const int n = reference(tmpl, i, len);
+        if (n >= 0)
+            return placed(QStringLiteral("Cell %1").arg(n), cells.value(n), quoted);
+        return placed(u"Value", value, quoted);
+    };
+    return expand(tmpl, find, insert);
 }
 
 Expansion expandselect(QStringView tmpl, const QStringList &cells)
 {
-    return expand(
-        tmpl,
-        [&cells](int n) {
-            const Quoted q = sqlstring(u"Cell", cells.value(n));
-            if (!q)
-                return Expansion{QString(), q.error};
-            return Expansion{q.text.mid(1, q.text.size() - 2), QString()};
-        },
-        [](Quoting) {
-            return Expansion{QStringLiteral("$$$"), QString()};
-        });
+    // Only cells, each as the inside of an SQL string literal: the template's quotes stay.
+    QString out;
+    out.reserve(tmpl.size() + 64);
+    for (qsizetype i = 0; i < tmpl.size();) {
+        qsizetype len = 0;
+        const int n = reference(tmpl, i, len);
+        if (n < 0) {
+            out.append(tmpl[i++]);
+            continue;
+        }
+        const Quoted q = sqlstring(u"Cell", cells.value(n));
+        if (!q)
+            return {QString(), q.error};
+        out.append(QStringView(q.text).mid(1, q.text.size() - 2));
+        i += len;
+    }
+    return {out, QString()};
 }
 
 Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcmd, const QStringList &cells,
@@ -270,31 +263,32 @@ Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcm
 
 Expansion formatrowcmd(QStringView tmpl, const QString &v1, const QString &v2, bool two)
 {
+    // A template that is "%s" alone runs the row's own command text.
+    if (tmpl == QStringView(u"%s")) {
+        if (two)
+            return {QString(), QStringLiteral("fewer \"%s\" in the command than values")};
+        const Quoted q = commandtext(u"Command", v1);
+        return {q.text, q.error};
+    }
     const std::array<const QString *, 2> values{&v1, &v2};
     const int want = two ? 2 : 1;
     int used = 0;
-    QString out;
-    out.reserve(tmpl.size() + v1.size() + v2.size());
-    for (qsizetype i = 0; i < tmpl.size();) {
-        if (tmpl[i] == u'%' && i + 1 < tmpl.size()) {
-            if (tmpl[i + 1] == u'%') {
-                out.append(u'%');
-                i += 2;
-                continue;
-            }
-            if (tmpl[i + 1] == u's') {
-                if (used == want)
-                    return {QString(), QStringLiteral("more \"%s\" in the command than values")};
-                out.append(*values[size_t(used++)]);
-                i += 2;
-                continue;
-            }
-        }
-        out.append(tmpl[i++]);
-    }
-    if (used != want)
+    const auto find = [tmpl](qsizetype i) -> qsizetype {
+        if (tmpl[i] != u'%' || i + 1 >= tmpl.size())
+            return 0;
+        return tmpl[i + 1] == u's' ? 2 : tmpl[i + 1] == u'%' ? -2 : 0;
+    };
+    const auto insert = [&](qsizetype i, qsizetype, bool quoted) -> Expansion {
+        if (tmpl[i + 1] == u'%')
+            return {QStringLiteral("%"), QString()};
+        if (used == want)
+            return {QString(), QStringLiteral("more \"%s\" in the command than values")};
+        return placed(u"Row value", *values[size_t(used++)], quoted);
+    };
+    Expansion e = expand(tmpl, find, insert);
+    if (e.ok() && used != want)
         return {QString(), QStringLiteral("fewer \"%s\" in the command than values")};
-    return {out, QString()};
+    return e;
 }
 
 } // namespace korv

@@ -36,10 +36,11 @@ struct Expansion
 };
 
 // The text of a command template in one pass over the template: "#n&" becomes cell n of the row
-// (empty past its end) and "$$$" the value; what is inserted is never looked at again. The
-// value must keep its meaning where it goes: inside \"...\" it may not hold a double quote, inside
-// '...' it is written as the quoting module writes a quoted ISP value (no single quote), bare
-// it may not hold a blank or a quote; otherwise "Invalid value".
+// (empty past its end) and "$$$" the value; what is inserted is never looked at again. Each goes
+// through the quoting module so that the server reads exactly one value: one the template puts
+// in quotes (\"...\", "..." or '...') as a quoted ISP value that replaces those quotes, a bare one
+// as one word (quoted when it is not one plain word). A value that cannot be sent at all gives
+// the quoting module's message, naming the cell or the value.
 Expansion expandcommand(QStringView tmpl, const QStringList &cells, const QString &value);
 // The text of a select template: "#n&" becomes cell n as the inside of an SQL string literal.
 Expansion expandselect(QStringView tmpl, const QStringList &cells);
@@ -48,8 +49,10 @@ Expansion expandselect(QStringView tmpl, const QStringList &cells);
 Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcmd, const QStringList &cells,
                       const QString &value);
 
-// A row command for one row: each "%s" of tmpl in turn takes v1, then v2 when two is set. A
-// template whose "%s" count does not fit gives an error and no text.
+// A row command for one row: each "%s" of tmpl in turn takes v1, then v2 when two is set, placed
+// as expandcommand places a value ("%%" is one "%"). A template that is "%s" alone runs v1 as a
+// whole command (an administrative schedule's), refused when it redirects its output. A template
+// whose "%s" count does not fit, or a value that cannot be sent, gives an error and no text.
 Expansion formatrowcmd(QStringView tmpl, const QString &v1, const QString &v2, bool two);
 
 } // namespace korv

@@ -158,25 +158,11 @@ const tdetrec kRules[] = {
 };
 // clang-format on
 
-// A value for a bare place of an ISP command: in double quotes when it holds a blank.
+// A value for a bare place of an ISP command: one word, quoted when it is not one plain word.
 DetailExpansion commandvalue(const QString &value)
 {
-    const Quoted s = sendable(u"cell", value);
-    if (!s)
-        return {QString(), s.error};
-    if (value.contains(u'"'))
-        return {QString(), QStringLiteral("The value of cell cannot contain a double quote")};
-    QString body;
-    for (const QChar c : value) {
-        if (c == u'>')
-            body += u'\\';
-        body += c;
-    }
-    if (!value.contains(u' '))
-        return {body, QString()};
-    if (body.endsWith(u'\\'))
-        return {QString(), QStringLiteral("The value of cell cannot end with a backslash")};
-    return {QStringLiteral("\\\"") + body + QStringLiteral("\\\""), QString()};
+    const Quoted q = ispword(u"cell", value);
+    return {q.text, q.error};
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "display/export.h"
 
+#include "wire/commatext.h"
+
 #include "core/startup.h"
 #include "display/gridsource.h"
 #include "display/metafile.h"
@@ -9,6 +11,7 @@
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
+#include "wire/commatext.h"
 #include "wire/formatters.h"
 #include "wire/globmod.h"
 #include "wire/history.h"
@@ -371,7 +374,7 @@ bool streamcsv(const GridSource &grid, QIODevice &out)
     const int cols = grid.columncount();
     for (int r = 0; r < grid.rowcount(); ++r) {
         for (int c = 0; c < cols; ++c) {
-            QString cell = grid.shown(c, r);
+            QString cell = formulasafe(grid.shown(c, r));
             cell.replace(u'"', QStringLiteral("\"\""));
             block += u'"';
             block += cell;
@@ -537,8 +540,11 @@ bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
 bool writesemicolontext(const std::vector<QStringList> &lines, const QString &path, QString *error)
 {
     QString text;
-    for (const QStringList &l : lines)
-        text += l.join(u';') + QStringLiteral("\r\n");
+    for (const QStringList &l : lines) {
+        for (qsizetype i = 0; i < l.size(); ++i)
+            text += (i ? QStringLiteral(";") : QString()) + formulasafe(l[i]);
+        text += QStringLiteral("\r\n");
+    }
     const QByteArray bytes = plat::cp1252::encode(text);
     return writeatomically(
         path, [&bytes](QIODevice &out) { return put(out, bytes); }, error);

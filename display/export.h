@@ -75,7 +75,8 @@ QString savefolder();
 
 // The comma-delimited text of a grid: the caption line (each caption and ",") when it has a
 // header, then one line per shown row with every column, each cell quoted (quotes inside
-// doubled) and followed by ","; CR LF line ends; Windows-1252.
+// doubled) and followed by ","; CR LF line ends; Windows-1252. A cell a spreadsheet would read
+// as a formula is written as text (formulasafe, wire/commatext.h).
 QByteArray gridcsv(const GridSource &grid);
 bool writegridcsv(const GridSource &grid, const QString &path, QString *error);
 // A numeric cell's value by the ISP number rule (a "." or "," followed by one or two
@@ -112,7 +113,8 @@ struct SheetLayout
 bool writeworkbooksheets(int sheets, const std::function<QString(int)> &name,
                          const std::function<std::vector<WorkbookRow>(int)> &rows, const QString &path,
                          QString *error, const SheetLayout &layout = {});
-// Lines of items separated by ";" (none at the end), CR LF, Windows-1252.
+// Lines of items separated by ";" (none at the end), CR LF, Windows-1252; items as formulasafe
+// writes them.
 bool writesemicolontext(const std::vector<QStringList> &lines, const QString &path, QString *error);
 
 // --- pictures -------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include "core/cmdrun.h"
 #include "platform/cp1252.h"
+#include "platform/uiport.h"
 #include "wire/protocol.h"
+#include "wire/quoting.h"
 #include "wire/trace.h"
 #include "wire/xotext.h"
 
@@ -76,6 +78,10 @@ void Tperfshow_f::executebutClick()
 {
     if (gettingdata())
         return;
+    if (korv::unquotedredirection(cmdedit->text())) {
+        plat::showMessage(QStringLiteral("Error"), QString::fromUtf16(korv::kRedirectionRefused));
+        return;
+    }
     tracelog(QStringLiteral("Tperfshow_f.executebutClick start"));
     list->clear();
     list->setUpdatesEnabled(false);

@@ -14,8 +14,8 @@ Quoted macrovalue(QStringView field, QStringView value)
     const Quoted checked = ispvalue(field, value);
     if (!checked)
         return checked;
-    const QChar quote = value.contains(u'\'') ? u'"' : u'\'';
-    return {quote + value.toString() + quote, {}};
+    // The macro reaches the server as it is: only the server's own escaping.
+    return {u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'', {}};
 }
 
 Quoted scriptmacro(const QString &name, const QString &desc, const QStringList &lines)

@@ -17,8 +17,8 @@ class StringGrid;
 
 namespace korv {
 
-// The description as a macro parameter value: 'text', or "text" when it holds a single quote;
-// refused when it holds both kinds or cannot travel.
+// The description as a macro parameter value: 'text' with its single quotes written twice;
+// refused when it cannot travel (the refusals of ispvalue).
 Quoted macrovalue(QStringView field, QStringView value);
 
 // "def scr NAME[ desc=VALUE]" and one "upd scr NAME 'line'" per non-empty line (single quotes

@@ -190,7 +190,8 @@ bool Tscripts_f::run(const QString &params)
 {
     QString cmd = QStringLiteral("run ") + script();
     if (!params.isEmpty()) {
-        const korv::Quoted p = korv::sendable(u"Parameters", params);
+        // The values are the script's words, as typed; a ">" outside quotes would redirect.
+        const korv::Quoted p = korv::commandtext(u"Parameters", params);
         if (!p) {
             tell(p);
             return false;

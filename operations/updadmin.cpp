@@ -34,7 +34,8 @@ Tupdadmin_f::Tupdadmin_f(QWidget *owner)
         auto *row = new QWidget(parent);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
-        parent->layout()->replaceWidget(pw, row);
+        // The layout hands back the item that held the edit; it is ours to delete.
+        delete parent->layout()->replaceWidget(pw, row);
         h->addWidget(pw, 1);
         h->addWidget(pwbut);
     }

@@ -4,6 +4,7 @@
 #include "reports/repcatalogue.h"
 #include "wire/commatext.h"
 #include "wire/formatters.h"
+#include "wire/quoting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,14 +13,6 @@
 namespace korv {
 
 namespace {
-
-// An SQL literal of a selection value: inner single quotes doubled.
-QString sqlliteral(const QString &value)
-{
-    QString v = value;
-    v.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + v + u'\'';
-}
 
 bool isall(const QString &selection)
 {
@@ -129,39 +122,46 @@ std::pair<QString, QString> repeventparts(const QString &event)
 
 QString repentityselect(QChar letter, const ReportDefinition &def)
 {
+    // A selection that cannot be an SQL string (a double quote or ">", which no ISP name holds)
+    // names nothing on the server: no select, no entities.
+    bool sendable = true;
+    const auto literal = [&sendable](const QString &value) {
+        const Quoted q = sqlstring(u"Selection", value);
+        sendable = sendable && q.ok();
+        return q.text;
+    };
+    QString s;
     switch (letter.unicode()) {
-    case u'D': {
-        QString s = QStringLiteral("select domain_name from domains");
+    case u'D':
+        s = QStringLiteral("select domain_name from domains");
         if (!isall(def.domain))
-            s += QStringLiteral(" where domain_name=") + sqlliteral(def.domain.trimmed());
-        return s;
-    }
-    case u'E': {
-        QString s = QStringLiteral("select domain_name,schedule_name from client_schedules");
+            s += QStringLiteral(" where domain_name=") + literal(def.domain.trimmed());
+        break;
+    case u'E':
+        s = QStringLiteral("select domain_name,schedule_name from client_schedules");
         if (!isall(def.event)) {
             const auto [domain, schedule] = repeventparts(def.event);
-            s += QStringLiteral(" where domain_name=") + sqlliteral(domain) +
-                 QStringLiteral(" and schedule_name=") + sqlliteral(schedule);
+            s += QStringLiteral(" where domain_name=") + literal(domain) +
+                 QStringLiteral(" and schedule_name=") + literal(schedule);
         }
-        return s;
-    }
+        break;
     case u'F':
-        return QStringLiteral("select devclass_name from devclasses where devtype='FILE'");
-    case u'L': {
-        QString s = QStringLiteral("select library_name from libraries");
+        s = QStringLiteral("select devclass_name from devclasses where devtype='FILE'");
+        break;
+    case u'L':
+        s = QStringLiteral("select library_name from libraries");
         if (!isall(def.lib))
-            s += QStringLiteral(" where library_name=") + sqlliteral(def.lib.trimmed());
-        return s;
-    }
-    case u'S': {
-        QString s = QStringLiteral("select stgpool_name from stgpools");
+            s += QStringLiteral(" where library_name=") + literal(def.lib.trimmed());
+        break;
+    case u'S':
+        s = QStringLiteral("select stgpool_name from stgpools");
         if (!isall(def.pool))
-            s += QStringLiteral(" where stgpool_name=") + sqlliteral(def.pool.trimmed());
-        return s;
-    }
+            s += QStringLiteral(" where stgpool_name=") + literal(def.pool.trimmed());
+        break;
     default:
-        return QString();
+        break;
     }
+    return sendable ? s : QString();
 }
 
 std::vector<RepEntity> repentitiesfromrows(QChar letter, const QList<QStringList> &rows)
@@ -477,7 +477,11 @@ QString repfilebase(const QString &head, const QDateTime &now)
 
 QString repcsvline(const QStringList &cells)
 {
-    return commatext(cells);
+    QStringList safe;
+    safe.reserve(cells.size());
+    for (const QString &c : cells)
+        safe.append(formulasafe(c));
+    return commatext(safe);
 }
 
 std::vector<std::pair<int, int>> repsheets(int datacount)

@@ -31,8 +31,9 @@ struct RepEntity
 };
 
 // The select that lists the entities of letter (D, E, F, L, S) under the definition's
-// selection; empty for the other letters. Values from the definition are SQL literals with
-// inner single quotes doubled; a schedule selection is split at its first blank.
+// selection; empty for the other letters and for a selection that cannot be an SQL string.
+// Values from the definition are SQL strings of the quoting module (wire/quoting.h); a schedule
+// selection is split at its first blank.
 QString repentityselect(QChar letter, const ReportDefinition &def);
 // Domain and schedule of an EVENT selection "<domain>   <schedule>".
 std::pair<QString, QString> repeventparts(const QString &event);
@@ -119,7 +120,7 @@ QString repprinthead(const ReportDefinition &def, const QString &server, bool to
 // "( ) , . / : ;", control characters and other characters no file name should hold made "_",
 // no leading "-"; then "_" and "ddmmmyy_hhnnss".
 QString repfilebase(const QString &head, const QDateTime &now);
-// One line of the comma-separated file.
+// One line of the comma-separated file; cells as formulasafe (wire/commatext.h) writes them.
 QString repcsvline(const QStringList &cells);
 
 // Value columns of the workbook sheets: pairs of first and last column (1-based), 250 a sheet.

@@ -16,7 +16,7 @@ namespace korv {
 
 bool hasredirection(const QString &cmd)
 {
-    return cmd.contains(QLatin1String(" > ")) || cmd.contains(QLatin1String(" >> "));
+    return unquotedredirection(cmd);
 }
 
 bool keepinhistory(const QString &cmd, HistoryKind kind)
@@ -361,8 +361,8 @@ ErrLineQuery parseerrline(const QString &line, const FormatLocale &loc)
 namespace {
 
 // A value as it goes into the command: a plain ISP name as it stands, anything else quoted.
-// The quoting module writes a double quote for transport already; the console's command runner
-// adds that backslash itself, so the value keeps its bare quotes here.
+// The quoting module writes a double quote and ">" for transport already; the console's command
+// runner adds that backslash itself, so the value keeps its bare quotes and ">" here.
 Quoted commandvalue(QStringView field, const QString &value)
 {
     Quoted plain = ispname(field, value, true);
@@ -370,7 +370,8 @@ Quoted commandvalue(QStringView field, const QString &value)
         return plain;
     Quoted q = ispvalue(field, value);
     if (q)
-        q.text.replace(QLatin1String("\\\""), QLatin1String("\""));
+        q.text.replace(QLatin1String("\\\""), QLatin1String("\""))
+            .replace(QLatin1String("\\>"), QLatin1String(">"));
     return q;
 }
 

@@ -5,6 +5,7 @@
 // "q act" command of the activity log query.
 
 #include "wire/datepattern.h"
+#include "wire/quoting.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,10 +22,8 @@ class MsgLineModel;
 
 // --- command line --------------------------------------------------------------------------
 
-inline constexpr char16_t kRedirectionRefused[] =
-    u"You are not allowed to use commands with redirection in them, sorry";
-
-// " > " or " >> " (with the blanks) in the command.
+// A ">" outside every quoted value of the command (wire/quoting.h); kRedirectionRefused says why
+// it is refused.
 bool hasredirection(const QString &cmd);
 
 // The history a command line keeps: the console's command history or the explorer's select

@@ -54,6 +54,11 @@ void Tdrepservsel_f::Loaded()
     plat::StringGrid &g = hg->buildgrid();
     g.setColCount(3);
     g.setRowCount(0);
+    // Without a collector there are no servers to list.
+    if (m_col < tservarr::firstRow || m_col > tservarr::lastRow) {
+        hg->adjustgrid();
+        return;
+    }
     const tservrow &servers = servarr.row(m_col);
     int r = 0;
     // Every slot counts here, slot 30 included.

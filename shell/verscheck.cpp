@@ -60,9 +60,7 @@ korv::FetchResult fetchnow(const QByteArray &url)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    korv::transferrules(curl, url);
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     const CURLcode code = curl_easy_perform(curl);
@@ -98,6 +96,28 @@ QString versionurl()
     if (AppContext *ctx = AppContext::current())
         return ctx->registry().value(QString::fromUtf16(kVersionUrlValue), fallback).toString();
     return fallback;
+}
+
+QByteArray redirectprotocols(const QByteArray &url)
+{
+    const QByteArray scheme = url.left(url.indexOf(':')).toLower();
+    if (scheme == "http")
+        return "http,https";
+    // A TLS transfer stays one; nothing else redirects.
+    return "https";
+}
+
+void transferrules(void *handle, const QByteArray &url)
+{
+    CURL *curl = handle;
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http,ftps,ftp,file");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectprotocols(url).constData());
+    // FTP only with TLS: a server that does not offer it ends the transfer.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
 FetchResult fetchfile(const QString &url)

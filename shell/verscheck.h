@@ -54,9 +54,17 @@ struct FetchResult
     QByteArray data;
     QString error;
 };
-// Fetches url with libcurl (HTTPS, FTPS when the server offers TLS, FTP, HTTP or a local file)
-// on a worker thread; the caller waits in its event loop. No account is sent.
+// Fetches url with libcurl (HTTPS, HTTP, FTP with TLS, FTPS or a local file) on a worker thread;
+// the caller waits in its event loop. No account is sent.
 FetchResult fetchfile(const QString &url);
+
+// The rules every libcurl transfer of the console follows, set on a CURL handle for url: only
+// https, http, ftps, ftp and file; redirects only from http to http or https and from https to
+// https (never down to plain text); FTP only over TLS (a server that does not offer TLS ends the
+// transfer, it never falls back to plain FTP); peers and host names verified.
+void transferrules(void *curl, const QByteArray &url);
+// The protocols a transfer of url may be redirected to ("https", or "http,https" for http).
+QByteArray redirectprotocols(const QByteArray &url);
 
 // The version check window, as the navigator and the main window run it: always shown when
 // asked for, automatically only when an upgrade is suggested. False when it is open already.

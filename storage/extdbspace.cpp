@@ -35,13 +35,12 @@ void Textdbspace_f::okbutClick()
 {
     if (running() || !compsetup(3, rows()))
         return;
-    // The directories as typed (a comma-separated list); quoted when they hold a blank or a
-    // quote, so that nothing typed can become another part of the command.
+    // The directories as typed (a comma-separated list): one word of the command, quoted when
+    // they are not one plain word, so that nothing typed can become another part of it.
     const QString dirs = edit("dbdir")->text().trimmed();
-    korv::Quoted q = korv::sendable(u"Directory", dirs);
-    if (q && (dirs.isEmpty() || dirs.contains(u' ') || dirs.contains(u'\'') || dirs.contains(u'"')))
-        q = dirs.isEmpty() ? korv::Quoted{{}, QStringLiteral("Directory: a directory is needed.")}
-                           : korv::ispvalue(u"Directory", dirs);
+    const korv::Quoted q = dirs.isEmpty()
+                               ? korv::Quoted{{}, QStringLiteral("Directory: a directory is needed.")}
+                               : korv::ispword(u"Directory", dirs);
     if (!q) {
         plat::showMessage(QStringLiteral("Error"), q.error);
         return;

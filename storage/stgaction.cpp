@@ -169,17 +169,7 @@ std::span<const ActionDialogDesc> containerdialogs()
 
 FsWord filespaceword(const QString &fs)
 {
-    const QString t = fs.trimmed();
-    const Quoted plain = sendable(u"Filespace", t);
-    if (!plain)
-        return {{}, plain.error};
-    bool bare = !t.isEmpty();
-    for (const QChar c : t)
-        if (c.isSpace() || c == u'\'' || c == u'"' || c == u'>' || c == u'=')
-            bare = false;
-    if (bare)
-        return {t, {}};
-    const Quoted q = ispvalue(u"Filespace", t);
+    const Quoted q = ispword(u"Filespace", fs.trimmed());
     return q ? FsWord{q.text, {}} : FsWord{{}, q.error};
 }
 

@@ -23,19 +23,21 @@
 
 namespace korv {
 
-QString volwhere(int poolindex, const QString &pool, const QString &status, const QString &access)
+Quoted volwhere(int poolindex, const QString &pool, const QString &status, const QString &access)
 {
     QStringList parts;
     if (poolindex > 0) {
-        const Quoted q = sqlstring(u"Storage pool", pool);
-        if (q)
-            parts << QStringLiteral("stgpool_name=") + q.text;
+        Quoted q = sqlstring(u"Storage pool", pool);
+        if (!q)
+            return q;
+        parts << QStringLiteral("stgpool_name=") + q.text;
     }
     if (status != u"Any")
         parts << QStringLiteral("status='") + status.toUpper() + u'\'';
     if (access != u"Any")
         parts << QStringLiteral("access='") + access.toUpper() + u'\'';
-    return parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+    return {parts.isEmpty() ? QString() : QStringLiteral(" where ") + parts.join(QStringLiteral(" and ")),
+            QString()};
 }
 
 void mapvolumes(plat::StringGrid &rows, const plat::StringGrid &libraries)
@@ -284,10 +286,15 @@ void Tvolpriv2_f::updatecontent()
 
 void Tvolpriv2_f::buildcontentlocal()
 {
+    const korv::Quoted where = korv::volwhere(poolcombo->currentIndex(), poolcombo->currentText(),
+                                              statcombo->currentText(), acccombo->currentText());
+    if (!where) {
+        // Listing every pool instead would look like the filter's result.
+        plat::showMessage(QStringLiteral("Error"), where.error);
+        return;
+    }
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from volumes") +
-                            korv::volwhere(poolcombo->currentIndex(), poolcombo->currentText(),
-                                           statcombo->currentText(), acccombo->currentText()));
+    list->select(scope, QStringLiteral(" from volumes") + where.text);
     plat::StringGrid &g = hg->buildgrid();
     if (g.tag() > 0) {
         cleargrid(*localgrid1);
@@ -344,11 +351,11 @@ void Tvolpriv2_f::checkoutassign()
         const korv::Quoted lib = korv::ispname(u"Library", row.lib);
         if (!lib)
             continue;
-        const korv::Quoted vol = korv::sendable(u"Volume", row.vol);
+        const korv::Quoted vol = korv::ispvalue(u"Volume", row.vol);
         if (!vol)
             continue;
         // The volume goes to the onsite storage only when its own checkout worked.
-        if (!performcmd(QStringLiteral(R"(checkout libv %1 \"%2\" rem=b checkl=n)").arg(lib.text, vol.text),
+        if (!performcmd(QStringLiteral("checkout libv %1 %2 rem=b checkl=n").arg(lib.text, vol.text),
                         QStringLiteral("1"), row.col, row.serv))
             continue;
         plat::StringGrid reply;

@@ -5,6 +5,7 @@
 // vault inventory).
 
 #include "display/jtform.h"
+#include "wire/quoting.h"
 
 #include <QStringList>
 
@@ -20,7 +21,8 @@ namespace korv {
 class ListBlock;
 
 // The where clause of the filters: the pool (index 0: all), the status and access ("Any": all).
-QString volwhere(int poolindex, const QString &pool, const QString &status, const QString &access);
+// Refused, with the message naming the pool field, when the pool name cannot be an SQL string.
+Quoted volwhere(int poolindex, const QString &pool, const QString &status, const QString &access);
 // Puts the library of each volume (reply: server, volume, library) into column 8 of the rows
 // (server in column 0, volume in column 1) and the space used into column 11.
 void mapvolumes(plat::StringGrid &rows, const plat::StringGrid &libraries);

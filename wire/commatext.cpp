@@ -85,4 +85,21 @@ QStringList fromcommatext(QStringView text)
     return out;
 }
 
+QString formulasafe(const QString &cell)
+{
+    if (cell.isEmpty())
+        return cell;
+    const QChar first = cell.front();
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return cell;
+    if (first == u'-' && cell.size() > 1 && cell[1].isDigit()) {
+        bool number = true;
+        for (qsizetype i = 1; number && i < cell.size(); ++i)
+            number = (cell[i] >= u'0' && cell[i] <= u'9') || cell[i] == u'.' || cell[i] == u',';
+        if (number)
+            return cell;
+    }
+    return u'\'' + cell;
+}
+
 } // namespace korv

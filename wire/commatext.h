@@ -20,4 +20,10 @@ QString commatext(const QStringList &items);
 // Two commas in a row give an empty item, a comma at the end gives none.
 QStringList fromcommatext(QStringView text);
 
+// A cell of a file meant for a spreadsheet (CSV, semicolon text) that the spreadsheet would
+// read as a formula ("=", "+", "-", "@", tab or carriage return first) with a "'" before it, so
+// that a text stored on a server never runs as a formula; a plain negative number ("-12",
+// "-1.5", "-1,234.50") stays as it is, and so does every other cell.
+QString formulasafe(const QString &cell);
+
 } // namespace korv

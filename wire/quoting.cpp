@@ -52,19 +52,6 @@ bool namechar(QChar c, bool wildcards)
     }
 }
 
-// The value with a backslash before every double quote and ">".
-QString commandescaped(QStringView value)
-{
-    QString out;
-    out.reserve(value.size() + 4);
-    for (const QChar c : value) {
-        if (c == u'"' || c == u'>')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 Quoted sendable(QStringView field, QStringView value)
@@ -91,31 +78,78 @@ Quoted ispvalue(QStringView field, QStringView value)
     const QString why = untransportable(value);
     if (!why.isEmpty())
         return refuse(field, why);
-    const bool single = value.contains(u'\'');
-    const bool dbl = value.contains(u'"');
-    if (single && dbl)
-        return refuse(field, QStringLiteral("cannot contain both single and double quotes"));
-    // A backslash before an escaped quote, or before the closing \" of the value, would be read
-    // as part of the quote.
-    if (value.contains(u"\\\"") || value.contains(u"\\>") || (single && value.endsWith(u'\\')))
-        return refuse(field, QStringLiteral("cannot contain a backslash before a quote"));
-    const QString body = commandescaped(value);
-    if (single)
-        return accept(QStringLiteral("\\\"") + body + QStringLiteral("\\\""));
+    // The collector takes a backslash before a double quote or ">" as its escape.
+    if (value.contains(u"\\\"") || value.contains(u"\\>"))
+        return refuse(field, QStringLiteral("cannot contain a backslash before a quote or \">\""));
+    QString body;
+    body.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == u'\'')
+            body += u'\'';
+        else if (c == u'"' || c == u'>')
+            body += u'\\';
+        body += c;
+    }
     return accept(u'\'' + body + u'\'');
+}
+
+Quoted ispword(QStringView field, QStringView value)
+{
+    const QString why = untransportable(value);
+    if (!why.isEmpty())
+        return refuse(field, why);
+    bool plain = !value.isEmpty() && value.front() != u'-';
+    for (qsizetype i = 0; plain && i < value.size(); ++i) {
+        const QChar c = value[i];
+        plain = !c.isSpace() && c != u'\'' && c != u'"' && c != u'=' && c != u'>' && c != u'\\';
+    }
+    return plain ? accept(value.toString()) : ispvalue(field, value);
 }
 
 Quoted isppassword(QStringView field, QStringView value)
 {
     if (value.isEmpty())
         return refuse(field, QStringLiteral("cannot be empty"));
-    const QString why = untransportable(value);
+    return ispword(field, value);
+}
+
+bool unquotedredirection(QStringView command)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < command.size(); ++i) {
+        const QChar c = command[i];
+        if (!quote.isNull()) {
+            // A quote written twice stays inside the value; once, it closes it.
+            if (c == quote) {
+                if (i + 1 < command.size() && command[i + 1] == quote)
+                    ++i;
+                else
+                    quote = QChar();
+            }
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'>') {
+            return true;
+        }
+    }
+    return false;
+}
+
+Quoted commandtext(QStringView field, QStringView command)
+{
+    const QString why = untransportable(command);
     if (!why.isEmpty())
         return refuse(field, why);
-    for (const QChar c : value)
-        if (c.isSpace() || c == u'\'' || c == u'"' || c == u'>' || c == u'\\')
-            return ispvalue(field, value);
-    return accept(value.toString());
+    if (unquotedredirection(command))
+        return refuse(field, QStringLiteral("holds a \">\" outside quotes (output redirection)"));
+    QString out;
+    out.reserve(command.size() + 8);
+    for (const QChar c : command) {
+        if (c == u'"' || c == u'>')
+            out += u'\\';
+        out += c;
+    }
+    return accept(out);
 }
 
 Quoted ispnumber(QStringView field, QStringView value, int64_t min, int64_t max)

@@ -7,7 +7,8 @@
 // the result then holds no text and a message that names the field, for the caller to show.
 //
 // Command texts reach the collector with a backslash before every double quote and before ">"
-// (which the administrative client would otherwise read as output redirection).
+// (which the administrative client would otherwise read as output redirection); the collector
+// takes that backslash away again before the server reads the command.
 
 #include <QString>
 #include <QStringList>
@@ -33,15 +34,36 @@ Quoted sendable(QStringView field, QStringView value);
 // digits and _ . - + & $ # @, and the wildcards * and ? when allowed. Refused when empty.
 Quoted ispname(QStringView field, QStringView value, bool wildcards = false);
 
-// A quoted ISP parameter value: 'text' (a double quote inside written as \"), or \"text\" when
-// the text holds a single quote. Refused when it holds both kinds of quote or a backslash the
-// collector would read as part of a quote.
+// A quoted ISP parameter value as the server reads it back: 'text' with every single quote
+// written twice (the server's own escaping), so that the server reads exactly one value
+// whatever the text holds (blanks, "=", quotes, keywords). Refused when a backslash stands
+// before a double quote or ">" (the collector would read it as part of its escape).
 Quoted ispvalue(QStringView field, QStringView value);
 
-// A password as the positional value of REGister/UPDate ADmin: bare when it is one plain word,
-// quoted as ispvalue quotes otherwise (a blank, a quote, ">" or a backslash in it). Refused when
+// A value that stands alone in a command (a positional value such as a new name or a password,
+// a drop-down's value after its keyword, a cell of a row command): bare when it is one plain
+// word, quoted as ispvalue quotes otherwise (empty, a blank, a quote, "=", ">", a backslash, or
+// a leading "-"), so that it never becomes a keyword parameter or more than one value.
+Quoted ispword(QStringView field, QStringView value);
+
+// A password as the positional value of REGister/UPDate ADmin or NOde: ispword; refused when
 // empty.
 Quoted isppassword(QStringView field, QStringView value);
+
+// True when the command has a ">" outside every quoted value: the administrative client would
+// write the output to a file. Quotes open and close as the server reads them (a quote written
+// twice inside a value of its kind stays inside).
+bool unquotedredirection(QStringView command);
+// A whole command read from a server or a list (an administrative schedule's command) as the
+// collector takes it: refused when it holds a ">" outside its quoted values or cannot be sent;
+// otherwise with a backslash before every double quote and ">".
+Quoted commandtext(QStringView field, QStringView command);
+
+// What the console and Execute command say when they refuse such a command.
+inline constexpr char16_t kRedirectionRefused[] =
+    u"You are not allowed to use commands with redirection in them, sorry\n\n"
+    u"A \">\" outside quotes would make the collector write the output into a file on its "
+    u"machine. Put a \">\" that belongs to a value inside the value's quotes.";
 
 // A whole number from min to max, blanks around it removed.
 Quoted ispnumber(QStringView field, QStringView value, int64_t min, int64_t max);

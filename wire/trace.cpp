@@ -165,8 +165,9 @@ void errorlog(const QString &text)
 namespace korv {
 namespace {
 
-// A value: a quoted text or everything up to the next blank.
-#define KORV_VALUE R"((\\"(?:[^"\\]|\\(?!"))*\\"|"[^"]*"|'[^']*'|[^\s"']\S*))"
+// A value: a quoted text (a quote written twice inside stays inside) or everything up to the
+// next blank.
+#define KORV_VALUE R"((\\"(?:[^"\\]|\\(?!"))*\\"|"(?:[^"]|"")*"|'(?:[^']|'')*'|[^\s"']\S*))"
 
 struct MaskRule
 {
@@ -180,11 +181,12 @@ const std::vector<MaskRule> &maskRules()
         const auto ci = QRegularExpression::CaseInsensitiveOption;
         std::vector<MaskRule> r;
         // REGister Admin / UPDate Admin / REGister Node / UPDate Node name password: the
-        // second positional value, unless it is a keyword parameter.
+        // second positional value, unless it is a keyword parameter (a bare name and "="; the
+        // command builder quotes every password that holds "=" or a blank).
         r.push_back({QRegularExpression(
                          QStringLiteral(R"(\b(?:reg(?:i(?:s(?:t(?:e(?:r)?)?)?)?)?|upd(?:a(?:t(?:e)?)?)?)\s+)"
                                         R"((?:a(?:d(?:m(?:i(?:n)?)?)?)?|n(?:o(?:d(?:e)?)?)?)\s+)"
-                                        R"(\S+\s+(?![^\s=]+=))" KORV_VALUE),
+                                        R"(\S+\s+(?![A-Za-z]\w*\s*=))" KORV_VALUE),
                          ci),
                      1});
         // SET SERVERPAssword value.

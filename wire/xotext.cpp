@@ -7,7 +7,7 @@ QString xoescape(QStringView command)
     QString out;
     out.reserve(command.size() + 8);
     for (const QChar c : command) {
-        if (c == u'"')
+        if (c == u'"' || c == u'>')
             out += u'\\';
         else if (c == u'%')
             out += u'%';

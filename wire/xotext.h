@@ -8,7 +8,8 @@
 
 namespace korv {
 
-// The command as X/O carries it: a backslash before every double quote and every "%" doubled
+// The command as X/O carries it: a backslash before every double quote and ">" (a ">" reaches
+// the server as part of a value, never as redirection) and every "%" doubled
 // (the collector hands the text to a command line and turns "%%" back into "%").
 QString xoescape(QStringView command);
 

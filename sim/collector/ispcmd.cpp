@@ -48,19 +48,23 @@ QString unescapeCommand(const QString &text, bool halvePercent)
 
 namespace {
 
-// Splits at blanks outside quotes; quotes (single or double) group and are removed.
+// Splits at blanks outside quotes; quotes (single or double) group and are removed, and a quote
+// written twice inside a value quoted with its kind stands for itself, as the server reads it.
 QStringList splitWords(const QString &text)
 {
     QStringList out;
     QString cur;
     bool any = false;
     QChar quote;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
+            if (c != quote)
                 cur += c;
+            else if (i + 1 < text.size() && text.at(i + 1) == quote)
+                cur += text.at(++i);
+            else
+                quote = QChar();
             continue;
         }
         if (c == u'"' || c == u'\'') {

@@ -35,8 +35,9 @@ QString maskPasswords(const QString &command)
                               || abbrevMatches(QStringLiteral("REGister"), verb);
     QString out = command.trimmed();
     // PASSword= of BACKUP DB and SET DBRECOVERY (the key protection).
-    static const QRegularExpression keyword(QStringLiteral(R"((\bpass(?:w(?:o(?:r(?:d)?)?)?)?\s*=\s*)('[^']*'|"[^"]*"|\S+))"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyword(
+        QStringLiteral(R"((\bpass(?:w(?:o(?:r(?:d)?)?)?)?\s*=\s*)('(?:[^']|'')*'|"(?:[^"]|"")*"|\S+))"),
+        QRegularExpression::CaseInsensitiveOption);
     out.replace(keyword, QStringLiteral("\\1?***?"));
     if (abbrevMatches(QStringLiteral("SET"), verb)
         && abbrevMatches(QStringLiteral("SERVERPAssword"), object) && pc.words.size() > 2)

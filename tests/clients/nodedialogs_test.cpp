@@ -90,12 +90,18 @@ TEST(NodeCommands, RegisterByVersionAndType)
     };
     for (const Case &c : cases)
         EXPECT_EQ(korv::regnodecommand(c.v).text, QLatin1String(c.expected));
-    // A password with a blank or a quote stays one value; one with both quotes is refused.
+    // A password with a blank, quotes or "=" stays one value; one that cannot travel is refused.
     korv::RegNode v = regnode("Client", 510);
     v.password = QStringLiteral("it's mine");
     EXPECT_EQ(korv::regnodecommand(v).text,
-              QStringLiteral("reg no node1 \\\"it's mine\\\" type=Client userid=node1 forcep=NO"));
+              QStringLiteral("reg no node1 'it''s mine' type=Client userid=node1 forcep=NO"));
     v.password = QStringLiteral("x' type=server \"");
+    EXPECT_EQ(korv::regnodecommand(v).text,
+              QStringLiteral("reg no node1 'x'' type=server \\\"' type=Client userid=node1 forcep=NO"));
+    v.password = QStringLiteral("type=server");
+    EXPECT_EQ(korv::regnodecommand(v).text,
+              QStringLiteral("reg no node1 'type=server' type=Client userid=node1 forcep=NO"));
+    v.password = QStringLiteral("line\nbreak");
     EXPECT_TRUE(korv::regnodecommand(v).text.isEmpty());
     v = regnode("Client", 510);
     v.name = QStringLiteral("bad name");
@@ -205,13 +211,13 @@ TEST_F(Dialogs, ANodeFromAPresetThroughTheOverview)
     rec->clear();
     trigger("locknode");
     ASSERT_TRUE(rowcommandsdone());
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("lock node \"NEWNODE2\"")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("lock node 'NEWNODE2'")});
     EXPECT_EQ(node(QStringLiteral("NEWNODE2"), "upper(LOCKED)"), QStringLiteral("YES"));
     ASSERT_TRUE(select(QStringLiteral("NEWNODE2")));
     rec->clear();
     trigger("unlocknode");
     ASSERT_TRUE(rowcommandsdone());
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("unlock node \"NEWNODE2\"")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("unlock node 'NEWNODE2'")});
     EXPECT_EQ(node(QStringLiteral("NEWNODE2"), "upper(LOCKED)"), QStringLiteral("NO"));
 
     // Remove: the comment goes only with the node, on the node's own server.
@@ -223,7 +229,7 @@ TEST_F(Dialogs, ANodeFromAPresetThroughTheOverview)
     trigger("remnode");
     ASSERT_TRUE(rowcommandsdone());
     ASSERT_TRUE(spinUntil([&] { return !comments.exists(QStringLiteral("nc_NEWNODE2.txt")); }));
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("rem node \"NEWNODE2\"")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("rem node 'NEWNODE2'")});
     EXPECT_TRUE(node(QStringLiteral("NEWNODE2"), "NODE_NAME").isEmpty());
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("Are you sure you want to remove NEWNODE2 ?"));
 }
@@ -253,7 +259,7 @@ TEST_F(Dialogs, HostileInputIsRefusedBeforeAnythingIsSent)
     auto *reg = opendialog<Tregnode_f>();
     ASSERT_NE(reg, nullptr);
     reg->edit("ednodename")->setText(QStringLiteral("EVIL"));
-    reg->edit("edpasswd")->setText(QStringLiteral("x' type=server \"y"));
+    reg->edit("edpasswd")->setText(QStringLiteral("bad\apw"));
     rec->clear();
     ui->answer(plat::Answer::Ok);
     reg->okbut->click();
@@ -261,24 +267,16 @@ TEST_F(Dialogs, HostileInputIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(reg->isVisible());
     EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
 
-    // An uneven number of quotes in a parameter stops the send; the input stays.
-    reg->edit("edpasswd")->setText(QStringLiteral("good1"));
-    reg->edit("contact")->setText(QStringLiteral("O'Brien"));
-    ui->answer(plat::Answer::Ok);
-    reg->okbut->click();
-    EXPECT_TRUE(sent().isEmpty());
-    EXPECT_TRUE(reg->isVisible());
-    EXPECT_EQ(reg->edit("contact")->text(), QStringLiteral("O'Brien"));
-    EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("uneven")))
-        << ui->shown().back().text.toStdString();
     EXPECT_TRUE(node(QStringLiteral("EVIL"), "NODE_NAME").isEmpty());
 
-    // A password that is sent never shows in the trace.
-    reg->edit("contact")->setText(QStringLiteral("Ops"));
+    // Quotes that would end a value early stay inside it, and a password that is sent never
+    // shows in the trace.
+    reg->edit("contact")->setText(QStringLiteral("O'Brien' sessionsec='STRICT"));
     reg->edit("edpasswd")->setText(QStringLiteral("Sec ret7"));
     reg->saveandstaybut->click();
     ASSERT_TRUE(spinUntil([&] { return !sent().isEmpty(); }));
     EXPECT_EQ(reg->statlab->text(), QStringLiteral("Node EVIL has been registered"));
+    EXPECT_EQ(node(QStringLiteral("EVIL"), "CONTACT"), QStringLiteral("O'Brien' sessionsec='STRICT"));
     EXPECT_TRUE(reg->edit("edpasswd")->text().isEmpty());
     stopdebuglog();
     QFile trace(tracedir.path() + QStringLiteral("/KORV_viewer.log"));

@@ -49,12 +49,17 @@ TEST(Addparm, ParameterTexts)
         {"drop-down, tag 0", EditKind::Combo, 0, u"ABC", u" p=ABC"},
         {"drop-down, tag 1", EditKind::Combo, 1, u"ABC", u" p='ABC'"},
         {"empty drop-down, tag 0", EditKind::Combo, 0, u"", u""},
-        {"balanced double quotes", EditKind::Text, 0, u"say \"hi\"", u" p='say \\\"hi\\\"'"},
-        {"balanced single quotes", EditKind::Text, 1, u"it''s", u" p='it''s'"},
-        {"greater-than in a text box", EditKind::Text, 0, u"a > b", u" p='a > b'"},
-        {"typed drop-down with a blank", EditKind::Combo, 0, u"MY POOL", u" p=\"MY POOL\""},
+        {"double quotes", EditKind::Text, 0, u"say \"hi\"", u" p='say \\\"hi\\\"'"},
+        {"single quotes written twice", EditKind::Text, 1, u"it's", u" p='it''s'"},
+        {"quotes hiding a keyword", EditKind::Text, 0, u"x' sessionsec='STRICT",
+         u" p='x'' sessionsec=''STRICT'"},
+        {"both kinds of quote", EditKind::Text, 0, u"'a' \"b\"", u" p='''a'' \\\"b\\\"'"},
+        {"greater-than in a text box", EditKind::Text, 0, u"a > b", u" p='a \\> b'"},
+        {"typed drop-down with a blank", EditKind::Combo, 0, u"MY POOL", u" p='MY POOL'"},
         {"typed drop-down with a double quote", EditKind::Combo, 0, u"a\"b\"", u" p='a\\\"b\\\"'"},
-        {"typed drop-down with >", EditKind::Combo, 0, u"a>b", u" p=a\\>b"},
+        {"typed drop-down with >", EditKind::Combo, 0, u"a>b", u" p='a\\>b'"},
+        {"typed drop-down with =", EditKind::Combo, 0, u"a=b", u" p='a=b'"},
+        {"typed drop-down with a quote", EditKind::Combo, 0, u"it's", u" p='it''s'"},
     };
     for (const ParmCase &c : cases) {
         const korv::ParmResult r = korv::addparm(ctl("p", c.kind, c.tag, q(c.text)), true);
@@ -66,37 +71,25 @@ TEST(Addparm, ParameterTexts)
 
 TEST(Addparm, ValuesThatCannotBeSentAreRefusedNamingTheControl)
 {
-    const QString single = QStringLiteral("There is an uneven number of single quotes in this parameter : desc");
-    const QString dbl = QStringLiteral("There is an uneven number of double quotes in this parameter : desc");
     struct Case
     {
         EditKind kind;
         const char16_t *text;
-        QStringList messages;
+        const char *reason;
     } cases[] = {
-        {EditKind::Text, u"a\"b", {dbl}},
-        {EditKind::Text, u"it's", {single}},
-        {EditKind::Text, u"a'b\"", {single, dbl}},
-        {EditKind::Text, u"'a' \"b\"", {QStringLiteral("The value of desc cannot contain both single and double quotes")}},
-        {EditKind::Text, u"tab\there", {QStringLiteral("The value of desc contains a control character that cannot be sent to the server")}},
-        {EditKind::Combo, u"it's", {single}},
-        {EditKind::Combo, u"a''b", {QStringLiteral("The value of desc cannot contain a single quote without a blank")}},
+        {EditKind::Text, u"tab\there", "contains a control character that cannot be sent to the server"},
+        {EditKind::Text, u"two\nlines", "contains a control character that cannot be sent to the server"},
+        {EditKind::Text, u"\u03a9mega", "contains a character that cannot be sent to the server"},
+        {EditKind::Text, u"a\\\"b", "cannot contain a backslash before a quote or \">\""},
+        {EditKind::Combo, u"a\\>b", "cannot contain a backslash before a quote or \">\""},
     };
     for (const Case &c : cases) {
         const korv::ParmResult r = korv::addparm(ctl("desc", c.kind, 0, q(c.text)), true);
         EXPECT_TRUE(r.refused) << q(c.text).toStdString();
         EXPECT_EQ(r.text, QString());
-        EXPECT_EQ(r.messages, c.messages) << q(c.text).toStdString();
+        EXPECT_EQ(r.messages, QStringList{QStringLiteral("The value of desc ") + QLatin1String(c.reason)})
+            << q(c.text).toStdString();
     }
-}
-
-TEST(Addparm, QuoteCheckEscapesAndCounts)
-{
-    const korv::QuoteCheck c = korv::quotecheck(u"a\"b");
-    EXPECT_EQ(c.escaped, QStringLiteral("a\\\"b"));
-    EXPECT_EQ(c.escaped.size(), 4);
-    EXPECT_EQ(c.doubles, 1);
-    EXPECT_EQ(c.singles, 0);
 }
 
 TEST(Addparm2, ParameterTexts)
@@ -107,25 +100,24 @@ TEST(Addparm2, ParameterTexts)
         const char16_t *text;
         const char16_t *expected;
     } cases[] = {
-        {0, u"dsmc i /home > out", u" obj=\"dsmc i /home \\> out\""},
+        {0, u"dsmc i /home > out", u" obj='dsmc i /home \\> out'"},
         {1, u"", u" obj=''"},
         {0, u"", u""},
-        {0, u"-subdir=yes", u" obj=-subdir=yes"},
-        {0, u"say \"hi\"", u" obj='say \"hi\"'"},
-        {0, u"\"x\"", u" obj='\"x\"'"},
-        {0, u"it's mine", u" obj=\"it's mine\""},
+        {0, u"/home/*", u" obj=/home/*"},
+        {0, u"-subdir=yes", u" obj='-subdir=yes'"},
+        {0, u"say \"hi\"", u" obj='say \\\"hi\\\"'"},
+        {0, u"it's", u" obj='it''s'"},
+        {0, u"'a' \"b\"", u" obj='''a'' \\\"b\\\"'"},
     };
     for (const Case &c : cases) {
         const korv::ParmResult r = korv::addparm2(ctl("obj", EditKind::Text, c.tag, q(c.text)));
         EXPECT_FALSE(r.refused) << q(c.text).toStdString();
         EXPECT_EQ(r.text, q(c.expected));
     }
-    for (const char16_t *bad : {u"it's", u"'a' \"b\"", u"x\x01y"}) {
-        const korv::ParmResult r = korv::addparm2(ctl("obj", EditKind::Text, 0, q(bad)));
-        EXPECT_TRUE(r.refused) << q(bad).toStdString();
-        ASSERT_EQ(r.messages.size(), 1);
-        EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("The value of obj "))) << r.messages[0].toStdString();
-    }
+    const korv::ParmResult r = korv::addparm2(ctl("obj", EditKind::Text, 0, q(u"x\x01y")));
+    EXPECT_TRUE(r.refused);
+    ASSERT_EQ(r.messages.size(), 1);
+    EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("The value of obj "))) << r.messages[0].toStdString();
 }
 
 TEST(Addparm, PasswordsNeverReachTheTrace)
@@ -240,7 +232,7 @@ TEST(EditPasses, ParametersFollowBindingOrderVersionsAndConditions)
     EXPECT_EQ(r.text, QStringLiteral(" desc='Disk pool' next=TAPEPOOL highmig='90' reclaim='60'"));
 
     QList<EditValue> bad = poolControls();
-    bad[0].text = QStringLiteral("it's");
+    bad[0].text = QStringLiteral("two\nlines");
     r = korv::buildcmdarg(bad, kRows, 810, grid);
     EXPECT_TRUE(r.refused);
     EXPECT_EQ(r.text, QString());

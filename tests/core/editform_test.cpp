@@ -171,19 +171,28 @@ TEST_F(EditForm, FillsFromTheServerAndSendsTheExactCommand)
     EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main \"disk\" pool"), QStringLiteral("10737418240")}));
 }
 
-TEST_F(EditForm, AnUnbalancedQuoteIsNotSent)
+TEST_F(EditForm, AValueThatCannotTravelIsNotSent)
 {
     open("BACKUPPOOL");
-    dlg->desc->setText(QStringLiteral("Bob's pool"));
+    dlg->desc->setText(QStringLiteral("Bob's\apool"));
     rec->clear();
     ui->answer(plat::Answer::Ok);
     dlg->okbut->click();
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(ui->shown()[0].text, QStringLiteral("There is an uneven number of single quotes in this parameter : desc"));
+    EXPECT_EQ(
+        ui->shown()[0].text,
+        QStringLiteral("The value of desc contains a control character that cannot be sent to the server"));
     EXPECT_TRUE(rec->commands().isEmpty());
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_TRUE(dlg->okbut->isEnabled());
+
+    // An odd number of quotes is one value all the same.
+    dlg->desc->setText(QStringLiteral("Bob's pool"));
+    dlg->okbut->click();
+    ASSERT_FALSE(rec->commands().isEmpty());
+    EXPECT_TRUE(rec->commands().last().contains(QStringLiteral(" desc='Bob''s pool'")))
+        << rec->commands().last().toStdString();
 }
 
 TEST_F(EditForm, WithoutCurrentValuesOkStaysDisabled)

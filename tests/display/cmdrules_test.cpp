@@ -43,28 +43,31 @@ struct ExpandCase
 {
     const char *tmpl;
     const char *value;
-    const char *want; // nullptr: refused with "Invalid value"
+    const char *want; // nullptr: refused naming the value
 };
 
 TEST(CmdRules, CommandExpansionIsOnePassOverTheTemplate)
 {
-    const QStringList cells{qs("PROD01"), qs("VOL#2&A"), qs("STANDARD"), qs("$$$")};
+    const QStringList cells{qs("PROD01"), qs("VOL#2&A"), qs("STANDARD"), qs("$$$"), qs("A B")};
     const ExpandCase cases[] = {
-        {R"(upd vol \"#1&\" acc=$$$)", "Readonly", R"(upd vol \"VOL#2&A\" acc=Readonly)"},
-        {R"(upd vol \"#1&\" loc=\"$$$\")", "Shelf 4 'left'", R"(upd vol \"VOL#2&A\" loc=\"Shelf 4 'left'\")"},
+        {R"(upd vol \"#1&\" acc=$$$)", "Readonly", R"(upd vol 'VOL#2&A' acc=Readonly)"},
+        {R"(upd vol \"#1&\" loc=\"$$$\")", "Shelf 4 'left'", R"(upd vol 'VOL#2&A' loc='Shelf 4 ''left''')"},
         {"upd sch #0& #2& per=$$$", "3", "upd sch PROD01 STANDARD per=3"},
-        {"x #3& $$$", "#1&", "x $$$ #1&"},        // neither a cell nor the value is looked at again
-        {"#9& #& #x& # $$$", "1", " #& #x& # 1"}, // past the row: empty; no reference: kept
-        {"upd no #1& con=\\\"$$$\\\"", "", "upd no VOL#2&A con=\\\"\\\""},
-        {"upd stg #1& hi=$$$", "80 desc=x", nullptr},
-        {"upd stg #1& hi=$$$", "8'0", nullptr},
-        {"upd stg #1& hi=$$$", "8\"0", nullptr},
-        {"upd stg #1& hi=$$$", "80>f", nullptr},
-        {"rename node #1& $$$", "NEW NAME", nullptr},
-        {R"(upd no #1& con=\"$$$\")", "a\" desc=x \"", nullptr},
-        {R"(upd no #1& con=\"$$$\")", "ends\\", nullptr},
+        {"x #3& $$$", "#1&", "x $$$ #1&"},          // neither a cell nor the value is looked at again
+        {"#9& #& #x& # $$$", "1", "'' #& #x& # 1"}, // past the row: empty; no reference: kept
+        {"upd no #1& con=\\\"$$$\\\"", "", "upd no VOL#2&A con=''"},
+        {"upd no #4& con=x", "", "upd no 'A B' con=x"}, // a cell with a blank stays one value
+        // A value that would add a parameter or a value stays one quoted value.
+        {"upd stg #1& hi=$$$", "80 desc=x", "upd stg VOL#2&A hi='80 desc=x'"},
+        {"upd stg #1& hi=$$$", "8'0", "upd stg VOL#2&A hi='8''0'"},
+        {"upd stg #1& hi=$$$", "80>f", R"(upd stg VOL#2&A hi='80\>f')"},
+        {"rename node #1& $$$", "NEW=NAME", "rename node VOL#2&A 'NEW=NAME'"},
+        {"rename node #1& $$$", "-x", "rename node VOL#2&A '-x'"},
+        {R"(upd no #1& con=\"$$$\")", "a\" desc=x \"", R"(upd no VOL#2&A con='a\" desc=x \"')"},
+        {R"(upd no #1& con='$$$')", "x' sessionsec='STRICT", "upd no VOL#2&A con='x'' sessionsec=''STRICT'"},
+        {R"(upd no #1& con=\"$$$\")", "ends\\", R"(upd no VOL#2&A con='ends\')"},
         {R"(upd no #1& con=\"$$$\")", "a\tb", nullptr},
-        {R"(upd no #1& con=\"$$$\")", "a>b", R"(upd no VOL#2&A con=\"a\>b\")"},
+        {R"(upd no #1& con=\"$$$\")", "a\\\"b", nullptr},
     };
     for (const ExpandCase &c : cases) {
         const Expansion e = expandcommand(qs(c.tmpl), cells, qs(c.value));
@@ -72,10 +75,12 @@ TEST(CmdRules, CommandExpansionIsOnePassOverTheTemplate)
             EXPECT_TRUE(e.ok()) << c.tmpl << " / " << c.value;
             EXPECT_EQ(e.text, qs(c.want)) << c.tmpl << " / " << c.value;
         } else {
-            EXPECT_EQ(e.error, qs("Invalid value")) << c.tmpl << " / " << c.value;
+            EXPECT_TRUE(e.error.startsWith(qs("The value of Value "))) << c.tmpl << " / " << c.value;
             EXPECT_TRUE(e.text.isEmpty());
         }
     }
+    const Expansion badcell = expandcommand(u"upd vol #0& acc=$$$", {qs("V\nX")}, qs("Readonly"));
+    EXPECT_TRUE(badcell.error.startsWith(qs("The value of Cell 0 "))) << badcell.error.toStdString();
 
     // No cut after a reference, and a template of references does not grow beyond its cells.
     const QString longtail = QString(600, u'x');
@@ -132,6 +137,17 @@ TEST(CmdRules, RowCommandFormatting)
     EXPECT_FALSE(formatrowcmd(u"can ses", qs("1"), {}, false).ok());
     EXPECT_FALSE(formatrowcmd(u"can ses %s %s", qs("1"), {}, false).ok());
     EXPECT_FALSE(formatrowcmd(u"upd libv %s", qs("a"), qs("b"), true).ok());
+    // Row cells are placed as values: quoted where the template quotes them, one word bare.
+    EXPECT_EQ(formatrowcmd(u"lock node \"%s\"", qs("N1"), {}, false).text, qs("lock node 'N1'"));
+    EXPECT_EQ(formatrowcmd(u"lock node \\\"%s\\\"", qs("N'1"), {}, false).text, qs("lock node 'N''1'"));
+    EXPECT_EQ(formatrowcmd(u"lock admin %s", qs("A forcepw=yes"), {}, false).text,
+              qs("lock admin 'A forcepw=yes'"));
+    EXPECT_EQ(formatrowcmd(u"x '%%' %s", qs("a"), {}, false).text, qs("x '%' a"));
+    EXPECT_FALSE(formatrowcmd(u"lock node %s", qs("N\n1"), {}, false).ok());
+    // A row's whole command runs as it is, escaped for the collector, unless it redirects.
+    EXPECT_EQ(formatrowcmd(u"%s", qs("upd stg P desc=\"a>b\""), {}, false).text,
+              qs("upd stg P desc=\\\"a\\>b\\\""));
+    EXPECT_FALSE(formatrowcmd(u"%s", qs("q node >f"), {}, false).ok());
 }
 
 } // namespace

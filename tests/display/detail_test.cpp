@@ -88,12 +88,12 @@ TEST(DetailRules, ValuesGoInOnceAndQuotedForTheirPlace)
          {{1, QStringLiteral("DOM%2")}, {2, QStringLiteral("DAILY")}},
          QStringLiteral("q sch DOM%2 DAILY f=d"),
          QStringLiteral("Schedule : DAILY")},
-        // A volume name with blanks is one value in double quotes.
+        // A volume name with blanks is one quoted value.
         {7,
          0,
          1,
          {{1, QStringLiteral("C:\\Program Files\\BACKUP.DSM")}},
-         QStringLiteral("q vol \\\"C:\\Program Files\\BACKUP.DSM\\\" f=d"),
+         QStringLiteral("q vol 'C:\\Program Files\\BACKUP.DSM' f=d"),
          QStringLiteral("Volume : C:\\Program Files\\BACKUP.DSM")},
         // A select literal doubles its single quotes.
         {90,
@@ -102,14 +102,20 @@ TEST(DetailRules, ValuesGoInOnceAndQuotedForTheirPlace)
          {{1, QStringLiteral("O'DOM")}},
          QStringLiteral("select node_name from nodes where domain_name='O''DOM'"),
          QStringLiteral("Nodes of domain O'DOM")},
-        // A bare select value must be a number; a double quote cannot go into a command.
+        // A bare select value must be a number; a command value with quotes stays one value.
         {26,
          0,
          3,
          {{0, QStringLiteral("NODE1")}, {2, QStringLiteral("1 or 1=1")}},
          QString(),
          QStringLiteral("Volumes of NODE1, 1 or 1=1")},
-        {9, 0, 3, {{3, QStringLiteral("A\" f=d")}}, QString(), QStringLiteral("Node : A\" f=d")},
+        {9,
+         0,
+         3,
+         {{3, QStringLiteral("A\" f=d")}},
+         QStringLiteral("q no 'A\\\" f=d' f=d"),
+         QStringLiteral("Node : A\" f=d")},
+        {9, 0, 3, {{3, QStringLiteral("A\nB")}}, QString(), QStringLiteral("Node : A\nB")},
         // Window 90 column 3 names the management class.
         {90,
          0,

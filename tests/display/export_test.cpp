@@ -75,6 +75,47 @@ TEST_F(Saves, CommaDelimitedText)
     EXPECT_EQ(korv::gridcsv(bare), QByteArray("\"1234567\",\r\n"));
 }
 
+TEST_F(Saves, FormulaCellsAreWrittenAsText)
+{
+    // What a server may hold (a description, a contact) and what a spreadsheet would run.
+    const struct
+    {
+        const char16_t *cell;
+        const char16_t *written;
+    } cases[] = {
+        {u"=1+2", u"'=1+2"}, {u"+cmd|' /C calc'!A0", u"'+cmd|' /C calc'!A0"},
+        {u"-2+3", u"'-2+3"}, {u"@SUM(A1:A2)", u"'@SUM(A1:A2)"},
+        {u"\tx", u"'\tx"},   {u"-12", u"-12"},
+        {u"-1.5", u"-1.5"},  {u"-1,234.50", u"-1,234.50"},
+        {u"-", u"'-"},       {u"a=b", u"a=b"},
+        {u"", u""},
+    };
+    std::vector<QStringList> rows;
+    std::vector<QStringList> lines;
+    for (const auto &c : cases) {
+        rows.push_back({QString::fromUtf16(c.cell)});
+        lines.push_back({QString::fromUtf16(c.cell), QStringLiteral("x")});
+    }
+    const TableSource grid({{QStringLiteral("Description"), 80}}, rows);
+    QString error;
+    ASSERT_TRUE(korv::writegridcsv(grid, path(QStringLiteral("f.csv")), &error)) << error.toStdString();
+    ASSERT_TRUE(korv::writesemicolontext(lines, path(QStringLiteral("f.txt")), &error))
+        << error.toStdString();
+    QFile csv(path(QStringLiteral("f.csv")));
+    QFile txt(path(QStringLiteral("f.txt")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly) && txt.open(QIODevice::ReadOnly));
+    const QStringList csvlines = QString::fromLatin1(csv.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList txtlines = QString::fromLatin1(txt.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(csvlines.size(), qsizetype(std::size(cases)) + 2); // caption line and the last line end
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString want = QString::fromUtf16(cases[i].written);
+        const QString line = csvlines[qsizetype(i) + 1];
+        EXPECT_EQ(line, u'"' + QString(want).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\","))
+            << line.toStdString();
+        EXPECT_EQ(txtlines[qsizetype(i)], want + QStringLiteral(";x"));
+    }
+}
+
 TEST_F(Saves, WorkbookNumbersKeepTheirValue)
 {
     const struct

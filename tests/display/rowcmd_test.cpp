@@ -146,15 +146,16 @@ TEST_F(RowCommands, PickerOverTheCellEscCancelsEnterAndClickAccept)
     EXPECT_EQ(cmds().last().p1, QStringLiteral("upd stg ") + pool + QStringLiteral(" hi=85"));
     EXPECT_EQ(cmds().last().server, QStringLiteral("PROD01"));
 
-    // A value that would add parameters is refused and nothing is sent.
+    // A value that cannot reach the server as typed is refused and nothing is sent.
     ui->answer(plat::Answer::Ok);
     edit(3, 0, [&](Toptions_ed_f *p) {
-        p->Memo->setPlainText(QStringLiteral("80 desc=x"));
+        p->Memo->setPlainText(QStringLiteral("8\u03a90"));
         QTest::keyClick(p->Memo, Qt::Key_Enter);
     });
     EXPECT_EQ(cmds().size(), 1);
     ASSERT_EQ(ui->count(), 1);
-    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Invalid value"));
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The value of Value contains a character that cannot be sent to the server"));
 
     // A fixed list: the current value chosen without regard to case; a click accepts.
     frame(20, 1,

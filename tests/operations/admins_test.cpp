@@ -111,7 +111,16 @@ TEST_F(Admins, RegisterQuotesPasswordsAndNeverShowsThem)
         int rc;
     };
     const Case cases[] = {
-        {"NEWADM1", "it's \"x\"", nullptr, 0},
+        {"NEWADM1", "it's \"x\"",
+         "reg admin NEWADM1 'it''s \\\"x\\\"' forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
+         "ssl=Default alert=No",
+         0},
+        // "=" in a password keeps it the password, never a parameter.
+        {"NEWADM5", "passexp=0",
+         "reg admin NEWADM5 'passexp=0' forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
+         "ssl=Default alert=No",
+         0},
+        {"NEWADM6", "\xce\xa9mega", nullptr, 0},
         {"NEWADM2", "pass word",
          "reg admin NEWADM2 'pass word' forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
          "ssl=Default alert=No",
@@ -121,7 +130,7 @@ TEST_F(Admins, RegisterQuotesPasswordsAndNeverShowsThem)
          "alert=No",
          0},
         {"NEWADM4", "it's mine",
-         "reg admin NEWADM4 \\\"it's mine\\\" forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
+         "reg admin NEWADM4 'it''s mine' forcep=No con='Help desk' emailaddress='a@b.c' auth=Local "
          "ssl=Default alert=No",
          0},
         // Already registered: the failure shows in the log window, the password masked.

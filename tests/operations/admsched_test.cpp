@@ -43,10 +43,10 @@ TEST_F(AdmSched, DefineEachStyle)
     };
     const Case cases[] = {
         {810, false, "NIGHTLY", "audit lic",
-         "def sch NIGHTLY t=a desc='Nightly audit' cmd=\"audit lic\" active=YES pri=5 startt='05:00' dur='1' "
+         "def sch NIGHTLY t=a desc='Nightly audit' cmd='audit lic' active=YES pri=5 startt='05:00' dur='1' "
          "duru=HOURS maxruntime='0' per='1' peru=DAYS day=Any schedstyle=c"},
         {712, true, "MIDWEEK", "q db>dbout",
-         "def sch MIDWEEK t=a desc='Nightly audit' cmd=\"q db\\>dbout\" active=YES pri=5 startt='05:00' "
+         "def sch MIDWEEK t=a desc='Nightly audit' cmd='q db\\>dbout' active=YES pri=5 startt='05:00' "
          "dur='1' "
          "duru=HOURS dayofm='1' day=mo,we schedstyle=e"},
     };
@@ -89,7 +89,7 @@ TEST_F(AdmSched, UpdateReadsTheEnhancedScheduleAndClearsAnEmptiedDescription)
     EXPECT_EQ(dlg->combo("active")->currentText(), QStringLiteral("YES"));
     dlg->edit("desc")->clear();
     const QString cmd = dlg->buildcommand();
-    EXPECT_TRUE(cmd.startsWith(QStringLiteral("upd sch AUDITLIC t=a desc='' cmd=\"audit lic\"")))
+    EXPECT_TRUE(cmd.startsWith(QStringLiteral("upd sch AUDITLIC t=a desc='' cmd='audit lic'")))
         << cmd.toStdString();
     EXPECT_TRUE(cmd.endsWith(QStringLiteral(" day=mo,we,fr schedstyle=e"))) << cmd.toStdString();
     dlg->okbutClick();

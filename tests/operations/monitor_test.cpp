@@ -124,8 +124,9 @@ TEST_F(Monitor, SettingsEditsSendTheRowsSetCommandThroughTheQuotingRules)
         {17, "yes", "set statusskipasfailure 'yes' type=ap", false, "use_skipf_app"},
         {2, "5", "", false, nullptr},
         {15, "SRV9", "", false, nullptr},
-        {18, "12 type=ap", "", true, nullptr},
-        {8, "mail'host", "", true, nullptr},
+        {18, "12 type=ap", "set statusatriskinterval type=vm in='12 type=ap'", false, nullptr},
+        {8, "mail'host", "set alertemailsmtphost 'mail''host'", false, nullptr},
+        {8, "mail\u0007host", "", true, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -195,7 +196,9 @@ TEST_F(Monitor, ThresholdIsDefinedEditedInACellAndDeleted)
         EXPECT_EQ(cmd.text, QLatin1String(e.command));
         EXPECT_TRUE(send(cmd.text)) << e.command;
     }
-    EXPECT_FALSE(celledit(*w, 3, row, QStringLiteral("72 status=Normal")).ok());
+    // A value that tries to add a parameter stays one value.
+    EXPECT_EQ(celledit(*w, 3, row, QStringLiteral("72 status=Normal")).text,
+              QStringLiteral("upd statusthreshold NEWTH value='72 status=Normal'"));
     EXPECT_EQ(one(QStringLiteral("select condition,value,report_status from tsm_mon_thresholds where name='NEWTH'")),
               (QStringList{QStringLiteral("3"), QStringLiteral("72"), QStringLiteral("Error")}));
 
@@ -207,7 +210,7 @@ TEST_F(Monitor, ThresholdIsDefinedEditedInACellAndDeleted)
     ui->answer(plat::Answer::Yes);
     w->Deletestatusthreshold1Click();
     ASSERT_TRUE(testsupport::spinUntil([&] { return hg->locaterow(0, QStringLiteral("NEWTH")) < 0; }));
-    EXPECT_EQ(rec->commands(), QStringList{QStringLiteral("del statusthreshold \\\"NEWTH\\\"")});
+    EXPECT_EQ(rec->commands(), QStringList{QStringLiteral("del statusthreshold 'NEWTH'")});
     EXPECT_EQ(w->tb->msglabel->text(), QStringLiteral("Threshold has been deleted..."));
     EXPECT_EQ(hg->rowcount(), 5);
 }
@@ -220,7 +223,7 @@ TEST_F(Monitor, DefineThresholdRefusesTypedTextThatCannotTravel)
     };
     // A utilisation above 100 % is no threshold either.
     for (const Case c : {Case{"BAD NAME", "70"}, Case{"X'Y", "70"}, Case{"", "70"}, Case{"A%s", "70"},
-                         Case{"GOOD", "7'0"}, Case{"GOOD", "150"}}) {
+                         Case{"GOOD", "7\a0"}, Case{"GOOD", "150"}}) {
         SCOPED_TRACE(c.name);
         QPointer<Tdefstatthresh_f> def = dialog<Tdefstatthresh_f>(nullptr);
         def->edit("name")->setText(QLatin1String(c.name));
@@ -281,10 +284,12 @@ TEST_F(Monitor, AlertStatesAreEditedInPlace)
     };
     const Case cases[] = {
         {7, "Closed", "upd alertstatus 1 status=Closed", "CLOSED", "status"},
-        {11, "tape team", "upd alertstatus 1 ass=\\\"tape team\\\"", "TAPE TEAM", "assigned"},
-        {12, "ADMIN", "upd alertstatus 1 res=\\\"ADMIN\\\"", "ADMIN", "resolvedby"},
-        {13, "it's 50% done", "upd alertstatus 1 rem=\\\"it's 50% done\\\"", "it's 50% done", "remark"},
-        {13, "say \"done\"", "", nullptr, nullptr},
+        {11, "tape team", "upd alertstatus 1 ass='tape team'", "TAPE TEAM", "assigned"},
+        {12, "ADMIN", "upd alertstatus 1 res='ADMIN'", "ADMIN", "resolvedby"},
+        {13, "it's 50% done", "upd alertstatus 1 rem='it''s 50% done'", "it's 50% done", "remark"},
+        {13, "say \"done\" rem='x", "upd alertstatus 1 rem='say \\\"done\\\" rem=''x'", "say \"done\" rem='x",
+         "remark"},
+        {13, "two\nlines", "", nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
@@ -347,8 +352,8 @@ TEST_F(Monitor, AlertTriggersGetAndLoseAdministratorsAndAreDefined)
     hg->selectrow(hg->locaterow(0, QStringLiteral("ANR2578W")));
     w->changeadmin(false, QStringLiteral("helpdesk"));
     ASSERT_TRUE(testsupport::spinUntil([&] { return admins() == QStringLiteral("ADMIN"); }));
-    EXPECT_EQ(rec->commands(), (QStringList{QStringLiteral("upd alerttrigger \\\"ANR2578W\\\" add=ADMIN"),
-                                            QStringLiteral("upd alerttrigger \\\"ANR2578W\\\" del=HELPDESK")}));
+    EXPECT_EQ(rec->commands(), (QStringList{QStringLiteral("upd alerttrigger 'ANR2578W' add=ADMIN"),
+                                            QStringLiteral("upd alerttrigger 'ANR2578W' del=HELPDESK")}));
 
     // Nothing is sent for an empty answer or a name that is none.
     rec->clear();

@@ -52,7 +52,8 @@ TEST(OptionTable, ListRepliesAndCommands)
          "set serverurl 'http://isp.example.net/ops console'"},
         {"SERVER_NAME", "SRV2 x=1", "set servername 'SRV2 x=1'"},
         {"INSTALL_DATE", "today", ""},
-        {"SERVER_URL", "it's \"here\"", ""},
+        {"SERVER_URL", "it's \"here\"", "set serverurl 'it''s \\\"here\\\"'"},
+        {"SERVER_URL", "a\nb", ""},
     };
     for (const Case &c : cases) {
         const korv::OptionRow &row = korv::optiontable()[size_t(korv::findoption(QLatin1String(c.name)))];

@@ -78,5 +78,5 @@ TEST_F(ProfilesWindow, DefineProfileQuotesItsDescription)
     dlg->edit("desc")->setText(QStringLiteral("It's new"));
     dlg->okbutClick();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
-    EXPECT_EQ(rec->commands().last(), QStringLiteral("def profi NEWPROF desc=\\\"It's new\\\""));
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("def profi NEWPROF desc='It''s new'"));
 }

@@ -41,8 +41,8 @@ TEST(ScriptMacro, QuotesLinesAndDescriptionForTheMacro)
          "Nightly \"full\" run",
          {"select * from nodes where node_name='A'"},
          "def scr S1 desc='Nightly \"full\" run'\r\nupd scr S1 'select * from nodes where node_name=''A'''"},
-        {"S1", "Bob's script", {}, "def scr S1 desc=\"Bob's script\""},
-        {"S1", "Bob's \"script\"", {}, ""},
+        {"S1", "Bob's script", {}, "def scr S1 desc='Bob''s script'"},
+        {"S1", "Bob's \"script\" desc='x", {}, "def scr S1 desc='Bob''s \"script\" desc=''x'"},
         {"S 1", "", {}, ""},
         {"S1", "", {QStringLiteral("q db") + QChar(7)}, ""},
     };

@@ -49,7 +49,8 @@ TEST_F(ServerGroups, CommandsAreBuiltFromTypedTextOrRefused)
         {GroupAction::Copy, "G2", "cop servergr G1 G2", false},
         {GroupAction::Rename, "G3", "ren servergr G1 G3", false},
         {GroupAction::Describe, "Main site", "upd servergr G1 desc='Main site'", false},
-        {GroupAction::Describe, "Bob's \"site\"", "", true},
+        {GroupAction::Describe, "Bob's \"site\"", "upd servergr G1 desc='Bob''s \\\"site\\\"'", false},
+        {GroupAction::Describe, "tab\there", "", true},
         {GroupAction::Define, "NEW GRP", "", true},
         {GroupAction::Rename, "G3 desc=x", "", true},
         {GroupAction::Copy, "", "", false},
@@ -109,7 +110,7 @@ TEST_F(ServerGroups, TheDescriptionLabelChangesOnlyWhenTheServerTookIt)
 
     // Refused before sending.
     ui->answer(plat::Answer::Ok);
-    w->describegroup(QStringLiteral("Bob's \"site\""));
+    w->describegroup(QStringLiteral("tab\there"));
     EXPECT_TRUE(rec->commands().isEmpty());
     EXPECT_EQ(w->groupdesc->text(), QStringLiteral("Every server"));
 

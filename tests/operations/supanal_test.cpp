@@ -135,7 +135,9 @@ TEST(SupportAnalysis, SessionsCountedPerSlotAndTotalledPerRunOfANode)
     EXPECT_EQ(p.lines[0].active, 3000);
     EXPECT_EQ(p.lines[0].mb, 2048);
     EXPECT_EQ(p.lines[0].rate, QStringLiteral("2.0 GB/hour"));
-    EXPECT_NEAR(p.hours.values[0] + p.hours.values[1], 2048, 1e-6);
+    // The hour from eleven to twelve holds the whole hour of the process.
+    ASSERT_EQ(p.hours.values.size(), 1u);
+    EXPECT_NEAR(p.hours.values[0], 2048, 1e-6);
 }
 
 TEST(SupportAnalysis, EmptyAndMissingDataGiveEmptyCharts)

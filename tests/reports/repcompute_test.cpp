@@ -111,6 +111,8 @@ TEST(ReportPlan, EntitySelectsQuoteAndSplitTheirSelections)
     EXPECT_EQ(korv::repentityselect(u'F', d),
               QStringLiteral("select devclass_name from devclasses where devtype='FILE'"));
     EXPECT_TRUE(korv::repentityselect(u'N', d).isEmpty());
+    d.pool = QStringLiteral("P\" or 1=1");
+    EXPECT_TRUE(korv::repentityselect(u'S', d).isEmpty());
 
     const auto procs =
         korv::repentitiesfromkeys(u'P', QStringLiteral("P_MIGRATION#POOL1\r\nP_EXPIRATION\r\n"));

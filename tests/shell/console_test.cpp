@@ -56,7 +56,10 @@ TEST(ConsoleHistory, KeepsCommandsByTheRules)
     } cases[] = {
         {"q node > out.txt", HistoryKind::Command, true, false},
         {"q node >> out.txt", HistoryKind::Command, true, false},
-        {"q node >out.txt", HistoryKind::Command, false, true},
+        {"q node >f", HistoryKind::Command, true, false},
+        {">out.txt", HistoryKind::Command, true, false},
+        {"upd node n1 con='a > b'", HistoryKind::Command, false, false},
+        {"q node >out.txt", HistoryKind::Command, true, false},
         {"upd admin x", HistoryKind::Command, false, false},
         {"upd node n1 contact=x", HistoryKind::Command, false, false},
         {"upd nodegroup g1 desc=x", HistoryKind::Command, false, true},
@@ -258,7 +261,7 @@ TEST(ConsoleActlogQuery, QuotesWhatCouldAddParameters)
     const korv::BuiltCommand b = korv::buildactlog(q);
     ASSERT_TRUE(b.error.isEmpty()) << b.error.toStdString();
     EXPECT_EQ(b.command,
-              head + QStringLiteral(" search='a b or=Server' or=Client node='x=y' domain=\"it's\""));
+              head + QStringLiteral(" search='a b or=Server' or=Client node='x=y' domain='it''s'"));
 
     q.msgno = QStringLiteral("12a");
     EXPECT_FALSE(korv::buildactlog(q).error.isEmpty());

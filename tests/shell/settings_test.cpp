@@ -42,10 +42,13 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 using testsupport::ScriptedUi;
 
@@ -631,6 +634,81 @@ TEST_F(Settings, TheVersionCheckComparesEveryCollectorAndTheConsole)
             EXPECT_TRUE(cols.contains(l)) << l.toStdString();
         EXPECT_EQ(w.actview->text(), c.viewer);
     }
+}
+
+// A one-reply server on loopback: answers each connection with greeting, then with reply to
+// every line it reads, and keeps the lines.
+class LineServer
+{
+public:
+    LineServer(QByteArray greeting, QByteArray reply)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this, greeting, reply] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, reply] {
+                    while (s->canReadLine()) {
+                        lines << QString::fromLatin1(s->readLine()).trimmed();
+                        s->write(reply);
+                    }
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                if (!greeting.isEmpty())
+                    s->write(greeting);
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QStringList lines;
+
+private:
+    QTcpServer m_server;
+};
+
+TEST(VersionCheck, FtpNeverFallsBackToPlainText)
+{
+    // An FTP server that does not offer TLS: the transfer ends before any account or file.
+    LineServer ftp("220 ready\r\n", "534 no TLS here\r\n");
+    const korv::FetchResult r =
+        korv::fetchfile(QStringLiteral("ftp://127.0.0.1:%1/versioninfo.txt").arg(ftp.port()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    ASSERT_FALSE(ftp.lines.isEmpty());
+    EXPECT_TRUE(ftp.lines.first().startsWith(QStringLiteral("AUTH"))) << ftp.lines.first().toStdString();
+    for (const QString &l : ftp.lines)
+        EXPECT_FALSE(l.startsWith(QStringLiteral("USER")) || l.startsWith(QStringLiteral("RETR")))
+            << l.toStdString();
+}
+
+TEST(VersionCheck, RedirectsNeverLeaveTheirProtocols)
+{
+    EXPECT_EQ(korv::redirectprotocols("https://host/v.txt"), QByteArray("https"));
+    EXPECT_EQ(korv::redirectprotocols("HTTPS://host/v.txt"), QByteArray("https"));
+    EXPECT_EQ(korv::redirectprotocols("http://host/v.txt"), QByteArray("http,https"));
+    EXPECT_EQ(korv::redirectprotocols("ftp://host/v.txt"), QByteArray("https"));
+
+    // An http server sending the transfer on to FTP: refused, nothing reaches the FTP server.
+    LineServer ftp("220 ready\r\n", "534 no TLS here\r\n");
+    const QByteArray moved =
+        "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1:" + QByteArray::number(ftp.port()) +
+        "/v.txt\r\nContent-Length: 0\r\n\r\n";
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost));
+    QObject::connect(&web, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = web.nextPendingConnection()) {
+            auto got = std::make_shared<QByteArray>();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, moved, got] {
+                got->append(s->readAll());
+                if (got->contains("\r\n\r\n"))
+                    s->write(moved);
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    const korv::FetchResult r =
+        korv::fetchfile(QStringLiteral("http://127.0.0.1:%1/v.txt").arg(web.serverPort()));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(ftp.lines.isEmpty());
 }
 
 // --- viewer options ------------------------------------------------------------------------------

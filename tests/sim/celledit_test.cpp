@@ -3,6 +3,7 @@
 #include "simfixture.h"
 
 #include "display/cmdrules.h"
+#include "sim/collector/ispcmd.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,64 @@ TEST_F(CellEdits, BadEditsAreRefusedAndChangeNothing)
     EXPECT_EQ(row("select access from stgpool_dirs where directory='/tsmdir/dir01'").value(0),
               QStringLiteral("READWRITE"));
     EXPECT_EQ(row("select count(*) from retrules where active='Yes'").value(0), before);
+}
+
+// Values that try to add a parameter, split a value or redirect output.
+const char16_t *const kHostile[] = {
+    u"x' sessionsec='STRICT", u"x\" desc=\"evil", u"k=v",   u"two  blanks here",
+    u"it's \"both\"",         u"a >/tmp/out",     u"-dash", u"back\\slash\\",
+    u"line\nbreak",           u"omega \u03a9",    u"''",
+};
+
+TEST_F(CellEdits, HostileValuesAreOneValueOrRefused)
+{
+    // Descriptions typed into a cell: stored as typed, or refused with a message.
+    const EditCase rules[] = {
+        {221, 0, 2, "select '', name from retrules", "", "select description from retrules", ""},
+        {222, 0, 7, "select '', id from retsets order by id", "",
+         "select description from retsets order by id", ""},
+    };
+    const QString params = QStringLiteral("select count(*) from retrules where active='Yes'");
+    const QString active = row(qPrintable(params)).value(0);
+    for (const EditCase &rule : rules) {
+        for (const char16_t *h : kHostile) {
+            const QString value = QString::fromUtf16(h);
+            SCOPED_TRACE(testing::Message() << rule.ptag << " " << value.toStdString());
+            const korv::Expansion e = korv::editcommand(*korv::findcmdrule(rule.ptag, rule.gtag, rule.gcol),
+                                                        {}, row(rule.row), value);
+            if (!e.ok()) {
+                EXPECT_TRUE(e.error.startsWith(QStringLiteral("The value of Value ")))
+                    << e.error.toStdString();
+                EXPECT_TRUE(e.text.isEmpty());
+                continue;
+            }
+            const sim::IspResult r = server->runCommand(e.text, QStringLiteral("ADMIN"));
+            EXPECT_EQ(r.rc, 0) << e.text.toStdString() << ": " << r.lines().join(u'\n').toStdString();
+            EXPECT_EQ(row(rule.after).value(0), value) << e.text.toStdString();
+        }
+    }
+    EXPECT_EQ(row(qPrintable(params)).value(0), active);
+
+    // Row commands: a row's cell is one word of the command, whatever it holds.
+    for (const char16_t *h : kHostile) {
+        const QString cell = QString::fromUtf16(h);
+        for (const char16_t *tmpl : {u"lock node %s", u"lock node \"%s\"", u"lock node \\\"%s\\\""}) {
+            SCOPED_TRACE(testing::Message()
+                         << QString::fromUtf16(tmpl).toStdString() << " " << cell.toStdString());
+            const korv::Expansion e = korv::formatrowcmd(tmpl, cell, {}, false);
+            if (!e.ok()) {
+                EXPECT_TRUE(e.error.startsWith(QStringLiteral("The value of Row value ")))
+                    << e.error.toStdString();
+                continue;
+            }
+            const sim::ParsedCommand pc = sim::ParsedCommand::parse(sim::unescapeCommand(e.text));
+            EXPECT_EQ(pc.words, (QStringList{QStringLiteral("lock"), QStringLiteral("node"), cell}))
+                << e.text.toStdString();
+            EXPECT_TRUE(pc.params.isEmpty()) << e.text.toStdString();
+            EXPECT_EQ(server->runCommand(e.text, QStringLiteral("ADMIN")).rc, sim::rc::notFound)
+                << e.text.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -30,6 +30,18 @@ TEST(IspCommandWords, UnescapingAndParsing)
     EXPECT_EQ(pc.param(QStringLiteral("DESCription")), QStringLiteral("two words"));
     EXPECT_EQ(pc.param(QStringLiteral("HIghmig")), QStringLiteral("80"));
     EXPECT_TRUE(pc.param(QStringLiteral("LOwmig")).isNull());
+
+    // A quote written twice inside a value quoted with its kind is the quote itself: the value
+    // stays one, whatever it holds.
+    const ParsedCommand q = ParsedCommand::parse(QStringLiteral(
+        "upd node N1 contact='x'' sessionsec=''STRICT' 'pass=w''d' desc=\"say \"\"hi\"\"\" em=''"));
+    EXPECT_EQ(q.words, (QStringList{QStringLiteral("upd"), QStringLiteral("node"), QStringLiteral("N1"),
+                                    QStringLiteral("pass=w'd")}));
+    ASSERT_EQ(q.params.size(), 3);
+    EXPECT_EQ(q.param(QStringLiteral("CONtact")), QStringLiteral("x' sessionsec='STRICT"));
+    EXPECT_EQ(q.param(QStringLiteral("DESCription")), QStringLiteral("say \"hi\""));
+    EXPECT_EQ(q.param(QStringLiteral("EMailaddress")), QStringLiteral(""));
+    EXPECT_TRUE(q.param(QStringLiteral("SESSIONSecurity")).isNull());
 }
 
 class IspCommands : public ::testing::Test

@@ -102,20 +102,23 @@ TEST(StgpoolFigures, DirectorySpaceMergesByServerAndPool)
     EXPECT_EQ(rows.cell(5, 2), QString());
 }
 
-TEST(StgpoolCellRules, HostileValuesAreRefused)
+TEST(StgpoolCellRules, HostileValuesStayOneValue)
 {
     const QStringList cells = {QStringLiteral("SRV1"), QStringLiteral("FILEPOOL")};
     const korv::tcmdrec *desc = korv::findcmdrule(Tstgpool_f::kWinnum, 1, 15);
     ASSERT_NE(desc, nullptr);
     const korv::Expansion ok = korv::editcommand(*desc, {}, cells, QStringLiteral("Disk pool, 2nd floor"));
-    EXPECT_EQ(ok.text, QStringLiteral(R"(upd stg FILEPOOL desc=\"Disk pool, 2nd floor\")"));
-    // A double quote would close the value and let the rest run as parameters.
-    EXPECT_FALSE(korv::editcommand(*desc, {}, cells, QStringLiteral(R"(x" next="EVIL)")).ok());
+    EXPECT_EQ(ok.text, QStringLiteral("upd stg FILEPOOL desc='Disk pool, 2nd floor'"));
+    // A double quote that would close the value stays inside it.
+    EXPECT_EQ(korv::editcommand(*desc, {}, cells, QStringLiteral(R"(x" next="EVIL)")).text,
+              QStringLiteral(R"(upd stg FILEPOOL desc='x\" next=\"EVIL')"));
     const korv::tcmdrec *ren = korv::findcmdrule(Tstgpool_f::kWinnum, 1, 1);
     ASSERT_NE(ren, nullptr);
-    EXPECT_FALSE(korv::editcommand(*ren, {}, cells, QStringLiteral("NEW POOL")).ok());
+    EXPECT_EQ(korv::editcommand(*ren, {}, cells, QStringLiteral("NEW POOL")).text,
+              QStringLiteral("ren stg FILEPOOL 'NEW POOL'"));
     EXPECT_EQ(korv::editcommand(*ren, {}, cells, QStringLiteral("NEWPOOL")).text,
               QStringLiteral("ren stg FILEPOOL NEWPOOL"));
+    EXPECT_FALSE(korv::editcommand(*ren, {}, cells, QStringLiteral("NEW\nPOOL")).ok());
 }
 
 struct Stgpools : testsupport::OpsSim

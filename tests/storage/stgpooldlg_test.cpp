@@ -48,7 +48,9 @@ TEST(PoolDialogTables, FileSpacesWithBlanksAreQuoted)
     EXPECT_EQ(korv::filespaceword(QStringLiteral("/db2")).text, QStringLiteral("/db2"));
     EXPECT_EQ(korv::filespaceword(QStringLiteral(R"(\\filesrv01\d$ data)")).text,
               QStringLiteral(R"('\\filesrv01\d$ data')"));
-    EXPECT_FALSE(korv::filespaceword(QStringLiteral("it's \"both\"")).error.isEmpty());
+    EXPECT_EQ(korv::filespaceword(QStringLiteral("it's \"both\"")).text,
+              QStringLiteral("'it''s \\\"both\\\"'"));
+    EXPECT_FALSE(korv::filespaceword(QStringLiteral("two\nlines")).error.isEmpty());
 }
 
 struct PoolDialog : testsupport::OpsDialog<Tblockform>

@@ -29,8 +29,14 @@ TEST(VolumeFilters, WhereClauseOfEachCombination)
     };
     for (const auto &[index, status, access, where] : cases)
         EXPECT_EQ(
-            korv::volwhere(index, QStringLiteral("TAPEPOOL"), QLatin1String(status), QLatin1String(access)),
+            korv::volwhere(index, QStringLiteral("TAPEPOOL"), QLatin1String(status), QLatin1String(access))
+                .text,
             QLatin1String(where));
+    // A pool name that cannot be sent is refused, never dropped from the filter.
+    const korv::Quoted refused =
+        korv::volwhere(1, QStringLiteral("P\"X"), QStringLiteral("Any"), QStringLiteral("Any"));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("Storage pool"))) << refused.error.toStdString();
     EXPECT_EQ(korv::contentcount(QStringLiteral("First 25")), QStringLiteral(" count=25"));
     EXPECT_EQ(korv::contentcount(QStringLiteral("Last 1000")), QStringLiteral(" count=-1000"));
     EXPECT_EQ(korv::contentcount(QStringLiteral("All (caution !)")), QString());
@@ -231,7 +237,7 @@ TEST_F(Volumes, AccessEntriesFormASubmenu)
     readonly->trigger();
     // The command runs in the frame's background; with one row selected the list is rebuilt.
     ASSERT_TRUE(testsupport::spinUntil([&] { return !requests(QStringLiteral("S")).isEmpty(); }));
-    EXPECT_EQ(sent(), QStringList{QStringLiteral(R"(upd vol \"%1\" acc=reado)").arg(vol)});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("upd vol '%1' acc=reado").arg(vol)});
     EXPECT_EQ(db(0, QStringLiteral("SELECT ACCESS FROM VOLUMES WHERE VOLUME_NAME=?"), {vol}),
               QStringList{QStringLiteral("READONLY")});
 }

@@ -30,12 +30,29 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
 
         {"value", [&] { return korv::ispvalue(field, u"a b"); }, u"'a b'"},
         {"empty value", [&] { return korv::ispvalue(field, u""); }, u"''"},
-        {"value with a quote", [&] { return korv::ispvalue(field, u"it's"); }, u"\\\"it's\\\""},
-        {"value with double quotes", [&] { return korv::ispvalue(field, u"say \"hi\""); }, u"'say \\\"hi\\\"'"},
-        {"value with both quotes", [&] { return korv::ispvalue(field, u"it's \"x\""); }, nullptr},
+        {"value with a quote", [&] { return korv::ispvalue(field, u"it's"); }, u"'it''s'"},
+        {"quotes hiding a keyword", [&] { return korv::ispvalue(field, u"x' sessionsec='STRICT"); },
+         u"'x'' sessionsec=''STRICT'"},
+        {"value with double quotes", [&] { return korv::ispvalue(field, u"say \"hi\""); },
+         u"'say \\\"hi\\\"'"},
+        {"value with both quotes", [&] { return korv::ispvalue(field, u"it's \"x\""); },
+         u"'it''s \\\"x\\\"'"},
         {"value with >", [&] { return korv::ispvalue(field, u"a > b"); }, u"'a \\> b'"},
+        {"backslash", [&] { return korv::ispvalue(field, u"C:\\dir\\"); }, u"'C:\\dir\\'"},
         {"backslash before a quote", [&] { return korv::ispvalue(field, u"a\\\"b"); }, nullptr},
-        {"backslash at the end of \\\"", [&] { return korv::ispvalue(field, u"it's\\"); }, nullptr},
+        {"backslash before >", [&] { return korv::ispvalue(field, u"a\\>b"); }, nullptr},
+
+        {"plain word", [&] { return korv::ispword(field, u"NEWNAME"); }, u"NEWNAME"},
+        {"word holding =", [&] { return korv::ispword(field, u"passexp=0"); }, u"'passexp=0'"},
+        {"word with a blank", [&] { return korv::ispword(field, u"a b"); }, u"'a b'"},
+        {"word with a leading -", [&] { return korv::ispword(field, u"-x"); }, u"'-x'"},
+        {"word with a quote", [&] { return korv::ispword(field, u"O'B"); }, u"'O''B'"},
+        {"word with >", [&] { return korv::ispword(field, u"a>b"); }, u"'a\\>b'"},
+        {"empty word", [&] { return korv::ispword(field, u""); }, u"''"},
+        {"word with a line break", [&] { return korv::ispword(field, u"a\nb"); }, nullptr},
+        {"password", [&] { return korv::isppassword(field, u"Secr3t"); }, u"Secr3t"},
+        {"password holding =", [&] { return korv::isppassword(field, u"pass=word"); }, u"'pass=word'"},
+        {"empty password", [&] { return korv::isppassword(field, u""); }, nullptr},
         {"euro sign", [&] { return korv::ispvalue(field, u"5 \u20ac"); }, u"'5 \u20ac'"},
         {"not in the code page", [&] { return korv::ispvalue(field, u"\u03a9"); }, nullptr},
         {"row end byte", [&] { return korv::ispvalue(field, u"a\u0006b"); }, nullptr},
@@ -57,13 +74,23 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
         {"like suffix", [&] { return korv::sqllike(field, u"AB", Like::Suffix); }, u"'%AB'"},
         {"like contains", [&] { return korv::sqllike(field, u"AB", Like::Contains); }, u"'%AB%'"},
         {"like exact", [&] { return korv::sqllike(field, u"AB", Like::Exact); }, u"'AB'"},
-        {"like underscore", [&] { return korv::sqllike(field, u"NODE_1", Like::Prefix); }, u"'NODE!_1%' escape '!'"},
-        {"like percent and bang", [&] { return korv::sqllike(field, u"5%!", Like::Suffix); }, u"'%5!%!!' escape '!'"},
+        {"like underscore", [&] { return korv::sqllike(field, u"NODE_1", Like::Prefix); },
+         u"'NODE!_1%' escape '!'"},
+        {"like percent and bang", [&] { return korv::sqllike(field, u"5%!", Like::Suffix); },
+         u"'%5!%!!' escape '!'"},
         {"like quote", [&] { return korv::sqllike(field, u"O'B", Like::Prefix); }, u"'O''B%'"},
         {"like refused", [&] { return korv::sqllike(field, u"a\"", Like::Prefix); }, nullptr},
-        {"in list", [&] { return korv::sqlstringlist(field, {"NODE1", "O'BRIEN"}); }, u"('NODE1','O''BRIEN')"},
+        {"in list",
+         [&] {
+             return korv::sqlstringlist(field, {"NODE1", "O'BRIEN"});
+         },
+         u"('NODE1','O''BRIEN')"},
         {"empty in list", [&] { return korv::sqlstringlist(field, {}); }, nullptr},
-        {"bad item in list", [&] { return korv::sqlstringlist(field, {"A", QStringLiteral("B\u0007")}); }, nullptr},
+        {"bad item in list",
+         [&] {
+             return korv::sqlstringlist(field, {"A", QStringLiteral("B\u0007")});
+         },
+         nullptr},
     };
     for (const Case &c : cases) {
         const Quoted q = c.call();
@@ -78,6 +105,30 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
     }
 }
 
+TEST(Quoting, FindsRedirectionOnlyOutsideQuotedValues)
+{
+    const struct
+    {
+        const char16_t *command;
+        bool redirected;
+    } cases[] = {
+        {u"q node >f", true},
+        {u"q node > f", true},
+        {u"q node>>f", true},
+        {u">out.txt", true},
+        {u"q node", false},
+        {u"upd node n1 con='a > b'", false},
+        {u"upd node n1 con=\"a>b\"", false},
+        {u"upd node n1 con='it''s' >f", true},
+        {u"upd node n1 con='it''s >f'", false},
+        {u"upd node n1 con=\"say \"\"x\"\" >f\"", false},
+        {u"upd node n1 con='open >f", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(korv::unquotedredirection(c.command), c.redirected)
+            << QString::fromUtf16(c.command).toStdString();
+}
+
 } // namespace
 
 namespace {
@@ -87,6 +138,7 @@ TEST(XoText, EscapesQuotesAndDoublesPercent)
     EXPECT_EQ(korv::xoescape(u"select * from nodes where node_name like 'A%'"),
               QStringLiteral("select * from nodes where node_name like 'A%%'"));
     EXPECT_EQ(korv::xoescape(u"upd node n1 con=\"a b\""), QStringLiteral("upd node n1 con=\\\"a b\\\""));
+    EXPECT_EQ(korv::xoescape(u"upd node n1 con='a>b'"), QStringLiteral("upd node n1 con='a\\>b'"));
     EXPECT_EQ(korv::xoescape(u""), QString());
 }
 

@@ -99,10 +99,16 @@ TEST(TraceMask, PasswordsInCommandsAreMasked)
         {u"register node N1 nodepw domain=standard", u"register node N1 ***** domain=standard"},
         {u"update node N1 domain=standard", u"update node N1 domain=standard"},
         {u"set serverpassword topsecret", u"set serverpassword *****"},
-        {u"define server S2 serverpassword=abc hladdress=h", u"define server S2 serverpassword=***** hladdress=h"},
+        {u"define server S2 serverpassword=abc hladdress=h",
+         u"define server S2 serverpassword=***** hladdress=h"},
         {u"upd server S2 PASSWORD=xyz", u"upd server S2 PASSWORD=*****"},
         {u"dsmadmc -id=admin -pa=pw q sess", u"dsmadmc -id=admin -pa=***** q sess"},
         {u"select node_name from nodes", u"select node_name from nodes"},
+        // The builder quotes a password holding "=", a blank or a quote: masked whole.
+        {u"upd admin BOB 'passexp=0'", u"upd admin BOB *****"},
+        {u"reg admin EQADM 'abc=def' contact='x'", u"reg admin EQADM ***** contact='x'"},
+        {u"reg node N1 'it''s mine' dom=standard", u"reg node N1 ***** dom=standard"},
+        {u"upd node N1 pass='a''b c'", u"upd node N1 pass=*****"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(korv::maskpasswords(QString::fromUtf16(c.in)), QString::fromUtf16(c.out))
