@@ -298,6 +298,11 @@ namespace {
 // The frame the window manager puts around a window, as it is around a shown one.
 QMargins windowframe(const QWidget *self)
 {
+    // The window's own, when its platform knows it before the window is mapped.
+    if (self->frameGeometry() != self->geometry()) {
+        const QRect f = self->frameGeometry(), g = self->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
     for (const QWidget *w : QApplication::topLevelWidgets()) {
         if (w == self || !w->isVisible() || w->isMinimized() || w->isFullScreen())
             continue;
@@ -386,7 +391,8 @@ void Tjform::usebounds()
     } else {
         // Grown a few times: a list that got wider may still lack rows, a flow of sections
         // that got taller needs fewer columns.
-        const QSize cap = in.workarea.size().shrunkBy(in.frame);
+        const QRect free = in.freearea.intersected(in.workarea);
+        const QSize cap = (free.isEmpty() ? in.workarea : free).size().shrunkBy(in.frame);
         for (int pass = 0; pass < 4; ++pass) {
             const QSize room = (cap - size()).expandedTo(QSize(0, 0));
             const QSize more = firstsizedeficit(room).boundedTo(room).expandedTo(QSize(0, 0));

@@ -47,8 +47,9 @@ QRect placewindow(const WindowPlacing &in)
     }
 
     const QRect &area = in.workarea;
-    const QSize size = fitsize(in.size.expandedTo(in.minimum), area, in.frame);
     const QRect free = in.freearea.intersected(area).isEmpty() ? area : in.freearea.intersected(area);
+    // A new window is kept within the free area: it covers none of the console's own windows.
+    const QSize size = fitsize(in.size.expandedTo(in.minimum), free, in.frame);
     const QSize framed = size.grownBy(in.frame);
     if (in.centred)
         return QRect(clampinto(free.topLeft() + QPoint((free.width() - framed.width()) / 2,

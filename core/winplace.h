@@ -32,10 +32,10 @@ struct WindowPlacing
 };
 
 // A remembered place comes back with its size, on the screen that holds most of it (the
-// work area when none does any more); a new window cascades from the top left of the free
-// area, a step down and right for each place taken, and starts over there where the next
-// place would leave the work area (or goes to the free area's centre when asked to). Either way the window is made no larger than its screen
-// and lies wholly on it.
+// work area when none does any more), made no larger than that screen and wholly on it. A new
+// window is made no larger than the free area and cascades from its top left, a step down and
+// right for each place taken, starting over there where the next place would leave the work
+// area (or goes to the free area's centre when asked to).
 QRect placewindow(const WindowPlacing &in);
 
 } // namespace korv

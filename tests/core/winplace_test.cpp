@@ -45,16 +45,20 @@ TEST(WindowPlacement, Table)
                  in.taken.append(origin + QPoint(k * step, k * step));
          },
          QRect(origin, QSize(600, 400))},
-        {"a window larger than the screen is shrunk to it and lies on it",
-         [](WindowPlacing &in) { in.size = QSize(2400, 1500); }, QRect(0, 0, 1592, 930)},
-        {"a window wider than the free area moves left over the navigator",
-         [](WindowPlacing &in) { in.size = QSize(1500, 300); }, QRect(92, 100, 1500, 300)},
-        {"never below the window's minimum size, unless the screen is smaller",
+        {"a window larger than the free area is shrunk to it and covers none of the console",
+         [](WindowPlacing &in) { in.size = QSize(2400, 1500); }, QRect(origin, QSize(1412, 830))},
+        {"without the console's windows, one larger than the screen is shrunk to the screen",
+         [](WindowPlacing &in) {
+             in.freearea = QRect();
+             in.size = QSize(2400, 1500);
+         },
+         QRect(0, 0, 1592, 930)},
+        {"never below the window's minimum size, unless the free area is smaller",
          [](WindowPlacing &in) {
              in.size = QSize(100, 50);
              in.minimum = QSize(300, 2000);
          },
-         QRect(origin.x(), 0, 300, 930)},
+         QRect(origin, QSize(300, 830))},
         {"a window without a number goes to the centre of the free area",
          [](WindowPlacing &in) { in.centred = true; },
          QRect(180 + (1420 - 608) / 2, 100 + (860 - 430) / 2, 600, 400)},

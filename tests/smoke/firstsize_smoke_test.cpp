@@ -45,14 +45,17 @@ public:
         checkdialogs(recipe);
 
         const QRect area = w->screen()->availableGeometry();
-        EXPECT_TRUE(area.contains(w->frameGeometry()))
+        // A window whose minimum size is larger than the screen cannot lie on it.
+        const bool fits = w->minimumWidth() < area.width() && w->minimumHeight() < area.height();
+        EXPECT_TRUE(!fits || area.contains(w->frameGeometry()))
             << "window at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
             << w->frameGeometry().width() << "x" << w->frameGeometry().height();
         const bool fullwidth = w->frameGeometry().width() >= area.width();
         const bool fullheight = w->frameGeometry().height() >= area.height();
 
+        // Windows without a number (detail windows) are sized by whoever opens them.
         for (const QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
-            if (!v->isVisibleTo(w) || !v->model())
+            if (w->winnum() < 1 || !v->isVisibleTo(w) || !v->model())
                 continue;
             const QHeaderView *header = nullptr;
             int rowheight = 0;
@@ -76,12 +79,13 @@ public:
                 EXPECT_GE(port.width(), columns) << name.toStdString() << ": its columns are cut";
             }
             const int rows = std::min(v->model()->rowCount(v->rootIndex()), kRowsShown);
-            if (!fullheight && v->maximumHeight() >= QWIDGETSIZE_MAX)
+            if (!fullheight && v->maximumHeight() >= QWIDGETSIZE_MAX) {
                 EXPECT_GE(port.height(), rows * rowheight)
                     << name.toStdString() << ": fewer than " << rows << " rows show";
+            }
         }
         for (const QPlainTextEdit *e : w->findChildren<QPlainTextEdit *>()) {
-            if (!e->isVisibleTo(w) || e->maximumWidth() < QWIDGETSIZE_MAX || fullwidth)
+            if (w->winnum() < 1 || !e->isVisibleTo(w) || e->maximumWidth() < QWIDGETSIZE_MAX || fullwidth)
                 continue;
             EXPECT_GE(e->viewport()->width(), 40 * e->fontMetrics().averageCharWidth())
                 << e->objectName().toStdString() << ": a cramped text field";
