@@ -19,16 +19,16 @@ inline constexpr int kCascadeStep = 24;
 
 struct WindowPlacing
 {
-    QRect workarea;          // the work area of the screen new windows open on
-    QRect freearea;          // the part of it the console's own windows leave free; empty: all of it
-    QList<QRect> screens;    // every screen's work area; empty: the workarea alone
-    QMargins frame;          // the window manager's frame
-    QSize size;              // the size the window wants
-    QSize minimum;           // the window's minimum size
+    QRect workarea;                  // the work area of the screen new windows open on
+    QRect freearea;                  // the part of it the console's own windows leave free; empty: all of it
+    QList<QRect> screens;            // every screen's work area; empty: the workarea alone
+    QMargins frame;                  // the window manager's frame
+    QSize size;                      // the size the window wants
+    QSize minimum;                   // the window's minimum size
     std::optional<QRect> remembered; // where the window was last closed
-    QList<QPoint> taken;     // where the windows already open are
+    QList<QPoint> taken;             // where the windows already open are
     int step = kCascadeStep;
-    bool centred = false;    // a new window goes to the centre of the free area instead
+    bool centred = false; // a new window goes to the centre of the free area instead
 };
 
 // A remembered place comes back with its size, on the screen that holds most of it (the

@@ -32,9 +32,12 @@ TEST(WindowPlacement, Table)
         std::function<void(WindowPlacing &)> set;
         QRect expected;
     } cases[] = {
-        {"the first window at the free area's top left", [](WindowPlacing &) {}, QRect(origin, QSize(600, 400))},
+        {"the first window at the free area's top left", [](WindowPlacing &) {},
+         QRect(origin, QSize(600, 400))},
         {"each window open takes a place of the cascade",
-         [&](WindowPlacing &in) { in.taken = {origin, origin + QPoint(step, step) + QPoint(3, -2)}; },
+         [&](WindowPlacing &in) {
+             in.taken = {origin, origin + QPoint(step, step) + QPoint(3, -2)};
+         },
          QRect(origin + QPoint(2 * step, 2 * step), QSize(600, 400))},
         {"a place freed is taken again", [&](WindowPlacing &in) { in.taken = {origin + QPoint(step, step)}; },
          QRect(origin, QSize(600, 400))},

@@ -68,8 +68,8 @@ public:
             } else {
                 continue;
             }
-            const QString name = v->objectName().isEmpty() ? QLatin1String(v->metaObject()->className())
-                                                           : v->objectName();
+            const QString name =
+                v->objectName().isEmpty() ? QLatin1String(v->metaObject()->className()) : v->objectName();
             const QSize port = v->viewport()->size();
             if (header && !fullwidth && v->maximumWidth() >= QWIDGETSIZE_MAX) {
                 int columns = 0;
@@ -105,8 +105,9 @@ private:
 void registerfirstsizetests()
 {
     for (const korv::WindowClass &cls : korv::windowclasses())
-        ::testing::RegisterTest("Smoke/FirstSize", ("FitsItsContent/" + cls.name.toStdString()).c_str(), nullptr,
-                                nullptr, __FILE__, __LINE__, [cls]() -> Smoke * { return new FirstSize(cls); });
+        ::testing::RegisterTest("Smoke/FirstSize", ("FitsItsContent/" + cls.name.toStdString()).c_str(),
+                                nullptr, nullptr, __FILE__, __LINE__,
+                                [cls]() -> Smoke * { return new FirstSize(cls); });
 }
 
 const bool registered = testsupport::addtestregistration(registerfirstsizetests);
