@@ -251,7 +251,7 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     left->addWidget(buttonbox);
 
     auto *top = new QHBoxLayout(this);
-    top->addLayout(left);
+    top->addLayout(left, 1);
     if (spec.helppanel) {
         hd = new Thintdisp_f(this);
         hd->setToolTip(QString::fromUtf16(korv::kDetailKey));
@@ -512,6 +512,10 @@ void Tblockform::FormShow()
     if (m_spec.update) {
         showdetail();
         readcurrent();
+    } else if (hd) {
+        // A new object has no current settings to show: the panel says what it is for
+        // instead of standing empty.
+        hd->disp_option(QStringLiteral("Point at the name of a field to read its help here."));
     }
     picklists();
     fillcontrols();

@@ -63,6 +63,8 @@ tformdescriptor formdescriptor(int win);
 bool os390refused(int win);
 bool nologonallowed(int win);
 bool sysprivrequired(int win);
+// Windows about the console rather than one server: their captions name no server.
+bool consolewide(int win);
 
 // The numbers a window number may be redirected to, by version or platform of its target.
 QList<int> redirections(int win);

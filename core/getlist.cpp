@@ -44,14 +44,14 @@ void Tgetlist_f::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-QString asklist(QWidget *owner, const QString &prompt, const QString &choices)
+QString asklist(QWidget *owner, const QString &prompt, const QString &choices, const QString &initial)
 {
     Tgetlist_f dlg(owner);
     dlg.setWindowTitle(prompt);
     // Every ";" ends an item; the text after the last one is the last item.
     dlg.datalist->addItems(choices.split(u';'));
-    dlg.datalist->setCurrentIndex(-1);
-    dlg.datalist->setEditText(QString());
+    dlg.datalist->setCurrentIndex(int(dlg.datalist->findText(initial)));
+    dlg.datalist->setEditText(initial);
     plat::ui().modalDialog(prompt, choices, [&dlg] {
         return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
     });

@@ -22,4 +22,5 @@ protected:
 };
 
 // Asks with prompt as the caption, offering choices split at ";"; the chosen or typed text.
-QString asklist(QWidget *owner, const QString &prompt, const QString &choices);
+// The field starts with initial (empty: nothing chosen).
+QString asklist(QWidget *owner, const QString &prompt, const QString &choices, const QString &initial = {});

@@ -5,14 +5,19 @@
 #include "wire/datepattern.h"
 #include "wire/exchange.h"
 #include "wire/globmod.h"
+#include "core/formdesc.h"
 #include "core/jformreq.h"
 #include "core/layoutfiles.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "core/waitframe.h"
+#include "core/winplace.h"
+#include "core/winservices.h"
 #include "platform/tdatetime.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,9 +25,13 @@
 #include <QIODevice>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTableView>
+#include <QTreeView>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -55,10 +64,9 @@ Tjform::Tjform(QWidget *owner, bool crosscap, int winnum)
     setStyleSheet(QStringLiteral("QLineEdit { border: none; } QComboBox { border: 1px solid palette(mid); }"));
     setProperty("winnum", winnum);
     tracelog(QStringLiteral("Window ") + metaObject()->className() + QStringLiteral(" loading"));
-    if (m_winnum != 0) {
-        usebounds();
+    // The bounds are set when the window is first shown: only then is its size known.
+    if (m_winnum != 0)
         m_wframe = new Twaitframe_f(this);
-    }
 }
 
 Tjform::~Tjform()
@@ -228,7 +236,8 @@ void Tjform::mybringtofront()
 
 void Tjform::setcaption(const QString &tail)
 {
-    setWindowTitle(mycontent + QStringLiteral(" : ") + capsave + QStringLiteral("  (") + tail + u')');
+    const QString server = korv::consolewide(m_winnum) ? QString() : mycontent + QStringLiteral(" : ");
+    setWindowTitle(server + capsave + QStringLiteral("  (") + tail + u')');
 }
 
 bool Tjform::settarget(const QString &serv, int col)
@@ -251,7 +260,8 @@ bool Tjform::settarget(const QString &serv, int col)
     runbuild();
     services().unlistwindow(this);
     if (m_winnum > 0)
-        services().listwindow(this, capsave + QStringLiteral(" (") + mycontent + u')');
+        services().listwindow(this, korv::consolewide(m_winnum) ? capsave
+                                                                 : capsave + QStringLiteral(" (") + mycontent + u')');
     return true;
 }
 
@@ -305,24 +315,124 @@ RequestResult BuildScope::take(RequestResult result)
 
 } // namespace korv
 
+namespace {
+
+// The frame the window manager puts around a window, as it is around a shown one.
+QMargins windowframe(const QWidget *self)
+{
+    // The window's own, when its platform knows it before the window is mapped.
+    if (self->frameGeometry() != self->geometry()) {
+        const QRect f = self->frameGeometry(), g = self->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == self || !w->isVisible() || w->isMinimized() || w->isFullScreen())
+            continue;
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        if (f != g)
+            return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    return {};
+}
+
+// The extent a list's viewport wants: all its columns and its rows within the first-size range.
+QSize listwant(int columns, int rows, int rowheight)
+{
+    return QSize(columns, std::clamp(rows, korv::kFirstRowsLeast, korv::kFirstRowsMost) * rowheight);
+}
+
+} // namespace
+
+QSize korv::viewsdeficit(const QWidget *window)
+{
+    int dw = 0, dh = 0;
+    for (const QAbstractScrollArea *a : window->findChildren<QAbstractScrollArea *>()) {
+        if (!a->isVisibleTo(window))
+            continue;
+        QSize want;
+        if (const auto *t = qobject_cast<const QTableView *>(a)) {
+            const int rows = t->model() ? t->model()->rowCount(t->rootIndex()) : 0;
+            want = listwant(t->horizontalHeader()->length(), rows, t->verticalHeader()->defaultSectionSize());
+        } else if (const auto *tv = qobject_cast<const QTreeView *>(a)) {
+            const int rows = tv->model() ? tv->model()->rowCount(tv->rootIndex()) : 0;
+            const int rowheight = rows > 0 ? std::max(tv->sizeHintForRow(0), 1) : tv->fontMetrics().height() + 4;
+            want = listwant(tv->isHeaderHidden() ? 0 : tv->header()->length(), rows, rowheight);
+        } else if (qobject_cast<const QPlainTextEdit *>(a)) {
+            const QFontMetrics fm = a->fontMetrics();
+            want = QSize(60 * fm.averageCharWidth(), korv::kFirstRowsLeast * fm.lineSpacing());
+        } else {
+            continue;
+        }
+        // A field kept to a size of its own does not grow with the window.
+        const QSize have = a->viewport()->size();
+        if (a->maximumWidth() >= QWIDGETSIZE_MAX)
+            dw = std::max(dw, want.width() - have.width());
+        if (a->maximumHeight() >= QWIDGETSIZE_MAX)
+            dh = std::max(dh, want.height() - have.height());
+    }
+    return QSize(std::max(0, dw), std::max(0, dh));
+}
+
+QSize Tjform::firstsizedeficit(QSize) const
+{
+    return korv::viewsdeficit(this);
+}
+
+void Tjform::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown for the first time: laid out, not yet on the screen. A window its owner has
+    // placed already (the background by the monitor placement) stays where it was put.
+    if (!m_placed && isWindow() && !event->spontaneous() && !testAttribute(Qt::WA_Moved))
+        usebounds();
+    m_placed = true;
+}
+
 void Tjform::usebounds()
 {
-    twinpos *table = korv::state().winpos;
-    if (m_winnum < 1 || !table || !table->has(m_winnum)) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect avail = screen->availableGeometry();
-            move(avail.center() - QPoint(width() / 2, height() / 2));
-        }
+    m_placed = true;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
         return;
+    korv::WindowPlacing in;
+    in.workarea = screen->availableGeometry();
+    for (const QScreen *s : QGuiApplication::screens())
+        in.screens.append(s->availableGeometry());
+    in.freearea = services().freearea(in.workarea);
+    in.frame = windowframe(this);
+    in.minimum = minimumSize();
+    twinpos *table = korv::state().winpos;
+    if (m_winnum >= 1 && table && table->has(m_winnum)) {
+        QRect b = table->bounds(m_winnum);
+        const QSize least = minimumSize();
+        if (b.width() < least.width() || b.height() < least.height()) {
+            b.setSize(b.size().expandedTo(least));
+            table->set(m_winnum, b);
+        }
+        in.remembered = b;
+    } else {
+        // Grown a few times: a list that got wider may still lack rows, a flow of sections
+        // that got taller needs fewer columns.
+        const QRect free = in.freearea.intersected(in.workarea);
+        const QSize cap = (free.isEmpty() ? in.workarea : free).size().shrunkBy(in.frame);
+        for (int pass = 0; pass < 4; ++pass) {
+            const QSize room = (cap - size()).expandedTo(QSize(0, 0));
+            const QSize more = firstsizedeficit(room).boundedTo(room).expandedTo(QSize(0, 0));
+            if (more.isNull())
+                break;
+            resize(size() + more);
+        }
+        in.size = size();
+        in.centred = m_winnum < 1;
+        // Frameless windows (the background) lie under the others and take no place.
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && qobject_cast<const Tjform *>(w) &&
+                !w->windowFlags().testFlag(Qt::FramelessWindowHint))
+                in.taken.append(w->pos());
     }
-    QRect b = table->bounds(m_winnum);
-    const QSize least = minimumSize();
-    if (b.width() < least.width() || b.height() < least.height()) {
-        b.setSize(b.size().expandedTo(least));
-        table->set(m_winnum, b);
-    }
-    move(b.topLeft());
-    resize(b.size());
+    const QRect r = korv::placewindow(in);
+    resize(r.size());
+    move(r.topLeft());
 }
 
 WindowLayout Tjform::windowlayout() const

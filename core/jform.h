@@ -121,7 +121,14 @@ public:
     // failed: nothing new could be fetched, so the caption keeps the time of the data the window
     // shows instead of moving it forward.
     void endbuild(bool failed = false);
+    // Sizes and places the window; runs when it is first shown, once its content is laid out.
+    // Its remembered bounds when it has them; otherwise its first size (grown until its lists
+    // show their columns and some rows) at the next free place of the cascade, or centred for
+    // a window without a number. Never larger than its screen, never off it.
     void usebounds();
+    // How much larger the window should be to show its content; room is how much it may still
+    // grow. The base asks for what its lists and text fields lack (korv::viewsdeficit).
+    virtual QSize firstsizedeficit(QSize room) const;
     // Stores the bounds (plus offset) in the position table and, with a stream, writes the
     // window's 760-byte configuration record. Nothing for a maximised or minimised window or
     // one without a window number.
@@ -180,6 +187,7 @@ protected:
     // Escape closes the window (as its close box does).
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     using RequestBuilder = std::function<korv::PreparedRequest(const korv::FanTarget &)>;
@@ -195,6 +203,7 @@ private:
     korv::WindowServices *m_services = nullptr;
     Twaitframe_f *m_wframe = nullptr;
     bool m_onscreen = false;
+    bool m_placed = false;
     int m_requests = 0;
     int m_multi = 0;
     int m_building = 0;
@@ -238,6 +247,20 @@ private:
     int m_exceptions = 0;
     bool m_failed = false;
 };
+
+} // namespace korv
+
+namespace korv {
+
+// The rows a list shows in a window's first size: its rows, at least kFirstRowsLeast and at
+// most kFirstRowsMost.
+inline constexpr int kFirstRowsLeast = 8;
+inline constexpr int kFirstRowsMost = 20;
+
+// What the lists and text fields of window lack to show their columns (all of them), a useful
+// number of rows and, for a text field, lines of some 60 characters; only those visible in
+// window and free to grow count.
+QSize viewsdeficit(const QWidget *window);
 
 } // namespace korv
 

@@ -29,6 +29,11 @@ std::optional<ServerChoice> WindowServices::selectserver(Tjform *, int, bool)
     return std::nullopt;
 }
 
+QRect WindowServices::freearea(const QRect &)
+{
+    return {};
+}
+
 bool WindowServices::haspreview() const
 {
     return false;

@@ -5,6 +5,7 @@
 // The base does nothing, so that a window made on its own (a test, a window of a library that
 // runs without the shell) works without any of it.
 
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,9 @@ public:
     // The server selection dialog; nothing when cancelled.
     virtual std::optional<ServerChoice> selectserver(Tjform *owner, int minlevel, bool crosscap);
     // The print preview of a window, owned by sender; haspreview tells whether there is one.
+    // The part of workarea that the console's own windows (main window, navigator, gadget
+    // panel) leave free for the others; empty when they take none of it.
+    virtual QRect freearea(const QRect &workarea);
     virtual bool haspreview() const;
     virtual void preview(Tjform *window, QWidget *sender);
 };

@@ -9,6 +9,7 @@
 #include "display/myline.h"
 #include "display/paintable.h"
 #include "platform/cp1252.h"
+#include "platform/savefile.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
 #include "wire/commatext.h"
@@ -106,6 +107,8 @@ public:
     Workbook(const QString &path, bool bigdata, bool firstsheet = true)
         : m_path(path)
     {
+        if (!plat::makeFolderFor(path, &m_error))
+            return;
         QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.korvXXXXXX.xlsx"));
         if (!probe.open()) {
             m_error = cannotwrite(path, probe.errorString());
@@ -264,6 +267,8 @@ bool isdatecode(int code)
 
 bool writeatomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
 {
+    if (!plat::makeFolderFor(path, error))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -316,6 +321,9 @@ bool replacefile(const QString &temp, const QString &path, QString *error)
 
 std::optional<SaveChoice> picksavefile(QWidget *parent, const SaveRequest &request)
 {
+    // The dialog opens in the output folder, which a fresh profile does not have yet.
+    if (!request.folder.isEmpty())
+        QDir().mkpath(request.folder);
     if (picker())
         return picker()(parent, request);
     QFileDialog dialog(parent, request.title, request.folder);

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -38,14 +39,22 @@ void Toptions_ed_f::setparms(QWidget *own, const QRect &bou, const QStringList &
     const QPoint origin = own ? own->mapToGlobal(QPoint(0, 0)) : QPoint();
     usingmemo = list.isEmpty();
     int height = bou.height() + 2;
+    int width = bou.width();
     if (usingmemo) {
         Memo->setPlainText(ini);
         Memo->moveCursor(QTextCursor::End);
     } else {
         mylist->clear();
+        // Entries as high as the list's font needs and the list as wide as its longest entry,
+        // however narrow the cell: a Yes/No list over a narrow column stays readable.
+        const QFontMetrics fm = mylist->fontMetrics();
+        const int itemheight = std::max(kItemHeight, fm.height() + 4);
+        const int scroll = list.size() > kMaxVisible ? mylist->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        for (const QString &item : list)
+            width = std::max(width, fm.horizontalAdvance(item) + 2 * fm.averageCharWidth() + scroll + 4);
         for (const QString &item : list) {
             auto *it = new QListWidgetItem(item, mylist);
-            it->setSizeHint(QSize(bou.width(), kItemHeight));
+            it->setSizeHint(QSize(width - scroll - 4, itemheight));
         }
         int at = 0;
         for (int i = 0; i < list.size(); ++i)
@@ -54,9 +63,9 @@ void Toptions_ed_f::setparms(QWidget *own, const QRect &bou, const QStringList &
                 break;
             }
         mylist->setCurrentRow(at);
-        height = int(std::min<qsizetype>(list.size(), kMaxVisible)) * (kItemHeight + 1) + 10;
+        height = int(std::min<qsizetype>(list.size(), kMaxVisible)) * (itemheight + 1) + 10;
     }
-    setGeometry(bou.left() + origin.x(), bou.top() + origin.y(), bou.width(), height);
+    setGeometry(bou.left() + origin.x(), bou.top() + origin.y(), width, height);
     Memo->setGeometry(rect());
     mylist->setGeometry(rect());
     okbut->setGeometry(0, 0, 1, 1);

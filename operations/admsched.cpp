@@ -85,7 +85,7 @@ Tadmsched53_f::Tadmsched53_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Profile"), 0, -1, QStringLiteral("profile")},
          {QStringLiteral("Start date"), 80, -21, QStringLiteral("startdate")}},
         {ListAction(QStringLiteral("Copy schedule"), QStringLiteral("copysched"), 0, 0, {}, [this] { copyClick(); }),
-         ListAction(QStringLiteral("Define  new schedule"), QStringLiteral("defsched"), 0, -1, {}, [this] { defineClick(); }),
+         ListAction(QStringLiteral("Define new schedule"), QStringLiteral("defsched"), 0, -1, {}, [this] { defineClick(); }),
          ListAction(QStringLiteral("Delete schedule"), QStringLiteral("delsched"), 0, 0, {}, [this] { deleteClick(); }),
          ListAction(QStringLiteral("Execute command now"), QStringLiteral("execnow"), 0, 1, {}, [this] { executeClick(); }),
          ListAction(QStringLiteral("Set to active"), QStringLiteral("setactive"), 0, 1, {}, [this] { setactive(true); }),

@@ -206,6 +206,17 @@ void Tallstat_f::arrange()
     m_home->resize(width, std::max(height, box));
 }
 
+QSize Tallstat_f::firstsizedeficit(QSize room) const
+{
+    int total = 0;
+    for (const Tallstatchild *s : docks)
+        total += s->wantedheight();
+    const QSize have = dockhome->viewport()->size();
+    if (total > have.height() && room.height() > 0)
+        return QSize(0, total - have.height());
+    return QSize(std::max(0, m_home->width() - have.width()), 0);
+}
+
 void Tallstat_f::resizeEvent(QResizeEvent *event)
 {
     Tjform::resizeEvent(event);

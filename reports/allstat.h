@@ -63,6 +63,9 @@ public:
     void timerbutClick();
     void timerupdateTimer();
     void arrange();
+    // Tall enough for every section while the screen allows, then wide enough for the
+    // columns they still need.
+    QSize firstsizedeficit(QSize room) const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

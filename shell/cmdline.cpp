@@ -8,20 +8,28 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace korv {
 
-CmdLineBlock::CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind)
+CmdLineBlock::CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind, bool multiline)
     : QObject(parent)
     , m_listhost(listhost)
     , m_kind(kind)
 {
-    cmdline = new QLineEdit(parent);
-    cmdline->setObjectName(QStringLiteral("cmdline"));
-    cmdline->installEventFilter(this);
+    if (multiline) {
+        cmdedit = new QPlainTextEdit(parent);
+        cmdedit->setObjectName(QStringLiteral("cmdedit"));
+        cmdedit->setTabChangesFocus(true);
+        cmdedit->setFixedHeight(cmdedit->fontMetrics().lineSpacing() * 4 + 2 * cmdedit->frameWidth() + 8);
+    } else {
+        cmdline = new QLineEdit(parent);
+        cmdline->setObjectName(QStringLiteral("cmdline"));
+    }
+    field()->installEventFilter(this);
     showlistbut = new QPushButton(QStringLiteral("&List"), parent);
     showlistbut->setObjectName(QStringLiteral("showlistbut"));
     mycmdlist = new QListWidget(listhost);
@@ -37,6 +45,27 @@ CmdLineBlock::CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind)
             [this](QListWidgetItem *item) { mycmdlistClick(mycmdlist->row(item)); });
 }
 
+QWidget *CmdLineBlock::field() const
+{
+    return cmdedit ? static_cast<QWidget *>(cmdedit) : cmdline;
+}
+
+QString CmdLineBlock::text() const
+{
+    return cmdedit ? cmdedit->toPlainText() : cmdline->text();
+}
+
+void CmdLineBlock::settext(const QString &text)
+{
+    if (cmdedit) {
+        cmdedit->setPlainText(text);
+        cmdedit->moveCursor(QTextCursor::End);
+    } else {
+        cmdline->setText(text);
+        cmdline->setCursorPosition(int(text.size()));
+    }
+}
+
 QStringList &CmdLineBlock::hist()
 {
     QStringList *h = history ? history() : nullptr;
@@ -48,8 +77,7 @@ void CmdLineBlock::show(int index)
     const QStringList &h = hist();
     if (index < 0 || index >= h.size())
         return;
-    cmdline->setText(h[index]);
-    cmdline->setCursorPosition(int(cmdline->text().size()));
+    settext(h[index]);
     if (mycmdlist->count() == h.size())
         mycmdlist->setCurrentRow(index);
 }
@@ -58,11 +86,12 @@ void CmdLineBlock::enter()
 {
     if (mycmdlist->isVisible()) {
         if (QListWidgetItem *item = mycmdlist->currentItem())
-            cmdline->setText(item->text());
+            settext(item->text());
         hidelist();
         return;
     }
-    const QString cmd = cmdline->text();
+    // A select typed over several lines is one select.
+    const QString cmd = cmdedit ? text().split(u'\n').join(u' ') : text();
     if (cmd.trimmed().isEmpty())
         return;
     if (hasredirection(cmd)) {
@@ -70,7 +99,7 @@ void CmdLineBlock::enter()
         return;
     }
     lastcmd = addtohistory(hist(), cmd, m_kind, keep ? keep() : 0, lastcmd);
-    cmdline->clear();
+    settext(QString());
     if (run)
         run(cmd);
 }
@@ -80,7 +109,7 @@ void CmdLineBlock::up()
     const int count = int(hist().size());
     if (count == 0)
         return;
-    lastcmd = historyup(lastcmd, count, cmdline->text().isEmpty());
+    lastcmd = historyup(lastcmd, count, text().isEmpty());
     show(lastcmd);
 }
 
@@ -102,8 +131,8 @@ void CmdLineBlock::showlistbutClick()
     mycmdlist->clear();
     mycmdlist->addItems(hist());
     const int h = std::min(200, std::max(60, int(hist().size()) * 18 + 4));
-    const QPoint at = cmdline->mapTo(m_listhost, QPoint(0, 0));
-    mycmdlist->setGeometry(at.x(), std::max(0, at.y() - h), cmdline->width(), h);
+    const QPoint at = field()->mapTo(m_listhost, QPoint(0, 0));
+    mycmdlist->setGeometry(at.x(), std::max(0, at.y() - h), field()->width(), h);
     if (lastcmd >= 0 && lastcmd < mycmdlist->count())
         mycmdlist->setCurrentRow(lastcmd);
     mycmdlist->show();
@@ -114,11 +143,10 @@ void CmdLineBlock::mycmdlistClick(int row)
 {
     if (row < 0 || row >= mycmdlist->count())
         return;
-    cmdline->setText(mycmdlist->item(row)->text());
+    settext(mycmdlist->item(row)->text());
     lastcmd = row;
     hidelist();
-    cmdline->setCursorPosition(int(cmdline->text().size()));
-    cmdline->setFocus();
+    field()->setFocus();
 }
 
 void CmdLineBlock::hidelist()
@@ -128,20 +156,30 @@ void CmdLineBlock::hidelist()
 
 bool CmdLineBlock::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != cmdline || event->type() != QEvent::KeyPress)
+    if (watched != field() || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    // In a field of several lines the arrows move between its lines once it has them.
+    const bool lines = cmdedit && text().contains(u'\n');
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (cmdedit && (key->modifiers() & Qt::ShiftModifier)) {
+            hidelist();
+            return false;
+        }
         enter();
         return true;
     case Qt::Key_Escape:
         return true;
     case Qt::Key_Up:
+        if (lines)
+            return false;
         up();
         return true;
     case Qt::Key_Down:
+        if (lines)
+            return false;
         down();
         return true;
     default:

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -23,10 +24,17 @@ class CmdLineBlock : public QObject
 
 public:
     // The controls are created as children of parent: cmdline, showlistbut ("&List") and the
-    // hidden history list mycmdlist (a child of listhost, placed above the line).
-    CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind);
+    // hidden history list mycmdlist (a child of listhost, placed above the line). Multiline:
+    // cmdedit, a field of a few lines, in place of cmdline (Enter runs, Shift+Enter breaks the
+    // line, Up and Down walk the history while the text is one line).
+    CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind, bool multiline = false);
 
     QLineEdit *cmdline = nullptr;
+    QPlainTextEdit *cmdedit = nullptr;
+    // The field typed in: cmdline or cmdedit.
+    QWidget *field() const;
+    QString text() const;
+    void settext(const QString &text);
     QPushButton *showlistbut = nullptr;
     QListWidget *mycmdlist = nullptr;
     int lastcmd = -1;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,11 +61,9 @@ Tdbexpl_f::Tdbexpl_f(QWidget *owner, bool crosscap, int winnum)
 
     auto *own = new QGroupBox(QStringLiteral("Write your own select"), this);
     auto *ol = new QVBoxLayout(own);
-    rclist = new QListWidget(own);
-    rclist->setObjectName(QStringLiteral("rclist"));
-    rclist->setMaximumHeight(60);
-    ol->addWidget(rclist);
-    cmd = new korv::CmdLineBlock(own, this, korv::HistoryKind::Select);
+    auto *hint = new QLabel(QStringLiteral("Select :  (Enter runs it, Shift+Enter starts a new line)"), own);
+    ol->addWidget(hint);
+    cmd = new korv::CmdLineBlock(own, this, korv::HistoryKind::Select, true);
     cmd->history = [] {
         korv::AppContext *ctx = korv::AppContext::current();
         return ctx ? &ctx->selhistory : nullptr;
@@ -75,9 +74,15 @@ Tdbexpl_f::Tdbexpl_f(QWidget *owner, bool crosscap, int winnum)
     };
     cmd->run = [this](const QString &select) { issueselect(select); };
     auto *line = new QHBoxLayout;
-    line->addWidget(cmd->cmdline, 1);
-    line->addWidget(cmd->showlistbut);
+    line->addWidget(cmd->cmdedit, 1);
+    line->addWidget(cmd->showlistbut, 0, Qt::AlignTop);
     ol->addLayout(line);
+    // The server's error output, below the select it is about; shown only when there is some.
+    rclist = new QListWidget(own);
+    rclist->setObjectName(QStringLiteral("rclist"));
+    rclist->setMaximumHeight(60);
+    rclist->hide();
+    ol->addWidget(rclist);
     outer->addWidget(own);
 
     hg = new Theadgrid_f(this, this);
@@ -174,11 +179,13 @@ void Tdbexpl_f::issueselect(const QString &select)
     // The server's error text is shown in the error list rather than in a message box.
     const korv::RequestResult r =
         mydocmd(u'S', select, {}, {}, QString::fromUtf16(korv::kBypassRc), korv::Receiver::of(rows));
+    rclist->hide();
     if (r.rc != 0) {
         for (int i = 0; i < rows.rowCount(); ++i)
             rclist->addItem(rows.cell(0, i));
         if (rows.rowCount() == 0)
             rclist->addItem(QStringLiteral("Return code %1").arg(r.rc));
+        rclist->show();
         return;
     }
     std::vector<korv::HeadgridColumn> columns;

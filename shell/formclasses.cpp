@@ -55,6 +55,23 @@ public:
 
     // The shared print, save and update commands follow the window activated last.
     void windowactivated(Tjform *window) override { globmod_m()->setcurrent(window); }
+    // Below the main window, right of the navigator and left of the gadget panel, where they
+    // are shown on this work area.
+    QRect freearea(const QRect &workarea) override
+    {
+        QRect free = workarea;
+        const auto shown = [&](const QWidget *w) {
+            return w && w->isVisible() && workarea.intersects(w->frameGeometry());
+        };
+        if (shown(mainform_f)) {
+            free.setTop(std::max(free.top(), mainform_f->frameGeometry().bottom() + 1));
+            if (shown(mainform_f->gadgetwindow))
+                free.setRight(std::min(free.right(), mainform_f->gadgetwindow->frameGeometry().left() - 1));
+        }
+        if (shown(navigator_f))
+            free.setLeft(std::max(free.left(), navigator_f->frameGeometry().right() + 1));
+        return free == workarea || free.isEmpty() ? QRect() : free;
+    }
     bool haspreview() const override { return true; }
     void preview(Tjform *window, QWidget *sender) override { showpreview(window, sender); }
 

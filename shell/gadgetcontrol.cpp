@@ -195,8 +195,10 @@ void Tgadgetcontrol_f::selectbutClick()
 
 void Tgadgetcontrol_f::newbutClick()
 {
+    // The field starts with the first kind, so that OK alone makes a gadget.
     const int type = korv::gadgettypeof(asklist(this, QStringLiteral("Which type of gadget do you want to create ?"),
-                                                QStringLiteral("Schedule stats;Vaulting info;Running processes;Mounts")));
+                                                QStringLiteral("Schedule stats;Vaulting info;Running processes;Mounts"),
+                                                QStringLiteral("Schedule stats")));
     if (type < 0)
         return;
     const int rec = korv::newgadget(temparr, type);

@@ -398,7 +398,7 @@ void Tnavigator_f::buildmenus(QWidget *labelpanel)
                 .arg(colourOf(c.pale).name(), colourOf(c.strong).name());
         menu->setStyleSheet(style);
         groupmenus.append(menu);
-        label->onclick = [this, menu, label] { menu->popup(mapToGlobal(QPoint(width(), label->y()))); };
+        label->onclick = [this, menu, label] { menu->popup(grouppopuppoint(label)); };
     }
     box->addStretch(1);
 
@@ -544,23 +544,10 @@ int Tnavigator_f::startwindow(int win, const QString &serv, const QString &pinit
     // The window may have gone while it built.
     if (!w)
         return -1;
-    cascade(w, gate.win);
+    // Sized and placed as it is first shown (Tjform::usebounds).
     w->show();
     tracelog(QStringLiteral("Startwindow %1 end, slot %2").arg(gate.win).arg(slot));
     return slot;
-}
-
-void Tnavigator_f::cascade(Tjform *w, int win)
-{
-    const twinpos *table = korv::state().winpos;
-    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if ((table && table->has(win)) || !screen)
-        return;
-    QList<QPoint> taken;
-    for (Tjform *other : openforms())
-        if (other != w && other->isVisible())
-            taken.append(other->pos());
-    w->move(cascadeposition(screen->availableGeometry(), w->size(), taken));
 }
 
 void Tnavigator_f::runmodal(int win, const QString &serv, int col, int slot)
@@ -575,9 +562,17 @@ void Tnavigator_f::runmodal(int win, const QString &serv, int col, int slot)
 
 // --- lists -------------------------------------------------------------------------------------
 
+QPoint Tnavigator_f::grouppopuppoint(const QWidget *label) const
+{
+    // The labels lie in a panel of their own: their y is the panel's, not the navigator's.
+    return QPoint(mapToGlobal(QPoint(width(), 0)).x(), label->mapToGlobal(QPoint(0, 0)).y());
+}
+
 void Tnavigator_f::statusupd()
 {
-    servlist->clear();
+    // The entries are updated in place: a click on a server switches to it and comes back here,
+    // and a list made anew would lose the item under the pointer, and with it a double click.
+    int n = 0;
     if (currentcol >= 0) {
         const tservrow &row = servarr.row(-1);
         // The states of a lost collector's servers are out of date: they show its lost icon.
@@ -586,13 +581,16 @@ void Tnavigator_f::statusupd()
         for (int s = 0; s <= korv::kLastConsoleWin - korv::kFirstConsoleWin; ++s) {
             if (!row[s].inuse())
                 continue;
-            auto *item =
-                new QListWidgetItem(stateicon(lost ? kStateCollectorLost : row[s].genint(tservrec::intState)),
-                                    row[s].con(tservrec::conName).toUpper(), servlist);
+            QListWidgetItem *item = n < servlist->count() ? servlist->item(n) : new QListWidgetItem(servlist);
+            ++n;
+            item->setIcon(stateicon(lost ? kStateCollectorLost : row[s].genint(tservrec::intState)));
+            item->setText(row[s].con(tservrec::conName).toUpper());
             item->setData(Qt::UserRole, s);
             korv::paintcurrent(item, s == servernum);
         }
     }
+    while (servlist->count() > n)
+        delete servlist->takeItem(servlist->count() - 1);
     collist->clear();
     const QString currentname = currentcol >= 0 ? colarr[currentcol].name() : QString();
     int count = 0;
@@ -751,13 +749,22 @@ void Tnavigator_f::adjustoptions()
         QWidget *panel = i == 0 ? fastpanel : i == 1 ? funcpanel : winpanel;
         panel->setMaximumHeight(open ? QWIDGETSIZE_MAX : scaledpi(kClosedHeight));
         panel->setMinimumHeight(scaledpi(kClosedHeight));
-        if (open) {
-            QList<int> sizes = panelsizes();
-            const int index = splitter->indexOf(panel);
-            if (index >= 0 && sizes[index] <= scaledpi(kClosedHeight)) {
-                sizes[index] = scaledpi(kOpenHeights[size_t(i)]);
-                setpanelsizes(sizes);
-            }
+        QList<int> sizes = panelsizes();
+        const int index = splitter->indexOf(panel);
+        const int closed = scaledpi(kClosedHeight);
+        if (index < 0 || index >= sizes.size())
+            continue;
+        if (open && sizes[index] <= closed) {
+            sizes[index] = scaledpi(kOpenHeights[size_t(i)]);
+            setpanelsizes(sizes);
+        } else if (!open && sizes[index] > closed) {
+            // The height a closed panel gives up goes to the server list, rather than stay
+            // behind as a blank gap below its header.
+            const int servers = splitter->indexOf(servpanel);
+            if (servers >= 0 && servers < sizes.size())
+                sizes[servers] += sizes[index] - closed;
+            sizes[index] = closed;
+            setpanelsizes(sizes);
         }
     }
 }

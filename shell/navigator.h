@@ -67,6 +67,8 @@ public:
     // --- lists ------------------------------------------------------------------------------
     // Refills the server and collector lists from the tables.
     void statusupd();
+    // Where a group label's menu pops up: at the navigator's right edge, level with the label.
+    QPoint grouppopuppoint(const QWidget *label) const;
     void addtowindowlist(const QString &cap, int slot);
     void removefromwindowlist(int slot);
     // Runs fast-path row ind.
@@ -145,7 +147,6 @@ private:
     void fastlistrun();
     void runmodal(int win, const QString &serv, int col, int slot);
     // A new window without a stored position goes below and right of the open ones.
-    void cascade(Tjform *w, int win);
     bool fastpathavailable(int ind) const;
     QString datafolder() const;
     void widthby(int delta);

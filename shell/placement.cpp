@@ -1,7 +1,6 @@
 #include "placement.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 tplacement monitorplacement(const QList<QRect> &workareas, int index, QSize mainsize, int navwidth,
                             bool navvisible, int gadgetwidth, bool gadgetvisible)
@@ -23,31 +22,6 @@ tplacement monitorplacement(const QList<QRect> &workareas, int index, QSize main
     const int right = gadgetvisible ? r - gadgetwidth : r;
     p.background = QRect(left, below, std::max(0, right - left), height);
     return p;
-}
-
-QPoint cascadeposition(const QRect &workarea, QSize size, const QList<QPoint> &taken, int step)
-{
-    const QPoint centre = workarea.center() - QPoint(size.width() / 2, size.height() / 2);
-    const QPoint start(std::max(centre.x(), workarea.left()), std::max(centre.y(), workarea.top()));
-    const auto fits = [&](QPoint p) {
-        return p.x() + size.width() <= workarea.x() + workarea.width() &&
-               p.y() + size.height() <= workarea.y() + workarea.height();
-    };
-    const auto free = [&](QPoint p) {
-        for (const QPoint &t : taken)
-            if (std::abs(t.x() - p.x()) < step / 2 && std::abs(t.y() - p.y()) < step / 2)
-                return false;
-        return true;
-    };
-    for (const QPoint &from : {start, workarea.topLeft()})
-        for (int k = 0;; ++k) {
-            const QPoint p = from + QPoint(k * step, k * step);
-            if (k > 0 && !fits(p))
-                break;
-            if (free(p))
-                return p;
-        }
-    return start;
 }
 
 int nextmonitor(int current, int count)

@@ -4,7 +4,6 @@
 // background window between them.
 
 #include <QList>
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -25,11 +24,3 @@ tplacement monitorplacement(const QList<QRect> &workareas, int index, QSize main
 
 // "Switch monitor": the next monitor number, after the last back to 0.
 int nextmonitor(int current, int count);
-
-// Where a new window of size goes when no stored position applies: centred on the work area,
-// then step pixels down and right for each place already taken by an open window (a top left
-// within half a step of it), starting over from the work area's top left where the window
-// would leave the work area. The centre when every place is taken.
-inline constexpr int kCascadeStep = 24;
-QPoint cascadeposition(const QRect &workarea, QSize size, const QList<QPoint> &taken,
-                       int step = kCascadeStep);

@@ -445,6 +445,22 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
     EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main pool"), QStringLiteral("READONLY")}));
 }
 
+// A define dialog has no settings of its object to show: its help panel is not left empty.
+TEST_F(BlockDialog, ADefineDialogsHelpPanelIsNotBlank)
+{
+    korv::DialogSpec spec = kUpdPoolSpec;
+    spec.caption = "Define storage pool";
+    spec.update = false;
+    spec.verb = "def stg";
+    QPointer<Tblockform> d = new Tblockform(nullptr, spec);
+    ASSERT_TRUE(d->begindialog(QString()));
+    d->show();
+    ASSERT_TRUE(spinUntil([&] { return d->formshown(); }));
+    ASSERT_NE(d->hd, nullptr);
+    EXPECT_FALSE(d->hd->mytxt.isEmpty());
+    delete d;
+}
+
 TEST_F(BlockDialog, LayoutIsDerivedFromTheTable)
 {
     open("BACKUPPOOL");

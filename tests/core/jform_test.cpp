@@ -5,6 +5,7 @@
 #include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
+#include "core/layoutfiles.h"
 #include "core/topbar.h"
 #include "core/waitframe.h"
 #include "sim/collector/cmdrecorder.h"
@@ -16,6 +17,9 @@
 #include "tests/support/spin.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -495,4 +499,73 @@ TEST(Jform, SortgridAlternatesAndAdjustgridFollowsTheHeader)
     EXPECT_EQ(view.columnWidth(0), 47);
     EXPECT_EQ(view.columnWidth(1), 59);
     EXPECT_EQ(view.columnWidth(2), 69);
+}
+
+namespace {
+
+// A list window as most are made: a grid in a layout, a small size set in the constructor.
+class ListWindow : public Tjform
+{
+public:
+    ListWindow(int winnum, int columns, int rows)
+        : Tjform(nullptr, false, winnum)
+    {
+        auto *lay = new QVBoxLayout(this);
+        grid = new QTableView(this);
+        model = new QStandardItemModel(rows, columns, this);
+        grid->setModel(model);
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnWidth(c, 110);
+        lay->addWidget(grid);
+        resize(200, 150);
+    }
+    QTableView *grid;
+    QStandardItemModel *model;
+};
+
+} // namespace
+
+// Sized first, then placed: a new window shows its columns and rows, within the screen; a
+// remembered one comes back where it was, as large as it was, whatever its constructor made it.
+TEST(Jform, FirstSizeShowsTheListAndRememberedBoundsComeBack)
+{
+    testsupport::CleanState clean;
+    twinpos table;
+    korv::state().winpos = &table;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    ListWindow fits(29, 5, 12);
+    fits.show();
+    EXPECT_GE(fits.grid->viewport()->width(), 5 * 110);
+    EXPECT_GE(fits.grid->viewport()->height(), 12 * fits.grid->rowHeight(0));
+    EXPECT_TRUE(area.contains(fits.frameGeometry()));
+    EXPECT_EQ(fits.pos(), area.topLeft()); // the first place of the cascade
+
+    // Too many columns for the screen: as wide as the screen, on it.
+    ListWindow wide(30, 40, 3);
+    wide.show();
+    EXPECT_EQ(wide.frameGeometry().width(), area.width());
+    EXPECT_TRUE(area.contains(wide.frameGeometry()));
+    // Three rows still get room for more.
+    EXPECT_GE(wide.grid->viewport()->height(), 8 * wide.grid->rowHeight(0));
+
+    const QRect remembered(area.left() + 40, area.top() + 30, 420, 260);
+    table.set(31, remembered);
+    ListWindow back(31, 5, 12);
+    back.show();
+    EXPECT_EQ(QRect(back.pos(), back.size()), remembered);
+    korv::state().winpos = nullptr;
+}
+
+// A window about the console names no server in its caption; one about a server does.
+TEST(Jform, CaptionsNameTheServerOfServerWindowsOnly)
+{
+    testsupport::CleanState clean;
+    for (const auto &[win, prefixed] : {std::pair{2, false}, std::pair{83, false}, std::pair{29, true}}) {
+        Tjform w(nullptr, false, win);
+        w.capsave = QStringLiteral("Caption");
+        w.settarget(QStringLiteral("PROD01"), 0);
+        EXPECT_EQ(w.windowTitle().startsWith(QStringLiteral("PROD01 : Caption  (")), prefixed) << win;
+        EXPECT_EQ(w.windowTitle().startsWith(QStringLiteral("Caption  (")), !prefixed) << win;
+    }
 }

@@ -138,6 +138,15 @@ TEST_F(RealDialogs, AsklistOffersTheChoicesAndGivesWhatWasChosenOrTyped)
         EXPECT_EQ(items, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
         EXPECT_TRUE(openAfterEsc);
     }
+
+    // Started with a choice, OK alone gives it.
+    whenOpen<Tgetlist_f>([&](Tgetlist_f &d) {
+        EXPECT_EQ(d.datalist->currentIndex(), 1);
+        d.okbut->click();
+    });
+    EXPECT_EQ(asklist(nullptr, QStringLiteral("Which type of gadget do you want to create ?"), QStringLiteral("a;b;c"),
+                      QStringLiteral("b")),
+              QStringLiteral("b"));
 }
 
 TEST_F(RealDialogs, EditorGivesTheTextOnlyThroughSaveAndExit)

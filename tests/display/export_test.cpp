@@ -6,12 +6,14 @@
 #include "display/gridsource.h"
 #include "display/metafile.h"
 #include "display/paintable.h"
+#include "platform/savefile.h"
 #include "platform/tdatetime.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -264,6 +266,47 @@ TEST_F(Saves, AFailedWriteReportsAndLeavesNoHalfFile)
     ASSERT_EQ(m_ui.shown().size(), 1u);
     EXPECT_EQ(m_ui.shown()[0].caption, QStringLiteral("Error"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("p.bmp"))));
+}
+
+// A fresh profile has no output folder: each writer makes the folders it needs, and one that
+// cannot be made is reported with the file's name.
+TEST_F(Saves, IntoAMissingOutputFolder)
+{
+    const TableSource grid({{QStringLiteral("A")}}, {{QStringLiteral("x")}});
+    const std::vector<std::pair<const char *, std::function<bool(const QString &, QString *)>>> writers = {
+        {"csv", [&](const QString &p, QString *e) { return korv::writegridcsv(grid, p, e); }},
+        {"xlsx", [&](const QString &p, QString *e) { return korv::writegridworkbook(grid, p, e); }},
+        {"bmp",
+         [&](const QString &p, QString *e) {
+             return korv::writepicture(QImage(4, 4, QImage::Format_RGB32), korv::PictureFormat::Bmp, p, e);
+         }},
+        {"dat", [&](const QString &p, QString *e) { return plat::saveFileAtomically(p, "bytes", e); }},
+    };
+    for (const auto &[ext, write] : writers) {
+        SCOPED_TRACE(ext);
+        const QString target = path(QStringLiteral("myfiles/%1/out.%1").arg(QLatin1String(ext)));
+        QString error;
+        EXPECT_TRUE(write(target, &error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(target).isFile());
+    }
+
+    // A file stands where the folder should be.
+    {
+        QFile blocker(path(QStringLiteral("taken")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QString error;
+    EXPECT_FALSE(korv::writegridcsv(grid, path(QStringLiteral("taken/out.csv")), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write ")) && error.contains(QStringLiteral("out.csv")))
+        << error.toStdString();
+
+    // The save dialog starts in the output folder, made when it is missing.
+    choose(QStringLiteral("p.bmp"), 1);
+    const QString folder = path(QStringLiteral("fresh/myfiles/"));
+    korv::SaveRequest req;
+    req.folder = folder;
+    EXPECT_TRUE(korv::picksavefile(nullptr, req));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 class TestChart final : public korv::Paintable

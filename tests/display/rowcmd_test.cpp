@@ -165,7 +165,14 @@ TEST_F(RowCommands, PickerOverTheCellEscCancelsEnterAndClickAccept)
         EXPECT_TRUE(p->mylist->isVisible());
         ASSERT_EQ(p->mylist->count(), 3);
         EXPECT_EQ(p->mylist->currentItem()->text(), QStringLiteral("Yes"));
-        EXPECT_EQ(p->height(), 3 * 14 + 10);
+        // Readable over a narrow column: every entry whole, as high as its text and as wide.
+        const QFontMetrics fm = p->mylist->fontMetrics();
+        for (int i = 0; i < p->mylist->count(); ++i) {
+            const QRect r = p->mylist->visualItemRect(p->mylist->item(i));
+            EXPECT_TRUE(p->mylist->viewport()->rect().contains(r)) << i;
+            EXPECT_GE(r.height(), fm.height());
+            EXPECT_GE(r.width(), fm.horizontalAdvance(p->mylist->item(i)->text()));
+        }
         QListWidgetItem *no = p->mylist->item(2);
         QTest::mouseClick(p->mylist->viewport(), Qt::LeftButton, {}, p->mylist->visualItemRect(no).center());
     });
@@ -181,7 +188,7 @@ TEST_F(RowCommands, SelectListsAndTheirFallback)
         EXPECT_FALSE(p->usingmemo);
         EXPECT_GE(p->mylist->count(), 1);
         EXPECT_FALSE(p->mylist->item(0)->text().isEmpty());
-        EXPECT_LE(p->height(), 8 * 14 + 10);
+        EXPECT_LE(p->height(), 8 * (p->mylist->sizeHintForRow(0) + 1) + 10); // eight entries at most
         QTest::keyClick(p->mylist, Qt::Key_Escape);
     });
     const QList<sim::RecordedRequest> all = demo.rec->requests();

@@ -651,7 +651,9 @@ TEST_F(ConsoleSim, ExplorerListsTablesColumnsAndShowsASelect)
     EXPECT_GT(ex->hg->rowcount(), 0);
     EXPECT_EQ(ex->hg->column(0).text, QStringLiteral("NODE_NAME"));
 
-    ex->cmd->cmdline->setText(QStringLiteral("select node_name, domain_name from nodes"));
+    // A select typed over two lines in the explorer's field runs as one.
+    ex->cmd->cmdedit->setPlainText(QStringLiteral("select node_name, domain_name\nfrom nodes"));
+    EXPECT_TRUE(ex->rclist->isHidden()); // no error output yet, no empty list
     ex->cmd->enter();
     ASSERT_EQ(ex->hg->columncount(), 2);
     EXPECT_EQ(ex->hg->column(1).text, QStringLiteral("domain_name"));
@@ -666,6 +668,7 @@ TEST_F(ConsoleSim, ExplorerListsTablesColumnsAndShowsASelect)
     ex->issueselect(QStringLiteral("select nosuchcolumn from nodes"));
     EXPECT_EQ(ex->hg->rowcount(), 0);
     EXPECT_GT(ex->rclist->count(), 0);
+    EXPECT_FALSE(ex->rclist->isHidden());
     delete ex;
 }
 

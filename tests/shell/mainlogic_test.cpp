@@ -138,32 +138,6 @@ TEST(Placement, OnTheChosenMonitor)
     EXPECT_EQ(nextmonitor(5, 2), 0);
 }
 
-TEST(Placement, NewWindowsCascade)
-{
-    const QRect area(0, 0, 1000, 800);
-    const QSize size(400, 300);
-    const QPoint centre = area.center() - QPoint(200, 150); // as a window without a place opens
-    const int step = kCascadeStep;
-    EXPECT_EQ(cascadeposition(area, size, {}), centre);
-    // Each place taken (or nearly: a window moved by a few pixels) gives the next one.
-    EXPECT_EQ(cascadeposition(area, size, {centre}), centre + QPoint(step, step));
-    EXPECT_EQ(cascadeposition(area, size, {centre + QPoint(3, -2), centre + QPoint(step, step)}),
-              centre + QPoint(2 * step, 2 * step));
-    // A window no longer on the centre frees its place.
-    EXPECT_EQ(cascadeposition(area, size, {centre + QPoint(step, step)}), centre);
-
-    // Where the next place would leave the work area, the cascade starts over at its top left.
-    QList<QPoint> taken;
-    for (int k = 0; centre.y() + k * step + size.height() <= area.height(); ++k)
-        taken.append(centre + QPoint(k * step, k * step));
-    EXPECT_EQ(cascadeposition(area, size, taken), QPoint(0, 0));
-    taken.append(QPoint(0, 0));
-    EXPECT_EQ(cascadeposition(area, size, taken), QPoint(step, step));
-
-    // On a work area that does not start at 0, and for a window larger than it.
-    EXPECT_EQ(cascadeposition(QRect(1920, -100, 1280, 1000), QSize(2000, 1200), {}), QPoint(1920, -100));
-}
-
 // The navigator places the background as the main window's monitor placement does.
 TEST(Placement, BackgroundBesideTheNavigator)
 {

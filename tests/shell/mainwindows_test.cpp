@@ -321,8 +321,9 @@ TEST_F(MainWindows, ConfigurationReopensTheSameWindowsOnTheSameTargets)
     ASSERT_TRUE(pools && sessions && occupancy && mounts);
     ASSERT_TRUE(occupancy->crossmode);
     int i = 0;
+    // Places that lie on the screen: one off it would come back pulled onto it.
     for (ProbeWindow *w : {pools, sessions, occupancy, mounts}) {
-        w->move(40 + 100 * i, 60 + 50 * i);
+        w->move(40 + 60 * i, 60 + 40 * i);
         w->resize(500 + 10 * i, 300 + 10 * i);
         ++i;
     }

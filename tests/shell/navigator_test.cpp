@@ -10,7 +10,7 @@
 #include "core/request.h"
 #include "shell/formclasses.h"
 #include "shell/navigator.h"
-#include "shell/placement.h"
+#include "core/winplace.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/filestore.h"
 #include "tests/support/cleanstate.h"
@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -175,8 +176,8 @@ TEST_F(Navigator, NewWindowsCascade)
         ASSERT_GE(slot, 1);
         places.append(nav->openwindows[size_t(slot)].window->pos());
     }
-    EXPECT_EQ(places[1], places[0] + QPoint(kCascadeStep, kCascadeStep));
-    EXPECT_EQ(places[2], places[1] + QPoint(kCascadeStep, kCascadeStep));
+    EXPECT_EQ(places[1], places[0] + QPoint(korv::kCascadeStep, korv::kCascadeStep));
+    EXPECT_EQ(places[2], places[1] + QPoint(korv::kCascadeStep, korv::kCascadeStep));
 }
 
 TEST_F(Navigator, RefusalsTakeNoSlot)
@@ -298,6 +299,64 @@ TEST_F(Navigator, ServerAndCollectorLists)
     EXPECT_EQ(nav->servlist->count(), 2); // slot 30 has no console and is not listed
     EXPECT_EQ(nav->collist->count(), 2);
     EXPECT_FALSE(nav->colpanel->isHidden());
+}
+
+namespace {
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+// A click on a server switches to it, which refills the list; the double click that follows
+// still reaches the same entry and opens its console.
+TEST_F(Navigator, ADoubleClickOutlivesTheListRefill)
+{
+    nav->statusupd();
+    nav->show();
+    QCoreApplication::processEvents();
+    QListWidgetItem *zos = nav->servlist->item(1);
+    QObject::connect(nav->servlist, &QListWidget::itemClicked, nav.get(), [this] {
+        servernum = 2;
+        nav->statusupd();
+    });
+    QList<int> opened;
+    QObject::connect(nav->servlist, &QListWidget::itemDoubleClicked, nav.get(),
+                     [&](QListWidgetItem *item) { opened.append(item->data(Qt::UserRole).toInt()); });
+    QWidget *port = nav->servlist->viewport();
+    const QPoint at = nav->servlist->visualItemRect(zos).center();
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                           QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        mouse(port, t, at);
+    EXPECT_EQ(opened, QList<int>{2});
+    // The entries are the same, repainted: the current server is now ZOS.
+    EXPECT_EQ(nav->servlist->item(1), zos);
+    EXPECT_EQ(zos->background().color(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(nav->servlist->item(0)->background(), QBrush());
+
+    // A server gone from the table leaves the list.
+    servarr.row(0)[2].setInuse(false);
+    servarr.setcurrentcopy(0);
+    nav->statusupd();
+    EXPECT_EQ(nav->servlist->count(), 1);
+}
+
+// Each group's menu opens level with its own label, whichever panel holds the labels.
+TEST_F(Navigator, GroupMenusOpenBesideTheirLabel)
+{
+    nav->move(40, 30);
+    nav->show();
+    QCoreApplication::processEvents();
+    for (const QLabel *label : {nav->grouplabels.first(), nav->grouplabels.last()}) {
+        const QPoint at = nav->grouppopuppoint(label);
+        EXPECT_EQ(at.y(), label->mapToGlobal(QPoint(0, 0)).y()) << label->text().toStdString();
+        EXPECT_EQ(at.x(), nav->mapToGlobal(QPoint(nav->width(), 0)).x());
+    }
+    EXPECT_GT(nav->grouplabels.last()->mapTo(nav.get(), QPoint(0, 0)).y(), nav->grouplabels.last()->y());
 }
 
 // The navigator on the demo data of the simulated collector, with the classes the console has.
@@ -431,6 +490,28 @@ TEST_F(Navigator, OpenPanelsHaveTheirHeightsOnTheFirstShow)
     // The last function group shows whole.
     const QLabel *last = nav->grouplabels.last();
     EXPECT_LE(last->mapTo(nav->funcpanel, QPoint(0, last->height())).y(), nav->funcpanel->height());
+}
+
+// A panel closed shrinks to its header and the panel below moves up to it: no blank gap.
+TEST_F(Navigator, AClosedPanelLeavesNoGap)
+{
+    nav->resize(180, 700);
+    nav->show();
+    QCoreApplication::processEvents();
+    auto *toggle = nav->findChild<QToolButton *>(QStringLiteral("fastbut"));
+    ASSERT_NE(toggle, nullptr);
+    const int servers = nav->servpanel->height();
+    toggle->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toggle->text(), QStringLiteral("+"));
+    EXPECT_EQ(nav->fastpanel->height(), scaledpi(20));
+    EXPECT_LE(nav->funcpanel->y() - (nav->fastpanel->y() + nav->fastpanel->height()), 8);
+    EXPECT_GT(nav->servpanel->height(), servers);
+
+    toggle->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(nav->fastpanel->height(), scaledpi(115));
+    EXPECT_LE(nav->funcpanel->y() - (nav->fastpanel->y() + nav->fastpanel->height()), 8);
 }
 
 // Every class the console registers at start can be created as the factory and the smoke tests

@@ -1,0 +1,115 @@
+// The first size of every registered window, opened against the demo collector as the smoke
+// tests open it: its lists show all their columns and a useful number of rows, its text fields
+// a useful width, and the window lies wholly on the screen. A dimension the window fills to the
+// screen's edge is as large as it can be.
+//
+//   Smoke/FirstSize.FitsItsContent/<class>
+#include "tests/smoke/smokefixture.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+#include <QTreeView>
+
+using korv::SmokeRecipe;
+using smoke::recipenumber;
+using smoke::Smoke;
+
+namespace {
+
+// Rows a first size shows at least, when the list has them.
+constexpr int kRowsShown = 8;
+
+class FirstSize : public Smoke
+{
+public:
+    explicit FirstSize(korv::WindowClass cls)
+        : m_cls(std::move(cls))
+    {}
+
+    void TestBody() override
+    {
+        const SmokeRecipe &recipe = m_cls.smoke;
+        if (!m_cls.numbered && !recipe.open)
+            GTEST_SKIP() << "no smoke recipe";
+        expectdialogs(recipe);
+        QPointer<Tjform> w;
+        if (m_cls.numbered) {
+            w = openwindow(m_cls.name, recipenumber(m_cls), recipe.server, -1);
+        } else {
+            w = recipe.open(nav.get());
+            if (w)
+                w->show();
+        }
+        ASSERT_TRUE(w);
+        checkdialogs(recipe);
+
+        const QRect area = w->screen()->availableGeometry();
+        // A window whose minimum size is larger than the screen cannot lie on it.
+        const bool fits = w->minimumWidth() < area.width() && w->minimumHeight() < area.height();
+        EXPECT_TRUE(!fits || area.contains(w->frameGeometry()))
+            << "window at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        const bool fullwidth = w->frameGeometry().width() >= area.width();
+        const bool fullheight = w->frameGeometry().height() >= area.height();
+
+        // Windows without a number (detail windows) are sized by whoever opens them.
+        for (const QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+            if (w->winnum() < 1 || !v->isVisibleTo(w) || !v->model())
+                continue;
+            const QHeaderView *header = nullptr;
+            int rowheight = 0;
+            if (const auto *t = qobject_cast<const QTableView *>(v)) {
+                header = t->horizontalHeader();
+                rowheight = t->verticalHeader()->defaultSectionSize();
+            } else if (const auto *tv = qobject_cast<const QTreeView *>(v)) {
+                header = tv->isHeaderHidden() ? nullptr : tv->header();
+                rowheight = tv->model()->rowCount() > 0 ? tv->sizeHintForRow(0) : 0;
+            } else {
+                continue;
+            }
+            const QString name =
+                v->objectName().isEmpty() ? QLatin1String(v->metaObject()->className()) : v->objectName();
+            const QSize port = v->viewport()->size();
+            if (header && !fullwidth && v->maximumWidth() >= QWIDGETSIZE_MAX) {
+                int columns = 0;
+                for (int c = 0; c < header->count(); ++c)
+                    if (!header->isSectionHidden(c))
+                        columns += header->sectionSize(c);
+                EXPECT_GE(port.width(), columns) << name.toStdString() << ": its columns are cut";
+            }
+            const int rows = std::min(v->model()->rowCount(v->rootIndex()), kRowsShown);
+            if (!fullheight && v->maximumHeight() >= QWIDGETSIZE_MAX) {
+                EXPECT_GE(port.height(), rows * rowheight)
+                    << name.toStdString() << ": fewer than " << rows << " rows show";
+            }
+        }
+        for (const QPlainTextEdit *e : w->findChildren<QPlainTextEdit *>()) {
+            if (w->winnum() < 1 || !e->isVisibleTo(w) || e->maximumWidth() < QWIDGETSIZE_MAX || fullwidth)
+                continue;
+            EXPECT_GE(e->viewport()->width(), 40 * e->fontMetrics().averageCharWidth())
+                << e->objectName().toStdString() << ": a cramped text field";
+        }
+
+        w->close();
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            flushdeletes();
+            return w.isNull();
+        })) << "the window did not close";
+    }
+
+private:
+    korv::WindowClass m_cls;
+};
+
+void registerfirstsizetests()
+{
+    for (const korv::WindowClass &cls : korv::windowclasses())
+        ::testing::RegisterTest("Smoke/FirstSize", ("FitsItsContent/" + cls.name.toStdString()).c_str(),
+                                nullptr, nullptr, __FILE__, __LINE__,
+                                [cls]() -> Smoke * { return new FirstSize(cls); });
+}
+
+const bool registered = testsupport::addtestregistration(registerfirstsizetests);
+
+} // namespace
