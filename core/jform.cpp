@@ -36,6 +36,9 @@
 
 namespace {
 
+// The property that keeps where a window was asked to go when it was first shown.
+const char *const kPlacedAt = "korvPlacedAt";
+
 // A view file of the user data folder; names with a path in them are no view names.
 std::optional<QByteArray> readviewfile(const QString &name)
 {
@@ -427,12 +430,19 @@ void Tjform::usebounds()
         // Frameless windows (the background) lie under the others and take no place.
         for (const QWidget *w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible() && qobject_cast<const Tjform *>(w) &&
-                !w->windowFlags().testFlag(Qt::FramelessWindowHint))
+                !w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
                 in.taken.append(w->pos());
+                // A window manager may put the frame elsewhere than asked (by a title bar, say):
+                // the place asked for stays taken as well.
+                const QPoint asked = w->property(kPlacedAt).toPoint();
+                if (!asked.isNull() && asked != w->pos())
+                    in.taken.append(asked);
+            }
     }
     const QRect r = korv::placewindow(in);
     resize(r.size());
     move(r.topLeft());
+    setProperty(kPlacedAt, r.topLeft());
 }
 
 WindowLayout Tjform::windowlayout() const
