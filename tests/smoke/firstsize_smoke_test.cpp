@@ -12,7 +12,6 @@
 #include <QTreeView>
 
 using korv::SmokeRecipe;
-using smoke::recipenumber;
 using smoke::Smoke;
 
 namespace {
@@ -32,15 +31,7 @@ public:
         const SmokeRecipe &recipe = m_cls.smoke;
         if (!m_cls.numbered && !recipe.open)
             GTEST_SKIP() << "no smoke recipe";
-        expectdialogs(recipe);
-        QPointer<Tjform> w;
-        if (m_cls.numbered) {
-            w = openwindow(m_cls.name, recipenumber(m_cls), recipe.server, -1);
-        } else {
-            w = recipe.open(nav.get());
-            if (w)
-                w->show();
-        }
+        QPointer<Tjform> w = openrecipe(m_cls);
         ASSERT_TRUE(w);
         checkdialogs(recipe);
 

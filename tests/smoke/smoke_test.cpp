@@ -32,16 +32,7 @@ public:
         const SmokeRecipe &recipe = m_cls.smoke;
         if (!m_cls.numbered && !recipe.open)
             GTEST_SKIP() << "no smoke recipe";
-        expectdialogs(recipe);
-        QPointer<Tjform> w;
-        if (m_cls.numbered) {
-            w = openwindow(m_cls.name, recipenumber(m_cls),
-                           m_all ? QString::fromUtf16(kAllServers) : recipe.server, m_all ? -2 : -1);
-        } else {
-            w = recipe.open(nav.get());
-            if (w)
-                w->show();
-        }
+        QPointer<Tjform> w = openrecipe(m_cls, m_all);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->crossmode, m_all);
         checkdialogs(recipe);

@@ -33,7 +33,6 @@
 
 #include <memory>
 
-
 namespace smoke {
 
 // Puts text into a control as a recipe describes; false when the control takes no such text.
@@ -96,6 +95,25 @@ protected:
             expected << d.caption;
         EXPECT_EQ(shown.join(QStringLiteral(" | ")).toStdString(),
                   expected.join(QStringLiteral(" | ")).toStdString());
+    }
+
+    // Opens the class's window as its recipe says, for one server or for all servers, with the
+    // recipe's dialogs answered; nullptr (with the failure) when it did not open.
+    QPointer<Tjform> openrecipe(const korv::WindowClass &cls, bool allservers = false)
+    {
+        const korv::SmokeRecipe &recipe = cls.smoke;
+        expectdialogs(recipe);
+        QPointer<Tjform> w;
+        if (cls.numbered) {
+            w = openwindow(cls.name, recipenumber(cls),
+                           allservers ? QString::fromUtf16(kAllServers) : recipe.server,
+                           allservers ? -2 : -1);
+        } else {
+            w = recipe.open(nav.get());
+            if (w)
+                w->show();
+        }
+        return w;
     }
 
     // Opens window number win through the factory for the server (col -1) or for all servers
