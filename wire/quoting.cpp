@@ -116,6 +116,7 @@ Quoted isppassword(QStringView field, QStringView value)
 bool unquotedredirection(QStringView command)
 {
     QChar quote;
+    bool insidequote = false; // a ">" inside the quoted value now open
     for (qsizetype i = 0; i < command.size(); ++i) {
         const QChar c = command[i];
         if (!quote.isNull()) {
@@ -123,8 +124,12 @@ bool unquotedredirection(QStringView command)
             if (c == quote) {
                 if (i + 1 < command.size() && command[i + 1] == quote)
                     ++i;
-                else
+                else {
                     quote = QChar();
+                    insidequote = false;
+                }
+            } else if (c == u'>') {
+                insidequote = true;
             }
         } else if (c == u'\'' || c == u'"') {
             quote = c;
@@ -132,7 +137,9 @@ bool unquotedredirection(QStringView command)
             return true;
         }
     }
-    return false;
+    // A quote never closed is not a value the server is sure to read as one: a ">" after it
+    // may still redirect.
+    return insidequote;
 }
 
 Quoted commandtext(QStringView field, QStringView command)

@@ -52,7 +52,8 @@ Quoted isppassword(QStringView field, QStringView value);
 
 // True when the command has a ">" outside every quoted value: the administrative client would
 // write the output to a file. Quotes open and close as the server reads them (a quote written
-// twice inside a value of its kind stays inside).
+// twice inside a value of its kind stays inside); a ">" after a quote that is never closed
+// counts as outside.
 bool unquotedredirection(QStringView command);
 // A whole command read from a server or a list (an administrative schedule's command) as the
 // collector takes it: refused when it holds a ">" outside its quoted values or cannot be sent;

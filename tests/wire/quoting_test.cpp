@@ -122,7 +122,9 @@ TEST(Quoting, FindsRedirectionOnlyOutsideQuotedValues)
         {u"upd node n1 con='it''s' >f", true},
         {u"upd node n1 con='it''s >f'", false},
         {u"upd node n1 con=\"say \"\"x\"\" >f\"", false},
-        {u"upd node n1 con='open >f", false},
+        {u"upd node n1 con='open >f", true},
+        {u"upd node n1 con='open", false},
+        {u"upd node n1 con='closed >f' des='open", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(korv::unquotedredirection(c.command), c.redirected)
