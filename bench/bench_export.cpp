@@ -1,15 +1,16 @@
 // Exports and print builds of large grids against the bare libraries: a workbook of 100,000
 // rows x 10 columns through our export and straight through libxlsxwriter, comma-delimited
-// text of a million rows, and a 100-page grid printout built into display lists against the
-// same text drawn straight onto a PDF writer.
+// text of a million rows, and a 100-page grid printout built into display lists, and built and
+// written to a PDF file, against the same text drawn straight onto a PDF writer into a file.
 #include "display/export.h"
 #include "display/gridsource.h"
 #include "display/jtform.h"
 #include "display/pageengine.h"
+#include "display/pageoutput.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -152,16 +153,41 @@ void BM_PreviewBuild100Pages(benchmark::State &state)
 }
 BENCHMARK(BM_PreviewBuild100Pages)->Unit(benchmark::kMillisecond);
 
+// What a user waits for when saving the printout as PDF: the build and the write of the file
+// through the engine.
+void BM_PreviewPdf100Pages(benchmark::State &state)
+{
+    DocumentPages pages;
+    const Generated grid(kRows100Pages, 5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nodes.pdf"));
+    korv::DocumentPaper paper;
+    paper.title = QStringLiteral("Nodes");
+    int built = 0;
+    for (auto _ : state) {
+        built = korv::runbuild([&] { korv::printgrid(grid); });
+        QString error;
+        if (!korv::writepdf(path, paper, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+    }
+    state.counters["pages"] = built;
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_PreviewPdf100Pages)->Unit(benchmark::kMillisecond);
+
 // The same rows drawn straight onto a PDF writer: the header, the captions and the cells at
 // fixed positions, a new page every 66 rows.
 void BM_RawPdfWriter100Pages(benchmark::State &state)
 {
     const Generated grid(kRows100Pages, 5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("raw.pdf"));
     for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buf);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QPdfWriter pdf(&file);
         pdf.setResolution(96);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         QPainter p(&pdf);
@@ -185,8 +211,9 @@ void BM_RawPdfWriter100Pages(benchmark::State &state)
             y += 16;
         }
         p.end();
-        benchmark::DoNotOptimize(bytes.size());
+        file.close();
     }
+    state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(BM_RawPdfWriter100Pages)->Unit(benchmark::kMillisecond);
 

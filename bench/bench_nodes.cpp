@@ -1,9 +1,11 @@
 // The all node overview over 31 simulated servers of about 5,000 nodes each, from the first
 // request to the grid shown (BM_AllNodes31x5000), against the same fan-out and reply parsing
-// without a window (BM_FanOutOnly31x5000). One database is generated and copied for every
+// into kept grids without a window (BM_FanOutOnly31x5000), the least work the window cannot
+// avoid. One database is generated and copied for every
 // server, so that the servers answer in parallel as separate databases.
 #include "bench/benchsim.h"
 #include "clients/allnodes2.h"
+#include "display/jtform.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/filestore.h"
@@ -43,8 +45,12 @@ QString hostkey(const QString &host, const QString &port)
 
 void BM_FanOutOnly31x5000(benchmark::State &state)
 {
+    // The least the window's build cannot avoid: the same fan-out into a reply grid it keeps and
+    // the same parse into the row grid it keeps, both emptied as its build empties them. Grids
+    // made anew and freed in every round would time the allocator instead.
+    plat::StringGrid reply, rows;
     for (auto _ : state) {
-        plat::StringGrid reply, rows;
+        cleargrid(reply);
         g_bare->mymultiselect(QStringLiteral(" from nodes order by node_name"), korv::nodeselectcolumns(),
                               reply, 0);
         korv::mapnoderows(reply, rows);

@@ -1,6 +1,7 @@
 #include "jformtarget.h"
 
 #include "wire/colrec.h"
+#include "wire/commatext.h"
 #include "wire/quoting.h"
 #include "platform/stringgrid.h"
 
@@ -88,7 +89,8 @@ std::optional<QString> filespaceselect(const QString &selection, QString *error)
 {
     if (error)
         error->clear();
-    const QStringList items = selection.split(u',');
+    // The selection is stored as comma text: a value with a blank or a comma comes quoted.
+    const QStringList items = fromcommatext(selection);
     const QString first = items.value(0).trimmed();
     if (first.isEmpty())
         return std::nullopt;

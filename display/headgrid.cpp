@@ -76,6 +76,9 @@ bool actionallowed(int tag, int rows, bool many)
     // Actions that need no row (Tag -1) stay usable with any rows or none.
     if (tag == -1)
         return true;
+    // Tag -2: needs no row either, but stays off while several rows are selected.
+    if (tag == -2)
+        return !many;
     return rows > 0 && (!many || tag > 0);
 }
 

@@ -50,6 +50,8 @@ Tadmins_f::Tadmins_f(QWidget *owner, bool crosscap, int winnum)
     setWindowTitle(QStringLiteral("Administrators"));
     capsave = windowTitle();
     using korv::ListAction;
+    // Needs no row, but is off while several rows are selected.
+    constexpr int kNoRowOneRow = -2;
     const QString n;
     // clang-format off
     list = new korv::ListBlock(this,
@@ -78,11 +80,11 @@ Tadmins_f::Tadmins_f(QWidget *owner, bool crosscap, int winnum)
                     [this] { dialogClick(QStringLiteral("Texpdir_admin_f"), true, false); }),
          ListAction(QStringLiteral("Grant authority"), QStringLiteral("grantauth"), 0, 0, n,
                     [this] { dialogClick(QStringLiteral("Tgrantauth_f"), true, true); }),
-         ListAction(QStringLiteral("Import admin"), QStringLiteral("impadmin"), 0, -1, n,
+         ListAction(QStringLiteral("Import admin"), QStringLiteral("impadmin"), 0, kNoRowOneRow, n,
                     [this] { dialogClick(QStringLiteral("Timport_admin_f"), false, false); }),
          ListAction(QStringLiteral("Lock admin"), QStringLiteral("lockadmin"), 0, 1, n,
                     [this] { rowcommand(QStringLiteral("lock admin %s"), QStringLiteral("Admin(s) is being locked")); }),
-         ListAction(QStringLiteral("Register new admin"), QStringLiteral("regadmin"), 0, -1, n,
+         ListAction(QStringLiteral("Register new admin"), QStringLiteral("regadmin"), 0, kNoRowOneRow, n,
                     [this] { dialogClick(QStringLiteral("Tregadmin_f"), false, true); }),
          ListAction(QStringLiteral("Rename admin"), QStringLiteral("renadmin"), 0, 0, n, [this] { renameClick(false); }),
          ListAction(QStringLiteral("Rename admin and sync LDAP"), QStringLiteral("renadminsync"), 633, 0, n, [this] { renameClick(true); }),

@@ -37,6 +37,18 @@ QString changepwline(const QString &server, int rc)
     }
 }
 
+void followownpassword(const QString &admin, const QString &server, int collector, const plat::Secret &password)
+{
+    if (credentials().admin().compare(admin, Qt::CaseInsensitive) != 0)
+        return;
+    if (collector >= 0 && collector != currentcol)
+        return;
+    const QString current = servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
+    // An empty server is the main window's current one.
+    if (server.isEmpty() || (!current.isEmpty() && server.compare(current, Qt::CaseInsensitive) == 0))
+        credentials().setPassword(password);
+}
+
 } // namespace korv
 
 Tchangeadminpw_f::Tchangeadminpw_f(QWidget *owner)
@@ -136,8 +148,6 @@ void Tchangeadminpw_f::changebutClick()
     passw1->clear();
     passw2->clear();
     const QString command = QStringLiteral("upd adm ") + admin.text + u' ' + password.text + suffix;
-    const bool self = korv::credentials().admin().compare(admin.text, Qt::CaseInsensitive) == 0;
-    const QString current = servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
     for (int i = 0; i < servlist->count(); ++i) {
         const QListWidgetItem *item = servlist->item(i);
         if (item->checkState() != Qt::Checked)
@@ -146,10 +156,8 @@ void Tchangeadminpw_f::changebutClick()
         int rc = 0;
         testcmd(u'C', command, {}, {}, {}, item->text(), korv::Receiver::of(reply), pmytcol, rc, nullptr, 0);
         msgmemo->appendPlainText(korv::changepwline(item->text(), rc));
-        // The console's own logon on the current server follows its new password, so that the
-        // next request does not ask to log on again.
-        if (rc == 0 && self && (pmytcol < 0 || pmytcol == currentcol) && item->text() == current)
-            korv::credentials().setPassword(newpasswd);
+        if (rc == 0)
+            korv::followownpassword(admin.text, item->text(), pmytcol, newpasswd);
     }
 }
 

@@ -3,6 +3,7 @@
 // once and reports each server's outcome on a line of its own.
 
 #include "core/jform.h"
+#include "platform/secret.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,6 +14,11 @@ class QPushButton;
 namespace korv {
 // The result line of one server for the return code of "upd adm".
 QString changepwline(const QString &server, int rc);
+// After the server took a new password for admin: when admin is the console's own
+// administrator and server (on collector, -1 the current one) is the main window's current
+// server, the console's logon follows the new password so that the next request does not ask
+// to log on again.
+void followownpassword(const QString &admin, const QString &server, int collector, const plat::Secret &password);
 } // namespace korv
 
 class Tchangeadminpw_f : public Tjform

@@ -203,7 +203,11 @@ void Tdbanal_f::show_key(const QString &key)
 
 void Tdbanal_f::butgetindexClick()
 {
+    // An index record belongs to no key: nothing on screen is left for Edit or Delete to act on.
     avglist->clear();
+    m_key.clear();
+    lakeyname->clear();
+    adjust();
     fill_datalist(raw(QStringLiteral("Z"), QStringLiteral("H"), edindex->text(), trec365::kSize));
 }
 
@@ -232,6 +236,8 @@ void Tdbanal_f::deletebutClick()
 
 void Tdbanal_f::editbutClick()
 {
+    if (m_key.isEmpty())
+        return;
     const int entry = datalist->currentRow();
     if (entry < 0) {
         plat::showMessage(QStringLiteral("Error"), QStringLiteral("No entry selected !"));

@@ -44,10 +44,12 @@ const korv::DialogControl kRevokeControls[] = {
 
 const korv::DialogSpec kSpec{.caption = "Grant authority to administrator",
                              .controls = kControls,
+                             .query = "q admin",
                              .verb = "grant auth",
                              .ok = "Do it"};
 const korv::DialogSpec kRevokeSpec{.caption = "Revoke authority for an  administrator",
                                    .controls = kRevokeControls,
+                                   .query = "q admin",
                                    .verb = "revoke auth",
                                    .ok = "Do it"};
 
@@ -80,6 +82,8 @@ std::span<const Teditformrec> Tgrantauth_f::table()
 
 void Tgrantauth_f::picklists()
 {
+    // The administrator's present authority in the help panel, as the update dialog shows it.
+    showdetail();
     korv::fillcombo(combo("nodom"),
                     [this](QStringList &l) { return listdomains(l, QString(), mytcol, mytserv); });
     korv::fillcombo(combo("nonod"),

@@ -217,9 +217,13 @@ bool Tprofiles_f::lock(bool on)
 
 bool Tprofiles_f::notify()
 {
-    const QString p = curprof.isEmpty() ? profile() : curprof;
-    return !p.isEmpty() &&
-           command(QStringLiteral("notify subscribers profi=") + p, QStringLiteral("Notification begun"));
+    // The profile of the selected row, as every other profile action takes it; a right click
+    // selects a row without choosing it for the lower grids.
+    const QString p = profile();
+    if (p.isEmpty())
+        return false;
+    const korv::Quoted n = korv::ispname(u"Profile name", p);
+    return !told(n) && command(QStringLiteral("notify subscribers profi=") + n.text, QStringLiteral("Notification begun"));
 }
 
 bool Tprofiles_f::describe(const QString &text)

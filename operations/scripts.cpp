@@ -2,6 +2,7 @@
 
 #include "core/cmdrun.h"
 #include "core/editor2.h"
+#include "core/exteditor.h"
 #include "core/flatbutton.h"
 #include "core/gettext.h"
 #include "core/registry.h"
@@ -19,17 +20,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -369,21 +366,9 @@ void Tdefscript_f::editbutClick()
             memo()->setPlainText(ed.memo->toPlainText());
         return;
     }
-    // A file of its own for every dialog; reloaded only when the editor changed it, so that an
-    // editor that hands the file to another process and returns at once loses nothing silently.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/korvscriptXXXXXX.txt"));
-    if (!file.open())
-        return;
-    file.write(memo()->toPlainText().toLocal8Bit());
-    file.flush();
-    const QDateTime before = QFileInfo(file.fileName()).lastModified();
-    const int code = QProcess::execute(editor, {file.fileName()});
-    const QFileInfo after(file.fileName());
-    if (code == 0 && after.lastModified() != before) {
-        QFile in(file.fileName());
-        if (in.open(QIODevice::ReadOnly))
-            memo()->setPlainText(QString::fromLocal8Bit(in.readAll()));
-    }
+    QString text = memo()->toPlainText();
+    if (korv::editexternally(this, editor, text) == korv::EditOutcome::Changed)
+        memo()->setPlainText(text);
 }
 
 // --- copy to other servers --------------------------------------------------------------------

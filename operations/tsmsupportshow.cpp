@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <map>
@@ -120,7 +121,9 @@ Ttsmsupportshow_f::Ttsmsupportshow_f(QWidget *owner, bool crosscap, int winnum)
     l->addLayout(top, 1);
     l->addWidget(note);
 
-    connect(datalist, &QListWidget::itemClicked, this, &Ttsmsupportshow_f::datalistClick);
+    // The chosen data set follows the current row, by mouse or by keyboard, so that the
+    // analyses always work on the set shown as chosen.
+    connect(datalist, &QListWidget::currentRowChanged, this, [this] { datalistClick(); });
     connect(deletebut, &QPushButton::clicked, this, &Ttsmsupportshow_f::deletebutClick);
     connect(butdisp1, &QPushButton::clicked, this, &Ttsmsupportshow_f::butdisp1Click);
     connect(butdisp2, &QPushButton::clicked, this, &Ttsmsupportshow_f::butdisp2Click);
@@ -132,7 +135,10 @@ Ttsmsupportshow_f::Ttsmsupportshow_f(QWidget *owner, bool crosscap, int winnum)
 
 void Ttsmsupportshow_f::localformshow()
 {
-    korv::getsupportlist(*this, datalist);
+    {
+        const QSignalBlocker quiet(datalist);
+        korv::getsupportlist(*this, datalist);
+    }
     datalistClick();
 }
 
@@ -146,7 +152,10 @@ void Ttsmsupportshow_f::datalistClick()
 
 void Ttsmsupportshow_f::deletebutClick()
 {
-    korv::deletesupportset(*this, datalist);
+    {
+        const QSignalBlocker quiet(datalist);
+        korv::deletesupportset(*this, datalist);
+    }
     datalistClick();
 }
 

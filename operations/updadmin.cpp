@@ -2,6 +2,7 @@
 
 #include "core/cmdrun.h"
 #include "operations/adminforms.h"
+#include "operations/changeadminpw.h"
 #include "platform/stringgrid.h"
 
 #include <QComboBox>
@@ -69,9 +70,13 @@ void Tupdadmin_f::pwbutClick()
     korv::showrefusal(c);
     if (c.text.isEmpty())
         return;
+    // The typed password stays until the server took it, so that a refused one can be
+    // corrected; a change of one's own password carries the console's logon along.
+    const plat::Secret typed(pw->text());
+    if (!performcmd(c.text, QStringLiteral("Password was changed"), mytcol, mytserv))
+        return;
+    korv::followownpassword(mydata, mytserv, mytcol, typed);
     pw->clear();
-    // A confirming text: failures show the server's output.
-    performcmd(c.text, QStringLiteral("Password was changed"), mytcol, mytserv);
 }
 
 QString Tupdadmin_f::command() const

@@ -1,9 +1,12 @@
 #include "shell/errmsgdetail.h"
 
 #include "core/palette.h"
+#include "core/registry.h"
+#include "core/request.h"
 #include "display/msglines.h"
 #include "platform/byterecord.h"
 #include "platform/cp1252.h"
+#include "platform/softassert.h"
 #include "shell/conslogic.h"
 #include "wire/catalogue.h"
 #include "wire/datepattern.h"
@@ -79,9 +82,19 @@ Terrmsgdetail_f::Terrmsgdetail_f(QWidget *owner)
     resize(800, 600);
 }
 
-Terrmsgdetail_f *Terrmsgdetail_f::instance()
+namespace {
+
+QPointer<Terrmsgdetail_f> &theone()
 {
     static QPointer<Terrmsgdetail_f> one;
+    return one;
+}
+
+} // namespace
+
+Terrmsgdetail_f *Terrmsgdetail_f::instance()
+{
+    QPointer<Terrmsgdetail_f> &one = theone();
     if (!one)
         one = new Terrmsgdetail_f;
     return one;
@@ -89,7 +102,9 @@ Terrmsgdetail_f *Terrmsgdetail_f::instance()
 
 void Terrmsgdetail_f::FormCloseQuery(QObject *, bool &canclose)
 {
-    // Kept for the next error line.
+    // The one window is kept for the next error line; any other goes.
+    if (this != theone().data())
+        return;
     canclose = false;
     hide();
 }
@@ -163,3 +178,38 @@ QString Terrmsgdetail_f::alldata() const
         out.append(actlog->item(i)->text());
     return out.join(u'\n');
 }
+
+namespace korv {
+
+void registererrmsgdetail()
+{
+    // The newest error line of PROD02's feed, with the activity log around it.
+    SmokeRecipe r;
+    r.open = [](QWidget *owner) -> Tjform * {
+        QByteArray feed;
+        int rc = 0;
+        testcmd(u'X', QStringLiteral("K"), QStringLiteral("0"), {}, QStringLiteral("2000"), QStringLiteral("PROD02"),
+                Receiver::of(feed, proto::kMaxReplyLen), -1, rc, nullptr, 0);
+        const QString text = plat::cp1252::decode(feed.mid(feed.indexOf('\x07') + 1));
+        QString line;
+        for (const QString &l : splitcrlf(text))
+            if (l.contains(QLatin1String(" ANR")))
+                line = l;
+        auto *w = new Terrmsgdetail_f(owner);
+        // Not the one kept window: this one goes with its close.
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->getdata(line, QStringLiteral("PROD02"), -1);
+        return w;
+    };
+    r.drive = [](Tjform *w) {
+        auto *d = static_cast<Terrmsgdetail_f *>(w);
+        KORV_SOFT_ASSERT(!d->memohelp->toPlainText().isEmpty());
+        KORV_SOFT_ASSERT(d->actlog->count() > 0);
+        // The message itself is among the minutes around it.
+        KORV_SOFT_ASSERT(d->refline >= 0);
+    };
+    registerwindow({QStringLiteral("Terrmsgdetail_f"),
+                    [](QWidget *owner, bool, int) -> Tjform * { return new Terrmsgdetail_f(owner); }, false, r});
+}
+
+} // namespace korv

@@ -36,3 +36,8 @@ public:
 private:
     QString command(const QString &text, const QString &serv, int col);
 };
+
+namespace korv {
+// Registers the window with its smoke recipe.
+void registererrmsgdetail();
+} // namespace korv

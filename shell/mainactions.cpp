@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "wire/clock.h"
+#include "core/exteditor.h"
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
@@ -278,7 +279,7 @@ void openineditor(const QString &path, const std::function<void(const QString &)
         return;
     }
     const korv::AppContext *ctx = korv::AppContext::current();
-    if (!(ctx && !ctx->editor.isEmpty() && QProcess::startDetached(ctx->editor, {path})))
+    if (!(ctx && korv::openinexternaleditor(ctx->editor, path)))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

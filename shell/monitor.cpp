@@ -857,6 +857,7 @@ void registerconsolewindows()
                         return new Tdbexpl_f(owner, crosscap, win);
                     },
                     true, explorer});
+    registererrmsgdetail();
 }
 
 } // namespace korv

@@ -392,9 +392,15 @@ FileStore Collector::files(Area area, int slot) const
 
 // --- messages --------------------------------------------------------------------------------
 
-qint64 Collector::addMessage(int slot, char marker, const QString &text, const QDateTime &when)
+qint64 Collector::addMessage(int slot, char marker, const QString &text, const QDateTime &when, bool inActlog)
 {
-    return m_messages.append(slot, when.isValid() ? when : now(), marker, text);
+    const QDateTime t = when.isValid() ? when : now();
+    if (!inActlog)
+        if (auto entry = ispEntry(slot)) {
+            QMutexLocker lock(&entry->mutex);
+            entry->server->logMessage(t, text);
+        }
+    return m_messages.append(slot, t, marker, text);
 }
 
 void Collector::seedMessages(int slot)
@@ -411,6 +417,7 @@ void Collector::seedMessages(int slot)
     for (int i = kBacklog; i > 0; --i) {
         const QDateTime t = end.addSecs(-qint64(i) * 600);
         const auto g = entry->generator.next(entry->nodes, t);
+        entry->server->logMessage(t, g.text);
         m_messages.append(slot, t, g.marker, g.text);
     }
 }
@@ -440,6 +447,7 @@ void Collector::advanceFeed()
         for (int i = 0; i < steps; ++i) {
             const QDateTime when = t.addSecs(-qint64(steps - 1 - i) * 20);
             const auto g = entry->generator.next(entry->nodes, when);
+            entry->server->logMessage(when, g.text);
             m_messages.append(slot, when, g.marker, g.text);
         }
     }

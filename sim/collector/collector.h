@@ -120,8 +120,10 @@ public:
 
     // --- messages --------------------------------------------------------------------------
     MessageLog &messages() { return m_messages; }
+    // A message the server logged: it goes to the feed and, unless the server wrote it to its
+    // activity log itself, to the activity log too.
     qint64 addMessage(int slot, char marker, const QString &text,
-                      const QDateTime &when = QDateTime());
+                      const QDateTime &when = QDateTime(), bool inActlog = false);
     // With liveFeed: the messages the servers have logged since the last call.
     void advanceFeed();
 

@@ -176,7 +176,8 @@ CollectorReply onCommandOutput(Ctx &c)
     if (!command.isEmpty())
         c.col.addMessage(c.slot, 'A',
                          QStringLiteral("ANR2017I Administrator %1 issued command: %2 ")
-                             .arg(c.req.admin.toUpper(), maskPasswords(command).toUpper()));
+                             .arg(c.req.admin.toUpper(), maskPasswords(command).toUpper()),
+                         QDateTime(), true);
     return commandText(c, proto::kMaxReplyLen, true);
 }
 CollectorReply onDetailText(Ctx &c) { return commandText(c, proto::rawsize::kDetailText - 1, false); }

@@ -392,6 +392,8 @@ bool isQueryOption(const QString &keyword)
 
 // ---- Generic handlers -------------------------------------------------------------------------
 
+} // namespace
+
 IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
     const QString title = QStringLiteral("QUERY ") + QLatin1String(t.name);
@@ -454,6 +456,8 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
             row[c] = displayValue(t, exprs.at(c), row.at(c));
     return renderQuery(env, labels, cells, detailed);
 }
+
+namespace {
 
 // The key values of an update, define, delete or rename: positional words after the object.
 bool takeKeys(const ObjectType &t, const ParsedCommand &cmd, QStringList *keys)
@@ -885,10 +889,35 @@ IspResult setPassexp(CommandEnv &env, const ParsedCommand &cmd)
     if (!ok || days < 0 || days > 9999)
         return invalidParameter(title, cmd.words.value(2));
     const QString node = cmd.param(QStringLiteral("Node")), admin = cmd.param(QStringLiteral("Admin"));
-    if (!node.isNull())
-        env.db.query(QStringLiteral("UPDATE NODES SET PASSEXP=? WHERE NODE_NAME=?"), {days, node.toUpper()}, nullptr);
-    if (!admin.isNull())
-        env.db.query(QStringLiteral("UPDATE ADMINS SET PASSEXP=? WHERE ADMIN_NAME=?"), {days, admin.toUpper()}, nullptr);
+    // Every name of a list (or pattern) must match a node or administrator; a list with one
+    // that matches nothing changes nothing.
+    struct Target
+    {
+        QString names;
+        const char *table, *key;
+    };
+    const Target targets[] = {{node, "NODES", "NODE_NAME"}, {admin, "ADMINS", "ADMIN_NAME"}};
+    for (const Target &t : targets) {
+        if (t.names.isNull())
+            continue;
+        const QStringList names = t.names.toUpper().split(u',');
+        for (const QString &n : names) {
+            QList<QVariantList> rows;
+            env.db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIKE ? ESCAPE '\\'")
+                             .arg(QLatin1String(t.table), QLatin1String(t.key)),
+                         {likePattern(n)}, &rows);
+            if (n.isEmpty() || rows.isEmpty())
+                return noMatch(title);
+        }
+    }
+    for (const Target &t : targets) {
+        if (t.names.isNull())
+            continue;
+        for (const QString &n : t.names.toUpper().split(u','))
+            env.db.query(QStringLiteral("UPDATE %1 SET PASSEXP=? WHERE %2 LIKE ? ESCAPE '\\'")
+                             .arg(QLatin1String(t.table), QLatin1String(t.key)),
+                         {days, likePattern(n)}, nullptr);
+    }
     if (node.isNull() && admin.isNull())
         env.db.query(QStringLiteral("UPDATE STATUS SET PASSEXP=?"), {days}, nullptr);
     return message(rc::ok, QStringLiteral("ANR2092I Password expiration period set to %1 days.").arg(days));

@@ -68,8 +68,9 @@ struct CommandEnv
 using CommandHandler = IspResult (*)(CommandEnv &env, const ParsedCommand &cmd);
 
 struct ObjectType;
-// The generic update and rename of an object type of ispcmdtable.cpp, for handlers that
-// prepare the command first.
+// The generic query, update and rename of an object type of ispcmdtable.cpp, for handlers
+// that prepare the command first.
+IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 

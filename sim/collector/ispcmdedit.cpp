@@ -12,6 +12,31 @@ template <const char *Abbrev> IspResult update(CommandEnv &env, const ParsedComm
     return updateObject(env, cmd, *findType(QLatin1String(Abbrev)));
 }
 
+template <const char *Abbrev> IspResult query(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return queryObjects(env, cmd, *findType(QLatin1String(Abbrev)));
+}
+
+// QUERY DBVOLUME and QUERY LOGVOLUME: servers from 6.1 on keep no volumes and know no such
+// command; before, a volume is found by the name of any of its copies.
+template <const char *Abbrev> IspResult queryVolumes(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const ObjectType &t = *findType(QLatin1String(Abbrev));
+    if (env.facts.version * 10 + env.facts.release >= 61)
+        return message(rc::unknownCommand, QStringLiteral("ANR2000E Unknown command - QUERY %1.").arg(QLatin1String(t.name)));
+    if (cmd.words.size() < 3 || cmd.words.at(2).contains(u'*'))
+        return queryObjects(env, cmd, t);
+    QList<QVariantList> rows;
+    env.db.query(QStringLiteral("SELECT COPY1_NAME FROM %1 WHERE ? IN (COPY1_NAME,COPY2_NAME,COPY3_NAME)")
+                     .arg(QLatin1String(t.table)),
+                 {cmd.words.at(2)}, &rows);
+    if (rows.isEmpty())
+        return noMatch(QStringLiteral("QUERY ") + QLatin1String(t.name));
+    ParsedCommand first = cmd;
+    first.words[2] = rows.first().value(0).toString();
+    return queryObjects(env, first, t);
+}
+
 template <const char *Abbrev> IspResult rename(CommandEnv &env, const ParsedCommand &cmd)
 {
     return renameObject(env, cmd, *findType(QLatin1String(Abbrev)));
@@ -22,6 +47,9 @@ constexpr char kRetrule[] = "RETRULE";
 constexpr char kRetset[] = "RETSET";
 constexpr char kSubrule[] = "SUBRULE";
 constexpr char kStgpooldir[] = "STGPOOLDIRectory";
+constexpr char kProfile[] = "PROFIle";
+constexpr char kDbvolume[] = "DBVolume";
+constexpr char kLogvolume[] = "LOGVolume";
 
 // REName FIlespace node filespace newname [NAMEType=FSID]: with NAMEType=FSID the filespace is
 // named by its id. The node's occupancy and volume usage follow the new name.
@@ -58,6 +86,14 @@ void addCellEditCommands(CommandTable &t)
     t.add(UPD, QLatin1String(kStgpooldir), update<kStgpooldir>);
     t.add(REN, QLatin1String(kRetrule), rename<kRetrule>);
     t.add(REN, QStringLiteral("FIlespace"), renameFilespace);
+    // The detail views of these objects.
+    const QString Q = QStringLiteral("Query");
+    t.add(Q, QLatin1String(kBackupset), query<kBackupset>);
+    t.add(Q, QLatin1String(kRetrule), query<kRetrule>);
+    t.add(Q, QLatin1String(kSubrule), query<kSubrule>);
+    t.add(Q, QLatin1String(kProfile), query<kProfile>);
+    t.add(Q, QLatin1String(kDbvolume), queryVolumes<kDbvolume>);
+    t.add(Q, QLatin1String(kLogvolume), queryVolumes<kLogvolume>);
 }
 
 } // namespace sim

@@ -29,6 +29,14 @@ const DisplayCase kDisplayCases[] = {
     {"STGPOOLS", "ACCESS", kAccessShown},
 };
 
+// The fields of a database or log volume of servers before 6.1: its up to three copies.
+const QList<Field> kVolumeCopies = {
+    {"Volume Name (Copy 1)", "COPY1_NAME", true},   {"Copy Status", "COPY1_STATUS", true},
+    {"Volume Name (Copy 2)", "COPY2_NAME", true},   {"Copy Status", "COPY2_STATUS", true},
+    {"Volume Name (Copy 3)", "COPY3_NAME", true},   {"Copy Status", "COPY3_STATUS", true},
+    {"Available Space (MB)", "AVAIL_SPACE_MB", false}, {"Allocated Space (MB)", "ALLOC_SPACE_MB", false},
+    {"Free Space (MB)", "FREE_SPACE_MB", false}};
+
 } // namespace
 
 const QList<ObjectType> &objectTypes()
@@ -529,7 +537,7 @@ const QList<ObjectType> &objectTypes()
           {"Retry Period", "RETRYPERIOD||' Minute(s)'", true},
           {"Scheduling Modes", "SCHEDMODE", true},
           {"Log Mode", "LOGMODE", true},
-          {"Database Reporting Mode", "DBREPORTMODE", true},
+          {"Database Reporting Mode", "DBRPTMODE", true},
           {"Active Receivers", "ACTIVERECEIVERS", true},
           {"Configuration manager?", "CONFIG_MANAGER", true},
           {"Cross Define", "CROSSDEFINE", true}},
@@ -616,6 +624,32 @@ const QList<ObjectType> &objectTypes()
           {"Total Space (MB)", "TOTAL_SPACE_MB", false},
           {"File System", "FILE_SYSTEM", false}},
          {{"ACCess", "ACCESS", kAccessValues}}},
+        {"PROFIle", "PROFILE", "Profile", "PROFILES", "PROFILE_NAME", true, "",
+         {{"Configuration manager", "CONFIG_MANAGER", true},
+          {"Profile name", "PROFILE_NAME", true},
+          {"Locked?", "LOCKED", true},
+          {"Description", "DESCRIPTION", false},
+          {"Server administrators",
+           "(SELECT group_concat(OBJECT_NAME,' ') FROM PROF_ASSOCIATIONS a WHERE a.PROFILE_NAME=PROFILES.PROFILE_NAME "
+           "AND a.ASSOC_OBJECT='ADMINISTRATOR')",
+           false},
+          {"Administrative schedules",
+           "(SELECT group_concat(OBJECT_NAME,' ') FROM PROF_ASSOCIATIONS a WHERE a.PROFILE_NAME=PROFILES.PROFILE_NAME "
+           "AND a.ASSOC_OBJECT='ADMIN_SCHEDULE')",
+           false},
+          {"Server command scripts",
+           "(SELECT group_concat(OBJECT_NAME,' ') FROM PROF_ASSOCIATIONS a WHERE a.PROFILE_NAME=PROFILES.PROFILE_NAME "
+           "AND a.ASSOC_OBJECT='SCRIPT')",
+           false}},
+         {{"URI", "", ""}}},
+        // The database and log volumes of servers before 6.1: a volume is named by any of its
+        // copies.
+        {"DBVolume", "DBVOLUME", "Database volume", "DBVOLUMES", "COPY1_NAME", false, "",
+         kVolumeCopies,
+         {}},
+        {"LOGVolume", "LOGVOLUME", "Log volume", "LOGVOLUMES", "COPY1_NAME", false, "",
+         kVolumeCopies,
+         {}},
     };
     return types;
 }

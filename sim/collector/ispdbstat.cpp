@@ -396,7 +396,7 @@ IspResult setDbreportmode(CommandEnv &env, const ParsedCommand &cmd)
             stored = QString::fromLatin1(m).toUpper();
     if (stored.isEmpty())
         return mode.isEmpty() ? missingParameter(title) : invalidParameter(title, mode);
-    env.db.query(QStringLiteral("UPDATE STATUS SET DBREPORTMODE=?"), {stored}, nullptr);
+    env.db.query(QStringLiteral("UPDATE STATUS SET DBRPTMODE=?"), {stored}, nullptr);
     return message(rc::ok,
                    QStringLiteral("ANR2119I The DBREPORTMODE option has been changed in the options file."));
 }

@@ -158,7 +158,7 @@ void genStatus(Gen &g)
                       "REGISTRATION,AVAILABILITY,ACCOUNTING,ACTLOGRETENTION,SUMMARYRETENTION,"
                       "LICENSEAUDITPERIOD,LASTLICENSEAUDIT,LICENSECOMPLIANCE,SCHEDULER,"
                       "MAXSESSIONS,MAXSCHEDSESSIONS,EVENTRETENTION,CLIENTACTDURATION,RANDOMIZE,"
-                      "QUERYSCHEDPERIOD,MAXCMDRETRIES,RETRYPERIOD,SCHEDMODE,LOGMODE,DBREPORTMODE,"
+                      "QUERYSCHEDPERIOD,MAXCMDRETRIES,RETRYPERIOD,SCHEDMODE,LOGMODE,DBRPTMODE,"
                       "ACTIVERECEIVERS,CONFIG_MANAGER,CROSSDEFINE,PLATFORM,VERSION,RELEASE,LEVEL,"
                       "SUBLEVEL"));
     const QString host = g.facts.name.toLower() + QStringLiteral(".example.net");
@@ -901,6 +901,22 @@ void genCatalog(Gen &g)
     g.check(c);
 }
 
+// The database and log volumes as servers before 6.1 keep them: two database volumes mirrored
+// twice, the second copy of one of them stale, and one log volume mirrored once.
+void genVolumeCopies(IspDb &db)
+{
+    const char *const rows[] = {
+        "INSERT INTO DBVOLUMES VALUES ('/tsm/db/db01.dsm','Sync''d','/tsm/dbm/db01m.dsm','Sync''d',NULL,'Undefined',"
+        "2048,2048,1024)",
+        "INSERT INTO DBVOLUMES VALUES ('/tsm/db/db02.dsm','Sync''d','/tsm/dbm/db02m.dsm','Stale',NULL,'Undefined',"
+        "2048,2044,2044)",
+        "INSERT INTO LOGVOLUMES VALUES ('/tsm/log/log01.dsm','Sync''d','/tsm/logm/log01m.dsm','Sync''d',NULL,"
+        "'Undefined',1024,1020,512)",
+    };
+    for (const char *sql : rows)
+        db.query(QLatin1String(sql), {}, nullptr);
+}
+
 } // namespace
 
 bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString *error)
@@ -955,6 +971,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
+    genVolumeCopies(*this);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

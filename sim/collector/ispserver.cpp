@@ -111,6 +111,19 @@ void IspServer::logCommand(const QString &admin, const QString &text)
                {ispTimestamp(nowLocked()), line, m_facts.name}, nullptr);
 }
 
+void IspServer::logMessage(const QDateTime &time, const QString &text)
+{
+    // The message number: three letters, four digits and the severity ("ANR0406I").
+    static const QRegularExpression number(QStringLiteral("^[A-Z]{3}(\\d{4})([IWESD])\\b"));
+    const QRegularExpressionMatch m = number.match(text);
+    const int msgno = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const QString severity = m.hasMatch() ? m.captured(2) : QStringLiteral("I");
+    QMutexLocker lock(&m_mutex);
+    m_db.query(QStringLiteral("INSERT INTO ACTLOG (DATE_TIME,MSGNO,SEVERITY,MESSAGE,ORIGINATOR,SERVERNAME) "
+                              "VALUES (?,?,?,?,'SERVER',?)"),
+               {ispTimestamp(time), msgno, severity, text, m_facts.name}, nullptr);
+}
+
 IspResult IspServer::selectLocked(const QString &text, const QString &admin)
 {
     m_sql->now = nowLocked();

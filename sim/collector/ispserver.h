@@ -73,6 +73,9 @@ public:
     // (each one counts towards the server's invalid sign-on limit, which locks the
     // administrator), 52 password expired, 9997 password change demanded.
     int checkLogon(const QString &admin, const QString &password);
+    // Writes a message of the server's own ("ANR0406I Session 12 started ...") to its
+    // activity log at time, as the collector's message feed reads it from there.
+    void logMessage(const QDateTime &time, const QString &text);
     void setPasswordState(const QString &admin, PasswordState state);
 
     // Direct access for tests and fault injection; not locked.

@@ -168,6 +168,9 @@ TEST(FileSpaceSelects, EveryKindLetter)
         {"C,GRP1", join + "n.collocgroup_name='GRP1'" + joinOrder},
         {"D,O'BRIEN", join + "n.domain_name='O''BRIEN'" + joinOrder},
         {"P,WinNT", join + "n.platform_name='WinNT'" + joinOrder},
+        // Stored as comma text: a name with a blank or a comma comes quoted.
+        {"P,\"Linux x86-64\"", join + "n.platform_name='Linux x86-64'" + joinOrder},
+        {"D,\"A,B\"", join + "n.domain_name='A,B'" + joinOrder},
         {"E,SRV", plain + " where node_name like 'SRV%'" + plainOrder},
         {"O,_PRD", plain + " where node_name like '%!_PRD' escape '!'" + plainOrder},
         {"E,O'K", plain + " where node_name like 'O''K%'" + plainOrder},
@@ -193,7 +196,7 @@ TEST(FileSpaceSelects, EveryKindLetter)
     {
         const char *selection;
         const char *field;
-    } refused[] = {{"D,a\"b", "Domain"}, {"C,x>y", "Collocation group"}, {"E,\"", "Prefix"}, {"S", "Node"}};
+    } refused[] = {{"D,a\"b", "Domain"}, {"C,x>y", "Collocation group"}, {"E,\"a\"\"b\"", "Prefix"}, {"S", "Node"}};
     for (const auto &row : refused) {
         QString error;
         EXPECT_FALSE(korv::filespaceselect(QString::fromLatin1(row.selection), &error)) << row.selection;

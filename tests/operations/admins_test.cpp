@@ -339,3 +339,82 @@ TEST_F(Admins, PasswordChangeReportsEachServer)
     EXPECT_TRUE(w->passw1->text().isEmpty());
     delete guard.data();
 }
+
+TEST_F(Admins, OwnPasswordChangeCarriesTheLogonAlong)
+{
+    // Refused (HELPDESK is managed): the typed password stays to be corrected.
+    db(0, QStringLiteral("UPDATE ADMINS SET PROFILE='ADMINPROF' WHERE ADMIN_NAME='HELPDESK'"));
+    auto *other = opendialog<Tupdadmin_f>(QStringLiteral("HELPDESK"));
+    ASSERT_NE(other, nullptr);
+    other->edit("password")->setText(QStringLiteral("Helpdesk2"));
+    other->pwbutClick();
+    EXPECT_EQ(other->edit("password")->text(), QStringLiteral("Helpdesk2"));
+    EXPECT_EQ(korv::credentials().snapshot().password.view().toString(), QStringLiteral("admin"));
+
+    // The console's own administrator: the console logs on with the new password from now on.
+    auto *self = opendialog<Tupdadmin_f>(QStringLiteral("ADMIN"));
+    ASSERT_NE(self, nullptr);
+    self->edit("password")->setText(QStringLiteral("Brandnew7"));
+    ui->answer(plat::Answer::Ok); // "Password was changed"
+    self->pwbutClick();
+    EXPECT_TRUE(self->edit("password")->text().isEmpty());
+    EXPECT_EQ(korv::credentials().snapshot().password.view().toString(), QStringLiteral("Brandnew7"));
+    // The next request is taken without a new logon (the scripted port refuses any dialog).
+    rec->clear();
+    openwindow();
+    EXPECT_GE(win->hg->locaterow(1, QStringLiteral("HELPDESK")), 0);
+    for (const sim::RecordedRequest &r : rec->requests())
+        EXPECT_EQ(r.rc, 0) << r.key.toStdString() << " " << r.p1.toStdString();
+
+    // Another administrator's password leaves the console's logon alone.
+    auto *third = opendialog<Tupdadmin_f>(QStringLiteral("OPERATOR"));
+    ASSERT_NE(third, nullptr);
+    third->edit("password")->setText(QStringLiteral("Operator9"));
+    ui->answer(plat::Answer::Ok);
+    third->pwbutClick();
+    EXPECT_EQ(korv::credentials().snapshot().password.view().toString(), QStringLiteral("Brandnew7"));
+}
+
+TEST_F(Admins, SeveralRowsLeaveOnlyTheRowCommands)
+{
+    openwindow();
+    ASSERT_GE(win->hg->rowcount(), 3);
+    win->hg->setrangeselect(true);
+    win->hg->sel1 = 0;
+    win->hg->sel2 = 2;
+    ASSERT_TRUE(win->hg->multiselect());
+    win->list->adjustactions();
+    QStringList enabled;
+    for (const char *name : {"changepw", "deladmin", "deladminsync", "expseq", "expdir", "grantauth", "impadmin",
+                             "lockadmin", "regadmin", "renadmin", "renadminsync", "resetpassexp", "revoauth",
+                             "unlockadmin", "updadmin"}) {
+        QAction *a = win->list->action(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        if (a->isEnabled())
+            enabled << QLatin1String(name);
+    }
+    EXPECT_EQ(enabled, (QStringList{"deladmin", "lockadmin", "resetpassexp", "unlockadmin"}));
+
+    // One row again: registering and importing come back.
+    win->hg->sel2 = win->hg->sel1;
+    win->list->adjustactions();
+    for (const char *name : {"regadmin", "impadmin", "updadmin"})
+        EXPECT_TRUE(win->list->action(QLatin1String(name))->isEnabled()) << name;
+}
+
+TEST_F(Admins, GrantAndRevokeShowTheAdministratorsDetail)
+{
+    for (const bool revoke : {false, true}) {
+        SCOPED_TRACE(revoke);
+        rec->clear();
+        Teditform *d = revoke ? static_cast<Teditform *>(opendialog<Trevoauth_f>(QStringLiteral("HELPDESK")))
+                              : opendialog<Tgrantauth_f>(QStringLiteral("HELPDESK"));
+        ASSERT_NE(d, nullptr);
+        QStringList asked;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"X/B")
+                asked << r.p2;
+        EXPECT_EQ(asked, QStringList{QStringLiteral("-displ=list q admin HELPDESK f=d")});
+        EXPECT_TRUE(d->detailtext().contains(QStringLiteral("HELPDESK"))) << d->detailtext().toStdString();
+    }
+}

@@ -86,6 +86,9 @@ TEST_F(Options, PagesAndAChangeWithABlank)
     EXPECT_EQ(w.getgrid(9)->item(subfile, 2)->text(), QStringLiteral("Client"));
     EXPECT_GE(find(2, QStringLiteral("CommTimeOut")), 0);
     EXPECT_GE(find(12, QStringLiteral("LDAP CACHE DURATION")), 0);
+    // The database report mode is a status value of its own, not an unknown option.
+    EXPECT_GE(find(9, QStringLiteral("DB report mode")), 0);
+    EXPECT_LT(find(1, QStringLiteral("DBREPORTMODE")), 0);
     const int unknown = find(1, QStringLiteral("SimUnlistedOption"));
     ASSERT_GE(unknown, 0);
     EXPECT_EQ(w.getgrid(1)->item(unknown, 0)->text(), QString());

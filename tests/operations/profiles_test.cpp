@@ -80,3 +80,18 @@ TEST_F(ProfilesWindow, DefineProfileQuotesItsDescription)
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(rec->commands().last(), QStringLiteral("def profi NEWPROF desc='It''s new'"));
 }
+
+TEST_F(ProfilesWindow, NotifyActsOnTheSelectedProfile)
+{
+    ASSERT_EQ(isp(QStringLiteral("def profi OTHERPROF desc='Second'")).rc, 0);
+    w = std::make_unique<Tprofiles_f>(nullptr);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    // A right click selects OTHERPROF without choosing it for the lower grids.
+    w->hgprof->hg->lastmouse = Qt::RightButton;
+    w->hgprof->hg->selectrow(w->hgprof->hg->locaterow(1, QStringLiteral("OTHERPROF")));
+    ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    EXPECT_TRUE(w->notify());
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("notify subscribers profi=OTHERPROF"));
+    EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("Notification begun"));
+}

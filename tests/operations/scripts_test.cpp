@@ -7,6 +7,8 @@
 #include "display/listwin.h"
 #include "operations/scriptmacro.h"
 #include "operations/scripts.h"
+#include "core/exteditor.h"
+#include "core/startup.h"
 #include "platform/stringgrid.h"
 #include "tests/operations/opsdialog.h"
 
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -211,4 +215,128 @@ TEST_F(Scripts, GeneratedScriptsRunToTheirEnd)
         EXPECT_TRUE(out.contains(QStringLiteral("ANR1462I"))) << name << "\n" << out.toStdString();
         EXPECT_FALSE(out.contains(QStringLiteral("ANR2000E"))) << name;
     }
+}
+
+namespace {
+
+// The external editor of the viewer options as a user may set it, played by small shell
+// scripts: each takes "--mark" before the file, as "code --wait" takes its flag.
+struct ScriptEditor : Scripts
+{
+    QTemporaryDir dir;
+    std::unique_ptr<korv::AppContext> ctx;
+
+    void SetUp() override
+    {
+        Scripts::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        korv::StartOptions opts;
+        opts.datafolder = dir.path() + QStringLiteral("/data");
+        opts.widgetui = false;
+        ctx = std::make_unique<korv::AppContext>(opts);
+        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        open(new Tdefscript_f(nullptr));
+        dlg->memo()->setPlainText(QStringLiteral("q status\n"));
+    }
+    void TearDown() override
+    {
+        delete dlg;
+        ctx.reset();
+        Scripts::TearDown();
+    }
+    // Sets the editor to "sh <dir>/name.sh --mark" with body run on the file as $2.
+    void editor(const char *name, const QString &body)
+    {
+        const QString path = dir.filePath(QLatin1String(name) + QStringLiteral(".sh"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[ \"$1\" = --mark ] || exit 3\n" + body + u'\n').toUtf8());
+        f.close();
+        ctx->editor = QStringLiteral("sh \"") + path + QStringLiteral("\" --mark");
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptEditor, AnEditorThatWaitsHandsItsEditBack)
+{
+    // The console stays responsive while the editor runs: the dialog, disabled meanwhile, tells
+    // the editor when to end.
+    editor("wait", QStringLiteral("n=0; while [ ! -e \"%1/go\" ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                  "printf 'q db\\n' >> \"$2\"")
+                       .arg(dir.path()));
+    bool disabled = false;
+    QTimer::singleShot(0, dlg.data(), [&] {
+        disabled = !dlg->isEnabled();
+        QFile go(dir.filePath(QStringLiteral("go")));
+        go.open(QIODevice::WriteOnly);
+    });
+    dlg->editbutClick();
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(dlg->isEnabled());
+    EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\nq db\n"));
+}
+
+TEST_F(ScriptEditor, AnEditorThatReturnsAtOnceLeavesTheFileUntilTheUserIsDone)
+{
+    // Hands the file on and ends: the file stays until the user says the edit is done.
+    editor("fork", QStringLiteral("printf '%s' \"$2\" > \"%1/file\"").arg(dir.path()));
+    QString edited;
+    ui->whileOpen([&] {
+        QFile name(dir.filePath(QStringLiteral("file")));
+        ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+        edited = QString::fromUtf8(name.readAll());
+        QFile f(edited);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("q actlog\n");
+    });
+    ui->answer(plat::Answer::Ok);
+    dlg->editbutClick();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("External editor"));
+    EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\nq actlog\n"));
+    EXPECT_FALSE(QFile::exists(edited));
+
+    // Cancel keeps the text as it was, whatever the file holds.
+    ui->whileOpen([&] {
+        QFile name(dir.filePath(QStringLiteral("file")));
+        ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+        QFile f(QString::fromUtf8(name.readAll()));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("q node\n");
+    });
+    ui->answer(plat::Answer::Cancel);
+    dlg->editbutClick();
+    EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\nq actlog\n"));
+}
+
+TEST_F(ScriptEditor, FailuresLeaveTheTextAndAreTold)
+{
+    // An editor that ends with an error after writing: an aborted edit.
+    editor("abort", QStringLiteral("printf 'garbage\\n' >> \"$2\"; exit 1"));
+    dlg->editbutClick();
+    EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\n"));
+
+    // A program that is not there.
+    ctx->editor = dir.filePath(QStringLiteral("no-such-editor")) + QStringLiteral(" --wait");
+    ui->answer(plat::Answer::Ok);
+    dlg->editbutClick();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+    EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("no-such-editor"))) << ui->shown().back().text.toStdString();
+    EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\n"));
+    EXPECT_TRUE(dlg->isEnabled());
+}
+
+TEST(ExternalEditor, TheSettingSplitsIntoProgramAndArguments)
+{
+    const korv::EditorCommand a = korv::editorcommand(QStringLiteral("  code --wait "));
+    EXPECT_EQ(a.program, QStringLiteral("code"));
+    EXPECT_EQ(a.args, QStringList{QStringLiteral("--wait")});
+    const korv::EditorCommand b = korv::editorcommand(QStringLiteral("\"/opt/my editor/ed\" -n \"two words\""));
+    EXPECT_EQ(b.program, QStringLiteral("/opt/my editor/ed"));
+    EXPECT_EQ(b.args, (QStringList{QStringLiteral("-n"), QStringLiteral("two words")}));
+    EXPECT_TRUE(korv::editorcommand(QStringLiteral("   ")).program.isEmpty());
 }

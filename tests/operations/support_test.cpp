@@ -12,6 +12,7 @@
 #include "operations/tsmsupportshow.h"
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
+#include "sim/collector/filestore.h"
 #include "sim/collector/supportdata.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::spinUntil;
@@ -344,4 +346,26 @@ TEST_F(SupportRun, TheAnalysesReadTheGeneratedSet)
         drives.append(r.key);
     EXPECT_TRUE(drives.contains(QStringLiteral("LTOLIB - DRIVE01")));
     EXPECT_TRUE(drives.contains(QStringLiteral("LTOLIB - DRIVE02")));
+}
+
+// The data set loaded is the one chosen, also when the choice moves by keyboard.
+TEST_F(SupportRun, TheChosenSetIsTheLoadedOne)
+{
+    const sim::FileStore files = svc->collector().files(sim::Area::Files);
+    files.write(QStringLiteral("tsmsupport\\AAA_FIRST.tx1"), "first_heading\tactivity\r\nx\tBACKUP\r\n");
+    files.write(QStringLiteral("tsmsupport\\BBB_SECOND.tx1"),
+                "second_heading\tother\tactivity\r\ny\tz\tARCHIVE\r\n");
+    auto *show = new Ttsmsupportshow_f(nullptr);
+    others.append(show);
+    ASSERT_TRUE(show->settarget(QStringLiteral("SRV1"), 0));
+    ASSERT_EQ(show->datalist->count(), 2);
+    EXPECT_EQ(show->datalist->currentRow(), 0);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("first_heading")), 0);
+    // The arrow key moves the current row; no click follows.
+    show->datalist->setFocus();
+    QTest::keyClick(show->datalist, Qt::Key_Down);
+    ASSERT_EQ(show->datalist->currentRow(), 1);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("second_heading")), 0);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("activity")), 2);
+    EXPECT_EQ(korv::supportcol(QStringLiteral("first_heading")), -1);
 }

@@ -347,3 +347,23 @@ TEST_F(Tools, EventHandlingRunsItsCommandsOnTheServer)
     EXPECT_EQ(w->memo->toPlainText().split(u'\n').first(),
               QStringLiteral("Command = disable events console Bogus node=NODE1"));
 }
+
+TEST_F(Tools, DbAnalysisEditsOnlyWhatItShows)
+{
+    Tdbanal_f d;
+    d.keyedit->setText(QStringLiteral("t_backup"));
+    d.getbutClick();
+    ASSERT_TRUE(d.editbut->isEnabled());
+    // An index record is no key: the label and the key's actions go.
+    d.edindex->setText(QStringLiteral("0"));
+    d.butgetindexClick();
+    EXPECT_EQ(d.datalist->count(), 730);
+    EXPECT_TRUE(d.lakeyname->text().isEmpty());
+    EXPECT_FALSE(d.editbut->isEnabled());
+    EXPECT_FALSE(d.deletebut->isEnabled());
+    rec->clear();
+    d.datalist->setCurrentRow(3);
+    d.editbutClick();
+    for (const sim::RecordedRequest &r : rec->requests())
+        EXPECT_NE(r.key, QStringLiteral("U/K")) << r.p2.toStdString();
+}

@@ -3,6 +3,7 @@
 #include "simfixture.h"
 
 #include "display/cmdrules.h"
+#include "display/detrules.h"
 #include "sim/collector/ispcmd.h"
 
 #include <gtest/gtest.h>
@@ -189,3 +190,135 @@ TEST_F(CellEdits, HostileValuesAreOneValueOrRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A detail rule's command for the values a select gives (%1, %2 from its columns 0 and 1).
+QString detailcommand(sim::IspServer &server, int ptag, int gtag, int gcol, const char *values)
+{
+    const korv::tdetrec *rule = korv::finddetrule(ptag, gtag, gcol, false);
+    EXPECT_NE(rule, nullptr) << ptag << "/" << gcol;
+    if (!rule)
+        return {};
+    const QStringList cells =
+        server.runSelect(QString::fromLatin1(values), QStringLiteral("ADMIN")).rows.value(0);
+    EXPECT_FALSE(cells.isEmpty()) << values;
+    const QString v[3] = {cells.value(0), cells.value(1), QString()};
+    const korv::DetailExpansion e = korv::expanddetail(QString::fromLatin1(rule->sel), v, korv::DetailText::Command);
+    EXPECT_TRUE(e.ok()) << e.error.toStdString();
+    return e.text;
+}
+
+} // namespace
+
+TEST_F(CellEdits, DetailRulesAreAnsweredWithTheObject)
+{
+    const struct
+    {
+        int ptag, gtag, gcol;
+        const char *values; // select giving %1 and %2
+        const char *shows;  // a line of the reply holds it
+    } cases[] = {
+        {50, 0, 5, "select profile_name from profiles", "ADMIN_PROF"},
+        {95, 0, 1, "select backupset_name, node_name from backupsets", "Retention Period"},
+        {220, 0, 2, "select parent_rule, subrule_name from subrules", "KEEPNODE1"},
+        {221, 0, 1, "select name from retrules", "Retention Rule Name"},
+    };
+    for (const auto &c : cases) {
+        const QString cmd = detailcommand(*server, c.ptag, c.gtag, c.gcol, c.values);
+        SCOPED_TRACE(cmd.toStdString());
+        const sim::IspResult r = server->runCommand(cmd, QStringLiteral("ADMIN"), sim::OutputForm::List);
+        EXPECT_EQ(r.rc, 0) << r.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(r.lines().join(u'\n').contains(QLatin1String(c.shows))) << r.lines().join(u'\n').toStdString();
+    }
+    // Objects that are not there are refused as the server refuses them.
+    for (const char *cmd : {"q profile NOSUCHPROF f=d", "q backupset NOSUCHNODE NOSUCHSET f=d",
+                            "q subrule TIERDIR NOSUCHSUB f=d", "q retrule NOSUCHRULE f=d"}) {
+        const sim::IspResult r = server->runCommand(QString::fromLatin1(cmd), QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, sim::rc::notFound) << cmd;
+        EXPECT_TRUE(r.lines().value(0).startsWith(QStringLiteral("ANR2034E"))) << cmd;
+    }
+}
+
+TEST(OlderServers, DatabaseAndLogVolumesAreQueriedByAnyCopy)
+{
+    auto open = [](int version, int release) {
+        sim::ServerFacts facts;
+        facts.name = QStringLiteral("OLDSRV");
+        facts.version = version;
+        facts.release = release;
+        facts.level = 0;
+        auto server = std::make_unique<sim::IspServer>(facts);
+        server->setNow(testsupport::simAnchor());
+        sim::GenParams params;
+        params.anchor = testsupport::simAnchor();
+        EXPECT_TRUE(server->open(QStringLiteral(":memory:"), params));
+        return server;
+    };
+    auto old = open(5, 5);
+    const struct
+    {
+        int gtag, gcol;
+        const char *values;
+        const char *shows;
+    } cases[] = {
+        {1, 0, "select copy1_name from dbvolumes", "/tsm/db/db01.dsm"},
+        // The second copy names the same volume.
+        {1, 2, "select copy2_name from dbvolumes where copy2_status='Stale'", "/tsm/db/db02.dsm"},
+        {2, 2, "select copy2_name from logvolumes", "/tsm/log/log01.dsm"},
+    };
+    for (const auto &c : cases) {
+        const QString cmd = detailcommand(*old, 86, c.gtag, c.gcol, c.values);
+        SCOPED_TRACE(cmd.toStdString());
+        const sim::IspResult r = old->runCommand(cmd, QStringLiteral("ADMIN"), sim::OutputForm::List);
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_TRUE(r.lines().join(u'\n').contains(QLatin1String(c.shows))) << r.lines().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(old->runCommand(QStringLiteral("q dbvol /no/such.dsm f=d"), QStringLiteral("ADMIN")).rc,
+              sim::rc::notFound);
+    // From 6.1 on there are no volumes to ask for.
+    auto current = open(6, 1);
+    const sim::IspResult r = current->runCommand(QStringLiteral("q logvol f=d"), QStringLiteral("ADMIN"));
+    EXPECT_EQ(r.rc, sim::rc::unknownCommand);
+    EXPECT_TRUE(r.lines().value(0).startsWith(QStringLiteral("ANR2000E"))) << r.lines().value(0).toStdString();
+}
+
+TEST_F(CellEdits, PasswordExpirationNeedsAnObjectThatExists)
+{
+    const struct
+    {
+        const char *cmd;
+        int rc;
+    } cases[] = {
+        {"set passexp 5 node=NOSUCH1", sim::rc::notFound},
+        {"set passexp 5 admin=NOSUCHADM", sim::rc::notFound},
+        {"set passexp 5 admin=ADMIN,NOSUCHADM", sim::rc::notFound},
+        {"set passexp 7 admin=ADMIN", 0},
+        {"set passexp 8 node=*", 0},
+    };
+    for (const auto &c : cases) {
+        const sim::IspResult r = server->runCommand(QString::fromLatin1(c.cmd), QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, c.rc) << c.cmd << ": " << r.lines().join(u'\n').toStdString();
+    }
+    // The refused list changed nothing, the accepted ones what they named.
+    EXPECT_EQ(row("select passexp from admins where admin_name='ADMIN'").value(0), QStringLiteral("7"));
+    EXPECT_EQ(row("select count(*) from nodes where passexp<>8").value(0), QStringLiteral("0"));
+}
+
+TEST_F(CellEdits, MonitorRulesAreAccepted)
+{
+    const EditCase cases[] = {
+        {117, 0, 2, "select name from tsm_mon_thresholds", "GT", nullptr, nullptr},
+        {117, 0, 3, "select name from tsm_mon_thresholds", "90", nullptr, nullptr},
+        {117, 0, 4, "select name from tsm_mon_thresholds", "Warning", nullptr, nullptr},
+        {119, 0, 7, "select alertid from tsm_mon_alert", "Closed", nullptr, nullptr},
+        {119, 0, 11, "select alertid from tsm_mon_alert", "ADMIN", nullptr, nullptr},
+        {119, 0, 13, "select alertid from tsm_mon_alert", "Looked at, \"fine\"", nullptr, nullptr},
+        {197, 0, 1, "select msgname from tsm_mon_alerttrig", "Server", nullptr, nullptr},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ptag << "/" << c.gcol << " " << c.value);
+        const sim::IspResult r = edit(c);
+        EXPECT_EQ(r.rc, 0) << r.lines().join(u'\n').toStdString();
+    }
+}

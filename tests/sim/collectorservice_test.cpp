@@ -636,3 +636,47 @@ TEST(SimDemo, EightServersInTheirDocumentedStates)
     EXPECT_TRUE(sim::setupDemo(col));
     EXPECT_EQ(col.usedSlots().size(), 8);
 }
+
+// What the feed brings is in the server's activity log, where the error message details look
+// for the minutes around a message.
+TEST_F(SimCollector, FeedMessagesAreInTheActivityLog)
+{
+    sim::Collector &col = svc->collector();
+    const QDateTime when(QDate(2019, 12, 1), QTime(10, 0, 0));
+    col.addMessage(slot, 'A', QStringLiteral("ANR1234E Something failed."), when);
+    auto actlog = [&](const QString &message) {
+        QList<QVariantList> rows;
+        col.withIsp(slot, [&](sim::IspServer &s) {
+            s.db().query(QStringLiteral("SELECT DATE_TIME,MSGNO,SEVERITY FROM ACTLOG WHERE MESSAGE=?"), {message},
+                         &rows);
+            return sim::IspResult{};
+        });
+        return rows;
+    };
+    const QList<QVariantList> rows = actlog(QStringLiteral("ANR1234E Something failed."));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(0).toString(), QStringLiteral("2019-12-01 10:00:00.000000"));
+    EXPECT_EQ(rows[0].value(1).toInt(), 1234);
+    EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral("E"));
+
+    // So is every message the server brought along when it was first watched.
+    sim::FeedQuery q;
+    q.slot = slot;
+    q.maxLines = 1000;
+    q.maxBytes = 1000000;
+    const QByteArray raw = col.messages().feed(q);
+    const QStringList lines = QString::fromLatin1(raw.mid(raw.indexOf('\x07') + 1))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 10);
+    for (const QString &line : lines)
+        EXPECT_EQ(actlog(line.mid(27)).size(), 1) << line.toStdString();
+
+    // The command the console ran is logged once, by the server itself.
+    call(u"X", server(), u"O", u"q status");
+    QList<QVariantList> issued;
+    col.withIsp(slot, [&](sim::IspServer &s) {
+        s.db().query(QStringLiteral("SELECT COUNT(*) FROM ACTLOG WHERE MESSAGE LIKE 'ANR2017I%Q STATUS%'"), {}, &issued);
+        return sim::IspResult{};
+    });
+    EXPECT_EQ(issued.value(0).value(0).toInt(), 1);
+}

@@ -142,6 +142,6 @@ TEST(SimDbStatus, CommandsAndTheirRefusals)
     const auto db = rows(*server, QStringLiteral("select num_backup_streams,compress_db_backups from db"));
     EXPECT_EQ(db.value(0), (QStringList{QStringLiteral("3"), QStringLiteral("YES")}));
     EXPECT_EQ(rows(*server, QStringLiteral("select location from dbspace")).size(), 3);
-    EXPECT_EQ(rows(*server, QStringLiteral("select dbreportmode from status")).value(0).value(0),
+    EXPECT_EQ(rows(*server, QStringLiteral("select dbrptmode from status")).value(0).value(0),
               QStringLiteral("FULL"));
 }
