@@ -2,6 +2,7 @@
 
 #include "wire/fanout.h"
 #include "wire/formatters.h"
+#include "wire/messageline.h"
 #include "wire/quoting.h"
 
 #include <algorithm>
@@ -267,8 +268,13 @@ OpStatus gather(const Target &t, const Batch &batch)
     for (int i = 0; i < r[5].count; ++i)
         libraries.append(r[5].rows.cell(0, i));
     QStringList mountlines;
-    for (int i = 0; i < r[6].count; ++i)
-        mountlines.append(r[6].rows.cell(0, i));
+    // A mount line comes split into cells: read from its cells joined.
+    for (int i = 0; i < r[6].count; ++i) {
+        QStringList cells;
+        for (int c = 0; c < r[6].rows.colCount(); ++c)
+            cells.append(r[6].rows.cell(c, i));
+        mountlines.append(korv::joinmessageline(cells));
+    }
     const std::vector<Mount> mounts = parsemounts(mountlines);
     const bool v51 = t.vers >= 510;
     std::vector<Drive> drives;

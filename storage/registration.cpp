@@ -9,7 +9,16 @@
 #include "storage/volcontent.h"
 #include "storage/voldlg.h"
 #include "storage/volpriv2.h"
+#include "storage/nodevols.h"
+#include "storage/volhist.h"
+#include "storage/volstat.h"
+#include "storage/migrrecl.h"
+#include "storage/reclanal.h"
+#include "storage/requests.h"
+#include "storage/usagecharts.h"
 
+#include <QComboBox>
+#include <QSlider>
 #include <QPushButton>
 
 #include <deque>
@@ -182,6 +191,63 @@ void registercontainers()
     }
 }
 
+// Window 12 opens empty; its smoke test lists the volumes of the demo collocation group.
+void registernodevols()
+{
+    SmokeRecipe r;
+    r.win = Tnodevols_f::kWinnum;
+    r.drive = [](Tjform *w) {
+        if (auto *v = qobject_cast<Tnodevols_f *>(w)) {
+            v->colloccombo->setCurrentIndex(v->colloccombo->findText(QStringLiteral("GROUP1")));
+            v->gobut->click();
+        }
+    };
+    registerwindow({QStringLiteral("Tnodevols_f"),
+                    [](QWidget *owner, bool crosscap, int num) { return new Tnodevols_f(owner, crosscap, num); },
+                    true, r});
+}
+
+// The volume history opens empty until "Go"; the statistics windows build at once.
+void registervolumelists()
+{
+    SmokeRecipe hist;
+    hist.win = Tvolhist_f::kWinnum;
+    hist.drive = [](Tjform *w) {
+        if (auto *v = qobject_cast<Tvolhist_f *>(w))
+            v->gobut->click();
+    };
+    registerwindow({QStringLiteral("Tvolhist_f"),
+                    [](QWidget *owner, bool crosscap, int num) { return new Tvolhist_f(owner, crosscap, num); },
+                    true, hist});
+    registernumbered<Tvolstat_f>("Tvolstat_f", Tvolstat_f::kWinnum);
+    registernumbered<Tvolstatglob_f>("Tvolstatglob_f", Tvolstatglob_f::kWinnum);
+    registernumbered<Tmigrrecl_f>("Tmigrrecl_f", Tmigrrecl_f::kWinnum);
+    // Window 65 opens with no pool chosen: its smoke test chooses the tape pool.
+    SmokeRecipe recl;
+    recl.win = Treclanal_f::kWinnum;
+    recl.drive = [](Tjform *w) {
+        if (auto *v = qobject_cast<Treclanal_f *>(w)) {
+            v->stgcombo->setCurrentIndex(v->stgcombo->findText(QStringLiteral("TAPEPOOL")));
+            v->stgcomboClick();
+            v->slider->setValue(1);
+        }
+    };
+    registerwindow({QStringLiteral("Treclanal_f"),
+                    [](QWidget *owner, bool crosscap, int num) { return new Treclanal_f(owner, crosscap, num); },
+                    true, recl});
+    // The demo's outstanding request waits on DR01; its drives hold tapes on every server.
+    SmokeRecipe req;
+    req.win = Trequest_f::kWinnum;
+    req.server = QStringLiteral("DR01");
+    registerwindow({QStringLiteral("Trequest_f"),
+                    [](QWidget *owner, bool crosscap, int num) { return new Trequest_f(owner, crosscap, num); },
+                    true, req});
+    registernumbered<Tmount_f>("Tmount_f", Tmount_f::kWinnum);
+    registernumbered<Tloguse_f>("Tloguse_f", Tloguse_f::kWinnum);
+    registernumbered<Tstguse_f>("Tstguse_f", Tstguse_f::kWinnum);
+    registernumbered<Tdevclass365_f>("Tdevclass365_f", Tdevclass365_f::kWinnum);
+}
+
 } // namespace
 
 void registerstorage()
@@ -190,6 +256,8 @@ void registerstorage()
     registeractions();
     registervolumes();
     registercontainers();
+    registernodevols();
+    registervolumelists();
 }
 
 } // namespace korv

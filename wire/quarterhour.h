@@ -35,8 +35,11 @@ public:
     static constexpr int kOffSessions = 0;   // Int32 number of sessions
     static constexpr int kOffLogPct = 4;     // Int32 log usage percentage
     static constexpr int kOffArchLogPct = 8; // Int32 archive log usage percentage
-    static constexpr int kOffPoolPctA = 112; // Int32 per pool, first percentage
-    static constexpr int kOffPoolPctB = 516; // Int32 per pool, second percentage
+    // The two pool arrays: the collector writes the pool's percent migratable into the first
+    // and its percent utilized into the second; the disk pool usage window and the simulated
+    // collector keep to that.
+    static constexpr int kOffPoolPctA = 112; // Int32 per pool, percent migratable
+    static constexpr int kOffPoolPctB = 516; // Int32 per pool, percent utilized
     static constexpr int kOffTime = 920;     // TDateTime of the sample, 0 = not written
 
     QuarterHourBlock()

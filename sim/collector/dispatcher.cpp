@@ -9,6 +9,7 @@
 #include "ispcmd.h"
 #include "ispserver.h"
 #include "ispstoragevault.h"
+#include "ispvolumes.h"
 #include "samples.h"
 #include "settingsreqs.h"
 #include "supportdata.h"
@@ -677,6 +678,42 @@ CollectorReply onAuditList(Ctx &c)
     return table(colrc::ok, auditEntries(c.col, c.req.p2));
 }
 
+// --- volume statistics -----------------------------------------------------------------------
+
+CollectorReply onVolumeStats(Ctx &c)
+{
+    QList<QStringList> rows;
+    const auto r = c.col.withIsp(c.slot, [&rows](IspServer &isp) {
+        rows = volumeStats(isp.db());
+        return IspResult{};
+    });
+    return r ? table(colrc::ok, rows) : code(colrc::noIspConnection);
+}
+
+CollectorReply onAllVolumeStats(Ctx &c)
+{
+    QList<QStringList> rows;
+    for (int slot : c.col.usedSlots())
+        if (!c.col.serverDown(slot))
+            c.col.withIsp(slot, [&rows](IspServer &isp) {
+                rows += volumeStats(isp.db());
+                return IspResult{};
+            });
+    return table(colrc::ok, rows);
+}
+
+CollectorReply onDeleteVolumeStats(Ctx &c)
+{
+    bool found = false;
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        found = deleteVolumeStats(isp.db(), c.req.p2);
+        return IspResult{};
+    });
+    if (!r)
+        return code(colrc::noIspConnection);
+    return code(found ? colrc::ok : colrc::badParameter);
+}
+
 // --- the table -------------------------------------------------------------------------------
 
 constexpr Scope kCol = Scope::Collector;
@@ -809,6 +846,10 @@ const Handler kHandlers[] = {
     {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
     {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},
     {"O/G", kCol, Auth::Logon, [](Ctx &c) { return scheduledReports(c.col); }},
+    // The collector's volume statistics: of one server, of every server, forgotten per volume.
+    {"Q/A", kSrv, Auth::Logon, onVolumeStats},
+    {"Q/M", kCol, Auth::Logon, onAllVolumeStats},
+    {"Y/D", kSrv, Auth::Logon, onDeleteVolumeStats},
 };
 
 const Handler *findHandler(const QString &key)

@@ -13,7 +13,9 @@
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
+#include "ispvolumes.h"
 #include "wire/ispvalues.h"
+#include "wire/messageline.h"
 
 #include <QRegularExpression>
 #include <optional>
@@ -1193,12 +1195,17 @@ IspResult queryMount(CommandEnv &env, const ParsedCommand &)
                  {}, &rows);
     if (rows.isEmpty())
         return noMatch(QStringLiteral("QUERY MOUNT"));
-    QStringList lines;
+    // Each message line split into cells as the collector sends it.
+    IspResult out;
+    const bool os390 = isOs390(env.facts);
     for (const QVariantList &r : rows)
-        lines.append(QStringLiteral("ANR8330I %1 volume %2 is mounted R/W in drive %3 (%4), status: IN USE.")
-                         .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()));
-    lines.append(QStringLiteral("ANR8334I         %1 matches found.").arg(rows.size()));
-    return messages(rc::ok, lines);
+        out.rows.append(korv::splitmessageline(
+            os390 ? QStringLiteral("ANR8330I Volume %1 (%2) mounted R/W on %3, status: IN USE.")
+                        .arg(r.at(1).toString(), r.at(2).toString(), r.at(3).toString())
+                  : QStringLiteral("ANR8330I %1 volume %2 is mounted R/W in drive %3 (%4), status: IN USE.")
+                        .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString())));
+    out.rows.append({QStringLiteral("ANR8334I         %1 matches found.").arg(rows.size())});
+    return out;
 }
 
 // The directories of a FILE device class with their space. The simulator keeps no file system:
@@ -1270,9 +1277,9 @@ IspResult queryReplnode(CommandEnv &env, const ParsedCommand &cmd)
                        out, isDetailed(cmd));
 }
 
-IspResult queryRequest(CommandEnv &, const ParsedCommand &)
+IspResult queryRequest(CommandEnv &env, const ParsedCommand &)
 {
-    return message(rc::notFound, QStringLiteral("ANR8346I QUERY REQUEST: No requests are outstanding."));
+    return queryRequests(env);
 }
 
 // ---- Help -------------------------------------------------------------------------------------
@@ -1452,6 +1459,7 @@ CommandTable buildStandard()
     addEventCommands(t);
     addDbStatusCommands(t);
     addNodeActionCommands(t);
+    addVolumeListCommands(t);
     return t;
 }
 

@@ -12,6 +12,7 @@
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispstorage.h"
+#include "ispvolumes.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -972,6 +973,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
     genVolumeCopies(*this);
+    if (g.error.isEmpty())
+        genVolumeLists(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -61,6 +61,7 @@ const char *const kAddedColumns[][2] = {
     {"CONTAINERS", "USED_SPACE_MB REAL"},
     {"CONTAINERS", "OBJECT_COUNT INTEGER"},
     {"VOLUMES", "VOL_ENCR_KEYMGR VARCHAR(32)"},
+    {"STGPOOLS", "MIGR_MB REAL"},
 };
 
 const char *const kNewTables[] = {

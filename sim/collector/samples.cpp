@@ -38,8 +38,11 @@ QByteArray quarterHourBlock(const QStringList &pools, uint64_t seed, const QDate
         for (qsizetype i = 0; i < slots.size(); ++i) {
             if (slots[i] < 0)
                 continue;
-            b.setPoolPctA(slot, slots[i], int((20 + 7 * i + k / 4) % 100));
-            b.setPoolPctB(slot, slots[i], int((50 + 3 * i + k) % 100));
+            // First percent migratable, second percent utilized (as wire/quarterhour.h has it):
+            // the migratable part never above the utilized.
+            const int utilized = int((50 + 3 * i + k) % 100);
+            b.setPoolPctA(slot, slots[i], utilized * 3 / 4);
+            b.setPoolPctB(slot, slots[i], utilized);
         }
     }
     b.setRingIndex((first + kWritten) % QuarterHourBlock::kSamples);
