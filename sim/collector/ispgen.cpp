@@ -10,6 +10,7 @@
 #include "ispevents.h"
 #include "ispdbstat.h"
 #include "ispmonitor.h"
+#include "ispoccdemo.h"
 #include "ispops.h"
 #include "ispstorage.h"
 
@@ -955,6 +956,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
+    if (g.error.isEmpty())
+        genOccupancyDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
