@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "clients/allnodes2.h"
+#include "clients/auditocc.h"
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
 #include "clients/expdir_node.h"
@@ -8,9 +9,17 @@
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
 #include "clients/movenodedata.h"
+#include "clients/nodedisk.h"
+#include "clients/nodehist720.h"
+#include "clients/nodenumvol.h"
+#include "clients/occbypool.h"
+#include "clients/occdetail.h"
+#include "clients/occupancy.h"
 #include "clients/regnode.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
+
+#include <QComboBox>
 
 namespace korv {
 namespace {
@@ -57,6 +66,52 @@ void registernodeactions()
     dialog<Tdeactivatedata_f>("Tdeactivatedata_f", fornode({}, false));
 }
 
+template <class W> FormCreator windowcreator()
+{
+    return [](QWidget *owner, bool crosscap, int win) { return new W(owner, crosscap, win); };
+}
+
+// The occupancy windows and the node history charts.
+void registeroccupancy()
+{
+    SmokeRecipe occ;
+    occ.win = Toccupancy_f::kWinnum;
+    registerwindow({QStringLiteral("Toccupancy_f"), windowcreator<Toccupancy_f>(), true, occ});
+    SmokeRecipe bypool;
+    bypool.win = Toccbypool_f::kWinnum;
+    registerwindow({QStringLiteral("Toccbypool_f"), windowcreator<Toccbypool_f>(), true, bypool});
+    SmokeRecipe audit;
+    audit.win = Tauditocc_f::kWinnum;
+    registerwindow({QStringLiteral("Tauditocc_f"), windowcreator<Tauditocc_f>(), true, audit});
+    SmokeRecipe numvol;
+    numvol.win = Tnodenumvol_f::kWinnum;
+    registerwindow({QStringLiteral("Tnodenumvol_f"), windowcreator<Tnodenumvol_f>(), true, numvol});
+    // Nothing is shown until a node (or all of them) is chosen.
+    SmokeRecipe disk;
+    disk.win = Tnodedisk_f::kWinnum;
+    disk.drive = [](Tjform *w) {
+        auto *d = static_cast<Tnodedisk_f *>(w);
+        d->nodecombo->setCurrentIndex(1);
+        d->updatecontent();
+    };
+    registerwindow({QStringLiteral("Tnodedisk_f"), windowcreator<Tnodedisk_f>(), true, disk});
+    // The summary by storage pool draws the charts too.
+    SmokeRecipe detail;
+    detail.win = Toccdetail_f::kWinnum;
+    detail.drive = [](Tjform *w) {
+        auto *d = static_cast<Toccdetail_f *>(w);
+        d->modecombo->setCurrentIndex(1);
+        d->updatecontent();
+    };
+    registerwindow({QStringLiteral("Toccdetail_f"), windowcreator<Toccdetail_f>(), true, detail});
+    SmokeRecipe act;
+    act.win = Tnodeact720_f::kWinnum;
+    registerwindow({QStringLiteral("Tnodeact720_f"), windowcreator<Tnodeact720_f>(), true, act});
+    SmokeRecipe nocc;
+    nocc.win = Tnodeocc720_f::kWinnum;
+    registerwindow({QStringLiteral("Tnodeocc720_f"), windowcreator<Tnodeocc720_f>(), true, nocc});
+}
+
 } // namespace
 
 void registerclients()
@@ -84,6 +139,7 @@ void registerclients()
     registerdialog({QStringLiteral("Tupdnode_f"), [](QWidget *owner) { return new Tupdnode_f(owner); },
                     Tupdnode_f::table(), upd});
     registernodeactions();
+    registeroccupancy();
 }
 
 } // namespace korv

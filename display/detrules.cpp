@@ -21,7 +21,7 @@ const tdetrec kRules[] = {
     {8, 0, 1, 0, 1, -1, -1, "q export %1 f=d", "Export : %1"}, // Tqexport_f
     {9, 0, 1, 0, 1, -1, -1, "q se %1 f=d", "Session : %1"}, // Tsessions_f
     {9, 0, 3, 0, 3, -1, -1, "q no %1 f=d", "Node : %1"}, // Tsessions_f
-    {10, 0, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Toccupancy_f
+    {10, 0, 2, 0, 2, -1, -1, "q no %1 f=d", "Node : %1"}, // Toccupancy_f
     {11, 0, 6, 0, 6, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Tdbbackup_f
     {12, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tnodevols_f
     {12, 0, 1, 0, 1, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tnodevols_f
@@ -132,7 +132,7 @@ const tdetrec kRules[] = {
     {150, 0, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Tfispace_f
     {150, 0, 2, 0, 1, 3, -1, "q fi %1 %2 namet=fsid f=d", "Node : %1"}, // Tfispace_f
     {154, 0, 1, 0, 1, 2, -1, "q datam %1 f=d type=%2", "Data mover : %1"}, // Tdatamover_f
-    {155, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tauditocc_f
+    {155, 0, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Tauditocc_f
     {156, 1, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Trecoveryplan_f
     {156, 1, 2, 0, 2, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Trecoveryplan_f
     {156, 2, 1, 0, 1, -1, -1, "q no %1 t=s f=d", "Node : %1"}, // Trecoveryplan_f

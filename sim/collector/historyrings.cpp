@@ -64,6 +64,9 @@ const Prefix kPrefixes[] = {
     {"pt_", Of::Process},
     {"vach_", Of::Vault},
     {"vaco_", Of::Vault},
+    {"nbkupocc_", Of::Node},
+    {"narchocc_", Of::Node},
+    {"nspmgocc_", Of::Node},
 };
 
 // Keys of server totals: the prefix is the whole key.

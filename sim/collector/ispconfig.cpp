@@ -482,8 +482,8 @@ IspResult auditLicenses(CommandEnv &env, const ParsedCommand &)
                        "AND ORACLE_ACT<=ORACLE_LIC FROM LICENSES"),
         {}, &rows);
     const bool valid = !rows.isEmpty() && rows.first().first().toInt() == 1;
-    env.db.query(QStringLiteral("UPDATE LICENSES SET COMPLIANCE=?"),
-                 {valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
+    env.db.query(QStringLiteral("UPDATE LICENSES SET COMPLIANCE=?, AUDIT_DATE=?"),
+                 {valid ? QStringLiteral("Valid") : QStringLiteral("FAILED"), stamp(env)}, nullptr);
     env.db.query(QStringLiteral("UPDATE STATUS SET LASTLICENSEAUDIT=?, LICENSECOMPLIANCE=?"),
                  {stamp(env), valid ? QStringLiteral("Valid") : QStringLiteral("FAILED")}, nullptr);
     return messages(
@@ -835,7 +835,7 @@ bool genConfig(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QSt
          "UNION ALL SELECT 'SERVER','*')",
          {}},
         {"INSERT INTO SUBSCRIPTIONS SELECT SERVER_NAME,'ADMIN_PROF','REMOTE1','Yes',? FROM STATUS", {ts}},
-        {"INSERT INTO LICENSES VALUES (12,50,1,1,5,1,3,2,'Valid')", {}},
+        {"INSERT INTO LICENSES VALUES (12,50,1,1,5,1,3,2,'Valid',?)", {ts}},
         {"UPDATE SERVERS SET LASTACC_TIME=LAST_ACCESS_TIME, ALLOWREPLACE=ALLOW_REPLACE, GRACE_DEL_PERIOD=5, "
          "VALIDATEPROTOCOL='No', CROSSDEFINE='No', SERVERPA_SET='Yes', NODEPA_SET='No'",
          {}},

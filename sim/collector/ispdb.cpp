@@ -230,7 +230,7 @@ const RawTable kTables[] = {
     // One row; a licence's count in use and count licensed, in the server's own column order.
     {"LICENSES",
      "MGSYSLAN_ACT I, MGSYSLAN_LIC I, LIBRARY_ACT I, LIBRARY_LIC I, DRM_LIC I, DRM_ACT I, ORACLE_ACT I, "
-     "ORACLE_LIC I, COMPLIANCE V16"},
+     "ORACLE_LIC I, COMPLIANCE V16, AUDIT_DATE T"},
     // Database backups and the volume history; database backups still running.
     {"VOLHISTORY",
      "DATE_TIME T, UNIQUE I, TYPE V16, BACKUP_SERIES I, BACKUP_OPERATION I, VOLUME_SEQ I, "

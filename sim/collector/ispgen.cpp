@@ -10,6 +10,7 @@
 #include "ispevents.h"
 #include "ispdbstat.h"
 #include "ispmonitor.h"
+#include "ispoccdemo.h"
 #include "ispops.h"
 #include "ispstorage.h"
 #include "ispvolumes.h"
@@ -975,6 +976,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     genVolumeCopies(*this);
     if (g.error.isEmpty())
         genVolumeLists(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genOccupancyDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
