@@ -10,6 +10,7 @@
 #include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispnodeactions.h"
+#include "isppolicy.h"
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
@@ -392,6 +393,8 @@ bool isQueryOption(const QString &keyword)
 
 // ---- Generic handlers -------------------------------------------------------------------------
 
+} // namespace
+
 IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
     const QString title = QStringLiteral("QUERY ") + QLatin1String(t.name);
@@ -454,6 +457,8 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
             row[c] = displayValue(t, exprs.at(c), row.at(c));
     return renderQuery(env, labels, cells, detailed);
 }
+
+namespace {
 
 // The key values of an update, define, delete or rename: positional words after the object.
 bool takeKeys(const ObjectType &t, const ParsedCommand &cmd, QStringList *keys)
@@ -558,8 +563,6 @@ IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
     return message(rc::ok, msg);
 }
 
-namespace {
-
 IspResult defineObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
     const QString title = QStringLiteral("DEFINE ") + QLatin1String(t.name);
@@ -608,8 +611,6 @@ IspResult deleteObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
     env.db.query(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t.table), keyWhere(t)), args, nullptr);
     return message(rc::ok, QStringLiteral("ANR2098I %1 %2 deleted.").arg(QLatin1String(t.noun), keys.join(u' ')));
 }
-
-} // namespace
 
 IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
@@ -1323,6 +1324,7 @@ CommandTable buildStandard()
 {
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
+    addPolicyGuards(t);
     addStorageCommands(t);
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
@@ -1423,6 +1425,7 @@ CommandTable buildStandard()
     addEventCommands(t);
     addDbStatusCommands(t);
     addNodeActionCommands(t);
+    addPolicyCommands(t);
     return t;
 }
 

@@ -11,6 +11,7 @@
 #include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispops.h"
+#include "isppolicy.h"
 #include "ispstorage.h"
 
 #include <QHash>
@@ -955,6 +956,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
+    generatePolicyDemo(*this, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
