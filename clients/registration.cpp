@@ -4,10 +4,13 @@
 #include "clients/auditocc.h"
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
+#include "clients/domain.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
+#include "clients/manclas.h"
+#include "clients/manclasdlg.h"
 #include "clients/movenodedata.h"
 #include "clients/nodedisk.h"
 #include "clients/nodehist720.h"
@@ -15,6 +18,8 @@
 #include "clients/occbypool.h"
 #include "clients/occdetail.h"
 #include "clients/occupancy.h"
+#include "clients/policydlg.h"
+#include "clients/polset.h"
 #include "clients/regnode.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
@@ -110,6 +115,77 @@ void registeroccupancy()
     SmokeRecipe nocc;
     nocc.win = Tnodeocc720_f::kWinnum;
     registerwindow({QStringLiteral("Tnodeocc720_f"), windowcreator<Tnodeocc720_f>(), true, nocc});
+// A dialog of the policy windows, run from window owner with its texts; started: OK confirms
+// the start in a box.
+SmokeRecipe forpolicy(int owner, QString t1, QString t2, QList<std::pair<QString, QString>> values,
+                      bool started)
+{
+    SmokeRecipe r;
+    r.ownerwin = owner;
+    r.t1 = std::move(t1);
+    r.t2 = std::move(t2);
+    r.values = std::move(values);
+    if (started)
+        r.dialogs = {{QString(), plat::Answer::Ok}};
+    return r;
+}
+
+template <class W> void window(const char *name)
+{
+    SmokeRecipe r;
+    r.win = W::kWinnum;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    r});
+}
+
+void registerpolicy()
+{
+    window<Tdomain_f>("Tdomain_f");
+    window<Tpolset_f>("Tpolset_f");
+    const QString standard = QStringLiteral("STANDARD");
+    const int dom = Tdomain_f::kWinnum, pol = Tpolset_f::kWinnum;
+    dialog<Tdefdom_f>(
+        "Tdefdom_f",
+        forpolicy(dom, {}, {}, {{QStringLiteral("domname"), QStringLiteral("SMOKEDOM")}}, false));
+    dialog<Tupddom_f>(
+        "Tupddom_f",
+        forpolicy(dom, standard, {}, {{QStringLiteral("desc"), QStringLiteral("Smoke domain")}}, false));
+    dialog<Tdefpol_f>(
+        "Tdefpol_f",
+        forpolicy(pol, {}, {}, {{QStringLiteral("polname"), QStringLiteral("SMOKEPOL")}}, false));
+    dialog<Tupdpol_f>("Tupdpol_f", forpolicy(pol, standard, standard,
+                                             {{QStringLiteral("desc"), QStringLiteral("Smoke set")}}, false));
+    dialog<Texpseq_policy_f>(
+        "Texpseq_policy_f",
+        forpolicy(pol, standard, {}, {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}, true));
+    dialog<Texpdir_policy_f>(
+        "Texpdir_policy_f",
+        forpolicy(pol, standard, {}, {{QStringLiteral("tos"), QStringLiteral("REMOTE1")}}, true));
+    dialog<Timport_policy_f>("Timport_policy_f",
+                             forpolicy(pol, {}, {},
+                                       {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")},
+                                        {QStringLiteral("vol"), QStringLiteral("EXP001L6")}},
+                                       true));
+
+    window<Tmanclas_f>("Tmanclas_f");
+    const int mc = Tmanclas_f::kWinnum;
+    const auto inset = [&standard](const char *cls) {
+        return QList<std::pair<QString, QString>>{{QStringLiteral("listdom"), standard},
+                                                  {QStringLiteral("listpol"), standard},
+                                                  {QStringLiteral("listclass"), QLatin1String(cls)}};
+    };
+    QList<std::pair<QString, QString>> mg = inset("");
+    mg.removeLast();
+    mg.append({QStringLiteral("edname"), QStringLiteral("SMOKEMG")});
+    dialog<Tmg_cre_f>("Tmg_cre_f", forpolicy(mc, {}, {}, mg, false));
+    // The demo classes ARCHONLY and BACKONLY lack the group these define.
+    dialog<Tcopyba_cre_f>("Tcopyba_cre_f", forpolicy(mc, {}, {}, inset("ARCHONLY"), false));
+    dialog<Tcopyar_cre_f>("Tcopyar_cre_f", forpolicy(mc, {}, {}, inset("BACKONLY"), false));
+    SmokeRecipe upd =
+        forpolicy(mc, standard, standard, {{QStringLiteral("mg5"), QStringLiteral("Smoke class")}}, false);
+    upd.t3 = standard;
+    dialog<Tupdmanclas_f>("Tupdmanclas_f", upd);
 }
 
 } // namespace
@@ -140,6 +216,7 @@ void registerclients()
                     Tupdnode_f::table(), upd});
     registernodeactions();
     registeroccupancy();
+    registerpolicy();
 }
 
 } // namespace korv

@@ -18,6 +18,7 @@
 // is disabled and the dialog does not close.
 
 #include "core/cmdbuild.h"
+#include "wire/catalogue.h"
 #include "wire/fanout.h"
 
 #include <QByteArray>
@@ -61,8 +62,10 @@ public:
     QString dbcols;
     QString cmdarg;
 
-    // The most bytes of detail text kept (and a terminating zero in the original buffer).
-    static constexpr int kBufText = 20001;
+    // The most bytes of detail text kept: the whole of the longest X/B reply. buf grows with
+    // the text received, so a long detail (a class and its two copy groups, a long list) is
+    // shown whole rather than cut short.
+    static constexpr int kBufText = proto::rawsize::kDetailText;
 
     // ::rundialog(this, ...): runs the dialog modally and releases it; kDialogOk or kDialogCancel.
     int rundialog(const QString &text1, const QString &text2 = {}, const QString &text3 = {});

@@ -10,6 +10,7 @@
 #include "ispdbstat.h"
 #include "ispmonitor.h"
 #include "ispnodeactions.h"
+#include "isppolicy.h"
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
@@ -564,8 +565,6 @@ IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
     return message(rc::ok, msg);
 }
 
-namespace {
-
 IspResult defineObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
     const QString title = QStringLiteral("DEFINE ") + QLatin1String(t.name);
@@ -614,8 +613,6 @@ IspResult deleteObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
     env.db.query(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t.table), keyWhere(t)), args, nullptr);
     return message(rc::ok, QStringLiteral("ANR2098I %1 %2 deleted.").arg(QLatin1String(t.noun), keys.join(u' ')));
 }
-
-} // namespace
 
 IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
 {
@@ -1359,6 +1356,7 @@ CommandTable buildStandard()
 {
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
+    addPolicyGuards(t);
     addStorageCommands(t);
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
@@ -1460,6 +1458,7 @@ CommandTable buildStandard()
     addDbStatusCommands(t);
     addNodeActionCommands(t);
     addVolumeListCommands(t);
+    addPolicyCommands(t);
     return t;
 }
 

@@ -73,6 +73,11 @@ struct ObjectType;
 IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 IspResult updateObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 IspResult renameObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
+// The generic query, define and delete of an object type, for handlers that choose the type
+// (a copy group's backup or archive table) or check the object first.
+IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
+IspResult defineObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
+IspResult deleteObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 
 class CommandTable
 {

@@ -12,6 +12,7 @@
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
 #include "ispops.h"
+#include "isppolicy.h"
 #include "ispstorage.h"
 #include "ispvolumes.h"
 
@@ -978,6 +979,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genVolumeLists(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genOccupancyDemo(*this, facts, anchor, &g.error);
+    generatePolicyDemo(*this, anchor);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

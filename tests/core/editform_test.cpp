@@ -171,6 +171,18 @@ TEST_F(EditForm, FillsFromTheServerAndSendsTheExactCommand)
     EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main \"disk\" pool"), QStringLiteral("10737418240")}));
 }
 
+TEST_F(EditForm, ALongDetailTextIsKeptWhole)
+{
+    // A description far beyond twenty thousand characters, its end marked.
+    const QString desc = QString(30000, u'x') + QStringLiteral("TAILMARK");
+    ASSERT_EQ(isp(QStringLiteral("upd stg BACKUPPOOL desc='%1'").arg(desc)).rc, 0);
+    open("BACKUPPOOL");
+    EXPECT_GT(dlg->buf.size(), 30000);
+    EXPECT_TRUE(dlg->detailtext().contains(desc));
+    EXPECT_TRUE(dlg->hd->mytxt.contains(QStringLiteral("TAILMARK")));
+    EXPECT_EQ(dlg->detail.count, dlg->buf.size());
+}
+
 TEST_F(EditForm, AValueThatCannotTravelIsNotSent)
 {
     open("BACKUPPOOL");

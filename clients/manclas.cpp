@@ -1,0 +1,484 @@
+#include "clients/manclas.h"
+
+#include "clients/manclasdlg.h"
+#include "clients/policyask.h"
+#include "core/picklists.h"
+#include "display/gridview.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "platform/uiport.h"
+#include "wire/quoting.h"
+#include "wire/servrec.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korv {
+namespace {
+
+constexpr uint32_t kBackupColour = 0x80FF80;  // light green ($BBGGRR)
+constexpr uint32_t kArchiveColour = 0xFF8080; // light blue
+constexpr uint32_t kSelectedColour = 0x80FFFF;
+constexpr int kBoxWidth = 100;
+
+QColor tcolor(uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QPixmap picture(int which)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.2));
+    switch (which) {
+    case kPicDisk: // a stack of platters
+        p.setBrush(QColor(0xB0, 0xB0, 0xC8));
+        p.drawRect(QRectF(6, 9, 20, 16));
+        p.drawEllipse(QRectF(6, 21, 20, 8));
+        p.drawEllipse(QRectF(6, 5, 20, 8));
+        break;
+    case kPicTape: // a cartridge with two reels
+        p.setBrush(QColor(0x40, 0x40, 0x40));
+        p.drawRoundedRect(QRectF(3, 8, 26, 17), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(7, 12, 8, 8));
+        p.drawEllipse(QRectF(17, 12, 8, 8));
+        break;
+    case kPicDevclass: // a drive slot
+        p.setBrush(QColor(0xE0, 0xD0, 0x90));
+        p.drawRect(QRectF(3, 10, 26, 14));
+        p.drawLine(QPointF(8, 17), QPointF(24, 17));
+        break;
+    case kPicLibrary: // shelves of cartridges
+        p.setBrush(QColor(0xC0, 0xA0, 0x70));
+        p.drawRect(QRectF(4, 3, 24, 26));
+        for (int y : {10, 17, 24})
+            p.drawLine(QPointF(4, y), QPointF(28, y));
+        break;
+    case kPicServer: // a tower
+        p.setBrush(QColor(0x70, 0x90, 0xC0));
+        p.drawRect(QRectF(9, 3, 14, 26));
+        p.drawLine(QPointF(12, 8), QPointF(20, 8));
+        p.drawLine(QPointF(12, 12), QPointF(20, 12));
+        break;
+    default: { // a cloud
+        p.setBrush(QColor(0xF0, 0xF0, 0xFF));
+        QPainterPath path;
+        path.addEllipse(QRectF(3, 13, 14, 12));
+        path.addEllipse(QRectF(10, 7, 14, 14));
+        path.addEllipse(QRectF(16, 13, 13, 12));
+        p.drawPath(path.simplified());
+        break;
+    }
+    }
+    return pm;
+}
+
+} // namespace
+
+QString manclascolumnhint(int col)
+{
+    static const char *const kHints[] = {
+        "Name of the management class",
+        "Default management class ?",
+        "Backup : Receiving storage pool",
+        "Backup : Number of versions to keep while a file exists",
+        "Backup : How many days to keep extra versions while a file exists",
+        "Backup : Number of versions to keep if a file is deleted",
+        "Backup : How many days to keep the last version of a deleted file",
+        "Backup : How files changing during backup are handled",
+        "Archive : Receiving storage pool",
+        "Archive : Number of days to keep the archived file",
+        "Archive : How files changing during archive are handled",
+    };
+    return col >= 0 && col < int(std::size(kHints)) ? QLatin1String(kHints[col]) : QString();
+}
+
+const QList<QPixmap> &chainpictures()
+{
+    static const QList<QPixmap> pictures = [] {
+        QList<QPixmap> out;
+        for (int i = 0; i < kPicCount; ++i)
+            out.append(picture(i));
+        return out;
+    }();
+    return pictures;
+}
+
+DestStrip::DestStrip(QWidget *parent, const QString &caption, uint32_t colour)
+    : QWidget(parent)
+    , m_caption(caption)
+    , m_colour(colour)
+{
+    setFixedHeight(65);
+    setMinimumWidth(200);
+}
+
+void DestStrip::setchain(std::vector<ChainBox> boxes)
+{
+    m_boxes = std::move(boxes);
+    update();
+}
+
+void DestStrip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), tcolor(m_colour));
+    if (m_boxes.empty())
+        return;
+    p.setPen(Qt::black);
+    p.drawText(QPointF(10, 25 + p.fontMetrics().ascent() / 2.0), m_caption);
+    int x = 70;
+    for (const ChainBox &b : m_boxes) {
+        if (b.picture >= 0 && b.picture < kPicCount)
+            p.drawPixmap(x + (kBoxWidth - 32) / 2, 15, chainpictures().at(b.picture));
+        else
+            p.setPen(Qt::darkRed);
+        p.drawText(QRect(x, 2, kBoxWidth, 14), Qt::AlignHCenter | Qt::AlignTop, b.name);
+        p.drawText(QRect(x, 47, kBoxWidth, 16), Qt::AlignHCenter | Qt::AlignTop, b.kind);
+        p.setPen(Qt::black);
+        x += kBoxWidth;
+    }
+}
+
+} // namespace korv
+
+Tmanclas_f::Tmanclas_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjtform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("manclas_f"));
+    setWindowTitle(QStringLiteral("Management classes"));
+    capsave = windowTitle();
+    using korv::ListAction;
+    using korv::ListColumn;
+    const QString n;
+    list = new korv::ListBlock(
+        this,
+        {ListColumn(QStringLiteral("Management Class"), 120, -1),
+         ListColumn(QStringLiteral("Default"), 50, -1), ListColumn(QStringLiteral("Destination"), 120, -1112),
+         ListColumn(QStringLiteral("VERE"), 45, -212), ListColumn(QStringLiteral("RETE"), 45, -212),
+         ListColumn(QStringLiteral("VERD"), 45, -212), ListColumn(QStringLiteral("RETO"), 45, -212),
+         ListColumn(QStringLiteral("Serialization"), 90, -12),
+         ListColumn(QStringLiteral("Destination"), 120, -1112), ListColumn(QStringLiteral("RETV"), 45, -212),
+         ListColumn(QStringLiteral("Serialization"), 90, -12)},
+        {ListAction(QStringLiteral("Assign as default Class"), QStringLiteral("asdefmg"), 0, 0, n,
+                    [this] { assignClick(); }),
+         ListAction(QStringLiteral("Copy management class"), QStringLiteral("copymg"), 0, 0, n,
+                    [this] { copyClick(); }),
+         ListAction(QStringLiteral("Define archive copygroup"), QStringLiteral("defar"), 0, -1, n,
+                    [this] {
+                        rundialog(new Tcopyar_cre_f(this));
+                        updatecontent();
+                    }),
+         ListAction(QStringLiteral("Define backup copygroup"), QStringLiteral("defba"), 0, -1, n,
+                    [this] {
+                        rundialog(new Tcopyba_cre_f(this));
+                        updatecontent();
+                    }),
+         ListAction(QStringLiteral("Define management class"), QStringLiteral("defmg"), 0, -1, n,
+                    [this] {
+                        rundialog(new Tmg_cre_f(this));
+                        updatecontent();
+                    }),
+         ListAction(QStringLiteral("Delete archive copygroup"), QStringLiteral("delar"), 0, 0, n,
+                    [this] { delcopyClick(true); }),
+         ListAction(QStringLiteral("Delete backup copygroup"), QStringLiteral("delba"), 0, 0, n,
+                    [this] { delcopyClick(false); }),
+         ListAction(QStringLiteral("Delete management class"), QStringLiteral("delmg"), 0, 0, n,
+                    [this] { delclassClick(); }),
+         ListAction(QStringLiteral("Edit"), QStringLiteral("edit"), 0, 0, n, [this] { editClick(); })},
+        {}, korv::kNoPrint | korv::kStatusLine);
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("toppanel"));
+    auto *row = new QHBoxLayout(top);
+    row->setContentsMargins(4, 2, 4, 2);
+    domcombo = new QComboBox(top);
+    domcombo->setObjectName(QStringLiteral("domcombo"));
+    polcombo = new QComboBox(top);
+    polcombo->setObjectName(QStringLiteral("polcombo"));
+    actpolbut = new QPushButton(QStringLiteral("<<  Activate policy set"), top);
+    actpolbut->setObjectName(QStringLiteral("actpolbut"));
+    labbackup = new QLabel(QStringLiteral("Backup"), top);
+    labbackup->setObjectName(QStringLiteral("labbackup"));
+    labarchive = new QLabel(QStringLiteral("Archive"), top);
+    labarchive->setObjectName(QStringLiteral("labarchive"));
+    for (auto [lab, colour] : {std::pair{labbackup, 0x80FF80u}, std::pair{labarchive, 0xFF8080u}}) {
+        lab->setAutoFillBackground(true);
+        QPalette pal = lab->palette();
+        pal.setColor(QPalette::Window,
+                     QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int(colour >> 16)));
+        lab->setPalette(pal);
+        lab->setContentsMargins(6, 2, 6, 2);
+    }
+    auto *domlab = new QLabel(QStringLiteral("Domain :"), top);
+    domlab->setBuddy(domcombo);
+    domlab->setToolTip(QStringLiteral("#052001"));
+    auto *pollab = new QLabel(QStringLiteral("Policy set :"), top);
+    pollab->setBuddy(polcombo);
+    pollab->setToolTip(QStringLiteral("#052002"));
+    row->addWidget(domlab);
+    row->addWidget(domcombo, 1);
+    row->addWidget(pollab);
+    row->addWidget(polcombo, 1);
+    row->addWidget(actpolbut);
+    row->addStretch();
+    row->addWidget(labbackup);
+    row->addWidget(labarchive);
+    list->layout->insertWidget(list->tb ? 1 : 0, top);
+
+    bapaint = new korv::DestStrip(this, QStringLiteral("Backup"), 0x80FF80);
+    bapaint->setObjectName(QStringLiteral("bapaint"));
+    arpaint = new korv::DestStrip(this, QStringLiteral("Archive"), 0xFF8080);
+    arpaint->setObjectName(QStringLiteral("arpaint"));
+    list->layout->addWidget(bapaint);
+    list->layout->addWidget(arpaint);
+
+    list->hg->header->setMouseTracking(true);
+    list->hg->header->installEventFilter(this);
+    connect(actpolbut, &QPushButton::clicked, this, &Tmanclas_f::actpolbutClick);
+    for (QComboBox *c : {domcombo, polcombo})
+        connect(c, &QComboBox::activated, this, [this] { updatecontent(); });
+    Loaded();
+}
+
+QString Tmanclas_f::domain() const
+{
+    return domcombo->currentText();
+}
+
+QString Tmanclas_f::polset() const
+{
+    return polcombo->currentText();
+}
+
+QString Tmanclas_f::mgclass() const
+{
+    return list->hg->rowcount() > 0 ? list->hg->cell(0) : QString();
+}
+
+QString Tmanclas_f::target(bool withclass) const
+{
+    const korv::Quoted d = korv::ispname(u"Domain", domain()), s = korv::ispname(u"Policy set", polset());
+    const korv::Quoted c = withclass ? korv::ispname(u"Management class", mgclass()) : korv::Quoted{};
+    const QString error = !d ? d.error : !s ? s.error : c.error;
+    if (!error.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"), error);
+        return {};
+    }
+    return d.text + u' ' + s.text + (withclass ? u' ' + c.text : QString());
+}
+
+void Tmanclas_f::fillcombos()
+{
+    korv::fillcombo(domcombo,
+                    [this](QStringList &l) { return listdomains(l, QString(), mytcol(), mytserv()); });
+    korv::fillcombo(polcombo, [this](QStringList &l) {
+        return listpolicysets(l, QString(), QString(), true, mytcol(), mytserv());
+    });
+    for (QComboBox *c : {domcombo, polcombo})
+        if (c->count() > 0)
+            c->setCurrentIndex(0);
+}
+
+void Tmanclas_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    if (domcombo->count() == 0 || polcombo->count() == 0)
+        fillcombos();
+    plat::StringGrid &rows = list->rows();
+    m_pools.clear();
+    m_devs.clear();
+    const korv::Quoted d = korv::sqlstring(u"Domain", domain()), s = korv::sqlstring(u"Policy set", polset());
+    if (!d || !s || domain().isEmpty() || polset().isEmpty()) {
+        list->show();
+        showconfig();
+        return;
+    }
+    const QString where =
+        QStringLiteral(" where domain_name=") + d.text + QStringLiteral(" and set_name=") + s.text;
+    const auto fetch = [this, &scope](const QString &select) {
+        plat::StringGrid g;
+        list->report(scope, mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)));
+        QList<QStringList> out;
+        // An empty select leaves one empty row; a device class may have no server name.
+        for (int r = 0; r < g.rowCount(); ++r)
+            if (!g.rowCells(r).join(QString()).isEmpty())
+                out.append(g.rowCells(r));
+        return out;
+    };
+    const QList<QStringList> work =
+        fetch(QStringLiteral("select class_name,defaultmc from mgmtclasses") + where);
+    if (!work.isEmpty()) {
+        const QList<QStringList> ba =
+            fetch(QStringLiteral("select class_name,destination,verexists,retextra,"
+                                 "verdeleted,retonly,serialization from bu_copygroups") +
+                  where);
+        const QList<QStringList> ar = fetch(
+            QStringLiteral("select class_name,destination,retver,serialization from ar_copygroups") + where);
+        rows.setRowCount(int(work.size()));
+        for (int r = 0; r < int(work.size()); ++r) {
+            const QString cls = work[r].value(0);
+            rows.setCell(0, r, cls);
+            rows.setCell(1, r, work[r].value(1));
+            for (const QStringList &b : ba)
+                if (b.value(0) == cls)
+                    for (int c = 1; c <= 6; ++c)
+                        rows.setCell(c + 1, r, b.value(c));
+            for (const QStringList &a : ar)
+                if (a.value(0) == cls)
+                    for (int c = 1; c <= 3; ++c)
+                        rows.setCell(c + 7, r, a.value(c));
+        }
+    }
+    m_pools = fetch(checkvers(713)
+                        ? QStringLiteral("select devclass,nextstgpool,stgpool_name,stg_type from stgpools")
+                        : QStringLiteral("select devclass,nextstgpool,stgpool_name from stgpools"));
+    const int slot = mytservnum();
+    m_os390 = slot >= 0 && servos390(slot);
+    m_devs = fetch(
+        m_os390 ? QStringLiteral("select servername,unit,unit,devclass_name from devclasses")
+                : QStringLiteral("select servername,directory,library_name,devclass_name from devclasses"));
+    list->show();
+    showconfig();
+}
+
+void Tmanclas_f::showconfig()
+{
+    updating = true;
+    const bool row = list->hg->rowcount() > 0 && !mgclass().isEmpty();
+    bapaint->setchain(row ? korv::destinationchain(list->hg->cell(2), m_pools, m_devs, m_os390)
+                          : std::vector<korv::ChainBox>{});
+    arpaint->setchain(row ? korv::destinationchain(list->hg->cell(8), m_pools, m_devs, m_os390)
+                          : std::vector<korv::ChainBox>{});
+    updating = false;
+}
+
+void Tmanclas_f::hgclick(Theadgrid_f *)
+{
+    showconfig();
+}
+
+int32_t Tmanclas_f::gethgcolor(int col, int, int32_t org)
+{
+    if (uint32_t(org) == korv::kSelectedColour)
+        return org;
+    if (col >= 2 && col <= 7)
+        return int32_t(korv::kBackupColour);
+    if (col >= 8 && col <= 10)
+        return int32_t(korv::kArchiveColour);
+    return org;
+}
+
+QString Tmanclas_f::getcmd(int col, int)
+{
+    static const char *const kTails[] = {nullptr,    nullptr,    "dest=$$$", "vere=$$$",     "rete=$$$",
+                                         "verd=$$$", "reto=$$$", nullptr,    "t=a dest=$$$", "t=a retv=$$$"};
+    if (col < 0 || col >= int(std::size(kTails)) || !kTails[col])
+        return {};
+    if (polset() == u"ACTIVE") {
+        list->message(QStringLiteral("You cannot edit the active policy set"), 1);
+        return {};
+    }
+    const QString t = target(false);
+    return t.isEmpty() ? QString()
+                       : QStringLiteral("upd co ") + t + QStringLiteral(" #0& ") + QLatin1String(kTails[col]);
+}
+
+bool Tmanclas_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == list->hg->header) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *me = static_cast<QMouseEvent *>(event);
+            list->status->setText(
+                korv::manclascolumnhint(list->hg->header->logicalIndexAt(me->position().toPoint())));
+        } else if (event->type() == QEvent::Leave) {
+            list->status->clear();
+        }
+    }
+    return Tjtform::eventFilter(watched, event);
+}
+
+void Tmanclas_f::actpolbutClick()
+{
+    if (polset() == u"ACTIVE") {
+        list->message(QStringLiteral("You cannot activate the active policy set"), 1);
+        return;
+    }
+    const QString t = target(false);
+    if (!t.isEmpty() && myperformcmd(QStringLiteral("act pol ") + t, QString()))
+        list->message(QStringLiteral("Policy set activated"));
+}
+
+void Tmanclas_f::editClick()
+{
+    if (updating) {
+        plat::ui().messageBox(QStringLiteral("Info"),
+                              QStringLiteral("You must wait for the display to be updated"),
+                              plat::Buttons::Ok);
+        return;
+    }
+    if (polset() == u"ACTIVE") {
+        list->message(QStringLiteral("You cannot edit the active policy set"), 1);
+        return;
+    }
+    if (!mgclass().isEmpty())
+        rundialog(new Tupdmanclas_f(this), domain(), polset(), mgclass());
+}
+
+void Tmanclas_f::assignClick()
+{
+    const QString t = target(true);
+    if (t.isEmpty())
+        return;
+    myperformcmd(QStringLiteral("as defmg ") + t, QStringLiteral("Management class has been set as default"));
+    updatecontent();
+}
+
+void Tmanclas_f::copyClick()
+{
+    const QString t = target(true);
+    if (t.isEmpty())
+        return;
+    const QString name = korv::asknewname(
+        this, QStringLiteral("Enter the name of the new management class copy"), u"New management class");
+    if (name.isEmpty())
+        return;
+    myperformcmd(QStringLiteral("copy mg ") + t + u' ' + name, QString());
+    updatecontent();
+}
+
+void Tmanclas_f::delcopyClick(bool archive)
+{
+    const QString c = mgclass();
+    const QString t = target(true);
+    const QString question =
+        archive ? QStringLiteral("Are you sure you want to delete the archive copygroup for %1 ?")
+                : QStringLiteral("Are you sure you want to delete the backup copygroup for %1 ?");
+    if (t.isEmpty() || !korv::confirmed(question.arg(c)))
+        return;
+    myperformcmd(QStringLiteral("del cop ") + t + (archive ? QStringLiteral(" t=a") : QString()),
+                 QStringLiteral("Copygroup has been deleted"));
+    updatecontent();
+}
+
+void Tmanclas_f::delclassClick()
+{
+    const QString c = mgclass();
+    const QString t = target(true);
+    if (t.isEmpty() ||
+        !korv::confirmed(QStringLiteral("Are you sure you want to delete the management class %1 ?").arg(c)))
+        return;
+    myperformcmd(QStringLiteral("del mg ") + t, QStringLiteral("Management class has been deleted"));
+    updatecontent();
+}

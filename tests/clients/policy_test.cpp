@@ -1,0 +1,389 @@
+// The policy windows: domains and policy sets with their dialogs by server level, activation
+// and validation, the destination chains of the management classes window, and the combined
+// class and copy group update with its stops.
+#include "clients/destchain.h"
+#include "clients/domain.h"
+#include "clients/manclas.h"
+#include "clients/manclasdlg.h"
+#include "clients/policydlg.h"
+#include "clients/polset.h"
+#include "core/hintdisp.h"
+#include "core/topbar.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "sim/collector/collector.h"
+#include "tests/clients/clientsfixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using testsupport::spinUntil;
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
+
+namespace {
+
+QList<QStringList> table(std::initializer_list<std::initializer_list<const char *>> rows)
+{
+    QList<QStringList> out;
+    for (const auto &r : rows) {
+        QStringList cells;
+        for (const char *c : r)
+            cells.append(QLatin1String(c));
+        out.append(cells);
+    }
+    return out;
+}
+
+QString shown(const std::vector<korv::ChainBox> &boxes)
+{
+    QStringList out;
+    for (const korv::ChainBox &b : boxes)
+        out.append(QStringLiteral("%1:%2:%3").arg(b.picture).arg(b.name, b.kind));
+    return out.join(u" | ");
+}
+
+} // namespace
+
+TEST(DestinationChain, ResolvesEveryKindOfEnd)
+{
+    // devclass, nextstgpool, stgpool_name, stg_type
+    const QList<QStringList> pools = table({
+        {"DISK", "TAPEPOOL", "BACKUPPOOL", "DEVCLASS"},
+        {"LTOCLASS", "", "TAPEPOOL", "DEVCLASS"},
+        {"", "", "DIRPOOL", "DIRECTORY"},
+        {"", "", "CLOUDPOOL", "CLOUD"},
+        {"FILECLASS", "", "FILEPOOL", "DEVCLASS"},
+        {"SRVCLASS", "", "REMOTEPOOL", "DEVCLASS"},
+        {"DISK", "LOOPB", "LOOPA", "DEVCLASS"},
+        {"DISK", "LOOPA", "LOOPB", "DEVCLASS"},
+        {"DISK", "", "GONE", "DEVCLASS"},
+        {"DISK", "NOWHERE", "GONE", "DEVCLASS"}, // the last row of a name counts
+    });
+    // servername, directory (unit), library_name (unit), devclass_name
+    const QList<QStringList> devs = table({
+        {"", "", "LIB1", "LTOCLASS"},
+        {"", "/tsm/file", "", "FILECLASS"},
+        {"TARGETSRV", "", "", "SRVCLASS"},
+    });
+    const QList<QStringList> os390devs = table({{"", "3590", "3590", "LTOCLASS"}});
+    const struct
+    {
+        const char *start;
+        bool os390;
+        const char *want;
+    } kCases[] = {
+        {"BACKUPPOOL", false,
+         "0:BACKUPPOOL:Disk pool | 1:TAPEPOOL:Tape pool | 2:LTOCLASS:Device class | 3:LIB1:Library"},
+        {"DIRPOOL", false, "0:DIRPOOL:Dir. Cont."},
+        {"CLOUDPOOL", false, "5:CLOUDPOOL:Cloud"},
+        {"FILEPOOL", false, "1:FILEPOOL:Tape pool | 2:FILECLASS:Device class | 0:/tsm/file:Directory"},
+        {"REMOTEPOOL", false, "1:REMOTEPOOL:Tape pool | 2:SRVCLASS:Device class | 4:TARGETSRV:ISP server"},
+        {"OLDPOOL", false, ""},
+        {"GONE", false, "0:GONE:Disk pool"},
+        {"", false, ""},
+        // Two pools naming each other: each drawn once, then the mark.
+        {"LOOPA", false, "0:LOOPA:Disk pool | 0:LOOPB:Disk pool | -1:LOOPA:Repeats"},
+    };
+    for (const auto &c : kCases)
+        EXPECT_EQ(shown(korv::destinationchain(QLatin1String(c.start), pools, devs, c.os390)),
+                  QLatin1String(c.want))
+            << c.start;
+    // On OS/390 the unit stands in the directory column and no library is drawn.
+    EXPECT_EQ(shown(korv::destinationchain(QStringLiteral("TAPEPOOL"), pools, os390devs, true)),
+              QStringLiteral("1:TAPEPOOL:Tape pool | 2:LTOCLASS:Device class | 0:3590:Directory"));
+    EXPECT_EQ(shown(korv::destinationchain(QStringLiteral("TAPEPOOL"), pools,
+                                           table({{"", "", "LIB1", "LTOCLASS"}}), true)),
+              QStringLiteral("1:TAPEPOOL:Tape pool | 2:LTOCLASS:Device class"));
+}
+
+TEST(DestinationChain, ALongChainEndsWithAMark)
+{
+    QList<QStringList> pools;
+    for (int i = 0; i < 100; ++i)
+        pools.append(
+            {QStringLiteral("DISK"), QStringLiteral("P%1").arg(i + 1), QStringLiteral("P%1").arg(i)});
+    const std::vector<korv::ChainBox> boxes = korv::destinationchain(QStringLiteral("P0"), pools, {}, false);
+    ASSERT_EQ(boxes.size(), size_t(korv::kChainMaxPools) + 1);
+    EXPECT_EQ(boxes.back().picture, korv::kPicMark);
+    EXPECT_EQ(boxes.back().kind, QStringLiteral("More..."));
+}
+
+TEST(ClassUpdate, ValuesAreQuotedOnce)
+{
+    QString error;
+    EXPECT_EQ(korv::classupdatecommand(QStringLiteral("D S C"),
+                                       {QStringLiteral("NONE"), QStringLiteral("0"), QStringLiteral("YES"),
+                                        QString(), QStringLiteral("Say \"hi\" to Bob's class")},
+                                       error),
+              QStringLiteral(
+                  "upd mg D S C spacemgtech=NONE automign=0 migrequiresb=YES desc='Say \\\"hi\\\" to Bob''s "
+                  "class'"));
+    EXPECT_EQ(
+        korv::classupdatecommand(QStringLiteral("D S C"),
+                                 {QStringLiteral("NONE"), QStringLiteral("0"), QStringLiteral("YES"),
+                                  QStringLiteral("POOL1"), QString()},
+                                 error),
+        QStringLiteral("upd mg D S C spacemgtech=NONE automign=0 migrequiresb=YES desc='' migdest=POOL1"));
+    // A value that would add a parameter is quoted, not passed bare.
+    EXPECT_EQ(korv::archiveupdatecommand(
+                  QStringLiteral("D S C"),
+                  {QStringLiteral("P"), QStringLiteral("1 retm=0"), QStringLiteral("STATIC"), {}}, error),
+              QStringLiteral("upd co D S C standard t=a dest=P retv='1 retm=0' ser=STATIC"));
+    EXPECT_TRUE(korv::classupdatecommand(QStringLiteral("D S C"),
+                                         {QStringLiteral("NONE"), QStringLiteral("0"), QStringLiteral("YES"),
+                                          QString(), QStringLiteral("a\\\"b")},
+                                         error)
+                    .isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+struct Policy : testsupport::ClientsSim
+{
+    QList<QPointer<QWidget>> windows;
+
+    void TearDown() override
+    {
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
+        ClientsSim::TearDown();
+    }
+    template <class W> W *open()
+    {
+        auto *w = new W(nullptr, W::kWinnum != 52, W::kWinnum);
+        windows.append(w);
+        w->settarget(QStringLiteral("SRV1"), 0);
+        return w;
+    }
+    static void trigger(korv::ListBlock *list, const char *action)
+    {
+        list->adjustactions();
+        QAction *a = list->action(QLatin1String(action));
+        ASSERT_NE(a, nullptr) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+    }
+    static bool selectrow(korv::ListBlock *list, int col, const QString &text, const QString &col2text = {},
+                          int col2 = -1)
+    {
+        for (int r = 0; r < list->hg->rowcount(); ++r)
+            if (list->hg->cellat(col, r) == text && (col2 < 0 || list->hg->cellat(col2, r) == col2text)) {
+                list->hg->selectrow(r);
+                return true;
+            }
+        return false;
+    }
+    // The selects sent since the recorder was cleared.
+    QStringList selects() const { return sent(QStringLiteral("S")); }
+};
+
+} // namespace
+
+TEST_F(Policy, DomainDialogsSendTheCommandOfTheServerLevel)
+{
+    const struct
+    {
+        int vers;
+        const char *want;
+    } kCases[] = {
+        {640, "def dom NEWDOM archret='365' backret='30' desc='' activedest=ACTIVEPOOL"},
+        {710, "def dom NEWDOM archret='365' backret='30' desc='' activedest=ACTIVEPOOL replstate=Enabled "
+              "bkreplrule=Active_data"},
+    };
+    for (const auto &c : kCases) {
+        setversion(0, c.vers);
+        auto *d = opendialog<Tdefdom_f>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->control("replstate")->isEnabled(), c.vers >= 710);
+        d->edit("domname")->setText(QStringLiteral("NEWDOM"));
+        d->combo("replstate")->setCurrentText(QStringLiteral("Enabled"));
+        d->combo("bkreplrule")->setCurrentText(QStringLiteral("Active_data"));
+        rec->clear();
+        d->okbut->click();
+        ASSERT_TRUE(spinUntil([&] { return !sent().isEmpty(); }));
+        EXPECT_EQ(sent().value(0), QLatin1String(c.want)) << c.vers;
+        EXPECT_EQ(field(0, QStringLiteral("SELECT count(*) FROM DOMAINS WHERE DOMAIN_NAME='NEWDOM'")),
+                  QStringLiteral("1"));
+        ASSERT_EQ(db(0, QStringLiteral("DELETE FROM DOMAINS WHERE DOMAIN_NAME='NEWDOM'")), QStringList());
+    }
+
+    // The update dialog reads the domain and sends an emptied description as ''.
+    auto *u = opendialog<Tupddom_f>(QStringLiteral("STANDARD"));
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->edit("domname")->text(), QStringLiteral("STANDARD"));
+    EXPECT_EQ(u->edit("backret")->text(), QStringLiteral("30"));
+    u->edit("desc")->clear();
+    rec->clear();
+    u->okbut->click();
+    ASSERT_TRUE(spinUntil([&] { return !sent().isEmpty(); }));
+    EXPECT_EQ(sent().value(0), QStringLiteral("upd dom STANDARD archret='365' backret='30' desc=''"));
+    EXPECT_EQ(field(0, QStringLiteral("SELECT DESCRIPTION FROM DOMAINS WHERE DOMAIN_NAME='STANDARD'")),
+              QString());
+}
+
+TEST_F(Policy, ADomainIsDeletedFromTheList)
+{
+    ASSERT_EQ(isp(QStringLiteral("copy dom STANDARD COPYDOM")).rc, 0);
+    // The copy takes the sets, classes and groups along.
+    EXPECT_EQ(field(0, QStringLiteral("SELECT count(*) FROM MGMTCLASSES WHERE DOMAIN_NAME='COPYDOM'")),
+              field(0, QStringLiteral("SELECT count(*) FROM MGMTCLASSES WHERE DOMAIN_NAME='STANDARD'")));
+    auto *w = open<Tdomain_f>();
+    const int before = w->list->hg->rowcount();
+    ASSERT_TRUE(selectrow(w->list, 1, QStringLiteral("COPYDOM")));
+    ui->answer(plat::Answer::Yes);
+    rec->clear();
+    trigger(w->list, "deldom");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("del dom COPYDOM")});
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("COPYDOM has been deleted"));
+    EXPECT_EQ(w->list->hg->rowcount(), before - 1);
+    EXPECT_EQ(field(0, QStringLiteral("SELECT count(*) FROM POLICYSETS WHERE DOMAIN_NAME='COPYDOM'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(Policy, ActivateAndValidateLeaveTheListAndChangeActive)
+{
+    auto *w = open<Tpolset_f>();
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    // Every set listed is a STANDARD set, the one its domain last activated.
+    for (int r = 0; r < w->list->hg->rowcount(); ++r) {
+        EXPECT_NE(w->list->hg->cellat(1, r), QStringLiteral("ACTIVE"));
+        EXPECT_EQ(w->list->hg->cellat(3, r), QStringLiteral("Yes"));
+    }
+    // A new set in STANDARD reads "No" after a rebuild.
+    ASSERT_EQ(isp(QStringLiteral("copy pol STANDARD STANDARD NEWSET")).rc, 0);
+    w->updatecontent();
+    ASSERT_TRUE(selectrow(w->list, 1, QStringLiteral("NEWSET"), QStringLiteral("STANDARD"), 2));
+    EXPECT_EQ(w->list->hg->cell(3), QStringLiteral("No"));
+
+    // A class only in NEWSET reaches ACTIVE when NEWSET is activated; neither command rebuilds.
+    ASSERT_EQ(isp(QStringLiteral("def mg STANDARD NEWSET FRESH desc='new'")).rc, 0);
+    EXPECT_EQ(field(0, QStringLiteral("SELECT count(*) FROM MGMTCLASSES WHERE DOMAIN_NAME='STANDARD' AND "
+                                      "SET_NAME='ACTIVE' AND CLASS_NAME='FRESH'")),
+              QStringLiteral("0"));
+    rec->clear();
+    trigger(w->list, "valpol");
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("vali pol STANDARD NEWSET")});
+    trigger(w->list, "actpol");
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("vali pol STANDARD NEWSET"),
+                                   QStringLiteral("act pol STANDARD NEWSET")}));
+    EXPECT_TRUE(selects().isEmpty());
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("Policy set was activated"));
+    EXPECT_EQ(field(0, QStringLiteral("SELECT count(*) FROM MGMTCLASSES WHERE DOMAIN_NAME='STANDARD' AND "
+                                      "SET_NAME='ACTIVE' AND CLASS_NAME='FRESH'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(field(0, QStringLiteral("SELECT SET_LAST_ACTIVATED FROM DOMAINS WHERE DOMAIN_NAME='STANDARD'")),
+              QStringLiteral("NEWSET"));
+    // The ACTIVE set itself refuses changes.
+    EXPECT_NE(isp(QStringLiteral("def mg STANDARD ACTIVE OTHER")).rc, 0);
+    EXPECT_NE(isp(QStringLiteral("upd co STANDARD ACTIVE STANDARD vere=3")).rc, 0);
+}
+
+TEST_F(Policy, ManagementClassesShowTheirChains)
+{
+    auto *w = open<Tmanclas_f>();
+    w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
+    w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
+    w->updatecontent();
+    ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("STANDARD")));
+    w->showconfig();
+    EXPECT_EQ(
+        shown(w->bapaint->chain()),
+        QStringLiteral(
+            "0:BACKUPPOOL:Disk pool | 1:TAPEPOOL:Tape pool | 2:LTOCLASS:Device class | 3:LIB1:Library"));
+    ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("BACKONLY")));
+    w->showconfig();
+    EXPECT_TRUE(w->list->hg->cell(8).isEmpty());
+    EXPECT_TRUE(w->arpaint->chain().empty());
+    ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("ORPHAN")));
+    w->showconfig();
+    EXPECT_TRUE(w->bapaint->chain().empty());
+    // Backup columns green, archive columns blue, the selection colour kept.
+    EXPECT_EQ(w->gethgcolor(3, 0, 0xFFFFFF), 0x80FF80);
+    EXPECT_EQ(w->gethgcolor(9, 0, 0xFFFFFF), 0xFF8080);
+    EXPECT_EQ(w->gethgcolor(9, 0, 0x80FFFF), 0x80FFFF);
+    EXPECT_EQ(korv::manclascolumnhint(4),
+              QStringLiteral("Backup : How many days to keep extra versions while a file exists"));
+
+    // The ACTIVE set: activate and edit refuse on the top bar, nothing is sent.
+    w->polcombo->setCurrentText(QStringLiteral("ACTIVE"));
+    w->updatecontent();
+    rec->clear();
+    w->actpolbut->click();
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("You cannot activate the active policy set"));
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    w->list->hg->selectrow(0);
+    w->editClick();
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("You cannot edit the active policy set"));
+    EXPECT_TRUE(w->getcmd(3, 0).isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(Policy, TheCombinedUpdateStopsAtTheFirstFailure)
+{
+    const QString where =
+        QStringLiteral(" WHERE DOMAIN_NAME='STANDARD' AND SET_NAME='STANDARD' AND CLASS_NAME='STANDARD'");
+    auto open = [this] {
+        auto *d = new Tupdmanclas_f(nullptr);
+        dialogs.append(d);
+        EXPECT_TRUE(d->begindialog(QStringLiteral("STANDARD"), QStringLiteral("STANDARD"),
+                                   QStringLiteral("STANDARD")));
+        d->show();
+        EXPECT_TRUE(spinUntil([d] { return d->formshown(); }));
+        return d;
+    };
+    Tupdmanclas_f *d = open();
+    EXPECT_TRUE(d->backupexists());
+    EXPECT_TRUE(d->archiveexists());
+    // The three detail texts stand whole in the help panel.
+    EXPECT_TRUE(d->hd->mytxt.contains(QStringLiteral("-Archive---Archive")));
+    EXPECT_TRUE(d->hd->mytxt.contains(QStringLiteral("Retain Version")));
+    EXPECT_EQ(d->combo("mg3")->currentText(), QStringLiteral("YES"));
+    d->edit("mg5")->setText(QStringLiteral("Keeps \"everything\""));
+
+    // The class update fails: nothing more is sent and the dialog stays open.
+    sim::Fault f;
+    f.kind = sim::FaultKind::ReturnCode;
+    f.reqKind = u'C';
+    f.rc = 4;
+    f.once = true;
+    svc->addFault(f);
+    rec->clear();
+    d->okbut->click();
+    ASSERT_TRUE(spinUntil([&] { return !sent().isEmpty(); }));
+    EXPECT_EQ(sent().size(), 1);
+    EXPECT_TRUE(d->isVisible());
+
+    // Again: the class, then both copy groups, then the dialog closes.
+    rec->clear();
+    d->okbut->click();
+    ASSERT_TRUE(spinUntil([&] { return !d->isVisible(); }));
+    const QStringList cmds = sent();
+    ASSERT_EQ(cmds.size(), 3);
+    EXPECT_EQ(cmds[0],
+              QStringLiteral("upd mg STANDARD STANDARD STANDARD spacemgtech=NONE automign=0 migrequiresb=YES "
+                             "desc='Keeps \\\"everything\\\"'"));
+    EXPECT_EQ(cmds[1],
+              QStringLiteral("upd co STANDARD STANDARD STANDARD standard dest=BACKUPPOOL freq='0' vere='2' "
+                             "rete='30' verd='1' reto='60' mode=MODIFIED ser=SHRSTATIC tocd=''"));
+    EXPECT_TRUE(cmds[2].startsWith(
+        QStringLiteral("upd co STANDARD STANDARD STANDARD standard t=a dest=BACKUPPOOL retv=365")));
+    EXPECT_EQ(field(0, QStringLiteral("SELECT DESCRIPTION FROM MGMTCLASSES") + where),
+              QStringLiteral("Keeps \"everything\""));
+
+    // A failing backup group update keeps the archive group's.
+    Tupdmanclas_f *d2 = open();
+    ASSERT_EQ(db(0, QStringLiteral("DELETE FROM STGPOOLS WHERE STGPOOL_NAME='BACKUPPOOL'")), QStringList());
+    rec->clear();
+    d2->okbut->click();
+    EXPECT_EQ(sent().size(), 2);
+    EXPECT_TRUE(d2->isVisible());
+}
