@@ -808,6 +808,8 @@ const Handler kHandlers[] = {
     {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
     {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},
     {"O/G", kCol, Auth::Logon, [](Ctx &c) { return scheduledReports(c.col); }},
+    // The servers whose history the collector keeps.
+    {"L", kCol, Auth::Logon, [](Ctx &c) { return rowCells(historyServers(c.col)); }},
 };
 
 const Handler *findHandler(const QString &key)
@@ -897,6 +899,14 @@ CollectorReply Dispatcher::handle(const tsockhead &head, const proto::DecodedReq
     Ctx ctx{m_collector, head, request};
     if (h->scope == Scope::Server) {
         ctx.slot = m_collector.findServer(request.server);
+        // The history of a server removed from the table is still kept, behind the same logon.
+        if (ctx.slot < 0 && keyOf(request) == QLatin1String("X/D") && isRemovedHistoryServer(request.server)) {
+            const int logon = logonSlot(m_collector, request.server);
+            if (logon == -2)
+                return code(colrc::noIspConnection);
+            const int rc = logon >= 0 ? m_collector.checkLogon(logon, request.admin, request.password) : colrc::ok;
+            return rc == colrc::ok ? raw(removedServerRing(request.server, request.p2)) : code(rc);
+        }
         if (ctx.slot < 0)
             return code(colrc::serverUnknown);
     }
