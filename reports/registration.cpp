@@ -2,7 +2,9 @@
 
 #include "core/registry.h"
 #include "platform/softassert.h"
+#include "reports/allhist.h"
 #include "reports/chartsetup.h"
+#include "reports/histchart.h"
 #include "reports/repdef.h"
 #include "reports/repgen1.h"
 #include "reports/repsched.h"
@@ -55,6 +57,8 @@ void registerreports()
                     [](QWidget *owner) { return new Tchartsetup_f(owner); },
                     {},
                     chart});
+    registerhistcharts();
+    registerallhist();
 }
 
 } // namespace korv

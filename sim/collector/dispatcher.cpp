@@ -850,6 +850,8 @@ const Handler kHandlers[] = {
     {"Q/A", kSrv, Auth::Logon, onVolumeStats},
     {"Q/M", kCol, Auth::Logon, onAllVolumeStats},
     {"Y/D", kSrv, Auth::Logon, onDeleteVolumeStats},
+    // The servers whose history the collector keeps.
+    {"L", kCol, Auth::Logon, [](Ctx &c) { return rowCells(historyServers(c.col)); }},
 };
 
 const Handler *findHandler(const QString &key)
@@ -939,6 +941,14 @@ CollectorReply Dispatcher::handle(const tsockhead &head, const proto::DecodedReq
     Ctx ctx{m_collector, head, request};
     if (h->scope == Scope::Server) {
         ctx.slot = m_collector.findServer(request.server);
+        // The history of a server removed from the table is still kept, behind the same logon.
+        if (ctx.slot < 0 && keyOf(request) == QLatin1String("X/D") && isRemovedHistoryServer(request.server)) {
+            const int logon = logonSlot(m_collector, request.server);
+            if (logon == -2)
+                return code(colrc::noIspConnection);
+            const int rc = logon >= 0 ? m_collector.checkLogon(logon, request.admin, request.password) : colrc::ok;
+            return rc == colrc::ok ? raw(removedServerRing(request.server, request.p2)) : code(rc);
+        }
         if (ctx.slot < 0)
             return code(colrc::serverUnknown);
     }

@@ -135,6 +135,16 @@ QStringList column(Collector &col, int slot, const QString &select)
     return out;
 }
 
+// Process keys beyond the three of every pool: offsite reclamation and protection of every
+// pool, and a second reclamation of the first pool whose key goes on after a blank.
+QStringList moreProcessKeys(const HistoryEntities &e);
+// Rings of a few keys hold what only they have: the private volumes of a library keep the
+// database-backup volumes in the low 16 bits of a value and the data volumes above them; the
+// database usage has one day dated twice (the collector ran twice that day).
+void shapeRing(const QString &lowerkey, trec365 &ring);
+// The seed of a ring: its key, and for a server total the server too.
+uint64_t ringSeed(const QString &lowerkey, const QString &server);
+
 } // namespace
 
 bool isHistoryKey(const QString &key, const HistoryEntities &e)
@@ -181,13 +191,13 @@ bool isHistoryKey(const QString &key, const HistoryEntities &e)
     return false;
 }
 
-QByteArray historyRing(const QString &key, const QDate &today, bool kept)
+QByteArray historyRing(const QString &key, const QDate &today, bool kept, const QString &server)
 {
     trec365 ring;
     if (!kept)
         return ring.record().bytes();
     const QString lower = key.toLower();
-    const uint64_t seed = fnv(lower);
+    const uint64_t seed = ringSeed(lower, server);
     bool percent = false;
     for (const char *p : kPercent)
         percent |= startsWith(lower, p);
@@ -231,6 +241,7 @@ QByteArray historyRing(const QString &key, const QDate &today, bool kept)
             v = std::clamp(v, 1.0, 100.0);
         ring.setdat(slot, int32_t(std::max(1.0, std::round(v))));
     }
+    shapeRing(lower, ring);
     return ring.record().bytes();
 }
 
@@ -258,6 +269,7 @@ QStringList historyKeys(const HistoryEntities &e)
             for (const QString &pool : e.pools)
                 for (const char *proc : {"MIGRATION#", "RECLAMATION#", "STGPOOL BACKUP#"})
                     names.append(QLatin1String(proc) + pool);
+            names += moreProcessKeys(e);
             break;
         }
         for (const QString &n : names)
@@ -285,7 +297,95 @@ HistoryEntities historyEntitiesOf(Collector &col, int slot)
 QByteArray historyRingOf(Collector &col, int slot, const QString &key)
 {
     const HistoryEntities e = historyEntitiesOf(col, slot);
-    return historyRing(key.trimmed(), Collector::now().date(), isHistoryKey(key.trimmed(), e));
+    return historyRing(key.trimmed(), Collector::now().date(), isHistoryKey(key.trimmed(), e), col.serverName(slot));
+}
+
+namespace {
+
+QStringList moreProcessKeys(const HistoryEntities &e)
+{
+    QStringList names;
+    for (const QString &pool : e.pools)
+        for (const char *proc : {"ORECLAMATION#", "PROTECT STGPOOL#"})
+            names.append(QLatin1String(proc) + pool);
+    if (!e.pools.isEmpty())
+        names.append(QStringLiteral("RECLAMATION#") + e.pools.first() + QStringLiteral(" OFFSITE"));
+    return names;
+}
+
+void shapeRing(const QString &lowerkey, trec365 &ring)
+{
+    if (lowerkey.startsWith(QLatin1String("libpriv_"))) {
+        for (int s = 0; s < trec365::kSlots; ++s) {
+            const int32_t v = ring.dat(s);
+            if (v > 0)
+                ring.setdat(s, 1 + v % 40 + (v / 4) * 65536);
+        }
+    } else if (lowerkey == QLatin1String("d_dbusage")) {
+        // The slot of the day three days ago carries the date of the day before it.
+        const int newest = (ring.nextfree() - 1 + trec365::kSlots) % trec365::kSlots;
+        const int slot = (newest - 3 + trec365::kSlots) % trec365::kSlots;
+        const int older = (newest - 4 + trec365::kSlots) % trec365::kSlots;
+        if (ring.dt(slot) > 0 && ring.dt(older) > 0)
+            ring.setdt(slot, ring.dt(older));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Servers removed from the server table whose history the collector keeps, and how many days
+// before today each was removed.
+struct Removed
+{
+    const char *name;
+    int daysago;
+};
+const Removed kRemoved[] = {{"RETIRED01", 40}};
+
+bool isTotal(const QString &lowerkey)
+{
+    for (const char *t : kTotals)
+        if (lowerkey == QLatin1String(t))
+            return true;
+    return false;
+}
+
+uint64_t ringSeed(const QString &lowerkey, const QString &server)
+{
+    const uint64_t seed = fnv(lowerkey);
+    return server.isEmpty() || !isTotal(lowerkey) ? seed : mix(seed, fnv(server.toLower()));
+}
+
+} // namespace
+
+QStringList historyServers(Collector &col)
+{
+    QStringList out;
+    for (const QString &name : col.serverNames())
+        if (!name.isEmpty())
+            out.append(name);
+    for (const Removed &r : kRemoved)
+        out.append(QString::fromLatin1(r.name));
+    return out;
+}
+
+bool isRemovedHistoryServer(const QString &name)
+{
+    for (const Removed &r : kRemoved)
+        if (name.trimmed().compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QByteArray removedServerRing(const QString &server, const QString &key)
+{
+    for (const Removed &r : kRemoved)
+        if (server.trimmed().compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0)
+            return historyRing(key.trimmed(), Collector::now().date().addDays(-r.daysago),
+                               isTotal(key.trimmed().toLower()), QString::fromLatin1(r.name));
+    return historyRing(key, Collector::now().date(), false);
 }
 
 } // namespace sim

@@ -33,8 +33,9 @@ struct HistoryEntities
 // Whether key names a series the simulator keeps for a server with these objects.
 bool isHistoryKey(const QString &key, const HistoryEntities &e);
 
-// The 8768-byte ring of key with its newest day on today; empty slots when kept is false.
-QByteArray historyRing(const QString &key, const QDate &today, bool kept = true);
+// The 8768-byte ring of key with its newest day on today; empty slots when kept is false. The
+// server totals of different servers differ: server (when given) goes into their seed.
+QByteArray historyRing(const QString &key, const QDate &today, bool kept = true, const QString &server = {});
 
 // Every key kept for a server with these objects, upper-cased.
 QStringList historyKeys(const HistoryEntities &e);
@@ -44,5 +45,14 @@ HistoryEntities historyEntitiesOf(Collector &col, int slot);
 
 // The ring of key on the server of slot: the objects are read from its database.
 QByteArray historyRingOf(Collector &col, int slot, const QString &key);
+
+// The servers the collector keeps history for: those of its server table, then the servers
+// removed from the table whose history it still keeps.
+QStringList historyServers(Collector &col);
+// A server removed from the server table whose history the collector keeps.
+bool isRemovedHistoryServer(const QString &name);
+// The ring of key of such a server: its server totals, ending the day it was removed; any
+// other key has an empty ring.
+QByteArray removedServerRing(const QString &server, const QString &key);
 
 } // namespace sim

@@ -116,7 +116,7 @@ void fillRows(Collector &col, std::vector<korv::RepRow> &rows, const korv::RepRa
             auto it = entities.find(r.server);
             if (it == entities.end())
                 it = entities.emplace(r.server, historyEntitiesOf(col, slot)).first;
-            ring.assign(historyRing(r.key, today, isHistoryKey(r.key, it->second)));
+            ring.assign(historyRing(r.key, today, isHistoryKey(r.key, it->second), col.serverName(slot)));
         }
         r.values = korv::repextract(ring, range, korv::repcatalogue(r.cat)->averaging);
     }

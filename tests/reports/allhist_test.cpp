@@ -1,0 +1,188 @@
+// The all-server history charts: the daily sums over rings that do not line up, the archive log
+// walk, and the windows against the simulated collector (its server list includes a server
+// removed from the server table whose history it keeps).
+
+#include "core/registry.h"
+#include "display/myline.h"
+#include "reports/allhist.h"
+#include "tests/display/rings.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
+#include "tests/support/scriptedui.h"
+#include "wire/quarterhour.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using korv::HistPoint;
+using testsupport::ringof;
+
+TEST(AllServerHistory, DailySumsKeepEachServersDaysAndComeInDateOrder)
+{
+    // The first server's last slot and the second server's first slot share day 45002.
+    const trec365 a = ringof(727, {{727, 45000, 10}, {728, 45001, 20}, {729, 45002.25, 30}});
+    const trec365 b = ringof(0, {{0, 45002.75, 5}, {1, 45003, 7}});
+    EXPECT_EQ(korv::dailysums({&a, &b}, false),
+              (std::vector<HistPoint>{{45000, 10}, {45001, 20}, {45002, 35}, {45003, 7}}));
+    // A wrapped ring: its newest days in the first slots, drawn after the older ones.
+    const trec365 w = ringof(729, {{729, 45000, 1024}, {0, 45001, 2048}, {1, 45002, 3072}});
+    EXPECT_EQ(korv::dailysums({&w}, true), (std::vector<HistPoint>{{45000, 1}, {45001, 2}, {45002, 3}}));
+    // Two slots of one day count once; days at 0 or without a value add nothing.
+    const trec365 twice =
+        ringof(3, {{3, 45000, 4}, {4, 45000.5, 6}, {5, 45001, 0}, {6, 45002, -1}, {7, 45003, 1}});
+    EXPECT_EQ(korv::dailysums({&twice}, false), (std::vector<HistPoint>{{45000, 4}, {45003, 1}}));
+    // Sums above 1024 MB a day in gigabytes, truncated.
+    const trec365 c = ringof(0, {{0, 45000, 1000}});
+    const trec365 d = ringof(0, {{0, 45000, 1048}});
+    EXPECT_EQ(korv::dailysums({&c, &d}, true), (std::vector<HistPoint>{{45000, 2}}));
+}
+
+TEST(AllServerHistory, ArchiveLogWalksFromTheRingIndexWithWrapSkippingEmptySamples)
+{
+    korv::QuarterHourBlock block;
+    block.setRingIndex(1342);
+    block.setTime(1342, 45000.0);
+    block.setArchLogPct(1342, 11);
+    block.setTime(1343, 0); // not written
+    block.setArchLogPct(1343, 99);
+    block.setTime(0, 45000.5);
+    block.setArchLogPct(0, 22);
+    block.setTime(5, 45000.75);
+    block.setArchLogPct(5, 33);
+    EXPECT_EQ(korv::archlogpoints(block),
+              (std::vector<HistPoint>{{45000.0, 11}, {45000.5, 22}, {45000.75, 33}}));
+    EXPECT_EQ(korv::historyservers({"SRV1", "", "srv1", " SRV2 "}), (QStringList{"SRV1", "SRV2"}));
+}
+
+namespace {
+
+class AllServerWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(demo.start());
+        ui = std::make_unique<testsupport::ScriptedUi>();
+    }
+    void TearDown() override { EXPECT_EQ(ui->unused(), 0); }
+
+    template <class W> std::unique_ptr<W> open()
+    {
+        auto w = std::make_unique<W>(nullptr);
+        w->resize(900, 600);
+        w->settarget(QStringLiteral("PROD01"), 0);
+        return w;
+    }
+    QList<sim::RecordedRequest> rings(qsizetype from) const
+    {
+        QList<sim::RecordedRequest> out;
+        for (const sim::RecordedRequest &r : demo.rec->requests().mid(from))
+            if (r.key == QLatin1String("X/D"))
+                out.append(r);
+        return out;
+    }
+    QStringList lines(const Tmyline_f *chart) const
+    {
+        QStringList out;
+        for (const korv::LineObject &l : chart->data.lines())
+            out.append(l.key);
+        return out;
+    }
+
+    testsupport::CleanState clean;
+    testsupport::DemoConsole demo;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+};
+
+} // namespace
+
+TEST_F(AllServerWindows, PerServerSeriesOfTheChosenKeyIncludingARemovedServer)
+{
+    qsizetype before = demo.rec->requests().size();
+    auto w = open<Tm365dat_f>();
+    QList<sim::RecordedRequest> asked = rings(before);
+    ASSERT_GT(asked.size(), 1);
+    QStringList servers;
+    for (const sim::RecordedRequest &r : asked) {
+        EXPECT_EQ(r.p2, QStringLiteral("np_total"));
+        EXPECT_EQ(r.rc, 0) << r.server.toStdString();
+        servers.append(r.server);
+    }
+    // The rings come in together, in any order.
+    QStringList listed = w->servers;
+    listed.sort();
+    servers.sort();
+    EXPECT_EQ(servers, listed);
+    EXPECT_TRUE(servers.contains(QStringLiteral("RETIRED01"))) << "the collector keeps its history";
+    EXPECT_EQ(w->chart->ylabel, QStringLiteral("Gigabytes"));
+    EXPECT_FALSE(lines(w->chart).isEmpty());
+
+    // "Backend" draws the back-end licensing values per server.
+    before = demo.rec->requests().size();
+    w->radios[4]->click();
+    asked = rings(before);
+    ASSERT_EQ(asked.size(), servers.size());
+    for (const sim::RecordedRequest &r : asked)
+        EXPECT_EQ(r.p2, QStringLiteral("t_occlic"));
+
+    // Windows 46 to 48 show gigabytes: the ring of the first server, divided.
+    auto back = open<Tm365back_f>();
+    ASSERT_FALSE(back->rings.empty());
+    const std::vector<HistPoint> want = korv::minichartpoints(back->rings[0], true, false);
+    const int line = back->chart->data.find(back->servers.first());
+    ASSERT_GE(line, 0);
+    const auto &points = back->chart->data.lines()[size_t(line)].list;
+    ASSERT_EQ(points.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(points[i].pdata, want[i].value);
+    // The raw values are megabytes: a divided point is a 1024th of its day's value.
+    bool divided = false;
+    for (int s = 0; s < trec365::kSlots && !divided; ++s)
+        divided = back->rings[0].dat(s) >= 1024;
+    EXPECT_TRUE(divided) << "the demo backs up more than a gigabyte some days";
+}
+
+TEST_F(AllServerWindows, TheLicensingSumOverTheCheckedServersWithoutFetchingAgain)
+{
+    auto w = open<Tm365occlic_f>();
+    const int n = w->serverlist->count();
+    ASSERT_GT(n, 1);
+    w->updatecontent();
+    w->updatecontent();
+    // Every server once, all checked.
+    ASSERT_EQ(w->serverlist->count(), n);
+    QStringList names;
+    for (int i = 0; i < n; ++i) {
+        names.append(w->serverlist->item(i)->text());
+        EXPECT_EQ(w->serverlist->item(i)->checkState(), Qt::Checked);
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), n);
+    EXPECT_EQ(lines(w->chart), QStringList{QStringLiteral("dummy")});
+
+    const auto total = [&] {
+        int64_t sum = 0;
+        for (const korv::LinePoint &p :
+             w->chart->data.lines().empty() ? std::vector<korv::LinePoint>{} : w->chart->data.lines()[0].list)
+            sum += p.pdata;
+        return sum;
+    };
+    const int64_t all = total();
+    const qsizetype before = demo.rec->requests().size();
+    w->serverlist->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_LT(total(), all);
+    w->findChild<QPushButton *>(QStringLiteral("deselectallbut"))->click();
+    EXPECT_TRUE(w->chart->data.lines().empty());
+    w->findChild<QPushButton *>(QStringLiteral("selectallbut"))->click();
+    EXPECT_EQ(total(), all);
+    EXPECT_TRUE(rings(before).isEmpty()) << "the clicks re-sum the rings already fetched";
+}
+
+TEST_F(AllServerWindows, ArchiveLogUsageOfTheServer)
+{
+    auto w = open<Tarchloguse_f>();
+    EXPECT_EQ(w->chart->ylabel, QStringLiteral("Percent used"));
+    EXPECT_EQ(lines(w->chart), QStringList{QStringLiteral("Log usage")});
+}
