@@ -7,6 +7,7 @@
 #include "healthchecks.h"
 #include "reportgen.h"
 #include "ispcmd.h"
+#include "ispschedevents.h"
 #include "ispserver.h"
 #include "ispstoragevault.h"
 #include "samples.h"
@@ -808,6 +809,16 @@ const Handler kHandlers[] = {
     {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
     {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},
     {"O/G", kCol, Auth::Logon, [](Ctx &c) { return scheduledReports(c.col); }},
+    // The 30-day client event grid of a server, built from its event table.
+    {"N/A", kSrv, Auth::Logon,
+     [](Ctx &c) {
+         QList<QStringList> rows;
+         c.col.withIsp(c.slot, [&](IspServer &isp) {
+             rows = eventGrid30(isp.db(), Collector::now().date());
+             return IspResult();
+         });
+         return rows.isEmpty() ? code(colrc::noIspConnection) : table(colrc::ok, rows);
+     }},
 };
 
 const Handler *findHandler(const QString &key)

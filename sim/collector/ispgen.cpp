@@ -12,6 +12,7 @@
 #include "ispmonitor.h"
 #include "ispops.h"
 #include "ispstorage.h"
+#include "ispschedevents.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -955,6 +956,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
+    if (g.error.isEmpty())
+        genScheduleEvents(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
