@@ -3,14 +3,20 @@
 #include "clients/allnodes2.h"
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
+#include "clients/ev30day.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
 #include "clients/movenodedata.h"
 #include "clients/regnode.h"
+#include "clients/sched365.h"
+#include "clients/schedstat.h"
+#include "clients/schedstatdetail.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
+#include "core/startup.h"
+#include "shell/navigator.h"
 
 namespace korv {
 namespace {
@@ -57,6 +63,25 @@ void registernodeactions()
     dialog<Tdeactivatedata_f>("Tdeactivatedata_f", fornode({}, false));
 }
 
+// A numbered window of this library, opened by its number in the smoke tests.
+template <class W> void window(const char *name)
+{
+    SmokeRecipe recipe;
+    recipe.win = W::kWinnum;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    recipe});
+}
+
+// The client schedule windows: the status of the events, the 30-day history and the success
+// rate of a schedule.
+void registerschedules()
+{
+    window<Tschedstat_f>("Tschedstat_f");
+    window<Tev30day_f>("Tev30day_f");
+    window<Tsched365_F>("Tsched365_F");
+}
+
 } // namespace
 
 void registerclients()
@@ -84,6 +109,21 @@ void registerclients()
     registerdialog({QStringLiteral("Tupdnode_f"), [](QWidget *owner) { return new Tupdnode_f(owner); },
                     Tupdnode_f::table(), upd});
     registernodeactions();
+    registerschedules();
+}
+
+void addschedstatdetail()
+{
+    addresidentwindow([](QWidget *) -> QWidget * {
+        if (navigator_f)
+            navigator_f->hooks.showdetail = [] {
+                Tschedstatdetail_f *w = schedstatdetail();
+                w->show();
+                w->raise();
+                w->activateWindow();
+            };
+        return schedstatdetail();
+    });
 }
 
 } // namespace korv
