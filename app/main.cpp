@@ -47,6 +47,7 @@ int main(int argc, char **argv)
         return nav;
     });
     korv::addbackgroundwindows();
+    korv::addschedstatdetail();
     korv::StartOptions options;
     options.arguments = QCoreApplication::arguments();
     return korv::runconsole(options);

@@ -5,6 +5,7 @@
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
 #include "clients/domain.h"
+#include "clients/ev30day.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
 #include "clients/genbackupset.h"
@@ -21,8 +22,13 @@
 #include "clients/policydlg.h"
 #include "clients/polset.h"
 #include "clients/regnode.h"
+#include "clients/sched365.h"
+#include "clients/schedstat.h"
+#include "clients/schedstatdetail.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
+#include "core/startup.h"
+#include "shell/navigator.h"
 
 #include <QComboBox>
 
@@ -186,6 +192,23 @@ void registerpolicy()
         forpolicy(mc, standard, standard, {{QStringLiteral("mg5"), QStringLiteral("Smoke class")}}, false);
     upd.t3 = standard;
     dialog<Tupdmanclas_f>("Tupdmanclas_f", upd);
+// A numbered window of this library, opened by its number in the smoke tests.
+template <class W> void window(const char *name)
+{
+    SmokeRecipe recipe;
+    recipe.win = W::kWinnum;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    recipe});
+}
+
+// The client schedule windows: the status of the events, the 30-day history and the success
+// rate of a schedule.
+void registerschedules()
+{
+    window<Tschedstat_f>("Tschedstat_f");
+    window<Tev30day_f>("Tev30day_f");
+    window<Tsched365_F>("Tsched365_F");
 }
 
 } // namespace
@@ -217,6 +240,21 @@ void registerclients()
     registernodeactions();
     registeroccupancy();
     registerpolicy();
+    registerschedules();
+}
+
+void addschedstatdetail()
+{
+    addresidentwindow([](QWidget *) -> QWidget * {
+        if (navigator_f)
+            navigator_f->hooks.showdetail = [] {
+                Tschedstatdetail_f *w = schedstatdetail();
+                w->show();
+                w->raise();
+                w->activateWindow();
+            };
+        return schedstatdetail();
+    });
 }
 
 } // namespace korv

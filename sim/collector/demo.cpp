@@ -61,6 +61,9 @@ bool setupDemo(Collector &collector, QString *error)
         facts.release = d.release;
         facts.level = d.level;
         facts.platform = QString::fromLatin1(d.platform);
+        // The disaster recovery site's server shows its dates the European way.
+        if (qstrcmp(d.name, "DR01") == 0)
+            facts.dateFormat = QStringLiteral("dd.MM.yyyy");
         collector.setIspFacts(rec, facts);
         int rc = 0;
         if (collector.addServer(rec.bytes(), &rc) < 0) {

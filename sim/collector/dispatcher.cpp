@@ -7,6 +7,7 @@
 #include "healthchecks.h"
 #include "reportgen.h"
 #include "ispcmd.h"
+#include "ispschedevents.h"
 #include "ispserver.h"
 #include "ispstoragevault.h"
 #include "ispvolumes.h"
@@ -852,6 +853,16 @@ const Handler kHandlers[] = {
     {"Y/D", kSrv, Auth::Logon, onDeleteVolumeStats},
     // The servers whose history the collector keeps.
     {"L", kCol, Auth::Logon, [](Ctx &c) { return rowCells(historyServers(c.col)); }},
+    // The 30-day client event grid of a server, built from its event table.
+    {"N/A", kSrv, Auth::Logon,
+     [](Ctx &c) {
+         QList<QStringList> rows;
+         c.col.withIsp(c.slot, [&](IspServer &isp) {
+             rows = eventGrid30(isp.db(), Collector::now().date());
+             return IspResult();
+         });
+         return rows.isEmpty() ? code(colrc::noIspConnection) : table(colrc::ok, rows);
+     }},
 };
 
 const Handler *findHandler(const QString &key)

@@ -1040,7 +1040,10 @@ bool timeWindow(const CommandEnv &env, const ParsedCommand &cmd, QDateTime *begi
         std::optional<qint64> rel;
         if (!parseTime(bt, &t, &rel))
             return *bad = bt, false;
-        if (rel)
+        // NOW and NOW+-hh:mm are the current time on the begin date when one is given.
+        if (rel && !bd.isNull())
+            *begin = QDateTime(begin->date(), env.now.time()).addSecs(*rel);
+        else if (rel)
             *begin = env.now.addSecs(*rel);
         else
             *begin = QDateTime(begin->isValid() ? begin->date() : today, t);
@@ -1068,6 +1071,13 @@ QString displayTime(const QVariant &ispTs)
 {
     const QDateTime dt = parseIspTimestamp(ispTs.toString());
     return dt.isValid() ? dt.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : QString();
+}
+
+// The same in the server's own date format.
+QString displayTime(const QVariant &ispTs, const ServerFacts &facts)
+{
+    const QDateTime dt = parseIspTimestamp(ispTs.toString());
+    return dt.isValid() ? dt.toString(facts.dateFormat + QStringLiteral(" HH:mm:ss")) : QString();
 }
 
 IspResult queryActlog(CommandEnv &env, const ParsedCommand &cmd)
@@ -1166,21 +1176,27 @@ IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
     if (rows.isEmpty())
         return noMatch(title);
     const bool detailed = isDetailed(cmd);
-    QStringList labels{QStringLiteral("Scheduled Start"), QStringLiteral("Actual Start"),
-                       QStringLiteral("Schedule Name"), QStringLiteral("Node Name"),
-                       QStringLiteral("Status")};
-    if (detailed)
-        labels << QStringLiteral("Policy Domain Name") << QStringLiteral("Result")
-               << QStringLiteral("Reason") << QStringLiteral("Completed");
     QList<QStringList> cells;
-    for (const QVariantList &r : rows) {
-        QStringList c{displayTime(r.at(0)), displayTime(r.at(1)), r.at(2).toString(),
-                      r.at(3).toString(), r.at(4).toString()};
-        if (detailed)
-            c << r.at(5).toString() << r.at(6).toString() << r.at(7).toString() << displayTime(r.at(8));
-        cells.append(c);
+    if (detailed) {
+        // The detailed form in ISP's field order.
+        for (const QVariantList &r : rows)
+            cells.append({r.at(5).toString(), r.at(2).toString(), r.at(3).toString(), displayTime(r.at(0), env.facts),
+                          displayTime(r.at(1), env.facts), displayTime(r.at(8), env.facts), r.at(4).toString(),
+                          r.at(6).toString(), r.at(7).toString()});
+        return renderQuery(env,
+                           {QStringLiteral("Policy Domain Name"), QStringLiteral("Schedule Name"),
+                            QStringLiteral("Node Name"), QStringLiteral("Scheduled Start"),
+                            QStringLiteral("Actual Start"), QStringLiteral("Completed"), QStringLiteral("Status"),
+                            QStringLiteral("Result"), QStringLiteral("Reason")},
+                           cells, true);
     }
-    return renderQuery(env, labels, cells, detailed);
+    for (const QVariantList &r : rows)
+        cells.append({displayTime(r.at(0), env.facts), displayTime(r.at(1), env.facts), r.at(2).toString(),
+                      r.at(3).toString(), r.at(4).toString()});
+    return renderQuery(env,
+                       {QStringLiteral("Scheduled Start"), QStringLiteral("Actual Start"),
+                        QStringLiteral("Schedule Name"), QStringLiteral("Node Name"), QStringLiteral("Status")},
+                       cells, false);
 }
 
 IspResult queryMount(CommandEnv &env, const ParsedCommand &)

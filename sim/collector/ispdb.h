@@ -22,6 +22,8 @@ struct ServerFacts
     int release = 1;
     int level = 12;
     QString platform = QStringLiteral("Linux x86-64");
+    // The server's date format (a Qt pattern) in the dates its query commands show.
+    QString dateFormat = QStringLiteral("MM/dd/yyyy");
 
     int vrm() const { return version * 100 + release * 10 + level; } // the console's V*100+R*10+M
 };

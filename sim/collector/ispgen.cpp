@@ -15,6 +15,7 @@
 #include "isppolicy.h"
 #include "ispstorage.h"
 #include "ispvolumes.h"
+#include "ispschedevents.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -980,6 +981,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genOccupancyDemo(*this, facts, anchor, &g.error);
     generatePolicyDemo(*this, anchor);
+    if (g.error.isEmpty())
+        genScheduleEvents(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

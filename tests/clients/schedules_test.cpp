@@ -1,0 +1,584 @@
+// The client schedule windows against simulated servers with different date formats: the event
+// status rows with their colours, pie and details, the 30-day event history with its filters and
+// day clicks, the schedule success rate; and their headless rules.
+#include "clients/ev30day.h"
+#include "clients/sched365.h"
+#include "clients/schedstat.h"
+#include "clients/schedstatdetail.h"
+#include "display/chart.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "sim/collector/collector.h"
+#include "sim/collector/ispdb.h"
+#include "tests/clients/clientsfixture.h"
+#include "tests/support/fakeservices.h"
+#include "wire/history.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using korv::EventClick;
+
+TEST(SchedstatRules, PieSharesAddUpByLargestRemainderOverClassesWithEvents)
+{
+    struct Case
+    {
+        int completed, failed, missed;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {1, 1, 1, {"Completed 34 %", "Failed 33 %", "Missed 33 %"}},
+        // Nothing completed: no completed slice, whatever the rounding.
+        {0, 1, 2, {"Failed 33 %", "Missed 67 %"}},
+        {0, 0, 5, {"Missed 100 %"}},
+        {2, 1, 0, {"Completed 67 %", "Failed 33 %"}},
+        {1, 0, 199, {"Completed 1 %", "Missed 99 %"}},
+        {0, 0, 0, {}},
+    };
+    for (const Case &c : cases) {
+        QStringList labels;
+        int sum = 0;
+        for (const korv::PieSlice &s : korv::schedstatpie({c.completed, c.failed, c.missed})) {
+            labels << s.label;
+            sum += s.percent;
+        }
+        EXPECT_EQ(labels, c.labels) << c.completed << ' ' << c.failed << ' ' << c.missed;
+        EXPECT_EQ(sum, c.labels.isEmpty() ? 0 : 100);
+    }
+    // Severed counts as failed; the status is compared without regard to case.
+    plat::StringGrid g;
+    g.setColCount(2);
+    const QStringList statuses = {"Completed", "SEVERED", "failed", "Missed", "Future", "Started"};
+    g.setRowCount(int(statuses.size()));
+    for (int r = 0; r < statuses.size(); ++r)
+        g.setCell(1, r, statuses[r]);
+    g.setTag(int(statuses.size()));
+    const korv::SchedstatCounts n = korv::schedstatcount(g, 1);
+    EXPECT_EQ(n.completed, 1);
+    EXPECT_EQ(n.failed, 2);
+    EXPECT_EQ(n.missed, 1);
+}
+
+TEST(SchedstatRules, QueryOptionsAndNodeNames)
+{
+    struct Case
+    {
+        korv::SchedstatOptions o;
+        const char *command; // empty: refused
+    };
+    const Case cases[] = {
+        {{1, false, "", false}, "q ev * * f=d begint=now endd=today begind=-1"},
+        {{0, false, "NODE1", true}, "q ev * * f=d begint=now endd=today ex=y"},
+        {{5, true, " WIN0001 ", true}, "q ev * * f=d begint=now endd=today begind=-5 nodes=WIN0001 ex=y"},
+        {{2, true, "", false}, "q ev * * f=d begint=now endd=today begind=-2"},
+        {{0, true, "WIN*", false}, "q ev * * f=d begint=now endd=today nodes=WIN*"},
+        {{1, true, "N1 ex=n", false}, ""},
+        {{1, true, "N1'", false}, ""},
+        {{1, true, "N1\"x", false}, ""},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_EQ(korv::schedstatcommand(c.o, &error), QLatin1String(c.command)) << c.o.node.toStdString();
+        EXPECT_EQ(error.isEmpty(), *c.command != 0);
+    }
+}
+
+TEST(SchedstatRules, RowColoursClicksAndTheDetailCommand)
+{
+    const struct
+    {
+        const char *status;
+        uint32_t colour;
+        EventClick click;
+    } rows[] = {{"Completed", 0x80FF80, EventClick::Details}, {"missed", 0x80FFFF, EventClick::NodeAccess},
+                {"Failed", 0x8080FF, EventClick::Details},    {"Severed", 0xFFFFFF, EventClick::Details},
+                {"Started", 0xFF8080, EventClick::Nothing},   {"In Progress", 0xFF8080, EventClick::Details},
+                {"Pending", 0xFFFFFF, EventClick::Nothing},   {"FUTURE", 0xFFFFFF, EventClick::Nothing}};
+    for (const auto &r : rows) {
+        EXPECT_EQ(korv::schedstatrowcolour(QLatin1String(r.status)), r.colour) << r.status;
+        EXPECT_EQ(korv::eventclick(QLatin1String(r.status)), r.click) << r.status;
+    }
+
+    korv::FormatLocale us; // M/d/yyyy
+    korv::FormatLocale uk;
+    uk.shortdateformat = QStringLiteral("dd/mm/yyyy");
+    const struct
+    {
+        const char *start;
+        const korv::FormatLocale *loc;
+        const char *command; // empty: refused
+    } starts[] = {
+        {"12/13/2026 22:00:00", &us, "q act begind=12/13/2026 begint=22:00:00 or=cl node=N1"},
+        {"13.12.2026 22:00:05", &us, "q act begind=12/13/2026 begint=22:00:05 or=cl node=N1"},
+        {"2026-12-13 07:08:09", &us, "q act begind=12/13/2026 begint=07:08:09 or=cl node=N1"},
+        {"13-12-2026 22:00:00", &us, "q act begind=12/13/2026 begint=22:00:00 or=cl node=N1"},
+        // The collector writes day before month: its own format decides.
+        {"01/02/2026 10:00:00", &uk, "q act begind=02/01/2026 begint=10:00:00 or=cl node=N1"},
+        {"01/02/2026 10:00:00", &us, "q act begind=01/02/2026 begint=10:00:00 or=cl node=N1"},
+        {"", &us, ""},
+        {"not a date", &us, ""},
+    };
+    for (const auto &s : starts) {
+        QString error;
+        EXPECT_EQ(korv::eventactcommand(QLatin1String(s.start), QStringLiteral("N1"), *s.loc, &error),
+                  QLatin1String(s.command))
+            << s.start;
+        EXPECT_EQ(error.isEmpty(), *s.command != 0);
+    }
+    QString error;
+    EXPECT_TRUE(
+        korv::eventactcommand(QStringLiteral("12/13/2026 22:00:00"), QStringLiteral("N1 x=y"), us, &error)
+            .isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(SchedstatRules, DetailLineLayoutAndColours)
+{
+    const struct
+    {
+        const char *line;
+        const char *prefix, *measured, *message;
+        uint32_t font;
+    } lines[] = {
+        {"12/13/2026 22:05:10 ANE4952I (Session: 5, Node: N1)  Total", "12/13/2026 22:05:10 ANE4952I",
+         "12/13/2026 22:05:10 ANE4952I (S", "(Session: 5, Node: N1)  Total", 0x000000},
+        {"13.12.2026 01:00:00 ANS1228E Sending failed.", "13.12.2026 01:00:00 ANS1228E",
+         "13.12.2026 01:00:00 ANS1228E Se", "Sending failed.", 0x0000FF},
+        {"x ANS1809W Gone", "x ANS1809W", "x ANS1809W Go", "Gone", 0xFF0000},
+        {"x ANR9999S Bad", "x ANR9999S", "x ANR9999S Ba", "Bad", 0xFF00FF},
+        {"x ANR0406I", "x ANR0406I", "x ANR0406I", "", 0x000000},
+        {"no number in this line", "no numb", "", "r in this line", 0x000000},
+    };
+    for (const auto &l : lines) {
+        const korv::DetailLine d = korv::detailline(QLatin1String(l.line));
+        EXPECT_EQ(d.prefix, QLatin1String(l.prefix)) << l.line;
+        EXPECT_EQ(d.measured, QLatin1String(l.measured)) << l.line;
+        EXPECT_EQ(d.message, QLatin1String(l.message)) << l.line;
+        EXPECT_EQ(d.font, l.font) << l.line;
+    }
+    const struct
+    {
+        const char *line;
+        int index;
+        bool selected;
+        uint32_t colour;
+    } backs[] = {{"12/13", 0, false, 0xE0E0E0},  {"12/13", 1, false, 0xFFFFFF},
+                 {"B line", 0, false, 0xCCFFCC}, {"C line", 1, false, 0xCCFFFF},
+                 {"D line", 0, false, 0xBBBBFF}, {"E line", 1, false, 0xFFCCCC},
+                 {"E line", 1, true, 0x80FFFF},  {"", 2, false, 0xE0E0E0}};
+    for (const auto &b : backs)
+        EXPECT_EQ(korv::detailbackground(QLatin1String(b.line), b.index, b.selected), b.colour) << b.line;
+}
+
+namespace {
+
+plat::StringGrid grid30(const QList<QStringList> &rows)
+{
+    plat::StringGrid g;
+    g.setColCount(31);
+    g.setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList cells = rows[r];
+        while (cells.size() < 31)
+            cells << QString();
+        g.setRowCells(r, cells);
+    }
+    g.setTag(int(rows.size()));
+    return g;
+}
+
+QStringList labels(const plat::StringGrid &g)
+{
+    QStringList out;
+    for (int r = 1; r < g.tag(); ++r)
+        out << g.cell(0, r) + u'=' + g.cell(31, r);
+    return out;
+}
+
+} // namespace
+
+TEST(Ev30Rules, FiltersOnNodeListScheduleAndMask)
+{
+    const plat::StringGrid g = grid30({{"Schedule node", "11/13"},
+                                       {"DAILY A1", "C"},
+                                       {"DAILY B1", "F"},
+                                       {"WEEKLY A1", "M"},
+                                       {"WEEKLY C9", "P"}});
+    const QStringList domainA = {"A1", "A2"};
+    const QStringList all = {"A1", "B1", "C9"};
+    struct Case
+    {
+        korv::Ev30Filter f;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        // The node list stands in for the domain: only its nodes pass.
+        {{"", true, "", domainA, ""}, {"DAILY A1=2", "WEEKLY A1=2"}},
+        {{"", true, "", all, ""}, {"DAILY A1=2", "DAILY B1=1", "WEEKLY A1=2", "WEEKLY C9=1"}},
+        {{"WEEKLY", true, "", all, ""}, {"WEEKLY A1=2", "WEEKLY C9=1"}},
+        {{"", false, "B1", domainA, ""}, {"DAILY B1=1"}},
+        // A preset node not in the domain leaves no node chosen: every node of the list passes.
+        {{"", true, "C9", domainA, ""}, {"DAILY A1=2", "WEEKLY A1=2"}},
+        // The mask is matched against the whole label, schedule and node.
+        {{"", true, "", all, "*LY A*"}, {"DAILY A1=2", "WEEKLY A1=2"}},
+        {{"", true, "", all, "DAILY*"}, {"DAILY A1=2", "DAILY B1=1"}},
+        {{"", true, "", all, "*9"}, {"WEEKLY C9=1"}},
+        {{"", true, "", all, "A1*"}, {}},
+    };
+    for (const Case &c : cases) {
+        plat::StringGrid out;
+        korv::ev30filter(g, c.f, {"A1"}, out);
+        EXPECT_EQ(labels(out), c.rows) << c.f.pattern.toStdString() << c.f.schedule.toStdString();
+        EXPECT_EQ(out.cell(31, 0), QStringLiteral("Comment"));
+        EXPECT_EQ(out.cell(1, 0), QStringLiteral("11/13"));
+    }
+    EXPECT_EQ(korv::ev30schedules(g), (QStringList{" All schedules", "DAILY", "Schedule", "WEEKLY"}));
+    const struct
+    {
+        const char *cell;
+        uint32_t colour;
+    } colours[] = {{"C", 0x00FF00}, {"F", 0x0000FF}, {"I", 0xFF0000}, {"S", 0xFF0000},
+                   {"M", 0x00FFFF}, {"P", 0xFFFF00}, {"", 0xFFFFFF},  {"X", 0xFFFFFF}};
+    for (const auto &c : colours)
+        EXPECT_EQ(korv::ev30colour(QLatin1String(c.cell)), c.colour) << c.cell;
+    QString error;
+    EXPECT_EQ(korv::ev30actcommand(1, QStringLiteral("DAILY A1"), &error),
+              QStringLiteral("q act begind=-30 endd=-30 begint=00:00 endt=23:59 or=cl node=A1"));
+    EXPECT_EQ(korv::ev30actcommand(30, QStringLiteral("DAILY A1"), &error),
+              QStringLiteral("q act begind=-1 endd=-1 begint=00:00 endt=23:59 or=cl node=A1"));
+    EXPECT_TRUE(korv::ev30actcommand(30, QStringLiteral("DAILY A1 x=y"), &error).isEmpty());
+}
+
+TEST(Sched365Rules, RingWalkFromTheNextFreeSlot)
+{
+    trec365 ring;
+    ring.setnextfree(728);
+    ring.setdt(729, 46000);
+    ring.setdat(729, 90);
+    ring.setdt(0, 46001);
+    ring.setdat(0, 95);
+    ring.setdt(5, 46002);
+    ring.setdat(5, 80);
+    const korv::ChartSeries s = korv::schedringseries(ring, korv::FormatLocale());
+    ASSERT_EQ(s.points.size(), 3u);
+    EXPECT_EQ(s.points[0].x, 46000);
+    EXPECT_EQ(s.points[1].y, 95);
+    EXPECT_EQ(s.points[2].x, 46002);
+    EXPECT_EQ(s.points[0].label, QStringLiteral("9 Dec")); // 46000 = 2025-12-09
+    trec365 one;
+    one.setdt(3, 46000);
+    EXPECT_EQ(korv::schedringseries(one, korv::FormatLocale()).points.size(), 1u);
+}
+
+namespace {
+
+struct Schedules : testsupport::ClientsSim
+{
+    testsupport::FakeServices services;
+    QList<std::pair<int, QString>> started;
+    QList<QPointer<Tjform>> windows;
+    int slot4 = -1;
+
+    void SetUp() override
+    {
+        ClientsSim::SetUp();
+        if (HasFatalFailure())
+            return;
+        // SRV4 shows its dates the European way: its facts are known before it is defined.
+        tservrec r;
+        r.initnew(QDateTime::currentDateTime());
+        r.setCon(tservrec::conHost, u"srv4.example.net");
+        r.setCon(tservrec::conName, u"SRV4");
+        sim::ServerFacts f;
+        f.name = QStringLiteral("SRV4");
+        f.version = 8;
+        f.release = 1;
+        f.level = 0;
+        f.dateFormat = QStringLiteral("dd.MM.yyyy");
+        ASSERT_TRUE(svc->collector().setIspFacts(r, f));
+        slot4 = testsupport::defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRV4"), 810,
+                                          QStringLiteral("srv4.example.net"));
+        ASSERT_GE(slot4, 0);
+        servarr.setcurrentcopy(0);
+        // The exceptions choice is kept in the console's registry key between windows.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                  QStringLiteral("Korvane_client"))
+            .remove(QString::fromUtf16(korv::kSchedstatExc));
+        services.onstartwindow = [this](int win, const QString &, const QString &initselect, int) {
+            started.append({win, initselect});
+            return -1;
+        };
+    }
+
+    void TearDown() override
+    {
+        for (const QPointer<Tjform> &w : windows)
+            delete w.data();
+        if (Tschedstatdetail_f *d = schedstatdetail())
+            d->hide();
+        ClientsSim::TearDown();
+    }
+
+    template <class W> W *open(const QString &serv, int col)
+    {
+        auto *w = new W(nullptr);
+        windows.append(w);
+        w->setservices(&services);
+        w->resize(1200, 700);
+        w->settarget(serv, col);
+        return w;
+    }
+
+    // The shown row of the first event of a status on a server; -1 for none.
+    static int rowof(Tschedstat_f *w, const QString &server, const QString &status)
+    {
+        for (int r = 0; r < w->hg->rowcount(); ++r)
+            if (w->hg->cellat(0, r) == server && w->hg->cellat(7, r) == status)
+                return r;
+        return -1;
+    }
+    // The scheduled start of an event of server i as the console must send it.
+    QString isptime(int slot, const QString &node, const QString &schedule, const QString &status)
+    {
+        QString ts;
+        svc->collector().withIsp(slot, [&](sim::IspServer &s) {
+            QList<QVariantList> rows;
+            s.db().query(
+                QStringLiteral("SELECT SCHEDULED_START FROM EVENTS WHERE NODE_NAME=? AND SCHEDULE_NAME=? "
+                               "AND STATUS=? ORDER BY SCHEDULED_START DESC"),
+                {node, schedule, status}, &rows);
+            ts = rows.value(0).value(0).toString();
+            return sim::IspResult{};
+        });
+        const QDateTime dt = sim::parseIspTimestamp(ts);
+        return QStringLiteral("begind=") + dt.toString(QStringLiteral("MM/dd/yyyy")) +
+               QStringLiteral(" begint=") + dt.toString(QStringLiteral("HH:mm:ss"));
+    }
+};
+
+} // namespace
+
+TEST_F(Schedules, StatusOverTwoServersWithTheirDateFormatsAndTheDetails)
+{
+    auto *w = open<Tschedstat_f>(QStringLiteral("All servers"), -2);
+    ASSERT_GT(w->hg->rowcount(), 0);
+    EXPECT_EQ(sent(), (QStringList(3, QStringLiteral("q ev * * f=d begint=now endd=today begind=-1"))));
+    // Every status of the day shows with its colour on both servers.
+    for (const char *server : {"SRV3", "SRV4"})
+        for (const char *status :
+             {"Completed", "Failed", "Missed", "Severed", "In Progress", "Started", "Pending"})
+            EXPECT_GE(rowof(w, QLatin1String(server), QLatin1String(status)), 0) << server << ' ' << status;
+    for (int r = 0; r < w->hg->rowcount(); ++r)
+        EXPECT_EQ(uint32_t(w->gethgrowcolor(r, 7)), korv::schedstatrowcolour(w->hg->cellat(7, r)));
+    const int eu = rowof(w, QStringLiteral("SRV4"), QStringLiteral("Failed"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} "))
+                    .match(w->hg->cellat(4, eu))
+                    .hasMatch())
+        << w->hg->cellat(4, eu).toStdString();
+    // The pie over the statuses of the rows.
+    ASSERT_FALSE(w->pieser.empty());
+    int sum = 0;
+    for (const korv::PieSlice &s : w->pieser)
+        sum += s.percent;
+    EXPECT_EQ(sum, 100);
+    EXPECT_EQ(w->Chart1->model().series.at(0).points.size(), w->pieser.size());
+
+    // A failed event on each server: the node's log from its scheduled start, read in the
+    // server's own format.
+    for (int i : {0, 1}) {
+        const QString server = i ? QStringLiteral("SRV4") : QStringLiteral("SRV3");
+        const int r = rowof(w, server, QStringLiteral("Failed"));
+        ASSERT_GE(r, 0);
+        w->hg->selectrow(r);
+        const QString node = w->hg->cellat(3, r), schedule = w->hg->cellat(2, r);
+        rec->clear();
+        w->localgridDblClick();
+        const auto reqs = rec->requests();
+        const auto q = std::find_if(reqs.begin(), reqs.end(), [](const auto &r) { return r.key == u"C"; });
+        ASSERT_NE(q, reqs.end());
+        EXPECT_EQ(q->server, server);
+        EXPECT_EQ(sent(),
+                  QStringList{QStringLiteral("q act ") +
+                              isptime(i ? slot4 : slots[2], node, schedule, QStringLiteral("Failed")) +
+                              QStringLiteral(" or=cl node=") + node});
+        Tschedstatdetail_f *d = schedstatdetail();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Schedule details ") + node);
+        ASSERT_GT(d->list_n->count(), 0);
+        QStringList items;
+        for (int k = 0; k < d->list_n->count(); ++k)
+            items << d->list_n->item(k)->text();
+        EXPECT_FALSE(items.filter(QStringLiteral("ANS1228E")).isEmpty()) << items.join(u'\n').toStdString();
+    }
+
+    // Missed opens the node access window for the node; Future, Pending and Started do nothing.
+    const int missed = rowof(w, QStringLiteral("SRV3"), QStringLiteral("Missed"));
+    w->hg->selectrow(missed);
+    rec->clear();
+    w->localgridDblClick();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.first(), (std::pair<int, QString>{64, w->hg->cellat(3, missed)}));
+    for (const char *status : {"Pending", "Started", "Future"}) {
+        const int r = rowof(w, QStringLiteral("SRV3"), QLatin1String(status));
+        if (r < 0)
+            continue;
+        w->hg->selectrow(r);
+        w->localgridDblClick();
+    }
+    EXPECT_TRUE(rec->requests().isEmpty());
+    EXPECT_EQ(started.size(), 1);
+}
+
+TEST_F(Schedules, ExceptionsDaysBackAndARefusedNode)
+{
+    auto *w = open<Tschedstat_f>(QStringLiteral("SRV1"), 0);
+    w->numdays->setValue(3);
+    w->exceptions->setChecked(true);
+    rec->clear();
+    w->updatebut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("q ev * * f=d begint=now endd=today begind=-3 ex=y")});
+    ASSERT_GT(w->hg->rowcount(), 0);
+    for (int r = 0; r < w->hg->rowcount(); ++r)
+        EXPECT_TRUE(QStringList({"Failed", "Missed", "Severed"}).contains(w->hg->cellat(7, r)))
+            << w->hg->cellat(7, r).toStdString();
+    // The days back reach further: more exceptions with 10 days than with 3.
+    const int three = w->hg->rowcount();
+    w->numdays->setValue(10);
+    w->updatebut->click();
+    EXPECT_GT(w->hg->rowcount(), three);
+
+    // A specific node: only its events.
+    const QString node = field(0, QStringLiteral("SELECT min(NODE_NAME) FROM ASSOCIATIONS"));
+    w->exceptions->setChecked(false);
+    w->specnode->setChecked(true);
+    w->nodename->setText(node);
+    rec->clear();
+    w->updatebut->click();
+    EXPECT_EQ(sent(),
+              QStringList{QStringLiteral("q ev * * f=d begint=now endd=today begind=-10 nodes=") + node});
+    ASSERT_GT(w->hg->rowcount(), 0);
+    for (int r = 0; r < w->hg->rowcount(); ++r)
+        EXPECT_EQ(w->hg->cellat(3, r), node);
+
+    // Hostile text never reaches the server.
+    w->nodename->setText(QStringLiteral("X ex=n"));
+    rec->clear();
+    ui->answer(plat::Answer::Ok);
+    w->updatebut->click();
+    EXPECT_TRUE(rec->requests().isEmpty());
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().front().caption, QStringLiteral("Error"));
+    // The exceptions choice outlives the window; a node handed over on opening is preset.
+    w->nodename->setText(node);
+    w->exceptions->setChecked(true);
+    w->close();
+    auto *again = new Tschedstat_f(nullptr);
+    windows.append(again);
+    again->setservices(&services);
+    again->initselect = node;
+    rec->clear();
+    again->settarget(QStringLiteral("SRV1"), 0);
+    EXPECT_TRUE(again->exceptions->isChecked());
+    EXPECT_TRUE(again->specnode->isChecked());
+    EXPECT_EQ(again->nodename->text(), node);
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("q ev * * f=d begint=now endd=today begind=-1 nodes=") +
+                                  node + QStringLiteral(" ex=y")});
+}
+
+TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
+{
+    auto *w = open<Tev30day_f>(QStringLiteral("SRV1"), 0);
+    ASSERT_GT(w->localgrid.tag(), 1);
+    EXPECT_EQ(w->localgrid.cell(0, 0), QStringLiteral("Schedule node"));
+    EXPECT_EQ(w->localgrid.cell(31, 0), QStringLiteral("Comment"));
+    EXPECT_EQ(w->view->rowCount(), w->localgrid.tag());
+    // Column 30 is yesterday.
+    EXPECT_EQ(w->localgrid.cell(30, 0), QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd")));
+    EXPECT_EQ(w->schcombo->itemText(0), QStringLiteral(" All schedules"));
+    EXPECT_GE(w->schcombo->findText(QStringLiteral("DAILY_INCR")), 1);
+
+    // The mask on the whole label.
+    const QString node = w->localgrid.cell(0, 1).section(u' ', 1);
+    w->pattern->setText(QStringLiteral("*") + node);
+    w->filterbut->click();
+    ASSERT_GT(w->localgrid.tag(), 1);
+    for (int r = 1; r < w->localgrid.tag(); ++r)
+        EXPECT_TRUE(w->localgrid.cell(0, r).endsWith(node));
+
+    // A click on a completed or failed day: the node's log of that day.
+    int row = -1, col = -1;
+    for (int r = 1; r < w->localgrid.tag() && row < 0; ++r)
+        for (int c : {30, 1})
+            if (w->localgrid.cell(c, r).startsWith(u'C') || w->localgrid.cell(c, r).startsWith(u'F')) {
+                row = r;
+                col = c;
+                break;
+            }
+    ASSERT_GE(row, 0);
+    rec->clear();
+    w->localgridSelectCell(col, row);
+    const QString d = QString::number(31 - col);
+    EXPECT_EQ(
+        sent(),
+        QStringList{QStringLiteral("q act begind=-%1 endd=-%1 begint=00:00 endt=23:59 or=cl node=").arg(d) +
+                    node});
+    EXPECT_TRUE(schedstatdetail()->isVisible());
+    schedstatdetail()->hide();
+
+    // No messages that day: told so, the details stay hidden.
+    db(0, QStringLiteral("DELETE FROM ACTLOG"));
+    ui->answer(plat::Answer::Ok);
+    w->localgridSelectCell(col, row);
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().front().text, QStringLiteral("No data is available"));
+    EXPECT_FALSE(schedstatdetail()->isVisible());
+
+    // A missed day opens the schedule log of the node.
+    w->pattern->clear();
+    w->filterbut->click();
+    for (int r = 1; r < w->localgrid.tag(); ++r)
+        for (int c = 1; c <= 30; ++c)
+            if (w->localgrid.cell(c, r).startsWith(u'M') && started.isEmpty())
+                w->localgridSelectCell(c, r);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.first().first, 64);
+}
+
+TEST_F(Schedules, SuccessRateOfTwoYearsAndOfTooLittleData)
+{
+    auto *w = open<Tsched365_F>(QStringLiteral("SRV1"), 0);
+    ASSERT_GT(w->schedlist->count(), 1);
+    const QString first = w->schedlist->item(0)->text();
+    EXPECT_TRUE(first.contains(u'#'));
+    EXPECT_EQ(rec->requests().last().p2, QStringLiteral("ev_") + first);
+    const auto &points = w->mychart->model().series.at(0).points;
+    EXPECT_GT(points.size(), 600u);
+    for (size_t i = 1; i < points.size(); ++i)
+        EXPECT_GT(points[i].x, points[i - 1].x);
+
+    // A schedule whose ring holds one day.
+    rec->answer(QStringLiteral("X/D"), [](const sim::RecordedRequest &) {
+        trec365 ring;
+        ring.setdt(10, 46000);
+        ring.setdat(10, 100);
+        sim::LocalReply r;
+        r.raw = ring.record().bytes();
+        return std::optional<sim::LocalReply>(r);
+    });
+    ui->answer(plat::Answer::Ok);
+    w->schedlist->setCurrentRow(1);
+    w->schedlistClick();
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().front().text,
+              QStringLiteral(
+                  "There has not been enough data collected yet to show a line, wait another day or two."));
+    EXPECT_EQ(w->mychart->model().series.at(0).points.size(), 1u);
+}
