@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "platform/softassert.h"
+#include "reports/actregistration.h"
 #include "reports/chartsetup.h"
 #include "reports/repdef.h"
 #include "reports/repgen1.h"
@@ -55,6 +56,8 @@ void registerreports()
                     [](QWidget *owner) { return new Tchartsetup_f(owner); },
                     {},
                     chart});
+
+    registeractivitywindows();
 }
 
 } // namespace korv
