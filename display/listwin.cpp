@@ -109,7 +109,9 @@ std::vector<ListAction> ListBlock::withtail(const std::vector<ListAction> &popup
     Tjtform *w = m_window;
     const std::function<void()> handlers[] = {[w] { w->PrintClick(w); }, [w] { w->savetofile(); },
                                               [w] { w->updatecontent(); }};
-    std::vector<ListAction> all = popup;
+    std::vector<ListAction> all, after;
+    for (const ListAction &p : popup)
+        (p.aftertail ? after : all).push_back(p);
     bool separated = all.empty() || (all.back().caption.isEmpty() && all.back().submenu.isEmpty());
     for (size_t i = 0; i < std::size(kPopupTail); ++i) {
         const TailEntry &t = kPopupTail[i];
@@ -121,6 +123,10 @@ std::vector<ListAction> ListBlock::withtail(const std::vector<ListAction> &popup
         }
         all.emplace_back(QString::fromUtf16(t.caption), QString::fromUtf16(t.name), 0, -1, QString(),
                          handlers[i]);
+    }
+    if (!after.empty()) {
+        all.emplace_back();
+        all.insert(all.end(), after.begin(), after.end());
     }
     return all;
 }
@@ -194,6 +200,8 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
             a->setObjectName(p.name);
             a->setData(p.vers);
             a->setProperty(kActionTag, p.tag);
+            if (p.aftertail)
+                a->setProperty(kAfterTail, true);
             if (!p.shortcut.isEmpty()) {
                 a->setShortcut(QKeySequence(p.shortcut));
                 a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -96,7 +96,14 @@ struct ListAction
     // too). An entry that others name this way opens that submenu instead of running a handler;
     // its version and Tag gate the submenu, and the entries inside keep their own gates.
     QString submenu;
+    // Popup entries only: placed after the block's tail ("Print", "Save to file", "Update now"),
+    // behind a separator, for a window whose description lists its own entry last. The entry
+    // carries the property kAfterTail.
+    bool aftertail = false;
 };
+
+// The QAction property of a popup entry placed after the block's tail.
+inline constexpr char kAfterTail[] = "aftertail";
 
 // The tabbed frame of a list window (Theadgrid2_f): its data tabs and the history kinds of its History tab
 // (none: no History tab). The columns keep their table order on every tab; a tab shows the columns of place 0

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "platform/softassert.h"
 #include "reports/allhist.h"
+#include "reports/actregistration.h"
 #include "reports/chartsetup.h"
 #include "reports/histchart.h"
 #include "reports/repdef.h"
@@ -59,6 +60,8 @@ void registerreports()
                     chart});
     registerhistcharts();
     registerallhist();
+
+    registeractivitywindows();
 }
 
 } // namespace korv

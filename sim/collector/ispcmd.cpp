@@ -1262,6 +1262,40 @@ IspResult queryShredstatus(CommandEnv &env, const ParsedCommand &cmd)
         isDetailed(cmd));
 }
 
+// The volumes holding a node's data, in one storage pool with STGpool: node, volume, pool and
+// the space the node's file spaces occupy in the pool.
+IspResult queryNodedata(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = QStringLiteral("QUERY NODEDATA");
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    QString where = QStringLiteral("v.NODE_NAME LIKE ? ESCAPE '\\'");
+    QVariantList args{likePattern(cmd.words.at(2).toUpper())};
+    const QString pool = cmd.param(QStringLiteral("STGpool"));
+    if (!pool.isNull()) {
+        where += QStringLiteral(" AND v.STGPOOL_NAME LIKE ? ESCAPE '\\'");
+        args.append(likePattern(pool.toUpper()));
+    }
+    QList<QVariantList> rows;
+    env.db.query(
+        QStringLiteral("SELECT v.NODE_NAME, v.VOLUME_NAME, v.STGPOOL_NAME, (SELECT SUM(o.PHYSICAL_MB) FROM "
+                       "OCCUPANCY o WHERE o.NODE_NAME=v.NODE_NAME AND o.STGPOOL_NAME=v.STGPOOL_NAME AND "
+                       "o.FILESPACE_ID=v.FILESPACE_ID) FROM VOLUMEUSAGE v WHERE %1 GROUP BY v.NODE_NAME, "
+                       "v.VOLUME_NAME, v.STGPOOL_NAME ORDER BY v.NODE_NAME, v.VOLUME_NAME")
+            .arg(where),
+        args, &rows);
+    if (rows.isEmpty())
+        return noMatch(title);
+    QList<QStringList> out;
+    for (const QVariantList &r : rows)
+        out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(),
+                    QString::number(r.at(3).toDouble(), 'f', 2)});
+    return renderQuery(env,
+                       {QStringLiteral("Node Name"), QStringLiteral("Volume Name"),
+                        QStringLiteral("Storage Pool Name"), QStringLiteral("Physical Space Occupied (MB)")},
+                       out, false);
+}
+
 // The replication state of a node's filespaces: the files on this server from the occupancy, the
 // same count on the first server defined as target.
 IspResult queryReplnode(CommandEnv &env, const ParsedCommand &cmd)
@@ -1408,6 +1442,7 @@ CommandTable buildStandard()
     t.add(Q, QStringLiteral("DIRSPace"), queryDirspace);
     t.add(Q, QStringLiteral("SHREDstatus"), queryShredstatus);
     t.add(Q, QStringLiteral("REPLNode"), queryReplnode);
+    t.add(Q, QStringLiteral("NODEData"), queryNodedata);
 
     t.add(UPD, QStringLiteral("ADmin"), updateAdmin);
     t.add(UPD, QStringLiteral("NOde"), updateNode);

@@ -1,6 +1,7 @@
 #include "ispevents.h"
 
 #include "ispdb.h"
+#include "ispsummary.h"
 
 #include <QRegularExpression>
 
@@ -333,15 +334,25 @@ void demoSummary(IspDb &db, const QDateTime &anchor)
         {125, 180, "TAPE MOUNT", "", "", "", 0, 0, 0, 0, "LTOLIB", "DRIVE01"},
         {505, 615, "TAPE MOUNT", "", "", "", 0, 0, 0, 0, "LTOLIB", "DRIVE02"},
     };
-    for (const auto &r : rows)
-        db.query(QStringLiteral("INSERT INTO SUMMARY (START_TIME,END_TIME,ACTIVITY,NUMBER,ENTITY,COMMMETH,"
-                                "SCHEDULE_NAME,EXAMINED,AFFECTED,FAILED,BYTES,IDLE,MEDIAW,SUCCESSFUL,"
-                                "LIBRARY_NAME,DRIVE_NAME) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {ispTimestamp(base.addSecs(r.startmin * 60)), ispTimestamp(base.addSecs(r.endmin * 60)),
-                  QLatin1String(r.activity), r.number, QLatin1String(r.entity), QLatin1String(r.commmeth),
-                  QLatin1String(r.schedule), qint64(r.mb * 10), qint64(r.mb), qint64(0), r.mb * 1048576,
-                  r.idle, r.mediaw, QStringLiteral("YES"), QLatin1String(r.library), QLatin1String(r.drive)},
-                 nullptr);
+    SummaryWriter w(db.handle());
+    for (const auto &r : rows) {
+        SummaryRow s;
+        s.start = base.addSecs(r.startmin * 60);
+        s.end = base.addSecs(r.endmin * 60);
+        s.activity = QLatin1String(r.activity);
+        s.number = r.number;
+        s.entity = QLatin1String(r.entity);
+        s.commmeth = QLatin1String(r.commmeth);
+        s.schedule = QLatin1String(r.schedule);
+        s.examined = r.mb * 10;
+        s.affected = r.mb;
+        s.bytes = r.mb * 1048576;
+        s.idle = r.idle;
+        s.mediaw = r.mediaw;
+        s.drive = QLatin1String(r.drive);
+        s.library = QLatin1String(r.library);
+        w.add(s);
+    }
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "ispclients.h"
 #include "ispconfig.h"
 #include "ispdb.h"
-#include "ispgen_health.h"
-#include "ispevents.h"
 #include "ispdbstat.h"
+#include "ispevents.h"
+#include "ispgen_health.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
 #include "ispops.h"
@@ -16,6 +16,7 @@
 #include "ispstorage.h"
 #include "ispvolumes.h"
 #include "ispschedevents.h"
+#include "ispsummary.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -659,11 +660,7 @@ void genEventsAndSummary(Gen &g)
     Inserter ev(g.db, "EVENTS",
                 cols("SCHEDULED_START,ACTUAL_START,DOMAIN_NAME,SCHEDULE_NAME,NODE_NAME,STATUS,"
                      "RESULT,REASON,COMPLETED"));
-    Inserter sum(g.db, "SUMMARY",
-                 cols("START_TIME,END_TIME,ACTIVITY,NUMBER,ENTITY,COMMMETH,ADDRESS,SCHEDULE_NAME,"
-                      "EXAMINED,AFFECTED,FAILED,BYTES,IDLE,MEDIAW,PROCESSES,SUCCESSFUL,"
-                      "VOLUME_NAME,DRIVE_NAME,LIBRARY_NAME,LAST_USE,COMM_WAIT,NUM_OFFSITE_VOLS,"
-                      "ACTIVITY_TYPE,ACTIVITY_DETAILS"));
+    SummaryWriter sum(g.db);
     int session = 1000;
     const QDateTime today(g.anchor.date(), QTime(22, 0));
     for (int day = 7; day >= 0; --day) {
@@ -688,13 +685,33 @@ void genEventsAndSummary(Gen &g)
                     failed ? s("Failed") : s("Completed"), result,
                     failed ? s("The operation failed.") : QString(), ispTimestamp(end)});
             const qint64 bytes = qint64(g.rng.range(1, 400000)) * 65536;
-            sum.row({ispTimestamp(start), ispTimestamp(end), s("BACKUP"), ++session, n.name,
-                     s("Tcp/Ip"), QStringLiteral("10.1.0.%1:%2").arg(g.rng.range(2, 250)).arg(g.rng.range(50000, 60000)),
-                     s("DAILY_INCR"), qint64(g.rng.range(1000, 900000)),
-                     qint64(g.rng.range(0, 5000)), qint64(failed ? g.rng.range(1, 50) : 0), bytes,
-                     g.rng.range(0, 30), g.rng.range(0, 60), 1, failed ? s("NO") : s("YES"),
-                     QString(), QString(), QString(), QString(), g.rng.range(0, 100), 0,
-                     s("SESSION_END"), QStringLiteral("Sessions: %1").arg(session)});
+            // Braced initialisers run in order: the draws keep their sequence.
+            sum.add(
+                {.start = start,
+                 .end = end,
+                 .activity = s("BACKUP"),
+                 .number = ++session,
+                 .entity = n.name,
+                 .commmeth = s("Tcp/Ip"),
+                 .address =
+                     QStringLiteral("10.1.0.%1:%2").arg(g.rng.range(2, 250)).arg(g.rng.range(50000, 60000)),
+                 .schedule = s("DAILY_INCR"),
+                 .examined = qint64(g.rng.range(1000, 900000)),
+                 .affected = qint64(g.rng.range(0, 5000)),
+                 .failed = qint64(failed ? g.rng.range(1, 50) : 0),
+                 .bytes = bytes,
+                 .idle = g.rng.range(0, 30),
+                 .mediaw = g.rng.range(0, 60),
+                 .processes = 1,
+                 .successful = failed ? s("NO") : s("YES"),
+                 .volume = QString(),
+                 .drive = QString(),
+                 .library = QString(),
+                 .lastuse = QString(),
+                 .commwait = g.rng.range(0, 100),
+                 .offsite = 0,
+                 .activitytype = s("SESSION_END"),
+                 .details = QStringLiteral("Sessions: %1").arg(session)});
         }
         // The daily server processes.
         for (const char *act : {"EXPIRATION", "STGPOOL BACKUP", "FULL_DBBACKUP", "MIGRATION"}) {
@@ -702,15 +719,35 @@ void genEventsAndSummary(Gen &g)
             if (start > g.anchor)
                 continue;
             const QDateTime end = start.addSecs(g.rng.range(120, 5400));
-            sum.row({ispTimestamp(start), ispTimestamp(end), s(act), g.rng.range(1, 999),
-                     QString(), QString(), QString(), QString(), qint64(g.rng.range(0, 900000)),
-                     qint64(g.rng.range(0, 90000)), qint64(0),
-                     qint64(g.rng.range(1, 900000)) * 65536, 0, 0, 1, s("YES"), QString(),
-                     QString(), QString(), QString(), 0, 0, s(act), QString()});
+            sum.add({.start = start,
+                     .end = end,
+                     .activity = s(act),
+                     .number = g.rng.range(1, 999),
+                     .entity = QString(),
+                     .commmeth = QString(),
+                     .address = QString(),
+                     .schedule = QString(),
+                     .examined = qint64(g.rng.range(0, 900000)),
+                     .affected = qint64(g.rng.range(0, 90000)),
+                     .failed = 0,
+                     .bytes = qint64(g.rng.range(1, 900000)) * 65536,
+                     .idle = 0,
+                     .mediaw = 0,
+                     .processes = 1,
+                     .successful = s("YES"),
+                     .volume = QString(),
+                     .drive = QString(),
+                     .library = QString(),
+                     .lastuse = QString(),
+                     .commwait = 0,
+                     .offsite = 0,
+                     .activitytype = s(act),
+                     .details = QString()});
         }
     }
     g.check(ev);
-    g.check(sum);
+    if (g.error.isEmpty())
+        g.error = sum.error();
 }
 
 void genActivity(Gen &g)
@@ -983,6 +1020,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     generatePolicyDemo(*this, anchor);
     if (g.error.isEmpty())
         genScheduleEvents(*this, anchor, &g.error);
+    if (g.error.isEmpty())
+        generateActivityDemo(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

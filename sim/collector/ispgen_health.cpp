@@ -6,6 +6,7 @@
 #include "ispgen_health.h"
 
 #include "ispdb.h"
+#include "ispsummary.h"
 
 namespace sim {
 
@@ -52,10 +53,6 @@ void nodesAndFilespaces(IspDb &db, const QDateTime &anchor, QString *error)
 // same hours that the check leaves out.
 void failedProcesses(IspDb &db, const QDateTime &anchor, QString *error)
 {
-    const QString sql = QStringLiteral(
-        "INSERT INTO SUMMARY "
-        "(START_TIME,END_TIME,ACTIVITY,NUMBER,ENTITY,COMMMETH,SUCCESSFUL,EXAMINED,AFFECTED,"
-        "FAILED,BYTES,IDLE,MEDIAW,PROCESSES,ACTIVITY_TYPE) VALUES (?,?,?,?,?,NULL,?,0,0,0,0,0,0,1,?)");
     const struct
     {
         int startMin, endMin, number;
@@ -63,12 +60,23 @@ void failedProcesses(IspDb &db, const QDateTime &anchor, QString *error)
     } rows[] = {{70, 50, 7, "RECLAMATION", "TAPEPOOL", "NO"},
                 {100, 98, 8, "TAPE MOUNT", "DRIVE03", "NO"},
                 {150, 120, 9, "EXPIRATION", "", "YES"}};
-    for (const auto &r : rows)
-        db.query(sql,
-                 {ispTimestamp(anchor.addSecs(-60 * r.startMin)),
-                  ispTimestamp(anchor.addSecs(-60 * r.endMin)), QLatin1String(r.activity), r.number,
-                  QLatin1String(r.entity), QLatin1String(r.ok), QLatin1String(r.activity)},
-                 nullptr, error);
+    SummaryWriter w(db.handle());
+    for (const auto &r : rows) {
+        SummaryRow s;
+        s.start = anchor.addSecs(-60 * r.startMin);
+        s.end = anchor.addSecs(-60 * r.endMin);
+        s.activity = QLatin1String(r.activity);
+        s.number = r.number;
+        s.entity = QLatin1String(r.entity);
+        s.idle = 0;
+        s.mediaw = 0;
+        s.processes = 1;
+        s.successful = QLatin1String(r.ok);
+        s.activitytype = QLatin1String(r.activity);
+        w.add(s);
+    }
+    if (error && error->isEmpty())
+        *error = w.error();
 }
 
 // Pools and volumes: a full disk pool, an unavailable tape, read and write errors on both

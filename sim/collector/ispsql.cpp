@@ -336,6 +336,41 @@ void rewriteDurations(QList<Token> &t)
     }
 }
 
+// hour(end_time - start_time)  ->  hour(isp_tsdiff(end_time, start_time)): the difference of
+// two time stamps inside a date-part function is a duration, whose parts the function reads.
+void rewriteTimestampDiffs(QList<Token> &t)
+{
+    static const char *parts[] = {"year", "month", "day", "hour", "minute", "second"};
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i).kind != Tok::Word)
+            continue;
+        bool part = false;
+        for (const char *p : parts)
+            part = part || isWord(t.at(i), p);
+        const qsizetype open = nextSolid(t, i);
+        if (!part || open != i + 1 || !isPunct(t.at(open), "("))
+            continue;
+        const qsizetype close = matchForward(t, open);
+        if (close < 0)
+            continue;
+        const qsizetype rightEnd = prevSolid(t, close);
+        const qsizetype rightStart = primaryStart(t, rightEnd);
+        // A number on either side is arithmetic, not the difference of two time stamps.
+        if (rightStart <= open || t.at(rightEnd).kind == Tok::Number)
+            continue;
+        const qsizetype op = prevSolid(t, rightStart);
+        if (op <= open || !isPunct(t.at(op), "-"))
+            continue;
+        const qsizetype leftEnd = prevSolid(t, op);
+        if (primaryStart(t, leftEnd) != nextSolid(t, open) || t.at(leftEnd).kind == Tok::Number)
+            continue;
+        const QString call =
+            QStringLiteral("isp_tsdiff(%1, %2)")
+                .arg(join(t, nextSolid(t, open), leftEnd + 1), join(t, rightStart, rightEnd + 1));
+        replaceRange(t, nextSolid(t, open), rightEnd, call);
+    }
+}
+
 // ---- Functions ------------------------------------------------------------------------------
 
 QString argText(sqlite3_value *v)
@@ -432,6 +467,23 @@ void fnTsAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
         resultText(ctx, ispTimestamp(r));
 }
 
+// The duration from the second time stamp to the first as the number yyyymmddhhmmss: whole
+// days above 0 count as days (a month's length is not a fixed count of days), negative
+// differences give a negative number.
+void fnTsDiff(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const QDateTime a = argTimestamp(argv[0]);
+    const QDateTime b = argTimestamp(argv[1]);
+    if (!a.isValid() || !b.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const qint64 secs = b.secsTo(a);
+    const qint64 s = qAbs(secs);
+    const qint64 v = s / 86400 * 1000000 + s % 86400 / 3600 * 10000 + s % 3600 / 60 * 100 + s % 60;
+    sqlite3_result_int64(ctx, secs < 0 ? -v : v);
+}
+
 // DAYS: 1 for 0001-01-01.
 void fnDays(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -445,6 +497,16 @@ void fnDays(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 template <int Part> void fnPart(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    // A duration (yyyymmddhhmmss, from isp_tsdiff or arithmetic) gives its own parts.
+    const int type = sqlite3_value_type(argv[0]);
+    if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && Part <= 5) {
+        const qint64 d = sqlite3_value_int64(argv[0]);
+        const qint64 sign = d < 0 ? -1 : 1;
+        const qint64 v = qAbs(d);
+        static constexpr qint64 div[] = {10000000000LL, 100000000LL, 1000000, 10000, 100, 1};
+        sqlite3_result_int64(ctx, sign * (Part == 0 ? v / div[0] : v / div[Part] % 100));
+        return;
+    }
     const QDateTime dt = argTimestamp(argv[0]);
     if (!dt.isValid()) {
         sqlite3_result_null(ctx);
@@ -694,6 +756,7 @@ bool registerIspFunctions(sqlite3 *db, SqlContext *ctx)
         {"isp_today", 0, fnToday, false},
         {"isp_nowtime", 0, fnNowTime, false},
         {"isp_tsadd", 3, fnTsAdd, true},
+        {"isp_tsdiff", 2, fnTsDiff, true},
         {"days", 1, fnDays, true},
         {"year", 1, fnPart<0>, true},
         {"month", 1, fnPart<1>, true},
@@ -755,6 +818,7 @@ QString rewriteIspSql(const QString &text)
     rewriteFetchFirst(t);
     rewriteCasts(t);
     rewriteDurations(t);
+    rewriteTimestampDiffs(t);
     return join(t);
 }
 

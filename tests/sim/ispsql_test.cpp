@@ -8,7 +8,8 @@ using namespace sim;
 
 TEST(IspSqlRewrite, IdiomsBecomeSqliteAndLiteralsStayAsTheyAre)
 {
-    const struct { const char *in, *out; } cases[] = {
+    const struct { const char *in, *out;
+    } cases[] = {
         {"select * from actlog where date_time>current_timestamp - 24 hours",
          "select * from actlog where date_time>isp_tsadd(isp_now(), -(24), 'hour')"},
         {"select * from events where scheduled_start>current timestamp-7 days",
@@ -21,8 +22,7 @@ TEST(IspSqlRewrite, IdiomsBecomeSqliteAndLiteralsStayAsTheyAre)
          "select * from actlog where message like '%24 hours%' and date_time>'2024-01-01 - 2 days'"},
         {"select node_name from nodes where current_date > date(lastacc_time)",
          "select node_name from nodes where isp_today() > date(lastacc_time)"},
-        {"select node_name from nodes fetch first 5 rows only",
-         "select node_name from nodes limit 5"},
+        {"select node_name from nodes fetch first 5 rows only", "select node_name from nodes limit 5"},
         {"select cast(sum(physical_mb)/1024 as decimal(18,2)) from occupancy",
          "select isp_dec(sum(physical_mb)/1024,2) from occupancy"},
         {"select cast(node_name as char(3)), cast(pct_util as integer) from filespaces",
@@ -30,6 +30,10 @@ TEST(IspSqlRewrite, IdiomsBecomeSqliteAndLiteralsStayAsTheyAre)
         {"select days(current_timestamp)-days(lastacc_time) as days from nodes;",
          "select days(isp_now())-days(lastacc_time) as days from nodes"},
         {"select x - 3 \"hours\" from t", "select x - 3 \"hours\" from t"},
+        {"select sum(minute(end_time-start_time)),hour(s.end_time - s.start_time) from summary s",
+         "select sum(minute(isp_tsdiff(end_time, start_time))),hour(isp_tsdiff(s.end_time, s.start_time)) "
+         "from summary s"},
+        {"select hour(a-b-c), minute(x - 5) from t", "select hour(a-b-c), minute(x - 5) from t"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rewriteIspSql(QString::fromLatin1(c.in)).toStdString(), c.out) << c.in;
@@ -49,6 +53,23 @@ TEST(IspSqlRun, IspFunctionsComputeFromTheServerClock)
               (QStringList{QStringLiteral("2024-03-13 15:30:00.000000"), QStringLiteral("2024-03-14"),
                            QStringLiteral("13"), QStringLiteral("15"), QStringLiteral("2024-03-14 00:00:00.000000"),
                            QStringLiteral("2.5"), QStringLiteral("AB"), QStringLiteral("X"), QStringLiteral("1")}));
+}
+
+TEST(IspSqlRun, DatePartsOfATimestampDifferenceReadTheDuration)
+{
+    auto server = testsupport::makeSimServer();
+    ASSERT_TRUE(server);
+    const IspResult r = server->runSelect(
+        QStringLiteral("select day(ts('2024-03-14 10:07:09')-ts('2024-03-13 08:02:00')), "
+                       "hour(ts('2024-03-14 10:07:09')-ts('2024-03-13 08:02:00')), "
+                       "minute(ts('2024-03-14 10:07:09') - ts('2024-03-13 08:02:00')), "
+                       "second(ts('2024-03-14 10:07:09')-ts('2024-03-13 08:02:00')), "
+                       "hour(ts('2024-03-13 08:02:00')-ts('2024-03-13 10:32:00')) from status")
+            .replace(QStringLiteral("ts("), QStringLiteral("timestamp(")),
+        QStringLiteral("ADMIN"));
+    ASSERT_EQ(r.rc, 0) << qPrintable(r.lines().join(u'\n'));
+    EXPECT_EQ(r.rows.first(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"),
+                                           QStringLiteral("9"), QStringLiteral("-2")}));
 }
 
 TEST(IspSqlRun, AnswersAsAnIspServer)

@@ -26,12 +26,13 @@ using smoke::Smoke;
 namespace {
 
 // The popup's top-level entries by objectName, separators left out, without the clipboard
-// export that the table window adds after the block's entries.
+// export that the table window adds after the block's entries and without the window's own
+// entries placed after the tail.
 QStringList entries(const QMenu *menu)
 {
     QStringList names;
     for (const QAction *a : menu->actions())
-        if (!a->isSeparator())
+        if (!a->isSeparator() && !a->property(korv::kAfterTail).toBool())
             names << a->objectName();
     if (!names.isEmpty() && names.last() == u"export1")
         names.removeLast();

@@ -1,0 +1,78 @@
+#include "reports/actregistration.h"
+
+#include "core/registry.h"
+#include "reports/baactivity.h"
+#include "reports/failfiles.h"
+#include "reports/nassum.h"
+#include "reports/nastime.h"
+#include "reports/placeanal.h"
+#include "reports/procsum.h"
+#include "reports/tdpmessages.h"
+#include "wire/clock.h"
+
+namespace korv {
+namespace {
+
+template <class W> void registernumbered(const char *name, int win)
+{
+    SmokeRecipe recipe;
+    recipe.win = win;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    recipe});
+}
+
+} // namespace
+
+void registeractivitywindows()
+{
+    registernumbered<Tprocsum_f>("Tprocsum_f", Tprocsum_f::kWinnum);
+    registernumbered<Tnassum_f>("Tnassum_f", Tnassum_f::kWinnum);
+    registernumbered<Tnastime_f>("Tnastime_f", Tnastime_f::kWinnum);
+    registernumbered<Ttdpactivity_f>("Ttdpactivity_f", Ttdpactivity_f::kWinnum);
+    registernumbered<Tfailfiles_f>("Tfailfiles_f", Tfailfiles_f::kWinnum);
+    registernumbered<Ttdpmessages_f>("Ttdpmessages_f", Ttdpmessages_f::kWinnum);
+
+    // The placement analysis asks nothing until a "Do it".
+    SmokeRecipe place;
+    place.win = Tplaceanal_f::kWinnum;
+    place.drive = [](Tjform *w) {
+        if (auto *f = qobject_cast<Tplaceanal_f *>(w))
+            f->nodebutClick();
+    };
+    registerwindow(
+        {QStringLiteral("Tplaceanal_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Tplaceanal_f(owner, crosscap, num); }, true,
+         place});
+
+    // The client activity asks nothing until "Go".
+    SmokeRecipe ba;
+    ba.win = Tbaactivity_f::kWinnum;
+    ba.drive = [](Tjform *w) {
+        if (auto *f = qobject_cast<Tbaactivity_f *>(w))
+            f->goClick();
+    };
+    registerwindow(
+        {QStringLiteral("Tbaactivity_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Tbaactivity_f(owner, crosscap, num); }, true,
+         ba});
+
+    // The detail of the demo's move data process of the last day.
+    SmokeRecipe detail;
+    detail.open = [](QWidget *owner) -> Tjform * {
+        auto *d = new Tprocsumdetail_f(owner);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        const QDateTime now = clock().now();
+        d->number = QStringLiteral("801");
+        d->start = now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        d->stop = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        d->settarget(QString(), -1);
+        d->show();
+        d->updatecontent();
+        return d;
+    };
+    registerwindow({QStringLiteral("Tprocsumdetail_f"),
+                    [](QWidget *owner, bool, int) { return new Tprocsumdetail_f(owner); }, false, detail});
+}
+
+} // namespace korv

@@ -1,0 +1,111 @@
+#include "reports/failfiles.h"
+
+#include "core/picklists.h"
+#include "display/listwin.h"
+#include "platform/softassert.h"
+#include "platform/stringgrid.h"
+#include "reports/activity.h"
+#include "wire/quoting.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAllNodes = QStringLiteral("All nodes");
+
+} // namespace
+
+Tfailfiles_f::Tfailfiles_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjtform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("failfiles_f"));
+    setWindowTitle(QStringLiteral("Files not backed up"));
+    capsave = windowTitle();
+    list = new korv::ListBlock(this, {korv::ListColumn(QStringLiteral("Server"), 100),
+                                      korv::ListColumn(QStringLiteral("Nodename"), 80),
+                                      korv::ListColumn(QStringLiteral("File"), 1000)});
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Timespan :"), this));
+    timeselect = new QComboBox(this);
+    timeselect->setObjectName(QStringLiteral("timeselect"));
+    timeselect->addItems(
+        {QStringLiteral("24 hours"), QStringLiteral("48 hours"), QStringLiteral("72 hours")});
+    row->addWidget(timeselect);
+    row->addWidget(new QLabel(QStringLiteral("Node :"), this));
+    nodecombo = new QComboBox(this);
+    nodecombo->setObjectName(QStringLiteral("nodecombo"));
+    nodecombo->setMinimumContentsLength(16);
+    row->addWidget(nodecombo);
+    doitbut = new QPushButton(QStringLiteral("Do it"), this);
+    doitbut->setObjectName(QStringLiteral("doitbut"));
+    row->addWidget(doitbut);
+    row->addStretch(1);
+    list->layout->insertLayout(1, row);
+    connect(doitbut, &QPushButton::clicked, this, [this] {
+        if (!busy())
+            updatecontent();
+    });
+    Loaded();
+}
+
+void Tfailfiles_f::localformshow()
+{
+    nodecombo->clear();
+    if (crossmode) {
+        nodecombo->addItem(kAllNodes);
+    } else {
+        korv::fillcombo(nodecombo, [this](QStringList &l) {
+            return listnodes(l, kAllNodes, QString(), mytcol(), mytserv());
+        });
+        if (nodecombo->findText(kAllNodes) < 0)
+            nodecombo->insertItem(0, kAllNodes);
+    }
+    const int at = presetnode.isEmpty() ? -1 : nodecombo->findText(presetnode, Qt::MatchFixedString);
+    nodecombo->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+void Tfailfiles_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    QString filter;
+    const QString node = nodecombo->currentText();
+    if (!node.isEmpty() && node != kAllNodes) {
+        const korv::Quoted q = korv::ispword(u"Node", node);
+        if (!q) {
+            list->message(q.error, 1);
+            list->rows();
+            list->show();
+            return;
+        }
+        filter = QStringLiteral(" nodename=") + q.text;
+    }
+    const QString begind = QStringLiteral("-%1").arg(qBound(0, timeselect->currentIndex(), 2) + 1);
+    plat::StringGrid &g = list->rows();
+    int n = 0;
+    for (const char *msgno : {"4987", "4007"}) {
+        plat::StringGrid raw;
+        list->report(scope,
+                     mydomulticmd(u'S',
+                                  QStringLiteral("q act begind=") + begind + QStringLiteral(" msgno=") +
+                                      QLatin1String(msgno) + QStringLiteral(" or=cl") + filter,
+                                  {}, {}, {}, raw, 0));
+        for (int r = 0; r < raw.tag(); ++r) {
+            const QString message = raw.cell(2, r);
+            g.setRowCount(n + 1);
+            g.setRowCells(n, {raw.cell(0, r), korv::failednode(message), korv::failedfile(message)});
+            g.setObject(0, n, raw.object(0, r));
+            ++n;
+        }
+    }
+    if (n == 0) {
+        g.setRowCount(1);
+        g.setRowCells(0, {QString(), QStringLiteral("No data found"), QString()});
+        n = 1;
+    }
+    g.setTag(n);
+    list->show();
+}

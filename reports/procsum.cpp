@@ -1,0 +1,190 @@
+#include "reports/procsum.h"
+
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "display/perselect.h"
+#include "platform/stringgrid.h"
+#include "reports/periodrow.h"
+#include "wire/formatters.h"
+#include "wire/quoting.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+using korv::ListAction;
+using korv::ListColumn;
+
+ListColumn column(const char *caption, int width, int code, bool text)
+{
+    return ListColumn(QLatin1String(caption), width, code, {}, 0, text);
+}
+
+} // namespace
+
+Tprocsum_f::Tprocsum_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjtform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("procsum_f"));
+    setWindowTitle(QStringLiteral("Process summary"));
+    capsave = windowTitle();
+    ListAction details(QStringLiteral("Show details"), QStringLiteral("Showdetails1"), 0, 0, {},
+                       [this] { showdetails(); });
+    details.aftertail = true;
+    list = new korv::ListBlock(this,
+                               {column("Server", 80, -1, true), column("Proc. #", 48, -1, false),
+                                column("Start", 100, -9, true), column("Stop", 100, -9, true),
+                                column("Elapsed (hh:mm)", 90, -1, true), column("Action", 300, -1, true),
+                                column("Success", 53, -6, true), column("Data amount", 75, -2, false),
+                                column("Data rate per hour", 98, -2, false),
+                                column("Examined", 58, -1, false), column("Affected", 58, -1, false),
+                                column("Failed", 58, -1, false), column("Media wait", 65, -10, false)},
+                               {details});
+    list->layout->insertLayout(1, korv::periodrow(this, &period, &gobut));
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    for (int i = 0; i < korv::kFamilies; ++i) {
+        panels[size_t(i)] = new QLabel(StatusBar);
+        panels[size_t(i)]->setAlignment(Qt::AlignCenter);
+        StatusBar->addWidget(panels[size_t(i)], 1);
+    }
+    list->layout->addWidget(StatusBar);
+    // A click only selects; a double click opens the detail.
+    connect(list->hg->localgrid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!busy())
+            showdetails();
+    });
+    Loaded();
+}
+
+void Tprocsum_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    plat::StringGrid raw;
+    list->report(
+        scope, mydomulticmd(
+                   u'S',
+                   QStringLiteral("select number,start_time,end_time,activity,entity,successful,bytes,bytes,"
+                                  "examined,affected,failed,mediaw from summary where start_time") +
+                       period->period() +
+                       QStringLiteral(" and activity is not NULL and activity<>'TAPE MOUNT' and activity "
+                                      "not like 'PROCESS%' and activity not like '%UTILGB%' and commmeth "
+                                      "is NULL"),
+                   {}, {}, {}, raw, 0));
+    plat::StringGrid &g = list->rows();
+    std::array<int64_t, korv::kFamilies> bytes{}, secs{};
+    const int n = raw.tag();
+    g.setRowCount(n);
+    for (int r = 0; r < n; ++r) {
+        const QString start = raw.cell(2, r), stop = raw.cell(3, r);
+        const double d0 = decodedate(start), d1 = decodedate(stop);
+        const int64_t elapsed = d0 > 0 && d1 > 0 ? std::max<int64_t>(0, qRound64((d1 - d0) * 86400.0)) : 0;
+        const QString action = raw.cell(4, r) + QStringLiteral("   ") + raw.cell(5, r);
+        const int64_t b = getint64(raw.cell(7, r));
+        g.setRowCells(r, {raw.cell(0, r), raw.cell(1, r), start, stop, korv::elapsedhhmm(elapsed), action,
+                          raw.cell(6, r), raw.cell(7, r), korv::rateperhour(b, elapsed), raw.cell(9, r),
+                          raw.cell(10, r), raw.cell(11, r), raw.cell(12, r)});
+        g.setObject(0, r, raw.object(0, r));
+        const int fam = korv::processfamily(action);
+        if (fam >= 0) {
+            bytes[size_t(fam)] += b;
+            secs[size_t(fam)] += elapsed;
+        }
+    }
+    g.setTag(n);
+    for (int i = 0; i < korv::kFamilies; ++i)
+        panels[size_t(i)]->setText(QStringLiteral("%1 : %2 %3")
+                                       .arg(QString::fromUtf16(korv::kFamilyNames[size_t(i)]),
+                                            formatmbint(bytes[size_t(i)] / 1048576, korv::consolelocale()),
+                                            korv::elapsedhhmm(secs[size_t(i)])));
+    list->show();
+}
+
+void Tprocsum_f::showdetails()
+{
+    if (list->hg->rowcount() == 0 || list->hg->cell(1).isEmpty())
+        return;
+    auto *d = new Tprocsumdetail_f(this);
+    d->serv = crossmode ? list->hg->getmytserv() : mytserv();
+    d->col = crossmode ? list->hg->getmytcol() : mytcol();
+    d->number = list->hg->cell(1);
+    d->start = list->hg->cell(2);
+    d->stop = list->hg->cell(3);
+    d->settarget(d->serv, d->col);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setWindowModality(Qt::ApplicationModal);
+    d->show();
+    d->updatecontent();
+}
+
+Tprocsumdetail_f::Tprocsumdetail_f(QWidget *owner)
+    : Tjtform(owner, false, 0)
+{
+    setObjectName(QStringLiteral("procsumdetail_f"));
+    setWindowTitle(QStringLiteral("Process detail"));
+    capsave = windowTitle();
+    list = new korv::ListBlock(this, {column("Time", 120, -8, true), column("Message", 500, -11, true)}, {},
+                               {}, korv::kNoTopbar | korv::kNoUpdate);
+    copybut = new QPushButton(QStringLiteral("Copy all text to the clipboard"), this);
+    copybut->setObjectName(QStringLiteral("copybut"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(copybut);
+    row->addStretch(1);
+    list->layout->addLayout(row);
+    connect(copybut, &QPushButton::clicked, this, [this] { copybutClick(); });
+    resize(760, 420);
+    Loaded();
+}
+
+void Tprocsumdetail_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    const korv::Quoted from = korv::sqlstring(u"Start", start);
+    const korv::Quoted to = korv::sqlstring(u"Stop", stop);
+    const korv::Quoted proc = korv::ispnumber(u"Process", number, 0, 2147483647);
+    plat::StringGrid &g = list->rows();
+    if (from && to && proc)
+        list->report(scope,
+                     mydocmd(u'S',
+                             QStringLiteral("select date_time,message from actlog where date_time between ") +
+                                 from.text + QStringLiteral(" and ") + to.text +
+                                 QStringLiteral(" and process=") + proc.text,
+                             {}, {}, {}, korv::Receiver::of(g)));
+    list->show();
+}
+
+int32_t Tprocsumdetail_f::gethgcolor(int c, int row, int32_t org)
+{
+    if (c != 1)
+        return org;
+    const QString m = list->hg->cellat(1, row);
+    if (m.size() < 9)
+        return org;
+    const QChar sev = m.at(7);
+    if (sev == u'E' || sev == u'S')
+        return 0xBBBBFF;
+    return sev == u'W' ? 0xCCFFFF : org;
+}
+
+QString Tprocsumdetail_f::alltext() const
+{
+    QStringList lines;
+    for (int r = 0; r < list->hg->rowcount(); ++r)
+        lines << formatcell(-8, list->hg->cellat(0, r), korv::consolelocale()) + QStringLiteral("  ") +
+                     list->hg->cellat(1, r);
+    return lines.join(u'\n');
+}
+
+void Tprocsumdetail_f::copybutClick()
+{
+    QApplication::clipboard()->setText(alltext());
+}
