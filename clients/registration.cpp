@@ -1,6 +1,8 @@
 #include "registration.h"
 
 #include "clients/allnodes2.h"
+#include "clients/colgroup.h"
+#include "clients/colgroup71.h"
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
 #include "clients/expdir_node.h"
@@ -8,9 +10,17 @@
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
 #include "clients/movenodedata.h"
+#include "clients/nodecoms.h"
+#include "clients/nodegroup2.h"
+#include "clients/nodesched.h"
+#include "clients/nodestatus.h"
+#include "clients/proxy.h"
 #include "clients/regnode.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
+#include "core/request.h"
+#include "wire/globmod.h"
+#include "wire/servrec.h"
 
 namespace korv {
 namespace {
@@ -57,6 +67,46 @@ void registernodeactions()
     dialog<Tdeactivatedata_f>("Tdeactivatedata_f", fornode({}, false));
 }
 
+template <class W> void numbered(const char *name, SmokeRecipe recipe)
+{
+    if (recipe.win == 0)
+        recipe.win = W::kWinnum;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    std::move(recipe)});
+}
+
+// The group, status, comment, proxy and schedule windows of the nodes.
+void registernodelists()
+{
+    numbered<Tnodegroup2_f>("Tnodegroup2_f", {});
+    // Every demo server runs 7.1.0 or later, where the navigator opens window 204; the older
+    // window is opened for a server the console takes to be at 6.4.0.
+    SmokeRecipe colgroup;
+    colgroup.server = QStringLiteral("ARCHIVE01");
+    colgroup.level = 640;
+    numbered<Tcolgroup_f>("Tcolgroup_f", colgroup);
+    numbered<Tcolgroup71_f>("Tcolgroup71_f", {});
+    numbered<Tnodestatus_f>("Tnodestatus_f", {});
+    // The demo has no node comments: one is stored first, as the comment editor stores it.
+    SmokeRecipe coms;
+    coms.drive = [](Tjform *w) {
+        const QString server = servarr.row(-1)[servernum].con(tservrec::conName);
+        int rc = 0;
+        testcmd(u'P', QStringLiteral("N"), commentfile(QStringLiteral("NAS0009")),
+                QStringLiteral("Smoke comment"), {}, server, {}, currentcol, rc, w, 0);
+        w->updatecontent();
+    };
+    numbered<Tnodecoms_f>("Tnodecoms_f", coms);
+    numbered<Tproxy_f>("Tproxy_f", {});
+    numbered<Tnodesched_f>("Tnodesched_f", {});
+
+    SmokeRecipe grant;
+    grant.ownerwin = Tproxy_f::kWinnum;
+    grant.values = {{QStringLiteral("agent"), QStringLiteral("NAS0009")}};
+    dialog<Tgrantproxy_f>("Tgrantproxy_f", grant);
+}
+
 } // namespace
 
 void registerclients()
@@ -84,6 +134,7 @@ void registerclients()
     registerdialog({QStringLiteral("Tupdnode_f"), [](QWidget *owner) { return new Tupdnode_f(owner); },
                     Tupdnode_f::table(), upd});
     registernodeactions();
+    registernodelists();
 }
 
 } // namespace korv

@@ -7,6 +7,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispgen_health.h"
+#include "ispgroups.h"
 #include "ispevents.h"
 #include "ispdbstat.h"
 #include "ispmonitor.h"
@@ -955,6 +956,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genClientEstate(*this, facts, anchor, &g.error);
     generateSupportDemo(*this, anchor);
+    if (g.error.isEmpty())
+        genNodeGroups(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
