@@ -12,6 +12,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -350,16 +351,45 @@ void Tallnodes2_f::commentClick()
         updatecomments();
 }
 
+namespace korv {
+
+void noderowcommand(Tjtform &win, ListBlock &list, const QString &cmd, const QString &done, bool rebuild)
+{
+    // One command per selected row, each on its own server, in the background.
+    QPointer<Tjtform> w(&win);
+    if (list.hg->docommand(cmd, kNodeCol, -1, [w, rebuild] {
+            if (rebuild && w)
+                w->updatecontent();
+        }))
+        list.message(done);
+}
+
+void decommissionrows(Tjtform &win, ListBlock &list)
+{
+    const QString node = list.hg->rowcount() > 0 ? list.hg->cell(kNodeCol) : QString();
+    if (node.isEmpty() ||
+        plat::ui().messageBox(QStringLiteral("Attention"),
+                              QStringLiteral("Are you sure you want to decommission node %1 ?").arg(node),
+                              plat::Buttons::YesNo) != plat::Answer::Yes)
+        return;
+    noderowcommand(win, list, QStringLiteral("decommission node \"%s\""),
+                   QStringLiteral("Node has been decommissioned."), false);
+}
+
+void resetpassexprows(Tjtform &win, ListBlock &list, const QString &done)
+{
+    if (plat::ui().messageBox(QStringLiteral("Attention"), QStringLiteral("Are you sure you want to reset ?"),
+                              plat::Buttons::YesNo) != plat::Answer::Yes)
+        return;
+    noderowcommand(win, list, QStringLiteral("reset passexp node=\"%s\""), done, true);
+}
+
+} // namespace korv
+
 void Tallnodes2_f::nodecommand(const QString &cmd, const QString &done, bool rebuild)
 {
     if (cmd.contains(QStringLiteral("%s"))) {
-        // One command per selected row, each on its own server, in the background.
-        if (!hg->docommand(cmd, kNodeCol, -1, [this, rebuild] {
-                if (rebuild)
-                    updatecontent();
-            }))
-            return;
-        topmessage(done);
+        korv::noderowcommand(*this, *list, cmd, done, rebuild);
         return;
     }
     const korv::Quoted node = korv::ispname(u"Node", selectednode());
@@ -373,23 +403,12 @@ void Tallnodes2_f::nodecommand(const QString &cmd, const QString &done, bool reb
 
 void Tallnodes2_f::decommissionClick()
 {
-    const QString node = selectednode();
-    if (node.isEmpty() ||
-        plat::ui().messageBox(QStringLiteral("Attention"),
-                              QStringLiteral("Are you sure you want to decommission node %1 ?").arg(node),
-                              plat::Buttons::YesNo) != plat::Answer::Yes)
-        return;
-    nodecommand(QStringLiteral("decommission node \"%s\""), QStringLiteral("Node has been decommissioned."),
-                false);
+    korv::decommissionrows(*this, *list);
 }
 
 void Tallnodes2_f::resetpassexpClick()
 {
-    if (plat::ui().messageBox(QStringLiteral("Attention"), QStringLiteral("Are you sure you want to reset ?"),
-                              plat::Buttons::YesNo) != plat::Answer::Yes)
-        return;
-    nodecommand(QStringLiteral("reset passexp node=\"%s\""), QStringLiteral("Password has been reset..."),
-                true);
+    korv::resetpassexprows(*this, *list, QStringLiteral("Password has been reset..."));
 }
 
 void Tallnodes2_f::removeClick(bool sync)

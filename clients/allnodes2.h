@@ -46,6 +46,15 @@ struct RemoteCall
     QString error;
 };
 RemoteCall noderemotecall(const QString &platform, const QString &tcpname);
+
+// The node actions of the node lists on the selected rows of list (the node in column 1), each
+// row's command on its own server in the background; done goes to the top bar once started,
+// and the window rebuilds after the last command when rebuild is set.
+void noderowcommand(Tjtform &win, ListBlock &list, const QString &cmd, const QString &done, bool rebuild);
+// Asks first, then "decommission node".
+void decommissionrows(Tjtform &win, ListBlock &list);
+// Asks first, then "reset passexp node=" and a rebuild.
+void resetpassexprows(Tjtform &win, ListBlock &list, const QString &done);
 } // namespace korv
 
 class Tallnodes2_f : public Tjtform

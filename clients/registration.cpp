@@ -2,6 +2,8 @@
 
 #include "clients/allnodes2.h"
 #include "clients/auditocc.h"
+#include "clients/colgroup.h"
+#include "clients/colgroup71.h"
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
 #include "clients/domain.h"
@@ -13,14 +15,19 @@
 #include "clients/manclas.h"
 #include "clients/manclasdlg.h"
 #include "clients/movenodedata.h"
+#include "clients/nodecoms.h"
 #include "clients/nodedisk.h"
+#include "clients/nodegroup2.h"
 #include "clients/nodehist720.h"
 #include "clients/nodenumvol.h"
+#include "clients/nodesched.h"
+#include "clients/nodestatus.h"
 #include "clients/occbypool.h"
 #include "clients/occdetail.h"
 #include "clients/occupancy.h"
 #include "clients/policydlg.h"
 #include "clients/polset.h"
+#include "clients/proxy.h"
 #include "clients/regnode.h"
 #include "clients/sched365.h"
 #include "clients/schedstat.h"
@@ -30,6 +37,9 @@
 #include "core/startup.h"
 #include "shell/navigator.h"
 
+#include "core/request.h"
+#include "wire/globmod.h"
+#include "wire/servrec.h"
 #include <QComboBox>
 
 namespace korv {
@@ -77,9 +87,15 @@ void registernodeactions()
     dialog<Tdeactivatedata_f>("Tdeactivatedata_f", fornode({}, false));
 }
 
-template <class W> FormCreator windowcreator()
+// A numbered window of this library, opened by its number in the smoke tests unless the
+// recipe names another.
+template <class W> void numbered(const char *name, SmokeRecipe recipe)
 {
-    return [](QWidget *owner, bool crosscap, int win) { return new W(owner, crosscap, win); };
+    if (recipe.win == 0)
+        recipe.win = W::kWinnum;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    std::move(recipe)});
 }
 
 // The occupancy windows and the node history charts.
@@ -87,16 +103,16 @@ void registeroccupancy()
 {
     SmokeRecipe occ;
     occ.win = Toccupancy_f::kWinnum;
-    registerwindow({QStringLiteral("Toccupancy_f"), windowcreator<Toccupancy_f>(), true, occ});
+    numbered<Toccupancy_f>("Toccupancy_f", occ);
     SmokeRecipe bypool;
     bypool.win = Toccbypool_f::kWinnum;
-    registerwindow({QStringLiteral("Toccbypool_f"), windowcreator<Toccbypool_f>(), true, bypool});
+    numbered<Toccbypool_f>("Toccbypool_f", bypool);
     SmokeRecipe audit;
     audit.win = Tauditocc_f::kWinnum;
-    registerwindow({QStringLiteral("Tauditocc_f"), windowcreator<Tauditocc_f>(), true, audit});
+    numbered<Tauditocc_f>("Tauditocc_f", audit);
     SmokeRecipe numvol;
     numvol.win = Tnodenumvol_f::kWinnum;
-    registerwindow({QStringLiteral("Tnodenumvol_f"), windowcreator<Tnodenumvol_f>(), true, numvol});
+    numbered<Tnodenumvol_f>("Tnodenumvol_f", numvol);
     // Nothing is shown until a node (or all of them) is chosen.
     SmokeRecipe disk;
     disk.win = Tnodedisk_f::kWinnum;
@@ -105,7 +121,7 @@ void registeroccupancy()
         d->nodecombo->setCurrentIndex(1);
         d->updatecontent();
     };
-    registerwindow({QStringLiteral("Tnodedisk_f"), windowcreator<Tnodedisk_f>(), true, disk});
+    numbered<Tnodedisk_f>("Tnodedisk_f", disk);
     // The summary by storage pool draws the charts too.
     SmokeRecipe detail;
     detail.win = Toccdetail_f::kWinnum;
@@ -114,13 +130,15 @@ void registeroccupancy()
         d->modecombo->setCurrentIndex(1);
         d->updatecontent();
     };
-    registerwindow({QStringLiteral("Toccdetail_f"), windowcreator<Toccdetail_f>(), true, detail});
+    numbered<Toccdetail_f>("Toccdetail_f", detail);
     SmokeRecipe act;
     act.win = Tnodeact720_f::kWinnum;
-    registerwindow({QStringLiteral("Tnodeact720_f"), windowcreator<Tnodeact720_f>(), true, act});
+    numbered<Tnodeact720_f>("Tnodeact720_f", act);
     SmokeRecipe nocc;
     nocc.win = Tnodeocc720_f::kWinnum;
-    registerwindow({QStringLiteral("Tnodeocc720_f"), windowcreator<Tnodeocc720_f>(), true, nocc});
+    numbered<Tnodeocc720_f>("Tnodeocc720_f", nocc);
+}
+
 // A dialog of the policy windows, run from window owner with its texts; started: OK confirms
 // the start in a box.
 SmokeRecipe forpolicy(int owner, QString t1, QString t2, QList<std::pair<QString, QString>> values,
@@ -136,19 +154,10 @@ SmokeRecipe forpolicy(int owner, QString t1, QString t2, QList<std::pair<QString
     return r;
 }
 
-template <class W> void window(const char *name)
-{
-    SmokeRecipe r;
-    r.win = W::kWinnum;
-    registerwindow({QLatin1String(name),
-                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
-                    r});
-}
-
 void registerpolicy()
 {
-    window<Tdomain_f>("Tdomain_f");
-    window<Tpolset_f>("Tpolset_f");
+    numbered<Tdomain_f>("Tdomain_f", {});
+    numbered<Tpolset_f>("Tpolset_f", {});
     const QString standard = QStringLiteral("STANDARD");
     const int dom = Tdomain_f::kWinnum, pol = Tpolset_f::kWinnum;
     dialog<Tdefdom_f>(
@@ -174,7 +183,7 @@ void registerpolicy()
                                         {QStringLiteral("vol"), QStringLiteral("EXP001L6")}},
                                        true));
 
-    window<Tmanclas_f>("Tmanclas_f");
+    numbered<Tmanclas_f>("Tmanclas_f", {});
     const int mc = Tmanclas_f::kWinnum;
     const auto inset = [&standard](const char *cls) {
         return QList<std::pair<QString, QString>>{{QStringLiteral("listdom"), standard},
@@ -192,23 +201,46 @@ void registerpolicy()
         forpolicy(mc, standard, standard, {{QStringLiteral("mg5"), QStringLiteral("Smoke class")}}, false);
     upd.t3 = standard;
     dialog<Tupdmanclas_f>("Tupdmanclas_f", upd);
-// A numbered window of this library, opened by its number in the smoke tests.
-template <class W> void window(const char *name)
-{
-    SmokeRecipe recipe;
-    recipe.win = W::kWinnum;
-    registerwindow({QLatin1String(name),
-                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
-                    recipe});
 }
 
 // The client schedule windows: the status of the events, the 30-day history and the success
 // rate of a schedule.
 void registerschedules()
 {
-    window<Tschedstat_f>("Tschedstat_f");
-    window<Tev30day_f>("Tev30day_f");
-    window<Tsched365_F>("Tsched365_F");
+    numbered<Tschedstat_f>("Tschedstat_f", {});
+    numbered<Tev30day_f>("Tev30day_f", {});
+    numbered<Tsched365_F>("Tsched365_F", {});
+}
+
+// The group, status, comment, proxy and schedule windows of the nodes.
+void registernodelists()
+{
+    numbered<Tnodegroup2_f>("Tnodegroup2_f", {});
+    // Every demo server runs 7.1.0 or later, where the navigator opens window 204; the older
+    // window is opened for a server the console takes to be at 6.4.0.
+    SmokeRecipe colgroup;
+    colgroup.server = QStringLiteral("ARCHIVE01");
+    colgroup.level = 640;
+    numbered<Tcolgroup_f>("Tcolgroup_f", colgroup);
+    numbered<Tcolgroup71_f>("Tcolgroup71_f", {});
+    numbered<Tnodestatus_f>("Tnodestatus_f", {});
+    // The demo has no node comments: one is stored first, as the comment editor stores it.
+    SmokeRecipe coms;
+    coms.drive = [](Tjform *w) {
+        const QString server = servarr.row(-1)[servernum].con(tservrec::conName);
+        int rc = 0;
+        testcmd(u'P', QStringLiteral("N"), commentfile(QStringLiteral("NAS0009")),
+                QStringLiteral("Smoke comment"), {}, server, {}, currentcol, rc, w, 0);
+        w->updatecontent();
+    };
+    numbered<Tnodecoms_f>("Tnodecoms_f", coms);
+    numbered<Tproxy_f>("Tproxy_f", {});
+    numbered<Tnodesched_f>("Tnodesched_f", {});
+
+    SmokeRecipe grant;
+    grant.ownerwin = Tproxy_f::kWinnum;
+    grant.values = {{QStringLiteral("agent"), QStringLiteral("NAS0009")}};
+    dialog<Tgrantproxy_f>("Tgrantproxy_f", grant);
 }
 
 } // namespace
@@ -241,6 +273,7 @@ void registerclients()
     registeroccupancy();
     registerpolicy();
     registerschedules();
+    registernodelists();
 }
 
 void addschedstatdetail()

@@ -75,6 +75,9 @@ struct SmokeRecipe
     // A window whose grid fills on demand: what the user does once it opened, before its rows
     // are checked.
     std::function<void(Tjform *)> drive;
+    // Numbered window: the level (V*100+R*10+M) the console's record of server shows for the
+    // test (0: the demo's), for a window of a level older than every demo server runs.
+    int level = 0;
 };
 
 struct WindowClass

@@ -117,7 +117,7 @@ const tcmdrec kRules[] = {
     {191, 2, 7, 3, R"(Enabled,Disabled,Purgedata)", R"(ABC)"}, // Tnoderepl_f
     {197, 0, 1, 3, R"(Application,Inventory,Client,Device,Server,Storage,System,VMclient)", R"(upd alerttrigger #0& cat=$$$)"}, // Talerttrig_f
     {207, 0, 4, 3, R"(Readwrite,Readonly,Destroyed,Unavailable)", R"(upd stgpooldir #1& \"#2&\" acc=$$$)"}, // Tstgpooldirs_f
-    {213, 0, 6, 0, R"()", R"(set passexp \"$$$\" node=#1&)"}, // Tnodestatus_f
+    {213, 0, 6, 0, R"()", R"(ABC)"}, // Tnodestatus_f
     {217, 0, 2, 0, R"()", R"(upd stgrule #1& desc=\"$$$\")"}, // Tstgrules_f
     {217, 0, 3, 3, R"(Yes,No)", R"(upd stgrule #1& active=$$$)"}, // Tstgrules_f
     {217, 0, 4, 0, R"()", R"(upd stgrule #1& srcp=\"$$$\")"}, // Tstgrules_f

@@ -1,5 +1,6 @@
 #include "ispcmd.h"
 #include "ispclients.h"
+#include "ispgroups.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -795,8 +796,12 @@ IspResult setLock(CommandEnv &env, const ParsedCommand &cmd, const char *objectA
     const QString name = cmd.words.at(2).toUpper();
     if (!exists(env, t, {name}))
         return noMatch(title);
+    // A node's lock reads YES or NO, as the node status filter compares it.
+    const bool node = QLatin1String(objectAbbrev) == u"NOde";
+    const QString value = lock ? (node ? QStringLiteral("YES") : QStringLiteral("Yes"))
+                               : (node ? QStringLiteral("NO") : QStringLiteral("No"));
     env.db.query(QStringLiteral("UPDATE %1 SET LOCKED=? WHERE %2=?").arg(QLatin1String(t.table), keyColumns(t).first()),
-                 {lock ? QStringLiteral("Yes") : QStringLiteral("No"), name}, nullptr);
+                 {value, name}, nullptr);
     if (QLatin1String(objectAbbrev) == u"ADmin")
         return message(rc::ok, QStringLiteral("%1 Administrator %2 is %3.")
                                    .arg(lock ? QStringLiteral("ANR2074I") : QStringLiteral("ANR2075I"), name,
@@ -846,7 +851,7 @@ IspResult registerNode(CommandEnv &env, const ParsedCommand &cmd)
     env.db.query(QStringLiteral("INSERT INTO NODES (NODE_NAME,DOMAIN_NAME,PWSET_TIME,INVALID_PW_COUNT,"
                                 "COMPRESSION,ARCHDELETE,BACKDELETE,LOCKED,REG_TIME,REG_ADMIN,NODETYPE,"
                                 "PASSEXP,MAX_MP_ALLOWED,SESSION_INITIATION,DEDUPLICATION,SESSION_SECURITY) "
-                                "VALUES (?,'STANDARD',?,0,'Client','Yes','No','No',?,?,'CLIENT',0,1,"
+                                "VALUES (?,'STANDARD',?,0,'Client','Yes','No','NO',?,?,'CLIENT',0,1,"
                                 "'ClientOrServer','ServerOnly','Transitional')"),
                  {name, now, now, env.admin}, nullptr);
     if (!sets.isEmpty()) {
@@ -1510,6 +1515,7 @@ CommandTable buildStandard()
     addNodeActionCommands(t);
     addVolumeListCommands(t);
     addPolicyCommands(t);
+    addGroupCommands(t);
     return t;
 }
 

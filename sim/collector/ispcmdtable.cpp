@@ -88,7 +88,7 @@ const QList<ObjectType> &objectTypes()
           {"BKREPLRuledefault", "BKREPLRULEDEFAULT", ""},
           {"ARREPLRuledefault", "ARREPLRULEDEFAULT", ""},
           {"SPREPLRuledefault", "SPREPLRULEDEFAULT", ""},
-          {"REPLMode", "REPL_MODE", "SYNCSend=SyncSend,SYNCReceive=SyncReceive"},
+          {"REPLMode", "REPL_MODE", "SYNCSend=SYNCSEND,SYNCReceive=SYNCRECEIVE"},
           {"REPLState", "REPL_STATE", "ENabled=Enabled,DISabled=Disabled"},
           {"Type", "NODETYPE", "Client=CLIENT,NAS=NAS,Server=SERVER,Any="},
           {"PLATform", "PLATFORM_NAME", ""},

@@ -9,14 +9,15 @@
 #include "ispdbstat.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
+#include "ispgroups.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
 #include "ispops.h"
 #include "isppolicy.h"
-#include "ispstorage.h"
-#include "ispvolumes.h"
 #include "ispschedevents.h"
+#include "ispstorage.h"
 #include "ispsummary.h"
+#include "ispvolumes.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -1022,6 +1023,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genScheduleEvents(*this, anchor, &g.error);
     if (g.error.isEmpty())
         generateActivityDemo(*this, anchor, &g.error);
+    if (g.error.isEmpty())
+        genNodeGroups(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

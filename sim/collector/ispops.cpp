@@ -368,6 +368,18 @@ IspResult resetPassexp(CommandEnv &env, const ParsedCommand &cmd)
 {
     if (!env.system)
         return denied(cmd);
+    const QString node = cmd.param(QStringLiteral("Node")).toUpper();
+    if (!node.isEmpty()) {
+        QList<QVariantList> found;
+        env.db.query(QStringLiteral("SELECT 1 FROM NODES WHERE NODE_NAME=?"), {node}, &found);
+        if (found.isEmpty())
+            return message(rc::notFound,
+                           QStringLiteral("ANR2061E %1: Node %2 is not registered.").arg(title(cmd), node));
+        env.db.query(QStringLiteral("UPDATE NODES SET PASSEXP=NULL WHERE NODE_NAME=?"), {node}, nullptr);
+        return message(
+            rc::ok,
+            QStringLiteral("ANR2096I The password expiration period for node %1 is reset.").arg(node));
+    }
     const QString name = cmd.param(QStringLiteral("Admin")).toUpper();
     if (name.isEmpty())
         return message(rc::syntax, QStringLiteral("ANR2004E Missing argument for %1.").arg(title(cmd)));

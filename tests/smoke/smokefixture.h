@@ -105,6 +105,12 @@ protected:
         expectdialogs(recipe);
         QPointer<Tjform> w;
         if (cls.numbered) {
+            if (recipe.level > 0 && !allservers)
+                for (int s = 0; s < tservrow::count; ++s)
+                    for (const int col : {0, -1})
+                        if (tservrec &r = servarr.row(col)[s];
+                            r.inuse() && r.con(tservrec::conName) == recipe.server)
+                            r.setTsmvers(recipe.level);
             w = openwindow(cls.name, recipenumber(cls),
                            allservers ? QString::fromUtf16(kAllServers) : recipe.server,
                            allservers ? -2 : -1);

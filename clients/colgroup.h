@@ -1,0 +1,51 @@
+#pragma once
+// Window 111, "Collocation groups" for servers below 7.1.0: the groups, the nodes in no group
+// and the members of the chosen group as plain lists.
+
+#include "display/jtform.h"
+
+class QLabel;
+class QListWidget;
+class TButton;
+class Ttopbar_f;
+
+namespace korv {
+// The list boxes' look: odd items white, even ones the alternate-row colour, the selected
+// items the selection colour.
+void stylegrouplist(QListWidget *list);
+} // namespace korv
+
+class Tcolgroup_f : public Tjtform
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWinnum = 111;
+
+    Tcolgroup_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
+
+    Ttopbar_f *tb = nullptr;
+    QListWidget *grouplist = nullptr;
+    QListWidget *nodelist = nullptr;
+    QListWidget *memberlist = nullptr;
+    QLabel *groupdesc = nullptr;
+    TButton *addbut = nullptr;
+    TButton *rembut = nullptr;
+    TButton *defbut = nullptr;
+    TButton *delbut = nullptr;
+    TButton *descbut = nullptr;
+
+    void buildcontent() override;
+    void updategroups();
+    void updatenodes();
+    void showgroup();
+
+    void addClick();
+    void removeClick();
+    void defineClick();
+    void deleteClick();
+    void descriptionClick();
+
+    // The group chosen; empty when none.
+    QString group() const;
+};

@@ -1,0 +1,55 @@
+#include "clients/nodeselector.h"
+
+#include "core/picklisttable.h"
+#include "core/request.h"
+#include "platform/stringgrid.h"
+#include "platform/uiport.h"
+
+#include <QListWidget>
+
+Tnodeselector_f::Tnodeselector_f(QWidget *owner)
+    : Tgetsellist_f(owner)
+{
+    setObjectName(QStringLiteral("nodeselector_f"));
+    setWindowTitle(QStringLiteral("Select one or more nodes"));
+    list->setObjectName(QStringLiteral("nodelist"));
+}
+
+bool Tnodeselector_f::fill(const QString &server, int collector, const QString &domain)
+{
+    setitems({});
+    const korv::Quoted sql = korv::nodesselect(domain);
+    if (!sql) {
+        plat::showMessage(QStringLiteral("Error"), sql.error);
+        return false;
+    }
+    plat::StringGrid reply;
+    int rc = 0;
+    testcmd(u'S', sql.text, {}, {}, {}, server, korv::Receiver::of(reply), collector, rc, nullptr, 0);
+    if (rc != 0 && rc != 11)
+        return false;
+    QStringList nodes;
+    for (int r = 0; rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
+        nodes.append(reply.cell(0, r).trimmed());
+    setitems(nodes);
+    return true;
+}
+
+namespace korv {
+
+bool selectnodes(QWidget *owner, const QString &server, int collector, const QString &domain, QString &result)
+{
+    Tnodeselector_f dlg(owner);
+    if (!dlg.fill(server, collector, domain))
+        return false;
+    const plat::Answer a = plat::ui().modalDialog(dlg.windowTitle(), QString(), [&dlg] {
+        return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+    });
+    const QString ticked = dlg.tickeditems();
+    if (a != plat::Answer::Ok || ticked.isEmpty())
+        return false;
+    result = ticked;
+    return true;
+}
+
+} // namespace korv

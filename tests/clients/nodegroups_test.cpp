@@ -1,0 +1,647 @@
+// The node group, collocation group, node status, comment, proxy and schedule windows and the
+// node selector: their row builders, and the windows against simulated servers of both reply
+// forms with the exact commands they send.
+#include "clients/colgroup.h"
+#include "clients/colgroup71.h"
+#include "clients/nodecoms.h"
+#include "clients/nodegroup2.h"
+#include "clients/nodesched.h"
+#include "clients/nodeselector.h"
+#include "clients/nodestatus.h"
+#include "clients/proxy.h"
+#include "core/formdesc.h"
+#include "core/gettext.h"
+#include "display/listwin.h"
+#include "display/optionsed.h"
+#include "platform/stringgrid.h"
+#include "sim/collector/collector.h"
+#include "sim/collector/ispdb.h"
+#include "tests/clients/clientsfixture.h"
+#include "tests/support/drivingui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using testsupport::spinUntil;
+
+// Texts as text in the failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+plat::StringGrid grid(const QList<QStringList> &rows, int cols)
+{
+    plat::StringGrid g;
+    g.setColCount(cols);
+    g.setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        g.setRowCells(r, rows[r]);
+    g.setTag(int(rows.size()));
+    return g;
+}
+
+QStringList column(const Theadgrid_f &hg, int col)
+{
+    QStringList out;
+    for (int r = 0; r < hg.rowcount(); ++r)
+        out << hg.cellat(col, r);
+    return out;
+}
+
+int rowof(const Theadgrid_f &hg, int col, const QString &text)
+{
+    for (int r = 0; r < hg.rowcount(); ++r)
+        if (hg.cellat(col, r) == text)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST(NodeGroupRows, MemberCellsAndGroupsOfNodes)
+{
+    EXPECT_EQ(korv::nodegroupmembers(QStringLiteral("\"A,B,C\"")), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(korv::nodegroupmembers(QStringLiteral("NODE1")), QStringList{"NODE1"});
+    EXPECT_TRUE(korv::nodegroupmembers(QString()).isEmpty());
+    EXPECT_TRUE(korv::nodegroupmembers(QStringLiteral("\"\"")).isEmpty());
+
+    // Both reply forms: one row per member, and one quoted list per group.
+    const auto groups =
+        korv::groupsbynode(grid({{"G1", "\"A,B\""}, {"G2", "B"}, {"G2", "C"}, {"G3", ""}}, 2));
+    EXPECT_EQ(groups.value(QStringLiteral("A")), QStringList{"G1"});
+    EXPECT_EQ(groups.value(QStringLiteral("B")).join(QStringLiteral(", ")), QStringLiteral("G1, G2"));
+    EXPECT_EQ(groups.size(), 3);
+}
+
+TEST(NodeListRows, ProxyPairsSchedulesAndFilters)
+{
+    plat::StringGrid proxy;
+    korv::proxyrows(grid({{"SRV1", "TARGET", "A,B"}, {"SRV2", "T2", "C"}}, 3), proxy);
+    ASSERT_EQ(proxy.tag(), 3);
+    EXPECT_EQ(proxy.rowCells(0), (QStringList{"SRV1", "TARGET", "A"}));
+    EXPECT_EQ(proxy.rowCells(1), (QStringList{"SRV1", "TARGET", "B"}));
+    EXPECT_EQ(proxy.rowCells(2), (QStringList{"SRV2", "T2", "C"}));
+
+    // The same node on two servers gives two rows, however the servers' rows are merged.
+    plat::StringGrid rows;
+    const int widest = korv::schedulerows(grid({{"SRV1", "N1", "D", "S1"},
+                                                {"SRV2", "N1", "D", "X1"},
+                                                {"SRV1", "N1", "D", "S2"},
+                                                {"SRV1", "N2", "D", "S1"}},
+                                               4),
+                                          rows);
+    EXPECT_EQ(widest, 2);
+    ASSERT_EQ(rows.tag(), 3);
+    EXPECT_EQ(rows.rowCells(0).mid(0, 5), (QStringList{"SRV1", "N1", "D", "S1", "S2"}));
+    EXPECT_EQ(rows.rowCells(1).mid(0, 4), (QStringList{"SRV2", "N1", "D", "X1"}));
+    EXPECT_EQ(korv::schedulecolumns(widest), 4);
+    EXPECT_EQ(korv::schedulecolumns(0), 4);
+    EXPECT_EQ(korv::schedulecolumns(50), 51);
+
+    EXPECT_EQ(korv::nodestatusfilter(1), QString());
+    EXPECT_EQ(korv::nodestatusfilter(2), QStringLiteral(" where locked='YES'"));
+    EXPECT_EQ(korv::nodestatusfilter(3), QStringLiteral(" where decomm_state='YES'"));
+
+    struct
+    {
+        const char *days, *cmd;
+    } const passexp[] = {{"30", "set passexp 30 node=#1&"},
+                         {" 0 ", "set passexp 0 node=#1&"},
+                         {"12x", nullptr},
+                         {"-1", nullptr},
+                         {"", nullptr},
+                         {"10000", nullptr},
+                         {"9\" node=X", nullptr}};
+    for (const auto &c : passexp) {
+        QString error;
+        const QString cmd = korv::passexpcommand(QLatin1String(c.days), error);
+        if (c.cmd) {
+            EXPECT_EQ(cmd, QLatin1String(c.cmd)) << c.days;
+        } else {
+            EXPECT_TRUE(cmd.isEmpty()) << c.days;
+            EXPECT_FALSE(error.isEmpty()) << c.days;
+        }
+    }
+
+    EXPECT_TRUE(korv::collocboxes({}).bynode && korv::collocboxes({}).byfilespace);
+    EXPECT_TRUE(korv::collocboxes(QStringLiteral("NODE")).bynode);
+    EXPECT_FALSE(korv::collocboxes(QStringLiteral("NODE")).byfilespace);
+    EXPECT_FALSE(korv::collocboxes(QStringLiteral("FILESPACE")).bynode);
+    EXPECT_TRUE(korv::collocboxes(QStringLiteral("FILESPACE")).byfilespace);
+}
+
+TEST(NodeGroupTable, OneRowPerMemberBelow630AndOneQuotedListFrom630)
+{
+    for (const int release : {2, 3}) {
+        sim::IspDb isp;
+        ASSERT_TRUE(isp.open(QStringLiteral(":memory:")));
+        sim::ServerFacts facts;
+        facts.version = 6;
+        facts.release = release;
+        facts.level = 0;
+        ASSERT_TRUE(isp.generate(facts, {}));
+        QList<QVariantList> nodes, cells;
+        isp.query(QStringLiteral("SELECT NODE_NAME FROM NODES ORDER BY NODE_NAME"), {}, &nodes);
+        isp.query(QStringLiteral("SELECT NODE_NAME FROM NODEGROUP WHERE NODEGROUP_NAME='NG_FIRST'"), {},
+                  &cells);
+        ASSERT_GE(nodes.size(), 2);
+        const QString a = nodes.at(0).value(0).toString(), b = nodes.at(1).value(0).toString();
+        QStringList got;
+        for (const QVariantList &c : cells)
+            got << c.value(0).toString();
+        EXPECT_EQ(got.join(u'|').toStdString(),
+                  (release == 2 ? a + u'|' + b : QStringLiteral("\"%1,%2\"").arg(a, b)).toStdString());
+    }
+}
+
+namespace {
+
+struct NodeLists : testsupport::ClientsSim
+{
+    QList<QPointer<Tjform>> windows;
+    std::unique_ptr<testsupport::DrivingUi> driving;
+
+    void SetUp() override
+    {
+        ClientsSim::SetUp();
+        if (HasFatalFailure())
+            return;
+        driving = std::make_unique<testsupport::DrivingUi>(*ui);
+    }
+    void TearDown() override
+    {
+        rowcommandsdone();
+        for (const QPointer<Tjform> &w : windows)
+            delete w.data();
+        driving.reset();
+        ClientsSim::TearDown();
+    }
+
+    // A server of this level on the collector, the simulated server too.
+    int oldserver(const char *name, int version, int release)
+    {
+        const int s = testsupport::defineserver(
+            svc->collector(), servarr.row(0), QLatin1String(name), version * 100 + release * 10,
+            QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
+        if (s < 0)
+            return s;
+        servarr.row(-1)[s] = servarr.row(0)[s];
+        sim::ServerFacts facts;
+        facts.name = QLatin1String(name);
+        facts.version = version;
+        facts.release = release;
+        facts.level = 0;
+        svc->collector().setIspFacts(servarr.row(0)[s], facts);
+        return s;
+    }
+
+    template <class W> W *open(const QString &server, int col = 0)
+    {
+        auto *w = new W(nullptr, col == -2, W::kWinnum);
+        windows.append(w);
+        w->resize(1200, 800);
+        w->settarget(server, col);
+        return w;
+    }
+
+    // The nodes of server i in name order.
+    QStringList nodes(int i)
+    {
+        return db(i, QStringLiteral("SELECT NODE_NAME FROM NODES ORDER BY NODE_NAME"));
+    }
+
+    // The first cells of a select straight on the server of a slot.
+    QStringList atslot(int at, const QString &sql)
+    {
+        QStringList out;
+        svc->collector().withIsp(at, [&](sim::IspServer &srv) {
+            QList<QVariantList> rows;
+            srv.db().query(sql, {}, &rows);
+            for (const QVariantList &r : rows)
+                out << r.value(0).toString();
+            return sim::IspResult{};
+        });
+        return out;
+    }
+
+    // Types text into the next text question and presses OK.
+    void answertext(const QString &text)
+    {
+        driving->drive(QString(), [text](QDialog *d) {
+            auto *t = dynamic_cast<Tgettext_f *>(d);
+            if (!t)
+                return false;
+            t->data_ed->setText(text);
+            t->accept();
+            return true;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(NodeLists, NodeGroupsFromBothReplyForms)
+{
+    const int old = oldserver("OLD62", 6, 2);
+    ASSERT_GE(old, 0);
+    for (const int at : {old, slot}) {
+        const QStringList all = atslot(at, QStringLiteral("SELECT NODE_NAME FROM NODES ORDER BY NODE_NAME"));
+        ASSERT_GE(all.size(), 6);
+        const QString receiving =
+            atslot(at, QStringLiteral("SELECT NODE_NAME FROM NODES WHERE REPL_MODE='RECEIVE'")).value(0);
+        ASSERT_FALSE(receiving.isEmpty());
+        const QString server = at == old ? QStringLiteral("OLD62") : QStringLiteral("SRV1");
+        SCOPED_TRACE(server.toStdString());
+        auto *w = open<Tnodegroup2_f>(server);
+        EXPECT_EQ(column(*w->hg_group->hg, 0), (QStringList{"NG_FIRST", "NG_SECOND", "NG_SPARE"}));
+        EXPECT_EQ(w->selgroup, QStringLiteral("NG_FIRST"));
+        EXPECT_EQ(column(*w->hg_memb->hg, 1), (QStringList{all.at(0), all.at(1)}));
+        EXPECT_EQ(w->membbox->title(), QStringLiteral("Members of NG_FIRST"));
+        Theadgrid_f *hg = w->hg_node->hg;
+        const int shared = rowof(*hg, 1, all.at(1));
+        ASSERT_GE(shared, 0);
+        EXPECT_EQ(hg->cellat(3, shared), QStringLiteral("NG_FIRST, NG_SECOND"));
+        EXPECT_EQ(hg->cellat(0, shared), QStringLiteral("0"));
+        // The node that receives replication is offered below 6.3.0 only.
+        EXPECT_EQ(rowof(*hg, 1, receiving) >= 0, at == old);
+    }
+}
+
+TEST_F(NodeLists, NodeGroupMembersTickedInAndOut)
+{
+    const QStringList all = nodes(0);
+    const QString a = all.at(2), b = all.at(3); // a is in NG_SECOND already
+    auto *w = open<Tnodegroup2_f>(QStringLiteral("SRV1"));
+    Theadgrid_f *groups = w->hg_group->hg;
+    groups->selectrow(rowof(*groups, 0, QStringLiteral("NG_SPARE")));
+    w->groupClick();
+    ASSERT_EQ(w->selgroup, QStringLiteral("NG_SPARE"));
+    EXPECT_EQ(w->hg_memb->hg->rowcount(), 0);
+
+    Theadgrid_f *hg = w->hg_node->hg;
+    ASSERT_GE(rowof(*hg, 1, a), 0);
+    ASSERT_GE(rowof(*hg, 1, b), 0);
+    hg->setcellat(0, rowof(*hg, 1, a), QStringLiteral("1"));
+    hg->setcellat(0, rowof(*hg, 1, b), QStringLiteral("1"));
+    rec->clear();
+    w->addbut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("def nodegroupm NG_SPARE %1,%2").arg(a, b)});
+    EXPECT_EQ(column(*w->hg_memb->hg, 1), (QStringList{a, b}));
+    EXPECT_EQ(hg->cellat(3, rowof(*hg, 1, a)), QStringLiteral("NG_SECOND, NG_SPARE"));
+    EXPECT_EQ(hg->cellat(3, rowof(*hg, 1, b)), QStringLiteral("NG_SPARE"));
+
+    w->hg_memb->hg->setcellat(0, 0, QStringLiteral("1"));
+    rec->clear();
+    w->rembut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("del nodegroupm NG_SPARE %1").arg(a)});
+    EXPECT_EQ(column(*w->hg_memb->hg, 1), QStringList{b});
+    EXPECT_EQ(hg->cellat(3, rowof(*hg, 1, a)), QStringLiteral("NG_SECOND"));
+    EXPECT_EQ(hg->cellat(3, rowof(*hg, 1, b)), QStringLiteral("NG_SPARE"));
+    w->uncheckClick();
+    EXPECT_TRUE(column(*hg, 0).filter(QStringLiteral("1")).isEmpty());
+
+    // A description holding quotes reaches the server as typed.
+    answertext(QStringLiteral("Bob's \"new\" nodes"));
+    rec->clear();
+    w->descriptionClick();
+    ASSERT_EQ(sent().size(), 1);
+    EXPECT_TRUE(sent().first().startsWith(QStringLiteral("upd nodegroup NG_SPARE desc='Bob''s ")))
+        << sent().first().toStdString();
+    EXPECT_EQ(field(0, QStringLiteral("SELECT DESCRIPTION FROM NODEGROUP WHERE NODEGROUP_NAME='NG_SPARE'")),
+              QStringLiteral("Bob's \"new\" nodes"));
+
+    // A group with members loses them first; an empty group is deleted alone.
+    groups->selectrow(rowof(*groups, 0, QStringLiteral("NG_SPARE")));
+    w->groupClick();
+    ui->answer(plat::Answer::Yes);
+    rec->clear();
+    w->deleteClick();
+    EXPECT_EQ(sent(), (QStringList{"del nodegroupm NG_SPARE *", "del nodeg NG_SPARE"}));
+    answertext(QStringLiteral("NG_NEW"));
+    w->defineClick();
+    groups->selectrow(rowof(*groups, 0, QStringLiteral("NG_NEW")));
+    w->groupClick();
+    ASSERT_EQ(w->selgroup, QStringLiteral("NG_NEW"));
+    ui->answer(plat::Answer::Yes);
+    rec->clear();
+    w->deleteClick();
+    EXPECT_EQ(sent(), QStringList{"del nodeg NG_NEW"});
+    EXPECT_EQ(column(*groups, 0), (QStringList{"NG_FIRST", "NG_SECOND"}));
+}
+
+TEST_F(NodeLists, CollocationGroupsByTypeAndFileSpaces)
+{
+    auto *w = open<Tcolgroup71_f>(QStringLiteral("SRV1"));
+    Theadgrid_f *groups = w->hg_group->hg;
+    ASSERT_EQ(column(*groups, 0), (QStringList{"CG_FILES", "CG_SPARE", "GROUP1"}));
+    EXPECT_EQ(column(*groups, 2), (QStringList{"FILESPACE", "", "NODE"}));
+    EXPECT_EQ(groups->cellat(1, 1), QStringLiteral("0")); // no members
+
+    struct
+    {
+        const char *group;
+        bool node, filespace;
+    } const boxes[] = {{"CG_FILES", false, true}, {"CG_SPARE", true, true}, {"GROUP1", true, false}};
+    for (const auto &b : boxes) {
+        groups->selectrow(rowof(*groups, 0, QLatin1String(b.group)));
+        w->groupClick();
+        EXPECT_EQ(w->nogroup->isEnabled(), b.node) << b.group;
+        EXPECT_EQ(w->figroup->isEnabled(), b.filespace) << b.group;
+    }
+    EXPECT_EQ(column(*w->hg_memb->hg, 2).value(0), QStringLiteral("*"));
+    EXPECT_TRUE(w->mbgroup->title().startsWith(QStringLiteral("Members of GROUP1 (")));
+
+    // Two file spaces of one node go into the empty group by id and out again one by one.
+    const QString node =
+        field(0, QStringLiteral("SELECT NODE_NAME FROM FILESPACES WHERE NODE_NAME NOT IN "
+                                "(SELECT NODE_NAME FROM COLLOCGROUP WHERE NODE_NAME IS NOT NULL) "
+                                "GROUP BY NODE_NAME HAVING count(*)>=2 ORDER BY NODE_NAME"));
+    ASSERT_FALSE(node.isEmpty());
+    const QStringList fs =
+        db(0,
+           QStringLiteral("SELECT FILESPACE_NAME FROM FILESPACES WHERE NODE_NAME=? ORDER BY "
+                          "FILESPACE_ID"),
+           {node});
+    groups->selectrow(rowof(*groups, 0, QStringLiteral("CG_SPARE")));
+    w->groupClick();
+    w->nodecombo->setCurrentIndex(w->nodecombo->findText(node));
+    w->nodecomboClick();
+    ASSERT_GE(w->hg_fisp->hg->rowcount(), 2);
+    w->hg_fisp->hg->setcellat(0, 0, QStringLiteral("1"));
+    w->hg_fisp->hg->setcellat(0, 1, QStringLiteral("1"));
+    rec->clear();
+    w->fiaddbut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("def collocm CG_SPARE %1 nametype=fsid fi=1,2").arg(node)});
+    groups->selectrow(rowof(*groups, 0, QStringLiteral("CG_SPARE")));
+    w->groupClick();
+    EXPECT_EQ(w->seltype, QStringLiteral("FILESPACE"));
+    ASSERT_EQ(w->hg_memb->hg->rowcount(), 2);
+    EXPECT_FALSE(w->nogroup->isEnabled());
+    w->hg_memb->hg->setcellat(0, 0, QStringLiteral("1"));
+    w->hg_memb->hg->setcellat(0, 1, QStringLiteral("1"));
+    rec->clear();
+    w->rembut->click();
+    const QStringList removed = sent();
+    ASSERT_EQ(removed.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(removed.at(i).startsWith(QStringLiteral("del collocm CG_SPARE %1 fi='").arg(node)))
+            << removed.at(i).toStdString();
+    EXPECT_EQ(w->hg_memb->hg->rowcount(), 0);
+    EXPECT_EQ(
+        field(0, QStringLiteral("SELECT count(*) FROM COLLOCGROUP WHERE COLLOCGROUP_NAME='CG_SPARE' AND "
+                                "NODE_NAME IS NOT NULL")),
+        QStringLiteral("0"));
+    (void)fs;
+
+    // A node goes in by name.
+    groups->selectrow(rowof(*groups, 0, QStringLiteral("GROUP1")));
+    w->groupClick();
+    ASSERT_GT(w->hg_node->hg->rowcount(), 0);
+    const QString free = w->hg_node->hg->cellat(1, 0);
+    w->hg_node->hg->setcellat(0, 0, QStringLiteral("1"));
+    rec->clear();
+    w->nodeaddbut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("def collocm GROUP1 %1").arg(free)});
+    EXPECT_EQ(rowof(*w->hg_node->hg, 1, free), -1);
+}
+
+TEST_F(NodeLists, OlderCollocationWindowAndTheNavigatorsChoice)
+{
+    setversion(1, 640);
+    auto *w = open<Tcolgroup_f>(QStringLiteral("SRV2"));
+    QStringList groups;
+    for (int i = 0; i < w->grouplist->count(); ++i)
+        groups << w->grouplist->item(i)->text();
+    EXPECT_EQ(groups, (QStringList{"CG_FILES", "CG_SPARE", "GROUP1"}));
+    EXPECT_EQ(w->group(), QStringLiteral("CG_FILES"));
+    w->grouplist->setCurrentRow(1);
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("No members yet"));
+    EXPECT_EQ(w->memberlist->count(), 0);
+    ASSERT_GT(w->nodelist->count(), 0);
+    const QString node = w->nodelist->item(0)->text();
+    w->nodelist->item(0)->setSelected(true);
+    rec->clear();
+    w->addbut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("def collocm CG_SPARE %1").arg(node)});
+    ASSERT_EQ(w->memberlist->count(), 1);
+    w->memberlist->item(0)->setSelected(true);
+    rec->clear();
+    w->rembut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("del collocm CG_SPARE %1").arg(node)});
+
+    // The navigator opens the newer window from 7.1.0 on.
+    korv::GateFacts f;
+    f.col = 0;
+    f.loggedon = true;
+    f.tsmvers = 710;
+    EXPECT_EQ(korv::gatewindow(111, f).win, 204);
+    f.tsmvers = 640;
+    EXPECT_EQ(korv::gatewindow(111, f).win, 111);
+}
+
+TEST_F(NodeLists, NodeStatusFiltersLocksAndPasswordPeriod)
+{
+    auto *w = open<Tnodestatus_f>(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w->crossmode);
+    const QStringList all = nodes(1);
+    Theadgrid_f *hg = w->list->hg;
+    EXPECT_EQ(column(*hg, 0).filter(QStringLiteral("SRV2")).size(), all.size());
+    EXPECT_EQ(column(*hg, 3).filter(QStringLiteral("New")).size(), hg->rowcount());
+    rec->clear();
+    w->decomrad->click();
+    QStringList servers;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"S" && r.p1.endsWith(QStringLiteral(" from nodes where decomm_state='YES'")))
+            servers << r.server;
+    servers.sort();
+    EXPECT_EQ(servers, (QStringList{"SRV2", "SRV3"}));
+    ASSERT_GT(hg->rowcount(), 0);
+    EXPECT_EQ(column(*hg, 8).filter(QStringLiteral("YES")).size(), hg->rowcount());
+    w->lockedrad->click();
+    EXPECT_GE(rowof(*hg, 1, all.at(2)), 0);
+    EXPECT_EQ(column(*hg, 7).filter(QStringLiteral("YES")).size(), hg->rowcount());
+
+    // Lock two rows of two servers, each on its own server, then unlock them.
+    w->allrad->click();
+    int boundary = -1;
+    for (int r = 0; r + 1 < hg->rowcount() && boundary < 0; ++r)
+        if (hg->cellat(0, r) != hg->cellat(0, r + 1) && hg->cellat(7, r) != u"YES" &&
+            hg->cellat(7, r + 1) != u"YES")
+            boundary = r;
+    ASSERT_GE(boundary, 0);
+    const QString s1 = hg->cellat(0, boundary), n1 = hg->cellat(1, boundary);
+    const QString s2 = hg->cellat(0, boundary + 1), n2 = hg->cellat(1, boundary + 1);
+    auto lockof = [this](const QString &server, const QString &node) {
+        const int i = server == u"SRV1" ? 0 : server == u"SRV2" ? 1 : 2;
+        return field(i, QStringLiteral("SELECT LOCKED FROM NODES WHERE NODE_NAME=?"), {node});
+    };
+    for (const char *action : {"locknode", "unlocknode"}) {
+        hg->selectrow(boundary);
+        hg->sel1 = boundary;
+        hg->sel2 = boundary + 1;
+        w->list->adjustactions();
+        QAction *a = w->list->action(QLatin1String(action));
+        ASSERT_TRUE(a && a->isEnabled()) << action;
+        a->trigger();
+        ASSERT_TRUE(rowcommandsdone());
+        const QString want =
+            QLatin1String(action) == u"locknode" ? QStringLiteral("YES") : QStringLiteral("NO");
+        EXPECT_EQ(lockof(s1, n1), want) << action;
+        EXPECT_EQ(lockof(s2, n2), want) << action;
+    }
+
+    // The password period takes whole days only.
+    const int own = [&] {
+        for (int r = 0; r < hg->rowcount(); ++r)
+            if (hg->cellat(0, r) == u"SRV2" && hg->cellat(1, r) == all.at(3))
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(own, 0);
+    hg->selectrow(own);
+    auto editpassexp = [&](const QString &text) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, w, [&poll, text, w] {
+            auto *p = w->findChild<Toptions_ed_f *>();
+            if (!p || !p->isVisible())
+                return;
+            poll.stop();
+            p->Memo->setPlainText(text);
+            p->okbut->click();
+        });
+        poll.start(0);
+        hg->celledit(6, own);
+    };
+    ui->answer(plat::Answer::Ok);
+    rec->clear();
+    editpassexp(QStringLiteral("12x"));
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(u'|').toStdString();
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+    rec->clear();
+    editpassexp(QStringLiteral("45"));
+    const QStringList cmds = sent();
+    ASSERT_EQ(cmds.size(), 1);
+    EXPECT_EQ(cmds.first(), QStringLiteral("set passexp 45 node=") + all.at(3));
+    EXPECT_EQ(field(1, QStringLiteral("SELECT PASSEXP FROM NODES WHERE NODE_NAME=?"), {all.at(3)}),
+              QStringLiteral("45"));
+}
+
+TEST_F(NodeLists, ProxyPairsGrantWithTheSelectorAndRevoke)
+{
+    const QStringList all = nodes(0);
+    auto *w = open<Tproxy_f>(QStringLiteral("SRV1"));
+    Theadgrid_f *hg = w->list->hg;
+    QStringList pairs;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        pairs << hg->cellat(1, r) + u'>' + hg->cellat(2, r);
+    EXPECT_TRUE(pairs.contains(all.at(0) + u'>' + all.at(1)));
+    EXPECT_TRUE(pairs.contains(all.at(0) + u'>' + all.at(2)));
+
+    // Nothing ticked: the selector gives nothing.
+    QString picked = QStringLiteral("unchanged");
+    driving->drive(QStringLiteral("Select one or more nodes"), [](QDialog *d) { d->accept(); });
+    EXPECT_FALSE(korv::selectnodes(w, QStringLiteral("SRV1"), 0, QString(), picked));
+    EXPECT_EQ(picked, QStringLiteral("unchanged"));
+
+    // Two agents ticked in the selector of the grant dialog.
+    driving->drive(QString(), [&](QDialog *d) {
+        auto *g = qobject_cast<Tgrantproxy_f *>(d);
+        if (!g || !g->formshown())
+            return false;
+        g->combo("target")->setCurrentIndex(g->combo("target")->findText(all.at(3)));
+        g->agentbutClick();
+        g->okbut->click();
+        return true;
+    });
+    driving->drive(QStringLiteral("Select one or more nodes"), [&](QDialog *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+        if (!l || l->count() < 6)
+            return false;
+        l->item(4)->setCheckState(Qt::Checked);
+        l->item(5)->setCheckState(Qt::Checked);
+        d->accept();
+        return true;
+    });
+    rec->clear();
+    w->grantClick();
+    EXPECT_EQ(sent().join(u'|').toStdString(), QStringLiteral("grant prox target=%1 agent='%2,%3'")
+                                                   .arg(all.at(3), all.at(4), all.at(5))
+                                                   .toStdString());
+    const int granted = rowof(*hg, 2, all.at(5));
+    ASSERT_GE(granted, 0);
+    EXPECT_EQ(hg->cellat(1, granted), all.at(3));
+
+    hg->selectrow(granted);
+    rec->clear();
+    w->revokeClick();
+    ASSERT_TRUE(rowcommandsdone());
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("revoke prox ta='%1' ag='%2'").arg(all.at(3), all.at(5))});
+    EXPECT_TRUE(spinUntil([&] { return !w->busy() && rowof(*hg, 2, all.at(5)) < 0; }));
+    EXPECT_GE(rowof(*hg, 2, all.at(4)), 0);
+}
+
+TEST_F(NodeLists, SchedulesPerServerAndNodeAndNodesWithout)
+{
+    const QStringList all = nodes(1), other = nodes(2);
+    // The same node name on both servers.
+    for (const char *table : {"NODES", "ASSOCIATIONS"})
+        db(2, QStringLiteral("UPDATE %1 SET NODE_NAME=? WHERE NODE_NAME=?").arg(QLatin1String(table)),
+           {all.at(0), other.at(0)});
+    auto *w = open<Tnodesched_f>(QStringLiteral("All servers"), -2);
+    Theadgrid_f *hg = w->list->hg;
+    QStringList servers;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        if (hg->cellat(1, r) == all.at(0))
+            servers << hg->cellat(0, r);
+    servers.sort();
+    EXPECT_EQ(servers, (QStringList{"SRV2", "SRV3"}));
+    int busy = -1;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        if (hg->cellat(0, r) == u"SRV2" && hg->cellat(1, r) == all.at(all.size() - 2))
+            busy = r;
+    ASSERT_GE(busy, 0);
+    EXPECT_EQ(hg->columncount(), 3 + 52); // DAILY_INCR and 50 more, and one free column
+    EXPECT_FALSE(hg->cellat(3 + 50, busy).isEmpty());
+    EXPECT_TRUE(hg->cellat(3 + 51, busy).isEmpty());
+    QStringList none;
+    for (int i = 0; i < w->list1->count(); ++i)
+        none << w->list1->item(i)->text();
+    EXPECT_TRUE(none.contains(QStringLiteral("SRV2 - ") + all.last())) << none.join(u'|').toStdString();
+    EXPECT_TRUE(none.contains(QStringLiteral("SRV3 - ") + other.last())) << none.join(u'|').toStdString();
+}
+
+TEST_F(NodeLists, CommentsOverviewDeletesOnTheRowsServer)
+{
+    const QStringList all = nodes(1);
+    for (int i : {1, 2})
+        ASSERT_TRUE(svc->collector()
+                        .files(sim::Area::Comments, slots[i])
+                        .write(QStringLiteral("nc_%1.txt").arg(all.at(i)), "needs a new disk"));
+    auto *w = open<Tnodecoms_f>(QStringLiteral("All servers"), -2);
+    Theadgrid_f *hg = w->list->hg;
+    ASSERT_EQ(hg->rowcount(), 2);
+    const int r = rowof(*hg, 1, all.at(2));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(hg->cellat(2, r), QStringLiteral("needs a new disk"));
+    hg->selectrow(r);
+    ui->answer(plat::Answer::Yes);
+    rec->clear();
+    w->deleteClick();
+    bool deleted = false;
+    for (const sim::RecordedRequest &q : rec->requests())
+        deleted |=
+            q.key == u"Y/C" && q.server == u"SRV3" && q.p3 == QStringLiteral("nc_%1.txt").arg(all.at(2));
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(column(*hg, 1), QStringList{all.at(1)});
+}
