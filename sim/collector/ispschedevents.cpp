@@ -74,15 +74,16 @@ struct Event
     QString reason;
 };
 
-// The client messages of one run: what it inspected and sent, and why it failed.
+// The client messages of one run as the server logs them: what it inspected and sent, and why
+// it failed.
 QStringList runMessages(const QString &node, const QString &status, int result, uint32_t h, int session)
 {
     const QString s = QStringLiteral("(Session: %1, Node: %2)  ").arg(session).arg(node);
     QStringList out;
     if (status == u"Severed") {
-        out << QStringLiteral("ANS1809W ") + s +
+        out << QStringLiteral("ANE1809W ") + s +
                    QStringLiteral("A session with the server has been disconnected.")
-            << QStringLiteral("ANS1017E ") + s +
+            << QStringLiteral("ANE1017E ") + s +
                    QStringLiteral("Session rejected: TCP/IP connection failure.");
         return out;
     }
@@ -91,9 +92,9 @@ QStringList runMessages(const QString &node, const QString &status, int result, 
     if (status == u"In Progress" || status == u"Started")
         return out;
     if (status == u"Failed")
-        out << QStringLiteral("ANS1228E ") + s +
+        out << QStringLiteral("ANE1228E ") + s +
                    QStringLiteral("Sending of object '/data/db%1.dbf' failed.").arg(h % 10)
-            << QStringLiteral("ANS1802E ") + s +
+            << QStringLiteral("ANE1802E ") + s +
                    QStringLiteral("Incremental backup of '/' finished with 1 failure(s).");
     if (result == 4)
         out << QStringLiteral("ANE4037E ") + s +

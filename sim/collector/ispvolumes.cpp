@@ -110,16 +110,19 @@ bool genHistory(IspDb &db, const QDateTime &anchor, QString *error)
 }
 
 // Migration and reclamation figures: the megabytes each primary pool migrated, and the filling
-// and full tapes of TAPEPOOL reclaimable from 0 to 100 % in the order of their names.
+// and full tapes of TAPEPOOL reclaimable from 0 to 100 % in the order of their names, except the
+// two full tapes whose figures the health checks' demo set (its third and fourth LTO tapes).
 bool genReclaim(IspDb &db, QString *error)
 {
     bool ok = run(db,
                   QStringLiteral("UPDATE STGPOOLS SET MIGR_MB=CASE WHEN HIGHMIG IS NULL THEN 0 "
                                  "ELSE ROUND(EST_CAPACITY_MB*PCT_MIGR/1000.0,2) END"),
                   {}, error);
-    const auto vols =
-        rowsOf(db, QStringLiteral("SELECT VOLUME_NAME FROM VOLUMES WHERE STGPOOL_NAME='TAPEPOOL' "
-                                  "AND STATUS IN ('FILLING','FULL') ORDER BY VOLUME_NAME"));
+    const auto vols = rowsOf(
+        db, QStringLiteral("SELECT VOLUME_NAME FROM VOLUMES WHERE STGPOOL_NAME='TAPEPOOL' "
+                           "AND STATUS IN ('FILLING','FULL') AND VOLUME_NAME NOT IN (SELECT VOLUME_NAME FROM "
+                           "VOLUMES WHERE STGPOOL_NAME='TAPEPOOL' AND DEVCLASS_NAME='LTOCLASS' "
+                           "ORDER BY VOLUME_NAME LIMIT 2 OFFSET 2) ORDER BY VOLUME_NAME"));
     const qsizetype n = vols.size();
     for (qsizetype i = 0; i < n && ok; ++i) {
         const double pct = n > 1 ? double(i * 100 / (n - 1)) : 100.0;

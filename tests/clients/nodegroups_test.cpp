@@ -611,9 +611,15 @@ TEST_F(NodeLists, SchedulesPerServerAndNodeAndNodesWithout)
         if (hg->cellat(0, r) == u"SRV2" && hg->cellat(1, r) == all.at(all.size() - 2))
             busy = r;
     ASSERT_GE(busy, 0);
-    EXPECT_EQ(hg->columncount(), 3 + 52); // DAILY_INCR and 50 more, and one free column
-    EXPECT_FALSE(hg->cellat(3 + 50, busy).isEmpty());
-    EXPECT_TRUE(hg->cellat(3 + 51, busy).isEmpty());
+    // Every schedule of the busiest node (DAILY_INCR, 50 more and those of the demo's other
+    // schedules), and one free column.
+    const qsizetype scheds = db(1, QStringLiteral("SELECT SCHEDULE_NAME FROM ASSOCIATIONS WHERE NODE_NAME=?"),
+                                {all.at(all.size() - 2)})
+                                 .size();
+    ASSERT_GE(scheds, 51);
+    EXPECT_EQ(hg->columncount(), 3 + scheds + 1);
+    EXPECT_FALSE(hg->cellat(3 + int(scheds) - 1, busy).isEmpty());
+    EXPECT_TRUE(hg->cellat(3 + int(scheds), busy).isEmpty());
     QStringList none;
     for (int i = 0; i < w->list1->count(); ++i)
         none << w->list1->item(i)->text();

@@ -170,7 +170,12 @@ TEST_F(OccWindows, DetailOfANodeInTwentyFivePools)
     EXPECT_EQ(w->barchart->model().series.size(), 0u); // "All detail" has no charts
     w->modecombo->setCurrentIndex(1);
     w->gobut->click();
-    EXPECT_EQ(w->hg->rowcount(), 25);
+    const int pools = field(0, QStringLiteral("SELECT count(DISTINCT STGPOOL_NAME) FROM OCCUPANCY WHERE "
+                                              "NODE_NAME='%1'")
+                                   .arg(node))
+                          .toInt();
+    EXPECT_GE(pools, 25);
+    EXPECT_EQ(w->hg->rowcount(), pools);
     ASSERT_EQ(w->barchart->model().series.size(), 20u);
     EXPECT_EQ(w->barchart->model().series[0].points.size(), 24u);
     ASSERT_EQ(w->piechart->model().series.size(), 1u);

@@ -416,7 +416,7 @@ TEST_F(Schedules, StatusOverTwoServersWithTheirDateFormatsAndTheDetails)
         QStringList items;
         for (int k = 0; k < d->list_n->count(); ++k)
             items << d->list_n->item(k)->text();
-        EXPECT_FALSE(items.filter(QStringLiteral("ANS1228E")).isEmpty()) << items.join(u'\n').toStdString();
+        EXPECT_FALSE(items.filter(QStringLiteral("ANE1228E")).isEmpty()) << items.join(u'\n').toStdString();
     }
 
     // Missed opens the node access window for the node; Future, Pending and Started do nothing.

@@ -195,7 +195,12 @@ TEST_F(WarningsDemo, EachCheckFindsItsDemoRowsPastTheThreshold)
     EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE READ_ERRORS=1")).isEmpty());
     EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE WRITE_ERRORS=1")).isEmpty());
     // Full volumes: the one holding little data, not the one that is full indeed.
-    EXPECT_EQ(column(panel(12), 2), QStringList{QStringLiteral("81.8")});
+    // (The demo's reclamation figures also leave full tapes with next to nothing on them.)
+    QStringList lowfull = column(panel(12), 2);
+    lowfull.sort();
+    EXPECT_TRUE(lowfull.contains(QStringLiteral("81.8")));
+    EXPECT_EQ(lowfull, db(QStringLiteral("SELECT printf('%.1f', PCT_RECLAIM) FROM VOLUMES WHERE "
+                                         "STATUS='FULL' AND PCT_RECLAIM>70 ORDER BY 1")));
     EXPECT_FALSE(db(QStringLiteral("SELECT 1 FROM VOLUMES WHERE STATUS='FULL' AND PCT_RECLAIM<1")).isEmpty());
     EXPECT_EQ(column(panel(13), 1), QStringList{QStringLiteral("DRIVE03")});
     EXPECT_EQ(column(panel(14), 3), QStringList{QStringLiteral("DRIVE03")});

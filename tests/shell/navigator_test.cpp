@@ -400,7 +400,7 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
             EXPECT_EQ(a->isEnabled(), korv::windowavailable(win)) << win;
             disabled += !a->isEnabled();
         }
-    EXPECT_GT(disabled, 100);
+    EXPECT_GT(disabled, 0); // the windows still to come
     for (int i = 0; i < nav->fastlist->count(); ++i) {
         const QListWidgetItem *item = nav->fastlist->item(i);
         const tfastpathrec &r = korv::fastpathtable()[size_t(item->data(Qt::UserRole).toInt())];

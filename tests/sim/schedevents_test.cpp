@@ -58,7 +58,7 @@ TEST(SimScheduleEvents, FortyDaysEveryStatusAndTheClientMessages)
     QStringList messages;
     for (const QStringList &r : act.rows)
         messages << r.value(1);
-    EXPECT_FALSE(messages.filter(QStringLiteral("ANS1228E")).isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_FALSE(messages.filter(QStringLiteral("ANE1228E")).isEmpty()) << messages.join(u'\n').toStdString();
     for (const QString &m : messages)
         EXPECT_TRUE(m.contains(QStringLiteral("Node: ") + node)) << m.toStdString();
 }
