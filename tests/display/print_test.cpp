@@ -9,6 +9,7 @@
 #include "display/paintable.h"
 #include "display/rtfwriter.h"
 #include "tests/support/cleanstate.h"
+#include "tests/support/runtool.h"
 #include "wire/clock.h"
 
 #include <QFile>
@@ -26,20 +27,7 @@ using korv::PageEngine;
 using korv::pageengine;
 using korv::runbuild;
 
-// The tools that read the outputs back come with scripts/setup.sh; their absence is a broken
-// test machine, not a reason to skip.
-QString runtool(const QString &tool, const QStringList &args)
-{
-    const QString path = QStandardPaths::findExecutable(tool);
-    if (path.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is missing: run scripts/setup.sh";
-        return {};
-    }
-    QProcess p;
-    p.start(path, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testsupport::runtool;
 
 // All texts of a page in drawing order.
 QStringList texts(const korv::PageList &page)

@@ -12,6 +12,7 @@
 #include "reports/repgen1.h"
 #include "reports/repsched.h"
 #include "tests/support/dialogsim.h"
+#include "tests/support/runtool.h"
 #include "wire/clock.h"
 
 #include <QAbstractItemModelTester>
@@ -40,18 +41,7 @@ using korv::RepReport;
 
 namespace {
 
-QString runtool(const QString &tool, const QStringList &args)
-{
-    const QString path = QStandardPaths::findExecutable(tool);
-    if (path.isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is missing: run scripts/setup.sh";
-        return {};
-    }
-    QProcess p;
-    p.start(path, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using testsupport::runtool;
 
 class Reports : public testsupport::DialogSim
 {
