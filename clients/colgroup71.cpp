@@ -4,6 +4,7 @@
 #include "core/flatbutton.h"
 #include "core/gettext.h"
 #include "core/picklists.h"
+#include "core/refusal.h"
 #include "core/request.h"
 #include "core/topbar.h"
 #include "display/gridview.h"
@@ -51,13 +52,6 @@ QFrame *newlight(QWidget *parent, const char *name)
     f->setFixedSize(16, 16);
     setlight(f, true);
     return f;
-}
-
-bool refused(const korv::Quoted &q)
-{
-    if (!q)
-        plat::showMessage(QStringLiteral("Error"), q.error);
-    return !q;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/flatbutton.h"
 #include "core/gettext.h"
+#include "core/refusal.h"
 #include "core/request.h"
 #include "core/topbar.h"
 #include "display/gridview.h"
@@ -69,13 +70,6 @@ QWidget *host(QWidget *parent)
 {
     auto *w = new QWidget(parent);
     return w;
-}
-
-bool refused(const korv::Quoted &q)
-{
-    if (!q)
-        plat::showMessage(QStringLiteral("Error"), q.error);
-    return !q;
 }
 
 } // namespace

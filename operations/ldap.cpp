@@ -1,5 +1,6 @@
 #include "operations/ldap.h"
 
+#include "core/refusal.h"
 #include "core/registry.h"
 #include "core/topbar.h"
 #include "platform/cp1252.h"
@@ -141,15 +142,6 @@ void Tldap_f::buildcontent()
         {}, {}, korv::Receiver::of(g)));
     cachedurselect->setValue(korv::cacheminutes(g.cell(0, 0)));
 }
-
-namespace {
-bool refused(const korv::Quoted &q)
-{
-    if (!q)
-        plat::showMessage(QStringLiteral("Error"), q.error);
-    return !q;
-}
-} // namespace
 
 bool Tldap_f::setuser()
 {
