@@ -171,10 +171,10 @@ void Tcolgroup_f::updatenodes()
         nodelist->addItem(reply.cell(0, r).trimmed());
 }
 
-void Tcolgroup_f::addClick()
+void Tcolgroup_f::changemembers(QListWidget *list, const char *verb)
 {
     QString error;
-    const QStringList nodes = selectednames(nodelist, error);
+    const QStringList nodes = selectednames(list, error);
     const korv::Quoted g = korv::ispname(u"Group", group());
     if (!error.isEmpty()) {
         plat::showMessage(QStringLiteral("Error"), error);
@@ -182,25 +182,19 @@ void Tcolgroup_f::addClick()
     }
     if (nodes.isEmpty() || !g)
         return;
-    myperformcmd(QStringLiteral("def collocm %1 %2").arg(g.text, nodes.join(u',')), QString());
+    myperformcmd(QStringLiteral("%1 %2 %3").arg(QLatin1String(verb), g.text, nodes.join(u',')), QString());
     updatenodes();
     showgroup();
 }
 
+void Tcolgroup_f::addClick()
+{
+    changemembers(nodelist, "def collocm");
+}
+
 void Tcolgroup_f::removeClick()
 {
-    QString error;
-    const QStringList nodes = selectednames(memberlist, error);
-    const korv::Quoted g = korv::ispname(u"Group", group());
-    if (!error.isEmpty()) {
-        plat::showMessage(QStringLiteral("Error"), error);
-        return;
-    }
-    if (nodes.isEmpty() || !g)
-        return;
-    myperformcmd(QStringLiteral("del collocm %1 %2").arg(g.text, nodes.join(u',')), QString());
-    updatenodes();
-    showgroup();
+    changemembers(memberlist, "del collocm");
 }
 
 void Tcolgroup_f::defineClick()

@@ -48,4 +48,8 @@ public:
 
     // The group chosen; empty when none.
     QString group() const;
+
+private:
+    // Sends "<verb> <group> <nodes>" for the nodes selected in list, then shows the group anew.
+    void changemembers(QListWidget *list, const char *verb);
 };
