@@ -331,12 +331,17 @@ TEST_F(SupportRun, TheAnalysesReadTheGeneratedSet)
     others.append(proc);
     proc->buildcontent();
     ASSERT_EQ(proc->list->hg->model->shownrows(), processes);
-    // MIGRATION of BACKUPPOOL: 65 minutes, 5 of them waiting for media, 4 GB.
+    // MIGRATION of BACKUPPOOL: 65 minutes, 5 of them waiting for media, 4 GB. (Which other
+    // processes of the demo fall into the set depends on the hour the set is made.)
     const plat::StringGrid &procs = proc->list->hg->model->store();
-    EXPECT_EQ(procs.cell(0, 0), QStringLiteral("MIGRATION - BACKUPPOOL"));
-    EXPECT_EQ(procs.cell(3, 0), QStringLiteral("3900"));
-    EXPECT_EQ(procs.cell(4, 0), QStringLiteral("300"));
-    EXPECT_EQ(procs.cell(6, 0), QStringLiteral("4096"));
+    int migr = -1;
+    for (int r = 0; r < procs.rowCount() && migr < 0; ++r)
+        if (procs.cell(0, r) == u"MIGRATION - BACKUPPOOL")
+            migr = r;
+    ASSERT_GE(migr, 0);
+    EXPECT_EQ(procs.cell(3, migr), QStringLiteral("3900"));
+    EXPECT_EQ(procs.cell(4, migr), QStringLiteral("300"));
+    EXPECT_EQ(procs.cell(6, migr), QStringLiteral("4096"));
 
     auto *mounts = new Tfile_mounttime_f(nullptr);
     others.append(mounts);
