@@ -1,6 +1,8 @@
 #include "reports/actregistration.h"
 
 #include "core/registry.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
 #include "reports/baactivity.h"
 #include "reports/failfiles.h"
 #include "reports/nassum.h"
@@ -8,7 +10,6 @@
 #include "reports/placeanal.h"
 #include "reports/procsum.h"
 #include "reports/tdpmessages.h"
-#include "wire/clock.h"
 
 namespace korv {
 namespace {
@@ -57,18 +58,24 @@ void registeractivitywindows()
          [](QWidget *owner, bool crosscap, int num) { return new Tbaactivity_f(owner, crosscap, num); }, true,
          ba});
 
-    // The detail of the demo's move data process of the last day.
+    // The detail of the demo's move data process of the last day, opened from its row of the
+    // process summary, which goes when the detail does.
     SmokeRecipe detail;
     detail.open = [](QWidget *owner) -> Tjform * {
-        auto *d = new Tprocsumdetail_f(owner);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        const QDateTime now = clock().now();
-        d->number = QStringLiteral("801");
-        d->start = now.addDays(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        d->stop = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        d->settarget(QString(), -1);
-        d->show();
-        d->updatecontent();
+        auto *summary = new Tprocsum_f(owner, false, Tprocsum_f::kWinnum);
+        summary->setAttribute(Qt::WA_DeleteOnClose);
+        summary->settarget(QString(), -1);
+        const int row = summary->list->hg->locaterow(1, QStringLiteral("801"));
+        if (row >= 0) {
+            summary->list->hg->selectrow(row);
+            summary->showdetails();
+        }
+        auto *d = summary->findChild<Tprocsumdetail_f *>();
+        if (!d) {
+            summary->close();
+            return nullptr;
+        }
+        QObject::connect(d, &QObject::destroyed, summary, &QWidget::close);
         return d;
     };
     registerwindow({QStringLiteral("Tprocsumdetail_f"),

@@ -94,9 +94,13 @@ void Tfailfiles_f::buildcontent()
                                       QLatin1String(msgno) + QStringLiteral(" or=cl") + filter,
                                   {}, {}, {}, raw, 0));
         for (int r = 0; r < raw.tag(); ++r) {
+            // A server without such messages answers its "no match" text instead.
             const QString message = raw.cell(2, r);
+            const QString node = korv::failednode(message), file = korv::failedfile(message);
+            if (node.isEmpty() && file.isEmpty())
+                continue;
             g.setRowCount(n + 1);
-            g.setRowCells(n, {raw.cell(0, r), korv::failednode(message), korv::failedfile(message)});
+            g.setRowCells(n, {raw.cell(0, r), node, file});
             g.setObject(0, n, raw.object(0, r));
             ++n;
         }

@@ -119,10 +119,11 @@ void Tplaceanal_f::poolbutClick()
 
 void Tplaceanal_f::buildcontent()
 {
+    // The subject of the last query is the caption's base.
+    if (!m_subject.isEmpty())
+        capsave = m_subject;
     korv::BuildScope scope(*this);
     // The window's own update repeats the last query; before the first one it asks nothing.
-    if (!m_subject.isEmpty())
-        setWindowTitle(capsave + QStringLiteral(" - ") + m_subject);
     plat::StringGrid raw;
     if (!m_select.isEmpty())
         list->report(scope, mydocmd(u'S', m_select, {}, {}, {}, korv::Receiver::of(raw)));

@@ -1,8 +1,8 @@
 #pragma once
 // A server defined on a simulated collector and, as the console's status pass would record it,
 // in use in the console's server table row: logon ADMIN/admin, the given version.
-#include "wire/servrec.h"
 #include "sim/collector/collector.h"
+#include "wire/servrec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +26,26 @@ inline int defineserver(sim::Collector &collector, tservrow &row, const QString 
     r.setTsmvers(vers);
     row[slot] = r;
     return slot;
+}
+
+// A server of level version.release.0 defined as defineserver does, in both copies of the
+// console's table (rows 0 and -1 of servarr), whose simulated server runs that level too. Call it
+// before anything reads the server: the simulator takes the level when it first opens its data.
+inline int definelevelserver(sim::Collector &collector, tservarr &servers, const char *name, int version,
+                             int release)
+{
+    const int s = defineserver(collector, servers.row(0), QLatin1String(name), version * 100 + release * 10,
+                               QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
+    if (s < 0)
+        return s;
+    servers.row(-1)[s] = servers.row(0)[s];
+    sim::ServerFacts facts;
+    facts.name = QLatin1String(name);
+    facts.version = version;
+    facts.release = release;
+    facts.level = 0;
+    collector.setIspFacts(servers.row(0)[s], facts);
+    return s;
 }
 
 } // namespace testsupport
