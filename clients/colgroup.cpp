@@ -1,7 +1,8 @@
 #include "clients/colgroup.h"
 
+#include "clients/groupactions.h"
+
 #include "core/flatbutton.h"
-#include "core/gettext.h"
 #include "core/palette.h"
 #include "core/picklists.h"
 #include "core/request.h"
@@ -199,47 +200,21 @@ void Tcolgroup_f::removeClick()
 
 void Tcolgroup_f::defineClick()
 {
-    const QString name =
-        asktext(this, QStringLiteral("Enter the name of the new collocation group"), QString());
-    if (name.isEmpty())
-        return;
-    const korv::Quoted n = korv::ispname(u"Collocation group", name);
-    if (!n) {
-        plat::showMessage(QStringLiteral("Error"), n.error);
-        return;
-    }
-    myperformcmd(QStringLiteral("def collocg ") + n.text, QString());
-    updategroups();
+    if (korv::definegroup(*this, korv::collocgroups()))
+        updategroups();
 }
 
 void Tcolgroup_f::deleteClick()
 {
-    const korv::Quoted g = korv::ispname(u"Group", group());
-    if (!g || plat::ui().messageBox(QStringLiteral("Attention"),
-                                    QStringLiteral("Are you sure you want to delete %1 ?").arg(group()),
-                                    plat::Buttons::YesNo) != plat::Answer::Yes)
+    if (!korv::deletegroup(*this, korv::collocgroups(), group(), memberlist->count() > 0))
         return;
-    // The members go first: a group with members cannot be deleted.
-    myperformcmd(QStringLiteral("del collocm %1 *").arg(g.text), QString());
-    myperformcmd(QStringLiteral("del collocg ") + g.text, QString());
     updategroups();
     updatenodes();
 }
 
 void Tcolgroup_f::descriptionClick()
 {
-    const korv::Quoted g = korv::ispname(u"Group", group());
-    if (!g)
-        return;
-    const QString text =
-        asktext(this, QStringLiteral("Enter the description for this collocation group"), groupdesc->text());
-    if (text.isEmpty())
-        return;
-    const korv::Quoted d = korv::ispvalue(u"Description", text);
-    if (!d) {
-        plat::showMessage(QStringLiteral("Error"), d.error);
-        return;
-    }
-    if (myperformcmd(QStringLiteral("upd collocgr %1 desc=%2").arg(g.text, d.text), QString()))
+    const QString text = korv::describegroup(*this, korv::collocgroups(), group(), groupdesc->text());
+    if (!text.isNull())
         groupdesc->setText(text);
 }

@@ -1,8 +1,8 @@
 #include "clients/colgroup71.h"
 
+#include "clients/groupactions.h"
 #include "clients/nodegroup2.h"
 #include "core/flatbutton.h"
-#include "core/gettext.h"
 #include "core/picklists.h"
 #include "core/refusal.h"
 #include "core/request.h"
@@ -117,20 +117,13 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
     mblay->addWidget(rembut);
     col->addWidget(mbgroup, 1);
 
-    using korv::ListAction;
-    const QString n;
-    hg_group = new korv::ListBlock(
-        this, grouphost, QStringLiteral("hg_group"), 5,
-        {{QStringLiteral("Group"), 100, -1, QStringLiteral("collocgroup_name")},
-         {QStringLiteral("#"), 25, -1, QStringLiteral("count(*)"), 0, false},
-         {QStringLiteral("Type"), 100, -1, QStringLiteral("collocgroup_type")},
-         {QStringLiteral("Description"), 175, -1, QStringLiteral("description")}},
-        {ListAction(QStringLiteral("Define new group..."), QStringLiteral("defgroup"), 0, -1, n,
-                    [this] { defineClick(); }),
-         ListAction(QStringLiteral("Delete group"), QStringLiteral("delgroup"), 0, 0, n,
-                    [this] { deleteClick(); }),
-         ListAction(QStringLiteral("Update group description..."), QStringLiteral("updgroup"), 0, 0, n,
-                    [this] { descriptionClick(); })});
+    hg_group = new korv::ListBlock(this, grouphost, QStringLiteral("hg_group"), 5,
+                                   {{QStringLiteral("Group"), 100, -1, QStringLiteral("collocgroup_name")},
+                                    {QStringLiteral("#"), 25, -1, QStringLiteral("count(*)"), 0, false},
+                                    {QStringLiteral("Type"), 100, -1, QStringLiteral("collocgroup_type")},
+                                    {QStringLiteral("Description"), 175, -1, QStringLiteral("description")}},
+                                   korv::groupactions([this] { defineClick(); }, [this] { deleteClick(); },
+                                                      [this] { descriptionClick(); }));
     hg_node = new korv::ListBlock(this, nodehost, QStringLiteral("hg_node"), 4,
                                   {{QString(), 25, -18}, {QStringLiteral("Node"), 220}});
     hg_fisp = new korv::ListBlock(this, fisphost, QStringLiteral("hg_fisp"), 1,
@@ -357,41 +350,20 @@ void Tcolgroup71_f::removeClick()
 
 void Tcolgroup71_f::defineClick()
 {
-    const QString name =
-        asktext(this, QStringLiteral("Enter the name of the new collocation group"), QString());
-    if (name.isEmpty())
-        return;
-    const korv::Quoted n = korv::ispname(u"Collocation group", name);
-    if (refused(n))
-        return;
-    myperformcmd(QStringLiteral("def collocg ") + n.text, QString());
-    updategroups();
+    if (korv::definegroup(*this, korv::collocgroups()))
+        updategroups();
 }
 
 void Tcolgroup71_f::deleteClick()
 {
-    const korv::Quoted g = korv::ispname(u"Group", selgroup);
-    if (!g || plat::ui().messageBox(QStringLiteral("Attention"),
-                                    QStringLiteral("Are you sure you want to delete %1 ?").arg(selgroup),
-                                    plat::Buttons::YesNo) != plat::Answer::Yes)
+    if (!korv::deletegroup(*this, korv::collocgroups(), selgroup, hg_memb->hg->rowcount() > 0))
         return;
-    myperformcmd(QStringLiteral("del collocm %1 *").arg(g.text), QString());
-    myperformcmd(QStringLiteral("del collocg ") + g.text, QString());
     updategroups();
     updatenodes();
 }
 
 void Tcolgroup71_f::descriptionClick()
 {
-    const korv::Quoted g = korv::ispname(u"Group", selgroup);
-    if (!g)
-        return;
-    const QString text =
-        asktext(this, QStringLiteral("Enter the description for this collocation group"), QString());
-    if (text.isEmpty())
-        return;
-    const korv::Quoted d = korv::ispvalue(u"Description", text);
-    if (!refused(d))
-        myperformcmd(QStringLiteral("upd collocgr %1 desc=%2").arg(g.text, d.text), QString());
+    korv::describegroup(*this, korv::collocgroups(), selgroup, QString());
     updategroups();
 }

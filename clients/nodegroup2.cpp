@@ -1,8 +1,9 @@
 #include "clients/nodegroup2.h"
 
+#include "clients/groupactions.h"
+
 #include "core/cmdrun.h"
 #include "core/flatbutton.h"
-#include "core/gettext.h"
 #include "core/refusal.h"
 #include "core/request.h"
 #include "core/topbar.h"
@@ -110,18 +111,11 @@ Tnodegroup2_f::Tnodegroup2_f(QWidget *owner, bool crosscap, int winnum)
     buttons->addStretch(1);
     col->addLayout(buttons);
 
-    using korv::ListAction;
-    const QString n;
-    hg_group = new korv::ListBlock(
-        this, grouphost, QStringLiteral("hg_group"), 2,
-        {{QStringLiteral("Group"), 170, -1, QStringLiteral("nodegroup_name")},
-         {QStringLiteral("Description"), 230, -1, QStringLiteral("description")}},
-        {ListAction(QStringLiteral("Define new group..."), QStringLiteral("defgroup"), 0, -1, n,
-                    [this] { defineClick(); }),
-         ListAction(QStringLiteral("Delete group"), QStringLiteral("delgroup"), 0, 0, n,
-                    [this] { deleteClick(); }),
-         ListAction(QStringLiteral("Update group description..."), QStringLiteral("updgroup"), 0, 0, n,
-                    [this] { descriptionClick(); })});
+    hg_group = new korv::ListBlock(this, grouphost, QStringLiteral("hg_group"), 2,
+                                   {{QStringLiteral("Group"), 170, -1, QStringLiteral("nodegroup_name")},
+                                    {QStringLiteral("Description"), 230, -1, QStringLiteral("description")}},
+                                   korv::groupactions([this] { defineClick(); }, [this] { deleteClick(); },
+                                                      [this] { descriptionClick(); }));
     hg_memb = new korv::ListBlock(this, membhost, QStringLiteral("hg_memb"), 3,
                                   {{QString(), 25, -18}, {QStringLiteral("Node"), 370}});
     hg_node = new korv::ListBlock(this, nodehost, QStringLiteral("hg_node"), 5,
@@ -292,40 +286,20 @@ void Tnodegroup2_f::removeClick()
 
 void Tnodegroup2_f::defineClick()
 {
-    const QString name = asktext(this, QStringLiteral("Enter the name of the new node group"), QString());
-    if (name.isEmpty())
-        return;
-    const korv::Quoted n = korv::ispname(u"Node group", name);
-    if (refused(n))
-        return;
-    command(QStringLiteral("def nodeg ") + n.text);
-    updategroups();
+    if (korv::definegroup(*this, korv::nodegroups()))
+        updategroups();
 }
 
 void Tnodegroup2_f::deleteClick()
 {
-    const korv::Quoted g = korv::ispname(u"Group", selgroup);
-    if (!g || plat::ui().messageBox(QStringLiteral("Attention"),
-                                    QStringLiteral("Are you sure you want to delete %1 ?").arg(selgroup),
-                                    plat::Buttons::YesNo) != plat::Answer::Yes)
+    if (!korv::deletegroup(*this, korv::nodegroups(), selgroup, !selnodelist.isEmpty()))
         return;
-    if (selnodelist.isEmpty() || command(QStringLiteral("del nodegroupm %1 *").arg(g.text)))
-        command(QStringLiteral("del nodeg ") + g.text);
     updategroups();
     updatenodes();
 }
 
 void Tnodegroup2_f::descriptionClick()
 {
-    const korv::Quoted g = korv::ispname(u"Group", selgroup);
-    if (!g)
-        return;
-    const QString text =
-        asktext(this, QStringLiteral("Enter the description for this node group"), QString());
-    if (text.isEmpty())
-        return;
-    const korv::Quoted d = korv::ispvalue(u"Description", text);
-    if (!refused(d))
-        command(QStringLiteral("upd nodegroup %1 desc=%2").arg(g.text, d.text));
+    korv::describegroup(*this, korv::nodegroups(), selgroup, QString());
     updategroups();
 }

@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QVariantList>
 
+#include <functional>
+#include <optional>
+
 namespace sim {
 
 namespace {
@@ -18,9 +21,23 @@ QList<QVariantList> rowsOf(IspDb &db, const QString &sql, const QVariantList &ar
     return rows;
 }
 
-bool nodeExists(IspDb &db, const QString &node)
+// Checks every member a command names before anything changes: the message of the first one
+// check refuses, or none.
+using MemberCheck = std::function<std::optional<IspResult>(const QString &)>;
+std::optional<IspResult> refusedMember(const QStringList &members, const MemberCheck &check)
 {
-    return !rowsOf(db, QStringLiteral("SELECT 1 FROM NODES WHERE NODE_NAME=?"), {node}).isEmpty();
+    for (const QString &n : members)
+        if (std::optional<IspResult> no = check(n))
+            return no;
+    return std::nullopt;
+}
+
+// The refusal of a node that is not registered.
+std::optional<IspResult> unregistered(IspDb &db, const QString &title, const QString &node)
+{
+    if (!rowsOf(db, QStringLiteral("SELECT 1 FROM NODES WHERE NODE_NAME=?"), {node}).isEmpty())
+        return std::nullopt;
+    return message(rc::notFound, QStringLiteral("ANR2061E %1: Node %2 is not registered.").arg(title, node));
 }
 
 QStringList names(const QString &list)
@@ -116,26 +133,33 @@ IspResult nodeGroupCommand(CommandEnv &env, const ParsedCommand &cmd, const QStr
         g.description = cmd.param(QStringLiteral("DESCription"));
         done = QStringLiteral("ANR4978I Node group %1 updated.").arg(name);
         break;
-    case 3:
-        for (const QString &n : names(cmd.words.at(3))) {
-            if (!nodeExists(env.db, n))
-                return message(rc::notFound,
-                               QStringLiteral("ANR2061E %1: Node %2 is not registered.").arg(title, n));
+    case 3: {
+        const QStringList added = names(cmd.words.at(3));
+        if (std::optional<IspResult> no =
+                refusedMember(added, [&](const QString &n) { return unregistered(env.db, title, n); }))
+            return *no;
+        for (const QString &n : added)
             if (!g.members.contains(n))
                 g.members.append(n);
-        }
         done = QStringLiteral("ANR4979I Nodes added to node group %1.").arg(name);
         break;
+    }
     default:
         if (cmd.words.at(3) == u"*") {
             g.members.clear();
         } else {
-            for (const QString &n : names(cmd.words.at(3))) {
-                if (!g.members.removeOne(n))
-                    return message(rc::notFound,
-                                   QStringLiteral("ANR4983E %1: Node %2 is not a member of node group %3.")
-                                       .arg(title, n, name));
-            }
+            const QStringList gone = names(cmd.words.at(3));
+            if (std::optional<IspResult> no = refusedMember(gone, [&](const QString &n) {
+                    return g.members.contains(n)
+                               ? std::nullopt
+                               : std::optional<IspResult>(message(
+                                     rc::notFound,
+                                     QStringLiteral("ANR4983E %1: Node %2 is not a member of node group %3.")
+                                         .arg(title, n, name)));
+                }))
+                return *no;
+            for (const QString &n : gone)
+                g.members.removeOne(n);
         }
         done = QStringLiteral("ANR4980I Nodes deleted from node group %1.").arg(name);
         break;
@@ -276,16 +300,18 @@ IspResult defineCollocMember(CommandEnv &env, const ParsedCommand &cmd)
                 rc::error,
                 QStringLiteral("ANR2228E %1: Collocation group %2 holds file spaces.").arg(title, name));
         const QStringList nodes = names(cmd.words.at(3));
-        for (const QString &n : nodes) {
-            if (!nodeExists(env.db, n))
-                return message(rc::notFound,
-                               QStringLiteral("ANR2061E %1: Node %2 is not registered.").arg(title, n));
-            if (!rowsOf(env.db, QStringLiteral("SELECT 1 FROM COLLOCGROUP WHERE NODE_NAME=?"), {n}).isEmpty())
-                return message(
-                    rc::exists,
-                    QStringLiteral("ANR2229E %1: Node %2 is already a member of a collocation group.")
-                        .arg(title, n));
-        }
+        if (std::optional<IspResult> no = refusedMember(nodes, [&](const QString &n) {
+                if (std::optional<IspResult> unknown = unregistered(env.db, title, n))
+                    return unknown;
+                if (rowsOf(env.db, QStringLiteral("SELECT 1 FROM COLLOCGROUP WHERE NODE_NAME=?"), {n})
+                        .isEmpty())
+                    return std::optional<IspResult>();
+                return std::optional<IspResult>(
+                    message(rc::exists,
+                            QStringLiteral("ANR2229E %1: Node %2 is already a member of a collocation group.")
+                                .arg(title, n)));
+            }))
+            return *no;
         for (const QString &n : nodes) {
             env.db.query(
                 insert,
@@ -301,9 +327,8 @@ IspResult defineCollocMember(CommandEnv &env, const ParsedCommand &cmd)
         return message(rc::error,
                        QStringLiteral("ANR2228E %1: Collocation group %2 holds nodes.").arg(title, name));
     const QString node = cmd.words.at(3).toUpper();
-    if (!nodeExists(env.db, node))
-        return message(rc::notFound,
-                       QStringLiteral("ANR2061E %1: Node %2 is not registered.").arg(title, node));
+    if (std::optional<IspResult> unknown = unregistered(env.db, title, node))
+        return *unknown;
     const bool byid = cmd.param(QStringLiteral("NAMEType")).compare(u"FSID", Qt::CaseInsensitive) == 0;
     QList<QVariantList> found;
     for (const QString &f : fi.split(u',', Qt::SkipEmptyParts)) {
@@ -363,15 +388,21 @@ IspResult deleteCollocMember(CommandEnv &env, const ParsedCommand &cmd)
             return message(rc::notFound,
                            QStringLiteral("ANR2034E %1: No match found for file space %2.").arg(title, fi));
     } else {
-        for (const QString &n : names(cmd.words.at(3)))
-            if (rowsOf(env.db,
-                       QStringLiteral("SELECT 1 FROM COLLOCGROUP WHERE COLLOCGROUP_NAME=? AND NODE_NAME=?"),
-                       {name, n})
-                    .isEmpty())
-                return message(rc::notFound,
-                               QStringLiteral("ANR2230E %1: Node %2 is not a member of collocation group %3.")
-                                   .arg(title, n, name));
-        for (const QString &n : names(cmd.words.at(3))) {
+        const QStringList gone = names(cmd.words.at(3));
+        if (std::optional<IspResult> no = refusedMember(gone, [&](const QString &n) {
+                if (!rowsOf(
+                         env.db,
+                         QStringLiteral("SELECT 1 FROM COLLOCGROUP WHERE COLLOCGROUP_NAME=? AND NODE_NAME=?"),
+                         {name, n})
+                         .isEmpty())
+                    return std::optional<IspResult>();
+                return std::optional<IspResult>(message(
+                    rc::notFound, QStringLiteral("ANR2230E %1: Node %2 is not a member of collocation "
+                                                 "group %3.")
+                                      .arg(title, n, name)));
+            }))
+            return *no;
+        for (const QString &n : gone) {
             env.db.query(QStringLiteral("DELETE FROM COLLOCGROUP WHERE COLLOCGROUP_NAME=? AND NODE_NAME=?"),
                          {name, n}, nullptr);
             env.db.query(QStringLiteral("UPDATE NODES SET COLLOCGROUP_NAME=NULL WHERE NODE_NAME=?"), {n},
@@ -393,11 +424,9 @@ IspResult proxyCommand(CommandEnv &env, const ParsedCommand &cmd, bool grant)
     const QStringList agents = names(cmd.param(QStringLiteral("AGent")));
     if (target.isEmpty() || agents.isEmpty())
         return missingParameter(title);
-    const QStringList named = QStringList(agents) << target;
-    for (const QString &n : named)
-        if (!nodeExists(env.db, n))
-            return message(rc::notFound,
-                           QStringLiteral("ANR2061E %1: Node %2 is not registered.").arg(title, n));
+    if (std::optional<IspResult> no = refusedMember(
+            QStringList(agents) << target, [&](const QString &n) { return unregistered(env.db, title, n); }))
+        return *no;
     auto change = [&env](const QString &node, const char *column, const QStringList &names, bool add) {
         const QList<QVariantList> r = rowsOf(
             env.db, QStringLiteral("SELECT %1 FROM NODES WHERE NODE_NAME=?").arg(QLatin1String(column)),

@@ -11,13 +11,16 @@
 #include "clients/proxy.h"
 #include "core/formdesc.h"
 #include "core/gettext.h"
+#include "core/logon.h"
 #include "display/listwin.h"
 #include "display/optionsed.h"
 #include "platform/stringgrid.h"
+#include "shell/navigator.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/ispdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/drivingui.h"
+#include "tests/support/gridcells.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,6 +33,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using testsupport::column;
+using testsupport::rowof;
 using testsupport::spinUntil;
 
 // Texts as text in the failure messages.
@@ -49,22 +54,6 @@ plat::StringGrid grid(const QList<QStringList> &rows, int cols)
         g.setRowCells(r, rows[r]);
     g.setTag(int(rows.size()));
     return g;
-}
-
-QStringList column(const Theadgrid_f &hg, int col)
-{
-    QStringList out;
-    for (int r = 0; r < hg.rowcount(); ++r)
-        out << hg.cellat(col, r);
-    return out;
-}
-
-int rowof(const Theadgrid_f &hg, int col, const QString &text)
-{
-    for (int r = 0; r < hg.rowcount(); ++r)
-        if (hg.cellat(col, r) == text)
-            return r;
-    return -1;
 }
 
 } // namespace
@@ -188,24 +177,6 @@ struct NodeLists : testsupport::ClientsSim
         ClientsSim::TearDown();
     }
 
-    // A server of this level on the collector, the simulated server too.
-    int oldserver(const char *name, int version, int release)
-    {
-        const int s = testsupport::defineserver(
-            svc->collector(), servarr.row(0), QLatin1String(name), version * 100 + release * 10,
-            QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
-        if (s < 0)
-            return s;
-        servarr.row(-1)[s] = servarr.row(0)[s];
-        sim::ServerFacts facts;
-        facts.name = QLatin1String(name);
-        facts.version = version;
-        facts.release = release;
-        facts.level = 0;
-        svc->collector().setIspFacts(servarr.row(0)[s], facts);
-        return s;
-    }
-
     template <class W> W *open(const QString &server, int col = 0)
     {
         auto *w = new W(nullptr, col == -2, W::kWinnum);
@@ -253,7 +224,7 @@ struct NodeLists : testsupport::ClientsSim
 
 TEST_F(NodeLists, NodeGroupsFromBothReplyForms)
 {
-    const int old = oldserver("OLD62", 6, 2);
+    const int old = testsupport::definelevelserver(svc->collector(), servarr, "OLD62", 6, 2);
     ASSERT_GE(old, 0);
     for (const int at : {old, slot}) {
         const QStringList all = atslot(at, QStringLiteral("SELECT NODE_NAME FROM NODES ORDER BY NODE_NAME"));
@@ -440,14 +411,54 @@ TEST_F(NodeLists, OlderCollocationWindowAndTheNavigatorsChoice)
     w->rembut->click();
     EXPECT_EQ(sent(), QStringList{QStringLiteral("del collocm CG_SPARE %1").arg(node)});
 
-    // The navigator opens the newer window from 7.1.0 on.
-    korv::GateFacts f;
-    f.col = 0;
-    f.loggedon = true;
-    f.tsmvers = 710;
-    EXPECT_EQ(korv::gatewindow(111, f).win, 204);
-    f.tsmvers = 640;
-    EXPECT_EQ(korv::gatewindow(111, f).win, 111);
+    // The empty group goes alone; a new one is defined and described.
+    const auto itemrow = [w](const char *group) {
+        const QList<QListWidgetItem *> found =
+            w->grouplist->findItems(QLatin1String(group), Qt::MatchExactly);
+        return found.isEmpty() ? -1 : w->grouplist->row(found.first());
+    };
+    w->grouplist->setCurrentRow(itemrow("CG_SPARE"));
+    ASSERT_EQ(w->memberlist->count(), 0);
+    ui->answer(plat::Answer::Yes);
+    rec->clear();
+    w->deleteClick();
+    EXPECT_EQ(sent(), QStringList{"del collocg CG_SPARE"});
+    EXPECT_EQ(itemrow("CG_SPARE"), -1);
+    answertext(QStringLiteral("CG_NEW"));
+    w->defineClick();
+    ASSERT_GE(itemrow("CG_NEW"), 0);
+    w->grouplist->setCurrentRow(itemrow("CG_NEW"));
+    answertext(QStringLiteral("Jo's nodes"));
+    rec->clear();
+    w->descriptionClick();
+    EXPECT_EQ(sent(), QStringList{"upd collocgr CG_NEW desc='Jo''s nodes'"});
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("Jo's nodes"));
+
+    // The navigator opens the window that fits each server's level, on that server.
+    korv::logonstate().loggedon = true;
+    korv::logonstate().systempriv = true;
+    setversion(2, 710);
+    Tnavigator_f nav;
+    struct
+    {
+        const char *server;
+        int win;
+        const char *cls;
+    } const levels[] = {
+        {"SRV1", 204, "Tcolgroup71_f"}, {"SRV2", 111, "Tcolgroup_f"}, {"SRV3", 204, "Tcolgroup71_f"}};
+    for (const auto &l : levels) {
+        SCOPED_TRACE(l.server);
+        const int slot = nav.startwindow(111, QLatin1String(l.server), QString(), 0);
+        ASSERT_GE(slot, 1);
+        Tjform *opened = nav.openwindows[size_t(slot)].window;
+        windows.append(opened);
+        EXPECT_EQ(opened->winnum(), l.win);
+        EXPECT_STREQ(opened->metaObject()->className(), l.cls);
+        EXPECT_EQ(opened->mytserv(), QLatin1String(l.server));
+    }
+    for (const QPointer<Tjform> &w : windows)
+        delete w.data();
+    windows.clear();
 }
 
 TEST_F(NodeLists, NodeStatusFiltersLocksAndPasswordPeriod)
