@@ -10,6 +10,7 @@
 #include "display/pageoutput.h"
 #include "display/perselect.h"
 #include "platform/stringgrid.h"
+#include "reports/baactivity.h"
 #include "reports/failfiles.h"
 #include "reports/nassum.h"
 #include "reports/placeanal.h"
@@ -560,4 +561,40 @@ TEST_F(ActivityWindows, PlacementOfANodeAndAPoolAndTheVolumesUsed)
     EXPECT_GE(rowof(*hg, 0, QStringLiteral("HSMPOOL")), 0);
     hg->selectrow(rowof(*hg, 0, QStringLiteral("HSMPOOL")));
     EXPECT_EQ(w->volumescommand(), QStringLiteral("q noded 'O''NEIL' stg=HSMPOOL"));
+}
+
+TEST_F(ActivityWindows, ClientActivityOfANodeReadsItsSessionsByNodeAndNumber)
+{
+    // The node of the demo's backup and archive sessions, whose session 101 came twice.
+    const QString node = atslot(slots[0], QStringLiteral("SELECT NODENAME FROM ACTLOG WHERE MSGNO=4953"))
+                             .value(0)
+                             .value(0)
+                             .toString();
+    ASSERT_FALSE(node.isEmpty());
+    auto *w = new Tbaactivity_f(nullptr, false, Tbaactivity_f::kWinnum);
+    windows.append(w);
+    w->presetnode = node;
+    rec->clear();
+    w->settarget(QStringLiteral("SRV1"), 0);
+    wide(w);
+    QStringList selects;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"C")
+            selects << r.p1;
+    ASSERT_FALSE(selects.isEmpty());
+    EXPECT_TRUE(selects.last().endsWith(
+        QStringLiteral("' and nodename='%1' order by nodename,sessid,date_time,msgno").arg(node)))
+        << selects.last().toStdString();
+
+    // Two backups of number 101 with their inspected counts; the session never placed is not
+    // shown; the restore tab has no columns past the date.
+    Theadgrid_f *backup = w->blocks[0]->hg;
+    QStringList sessions;
+    for (int r = 0; r < backup->rowcount(); ++r)
+        if (backup->cellat(1, r) == u"101" || backup->cellat(1, r) == u"105")
+            sessions << backup->cellat(1, r) + u'|' + backup->cellat(9, r) + u'|' + backup->cellat(4, r);
+    sessions.sort();
+    EXPECT_EQ(sessions, (QStringList{"101|12345|1320702443", "101|500|20971520"}));
+    EXPECT_EQ(column(*w->blocks[2]->hg, 1).count(QStringLiteral("102")), 1);
+    EXPECT_EQ(w->blocks[1]->hg->columncount(), 9);
 }
