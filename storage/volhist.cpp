@@ -99,15 +99,8 @@ void Tvolhist_f::buildcontent()
         builddata();
 }
 
-void Tvolhist_f::updatecontent()
-{
-    if (m_built && !busy())
-        builddata();
-}
-
 void Tvolhist_f::builddata()
 {
-    m_built = true;
     const korv::Quoted where = korv::volhistwhere(typecombo->currentText(), edvol->text(),
                                                   inclpselect->isChecked() ? pselect->period() : QString());
     if (!where) {

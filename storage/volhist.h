@@ -38,10 +38,7 @@ public:
 
     void localformshow() override;
     void buildcontent() override;
-    // Nothing is asked before the first "Go"; after it "Update" asks again.
-    void updatecontent() override;
+    // Only "Go" asks: neither "Update now" nor an automatic update repeats a search.
+    void updatecontent() override {}
     void builddata();
-
-private:
-    bool m_built = false;
 };

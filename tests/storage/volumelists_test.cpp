@@ -189,6 +189,13 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
     ASSERT_FALSE(selects.isEmpty());
     EXPECT_TRUE(selects[0].contains(
         QStringLiteral(" from volhistory where type='STGDELETE' and date_time between '")));
+
+    // Only "Go" asks: an update after a search asks nothing and keeps the rows.
+    const int shown = w->hg->rowcount();
+    rec->clear();
+    w->updatecontent();
+    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
+    EXPECT_EQ(w->hg->rowcount(), shown);
 }
 
 TEST_F(VolumeLists, HistoryOpenedWithAVolumeBuildsAtOnce)
@@ -198,6 +205,9 @@ TEST_F(VolumeLists, HistoryOpenedWithAVolumeBuildsAtOnce)
     EXPECT_EQ(w->edvol->text(), QStringLiteral("H0102L8"));
     ASSERT_EQ(w->hg->rowcount(), 1);
     EXPECT_EQ(w->hg->cellat(3, 0), QStringLiteral("DBRPF"));
+    rec->clear();
+    w->updatecontent();
+    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
 }
 
 TEST_F(VolumeLists, StatisticsOfThreeVolumesDeleted)
