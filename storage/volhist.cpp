@@ -99,6 +99,12 @@ void Tvolhist_f::buildcontent()
         builddata();
 }
 
+void Tvolhist_f::updatecontent()
+{
+    if (m_searched && !busy())
+        search(m_where);
+}
+
 void Tvolhist_f::builddata()
 {
     const korv::Quoted where = korv::volhistwhere(typecombo->currentText(), edvol->text(),
@@ -107,7 +113,14 @@ void Tvolhist_f::builddata()
         plat::showMessage(QStringLiteral("Error"), where.error);
         return;
     }
+    m_searched = true;
+    m_where = where.text;
+    search(m_where);
+}
+
+void Tvolhist_f::search(const QString &where)
+{
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from volhistory") + where.text);
+    list->select(scope, QStringLiteral(" from volhistory") + where);
     list->show(QStringLiteral("%1 entries").arg(hg->buildgrid().tag()));
 }

@@ -156,6 +156,9 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
 {
     auto *w = open<Tvolhist_f>(true);
     EXPECT_EQ(w->hg->rowcount(), 0); // empty until "Go"
+    rec->clear();
+    w->updatecontent();
+    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
     w->edvol->setText(QStringLiteral("h0000l8"));
     rec->clear();
     w->gobut->click();
@@ -190,12 +193,15 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
     EXPECT_TRUE(selects[0].contains(
         QStringLiteral(" from volhistory where type='STGDELETE' and date_time between '")));
 
-    // Only "Go" asks: an update after a search asks nothing and keeps the rows.
-    const int shown = w->hg->rowcount();
+    // An update repeats the search "Go" made, not what was typed since.
+    const QString searched = selects[0];
+    w->edvol->setText(QStringLiteral("h0000l8"));
+    w->typecombo->setCurrentText(QStringLiteral("All"));
     rec->clear();
     w->updatecontent();
-    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
-    EXPECT_EQ(w->hg->rowcount(), shown);
+    selects = requests(QStringLiteral("S"));
+    ASSERT_FALSE(selects.isEmpty());
+    EXPECT_EQ(selects[0], searched);
 }
 
 TEST_F(VolumeLists, HistoryOpenedWithAVolumeBuildsAtOnce)
@@ -205,9 +211,6 @@ TEST_F(VolumeLists, HistoryOpenedWithAVolumeBuildsAtOnce)
     EXPECT_EQ(w->edvol->text(), QStringLiteral("H0102L8"));
     ASSERT_EQ(w->hg->rowcount(), 1);
     EXPECT_EQ(w->hg->cellat(3, 0), QStringLiteral("DBRPF"));
-    rec->clear();
-    w->updatecontent();
-    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
 }
 
 TEST_F(VolumeLists, StatisticsOfThreeVolumesDeleted)
