@@ -4,10 +4,17 @@
 // table would list them.
 
 #include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
+
+class Tjform;
 namespace sim {
 class CollectorService;
-}
+class IspDb;
+} // namespace sim
 
 namespace benchsim {
 
@@ -26,5 +33,40 @@ void pointconsole(int col, quint16 port, const QString &name = {});
 // slot it got, at version 8.1.3; the slot, or -1 with a message.
 int defineserver(sim::CollectorService &svc, int col, const QString &host, const QString &name,
                  const QString &port = {});
+
+// Many ISP servers of the same size on one simulated collector, answering in parallel as
+// separate databases: one server is generated at the scale (about 5 x scale nodes), fill adds
+// what a benchmark needs to its database, and the file is copied for the others before the
+// collector opens them. Collector 0 of the console lists them as SRV0, SRV1, ..., and is the
+// current collector, logged on.
+class Fleet
+{
+public:
+    Fleet(int servers, int scale, const std::function<bool(sim::IspDb &)> &fill = {});
+    ~Fleet();
+    // False, with the reason printed, when the servers could not be set up.
+    bool ok() const { return m_ok; }
+    sim::CollectorService &service() { return *m_svc; }
+
+private:
+    QTemporaryDir m_state;
+    std::unique_ptr<sim::CollectorService> m_svc;
+    bool m_ok = false;
+};
+
+// A window, or a bare form standing in for one, covering every server of the fleet.
+void allservers(Tjform &form);
+
+// Runs the benchmarks chosen on the command line when the window's first build showed at least
+// least rows; the program's exit code.
+int runbenchmarks(int shown, int least);
+
+// Five repetitions of one round each, in milliseconds of real time: for builds that take
+// seconds (BENCHMARK(fn)->Apply(benchsim::fiverounds)).
+void fiverounds(benchmark::internal::Benchmark *b);
+
+// Times round once per iteration; round gives the rows it ended with, which must be rows (else
+// the benchmark stops with lost as its error).
+void timerounds(benchmark::State &state, int rows, const std::function<int()> &round, const char *lost);
 
 } // namespace benchsim

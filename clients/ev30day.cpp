@@ -369,10 +369,11 @@ void Tev30day_f::print()
     const double day = double(page - label) / kDays;
     const int offset = int((day - mwidth) / 2);
     const int left = leftmarginx();
-    // The legend: six entries spread over the page.
+    // The legend: six entries spread over the page, the last one on it too.
     int y = getypos();
-    for (int i = 0; i < int(std::size(kPrintStatuses)); ++i) {
-        const double x = left + double(i) * page / 5;
+    constexpr int kEntries = int(std::size(kPrintStatuses));
+    for (int i = 0; i < kEntries; ++i) {
+        const double x = left + double(i) * page / kEntries;
         pc.setPen(QPen(Qt::black));
         pc.setBrush(tcolor(kPrintStatuses[i].colour));
         pc.drawRect(QRectF(x, y, day, line));

@@ -113,3 +113,8 @@ int32_t Tnodedisk_f::gethgrowcolor(int row, int32_t org)
     const QColor c = palette().color(QPalette::Highlight);
     return int32_t(uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
 }
+
+bool Tnodedisk_f::gethgrowbold(int row)
+{
+    return hg->objectat(0, row) == 1;
+}

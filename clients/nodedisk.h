@@ -30,8 +30,9 @@ public:
     // The select for the node chosen (" All nodes": every node); empty when the node cannot be
     // put into a select (error tells why).
     QString diskselect(const QString &node, QString *error = nullptr) const;
-    // Sum rows on the selection colour.
+    // Sum rows bold on the selection colour.
     int32_t gethgrowcolor(int row, int32_t org) override;
+    bool gethgrowbold(int row) override;
 
 private:
     plat::StringGrid *localgrid1 = nullptr;

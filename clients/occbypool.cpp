@@ -19,6 +19,8 @@ Toccbypool_f::Toccbypool_f(QWidget *owner, bool crosscap, int winnum)
                                       {QStringLiteral("Nodename"), 200},
                                       {QStringLiteral("Total"), 70, -3, {}, 0, false}});
     hg = list->hg;
+    // The totals row stays on top whatever the sort.
+    hg->fixedrows = 1;
     radios = korv::placeoccradios(this, list, &occtype);
     localgrid1 = new plat::StringGrid;
     connect(this, &QObject::destroyed, [g = localgrid1] { delete g; });

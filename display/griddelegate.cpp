@@ -143,9 +143,10 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
     painter.save();
     // Rows kept from an earlier build stay readable on every background (contrast above 4.5:1).
     const QColor ink = cell.stale ? QColor(80, 80, 80) : QColor(Qt::black);
-    if (cell.stale) {
+    if (cell.stale || cell.bold) {
         QFont font = painter.font();
-        font.setItalic(true);
+        font.setItalic(cell.stale);
+        font.setBold(cell.bold);
         painter.setFont(font);
     }
     painter.setPen(ink);

@@ -42,6 +42,7 @@ struct HeadgridCell
     bool sortcolumn = false; // the column the list is sorted by
     bool emptyinfo = false;  // the info icon also in an empty cell
     bool stale = false;      // the row is out of date: dark grey italics
+    bool bold = false;       // the owner's bold row
     // The owner's colour for the cell (codes -12, -11 and the bar of -24): given the colour
     // the frame would use, in $BBGGRR.
     std::function<uint32_t(uint32_t org)> colour;

@@ -382,6 +382,20 @@ void Theadgrid_f::disable_horz_bar()
 
 // --- build, sort, filter -------------------------------------------------------------------
 
+template <typename Arrange>
+std::vector<int> Theadgrid_f::keepfixed(const std::vector<int> &rows, Arrange &&arrange) const
+{
+    if (fixedrows <= 0)
+        return arrange(rows);
+    std::vector<int> head, rest;
+    for (const int r : rows)
+        (r < fixedrows ? head : rest).push_back(r);
+    std::sort(head.begin(), head.end());
+    std::vector<int> out = arrange(std::move(rest));
+    out.insert(out.begin(), head.begin(), head.end());
+    return out;
+}
+
 void Theadgrid_f::adjustgrid()
 {
     // The server column shows only while the window shows several servers; a column the user
@@ -405,11 +419,14 @@ void Theadgrid_f::adjustgrid()
     std::iota(order.begin(), order.end(), 0);
     if (sortedgrid && sortcol != -1) {
         const bool astext = sortcol >= columncount() || m_columns[size_t(sortcol)].astext;
-        order = sortedrows(rows, std::move(order), sortcol, !sortorder, astext, model->formatlocale());
+        order = keepfixed(order, [&](std::vector<int> rest) {
+            return sortedrows(rows, std::move(rest), sortcol, !sortorder, astext, model->formatlocale());
+        });
     }
     const GridFilter filter = filterbar->current();
     filtered = filter.filtered();
-    std::vector<int> view = runfilter(rows, order, filter);
+    std::vector<int> view =
+        keepfixed(order, [&](const std::vector<int> &rest) { return runfilter(rows, rest, filter); });
     if (m_fresh) {
         const int cols = m_build.colCount();
         model->load(std::move(m_build), std::move(order), std::move(view));
@@ -516,7 +533,11 @@ void Theadgrid_f::dofilter()
 {
     const GridFilter filter = filterbar->current();
     filtered = filter.filtered();
-    keepselection([&] { model->setview(runfilter(model->store(), model->order(), filter)); });
+    keepselection([&] {
+        model->setview(keepfixed(model->order(), [&](const std::vector<int> &rest) {
+            return runfilter(model->store(), rest, filter);
+        }));
+    });
     if (rowcount() == 0)
         clickonbutton = clickoninfo = clickonaction = clickoncheck = false;
     setstatlabel(rowcount());
@@ -534,8 +555,10 @@ void Theadgrid_f::headerSectionClick(int section)
     sortcol = section;
     const bool astext = section >= columncount() || m_columns[size_t(section)].astext;
     keepselection([&] {
-        model->reorderview(
-            sortedrows(model->store(), model->view(), section, sortorder, astext, model->formatlocale()));
+        model->reorderview(keepfixed(model->view(), [&](std::vector<int> rest) {
+            return sortedrows(model->store(), std::move(rest), section, sortorder, astext,
+                              model->formatlocale());
+        }));
     });
     sortorder = !sortorder;
     showsortindicator();
@@ -905,10 +928,13 @@ HeadgridCell Theadgrid_f::cellinfo(int col, int row) const
     c.emptyinfo = emptyinfo;
     if (myparent) {
         HeadgridOwner *owner = myparent;
+        c.bold = owner->gethgrowbold(row);
         c.colour = [owner, col, row](uint32_t org) {
             return uint32_t(owner->gethgcolor(col, row, int32_t(org)));
         };
-        c.rowcolour = [owner, row](uint32_t org) { return uint32_t(owner->gethgrowcolor(row, int32_t(org))); };
+        c.rowcolour = [owner, row](uint32_t org) {
+            return uint32_t(owner->gethgrowcolor(row, int32_t(org)));
+        };
     }
     return c;
 }

@@ -81,6 +81,12 @@ public:
         (void)row;
         return org;
     }
+    // Whether the text of a shown row is bold (sum rows of some windows).
+    virtual bool gethgrowbold(int row)
+    {
+        (void)row;
+        return false;
+    }
     // The command of a cell edit whose rule says "ABC" (col, row of the edited cell); empty
     // for none.
     virtual QString getcmd(int col, int row)
@@ -156,6 +162,9 @@ public:
     bool rowselection = true;
     // Info columns draw their icon in empty cells too (a press on it there still opens nothing).
     bool emptyinfo = false;
+    // The first rows of every build (a totals row) stay on top in their order: no sort moves
+    // them and the filter always shows them.
+    int fixedrows = 0;
     void setformatlocale(const korv::FormatLocale &loc);
 
     // --- fields -----------------------------------------------------------------------------
@@ -292,6 +301,9 @@ private:
     // still shown.
     template <typename Change> void keepselection(Change &&change);
     QString colname(int parenttag, const char *suffix) const;
+    // Rows (store row numbers) arranged by arrange, the fixed rows among them kept first.
+    template <typename Arrange>
+    std::vector<int> keepfixed(const std::vector<int> &rows, Arrange &&arrange) const;
     bool insideselection(int row, int &top, int &bottom) const;
 
     std::vector<korv::HeadgridColumn> m_columns;

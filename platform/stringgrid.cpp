@@ -97,7 +97,11 @@ void StringGrid::explicitRows()
 uint32_t StringGrid::appendRow(uint32_t from, uint32_t len, uint32_t width)
 {
     const auto off = uint32_t(m_bounds.size() + 1);
-    m_bounds.reserve(m_bounds.size() + 1 + width);
+    // Room grows by doubling: room for this row alone would move every stored cell again for
+    // each row added.
+    const size_t need = m_bounds.size() + 1 + width;
+    if (need > m_bounds.capacity())
+        m_bounds.reserve(std::max(need, 2 * m_bounds.capacity()));
     // A row that stores no cells yet starts anywhere: its cells are empty.
     m_bounds.push_back(len > 0 ? position(m_bounds[from - 1]) : 0);
     for (uint32_t c = 0; c < len; ++c) {

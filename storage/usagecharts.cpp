@@ -142,15 +142,19 @@ void Tstguse_f::buildcontent()
 
 void Tstguse_f::showdata()
 {
+    // The legend's ticks outlive the redraw; init forgets what the chart saved.
     if (!m_firstpass)
         ml->saveselection();
+    const std::vector<bool> ticks = ml->selsave;
     ml->init(true, false);
     ml->setyscale(100);
     ml->ylabel = QStringLiteral("Percent");
     korv::poolusagedata(block, migrselect->isChecked(), ml->data);
     ml->shownow();
-    if (!m_firstpass)
+    if (!m_firstpass) {
+        ml->selsave = ticks;
         ml->reloadselection();
+    }
     m_firstpass = false;
 }
 

@@ -101,20 +101,26 @@ void Tvolhist_f::buildcontent()
 
 void Tvolhist_f::updatecontent()
 {
-    if (m_built && !busy())
-        builddata();
+    if (m_searched && !busy())
+        search(m_where);
 }
 
 void Tvolhist_f::builddata()
 {
-    m_built = true;
     const korv::Quoted where = korv::volhistwhere(typecombo->currentText(), edvol->text(),
                                                   inclpselect->isChecked() ? pselect->period() : QString());
     if (!where) {
         plat::showMessage(QStringLiteral("Error"), where.error);
         return;
     }
+    m_searched = true;
+    m_where = where.text;
+    search(m_where);
+}
+
+void Tvolhist_f::search(const QString &where)
+{
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from volhistory") + where.text);
+    list->select(scope, QStringLiteral(" from volhistory") + where);
     list->show(QStringLiteral("%1 entries").arg(hg->buildgrid().tag()));
 }

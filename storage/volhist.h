@@ -38,10 +38,14 @@ public:
 
     void localformshow() override;
     void buildcontent() override;
-    // Nothing is asked before the first "Go"; after it "Update" asks again.
+    // Nothing is asked before the first search; after it an update repeats the search as "Go"
+    // made it, whatever was typed since.
     void updatecontent() override;
+    // "Go": the search the controls describe.
     void builddata();
 
 private:
-    bool m_built = false;
+    void search(const QString &where);
+    bool m_searched = false;
+    QString m_where; // the conditions of the last search
 };

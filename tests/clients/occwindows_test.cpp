@@ -10,6 +10,7 @@
 #include "clients/occtype.h"
 #include "clients/occupancy.h"
 #include "display/chart.h"
+#include "display/griddelegate.h"
 #include "display/headgrid.h"
 #include "display/histdisp.h"
 #include "display/listwin.h"
@@ -19,10 +20,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +75,24 @@ struct OccWindows : testsupport::ClientsSim
         return out;
     }
 };
+
+// The dark pixels of a cell's text drawn 200 by 20 pixels on white.
+int inkof(korv::HeadgridCell cell)
+{
+    cell.rowcolour = nullptr;
+    cell.selected = false;
+    QImage image(200, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        korv::paintHeadgridCell(painter, image.rect(), cell);
+    }
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
 
 QString n15(qint64 v)
 {
@@ -148,10 +171,28 @@ TEST_F(OccWindows, PivotHasSortedPoolsAndTotalsOnTop)
     for (int i = 0; i < pools.size(); ++i)
         EXPECT_EQ(w->hg->column(3 + i).text, pools[i]);
     EXPECT_EQ(w->hg->column(3 + int(pools.size())).text, QStringLiteral("Total"));
-    const int total = w->hg->locaterow(1, QStringLiteral("Total"));
-    ASSERT_GE(total, 0);
+    const int last = 3 + int(pools.size());
+    ASSERT_GT(w->hg->rowcount(), 2);
+    EXPECT_EQ(w->hg->cellat(1, 0), QStringLiteral("Total"));
     const QString sum = field(0, QStringLiteral("SELECT printf('%.2f', sum(PHYSICAL_MB)) FROM OCCUPANCY"));
-    EXPECT_EQ(w->hg->cellat(3 + int(pools.size()), total), sum);
+    EXPECT_EQ(w->hg->cellat(last, 0), sum);
+
+    // Sorted by the nodes' totals either way, and rebuilt so sorted, the totals row stays on top.
+    for (const bool rebuild : {false, false, true}) {
+        if (rebuild)
+            w->updatecontent();
+        else
+            w->hg->headerSectionClick(last);
+        ASSERT_EQ(w->hg->cellat(1, 0), QStringLiteral("Total"));
+        std::vector<double> totals;
+        for (int r = 1; r < w->hg->rowcount(); ++r) {
+            EXPECT_NE(w->hg->cellat(1, r), QStringLiteral("Total"));
+            totals.push_back(w->hg->cellat(last, r).toDouble());
+        }
+        EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()) ||
+                    std::is_sorted(totals.rbegin(), totals.rend()));
+        EXPECT_NE(totals.front(), totals.back());
+    }
 
     // Without occupancy: neither pool columns nor rows.
     exec(0, QStringLiteral("DELETE FROM OCCUPANCY"));
@@ -222,6 +263,13 @@ TEST_F(OccWindows, NodeDiskSumsAndFactors)
                                {node});
     EXPECT_EQ(w->hg->cellat(7, rows - 1), used + QStringLiteral(".00"));
     EXPECT_TRUE(w->hg->cellat(3, rows - 1).endsWith(QLatin1String(".0")));
+    // The sum row is bold, a file space's row is not: drawn, the bold text takes more ink.
+    const korv::HeadgridCell sumcell = w->hg->cellinfo(0, rows - 1);
+    EXPECT_TRUE(sumcell.bold);
+    EXPECT_FALSE(w->hg->cellinfo(0, 0).bold);
+    korv::HeadgridCell plain = sumcell;
+    plain.bold = false;
+    EXPECT_GT(inkof(sumcell), inkof(plain));
     w->nodecombo->setCurrentIndex(1);
     w->updatecontent();
     int sums = 0;

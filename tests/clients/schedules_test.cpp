@@ -7,11 +7,14 @@
 #include "clients/schedstatdetail.h"
 #include "display/chart.h"
 #include "display/listwin.h"
+#include "display/pageengine.h"
+#include "display/pageoutput.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/ispdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/runtool.h"
 #include "wire/history.h"
 
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using korv::EventClick;
@@ -550,6 +554,49 @@ TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
                 w->localgridSelectCell(c, r);
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started.first().first, 64);
+}
+
+TEST_F(Schedules, ThirtyDayHistoryPrintsItsLegendAndEveryRow)
+{
+    auto *w = open<Tev30day_f>(QStringLiteral("SRV1"), 0);
+    ASSERT_GT(w->localgrid.tag(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ev30.pdf"));
+    korv::PageEngine &e = korv::pageengine();
+    e = korv::PageEngine{};
+    e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
+    printsource = w;
+    EXPECT_GE(korv::runbuild([&] { w->print(); }), 1);
+    printsource = nullptr;
+    QString error;
+    ASSERT_TRUE(korv::writepdf(pdf, {210, 297, e.title}, &error)) << error.toStdString();
+    const QString text = testsupport::runtool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    // Every legend entry lies on the page, the last one too.
+    for (const char *name : {"Complete", "Failed", "Missed", "Started", "Pending", "?"})
+        EXPECT_TRUE(text.contains(QLatin1String(name))) << name << "\n" << text.toStdString();
+    const QString boxes = testsupport::runtool(QStringLiteral("pdftotext"),
+                                               {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const double width =
+        QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(boxes).captured(1).toDouble();
+    ASSERT_GT(width, 0);
+    QRegularExpressionMatchIterator words =
+        QRegularExpression(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>([^<]*)<")).globalMatch(boxes);
+    int seen = 0;
+    while (words.hasNext()) {
+        const QRegularExpressionMatch m = words.next();
+        EXPECT_LE(m.captured(1).toDouble(), width) << m.captured(2).toStdString();
+        ++seen;
+    }
+    EXPECT_GT(seen, 6);
+    // The heading row with the first and the last day, and the label of every row.
+    for (const QString &heading :
+         {w->localgrid.cell(0, 0), w->localgrid.cell(1, 0), w->localgrid.cell(30, 0)})
+        EXPECT_TRUE(text.contains(heading)) << heading.toStdString();
+    for (int r = 1; r < w->localgrid.tag(); ++r)
+        EXPECT_TRUE(text.contains(w->localgrid.cell(0, r))) << w->localgrid.cell(0, r).toStdString();
+    // The status letters are colours, not text.
+    EXPECT_FALSE(
+        text.contains(QRegularExpression(QStringLiteral("^[CFMSIP]$"), QRegularExpression::MultilineOption)));
 }
 
 TEST_F(Schedules, SuccessRateOfTwoYearsAndOfTooLittleData)

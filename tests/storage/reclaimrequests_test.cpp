@@ -22,9 +22,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -369,6 +372,51 @@ TEST_F(Reclaim, MountsInTheWordingOfTheWindowsOwnServer)
     db(0, QStringLiteral("UPDATE DRIVES SET VOLUME_NAME=NULL"));
     w->updatecontent();
     EXPECT_EQ(w->hg->rowcount(), 0);
+}
+
+TEST_F(Reclaim, DiskPoolRadiosRedrawTheFetchedBlockKeepingTheTicks)
+{
+    rec->clear();
+    auto *w = open<Tstguse_f>();
+    EXPECT_EQ(requests(QStringLiteral("X/A")).size(), 1);
+    ASSERT_GE(w->ml->legendlist->count(), 1); // the demo server's disk pools
+
+    // A block whose next sample goes into the ring's last slot, with a slot without a name and
+    // a pool whose values were never written.
+    korv::QuarterHourBlock b;
+    b.setPoolName(0, u"DISKA");
+    b.setPoolName(2, u"DISKC");
+    b.setPoolName(3, u"NOSAMPLES");
+    b.setRingIndex(1343);
+    for (const auto &[slot, time, value] : {std::tuple{1343, 100.0, 10}, {0, 100.25, 20}, {1, 100.5, 30}}) {
+        b.setTime(slot, time);
+        for (const int pool : {0, 2}) {
+            b.setPoolPctA(slot, pool, value + pool);
+            b.setPoolPctB(slot, pool, value + pool + 1);
+        }
+    }
+    w->block = b;
+    w->showdata();
+    ASSERT_EQ(w->ml->legendlist->count(), 3);
+    EXPECT_EQ(w->ml->legendlist->item(2)->text(), QStringLiteral("NOSAMPLES"));
+    w->ml->legendlist->item(1)->setCheckState(Qt::Unchecked);
+
+    const struct
+    {
+        QRadioButton *radio;
+        int first, last; // DISKA's oldest and newest point
+    } steps[] = {{w->utilselect, 11, 31}, {w->migrselect, 10, 30}};
+    for (const auto &step : steps) {
+        rec->clear();
+        step.radio->click();
+        EXPECT_TRUE(rec->requests().isEmpty());
+        EXPECT_EQ(w->ml->checked(), (std::vector<bool>{true, false, true}));
+        const std::vector<korv::LineObject> &lines = w->ml->data.lines();
+        ASSERT_EQ(lines.size(), 3u);
+        ASSERT_EQ(lines[0].list.size(), 3u);
+        EXPECT_EQ(lines[0].list.front().pdata, step.first);
+        EXPECT_EQ(lines[0].list.back().pdata, step.last);
+    }
 }
 
 } // namespace

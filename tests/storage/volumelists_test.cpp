@@ -156,6 +156,9 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
 {
     auto *w = open<Tvolhist_f>(true);
     EXPECT_EQ(w->hg->rowcount(), 0); // empty until "Go"
+    rec->clear();
+    w->updatecontent();
+    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
     w->edvol->setText(QStringLiteral("h0000l8"));
     rec->clear();
     w->gobut->click();
@@ -189,6 +192,16 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
     ASSERT_FALSE(selects.isEmpty());
     EXPECT_TRUE(selects[0].contains(
         QStringLiteral(" from volhistory where type='STGDELETE' and date_time between '")));
+
+    // An update repeats the search "Go" made, not what was typed since.
+    const QString searched = selects[0];
+    w->edvol->setText(QStringLiteral("h0000l8"));
+    w->typecombo->setCurrentText(QStringLiteral("All"));
+    rec->clear();
+    w->updatecontent();
+    selects = requests(QStringLiteral("S"));
+    ASSERT_FALSE(selects.isEmpty());
+    EXPECT_EQ(selects[0], searched);
 }
 
 TEST_F(VolumeLists, HistoryOpenedWithAVolumeBuildsAtOnce)
