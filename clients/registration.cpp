@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "clients/allnodes2.h"
+#include "clients/clisched.h"
 #include "clients/auditocc.h"
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
@@ -274,6 +275,7 @@ void registerclients()
     registerpolicy();
     registerschedules();
     registernodelists();
+    registerclischedules();
 }
 
 void addschedstatdetail()
