@@ -1,5 +1,6 @@
 #include "clients/clisched.h"
 
+#include "clients/association.h"
 #include "clients/clischeddlg.h"
 #include "clients/nodeselector.h"
 #include "core/cmdrun.h"
@@ -59,7 +60,8 @@ std::optional<QString> runnowcommand(const RunNow &r, QString *error)
         if (!value || value->isEmpty())
             continue;
         // The stored value reaches the client as it is, one value whatever it holds.
-        const Quoted q = ispvalue(QStringView(name), *value);
+        const Quoted q =
+            value == &r.subaction ? ispword(QStringView(name), *value) : ispvalue(QStringView(name), *value);
         if (!q) {
             *error = q.error;
             return std::nullopt;
@@ -356,6 +358,13 @@ void registerclischedules()
         {QStringLiteral("Tclisched_f"),
          [](QWidget *owner, bool crosscap, int num) { return new Tclisched_f(owner, crosscap, num); }, true,
          win76});
+
+    SmokeRecipe win78;
+    win78.win = Tassociation_f::kWinnum;
+    registerwindow(
+        {QStringLiteral("Tassociation_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Tassociation_f(owner, crosscap, num); },
+         true, win78});
 
     const QString daily = QStringLiteral("DAILY_INCR"), standard = QStringLiteral("STANDARD");
     dialog<Tdefschedcli53_f>("Tdefschedcli53_f",
