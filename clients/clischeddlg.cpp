@@ -2,7 +2,7 @@
 
 #include "core/cmdrun.h"
 #include "core/picklists.h"
-#include "operations/admsched.h"
+#include "operations/schedstyle.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/ispvalues.h"

@@ -1,10 +1,9 @@
 #include "operations/schedstyle.h"
 
-#include "operations/admsched.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace korv {
@@ -36,14 +35,48 @@ const DialogControl kStyleRows[] = {
 };
 // clang-format on
 
+// The enhanced day boxes in the order their values are sent.
 const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu",
                                  "dowwed", "dowth", "dowfr", "dowsa", "dowsu"};
+const char *const kDayValues[] = {"any", "weekd", "weeke", "mo", "tu", "we", "th", "fr", "sa", "su"};
+const char *const kDayWords[] = {"ANY", "WD", "WE", "MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
 
 void setitem(QComboBox *combo, const QString &value)
 {
     combo->setCurrentIndex(combo->findText(value.trimmed(), Qt::MatchFixedString));
 }
 } // namespace
+
+QString commanddate(const QString &isodate)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString t = isodate.trimmed();
+    if (!iso.match(t).hasMatch())
+        return isodate;
+    return t.mid(5, 2) + u'/' + t.mid(8, 2) + u'/' + t.left(4);
+}
+
+QStringList enhanceddayboxes(const QString &dayofweek)
+{
+    const QString d = dayofweek.trimmed().toUpper();
+    QStringList out;
+    for (int i = 0; i < 3; ++i)
+        if (d == QLatin1String(kDayWords[i]))
+            out.append(QLatin1String(kDayBoxes[i]));
+    for (int i = 3; i < 10; ++i)
+        if (d.contains(QLatin1String(kDayWords[i])))
+            out.append(QLatin1String(kDayBoxes[i]));
+    return out;
+}
+
+QString enhanceddays(const QStringList &checkedboxes)
+{
+    QStringList out;
+    for (int i = 0; i < 10; ++i)
+        if (checkedboxes.contains(QLatin1String(kDayBoxes[i])))
+            out.append(QLatin1String(kDayValues[i]));
+    return out.join(u',');
+}
 
 std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage)
 {

@@ -6,10 +6,20 @@
 
 #include "core/dialogblock.h"
 
+#include <QStringList>
+
 #include <optional>
 #include <vector>
 
 namespace korv {
+
+// A date of a select (yyyy-mm-dd) as commands take it (mm/dd/yyyy); any other text unchanged.
+QString commanddate(const QString &isodate);
+// The day boxes of the enhanced page ("dowany", "dowwd", ..., "dowsu") a stored day of week
+// checks: "ANY", "WD" and "WE" alone, the days when it lists them ("MON,WED,FRI").
+QStringList enhanceddayboxes(const QString &dayofweek);
+// The day parameter value of the checked boxes, in the order any, weekd, weeke, mo ... su.
+QString enhanceddays(const QStringList &checkedboxes);
 
 // The rows of a dialog's table followed by those of the two style pages: the classic page at
 // index classicpage of the dialog's pages, the enhanced page after it.
