@@ -1,8 +1,8 @@
 #include "registration.h"
 
 #include "clients/allnodes2.h"
-#include "clients/clisched.h"
 #include "clients/auditocc.h"
+#include "clients/clisched.h"
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
 #include "clients/copynode.h"

@@ -1,6 +1,6 @@
 #include "ispcmd.h"
-#include "ispclisched.h"
 #include "ispclients.h"
+#include "ispclisched.h"
 #include "ispgroups.h"
 
 #include "ispcmdedit.h"
