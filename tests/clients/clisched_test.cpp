@@ -121,12 +121,29 @@ struct ClientSchedules : testsupport::ClientsSim
         driving.reset();
         ClientsSim::TearDown();
     }
-    template <class W> W *open()
+    // A server of this level on the collector, the simulated server too; its slot.
+    int oldserver(const char *name, int version, int release)
+    {
+        const int s = testsupport::defineserver(
+            svc->collector(), servarr.row(0), QLatin1String(name), version * 100 + release * 10,
+            QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
+        if (s < 0)
+            return s;
+        servarr.row(-1)[s] = servarr.row(0)[s];
+        sim::ServerFacts facts;
+        facts.name = QLatin1String(name);
+        facts.version = version;
+        facts.release = release;
+        facts.level = 0;
+        svc->collector().setIspFacts(servarr.row(0)[s], facts);
+        return s;
+    }
+    template <class W> W *open(const QString &server = QStringLiteral("SRV1"))
     {
         auto *w = new W(nullptr); // as the navigator makes it: window 110 can cover several servers
         windows.append(w);
         w->resize(1200, 800);
-        w->settarget(QStringLiteral("SRV1"), 0);
+        w->settarget(server, 0);
         return w;
     }
     template <class D> D *show(D *d, const QString &t1 = {}, const QString &t2 = {})
@@ -382,4 +399,43 @@ TEST_F(ClientSchedules, AssociationsKeepDomainScheduleAndNodeApart)
     EXPECT_EQ(sent().join(u'|').toStdString(), "del assoc AB C NX");
     EXPECT_EQ(pairs(), QStringList({"A/BC"}));
     EXPECT_EQ(w->dynbut->text(), QStringLiteral("Define an association between NX and C"));
+}
+
+TEST_F(ClientSchedules, OlderServersListTheirCountsAndRunNowWithoutSubaction)
+{
+    ASSERT_GE(oldserver("OLD52", 5, 2), 0);
+    ASSERT_GE(oldserver("OLD55", 5, 5), 0);
+    // Window 76 on 5.2: eight columns, the association count of each schedule.
+    auto *w76 = open<Tclisched_f>(QStringLiteral("OLD52"));
+    Theadgrid_f *hg = w76->list->hg;
+    const int daily = hg->locaterow(1, QStringLiteral("DAILY_INCR"));
+    const int bc = hg->locaterow(1, QStringLiteral("BC"));
+    ASSERT_GE(daily, 0);
+    ASSERT_GE(bc, 0);
+    EXPECT_EQ(hg->cellat(0, bc), QStringLiteral("A"));
+    EXPECT_EQ(hg->cellat(7, bc), QStringLiteral("0"));
+    EXPECT_NE(hg->cellat(7, daily), QStringLiteral("0"));
+
+    // Run now on 5.5 never asks for nor sends a subaction, which that server would refuse.
+    auto *w = open<Tclisched53_f>(QStringLiteral("OLD55"));
+    const int r = w->list->hg->locaterow(2, QStringLiteral("SYS_STATE"));
+    ASSERT_GE(r, 0);
+    w->list->hg->selectrow(r);
+    driving->drive(QStringLiteral("Select one or more nodes"), [](QDialog *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+        if (!l || l->count() < 1)
+            return false;
+        l->item(0)->setCheckState(Qt::Checked);
+        d->accept();
+        return true;
+    });
+    rec->clear();
+    w->runnowClick();
+    const QStringList cmds = sent();
+    ASSERT_EQ(cmds.size(), 1);
+    EXPECT_TRUE(cmds.first().startsWith(QStringLiteral("def clienta "))) << cmds.first().toStdString();
+    EXPECT_TRUE(cmds.first().endsWith(QStringLiteral(" do=STANDARD act=Backup")))
+        << cmds.first().toStdString();
+    EXPECT_FALSE(rec->requests().isEmpty());
+    EXPECT_EQ(rec->requests().last().rc, 0);
 }
