@@ -2,6 +2,7 @@
 
 #include "clients/allnodes2.h"
 #include "clients/auditocc.h"
+#include "clients/clisched.h"
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
 #include "clients/copynode.h"
@@ -274,6 +275,7 @@ void registerclients()
     registerpolicy();
     registerschedules();
     registernodelists();
+    registerclischedules();
 }
 
 void addschedstatdetail()

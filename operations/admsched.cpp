@@ -15,49 +15,6 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
-namespace korv {
-
-namespace {
-// The enhanced day boxes in the order their values are sent.
-const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu",
-                                 "dowwed", "dowth", "dowfr", "dowsa", "dowsu"};
-const char *const kDayValues[] = {"any", "weekd", "weeke", "mo", "tu", "we", "th", "fr", "sa", "su"};
-const char *const kDayWords[] = {"ANY", "WD", "WE", "MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
-} // namespace
-
-QString commanddate(const QString &isodate)
-{
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    const QString t = isodate.trimmed();
-    if (!iso.match(t).hasMatch())
-        return isodate;
-    return t.mid(5, 2) + u'/' + t.mid(8, 2) + u'/' + t.left(4);
-}
-
-QStringList enhanceddayboxes(const QString &dayofweek)
-{
-    const QString d = dayofweek.trimmed().toUpper();
-    QStringList out;
-    for (int i = 0; i < 3; ++i)
-        if (d == QLatin1String(kDayWords[i]))
-            out.append(QLatin1String(kDayBoxes[i]));
-    for (int i = 3; i < 10; ++i)
-        if (d.contains(QLatin1String(kDayWords[i])))
-            out.append(QLatin1String(kDayBoxes[i]));
-    return out;
-}
-
-QString enhanceddays(const QStringList &checkedboxes)
-{
-    QStringList out;
-    for (int i = 0; i < 10; ++i)
-        if (checkedboxes.contains(QLatin1String(kDayBoxes[i])))
-            out.append(QLatin1String(kDayValues[i]));
-    return out.join(u',');
-}
-
-} // namespace korv
-
 // --- the window ---------------------------------------------------------------------------------
 
 Tadmsched53_f::Tadmsched53_f(QWidget *owner, bool crosscap, int winnum)
@@ -177,31 +134,21 @@ const korv::DialogControl kSchedControls[] = {
     {.name = "duru", .label = "Duration units :", .kind = List, .items = "MINUTES|HOURS|DAYS|INDEFINITE", .deflt = "HOURS", .help = "#204009"},
     {.name = "exp", .label = "Expiration :", .maxlen = 10, .help = "#204019", .val = CalendarDate},
     {.name = "maxruntime", .label = "Max. run time:", .ctlno = 1, .vers = 713, .deflt = "0", .maxlen = 5, .help = "#204021", .val = Number, .lo = 0, .hi = 1440},
-    {.name = "per", .label = "Period :", .deflt = "1", .maxlen = 5, .page = 1, .help = "#204010", .val = Number, .lo = 1, .hi = 999},
-    {.name = "peru", .label = "Period units :", .kind = List, .items = "HOURS|DAYS|WEEKS|MONTHS|YEARS|ONETIME", .deflt = "DAYS", .page = 1, .help = "#204011"},
-    {.name = "day", .label = "Day of week :", .kind = List, .items = "Any|Weekday|Weekend|Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday", .deflt = "Any", .page = 1, .help = "#204012"},
-    {.name = "dayofm", .label = "Day of month :", .maxlen = 20, .page = 2, .help = "#204016"},
-    {.name = "month", .label = "Month :", .maxlen = 40, .page = 2, .help = "#204017"},
-    {.name = "week", .label = "Week of month :", .maxlen = 20, .page = 2, .help = "#204018"},
-    {.name = "dowany", .label = "Any", .kind = Check, .deflt = "1", .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowwd", .label = "Weekday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowwe", .label = "Weekend", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowmo", .label = "Monday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowtu", .label = "Tuesday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowwed", .label = "Wednesday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowth", .label = "Thursday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowfr", .label = "Friday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowsa", .label = "Saturday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
-    {.name = "dowsu", .label = "Sunday", .kind = Check, .page = 2, .group = "Day of week, either one from the left panel or any from the right panel :", .help = "#204012"},
 };
 // clang-format on
 
-const korv::DialogSpec kDefSchedSpec{.caption = "Define new administrative schedule",
-                                     .controls = kSchedControls,
-                                     .pages = "General|Classic style|Enhanced style"};
-const korv::DialogSpec kUpdSchedSpec{.caption = "Administrative schedule edit",
-                                     .controls = kSchedControls,
-                                     .pages = "General|Classic style|Enhanced style"};
+// The general page, then the classic and enhanced style pages.
+const korv::DialogSpec &schedspec(bool update)
+{
+    static const std::vector<korv::DialogControl> rows = korv::withstylepages(kSchedControls, 1);
+    static const korv::DialogSpec def{.caption = "Define new administrative schedule",
+                                      .controls = rows,
+                                      .pages = "General|Classic style|Enhanced style"};
+    static const korv::DialogSpec upd{.caption = "Administrative schedule edit",
+                                      .controls = rows,
+                                      .pages = "General|Classic style|Enhanced style"};
+    return update ? upd : def;
+}
 
 void setitem(QComboBox *combo, const QString &value)
 {
@@ -210,20 +157,18 @@ void setitem(QComboBox *combo, const QString &value)
 } // namespace
 
 Tdefschedadm53_f::Tdefschedadm53_f(QWidget *owner, bool update)
-    : Tblockform(owner, update ? kUpdSchedSpec : kDefSchedSpec)
+    : Tblockform(owner, schedspec(update))
     , m_update(update)
+    , m_style(std::make_unique<korv::SchedStylePages>(this, 1, false))
 {
     setObjectName(update ? QStringLiteral("updschedadm53_f") : QStringLiteral("defschedadm53_f"));
-    // The style sent is that of the style page last in front.
-    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index > 0)
-            m_stylepage = index;
-    });
 }
+
+Tdefschedadm53_f::~Tdefschedadm53_f() = default;
 
 bool Tdefschedadm53_f::enhanced() const
 {
-    return m_stylepage == 2;
+    return m_style->enhanced();
 }
 
 void Tdefschedadm53_f::filled()
@@ -262,24 +207,8 @@ void Tdefschedadm53_f::filled()
     edit("exp")->setText(cell(15).isEmpty() ? QString() : korv::commanddate(cell(15)));
     if (maxrun)
         edit("maxruntime")->setText(cell(16));
-    if (cell(9).toUpper().startsWith(u'C')) {
-        setitem(combo("day"), cell(8).toUpper());
-        pages->setCurrentIndex(1);
-    } else {
-        const QStringList boxes = korv::enhanceddayboxes(cell(8));
-        for (const QCheckBox *box : findChildren<QCheckBox *>())
-            if (box->objectName().startsWith(QLatin1String("dow")))
-                check(box->objectName().toLatin1().constData())
-                    ->setChecked(boxes.contains(box->objectName()));
-        pages->setCurrentIndex(2);
-    }
-    m_stylepage = pages->currentIndex();
+    m_style->fill({cell(9), cell(8), cell(11), cell(10), cell(12), cell(13), cell(14)});
     pages->setCurrentIndex(0);
-    setitem(combo("peru"), cell(10).toUpper());
-    edit("per")->setText(cell(11));
-    edit("dayofm")->setText(cell(12));
-    edit("month")->setText(cell(13));
-    edit("week")->setText(cell(14));
 }
 
 QString Tdefschedadm53_f::buildcommand()
@@ -313,22 +242,10 @@ QString Tdefschedadm53_f::buildcommand()
         add(ctl);
     if (checkvers(713))
         add("maxruntime");
-    if (!enhanced()) {
-        for (const char *ctl : {"per", "peru", "day"})
-            add(ctl);
-        out += QStringLiteral(" schedstyle=c");
-    } else {
-        for (const char *ctl : {"dayofm", "month", "week"})
-            add(ctl);
-        QStringList checked;
-        for (const QCheckBox *box : findChildren<QCheckBox *>())
-            if (box->isChecked())
-                checked.append(box->objectName());
-        const QString days = korv::enhanceddays(checked);
-        if (!days.isEmpty())
-            out += QStringLiteral(" day=") + days;
-        out += QStringLiteral(" schedstyle=e");
-    }
+    if (const std::optional<QString> style = m_style->parameters())
+        out += *style;
+    else
+        refused = true;
     return refused ? QString() : out;
 }
 

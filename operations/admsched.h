@@ -4,19 +4,15 @@
 
 #include "core/dialogblock.h"
 #include "display/jtform.h"
+#include "operations/schedstyle.h"
 
 #include <QStringList>
 
+#include <memory>
+
 namespace korv {
 class ListBlock;
-
-// A date of a select (yyyy-mm-dd) as commands take it (mm/dd/yyyy); any other text unchanged.
-QString commanddate(const QString &isodate);
-// The day boxes of the enhanced page ("dowany", "dowwd", ..., "dowsu") a stored day of week
-// checks: "ANY", "WD" and "WE" alone, the days when it lists them ("MON,WED,FRI").
-QStringList enhanceddayboxes(const QString &dayofweek);
-// The day parameter value of the checked boxes, in the order any, weekd, weeke, mo ... su.
-QString enhanceddays(const QStringList &checkedboxes);
+class SchedStylePages;
 
 void registeradmsched();
 } // namespace korv
@@ -51,6 +47,7 @@ class Tdefschedadm53_f : public Tblockform
 
 public:
     explicit Tdefschedadm53_f(QWidget *owner, bool update = false);
+    ~Tdefschedadm53_f() override;
 
     // The enhanced page is the style sent.
     bool enhanced() const;
@@ -63,7 +60,7 @@ protected:
 
 private:
     bool m_update;
-    int m_stylepage = 1;
+    std::unique_ptr<korv::SchedStylePages> m_style;
     QString m_descshown;
 };
 

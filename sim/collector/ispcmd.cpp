@@ -1,5 +1,6 @@
 #include "ispcmd.h"
 #include "ispclients.h"
+#include "ispclisched.h"
 #include "ispgroups.h"
 
 #include "ispcmdedit.h"
@@ -1412,6 +1413,7 @@ CommandTable buildStandard()
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
     addPolicyGuards(t);
+    addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),

@@ -1,4 +1,5 @@
 #include "ispconfig.h"
+#include "ispclisched.h"
 
 #include "ispcmd.h"
 #include "ispdb.h"
@@ -260,7 +261,9 @@ IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
     if (!env.system)
         return noAuthority(title);
     const QString type = cmd.param(QStringLiteral("Type"));
-    if (type.isNull() || !abbrevMatches(QStringLiteral("Administrative"), type) || cmd.words.size() < 4)
+    if (type.isNull())
+        return copyClientSchedule(env, cmd);
+    if (!abbrevMatches(QStringLiteral("Administrative"), type) || cmd.words.size() < 4)
         return missingParameter(title);
     const QString from = cmd.words.at(2).toUpper();
     const QString to = cmd.words.at(3).toUpper();

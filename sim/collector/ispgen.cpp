@@ -4,6 +4,7 @@
 // generate().
 
 #include "ispclients.h"
+#include "ispclisched.h"
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispdbstat.h"
@@ -1025,6 +1026,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         generateActivityDemo(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genNodeGroups(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genClientSchedules(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -1,0 +1,154 @@
+#include "operations/schedstyle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+namespace korv {
+
+namespace {
+using enum Ctl;
+using enum Val;
+
+constexpr char kDayGroup[] = "Day of week, either one from the left panel or any from the right panel :";
+
+// clang-format off
+const DialogControl kStyleRows[] = {
+    {.name = "per", .label = "Period :", .deflt = "1", .maxlen = 5, .help = "#204010", .val = Number, .lo = 1, .hi = 999},
+    {.name = "peru", .label = "Period units :", .kind = List, .items = "HOURS|DAYS|WEEKS|MONTHS|YEARS|ONETIME", .deflt = "DAYS", .help = "#204011"},
+    {.name = "day", .label = "Day of week :", .kind = List, .items = "Any|Weekday|Weekend|Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday", .deflt = "Any", .help = "#204012"},
+    {.name = "dayofm", .label = "Day of month :", .maxlen = 20, .page = 1, .help = "#204016"},
+    {.name = "month", .label = "Month :", .maxlen = 40, .page = 1, .help = "#204017"},
+    {.name = "week", .label = "Week of month :", .maxlen = 20, .page = 1, .help = "#204018"},
+    {.name = "dowany", .label = "Any", .kind = Check, .deflt = "1", .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowwd", .label = "Weekday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowwe", .label = "Weekend", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowmo", .label = "Monday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowtu", .label = "Tuesday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowwed", .label = "Wednesday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowth", .label = "Thursday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowfr", .label = "Friday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowsa", .label = "Saturday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+    {.name = "dowsu", .label = "Sunday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
+};
+// clang-format on
+
+// The enhanced day boxes in the order their values are sent.
+const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu",
+                                 "dowwed", "dowth", "dowfr", "dowsa", "dowsu"};
+const char *const kDayValues[] = {"any", "weekd", "weeke", "mo", "tu", "we", "th", "fr", "sa", "su"};
+const char *const kDayWords[] = {"ANY", "WD", "WE", "MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+
+void setitem(QComboBox *combo, const QString &value)
+{
+    combo->setCurrentIndex(combo->findText(value.trimmed(), Qt::MatchFixedString));
+}
+} // namespace
+
+QString commanddate(const QString &isodate)
+{
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString t = isodate.trimmed();
+    if (!iso.match(t).hasMatch())
+        return isodate;
+    return t.mid(5, 2) + u'/' + t.mid(8, 2) + u'/' + t.left(4);
+}
+
+QStringList enhanceddayboxes(const QString &dayofweek)
+{
+    const QString d = dayofweek.trimmed().toUpper();
+    QStringList out;
+    for (int i = 0; i < 3; ++i)
+        if (d == QLatin1String(kDayWords[i]))
+            out.append(QLatin1String(kDayBoxes[i]));
+    for (int i = 3; i < 10; ++i)
+        if (d.contains(QLatin1String(kDayWords[i])))
+            out.append(QLatin1String(kDayBoxes[i]));
+    return out;
+}
+
+QString enhanceddays(const QStringList &checkedboxes)
+{
+    QStringList out;
+    for (int i = 0; i < 10; ++i)
+        if (checkedboxes.contains(QLatin1String(kDayBoxes[i])))
+            out.append(QLatin1String(kDayValues[i]));
+    return out.join(u',');
+}
+
+std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage)
+{
+    std::vector<DialogControl> out(general.begin(), general.end());
+    for (DialogControl c : kStyleRows) {
+        c.page += classicpage;
+        out.push_back(c);
+    }
+    return out;
+}
+
+SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced)
+    : m_dialog(dialog)
+    , m_classic(classicpage)
+    , m_page(classicpage + (enhanced ? 1 : 0))
+{
+    if (QTabWidget *pages = dialog->pages)
+        QObject::connect(pages, &QTabWidget::currentChanged, dialog, [this](int index) {
+            if (index == m_classic || index == m_classic + 1)
+                m_page = index;
+        });
+}
+
+void SchedStylePages::fill(const Stored &s)
+{
+    Tblockform &d = *m_dialog;
+    setitem(d.combo("peru"), s.perunits.toUpper());
+    d.edit("per")->setText(s.period);
+    d.edit("dayofm")->setText(s.dayofmonth);
+    d.edit("month")->setText(s.month);
+    d.edit("week")->setText(s.weekofmonth);
+    const bool classic = s.style.trimmed().toUpper().startsWith(u'C');
+    if (classic) {
+        setitem(d.combo("day"), s.dayofweek.toUpper());
+    } else {
+        const QStringList boxes = enhanceddayboxes(s.dayofweek);
+        for (const char *box : kDayBoxes)
+            d.check(box)->setChecked(boxes.contains(QLatin1String(box)));
+    }
+    setenhanced(!classic);
+}
+
+std::optional<QString> SchedStylePages::parameters()
+{
+    Tblockform &d = *m_dialog;
+    QString out;
+    bool refused = false;
+    auto add = [&](const char *ctl) {
+        if (const std::optional<QString> p = d.addparm(d.control(ctl), true))
+            out += *p;
+        else
+            refused = true;
+    };
+    if (!enhanced()) {
+        for (const char *ctl : {"per", "peru", "day"})
+            add(ctl);
+        out += QStringLiteral(" schedstyle=c");
+    } else {
+        for (const char *ctl : {"dayofm", "month", "week"})
+            add(ctl);
+        QStringList checked;
+        for (const char *box : kDayBoxes)
+            if (d.check(box)->isChecked())
+                checked.append(QLatin1String(box));
+        const QString days = enhanceddays(checked);
+        if (!days.isEmpty())
+            out += QStringLiteral(" day=") + days;
+        out += QStringLiteral(" schedstyle=e");
+    }
+    if (refused)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace korv

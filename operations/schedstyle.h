@@ -1,0 +1,55 @@
+#pragma once
+// The schedule style part of the dialogs that define and update schedules (client schedules,
+// retention rules): the classic page (period, period units, day of week) and the enhanced page
+// (day of month, month, week of month and the ten day boxes), which of the two is sent, how they
+// take a schedule's stored values, and the parameters they add to the command.
+
+#include "core/dialogblock.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace korv {
+
+// A date of a select (yyyy-mm-dd) as commands take it (mm/dd/yyyy); any other text unchanged.
+QString commanddate(const QString &isodate);
+// The day boxes of the enhanced page ("dowany", "dowwd", ..., "dowsu") a stored day of week
+// checks: "ANY", "WD" and "WE" alone, the days when it lists them ("MON,WED,FRI").
+QStringList enhanceddayboxes(const QString &dayofweek);
+// The day parameter value of the checked boxes, in the order any, weekd, weeke, mo ... su.
+QString enhanceddays(const QStringList &checkedboxes);
+
+// The rows of a dialog's table followed by those of the two style pages: the classic page at
+// index classicpage of the dialog's pages, the enhanced page after it.
+std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage);
+
+// The style pages of one dialog. The style sent is that of the style page last in front.
+class SchedStylePages
+{
+public:
+    SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced);
+
+    bool enhanced() const { return m_page == m_classic + 1; }
+    void setenhanced(bool enhanced) { m_page = m_classic + (enhanced ? 1 : 0); }
+
+    // A schedule's stored values: its style ("Classic" or "Enhanced"; the first letter counts),
+    // day of week, period, period units, day of month, month and week of month.
+    struct Stored
+    {
+        QString style, dayofweek, period, perunits, dayofmonth, month, weekofmonth;
+    };
+    void fill(const Stored &s);
+
+    // " per=.. peru=.. day=.. schedstyle=c" or " dayofm=.. month=.. week=.. day=mo,fr
+    // schedstyle=e"; nothing (the user told) when a value was refused.
+    std::optional<QString> parameters();
+
+private:
+    Tblockform *m_dialog;
+    int m_classic;
+    int m_page;
+};
+
+} // namespace korv

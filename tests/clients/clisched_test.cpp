@@ -1,0 +1,441 @@
+// The client schedule windows and dialogs against the simulated server: the exact commands of
+// the create and edit dialogs of both generations read back in the window, Run now for nodes
+// picked in the selector, the copy with its default name, the version swap, and the
+// associations window on domains whose names run together.
+#include "clients/association.h"
+#include "clients/clisched.h"
+#include "clients/clischeddlg.h"
+#include "core/flatbutton.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "tests/clients/clientsfixture.h"
+#include "tests/support/drivingui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using testsupport::spinUntil;
+
+TEST(ClientScheduleRules, RunNowPassesStoredValuesAsOneValueEach)
+{
+    struct Case
+    {
+        korv::RunNow r;
+        const char *want; // empty: refused
+    };
+    const Case cases[] = {
+        {{"N1,N2", "STANDARD", "Incremental", "", "/home/*", "", true},
+         "def clienta N1,N2 do=STANDARD act=Incremental obj='/home/*'"},
+        // Quotes, blanks, ">" and a trailing backslash reach the client as they are stored.
+        {{"N1", "A", "Selective", "-desc=\"It's done\"", "\"C:\\My Docs\\*\" D:\\Data\\", "", true},
+         "def clienta N1 do=A act=Selective opt='-desc=\\\"It''s done\\\"' obj='\\\"C:\\My Docs\\*\\\" "
+         "D:\\Data\\'"},
+        {{"N1", "A", "Command", "", "/opt/run.sh > /tmp/out", "", true},
+         "def clienta N1 do=A act=Command obj='/opt/run.sh \\> /tmp/out'"},
+        // The subaction only where the server knows it.
+        {{"N1", "A", "Backup", "", "", "SYSTEMSTATE", true},
+         "def clienta N1 do=A act=Backup subact=SYSTEMSTATE"},
+        {{"N1", "A", "Backup", "", "", "SYSTEMSTATE", false}, "def clienta N1 do=A act=Backup"},
+        {{"N1 x=y", "A", "Backup", "", "", "", true}, ""},
+        {{"N1", "A", "Backup", "", "C:\\dir\\\"", "", true}, ""},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        const std::optional<QString> cmd = korv::runnowcommand(c.r, &error);
+        EXPECT_EQ(cmd.value_or(QString()).toStdString(), c.want) << c.r.objects.toStdString();
+        EXPECT_EQ(error.isEmpty(), *c.want != 0);
+    }
+}
+
+TEST(ClientScheduleRules, DatesCountsAndAssociationTriples)
+{
+    EXPECT_EQ(korv::scheddate(QStringLiteral("2026-12-24")), QStringLiteral("12/24/2026"));
+    EXPECT_EQ(korv::scheddate(QStringLiteral("12/24/2026")), QStringLiteral("12/24/2026"));
+    EXPECT_EQ(korv::scheddate(QString()), QString());
+    EXPECT_EQ(korv::scheddate(QStringLiteral("never")), QString());
+
+    // Two servers with the same domain and schedule keep their own counts.
+    plat::StringGrid sched, assoc;
+    sched.setColCount(4);
+    sched.setRowCount(3);
+    const char *rows[][3] = {
+        {"S1", "STANDARD", "DAILY"}, {"S2", "STANDARD", "DAILY"}, {"S2", "STANDARD", "WEEKLY"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            sched.setCell(c, r, QLatin1String(rows[r][c]));
+    assoc.setColCount(4);
+    assoc.setRowCount(2);
+    const char *counts[][4] = {{"S1", "STANDARD", "DAILY", "7"}, {"S2", "STANDARD", "DAILY", "2"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            assoc.setCell(c, r, QLatin1String(counts[r][c]));
+    korv::matchassoccounts(sched, assoc, 3, 3);
+    EXPECT_EQ(sched.cell(3, 0), QStringLiteral("7"));
+    EXPECT_EQ(sched.cell(3, 1), QStringLiteral("2"));
+    EXPECT_EQ(sched.cell(3, 2), QStringLiteral("0"));
+
+    // "A" + "BC" is not "AB" + "C".
+    const korv::AssocSet set{{"A", "BC", "N1"}};
+    EXPECT_EQ(korv::assocaction(set, "AB", "C", "N1").command, QStringLiteral("def assoc AB C N1"));
+    EXPECT_EQ(korv::assocaction(set, "AB", "C", "N1").caption,
+              QStringLiteral("Define an association between N1 and C"));
+    EXPECT_EQ(korv::assocaction(set, "A", "BC", "N1").command, QStringLiteral("del assoc A BC N1"));
+    EXPECT_EQ(korv::assocaction(set, "A", "BC", "N1").caption,
+              QStringLiteral("Delete the association between N1 and BC"));
+}
+
+TEST(ClientScheduleRules, TheWindowsSwapAtLevel53)
+{
+    Tclisched53_f w110(nullptr, false);
+    Tclisched_f w76(nullptr, false);
+    EXPECT_EQ(w110.alternateshow(false, 520), 76);
+    EXPECT_EQ(w110.alternateshow(false, 530), -1);
+    EXPECT_EQ(w76.alternateshow(false, 530), 110);
+    EXPECT_EQ(w76.alternateshow(false, 529), -1);
+}
+
+namespace {
+
+struct ClientSchedules : testsupport::ClientsSim
+{
+    QList<QPointer<Tjform>> windows;
+    std::unique_ptr<testsupport::DrivingUi> driving;
+
+    void SetUp() override
+    {
+        ClientsSim::SetUp();
+        if (HasFatalFailure())
+            return;
+        driving = std::make_unique<testsupport::DrivingUi>(*ui);
+    }
+    void TearDown() override
+    {
+        rowcommandsdone();
+        for (const QPointer<Tjform> &w : windows)
+            delete w.data();
+        driving.reset();
+        ClientsSim::TearDown();
+    }
+    // A server of this level on the collector, the simulated server too; its slot.
+    int oldserver(const char *name, int version, int release)
+    {
+        const int s = testsupport::defineserver(
+            svc->collector(), servarr.row(0), QLatin1String(name), version * 100 + release * 10,
+            QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
+        if (s < 0)
+            return s;
+        servarr.row(-1)[s] = servarr.row(0)[s];
+        sim::ServerFacts facts;
+        facts.name = QLatin1String(name);
+        facts.version = version;
+        facts.release = release;
+        facts.level = 0;
+        svc->collector().setIspFacts(servarr.row(0)[s], facts);
+        return s;
+    }
+    template <class W> W *open(const QString &server = QStringLiteral("SRV1"))
+    {
+        auto *w = new W(nullptr); // as the navigator makes it: window 110 can cover several servers
+        windows.append(w);
+        w->resize(1200, 800);
+        w->settarget(server, 0);
+        return w;
+    }
+    template <class D> D *show(D *d, const QString &t1 = {}, const QString &t2 = {})
+    {
+        dialogs.append(d);
+        if (!d->begindialog(t1, t2))
+            return nullptr;
+        d->show();
+        return spinUntil([d] { return d->formshown(); }) ? d : nullptr;
+    }
+    // The schedules window 110 shows for server SRV1, as domain/name.
+    QStringList listed()
+    {
+        auto *w = open<Tclisched53_f>();
+        QStringList out;
+        for (int r = 0; r < w->list->hg->rowcount(); ++r)
+            out << w->list->hg->cellat(1, r) + u'/' + w->list->hg->cellat(2, r);
+        return out;
+    }
+    void pick(QComboBox *c, const char *text) { c->setCurrentIndex(c->findText(QLatin1String(text))); }
+};
+
+} // namespace
+
+TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
+{
+    db(0,
+       QStringLiteral("UPDATE CLIENT_SCHEDULES SET STARTDATE='2026-12-01' WHERE SCHEDULE_NAME='SYS_STATE'"));
+    db(0, QStringLiteral("UPDATE CLIENT_SCHEDULES SET STARTDATE='' WHERE SCHEDULE_NAME='RETRIEVE_LOGS'"));
+    struct Case
+    {
+        const char *name;
+        int vers;
+        std::function<Tblockform *(ClientSchedules &)> run; // shows and fills the dialog
+        const char *kind, *command;
+        const char *listed; // domain/name the window shows afterwards
+    };
+    const Case cases[] = {
+        {"classic", 810,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tdefschedcli53_f(nullptr));
+             t.pick(d->combo("domname"), "STANDARD");
+             d->edit("schedname")->setText(QStringLiteral("NEWCL"));
+             d->edit("desc")->setText(QStringLiteral("Bob's nightly run"));
+             d->edit("opt")->setText(QStringLiteral("-subdir=yes"));
+             d->edit("obj")->setText(QStringLiteral("/home/my dir/"));
+             d->edit("startd")->setText(QStringLiteral("12/24/2026"));
+             d->edit("startt")->setText(QStringLiteral("21:00"));
+             d->pages->setCurrentIndex(1);
+             t.pick(d->combo("day"), "Monday");
+             d->pages->setCurrentIndex(0);
+             return d;
+         },
+         "F",
+         "def sch STANDARD NEWCL desc='Bob''s nightly run' act=INCREMENTAL opt='-subdir=yes' obj='/home/my "
+         "dir/' "
+         "pri=5 startd='12/24/2026' startt='21:00' dur='1' duru=HOURS per='1' peru=DAYS day=Monday "
+         "schedstyle=c",
+         "STANDARD/NEWCL"},
+        {"enhanced", 810,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tdefschedcli53_f(nullptr));
+             t.pick(d->combo("domname"), "STANDARD");
+             d->edit("schedname")->setText(QStringLiteral("NEWEN"));
+             t.pick(d->combo("act"), "BACKUP");
+             t.pick(d->combo("subact"), "SYSTEMSTATE");
+             d->edit("dayofm")->setText(QStringLiteral("-1"));
+             d->check("dowany")->setChecked(false);
+             d->check("dowmo")->setChecked(true);
+             d->check("dowfr")->setChecked(true);
+             return d;
+         },
+         "F",
+         "def sch STANDARD NEWEN act=BACKUP subact=SYSTEMSTATE pri=5 dur='1' duru=HOURS dayofm='-1' "
+         "day=mo,fr "
+         "schedstyle=e",
+         "STANDARD/NEWEN"},
+        {"5.5 has no subaction", 550,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tdefschedcli53_f(nullptr));
+             t.pick(d->combo("domname"), "AB");
+             d->edit("schedname")->setText(QStringLiteral("OLDER"));
+             t.pick(d->combo("subact"), "VM");
+             return d;
+         },
+         "F", "def sch AB OLDER act=INCREMENTAL pri=5 dur='1' duru=HOURS day=any schedstyle=e", "AB/OLDER"},
+        {"edit enhanced", 810,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tupdschedcli53_f(nullptr), QStringLiteral("SYS_STATE"),
+                              QStringLiteral("STANDARD"));
+             EXPECT_TRUE(d->enhanced());
+             EXPECT_TRUE(d->check("dowmo")->isChecked() && d->check("dowfr")->isChecked());
+             EXPECT_FALSE(d->check("dowany")->isChecked());
+             return d;
+         },
+         "F",
+         "upd sch STANDARD SYS_STATE desc='System state backup' act=BACKUP subact=SYSTEMSTATE opt='' obj='' "
+         "pri=5 "
+         "startd='12/01/2026' startt='02:00:00' duru=HOURS dur='1' dayofm='ANY' month='ANY' week='ANY' "
+         "day=mo,fr "
+         "schedstyle=e",
+         "STANDARD/SYS_STATE"},
+        {"edit, start date empty", 810,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tupdschedcli53_f(nullptr), QStringLiteral("RETRIEVE_LOGS"),
+                              QStringLiteral("STANDARD"));
+             EXPECT_FALSE(d->enhanced());
+             EXPECT_EQ(d->edit("startd")->text(), QString());
+             return d;
+         },
+         "F",
+         "upd sch STANDARD RETRIEVE_LOGS desc='Retrieve the logs' act=RETRIEVE opt='' obj=/var/log/app/ "
+         "pri=5 "
+         "startt='04:00:00' duru=HOURS dur='1' per='1' peru=WEEKS day=Sunday schedstyle=c",
+         "STANDARD/RETRIEVE_LOGS"},
+        {"older create", 520,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tdefschedcli_f(nullptr));
+             t.pick(d->combo("sc0a"), "A");
+             d->edit("sc0")->setText(QStringLiteral("OLDONE"));
+             d->edit("sc1")->setText(QStringLiteral("Old style run"));
+             d->edit("sc4")->setText(QStringLiteral("D:\\Data\\"));
+             return d;
+         },
+         "C",
+         "def sch A OLDONE act=INCREMENTAL pri=5 dur=1 duru=HOURS per=1 peru=DAYS day=ANY desc='Old style "
+         "run' "
+         "obj='D:\\Data\\'",
+         "A/OLDONE"},
+        {"older edit", 520,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tupdschedcli_f(nullptr), QStringLiteral("RETRIEVE_LOGS"),
+                              QStringLiteral("STANDARD"));
+             EXPECT_EQ(d->edit("startd")->text(), QString());
+             return d;
+         },
+         "C",
+         "upd sch STANDARD RETRIEVE_LOGS day=SUNDAY desc='Retrieve the logs' act=RETRIEVE "
+         "obj='/var/log/app/' pri=5 "
+         "startt='04:00:00' dur='1' duru=HOURS per='1' peru=WEEKS",
+         "STANDARD/RETRIEVE_LOGS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setversion(0, c.vers);
+        Tblockform *d = c.run(*this);
+        ASSERT_TRUE(d);
+        rec->clear();
+        d->okbut->click();
+        EXPECT_EQ(sent(QLatin1String(c.kind)).join(u'|').toStdString(), c.command);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        setversion(0, 810);
+        EXPECT_TRUE(listed().contains(QLatin1String(c.listed)));
+    }
+}
+
+TEST_F(ClientSchedules, RunNowForTwoPickedNodesDefinesTheOneTimeSchedule)
+{
+    db(0,
+       QStringLiteral("UPDATE CLIENT_SCHEDULES SET OPTIONS=?, OBJECTS=? WHERE SCHEDULE_NAME='RESTORE_DOCS'"),
+       {QStringLiteral("-desc=\"It's done\""), QStringLiteral("\"C:\\My Docs\\*\" D:\\Data\\")});
+    const QStringList standard =
+        db(0, QStringLiteral("SELECT NODE_NAME FROM NODES WHERE DOMAIN_NAME='STANDARD' ORDER BY NODE_NAME"));
+    ASSERT_GE(standard.size(), 2);
+    auto *w = open<Tclisched53_f>();
+    const int r = w->list->hg->locaterow(2, QStringLiteral("RESTORE_DOCS"));
+    ASSERT_GE(r, 0);
+    w->list->hg->selectrow(r);
+    driving->drive(QStringLiteral("Select one or more nodes"), [](QDialog *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+        if (!l || l->count() < 2)
+            return false;
+        l->item(0)->setCheckState(Qt::Checked);
+        l->item(1)->setCheckState(Qt::Checked);
+        d->accept();
+        return true;
+    });
+    rec->clear();
+    w->runnowClick();
+    EXPECT_EQ(sent().join(u'|').toStdString(),
+              // On the wire each double quote has the backslash the collector takes away.
+              QStringLiteral("def clienta %1,%2 do=STANDARD act=Restore opt='-desc=\\\"It''s done\\\"' "
+                             "obj='\\\"C:\\My Docs\\*\\\" D:\\Data\\'")
+                  .arg(standard.at(0), standard.at(1))
+                  .toStdString());
+    const QString onetime =
+        QStringLiteral("SELECT SCHEDULE_NAME FROM CLIENT_SCHEDULES WHERE PERUNITS='Onetime' AND "
+                       "SCHEDULE_NAME LIKE '@%' AND OPTIONS=? AND OBJECTS=?");
+    const QStringList made = db(
+        0, onetime, {QStringLiteral("-desc=\"It's done\""), QStringLiteral("\"C:\\My Docs\\*\" D:\\Data\\")});
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(
+        db(0, QStringLiteral("SELECT NODE_NAME FROM ASSOCIATIONS WHERE SCHEDULE_NAME=? ORDER BY NODE_NAME"),
+           {made.first()}),
+        standard.mid(0, 2));
+}
+
+TEST_F(ClientSchedules, CopyTakesTheDefaultNameAndTheWindowShowsIt)
+{
+    auto *d = show(new Tclisched_cop_f(nullptr), QStringLiteral("BC"), QStringLiteral("A"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->edit("newsched")->text(), QStringLiteral("BC_new"));
+    EXPECT_EQ(d->combo("newdom")->currentText(), QStringLiteral("A"));
+    rec->clear();
+    d->okbut->click();
+    EXPECT_EQ(sent().join(u'|').toStdString(), "copy sch A BC A BC_new rep=No");
+    EXPECT_TRUE(listed().contains(QStringLiteral("A/BC_NEW")));
+    // The one-time action dialog starts with the domain "*" and the node it was given.
+    auto *a = show(new Tdefcliaction_f(nullptr), QStringLiteral("NODEX"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->combo("domain")->currentText(), QStringLiteral("*"));
+    EXPECT_EQ(a->edit("node")->text(), QStringLiteral("NODEX"));
+}
+
+TEST_F(ClientSchedules, AssociationsKeepDomainScheduleAndNodeApart)
+{
+    // Node NX is in AB and, from an earlier domain, still associated with BC of domain A.
+    db(0, QStringLiteral("INSERT INTO NODES (NODE_NAME,DOMAIN_NAME,NODETYPE) VALUES ('NX','AB','CLIENT')"));
+    db(0, QStringLiteral(
+              "INSERT INTO ASSOCIATIONS (DOMAIN_NAME,SCHEDULE_NAME,NODE_NAME) VALUES ('A','BC','NX')"));
+    auto *w = open<Tassociation_f>();
+    auto choose = [](QListWidget *l, const QString &start) {
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().startsWith(start)) {
+                l->setCurrentRow(i);
+                return true;
+            }
+        return false;
+    };
+    // Domain A has no nodes: nothing to associate.
+    ASSERT_TRUE(choose(w->dlist, QStringLiteral("A")));
+    EXPECT_EQ(w->nlist->count(), 0);
+    EXPECT_TRUE(w->selnode.isEmpty());
+    EXPECT_FALSE(w->dynbut->isEnabled());
+
+    ASSERT_TRUE(choose(w->dlist, QStringLiteral("AB")));
+    ASSERT_TRUE(choose(w->nlist, QStringLiteral("NX")));
+    ASSERT_TRUE(choose(w->slist, QStringLiteral("C  (")));
+    EXPECT_EQ(w->dynbut->text(), QStringLiteral("Define an association between NX and C"));
+    auto pairs = [this] {
+        return db(
+            0, QStringLiteral("SELECT DOMAIN_NAME||'/'||SCHEDULE_NAME FROM ASSOCIATIONS WHERE NODE_NAME='NX' "
+                              "ORDER BY 1"));
+    };
+    rec->clear();
+    w->dynbut->click();
+    EXPECT_EQ(sent().join(u'|').toStdString(), "def assoc AB C NX");
+    EXPECT_EQ(pairs(), QStringList({"A/BC", "AB/C"}));
+    EXPECT_EQ(w->dynbut->text(), QStringLiteral("Delete the association between NX and C"));
+    EXPECT_FALSE(w->nlist->item(w->nlist->currentRow())->icon().isNull());
+    rec->clear();
+    w->dynbut->click();
+    EXPECT_EQ(sent().join(u'|').toStdString(), "del assoc AB C NX");
+    EXPECT_EQ(pairs(), QStringList({"A/BC"}));
+    EXPECT_EQ(w->dynbut->text(), QStringLiteral("Define an association between NX and C"));
+}
+
+TEST_F(ClientSchedules, OlderServersListTheirCountsAndRunNowWithoutSubaction)
+{
+    ASSERT_GE(oldserver("OLD52", 5, 2), 0);
+    ASSERT_GE(oldserver("OLD55", 5, 5), 0);
+    // Window 76 on 5.2: eight columns, the association count of each schedule.
+    auto *w76 = open<Tclisched_f>(QStringLiteral("OLD52"));
+    Theadgrid_f *hg = w76->list->hg;
+    const int daily = hg->locaterow(1, QStringLiteral("DAILY_INCR"));
+    const int bc = hg->locaterow(1, QStringLiteral("BC"));
+    ASSERT_GE(daily, 0);
+    ASSERT_GE(bc, 0);
+    EXPECT_EQ(hg->cellat(0, bc), QStringLiteral("A"));
+    EXPECT_EQ(hg->cellat(7, bc), QStringLiteral("0"));
+    EXPECT_NE(hg->cellat(7, daily), QStringLiteral("0"));
+
+    // Run now on 5.5 never asks for nor sends a subaction, which that server would refuse.
+    auto *w = open<Tclisched53_f>(QStringLiteral("OLD55"));
+    const int r = w->list->hg->locaterow(2, QStringLiteral("SYS_STATE"));
+    ASSERT_GE(r, 0);
+    w->list->hg->selectrow(r);
+    driving->drive(QStringLiteral("Select one or more nodes"), [](QDialog *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+        if (!l || l->count() < 1)
+            return false;
+        l->item(0)->setCheckState(Qt::Checked);
+        d->accept();
+        return true;
+    });
+    rec->clear();
+    w->runnowClick();
+    const QStringList cmds = sent();
+    ASSERT_EQ(cmds.size(), 1);
+    EXPECT_TRUE(cmds.first().startsWith(QStringLiteral("def clienta "))) << cmds.first().toStdString();
+    EXPECT_TRUE(cmds.first().endsWith(QStringLiteral(" do=STANDARD act=Backup")))
+        << cmds.first().toStdString();
+    EXPECT_FALSE(rec->requests().isEmpty());
+    EXPECT_EQ(rec->requests().last().rc, 0);
+}
