@@ -10,6 +10,7 @@
 #include "ispevents.h"
 #include "ispgen_health.h"
 #include "ispgroups.h"
+#include "isptiming.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
 #include "ispops.h"
@@ -1025,6 +1026,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         generateActivityDemo(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genNodeGroups(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genTimingDemo(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
