@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "reports/alltime.h"
 #include "reports/baactivity.h"
 #include "reports/failfiles.h"
 #include "reports/nassum.h"
@@ -80,6 +81,27 @@ void registeractivitywindows()
     };
     registerwindow({QStringLiteral("Tprocsumdetail_f"),
                     [](QWidget *owner, bool, int) { return new Tprocsumdetail_f(owner); }, false, detail});
+
+    registernumbered<Talltime_f>("Talltime_f", Talltime_f::kWinnum);
+    // The mounts of the first drive of the current server's timing window; the window goes with
+    // its detail.
+    SmokeRecipe timing;
+    timing.open = [](QWidget *owner) -> Tjform * {
+        auto *w = new Talltime_f(owner);
+        w->settarget(QString(), -1);
+        w->show();
+        const auto &strips = w->dockhome->strips();
+        for (size_t i = 0; i < strips.size(); ++i)
+            if (strips[i]->plan().kind == StripKind::Drive) {
+                auto *d = static_cast<Tjform *>(w->opendetail(int(i)));
+                QObject::connect(d, &QObject::destroyed, w, &QObject::deleteLater);
+                return d;
+            }
+        delete w;
+        return nullptr;
+    };
+    registerwindow({QStringLiteral("Talltime_detail_f"),
+                    [](QWidget *owner, bool, int) { return new Talltime_detail_f(owner); }, false, timing});
 }
 
 } // namespace korv

@@ -11,6 +11,7 @@
 #include "ispevents.h"
 #include "ispgen_health.h"
 #include "ispgroups.h"
+#include "isptiming.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
 #include "ispops.h"
@@ -1028,6 +1029,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genNodeGroups(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genClientSchedules(*this, anchor, &g.error);
+    if (g.error.isEmpty())
+        genTimingDemo(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -1,0 +1,141 @@
+#include "isptiming.h"
+
+#include "ispdb.h"
+#include "ispsummary.h"
+
+#include <QVariantList>
+
+namespace sim {
+
+namespace {
+
+QStringList column0(IspDb &db, const QString &sql)
+{
+    QList<QVariantList> rows;
+    db.query(sql, {}, &rows);
+    QStringList out;
+    for (const QVariantList &r : rows)
+        out.append(r.value(0).toString());
+    return out;
+}
+
+constexpr qint64 kMb = 1048576;
+
+} // namespace
+
+void genTimingDemo(IspDb &db, const QDateTime &anchor, QString *error)
+{
+    QList<QVariantList> drives;
+    db.query(QStringLiteral("SELECT LIBRARY_NAME,DRIVE_NAME FROM DRIVES ORDER BY LIBRARY_NAME,DRIVE_NAME"),
+             {}, &drives);
+    QStringList volumes =
+        column0(db, QStringLiteral("SELECT VOLUME_NAME FROM VOLUMES WHERE DEVCLASS_NAME<>'DISK' "
+                                   "ORDER BY VOLUME_NAME LIMIT 6"));
+    if (volumes.isEmpty())
+        volumes = {QStringLiteral("T00001L8")};
+    const QStringList nodes =
+        column0(db, QStringLiteral("SELECT NODE_NAME FROM NODES ORDER BY NODE_NAME LIMIT 4"));
+    const QDateTime base(anchor.date(), QTime(anchor.time().hour(), 0));
+
+    SummaryWriter w(db.handle());
+    int number = 9000;
+    for (int day = 0; day < 14; ++day) {
+        const QDateTime d0 = base.addDays(-day);
+        // Mounts: two or three a day on every drive, the drive named with its device on odd days.
+        for (qsizetype i = 0; i < drives.size(); ++i) {
+            const QString library = drives[i].value(0).toString();
+            const QString drive = drives[i].value(1).toString();
+            for (int m = 0; m < 2 + (day + int(i)) % 2; ++m) {
+                SummaryRow r;
+                r.start = d0.addSecs(-3600 * (2 + 7 * m + int(i)) - 60 * (5 * day % 50));
+                r.end = r.start.addSecs(1200 + 600 * ((day + m) % 5));
+                r.activity = QStringLiteral("TAPE MOUNT");
+                r.drive = day % 2
+                              ? drive + QStringLiteral(" (/dev/rmt") + QString::number(i) + QLatin1Char(')')
+                              : drive;
+                r.library = library;
+                r.volume = volumes[(day + m + int(i)) % volumes.size()];
+                r.lastuse = m % 2 ? QStringLiteral("Data") : QStringLiteral("Storage pool backup");
+                r.successful = QStringLiteral("YES");
+                w.add(r);
+            }
+        }
+        // Processes: a migration, a storage pool backup that fails every third day, their ends,
+        // and an expiration without an entity (the one with an entity is left out by the window).
+        const struct
+        {
+            const char *activity, *entity;
+            int hour, minutes;
+            qint64 mb;
+            bool ok;
+        } procs[] = {
+            {"MIGRATION", "BACKUPPOOL", 3, 95, 36000, true},
+            {"STGPOOL BACKUP", "BACKUPPOOL", 5, 40, 12000, day % 3 != 0},
+            {"EXPIRATION", nullptr, 7, 25, 0, true},
+            {"EXPIRATION", "NODE", 7, 5, 0, true},
+        };
+        for (const auto &p : procs) {
+            SummaryRow r;
+            r.start = d0.addSecs(-3600 * p.hour);
+            r.end = r.start.addSecs(60 * p.minutes);
+            r.activity = QString::fromLatin1(p.activity);
+            r.entity = p.entity ? QString::fromLatin1(p.entity) : QString();
+            r.number = ++number;
+            r.examined = 4000 + day;
+            r.affected = 3900 + day;
+            r.failed = p.ok ? 0 : 12;
+            r.bytes = p.mb * kMb + kMb / 2;
+            r.mediaw = p.ok ? 0 : 300;
+            r.processes = 2;
+            r.successful = p.ok ? QStringLiteral("YES") : QStringLiteral("NO");
+            w.add(r);
+            if (p.entity && QLatin1String(p.activity) != QLatin1String("EXPIRATION")) {
+                SummaryRow e = r;
+                e.activity = QStringLiteral("PROCESS_END");
+                e.start = r.end;
+                w.add(e);
+            }
+        }
+        // Client sessions: the first node runs two overlapping sessions a night, idle and
+        // waiting for media, one of them with two parallel sessions.
+        for (qsizetype n = 0; n < nodes.size(); ++n) {
+            for (int s = 0; s < (n == 0 ? 2 : 1); ++s) {
+                SummaryRow r;
+                r.start = d0.addSecs(-3600 * (9 + int(n)) + 600 * s);
+                r.end = r.start.addSecs(1800 + 900 * s + 300 * int(n));
+                r.activity = QStringLiteral("BACKUP");
+                r.entity = nodes[n];
+                r.commmeth = QStringLiteral("Tcp/Ip");
+                r.number = ++number;
+                r.schedule = s == 0 ? QVariant(QStringLiteral("DAILY_INCR")) : QVariant();
+                r.examined = 20000;
+                r.affected = 800;
+                r.failed = s;
+                r.bytes = (300 + 100 * qint64(n)) * kMb;
+                r.idle = 120;
+                r.mediaw = 60 * s;
+                r.processes = s + 1;
+                w.add(r);
+            }
+        }
+    }
+    // A session of the second node that lasted longer than a day.
+    if (nodes.size() > 1) {
+        SummaryRow r;
+        r.start = base.addDays(-4).addSecs(-3600 * 2);
+        r.end = r.start.addSecs(26 * 3600);
+        r.activity = QStringLiteral("ARCHIVE");
+        r.entity = nodes[1];
+        r.commmeth = QStringLiteral("Tcp/Ip");
+        r.number = ++number;
+        r.bytes = 250000 * kMb;
+        r.idle = 3600;
+        r.mediaw = 1800;
+        r.processes = 1;
+        w.add(r);
+    }
+    if (error && error->isEmpty())
+        *error = w.error();
+}
+
+} // namespace sim
