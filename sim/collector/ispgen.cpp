@@ -7,6 +7,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispdbstat.h"
+#include "ispdrvdemo.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
 #include "ispgroups.h"
@@ -1025,6 +1026,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         generateActivityDemo(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genNodeGroups(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDriveUsageDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
