@@ -1,11 +1,13 @@
 #include "reports/anaregistration.h"
 
 #include "core/registry.h"
+#include "reports/allstatmdi.h"
 #include "reports/drvusage.h"
 
 #include "reports/nosessum.h"
 #include "reports/procanal.h"
 #include "reports/sesanal.h"
+#include <QPushButton>
 
 namespace korv {
 namespace {
@@ -38,6 +40,19 @@ void registeranalysiswindows()
         {QStringLiteral("Tdrvusage_f"),
          [](QWidget *owner, bool crosscap, int num) { return new Tdrvusage_f(owner, crosscap, num); }, true,
          drv});
+
+    // The bar opens nothing by itself: "Open all (Tiled)" opens a panel per server.
+    SmokeRecipe all;
+    all.win = Tallstat_mdiparent_f::kWinnum;
+    all.drive = [](Tjform *w) {
+        if (auto *f = qobject_cast<Tallstat_mdiparent_f *>(w))
+            f->openalltiledbut->click();
+    };
+    registerwindow({QStringLiteral("Tallstat_mdiparent_f"),
+                    [](QWidget *owner, bool crosscap, int num) {
+                        return new Tallstat_mdiparent_f(owner, crosscap, num);
+                    },
+                    true, all});
 }
 
 } // namespace korv
