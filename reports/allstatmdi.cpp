@@ -5,6 +5,7 @@
 #include "core/waitloop.h"
 #include "display/comboframe.h"
 #include "display/headgrid.h"
+#include "reports/allstat.h"
 #include "reports/allstatchild.h"
 #include "wire/clock.h"
 #include "wire/fanout.h"
@@ -458,14 +459,7 @@ bool Tallstat_mdiparent_f::localclosequery()
 
 void Tallstat_mdiparent_f::timerbutClick()
 {
-    if (timerbut->isChecked()) {
-        tcount = 60;
-        m_timer = korv::clock().startTicker(this, 5000, [this] { timerupdateTimer(); });
-        msglab->setText(QStringLiteral("Update in 60 seconds."));
-    } else {
-        m_timer.reset();
-        msglab->setText(QStringLiteral("Updating stopped."));
-    }
+    timerclick(timerbut->isChecked(), msglab, this, m_timer, tcount, [this] { timerupdateTimer(); });
 }
 
 void Tallstat_mdiparent_f::timerupdateTimer()
@@ -473,12 +467,8 @@ void Tallstat_mdiparent_f::timerupdateTimer()
     // A tick while a round runs is skipped: the round is the update.
     if (m_gathering)
         return;
-    tcount -= 5;
-    msglab->setText(QStringLiteral("Update in %1 seconds.").arg(tcount));
-    if (tcount > 0)
-        return;
-    if (!busy())
-        updatecontent();
-    tcount = 60;
-    msglab->setText(QStringLiteral("Update in 60 seconds."));
+    timertick(msglab, tcount, [this] {
+        if (!busy())
+            updatecontent();
+    });
 }

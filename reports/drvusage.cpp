@@ -154,27 +154,12 @@ void Tdrvusage_f::stage(int n)
     statuslabel->setText(QStringLiteral("Collecting data, stage %1 of 6").arg(n));
 }
 
-void Tdrvusage_f::do_analysis()
+Inputs Tdrvusage_f::fetchinputs(korv::BuildScope &scope, const QString &filter, const QString &countselect)
 {
-    if (pselect->overmaxperiod(720))
-        return;
-    QString filter, countselect;
-    if (!libraryfilter(filter, countselect))
-        return;
-    korv::BuildScope scope(*this);
-    printbut->hide();
-    gobut->hide();
-    statuslabel->show();
-    stage(1);
-    availhours = pselect->periodhours();
-    start = plat::toTDateTime(pselect->start());
-    end = plat::toTDateTime(pselect->stop()) + 1.0 / 24;
-    mg->clear();
-    mg->init(start, end);
+    Inputs in;
     const QString period = pselect->period();
     const QString periodact = pselect->periodact();
 
-    Inputs in;
     plat::StringGrid count;
     scope.take(mydocmd(u'S', countselect, {}, {}, {}, korv::Receiver::of(count)));
     numdrives = count.tag() > 0 ? int(getint64(count.cell(0, 0))) : 0;
@@ -239,6 +224,27 @@ void Tdrvusage_f::do_analysis()
         in.processes.push_back({r.at(0).trimmed(), r.at(1).trimmed(), r.at(2).trimmed(),
                                 s.isEmpty() ? 0 : decodedate(s), e.isEmpty() ? 0 : decodedate(e)});
     }
+    return in;
+}
+
+void Tdrvusage_f::do_analysis()
+{
+    if (pselect->overmaxperiod(720))
+        return;
+    QString filter, countselect;
+    if (!libraryfilter(filter, countselect))
+        return;
+    korv::BuildScope scope(*this);
+    printbut->hide();
+    gobut->hide();
+    statuslabel->show();
+    stage(1);
+    availhours = pselect->periodhours();
+    start = plat::toTDateTime(pselect->start());
+    end = plat::toTDateTime(pselect->stop()) + 1.0 / 24;
+    mg->clear();
+    mg->init(start, end);
+    const Inputs in = fetchinputs(scope, filter, countselect);
 
     stage(6);
     analysis = analyse(in);

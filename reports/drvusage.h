@@ -18,6 +18,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class Tmygant_f;
 class Tperselect_f;
+namespace korv {
+class BuildScope;
+}
 
 class Tdrvusage_f : public Tjgform
 {
@@ -47,6 +50,10 @@ public:
     void localformshow() override;
     void buildcontent() override {}
     void do_analysis();
+    // Stages 1 to 5: the drive count (into numdrives), the mounts, the messages, the sessions
+    // and the processes of the period, read from the replies.
+    korv::drvusage::Inputs fetchinputs(korv::BuildScope &scope, const QString &filter,
+                                       const QString &countselect);
     void treeChange();
     void volusedClick();
     void barselect(int row);

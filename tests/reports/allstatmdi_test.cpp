@@ -105,11 +105,18 @@ TEST_F(AllStatusSim, APanelPerServerWithTheCheckedSections)
     // Bytes 7 to 9 survive; a stored flag counts.
     korv::writeregbin(QStringLiteral("allstat_mdiopt"),
                       QByteArray("\x01\x01\x01\x01\x01\x01\x01\x07\x08\x09", 10));
+    // SRV3 runs on OS/390: no scratch and no drives whatever the flags.
+    servarr.row(0)[slots[2]].setOs390(true);
+    servarr.row(-1)[slots[2]].setOs390(true);
     openbar();
     bar->openalltiledbut->click();
     ASSERT_EQ(openpanels(), 3);
+    ASSERT_EQ(bar->names[2], QStringLiteral("SRV3"));
+    EXPECT_FALSE(kinds(bar->panels[2]).contains(QStringLiteral("Tallstat_libs_f")));
+    EXPECT_FALSE(kinds(bar->panels[2]).contains(QStringLiteral("Tallstat_drive_f")));
+    EXPECT_TRUE(kinds(bar->panels[2]).contains(QStringLiteral("Tallstat_dblog_f")));
     for (const auto &p : bar->panels) {
-        if (!p)
+        if (!p || p->myserv == QStringLiteral("SRV3"))
             continue;
         EXPECT_TRUE(p->status.answered) << p->myserv.toStdString();
         EXPECT_EQ(p->width(), kPanelWidth);
@@ -130,6 +137,7 @@ TEST_F(AllStatusSim, APanelPerServerWithTheCheckedSections)
     for (const auto &p : bar->panels) {
         if (!p)
             continue;
+        EXPECT_TRUE(p->status.answered) << p->myserv.toStdString();
         EXPECT_FALSE(kinds(p).contains(QStringLiteral("Tallstat_libs_f")));
         EXPECT_FALSE(kinds(p).contains(QStringLiteral("Tallstat_dblog_f")));
         EXPECT_EQ(kinds(p).first(), QStringLiteral("Tallstat_header_f"));
