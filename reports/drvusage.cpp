@@ -261,7 +261,8 @@ void Tdrvusage_f::do_analysis()
     m_items.assign(size_t(analysis.tree.size()), nullptr);
     for (int i = 0; i < analysis.tree.size(); ++i) {
         const TreeNode &n = analysis.tree.node(i);
-        auto *item = n.parent < 0 ? new QTreeWidgetItem(tree, QStringList{n.text})
+        // Built apart from the view and handed to it whole: one insertion instead of thousands.
+        auto *item = n.parent < 0 ? new QTreeWidgetItem(QStringList{n.text})
                                   : new QTreeWidgetItem(m_items[size_t(n.parent)], QStringList{n.text});
         item->setData(0, Qt::UserRole, i);
         if (n.level == 1)
@@ -270,6 +271,7 @@ void Tdrvusage_f::do_analysis()
                                                                         : kTreeShares));
         m_items[size_t(i)] = item;
     }
+    tree->addTopLevelItem(m_items[0]);
     tree->blockSignals(false);
     m_items[0]->setExpanded(true);
     m_items[size_t(NodeSession)]->setExpanded(true);

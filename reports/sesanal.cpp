@@ -2,7 +2,6 @@
 
 #include "display/listwin.h"
 #include "display/mygant.h"
-#include "display/pageengine.h"
 #include "display/perselect.h"
 #include "operations/file_sesanal.h"
 #include "platform/stringgrid.h"
@@ -182,13 +181,6 @@ void Tsesanal_f::barselect(int row)
 
 void Tsesanal_f::print()
 {
-    mg->print();
-    korv::printbands({barqchart, barhchart});
-    newline(20);
-    for (const QString &line : ttmemo->toPlainText().split(u'\n')) {
-        newline(1);
-        printat(1, line, u'N');
-    }
-    newline(2);
+    korv::printanalysis(*mg, {barqchart, barhchart}, *ttmemo);
     Tjtform::print();
 }
