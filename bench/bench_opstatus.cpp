@@ -6,7 +6,9 @@
 #include "core/registry.h"
 #include "core/request.h"
 #include "reports/allstat.h"
+#include "reports/allstatmdi.h"
 #include "sim/collector/demo.h"
+#include "sim/collector/faults.h"
 #include "sim/collector/service.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -46,6 +48,63 @@ void BM_OpStatus8(benchmark::State &state)
 }
 BENCHMARK(BM_OpStatus8)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// The status of all servers: 31 servers of a second collector, every request answered after
+// 20 ms, each server's panel laid out as its replies arrive.
+constexpr int kAllCol = 1;
+std::vector<korv::allstat::ServerTarget> g_all;
+
+int layout(std::vector<std::unique_ptr<Tallstat_mdi_f>> &panels, int i, const korv::allstat::OpStatus &st)
+{
+    korv::allstat::Flags flags;
+    flags.fill(1);
+    panels[size_t(i)]->build(st, flags);
+    return st.answered ? 1 : 0;
+}
+
+std::vector<std::unique_ptr<Tallstat_mdi_f>> makepanels()
+{
+    std::vector<std::unique_ptr<Tallstat_mdi_f>> panels;
+    for (const korv::allstat::ServerTarget &t : g_all)
+        panels.push_back(std::make_unique<Tallstat_mdi_f>(nullptr, nullptr, 0, t.target.server));
+    return panels;
+}
+
+void BM_OpStatusAll31(benchmark::State &state)
+{
+    auto panels = makepanels();
+    int answered = 0;
+    for (auto _ : state) {
+        answered = 0;
+        korv::allstat::gatherall(
+            g_all, [&](int i, korv::allstat::OpStatus st) { answered += layout(panels, i, st); });
+    }
+    state.counters["answered"] = answered;
+}
+BENCHMARK(BM_OpStatusAll31)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// Baseline: the same servers one after another, one request at a time.
+void BM_OpStatusSerial31(benchmark::State &state)
+{
+    auto panels = makepanels();
+    int answered = 0;
+    for (auto _ : state) {
+        answered = 0;
+        for (size_t i = 0; i < g_all.size(); ++i) {
+            const korv::allstat::ServerTarget &t = g_all[i];
+            const korv::allstat::OpStatus st =
+                korv::allstat::gather(t.target, [&t](const std::vector<korv::allstat::Request> &wave) {
+                    std::vector<korv::allstat::Reply> out;
+                    for (const korv::allstat::Request &r : wave)
+                        out.push_back(korv::allstat::runwave({r}, t.target.server, t.col).front());
+                    return out;
+                });
+            answered += layout(panels, int(i), st);
+        }
+    }
+    state.counters["answered"] = answered;
+}
+BENCHMARK(BM_OpStatusSerial31)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +130,25 @@ int main(int argc, char **argv)
     }
     servarr.setcurrentcopy(0);
     servernum = 0;
+    // The second collector: 31 definitions of one simulated server, answering after 20 ms.
+    QTemporaryDir allstate;
+    sim::CollectorConfig allconfig;
+    allconfig.stateDir = allstate.path();
+    sim::CollectorService all(allconfig);
+    if (!benchsim::start(all))
+        return 1;
+    benchsim::pointconsole(kAllCol, all.port(), QStringLiteral("ALL"));
+    for (int s = 0; s < 31; ++s) {
+        const QString name = QStringLiteral("S%1").arg(s);
+        if (benchsim::defineserver(all, kAllCol, QStringLiteral("isp.example.net"), name) < 0)
+            return 1;
+        g_all.push_back({{name, 813, false}, kAllCol});
+    }
+    // The first round fills the simulated server's database; the measured ones find it ready.
+    korv::allstat::gatherall(g_all, [](int, korv::allstat::OpStatus) {});
+    all.addFault(*sim::parseFault(QStringLiteral("delay=20@S")));
+    all.addFault(*sim::parseFault(QStringLiteral("delay=20@C")));
+
     Tallstat_f window(nullptr);
     window.resize(207, 604);
     g_window = &window;

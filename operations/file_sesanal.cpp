@@ -52,6 +52,18 @@ void printbands(std::initializer_list<const Paintable *> charts)
     }
 }
 
+void printanalysis(Tmygant_f &mg, std::initializer_list<const Paintable *> charts, const QPlainTextEdit &memo)
+{
+    mg.print();
+    printbands(charts);
+    newline(20);
+    for (const QString &line : memo.toPlainText().split(u'\n')) {
+        newline(1);
+        printat(1, line, u'N');
+    }
+    newline(2);
+}
+
 ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last)
 {
     ChartModel m;
@@ -187,13 +199,6 @@ void Tfile_sesanal_f::barselect(int row)
 
 void Tfile_sesanal_f::print()
 {
-    mg->print();
-    korv::printbands({barqchart, barhchart});
-    newline(20);
-    for (const QString &line : ttmemo->toPlainText().split(u'\n')) {
-        newline(1);
-        printat(1, line, u'N');
-    }
-    newline(2);
+    korv::printanalysis(*mg, {barqchart, barhchart}, *ttmemo);
     Tjtform::print();
 }

@@ -24,6 +24,10 @@ void showbardetails(Tmygant_f &mg, const QStringList &lines);
 // Prints the charts from the current line, each in a band ten lines high across the page
 // body, one below the other; a new page first when the bands do not fit on this one.
 void printbands(std::initializer_list<const Paintable *> charts);
+// The Gantt chart, the charts in their bands and, 20 lines further, the memo's lines at 1 mm,
+// then two lines: what a session analysis prints above its grid.
+void printanalysis(Tmygant_f &mg, std::initializer_list<const Paintable *> charts,
+                   const QPlainTextEdit &memo);
 // Slot bars at the slot's middle, values rounded, over first..last.
 ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last);
 // The legend of the bar colours (TColor) above an analysis, and its "Print" button at the row's

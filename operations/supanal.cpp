@@ -131,11 +131,11 @@ SessionAnalysis analysesessions(const std::vector<SupportRow> &all, double now)
     a.hours = slots(a.first, a.last, 1.0 / 24);
 
     SessionTotal cur;
-    double elapsed = kSecond;
+    double elapsed = 0;
     auto closenode = [&] {
         cur.total = seconds(elapsed);
         cur.active = cur.total - cur.idle - cur.wait;
-        cur.rate = cur.mb * 1024 / std::max<int64_t>(1, cur.total);
+        cur.rate = cur.total > 0 ? cur.mb * 1024 / cur.total : 0;
         a.sessions += cur.sessions;
         a.mb += cur.mb;
         a.waitseconds += cur.wait;
@@ -148,7 +148,7 @@ SessionAnalysis analysesessions(const std::vector<SupportRow> &all, double now)
                 closenode();
             cur = SessionTotal{};
             cur.node = r.entity;
-            elapsed = kSecond;
+            elapsed = 0;
         }
         const double runend = r.end - double(r.mediaw + r.idle) * kSecond;
         const double idleend = r.end - double(r.mediaw) * kSecond;

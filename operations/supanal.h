@@ -27,6 +27,7 @@ struct SupportRow
     QString examined, affected, failed, library, drive;
     int64_t bytes = 0;
     int64_t idle = 0, mediaw = 0; // seconds
+    int64_t processes = 1;        // the media and idle times are shared by this many
 };
 // Every data row of the loaded support table; rows whose start or end does not decode are
 // left out (a mount without times keeps them empty: its bar is drawn over the last day).
@@ -58,6 +59,7 @@ struct SessionTotal
     int64_t total = 0, idle = 0, wait = 0, active = 0; // seconds
     int64_t mb = 0;
     int64_t rate = 0; // KB per second
+    int64_t examined = 0;
 };
 
 struct SessionAnalysis
@@ -76,6 +78,7 @@ SessionAnalysis analysesessions(const std::vector<SupportRow> &all, double now);
 
 struct ProcessLine
 {
+    QString server;
     QString process, start, stop, success, rate;
     int64_t total = 0, wait = 0, active = 0, mb = 0;
 };

@@ -60,6 +60,30 @@ std::vector<Reply> runwave(const std::vector<Request> &requests, const QString &
     return out;
 }
 
+void timerclick(bool down, QLabel *msglab, QObject *owner, std::unique_ptr<Ticker> &timer, int &tcount,
+                std::function<void()> tick)
+{
+    if (down) {
+        tcount = 60;
+        timer = korv::clock().startTicker(owner, 5000, std::move(tick));
+        msglab->setText(QStringLiteral("Update in 60 seconds."));
+    } else {
+        timer.reset();
+        msglab->setText(QStringLiteral("Updating stopped."));
+    }
+}
+
+void timertick(QLabel *msglab, int &tcount, const std::function<void()> &update)
+{
+    tcount -= 5;
+    msglab->setText(QStringLiteral("Update in %1 seconds.").arg(tcount));
+    if (tcount > 0)
+        return;
+    update();
+    tcount = 60;
+    msglab->setText(QStringLiteral("Update in 60 seconds."));
+}
+
 } // namespace korv::allstat
 
 using namespace korv::allstat;
@@ -230,24 +254,13 @@ bool Tallstat_f::localclosequery()
 
 void Tallstat_f::timerbutClick()
 {
-    if (timerbut->isChecked()) {
-        tcount = 60;
-        m_timer = korv::clock().startTicker(this, 5000, [this] { timerupdateTimer(); });
-        msglab->setText(QStringLiteral("Update in 60 seconds."));
-    } else {
-        m_timer.reset();
-        msglab->setText(QStringLiteral("Updating stopped."));
-    }
+    timerclick(timerbut->isChecked(), msglab, this, m_timer, tcount, [this] { timerupdateTimer(); });
 }
 
 void Tallstat_f::timerupdateTimer()
 {
-    tcount -= 5;
-    msglab->setText(QStringLiteral("Update in %1 seconds.").arg(tcount));
-    if (tcount > 0)
-        return;
-    if (!busy())
-        updatecontent();
-    tcount = 60;
-    msglab->setText(QStringLiteral("Update in 60 seconds."));
+    timertick(msglab, tcount, [this] {
+        if (!busy())
+            updatecontent();
+    });
 }

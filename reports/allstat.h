@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,13 @@ std::vector<QPoint> arrange(const std::vector<int> &heights, int boxheight);
 // Sends a wave of requests to server (collector col) in parallel through the fan-out engine,
 // the window waiting meanwhile; return codes are the caller's.
 std::vector<Reply> runwave(const std::vector<Request> &requests, const QString &server, int col);
+
+// The "Timer" of the status windows. With the button down a tick every 5 seconds counts tcount
+// down from 60 in msglab; up, the ticks stop and msglab says so.
+void timerclick(bool down, QLabel *msglab, QObject *owner, std::unique_ptr<Ticker> &timer, int &tcount,
+                std::function<void()> tick);
+// One tick: tcount - 5 in msglab; at 0 update runs and the count starts again at 60.
+void timertick(QLabel *msglab, int &tcount, const std::function<void()> &update);
 
 } // namespace korv::allstat
 

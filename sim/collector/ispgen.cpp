@@ -8,6 +8,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispdbstat.h"
+#include "ispdrvdemo.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
 #include "ispgroups.h"
@@ -1031,6 +1032,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genClientSchedules(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genTimingDemo(*this, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDriveUsageDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -106,12 +106,12 @@ TEST(SupportAnalysis, SessionsCountedPerSlotAndTotalledPerRunOfANode)
     // NODEA, NODEB, NODEA again: three rows.
     ASSERT_EQ(a.totals.size(), 3u);
     EXPECT_EQ(a.totals[0].node, QStringLiteral("NODEA"));
-    EXPECT_EQ(a.totals[0].total, 1801); // one second more than the session, so rates never divide by 0
+    EXPECT_EQ(a.totals[0].total, 1800); // the session's own length
     EXPECT_EQ(a.totals[0].idle, 60);
     EXPECT_EQ(a.totals[0].wait, 120);
-    EXPECT_EQ(a.totals[0].active, 1621);
+    EXPECT_EQ(a.totals[0].active, 1620);
     EXPECT_EQ(a.totals[0].mb, 300);
-    EXPECT_EQ(a.totals[0].rate, 170); // 300 MB * 1024 / 1801 s
+    EXPECT_EQ(a.totals[0].rate, 170); // 300 MB * 1024 / 1800 s
     EXPECT_EQ(a.totals[2].mb, 3072);
     EXPECT_EQ(a.sessions, 3);
     EXPECT_EQ(a.mb, 3387);

@@ -2,6 +2,7 @@
 // A server defined on a simulated collector and, as the console's status pass would record it,
 // in use in the console's server table row: logon ADMIN/admin, the given version.
 #include "sim/collector/collector.h"
+#include "sim/collector/ispdb.h"
 #include "wire/servrec.h"
 
 #include <QDateTime>
