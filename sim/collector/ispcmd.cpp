@@ -15,6 +15,7 @@
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
+#include "isplibraries.h"
 #include "ispvolumes.h"
 #include "wire/ispvalues.h"
 #include "wire/messageline.h"
@@ -1413,6 +1414,7 @@ CommandTable buildStandard()
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
     addPolicyGuards(t);
     addStorageCommands(t);
+    addLibraryCommands(t);
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

@@ -16,6 +16,7 @@
 #include "isppolicy.h"
 #include "ispschedevents.h"
 #include "ispstorage.h"
+#include "isplibraries.h"
 #include "ispsummary.h"
 #include "ispvolumes.h"
 
@@ -1025,6 +1026,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         generateActivityDemo(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genNodeGroups(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genLibraryDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
