@@ -175,6 +175,8 @@ TEST_F(Libraries, AnUpdateShowsAfterTheRebuild)
         if (!dlg || !dlg->formshown())
             return false;
         shown = dlg->edit("librname")->text();
+        // The help panel shows the library's details, the ACSLS id among them.
+        EXPECT_TRUE(dlg->detailtext().contains(u"ACS Id")) << dlg->detailtext().toStdString();
         dlg->edit("acsid")->setText(QStringLiteral("7"));
         rec->clear();
         dlg->okbut->click();
