@@ -133,21 +133,29 @@ std::vector<Mount> parsemounts(const QStringList &lines)
     for (const QString &line : lines)
         if (line.contains(u"mounted"))
             out.push_back({textbetween(line, QStringLiteral("volume "), QStringLiteral(" is mounted")),
-                           textbetween(line, QStringLiteral(" ("), QStringLiteral(")"))});
+                           textbetween(line, QStringLiteral(" ("), QStringLiteral(")")),
+                           line.contains(u"status: ") ? line.mid(line.indexOf(u"status: ") + 8) : QString(),
+                           textbetween(line, QStringLiteral("mounted "), QStringLiteral(" in"))});
     return out;
+}
+
+const Mount *drivemount(const Drive &drive, const std::vector<Mount> &mounts)
+{
+    const Mount *found = nullptr;
+    // Without a device (servers before 5.1 give none) no mount can be told apart: an empty
+    // device would match every empty one.
+    if (drive.device.isEmpty())
+        return found;
+    for (const Mount &m : mounts)
+        if (m.device == drive.device)
+            found = &m;
+    return found;
 }
 
 QString drivevolume(const Drive &drive, const std::vector<Mount> &mounts)
 {
-    QString volume;
-    // Without a device (servers before 5.1 give none) no mount can be told apart: an empty
-    // device would match every empty one.
-    if (drive.device.isEmpty())
-        return volume;
-    for (const Mount &m : mounts)
-        if (m.device == drive.device)
-            volume = m.volume;
-    return volume;
+    const Mount *m = drivemount(drive, mounts);
+    return m ? m->volume : QString();
 }
 
 QString driveuser(const Drive &drive, const QString &volume, const QString &process,
@@ -163,6 +171,17 @@ QString driveuser(const Drive &drive, const QString &volume, const QString &proc
     }
     if (withsessions && user.isEmpty())
         user = drive.state;
+    return user;
+}
+
+QString volumeuser(const QString &volume, const QString &process, const std::vector<VolumeSession> &sessions)
+{
+    if (volume.isEmpty() || !process.isEmpty())
+        return volume.isEmpty() ? QString() : process;
+    QString user;
+    for (const VolumeSession &s : sessions)
+        if (s.input.contains(volume) || s.output.contains(volume))
+            user = s.client;
     return user;
 }
 

@@ -16,6 +16,7 @@
 #include "storage/reclanal.h"
 #include "storage/requests.h"
 #include "storage/usagecharts.h"
+#include "storage/libregistration.h"
 
 #include <QComboBox>
 #include <QSlider>
@@ -258,6 +259,7 @@ void registerstorage()
     registercontainers();
     registernodevols();
     registervolumelists();
+    registerlibraries();
 }
 
 } // namespace korv

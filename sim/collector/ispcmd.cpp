@@ -16,6 +16,7 @@
 #include "ispops.h"
 #include "ispsql.h"
 #include "ispstorage.h"
+#include "isplibraries.h"
 #include "ispvolumes.h"
 #include "wire/ispvalues.h"
 #include "wire/messageline.h"
@@ -1415,6 +1416,7 @@ CommandTable buildStandard()
     addPolicyGuards(t);
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);
+    addLibraryCommands(t);
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

@@ -19,6 +19,7 @@
 #include "isppolicy.h"
 #include "ispschedevents.h"
 #include "ispstorage.h"
+#include "isplibraries.h"
 #include "ispsummary.h"
 #include "ispvolumes.h"
 
@@ -1034,6 +1035,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genTimingDemo(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genDriveUsageDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genLibraryDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

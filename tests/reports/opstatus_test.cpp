@@ -30,21 +30,23 @@ TEST(OpStatusRules, MountsOfQueryMount)
          QStringLiteral(
              "ANR8329I LTO volume B00002L8 is mounted R/O in drive DRIVE02 (/dev/rmt1), status: IDLE."),
          QStringLiteral("ANR8334I         2 matches found.")});
-    EXPECT_EQ(m, (std::vector<Mount>{{QStringLiteral("A00001L8"), QStringLiteral("/dev/rmt0")},
-                                     {QStringLiteral("B00002L8"), QStringLiteral("/dev/rmt1")}}));
+    EXPECT_EQ(m, (std::vector<Mount>{{QStringLiteral("A00001L8"), QStringLiteral("/dev/rmt0"),
+                                      QStringLiteral("IN USE."), QStringLiteral("R/W")},
+                                     {QStringLiteral("B00002L8"), QStringLiteral("/dev/rmt1"),
+                                      QStringLiteral("IDLE."), QStringLiteral("R/O")}}));
 }
 
 TEST(OpStatusRules, WhoUsesADrive)
 {
     const Drive drive{QStringLiteral("LIB1"), QStringLiteral("D1"), QStringLiteral("YES"),
                       QStringLiteral("/dev/rmt0"), QStringLiteral("LOADED")};
-    const std::vector<Mount> mounts{{QStringLiteral("VOL1"), QStringLiteral("/dev/rmt0")},
-                                    {QStringLiteral("VOL2"), QStringLiteral("/dev/rmt0")}};
+    const std::vector<Mount> mounts{{QStringLiteral("VOL1"), QStringLiteral("/dev/rmt0"), {}, {}},
+                                    {QStringLiteral("VOL2"), QStringLiteral("/dev/rmt0"), {}, {}}};
     // The last mount on the device counts; a drive without a device matches no mount.
     EXPECT_EQ(drivevolume(drive, mounts), QStringLiteral("VOL2"));
     Drive old = drive;
     old.device.clear();
-    EXPECT_TRUE(drivevolume(old, {{QStringLiteral("VOL3"), QString()}}).isEmpty());
+    EXPECT_TRUE(drivevolume(old, {{QStringLiteral("VOL3"), QString(), {}, {}}}).isEmpty());
 
     const std::vector<VolumeSession> sessions{{QStringLiteral("NODEA"), QStringLiteral("VOL2"), QString()},
                                               {QStringLiteral("NODEB"), QString(), QStringLiteral("X,VOL2")},
@@ -209,12 +211,20 @@ TEST_F(OpStatusSim, EverySectionFromTheServersTables)
     EXPECT_NE(std::find(st.sessions.begin(), st.sessions.end(), std::pair{QStringLiteral("Node"), nodes}),
               st.sessions.end());
     // Scratch tapes per library; the shared library is left out, the empty one shows 0.
-    ASSERT_EQ(st.scratch.size(), 2u);
+    const QStringList libraries =
+        db(0, QStringLiteral("SELECT LIBRARY_NAME FROM LIBRARIES WHERE LIBRARY_TYPE<>'SHARED'"));
+    ASSERT_EQ(st.scratch.size(), size_t(libraries.size()));
+    ASSERT_GE(st.scratch.size(), 2u);
     EXPECT_EQ(st.scratch[0].library + u'/' + st.scratch[0].mediatype + u'/' + st.scratch[0].count,
               QStringLiteral("LIB1/LTO-8/2"));
     EXPECT_EQ(st.scratch[1].library + u'/' + st.scratch[1].count, QStringLiteral("LIB2/0"));
+    for (const auto &s : st.scratch)
+        EXPECT_NE(s.library, QStringLiteral("SHRLIB"));
     // Drives: the migration's tape, a client writing to the second, the third offline.
-    ASSERT_EQ(st.drives.size(), 3u);
+    const qsizetype drives =
+        db(0, QStringLiteral("SELECT DRIVE_NAME FROM DRIVES WHERE DEVICE_TYPE<>'FILE'")).size();
+    ASSERT_EQ(st.drives.size(), size_t(drives));
+    ASSERT_GE(st.drives.size(), 3u);
     EXPECT_EQ(st.drives[0].volume, QStringLiteral("A00001L8"));
     EXPECT_EQ(st.drives[0].user, QStringLiteral("Migration"));
     const QString writer =
@@ -223,7 +233,11 @@ TEST_F(OpStatusSim, EverySectionFromTheServersTables)
     EXPECT_EQ(st.drives[2].image, 1);
     EXPECT_EQ(st.drives[2].user, QStringLiteral("UNAVAILABLE"));
     // Ten requests of the sections, one per library and one per mounted tape.
-    EXPECT_EQ(st.requests, 14);
+    const qsizetype mounted =
+        db(0,
+           QStringLiteral("SELECT DRIVE_NAME FROM DRIVES WHERE VOLUME_NAME IS NOT NULL AND VOLUME_NAME<>''"))
+            .size();
+    EXPECT_EQ(st.requests, 10 + libraries.size() + mounted);
 }
 
 TEST_F(OpStatusSim, AServerThatDoesNotAnswerIsShownAsSuchWhileOthersFill)
@@ -235,7 +249,9 @@ TEST_F(OpStatusSim, AServerThatDoesNotAnswerIsShownAsSuchWhileOthersFill)
     EXPECT_TRUE(down.diskpools.empty());
     const korv::allstat::OpStatus up = gathered(2);
     EXPECT_TRUE(up.answered);
-    EXPECT_EQ(up.drives.size(), 3u);
+    EXPECT_EQ(
+        up.drives.size(),
+        size_t(db(2, QStringLiteral("SELECT DRIVE_NAME FROM DRIVES WHERE DEVICE_TYPE<>'FILE'")).size()));
 
     auto *w = new Tallstat_f(nullptr);
     const QPointer<Tallstat_f> guard(w);
@@ -272,7 +288,8 @@ TEST_F(OpStatusSim, TheWindowStacksItsSectionsInColumnsAndCountsDown)
     QStringList kinds;
     for (Tallstatchild *s : std::as_const(w->docks))
         kinds << s->objectName();
-    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_drive_f")), 3);
+    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_drive_f")),
+              db(0, QStringLiteral("SELECT DRIVE_NAME FROM DRIVES WHERE DEVICE_TYPE<>'FILE'")).size());
     EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_seqstgpool_f")), 8);
     // The sections do not fit one column of the window's height: a second one opens.
     EXPECT_TRUE(std::any_of(w->docks.cbegin(), w->docks.cend(),

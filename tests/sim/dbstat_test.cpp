@@ -61,10 +61,12 @@ TEST(SimDbStatus, TheConsolesSelectsAnswer)
     };
     for (const QString &sel : selects)
         EXPECT_FALSE(rows(*server, sel).isEmpty()) << qPrintable(sel);
-    // Paths of drives only where the source is this server; three drives, one without a tape.
+    // Paths of drives only where the source is this server; LIB1 has three drives, one without a
+    // tape.
     EXPECT_EQ(
         rows(*server, QStringLiteral("select library_name,destination_name,device from paths pa, status st "
-                                     "where pa.source_name=st.server_name and destination_type='DRIVE'"))
+                                     "where pa.source_name=st.server_name and destination_type='DRIVE' "
+                                     "and pa.library_name='LIB1'"))
             .size(),
         3);
     // Only database backups have a backup operation: full, incremental and snapshot ones.
