@@ -4,6 +4,7 @@
 #include "platform/softassert.h"
 #include "reports/allhist.h"
 #include "reports/actregistration.h"
+#include "reports/anaregistration.h"
 #include "reports/chartsetup.h"
 #include "reports/histchart.h"
 #include "reports/repdef.h"
@@ -62,6 +63,7 @@ void registerreports()
     registerallhist();
 
     registeractivitywindows();
+    registeranalysiswindows();
 }
 
 } // namespace korv
