@@ -5,11 +5,15 @@
 #include "display/listwin.h"
 #include "platform/softassert.h"
 #include "reports/accounting.h"
+#include "reports/dailyrep.h"
 #include "reports/histanal.h"
+#include "reports/renohist.h"
 #include "reports/repaccountdef.h"
 #include "reports/repanaldef.h"
 #include "reports/repcrossd.h"
 #include "reports/replist.h"
+#include "reports/repschedstat.h"
+#include <QLineEdit>
 
 #include <QListWidget>
 
@@ -80,6 +84,26 @@ void registeranalysiswindows()
         l->copytolocalClick();
     };
     registerone<Treplist_f>("Treplist_f", replist);
+    SmokeRecipe daily;
+    daily.drive = [](Tjform *w) {
+        auto *d = dynamic_cast<Tdailyrep_f *>(w);
+        if (!KORV_SOFT_ASSERT(d))
+            return;
+        KORV_SOFT_ASSERT(d->single->count() > 0 && d->consolidated->count() > 0);
+    };
+    registerone<Tdailyrep_f>("Tdailyrep_f", daily);
+    registerone<Trepschedstat_f>("Trepschedstat_f");
+    // The history of a node of the demo moves to a new name.
+    SmokeRecipe reno;
+    reno.drive = [](Tjform *w) {
+        auto *r = dynamic_cast<Trenohist_f *>(w);
+        if (!KORV_SOFT_ASSERT(r))
+            return;
+        r->oldname->setText(QStringLiteral("SMOKEOLD"));
+        r->newname->setText(QStringLiteral("SMOKENEW"));
+        KORV_SOFT_ASSERT(r->updatebutClick());
+    };
+    registerone<Trenohist_f>("Trenohist_f", reno);
 }
 
 } // namespace korv

@@ -871,6 +871,8 @@ const Handler kHandlers[] = {
     {"P/M", kSrv, Auth::Logon, [](Ctx &c) { return runAnalysisNow(c.col, c.req); }},
     {"H/B", kSrv, Auth::Logon, [](Ctx &c) { return accounting(c.col, c.slot, c.req); }},
     {"H/A", kSrv, Auth::Logon, [](Ctx &c) { return historyAnalysis(c.col, c.slot, c.req); }},
+    // A node's history kept under its new name.
+    {"Y/F", kSrv, Auth::Logon, [](Ctx &c) { return renameNodeHistory(c.col, c.slot, c.req); }},
 };
 
 const Handler *findHandler(const QString &key)

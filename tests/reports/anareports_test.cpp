@@ -3,16 +3,22 @@
 // history analysis.
 
 #include "core/registry.h"
+#include "core/request.h"
+#include "display/export.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "reports/accounting.h"
 #include "reports/anadef.h"
+#include "reports/dailyrep.h"
 #include "reports/histanal.h"
+#include "reports/renohist.h"
 #include "reports/repaccountdef.h"
 #include "reports/repanaldef.h"
 #include "reports/repcross.h"
 #include "reports/repcrossdata.h"
+#include "reports/replist.h"
+#include "reports/repschedstat.h"
 #include "sim/collector/faults.h"
 #include "sim/collector/ispserver.h"
 #include "tests/display/rings.h"
@@ -24,10 +30,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -457,4 +465,137 @@ TEST(CrossReports, TitleSavedInsideTheDataFolder)
     EXPECT_FALSE(w.savebutClick());
     ASSERT_EQ(ui.shown().size(), 1u);
     EXPECT_EQ(ui.shown()[0].text, QStringLiteral("You must give the report a title"));
+}
+
+TEST(ReportLists, DailyListsAndSchedulePairs)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("d%1.htm").arg(i) + QChar(0xA4) + QStringLiteral("Report %1 \u00A4").arg(i);
+    lines << QString() << QStringLiteral("plain.htm");
+    const auto list = korv::dailyreportlist(lines.join(QStringLiteral("\r\n")));
+    ASSERT_EQ(list.size(), 41u);
+    EXPECT_EQ(list[39].first, QStringLiteral("d39.htm"));
+    EXPECT_EQ(list[39].second, QStringLiteral("Report 39 \u00A4"));
+    EXPECT_EQ(list[40].first, QStringLiteral("plain.htm"));
+
+    // 46000.5 is Thursday 9 December 2025, 12:00.
+    const QLocale c(QLocale::C);
+    const QList<QStringList> rows = korv::schedreportrows(
+        QStringLiteral(
+            "weekly.re1\r\n46000,5\r\nx\r\n46001\r\ndaily.rea\r\n\r\nnext.reb\r\n46002.25\r\nodd.re1"),
+        c);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0], QStringLiteral("weekly"));
+    EXPECT_TRUE(rows[0][1].startsWith(QLatin1String("Tuesday "))) << rows[0][1].toStdString();
+    EXPECT_EQ(rows[1][0], QStringLiteral("next"));
+    EXPECT_TRUE(rows[1][1].startsWith(QLatin1String("Thursday "))) << rows[1][1].toStdString();
+}
+
+TEST_F(AnalysisWindows, DailyReportsListedAndShown)
+{
+    QStringList opened;
+    korv::setreportopener([&](const QString &path) { opened << path; });
+    auto w = open<Tdailyrep_f>(161);
+    ASSERT_TRUE(w);
+    EXPECT_GT(w->single->count(), 36);
+    EXPECT_TRUE(w->single->item(0)->text().contains(QChar(0xA4)));
+    EXPECT_GT(w->consolidated->count(), 0);
+    const QString single = w->showreport(false, w->single->count() - 1);
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_TRUE(single.endsWith(QLatin1String("/last_daily_rep.htm")));
+    QFile f(single);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("PROD01"));
+    f.close();
+    EXPECT_EQ(w->showreport(true, 0), single);
+    EXPECT_EQ(opened.size(), 2);
+    korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
+{
+    QStringList opened;
+    korv::setreportopener([&](const QString &path) { opened << path; });
+    auto w = open<Treplist_f>(160);
+    ASSERT_TRUE(w);
+    Theadgrid_f *hg = w->hg2->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    const QString file = hg->cellat(1, 0);
+    QString folder = korv::savefolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QDir().mkpath(folder);
+    const QString local = folder + file;
+    {
+        QFile mine(local);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+    }
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=9998,once@X/Z")));
+    ui->answer(plat::Answer::Ok);
+    hg->sel1 = hg->sel2 = 0;
+    w->copytolocalClick();
+    {
+        QFile mine(local);
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    }
+    // The collector's display name is no path.
+    colarr[0].setName(u"../../x");
+    w->updatecontent();
+    hg->sel1 = hg->sel2 = 0;
+    ASSERT_EQ(hg->cellat(0, 0), QStringLiteral("../../x"));
+    w->displayglobalClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(),
+              QFileInfo(korv::datafolder() + QStringLiteral("tempdir/")).absolutePath());
+    EXPECT_EQ(korv::barefilename(QStringLiteral("..\\..\\y.csv")), QStringLiteral("y.csv"));
+    EXPECT_TRUE(korv::barefilename(QStringLiteral("a/..")).isEmpty());
+    korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, NodeHistoryMovesToTheNewName)
+{
+    QString node, fs;
+    demo.svc->collector().withIsp(demo.svc->collector().findServer(kServer), [&](sim::IspServer &isp) {
+        sim::IspResult r = isp.runSelect(
+            QStringLiteral("select node_name, filespace_name from filespaces order by node_name"), QString());
+        node = r.rows.value(0).value(0);
+        fs = r.rows.value(0).value(1);
+        return r;
+    });
+    ASSERT_FALSE(node.isEmpty());
+    auto ring = [&](const QString &key) {
+        QByteArray bytes;
+        int rc = 0;
+        testcmd(u'X', QStringLiteral("D"), key, {}, {}, kServer, korv::Receiver::of(bytes, 10000), 0, rc,
+                nullptr, 0);
+        return bytes;
+    };
+    const QStringList oldkeys{QStringLiteral("n_") + node, QStringLiteral("fbd_") + node + u'#' + fs};
+    QList<QByteArray> before;
+    for (const QString &k : oldkeys)
+        before << ring(k);
+    auto w = open<Trenohist_f>(3);
+    ASSERT_TRUE(w);
+    const qsizetype sent = demo.rec->requests().size();
+    for (const auto &[o, n] : {std::pair{"", "NEWNAME"}, std::pair{"A", ""}, std::pair{"ABC", "abc"}}) {
+        w->oldname->setText(QLatin1String(o));
+        w->newname->setText(QLatin1String(n));
+        EXPECT_FALSE(w->updatebutClick());
+    }
+    EXPECT_EQ(demo.rec->requests().size(), sent);
+    w->oldname->setText(node);
+    w->newname->setText(QStringLiteral("RENAMED01"));
+    ASSERT_TRUE(w->updatebutClick());
+    EXPECT_TRUE(w->statuslabel->text().contains(QLatin1String("RENAMED01")))
+        << w->statuslabel->text().toStdString() << " " << node.toStdString();
+    EXPECT_EQ(ring(QStringLiteral("N_RENAMED01")), before[0]);
+    EXPECT_EQ(ring(QStringLiteral("FBD_RENAMED01#") + fs.toUpper()), before[1]);
+    plat::StringGrid keys;
+    int rc = 0;
+    testcmd(u'U', QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("FBD_") + node + u'#', {}, kServer,
+            korv::Receiver::of(keys), 0, rc, nullptr, 0);
+    EXPECT_TRUE(keys.cell(0, 0).trimmed().isEmpty()) << keys.cell(0, 0).toStdString();
 }
