@@ -5,6 +5,7 @@
 #include "reports/actregistration.h"
 #include "reports/allhist.h"
 #include "reports/anaregistration.h"
+#include "reports/anarepregistration.h"
 #include "reports/chartsetup.h"
 #include "reports/histchart.h"
 #include "reports/repdef.h"
@@ -64,6 +65,7 @@ void registerreports()
 
     registeractivitywindows();
     registeranalysiswindows();
+    registeranalysisreportwindows();
 }
 
 } // namespace korv

@@ -1,22 +1,31 @@
 #include "repfetch.h"
 
 #include "reports/repcatalogue.h"
-#include "wire/requestworker.h"
 
 namespace korv {
+
+std::vector<PreparedRequest> RepFetch::pick(const std::vector<RepRow> &rows,
+                                            std::vector<PreparedRequest> &requests, std::vector<size_t> &jobs)
+{
+    std::vector<PreparedRequest> out;
+    for (size_t i = 0; i < rows.size() && i < requests.size(); ++i)
+        if (rows[i].cat != -1) {
+            jobs.push_back(i);
+            out.push_back(std::move(requests[i]));
+        }
+    return out;
+}
 
 RepFetch::RepFetch(std::vector<RepRow> &rows, const RepRange &range, std::vector<PreparedRequest> requests)
     : m_rows(rows)
     , m_range(range)
-    , m_requests(std::move(requests))
+    , m_rings(pick(rows, requests, m_jobs))
 {
-    for (size_t i = 0; i < m_rows.size() && i < m_requests.size(); ++i)
-        if (m_rows[i].cat != -1) {
-            // A row shows nothing until its own ring is in: never an earlier row's data.
-            m_rows[i].failed = true;
-            m_rows[i].values.assign(size_t(std::max(0, range.datacount)), -1);
-            m_jobs.push_back(i);
-        }
+    for (size_t i : m_jobs) {
+        // A row shows nothing until its own ring is in: never an earlier row's data.
+        m_rows[i].failed = true;
+        m_rows[i].values.assign(size_t(std::max(0, range.datacount)), -1);
+    }
 }
 
 RepFetch::~RepFetch()
@@ -27,30 +36,32 @@ RepFetch::~RepFetch()
 
 void RepFetch::start(std::function<void()> whendone)
 {
-    m_engine.start(
-        int(m_jobs.size()),
-        [this](int j) {
-            RepRow &row = m_rows[m_jobs[size_t(j)]];
-            const proto::Reply reply = exchangeoffgui(m_requests[m_jobs[size_t(j)]], &m_stop, 0);
-            trec365 ring;
-            if (reply.retcode == 0 && ring.assign(reply.raw)) {
-                row.values = repextract(ring, m_range, repcatalogue(row.cat)->averaging);
-                row.failed = false;
-            }
-            m_ended.fetch_add(1);
-        },
-        std::move(whendone));
+    m_rings.start([this, whendone = std::move(whendone)] {
+        reduce();
+        if (whendone)
+            whendone();
+    });
+}
+
+void RepFetch::reduce()
+{
+    for (size_t j = 0; j < m_jobs.size(); ++j) {
+        if (!m_rings.fetched(int(j)))
+            continue;
+        RepRow &row = m_rows[m_jobs[j]];
+        row.values = repextract(m_rings.rings()[j], m_range, repcatalogue(row.cat)->averaging);
+        row.failed = false;
+    }
 }
 
 void RepFetch::cancel()
 {
-    m_stop.cancel();
-    m_engine.cancel();
+    m_rings.cancel();
 }
 
 void RepFetch::join()
 {
-    m_engine.join();
+    m_rings.join();
 }
 
 } // namespace korv

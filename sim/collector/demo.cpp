@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include "anareports.h"
 #include "auditlists.h"
 #include "collector.h"
 #include "healthdemo.h"
@@ -133,6 +134,7 @@ bool setupDemo(Collector &collector, QString *error)
     writeDemoSelectionSets(collector);
     writeDemoSupportSet(collector, kProd01);
     writeDemoVaultInventory(collector.files(Area::Vault));
+    writeDemoReportFiles(collector);
     return true;
 }
 

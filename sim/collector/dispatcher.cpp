@@ -1,5 +1,6 @@
 #include "dispatcher.h"
 
+#include "anareports.h"
 #include "auditlists.h"
 #include "collector.h"
 #include "historyrings.h"
@@ -386,6 +387,8 @@ CollectorReply onCollectorFile(Ctx &c)
         return dbIndex(c.col, c.col.findServer(c.req.server), c.req.p3);
     if (what == QLatin1String("F"))
         return generatedReport(c.col, c.req);
+    if (what == QLatin1String("J"))
+        return dailyReport(c.col, c.req);
     return code(colrc::notImplemented);
 }
 
@@ -863,6 +866,13 @@ const Handler kHandlers[] = {
          });
          return rows.isEmpty() ? code(colrc::noIspConnection) : table(colrc::ok, rows);
      }},
+    // Analysis and accounting reports: built now, the accounting of a month, the history
+    // analysis of a key prefix.
+    {"P/M", kSrv, Auth::Logon, [](Ctx &c) { return runAnalysisNow(c.col, c.req); }},
+    {"H/B", kSrv, Auth::Logon, [](Ctx &c) { return accounting(c.col, c.slot, c.req); }},
+    {"H/A", kSrv, Auth::Logon, [](Ctx &c) { return historyAnalysis(c.col, c.slot, c.req); }},
+    // A node's history kept under its new name.
+    {"Y/F", kSrv, Auth::Logon, [](Ctx &c) { return renameNodeHistory(c.col, c.slot, c.req); }},
 };
 
 const Handler *findHandler(const QString &key)

@@ -319,7 +319,16 @@ QStringList keysOf(Collector &col, int slot)
 
 QString ringFile(const QString &key)
 {
-    return QStringLiteral("ring_") + key + QStringLiteral(".dat");
+    // Characters a file name cannot hold (a file space's "/" or "\\") are written as %XX.
+    QString name = QStringLiteral("ring_");
+    for (QChar c : key) {
+        if (c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'-' || c == u'.' || c == u' ')
+            name += c;
+        else
+            for (char b : QString(c).toUtf8())
+                name += QStringLiteral("%%1").arg(uint8_t(b), 2, 16, QLatin1Char('0'));
+    }
+    return name + QStringLiteral(".dat");
 }
 
 QByteArray ringOf(Collector &col, int slot, const QString &key)
@@ -406,6 +415,38 @@ CollectorReply dbEdit(Collector &col, int slot, const proto::DecodedRequest &req
     QByteArray ring = ringOf(col, slot, key);
     plat::writeLE32(ring.data() + kDatOffset + entry * 4, value);
     return answer(col.files(Area::Server, slot).write(ringFile(key), ring) ? colrc::ok : colrc::badParameter);
+}
+
+CollectorReply renameNodeHistory(Collector &col, int slot, const proto::DecodedRequest &req)
+{
+    const QString from = req.p2.trimmed().toUpper();
+    const QString to = req.p3.trimmed().toUpper();
+    if (!plainKey(from) || !plainKey(to) || from == to || from.contains(u'#') || to.contains(u'#'))
+        return answer(colrc::badParameter);
+    static const char *const kNodeKeys[] = {"N_",     "NP_",    "NR_",    "NF_",    "N4954_",   "N4961_",
+                                            "N4964_", "N4966_", "N4981_", "NARCH_", "NARCHE_",  "NBKUPOCC_"};
+    static const char *const kPairKeys[] = {"FBF_", "FBD_", "FAF_", "FAD_", "NS_"};
+    const FileStore store = col.files(Area::Server, slot);
+    QByteArray changes = store.read(kAdded).value_or(QByteArray());
+    int moved = 0;
+    for (const QString &key : keysOf(col, slot)) {
+        const QString upper = key.toUpper();
+        QString renamed;
+        for (const char *p : kNodeKeys)
+            if (upper == QLatin1String(p) + from)
+                renamed = QLatin1String(p) + to;
+        for (const char *p : kPairKeys)
+            if (upper.startsWith(QLatin1String(p) + from + u'#'))
+                renamed = QLatin1String(p) + to + upper.mid(int(qstrlen(p)) + from.size());
+        if (renamed.isEmpty())
+            continue;
+        store.write(ringFile(renamed), ringOf(col, slot, key));
+        store.remove(ringFile(key));
+        changes += '-' + key.toLatin1() + '\n' + '-' + renamed.toLatin1() + '\n' + '+' + renamed.toLatin1() + '\n';
+        ++moved;
+    }
+    store.write(kAdded, changes);
+    return text(QStringLiteral("%1 history entries renamed from %2 to %3").arg(moved).arg(from, to));
 }
 
 } // namespace sim

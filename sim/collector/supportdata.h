@@ -49,4 +49,8 @@ CollectorReply dbAverages(Collector &col, int slot, const QString &key);
 CollectorReply dbIndex(Collector &col, int slot, const QString &index);
 CollectorReply dbEdit(Collector &col, int slot, const proto::DecodedRequest &req);
 
+// Y/F: the history of node p2 moves to node p3: every key whose entity is the node (or a file
+// space or pool of it) is kept under the new name; keys of the new name are overwritten.
+CollectorReply renameNodeHistory(Collector &col, int slot, const proto::DecodedRequest &req);
+
 } // namespace sim

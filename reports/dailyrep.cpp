@@ -1,0 +1,93 @@
+#include "reports/dailyrep.h"
+
+#include "display/export.h"
+#include "platform/stringgrid.h"
+#include "platform/uiport.h"
+#include "reports/replist.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace korv {
+
+std::vector<std::pair<QString, QString>> dailyreportlist(const QString &text)
+{
+    std::vector<std::pair<QString, QString>> out;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    for (const QString &line : t.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype at = line.indexOf(QChar(0xA4));
+        if (at < 0)
+            out.emplace_back(line, line);
+        else
+            out.emplace_back(line.left(at), line.mid(at + 1));
+    }
+    return out;
+}
+
+} // namespace korv
+
+using namespace korv;
+
+Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjform(owner, crosscap, winnum)
+{
+    setObjectName(QStringLiteral("dailyrep_f"));
+    setWindowTitle(QStringLiteral("Last 35 daily reports"));
+    capsave = windowTitle();
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(new QLabel(QStringLiteral("Click a report to display it"), this));
+    single = new QListWidget(this);
+    single->setObjectName(QStringLiteral("single"));
+    consolidated = new QListWidget(this);
+    consolidated->setObjectName(QStringLiteral("consolidated"));
+    for (QListWidget *l : {single, consolidated})
+        l->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFCC; }"));
+    main->addWidget(new QLabel(QStringLiteral("Report for a single server"), this));
+    main->addWidget(single, 2);
+    main->addWidget(new QLabel(QStringLiteral("Consolidated reports"), this));
+    main->addWidget(consolidated, 1);
+    connect(single, &QListWidget::itemClicked, this, [this] { showreport(false, single->currentRow()); });
+    connect(consolidated, &QListWidget::itemClicked, this,
+            [this] { showreport(true, consolidated->currentRow()); });
+}
+
+void Tdailyrep_f::buildcontent()
+{
+    BuildScope scope(*this);
+    auto fill = [&](QListWidget *list, const QString &sub, const QString &file) {
+        plat::StringGrid grid;
+        const RequestResult r = scope.take(mydocmd(u'O', sub, file, {}, {}, Receiver::of(grid)));
+        list->clear();
+        if (r.rc != 0)
+            return;
+        for (const auto &[name, text] : dailyreportlist(grid.cell(0, 0))) {
+            auto *item = new QListWidgetItem(text, list);
+            item->setData(Qt::UserRole, name);
+        }
+    };
+    fill(single, QStringLiteral("Y"), QStringLiteral("daily_report_list.txt"));
+    fill(consolidated, QStringLiteral("X"), QStringLiteral("daily_cons_report_list.txt"));
+}
+
+QString Tdailyrep_f::showreport(bool cons, int row)
+{
+    QListWidget *list = cons ? consolidated : single;
+    if (row < 0 || row >= list->count())
+        return QString();
+    QString folder = savefolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString path = folder + QStringLiteral("last_daily_rep.htm");
+    const QString problem =
+        downloadreport(cons ? QStringLiteral("A") : QStringLiteral("J"),
+                       list->item(row)->data(Qt::UserRole).toString(), mytcol(), path, this);
+    if (!problem.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"), problem);
+        return QString();
+    }
+    openreport(path);
+    return path;
+}

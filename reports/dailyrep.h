@@ -1,0 +1,34 @@
+#pragma once
+// Window 161, "Last 35 daily reports": the daily HTML reports the collector builds for the
+// window's server and the consolidated ones; a click shows one in the browser.
+
+#include "core/jform.h"
+
+#include <utility>
+#include <vector>
+
+class QListWidget;
+
+namespace korv {
+
+// The lines "<file>\xA4<text>" of a daily report list, all of them: (file, text).
+std::vector<std::pair<QString, QString>> dailyreportlist(const QString &text);
+
+} // namespace korv
+
+class Tdailyrep_f : public Tjform
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWinnum = 161;
+    Tdailyrep_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
+
+    QListWidget *single = nullptr;
+    QListWidget *consolidated = nullptr;
+
+    void buildcontent() override;
+    // Fetches the report of a list row into "last_daily_rep.htm" of the save folder and opens
+    // it; the path, empty when it could not be fetched.
+    QString showreport(bool cons, int row);
+};

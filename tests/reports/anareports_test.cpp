@@ -1,0 +1,601 @@
+// The analysis and accounting report definitions (texts and checks, the window's collector
+// buttons and remote build against the simulated collector), the accounting window and the
+// history analysis.
+
+#include "core/registry.h"
+#include "core/request.h"
+#include "display/export.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "platform/stringgrid.h"
+#include "reports/accounting.h"
+#include "reports/anadef.h"
+#include "reports/dailyrep.h"
+#include "reports/histanal.h"
+#include "reports/renohist.h"
+#include "reports/repaccountdef.h"
+#include "reports/repanaldef.h"
+#include "reports/repcross.h"
+#include "reports/repcrossdata.h"
+#include "reports/replist.h"
+#include "reports/repschedstat.h"
+#include "sim/collector/faults.h"
+#include "sim/collector/ispserver.h"
+#include "tests/display/rings.h"
+#include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
+#include "tests/support/scriptedui.h"
+#include "wire/datepattern.h"
+#include "wire/globmod.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using korv::AnaDefinition;
+using korv::AnaKind;
+
+namespace {
+
+QStringList lines(const char *text)
+{
+    return QString::fromLatin1(text).split(u'\n');
+}
+
+} // namespace
+
+TEST(AnaDefinitionText, RoundTripsAndReadsWhatItCan)
+{
+    struct Case
+    {
+        const char *name;
+        AnaKind kind;
+        const char *text; // as stored
+        QList<int> rep;   // reports checked after loading
+        const char *lib;  // library after loading
+        int date1;        // analysis days
+        bool roundtrips;  // written back line for line
+    };
+    const Case cases[] = {
+        {"all libraries writes no LIB",
+         AnaKind::Analysis,
+         "TITLE=Weekly\nREP=1,6\nSERV=PROD01,SRV2\nNODE=A,dummy\nVM=\nDATE1=14\nFORMAT=1\nDEST=1\nMAIL=ops@x."
+         "org\n"
+         "MAILATTACH=1\nPOFONTSIZE=10\nPOORIENT=1\nSCHED=A3,D2\nORDER=1",
+         {0, 5},
+         "ALL LIBRARIES",
+         14,
+         true},
+        {"a library is written",
+         AnaKind::Analysis,
+         "TITLE=\nREP=2\nSERV=PROD01\nLIB=LIB1\nNODE=S,N1,N2\nVM=x\nDATE1=1\nFORMAT=0\nDEST=0\nMAIL="
+         "\nMAILATTACH=0\n"
+         "POFONTSIZE=8\nPOORIENT=0\nSCHED=A0\nORDER=0",
+         {1},
+         "LIB1",
+         1,
+         true},
+        {"accounting numbered from 10",
+         AnaKind::Accounting,
+         "TITLE=Cost\nREP=10,11\nSERV=PROD01\nMONTH=3\nNODE=A,dummy\nDEST=3\nMAIL=\nMAILATTACH=0\nPOFONTSIZE="
+         "8\n"
+         "POORIENT=0\nSCHED=A1,B5,D3\nORDER=0",
+         {0, 1},
+         "ALL LIBRARIES",
+         1,
+         true},
+        {"bad report items skipped, the rest loaded",
+         AnaKind::Analysis,
+         "TITLE=T\nREP=x,3,0,7\nSERV=PROD01,SRV2\nDATE1=5\nDEST=2\nMAIL=a@b.cd",
+         {2},
+         "ALL LIBRARIES",
+         5,
+         false},
+        {"accounting item of the analysis range skipped",
+         AnaKind::Accounting,
+         "REP=1,11\nSERV=S\nMONTH=2",
+         {1},
+         "ALL LIBRARIES",
+         1,
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AnaDefinition d = AnaDefinition::fromlines(c.kind, lines(c.text));
+        EXPECT_EQ(d.rep, c.rep);
+        EXPECT_EQ(d.lib, QLatin1String(c.lib));
+        EXPECT_EQ(d.date1, c.date1);
+        EXPECT_FALSE(d.serv.isEmpty());
+        if (c.roundtrips) {
+            EXPECT_EQ(d.tolines(), lines(c.text));
+            EXPECT_EQ(AnaDefinition::fromtext(c.kind, d.totext()), d);
+        }
+    }
+    const AnaDefinition bad = AnaDefinition::fromlines(AnaKind::Analysis, lines(cases[3].text));
+    EXPECT_EQ(bad.serv, (QStringList{"PROD01", "SRV2"}));
+    EXPECT_EQ(bad.dest, 2);
+    EXPECT_EQ(bad.mail, QStringLiteral("a@b.cd"));
+    EXPECT_TRUE(AnaDefinition{}.totext().endsWith(QLatin1String("ORDER=0\r\n")));
+}
+
+TEST(AnaDefinitionText, ChecksGiveTheirMessages)
+{
+    AnaDefinition ok;
+    ok.rep = {0};
+    ok.serv = {QStringLiteral("PROD01")};
+    ok.dest = 1;
+    struct Case
+    {
+        std::function<void(AnaDefinition &)> change;
+        const char *message;
+    };
+    const Case cases[] = {
+        {[](AnaDefinition &) {}, ""},
+        {[](AnaDefinition &d) { d.rep.clear(); }, "You must select at least one report"},
+        {[](AnaDefinition &d) { d.serv.clear(); }, "You must select at least one server"},
+        {[](AnaDefinition &d) {
+             d.mailattach = true;
+             d.mail = QStringLiteral("a@bc");
+         },
+         "You must enter a valid E-mail receiver"},
+        {[](AnaDefinition &d) {
+             d.mailattach = true;
+             d.mail = QStringLiteral("a@bc.de");
+         },
+         ""},
+        {[](AnaDefinition &d) {
+             d.mailattach = true;
+             d.mail = QStringLiteral("a@bc.de");
+             d.dest = 0;
+         },
+         "Only reports generating files can be sent as attachment"},
+    };
+    for (const Case &c : cases) {
+        AnaDefinition d = ok;
+        c.change(d);
+        EXPECT_EQ(korv::anadefproblem(d), QLatin1String(c.message));
+    }
+    EXPECT_FALSE(korv::anaattachallowed(AnaKind::Analysis, 0));
+    EXPECT_TRUE(korv::anaattachallowed(AnaKind::Analysis, 2));
+    EXPECT_FALSE(korv::anaattachallowed(AnaKind::Analysis, 3));
+    EXPECT_TRUE(korv::anaattachallowed(AnaKind::Accounting, 3));
+}
+
+TEST(Accounting, SumsAndLabelsCountNonNumbersAsZero)
+{
+    plat::StringGrid g;
+    g.setColCount(16);
+    g.setRowCount(3);
+    QStringList a{"N1", "D"}, b{"N2", "D"}, c{"N3", "D"};
+    for (int col = 2; col < 16; ++col) {
+        a << QString::number(col);
+        b << QStringLiteral("%1.25").arg(col);
+        c << QStringLiteral("-");
+    }
+    b[5] = QStringLiteral("n/a");
+    g.setRowCells(0, a);
+    g.setRowCells(1, b);
+    g.setRowCells(2, c);
+    const korv::AccountSums s = korv::accountingsums(g, 3);
+    EXPECT_DOUBLE_EQ(s[0], 4.25);
+    EXPECT_DOUBLE_EQ(s[3], 5.0);
+    EXPECT_EQ(korv::accountinglabels(s), (QStringList{"Active data pool, avg. cost=6.25  max. cost=5.00",
+                                                      "Primary pool, avg. cost=14.25  max. cost=18.25",
+                                                      "Copy data pool, avg. cost=22.25  max. cost=26.25",
+                                                      "Total, avg. cost=28.25  max. cost=30.25"}));
+    EXPECT_EQ(korv::accountinglabels(korv::accountingsums(g, 0)).last(),
+              QStringLiteral("Total, avg. cost=0.00  max. cost=0.00"));
+}
+
+TEST(Accounting, MonthListStartsWithThisMonth)
+{
+    const QStringList m = korv::accountingmonths(QDate(2026, 2, 28));
+    ASSERT_EQ(m.size(), 12);
+    EXPECT_EQ(m.first(), QStringLiteral("February-2026"));
+    EXPECT_EQ(m[1], QStringLiteral("January-2026"));
+    EXPECT_EQ(m[2], QStringLiteral("December-2025"));
+    EXPECT_EQ(m.last(), QStringLiteral("March-2025"));
+}
+
+TEST(HistoryAnalysis, TotalsAndPanels)
+{
+    plat::StringGrid g;
+    g.setColCount(7);
+    g.setRowCount(3);
+    g.setRowCells(0, {"S", "N1", "1000", "1100", "1300", "300", "30"});
+    g.setRowCells(1, {"S", "N2", "536", "x", "0", "-536", "30"});
+    g.setRowCells(2, {"S", "N3", "", "", "", "", ""});
+    const auto t = korv::histanaltotals(g, 3);
+    EXPECT_EQ(t, (std::array<int64_t, 4>{1536, 1100, 1300, -236}));
+    const korv::FormatLocale &loc = korv::consolelocale();
+    const QStringList mb = korv::histanalpanels(t, -3, loc);
+    EXPECT_EQ(mb[0], QStringLiteral("First : 1.50 GB"));
+    EXPECT_EQ(mb[4], QStringLiteral("Percent change : -15.4 %"));
+    // A first total below 100 still gives its percent.
+    EXPECT_EQ(korv::histanalpanels({50, 0, 75, 25}, -1, loc),
+              (QStringList{"First : 50", "Average : 0", "Last : 75", "Value change : 25",
+                           "Percent change : 50.0 %"}));
+    // Big totals stay whole.
+    EXPECT_EQ(korv::histanalpanels({int64_t(1) << 40, 0, 0, 0}, -1, loc)[0],
+              QStringLiteral("First : 1099511627776"));
+    EXPECT_TRUE(korv::histanalpanels({0, 0, 10, 10}, -1, loc)[4].isEmpty());
+    EXPECT_TRUE(korv::histanalpanels({-5, 0, 10, 15}, -1, loc)[4].isEmpty());
+}
+
+namespace {
+
+class AnalysisWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(demo.start());
+        ui = std::make_unique<testsupport::ScriptedUi>();
+    }
+    void TearDown() override { EXPECT_EQ(ui->unused(), 0); }
+
+    template <class W> std::unique_ptr<W> open(int num)
+    {
+        const korv::FormCreator create = korv::formcreator(num);
+        EXPECT_TRUE(create) << num;
+        if (!create)
+            return nullptr;
+        std::unique_ptr<W> w(dynamic_cast<W *>(create(nullptr, false, num)));
+        EXPECT_TRUE(w) << num;
+        if (w)
+            w->settarget(kServer, 0);
+        return w;
+    }
+    QString collectorfile(const QString &name)
+    {
+        const auto bytes = demo.svc->collector().files(sim::Area::Files).read(name);
+        return bytes ? QString::fromLatin1(*bytes) : QString();
+    }
+
+    const QString kServer = QStringLiteral("PROD01");
+    testsupport::CleanState clean;
+    testsupport::DemoConsole demo;
+    std::unique_ptr<testsupport::ScriptedUi> ui;
+};
+
+} // namespace
+
+TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
+{
+    auto w = open<Trepanaldef_f>(190);
+    ASSERT_TRUE(w);
+    w->edtitle->setText(QStringLiteral("Drives"));
+    w->replist->item(0)->setCheckState(Qt::Checked);
+    w->daylist->setCurrentText(QStringLiteral("14 days"));
+    w->seldest->setCurrentIndex(1);
+    ASSERT_TRUE(w->collectjob());
+    ASSERT_TRUE(w->savejob(QStringLiteral("drives")));
+    const QString stored = collectorfile(QStringLiteral("drives.rea"));
+    EXPECT_TRUE(stored.contains(QLatin1String("\r\nDATE1=14\r\n"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QLatin1String("LIB=")));
+
+    // Listed by the picker's request, loaded into a fresh window.
+    auto other = open<Trepanaldef_f>(190);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->loadjob(QStringLiteral("drives")));
+    EXPECT_EQ(other->edtitle->text(), QStringLiteral("Drives"));
+    EXPECT_EQ(other->daylist->currentText(), QStringLiteral("14 days"));
+    EXPECT_EQ(other->replist->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(other->sellibr->currentIndex(), 0);
+
+    const qsizetype before = demo.svc->collector().files(sim::Area::Reports).list().size();
+    ui->answer(plat::Answer::Ok);
+    EXPECT_TRUE(other->doremote());
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Job has finished on the collector"));
+    EXPECT_EQ(demo.svc->collector().files(sim::Area::Reports).list().size(), before + 1);
+
+    // A build the collector refuses is not reported as done.
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=3,once@P/M")));
+    ui->answer(plat::Answer::Ok);
+    EXPECT_FALSE(other->doremote());
+    ASSERT_EQ(ui->shown().size(), 2u);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The collector did not build the report (return code 3)"));
+
+    ASSERT_TRUE(other->deletejob(QStringLiteral("drives")));
+    EXPECT_TRUE(collectorfile(QStringLiteral("drives.rea")).isEmpty());
+}
+
+TEST_F(AnalysisWindows, AccountingDefinitionAndWindow)
+{
+    auto def = open<Trepaccountdef_f>(195);
+    ASSERT_TRUE(def);
+    EXPECT_EQ(def->replist->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(def->monthlist->currentText(), QStringLiteral("Last month"));
+    ASSERT_TRUE(def->collectjob());
+    EXPECT_TRUE(def->job.contains(QStringLiteral("REP=10")));
+    EXPECT_TRUE(def->job.contains(QStringLiteral("MONTH=1")));
+
+    auto w = open<Taccounting_f>(194);
+    ASSERT_TRUE(w);
+    Theadgrid_f *hg = w->list->hg;
+    ASSERT_GT(hg->rowcount(), 1);
+    // Every node of the server has its row; one has no data.
+    bool nodata = false;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        nodata = nodata || hg->cellat(5, r) == QLatin1String("-");
+    EXPECT_TRUE(nodata);
+    EXPECT_TRUE(w->labels[3]->text().startsWith(QLatin1String("Total, avg. cost=")));
+    EXPECT_NE(w->labels[3]->text(), QStringLiteral("Total, avg. cost=0.00  max. cost=0.00"));
+    EXPECT_EQ(w->gethgcolor(3, 0, 0xFFFFFF), 0xCCFFCC);
+    EXPECT_EQ(w->gethgcolor(7, 1, 0xFFFFFF), 0xFF8080);
+    EXPECT_EQ(w->gethgcolor(15, 0, 0xFFFFFF), 0xBBBBFF);
+    EXPECT_EQ(w->gethgcolor(1, 0, 0x123456), 0x123456);
+}
+
+TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
+{
+    auto w = open<Thistanal_f>(36);
+    ASSERT_TRUE(w);
+    Theadgrid_f *hg = w->list->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    EXPECT_TRUE(w->panels[1]->text().startsWith(QLatin1String("First : ")));
+    EXPECT_TRUE(w->windowTitle().contains(QLatin1String("of 30 days")));
+    // Storage pools: one row per pool, not per other key beginning with "S".
+    int pools = 0;
+    demo.svc->collector().withIsp(demo.svc->collector().findServer(kServer), [&](sim::IspServer &isp) {
+        sim::IspResult r = isp.runSelect(QStringLiteral("select stgpool_name from stgpools"), QString());
+        pools = int(r.rows.size());
+        return r;
+    });
+    w->analysislist->setCurrentRow(4);
+    w->doitbutClick();
+    EXPECT_EQ(hg->rowcount(), pools);
+}
+
+TEST(CrossReports, FilesAtTheirOffsets)
+{
+    QByteArray monthly(212, '\x55'); // padding and unused items are not read
+    monthly[0] = 5;
+    monthly.replace(1, 5, "Space");
+    auto put = [](QByteArray &b, int off, int32_t v) { qToLittleEndian<int32_t>(v, b.data() + off); };
+    put(monthly, 84, 0);
+    put(monthly, 88, 5);
+    put(monthly, 204, 1);
+    put(monthly, 208, 2);
+    const auto m = korv::CrossReportFile::frombytes(monthly, false);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->title, QStringLiteral("Space"));
+    EXPECT_EQ(m->items, (QList<int>{0, 5}));
+    EXPECT_EQ(m->mode, 1);
+    // Written: the same bytes where fields are, zeros elsewhere.
+    QByteArray expected(212, '\0');
+    expected[0] = 5;
+    expected.replace(1, 5, "Space");
+    put(expected, 84, 0);
+    put(expected, 88, 5);
+    put(expected, 204, 1);
+    put(expected, 208, 2);
+    EXPECT_EQ(m->tobytes(false), expected);
+
+    put(monthly, 208, 40);
+    EXPECT_EQ(korv::CrossReportFile::frombytes(monthly, false)->items.size(), 30);
+    put(monthly, 208, -3);
+    EXPECT_TRUE(korv::CrossReportFile::frombytes(monthly, false)->items.isEmpty());
+    EXPECT_FALSE(korv::CrossReportFile::frombytes(monthly, true));
+
+    QByteArray detailed(216, '\0');
+    detailed[0] = 1;
+    detailed[1] = '\xE9';
+    put(detailed, 212, 729);
+    const auto d = korv::CrossReportFile::frombytes(detailed, true);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->days, 729);
+    put(detailed, 212, 365);
+    EXPECT_EQ(korv::CrossReportFile::frombytes(detailed, true)->days, 30);
+    korv::CrossReportFile titled;
+    titled.title = QStringLiteral("Caf\u00e9");
+    titled.days = 30;
+    const QByteArray bytes = titled.tobytes(true);
+    ASSERT_EQ(bytes.size(), 216);
+    EXPECT_EQ(bytes.mid(0, 5), QByteArray("\x04"
+                                          "Caf\xE9"));
+    EXPECT_EQ(qFromLittleEndian<int32_t>(bytes.constData() + 212), 30);
+    EXPECT_EQ(korv::CrossReportFile::frombytes(bytes, true)->title, titled.title);
+
+    EXPECT_EQ(korv::crosslisttitle(QStringLiteral("Q3.final.rpc")), QStringLiteral("Q3"));
+    EXPECT_FALSE(korv::crossfilebase(QStringLiteral("../x")).contains(u'/'));
+    EXPECT_FALSE(korv::crossfilebase(QStringLiteral("..")).startsWith(u'.'));
+}
+
+TEST(CrossReports, MonthlyAveragesOfAHandMadeRing)
+{
+    using testsupport::day;
+    const trec365 ring = testsupport::ringof(700, {{700, day(2025, 3, 10), 99},
+                                                   {701, day(2026, 1, 5), 7},
+                                                   {702, day(2026, 2, 1), 0},
+                                                   {703, day(2026, 2, 2), -1},
+                                                   {0, day(2026, 3, 1), 10},
+                                                   {1, day(2026, 3, 2), 21}});
+    const auto m = korv::crossmonthly(ring, '0', QDate(2026, 3, 15));
+    EXPECT_EQ(m[11], 15); // (10 + 21) / 2, truncated
+    EXPECT_EQ(m[10], 0);  // a month without a counted day
+    EXPECT_EQ(m[9], 7);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(m[size_t(i)], 0) << i; // March 2025 is dropped
+    EXPECT_EQ(korv::crossmonthnames(QDate(2026, 3, 15)).first(), QStringLiteral("4-2025"));
+    EXPECT_EQ(korv::crossmonthnames(QDate(2026, 3, 15)).last(), QStringLiteral("3-2026"));
+}
+
+TEST(CrossReports, DailyValuesKeepTheirOwnDates)
+{
+    using testsupport::day;
+    // Two servers' rings that are not slot-aligned: the second missed the newest day.
+    const trec365 a = testsupport::ringof(10, {{9, day(2026, 3, 15), 5}, {8, day(2026, 3, 14), 4}});
+    const trec365 b =
+        testsupport::ringof(0, {{729, day(2026, 3, 14), 40}, {728, day(2026, 3, 13), 30}, {727, 0, 9}});
+    const auto da = korv::crossdaily(a, '1', 30);
+    const auto db = korv::crossdaily(b, '1', 30);
+    ASSERT_EQ(da.size(), 2u);
+    ASSERT_EQ(db.size(), 2u); // the slot without a date gives no point
+    EXPECT_EQ(da[0].date, day(2026, 3, 15));
+    EXPECT_EQ(db[0].date, day(2026, 3, 14));
+    EXPECT_EQ(db[0].value, 40);
+    EXPECT_EQ(db[1].date, day(2026, 3, 13));
+    EXPECT_EQ(korv::crossdaily(b, '1', 1).size(), 1u);
+}
+
+TEST(CrossReports, TitleSavedInsideTheDataFolder)
+{
+    testsupport::CleanState clean;
+    testsupport::ScriptedUi ui;
+    Trepcross_f w(nullptr);
+    w.localformshow();
+    w.edtitle->setText(QStringLiteral("../x"));
+    w.selbutClick();
+    ASSERT_TRUE(w.savebutClick());
+    const QStringList files = QDir(korv::datafolder()).entryList({QStringLiteral("*.rpc")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_FALSE(QFile::exists(QDir(korv::datafolder()).absoluteFilePath(QStringLiteral("../x.rpc"))));
+    w.edtitle->clear();
+    ui.answer(plat::Answer::Ok);
+    EXPECT_FALSE(w.savebutClick());
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("You must give the report a title"));
+}
+
+TEST(ReportLists, DailyListsAndSchedulePairs)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("d%1.htm").arg(i) + QChar(0xA4) + QStringLiteral("Report %1 \u00A4").arg(i);
+    lines << QString() << QStringLiteral("plain.htm");
+    const auto list = korv::dailyreportlist(lines.join(QStringLiteral("\r\n")));
+    ASSERT_EQ(list.size(), 41u);
+    EXPECT_EQ(list[39].first, QStringLiteral("d39.htm"));
+    EXPECT_EQ(list[39].second, QStringLiteral("Report 39 \u00A4"));
+    EXPECT_EQ(list[40].first, QStringLiteral("plain.htm"));
+
+    // 46000.5 is Thursday 9 December 2025, 12:00.
+    const QLocale c(QLocale::C);
+    const QList<QStringList> rows = korv::schedreportrows(
+        QStringLiteral(
+            "weekly.re1\r\n46000,5\r\nx\r\n46001\r\ndaily.rea\r\n\r\nnext.reb\r\n46002.25\r\nodd.re1"),
+        c);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0], QStringLiteral("weekly"));
+    EXPECT_TRUE(rows[0][1].startsWith(QLatin1String("Tuesday "))) << rows[0][1].toStdString();
+    EXPECT_EQ(rows[1][0], QStringLiteral("next"));
+    EXPECT_TRUE(rows[1][1].startsWith(QLatin1String("Thursday "))) << rows[1][1].toStdString();
+}
+
+TEST_F(AnalysisWindows, DailyReportsListedAndShown)
+{
+    QStringList opened;
+    korv::setreportopener([&](const QString &path) { opened << path; });
+    auto w = open<Tdailyrep_f>(161);
+    ASSERT_TRUE(w);
+    EXPECT_GT(w->single->count(), 36);
+    EXPECT_TRUE(w->single->item(0)->text().contains(QChar(0xA4)));
+    EXPECT_GT(w->consolidated->count(), 0);
+    const QString single = w->showreport(false, w->single->count() - 1);
+    ASSERT_FALSE(single.isEmpty());
+    EXPECT_TRUE(single.endsWith(QLatin1String("/last_daily_rep.htm")));
+    QFile f(single);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("PROD01"));
+    f.close();
+    EXPECT_EQ(w->showreport(true, 0), single);
+    EXPECT_EQ(opened.size(), 2);
+    korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
+{
+    QStringList opened;
+    korv::setreportopener([&](const QString &path) { opened << path; });
+    auto w = open<Treplist_f>(160);
+    ASSERT_TRUE(w);
+    Theadgrid_f *hg = w->hg2->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    const QString file = hg->cellat(1, 0);
+    QString folder = korv::savefolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QDir().mkpath(folder);
+    const QString local = folder + file;
+    {
+        QFile mine(local);
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+    }
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=9998,once@X/Z")));
+    ui->answer(plat::Answer::Ok);
+    hg->sel1 = hg->sel2 = 0;
+    w->copytolocalClick();
+    {
+        QFile mine(local);
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    }
+    // The collector's display name is no path.
+    colarr[0].setName(u"../../x");
+    w->updatecontent();
+    hg->sel1 = hg->sel2 = 0;
+    ASSERT_EQ(hg->cellat(0, 0), QStringLiteral("../../x"));
+    w->displayglobalClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0]).absolutePath(),
+              QFileInfo(korv::datafolder() + QStringLiteral("tempdir/")).absolutePath());
+    EXPECT_EQ(korv::barefilename(QStringLiteral("..\\..\\y.csv")), QStringLiteral("y.csv"));
+    EXPECT_TRUE(korv::barefilename(QStringLiteral("a/..")).isEmpty());
+    korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, NodeHistoryMovesToTheNewName)
+{
+    QString node, fs;
+    demo.svc->collector().withIsp(demo.svc->collector().findServer(kServer), [&](sim::IspServer &isp) {
+        sim::IspResult r = isp.runSelect(
+            QStringLiteral("select node_name, filespace_name from filespaces order by node_name"), QString());
+        node = r.rows.value(0).value(0);
+        fs = r.rows.value(0).value(1);
+        return r;
+    });
+    ASSERT_FALSE(node.isEmpty());
+    auto ring = [&](const QString &key) {
+        QByteArray bytes;
+        int rc = 0;
+        testcmd(u'X', QStringLiteral("D"), key, {}, {}, kServer, korv::Receiver::of(bytes, 10000), 0, rc,
+                nullptr, 0);
+        return bytes;
+    };
+    const QStringList oldkeys{QStringLiteral("n_") + node, QStringLiteral("fbd_") + node + u'#' + fs};
+    QList<QByteArray> before;
+    for (const QString &k : oldkeys)
+        before << ring(k);
+    auto w = open<Trenohist_f>(3);
+    ASSERT_TRUE(w);
+    const qsizetype sent = demo.rec->requests().size();
+    for (const auto &[o, n] : {std::pair{"", "NEWNAME"}, std::pair{"A", ""}, std::pair{"ABC", "abc"}}) {
+        w->oldname->setText(QLatin1String(o));
+        w->newname->setText(QLatin1String(n));
+        EXPECT_FALSE(w->updatebutClick());
+    }
+    EXPECT_EQ(demo.rec->requests().size(), sent);
+    w->oldname->setText(node);
+    w->newname->setText(QStringLiteral("RENAMED01"));
+    ASSERT_TRUE(w->updatebutClick());
+    EXPECT_TRUE(w->statuslabel->text().contains(QLatin1String("RENAMED01")))
+        << w->statuslabel->text().toStdString() << " " << node.toStdString();
+    EXPECT_EQ(ring(QStringLiteral("N_RENAMED01")), before[0]);
+    EXPECT_EQ(ring(QStringLiteral("FBD_RENAMED01#") + fs.toUpper()), before[1]);
+    plat::StringGrid keys;
+    int rc = 0;
+    testcmd(u'U', QStringLiteral("I"), QStringLiteral("A"), QStringLiteral("FBD_") + node + u'#', {}, kServer,
+            korv::Receiver::of(keys), 0, rc, nullptr, 0);
+    EXPECT_TRUE(keys.cell(0, 0).trimmed().isEmpty()) << keys.cell(0, 0).toStdString();
+}
