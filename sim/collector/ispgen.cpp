@@ -9,6 +9,7 @@
 #include "ispdbstat.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
+#include "ispdevclass.h"
 #include "ispgroups.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
@@ -1025,6 +1026,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         generateActivityDemo(*this, anchor, &g.error);
     if (g.error.isEmpty())
         genNodeGroups(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
