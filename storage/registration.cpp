@@ -258,6 +258,8 @@ void registerstorage()
     registercontainers();
     registernodevols();
     registervolumelists();
+    registerdevclasses();
+    registerstgrules();
 }
 
 } // namespace korv
