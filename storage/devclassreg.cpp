@@ -17,11 +17,12 @@ namespace {
 
 // The demo class of each update dialog's device type.
 const std::pair<const char *, const char *> kDemoClasses[] = {
-    {"3570", "C3570"},         {"3590", "C3590"},       {"3592", "C3592"},       {"4mm", "C4MM"},
-    {"8mm", "C8MM"},           {"centera", "CCENTERA"}, {"dlt", "CDLT"},         {"dtf", "CDTF"},
-    {"ecart", "CECART"},       {"file", "FILECLASS"},   {"gentape", "CGENTAPE"}, {"lto", "LTOCLASS"},
-    {"nas", "CNAS"},           {"worm", "COPTICAL"},    {"qic", "CQIC"},         {"remfile", "CREMFILE"},
-    {"server", "SERVERCLASS"}, {"volsafe", "CVOLSAFE"}};
+    {"3570", "TYPE3570"},       {"3590", "TYPE3590"},       {"3592", "TYPE3592"},
+    {"4mm", "TYPE4MM"},         {"8mm", "TYPE8MM"},         {"centera", "TYPECENTERA"},
+    {"dlt", "TYPEDLT"},         {"dtf", "TYPEDTF"},         {"ecart", "TYPEECART"},
+    {"file", "FILECLASS"},      {"gentape", "TYPEGENTAPE"}, {"lto", "LTOCLASS"},
+    {"nas", "TYPENAS"},         {"worm", "TYPEOPTICAL"},    {"qic", "TYPEQIC"},
+    {"remfile", "TYPEREMFILE"}, {"server", "SERVERCLASS"},  {"volsafe", "TYPEVOLSAFE"}};
 
 SmokeRecipe devcrecipe(const DevcDialogDesc &d)
 {
