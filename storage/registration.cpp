@@ -260,6 +260,8 @@ void registerstorage()
     registernodevols();
     registervolumelists();
     registerlibraries();
+    registerdevclasses();
+    registerstgrules();
 }
 
 } // namespace korv

@@ -1,6 +1,7 @@
 #include "ispcmd.h"
 #include "ispclients.h"
 #include "ispclisched.h"
+#include "ispdevclass.h"
 #include "ispgroups.h"
 
 #include "ispcmdedit.h"
@@ -301,8 +302,25 @@ QString likePattern(const QString &pattern)
     return out;
 }
 
+// A capacity as the device class commands take it, a whole number with K, M, G or T, kept in
+// megabytes ("1536M" -> "1536", "2G" -> "2048", "512K" -> "0.5"); false for any other text.
+bool sizeInMegabytes(const QString &value, QString *out)
+{
+    const QString v = value.trimmed().toUpper();
+    if (v.size() < 2)
+        return false;
+    bool ok = false;
+    const qint64 n = v.chopped(1).toLongLong(&ok);
+    const int shift = QStringLiteral("KMGT").indexOf(v.back()) - 1;
+    if (!ok || n < 0 || shift < -1 || n > (qint64(1) << 40))
+        return false;
+    *out = shift < 0 ? QString::number(double(n) / 1024.0, 'g', 15) : QString::number(n << (10 * shift));
+    return true;
+}
+
 // A value of a parameter whose table entry gives its form: "#lo-hi" a whole number in the range,
-// "@time" a time of day or offset from now, "@date" a date or days from today, each optionally
+// "@time" a time of day or offset from now, "@date" a date or days from today, "@mb" a capacity
+// stored in megabytes, each optionally
 // followed by words it also takes ("#0-99999|NOLIMIT"). The value is stored as given, a word as
 // the table spells it.
 bool formValue(const QString &form, const QString &value, QString *out)
@@ -315,6 +333,8 @@ bool formValue(const QString &form, const QString &value, QString *out)
             return true;
         }
     const QString &kind = parts.first();
+    if (kind == u"@mb")
+        return sizeInMegabytes(value, out);
     if (kind == u"@time")
         return korv::isisptime(value);
     if (kind == u"@date")
@@ -1417,6 +1437,7 @@ CommandTable buildStandard()
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);
     addLibraryCommands(t);
+    addDeviceClassCommands(t); // before the generic device class and storage rule handlers
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

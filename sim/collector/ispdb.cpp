@@ -10,7 +10,8 @@ namespace sim {
 namespace {
 
 // Columns as "NAME TYPE" pairs: V<n> VARCHAR(n), I INTEGER, B BIGINT, S SMALLINT,
-// D<p>.<s> DECIMAL(p,s), T TIMESTAMP.
+// D<p>.<s> DECIMAL(p,s), T TIMESTAMP. "NAME TYPE =OTHER" is a second name of column OTHER: the
+// same value under the name another level of the server (or another view of it) selects.
 struct RawTable
 {
     const char *name;
@@ -70,7 +71,8 @@ const RawTable kTables[] = {
      "DEVCLASS_NAME V32, ACCESS_STRATEGY V16, STGPOOL_COUNT I, DEVTYPE V16, FORMAT V16, "
      "CAPACITY V16, MOUNTLIMIT V8, MOUNTWAIT I, MOUNTRETENTION I, PREFIX V16, "
      "LIBRARY_NAME V32, DIRECTORY V256, SERVERNAME V64, RETRYPERIOD I, RETRYINTERVAL I, "
-     "LAST_UPDATE_BY V64, LAST_UPDATE T"},
+     "LAST_UPDATE_BY V64, LAST_UPDATE T, SHARED V8, SCALECAPACITY V8, DRIVE_ENCRYPTION V16, "
+     "LBPROTECT V16, HLADDRESS V64, MINCAPACITY V16, WORM V8, TWOSIDED V8"},
     {"LIBRARIES",
      "LIBRARY_NAME V32, LIBRARY_TYPE V16, SHARED V8, LANFREE V8, OBSERVE V8, SERIAL V32, "
      "AUTOLABEL V8, RESETDRIVES V8, RELABELSCRATCH V8, PRIMARY_LIB_MANAGER V64, WWN V32, "
@@ -189,7 +191,9 @@ const RawTable kTables[] = {
      "NODE_NAME V64, VIRTUAL_FS_NAME V256, FILESYSTEM V256, PATH V256, HEXPATH V512"},
     {"STGRULES",
      "RULENAME V32, ACTIONTYPE V16, DESCRIPTION V256, ACTIVE V8, STARTTIME V16, DURATION I, "
-     "MAXPROCESS I, SRCPOOLS V256, TGTPOOL V32, DELAY I"},
+     "MAXPROCESS I, SRCPOOLS V256, TGTPOOL V32, DELAY I, AUDITLEVEL I, NODELIST V256, "
+     "NAMETYPE V16, FSLIST V256, CODETYPE V16, PCTUNUSED I, SRCPOOL V256 =SRCPOOLS, "
+     "TYPE V16 =ACTIONTYPE"},
     {"RETSETS", "ID I, NAME V64, DESCRIPTION V256, RULE_NAME V64, PIT_DATE T, STATE V16"},
     {"RETRULES",
      "NAME V64, DESCRIPTION V256, ACTIVE V8, RETENTION I, FREQUENCY V32, STARTTIME V16"},
@@ -204,7 +208,9 @@ const RawTable kTables[] = {
      "DEVCLASS V32, HAS_TOC V8"},
     {"SUBRULES",
      "PARENT_RULE V32, SUBRULE_NAME V32, ACTIONTYPE V16, NODE_NAME V64, FILESPACE_NAME V256, "
-     "TIERDELAY I, MAXPROCESS I"},
+     "TIERDELAY I, MAXPROCESS I, FSID I, NAMETYPE V16, CODETYPE V16, "
+     "PARENTRULENAME V32 =PARENT_RULE, SUBRULENAME V32 =SUBRULE_NAME, ACTION_TYPE V16 =ACTIONTYPE, "
+     "NODENAME V64 =NODE_NAME, PATTERN V256 =FILESPACE_NAME, DELAY I =TIERDELAY"},
     // The server's own status monitor (settings, thresholds, status, alerts, alert triggers).
     {"TSM_MON_SETTINGS",
      "MONITOR_STATUS V8, STATUS_INTERVAL I, STATUS_RETENTION I, MONITOR_ALERT V8, "
@@ -278,6 +284,8 @@ QList<TableDef> buildSchema()
                 c.length = code.mid(1).toInt();
                 break;
             }
+            if (parts.value(2).startsWith(u'='))
+                c.sameas = parts.value(2).mid(1);
             t.columns.append(c);
         }
         out.append(t);
@@ -473,7 +481,9 @@ bool IspDb::createSchema(QString *error)
     for (const TableDef &t : ispSchema()) {
         QStringList cols;
         for (const ColumnDef &c : t.columns)
-            cols.append(QLatin1Char('"') + c.name + QStringLiteral("\" ") + declType(c));
+            cols.append(QLatin1Char('"') + c.name + QStringLiteral("\" ") + declType(c)
+                        + (c.sameas.isEmpty() ? QString()
+                                              : QStringLiteral(" GENERATED ALWAYS AS (\"%1\") VIRTUAL").arg(c.sameas)));
         sql += QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n").arg(t.name, cols.join(u", "));
     }
     // ISP's view of the summary records with the activity details.

@@ -45,6 +45,7 @@ struct ColumnDef
     QString typeName; // VARCHAR, INTEGER, BIGINT, SMALLINT, DECIMAL, TIMESTAMP
     int length = 0;
     int scale = 0;
+    QString sameas; // a second name of this column of the table: never written itself
 };
 
 struct TableDef

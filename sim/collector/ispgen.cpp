@@ -11,6 +11,7 @@
 #include "ispdrvdemo.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
+#include "ispdevclass.h"
 #include "ispgroups.h"
 #include "isptiming.h"
 #include "ispmonitor.h"
@@ -1037,6 +1038,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDriveUsageDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genLibraryDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
