@@ -1,11 +1,14 @@
 #pragma once
 // A server defined on a simulated collector and, as the console's status pass would record it,
 // in use in the console's server table row: logon ADMIN/admin, the given version.
-#include "wire/servrec.h"
 #include "sim/collector/collector.h"
+#include "sim/collector/ispdb.h"
+#include "wire/servrec.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <algorithm>
 
 namespace testsupport {
 
@@ -26,6 +29,20 @@ inline int defineserver(sim::Collector &collector, tservrow &row, const QString 
     r.setTsmvers(vers);
     row[slot] = r;
     return slot;
+}
+
+// As defineserver, with the simulated server itself at the level and on the platform of facts
+// (set before the collector opens its database: afterwards they no longer count).
+inline int defineserverat(sim::Collector &collector, tservrow &row, const sim::ServerFacts &facts,
+                          const QString &host)
+{
+    tservrec r;
+    r.initnew(QDateTime::currentDateTime());
+    r.setCon(tservrec::conHost, host);
+    if (!collector.setIspFacts(r, facts))
+        return -1;
+    return defineserver(collector, row, facts.name,
+                        facts.version * 100 + facts.release * 10 + std::min(facts.level, 9), host);
 }
 
 } // namespace testsupport
