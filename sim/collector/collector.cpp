@@ -2,6 +2,7 @@
 
 #include "ispdb.h"
 #include "ispserver.h"
+#include "ispvolumes.h"
 #include "platform/tdatetime.h"
 #include "wire/ispvalues.h"
 
@@ -597,6 +598,7 @@ void Collector::watch()
         int logon = colrc::noIspConnection;
         QString platform;
         int vrm = 0;
+        bool os390 = false;
         if (!down) {
             logon = checkLogon(slot, rec.con(tservrec::conAdmin), rec.con(tservrec::conPassword));
             withIsp(slot, [&](IspServer &isp) {
@@ -604,6 +606,7 @@ void Collector::watch()
                 const ServerFacts &f = isp.facts();
                 vrm = f.version * 100 + f.release * 10 + std::min(f.level, 9);
                 platform = isp.facts().platform;
+                os390 = isOs390(isp.facts());
                 return IspResult();
             });
         }
@@ -616,6 +619,7 @@ void Collector::watch()
             if (logon == colrc::ok) {
                 r.setTsmvers(vrm);
                 r.setPlat(platform);
+                r.setOs390(os390);
             }
         });
     }

@@ -25,7 +25,10 @@ struct DemoServer
 };
 
 // The servers run mixed levels, so that what a level lacks shows in the demo: DR01 at 7.1.6
-// (before 8.0), ARCHIVE01 at 7.1.2 (before directory-container storage, 7.1.3).
+// (before 8.0), ARCHIVE01 at 7.1.2 (before directory-container storage, 7.1.3). Older ones follow
+// VAULT01: MVS01 on OS/390, FINANCE02 at 6.2, PLANT01 at 6.1 (the first with the current
+// database layout) and HISTORY01 at 5.5, whose database and log keep volumes and an assigned
+// capacity.
 const DemoServer kServers[] = {
     {"PROD01", "prod01.example.net", 8, 1, 19, "Linux x86-64", "Main data centre, primary"},
     {"PROD02", "prod02.example.net", 8, 1, 12, "AIX", "Main data centre, databases"},
@@ -35,9 +38,26 @@ const DemoServer kServers[] = {
     {"ARCHIVE01", "archive01.example.net", 7, 1, 2, "Linux x86-64", "Long-term archive"},
     {"TEST01", "test01.example.net", 7, 1, 8, "Linux x86-64", "Test and acceptance"},
     {"VAULT01", "vault01.example.net", 8, 1, 16, "AIX", "Off-site copies"},
+    {"MVS01", "mvs01.example.net", 5, 4, 2, "OS/390", "Mainframe batch"},
+    {"FINANCE02", "finance02.example.net", 6, 2, 5, "AIX", "Finance, to be upgraded"},
+    {"PLANT01", "plant01.example.net", 6, 1, 5, "Windows", "Plant floor systems"},
+    {"HISTORY01", "history01.example.net", 5, 5, 0, "Linux x86-64", "Closed projects, read only"},
 };
 
-enum DemoSlot { kProd01, kProd02, kDr01, kLegacy01, kBranch03, kArchive01, kTest01, kVault01 };
+enum DemoSlot {
+    kProd01,
+    kProd02,
+    kDr01,
+    kLegacy01,
+    kBranch03,
+    kArchive01,
+    kTest01,
+    kVault01,
+    kMvs01,
+    kFinance02,
+    kPlant01,
+    kHistory01
+};
 
 } // namespace
 
@@ -120,9 +140,9 @@ bool setupDemo(Collector &collector, QString *error)
     collector.editServer(kDr01, [](tservrec &r) { r.setGenbol(0, true); });
 
     // Schedule statistics of the last month.
-    const int stats[][3] = {{412, 6, 3}, {388, 14, 9}, {97, 1, 0},  {0, 0, 0},
-                            {120, 2, 11}, {64, 0, 1},  {23, 4, 2}, {150, 0, 0}};
-    for (int s = kProd01; s <= kVault01; ++s) {
+    const int stats[][3] = {{412, 6, 3}, {388, 14, 9}, {97, 1, 0},  {0, 0, 0},  {120, 2, 11}, {64, 0, 1},
+                            {23, 4, 2},  {150, 0, 0}, {210, 3, 0}, {75, 0, 2}, {48, 1, 1},   {12, 0, 0}};
+    for (int s = kProd01; s <= kHistory01; ++s) {
         collector.editServer(s, [&](tservrec &r) {
             for (int i = 0; i < 3; ++i)
                 r.setGenint(1 + i, stats[s][i]);

@@ -1427,7 +1427,16 @@ KORV_OBJ(kProcess, "PRocess");
 KORV_OBJ(kStatus, "STatus");
 KORV_OBJ(kDb, "DB");
 KORV_OBJ(kLog, "LOG");
+KORV_OBJ(kDbBefore61, "DB.before61");
+KORV_OBJ(kLogBefore61, "LOG.before61");
 #undef KORV_OBJ
+
+// QUERY DB and QUERY LOG in the layout of the server's level.
+template <const char *Current, const char *Before61>
+IspResult queryDbLog(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return queryObjects(env, cmd, *findType(QLatin1String(env.facts.vrm() < 610 ? Before61 : Current)));
+}
 
 CommandTable buildStandard()
 {
@@ -1462,8 +1471,8 @@ CommandTable buildStandard()
     t.add(Q, QStringLiteral("SEssion"), genericQuery<kSession>);
     t.add(Q, QStringLiteral("PRocess"), genericQuery<kProcess>);
     t.add(Q, QStringLiteral("STatus"), genericQuery<kStatus>);
-    t.add(Q, QStringLiteral("DB"), genericQuery<kDb>);
-    t.add(Q, QStringLiteral("LOG"), genericQuery<kLog>);
+    t.add(Q, QStringLiteral("DB"), queryDbLog<kDb, kDbBefore61>);
+    t.add(Q, QStringLiteral("LOG"), queryDbLog<kLog, kLogBefore61>);
     t.add(Q, QStringLiteral("SCHedule"), querySchedule);
     t.add(Q, QStringLiteral("ACtlog"), queryActlog);
     t.add(Q, QStringLiteral("EVent"), queryEvent);

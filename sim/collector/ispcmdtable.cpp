@@ -37,6 +37,14 @@ const QList<Field> kVolumeCopies = {
     {"Available Space (MB)", "AVAIL_SPACE_MB", false}, {"Allocated Space (MB)", "ALLOC_SPACE_MB", false},
     {"Free Space (MB)", "FREE_SPACE_MB", false}};
 
+// The capacity fields of the database and the log of servers before 6.1.
+const QList<Field> kCapacityBefore61 = {
+    {"Available Space (MB)", "AVAIL_SPACE_MB", true}, {"Assigned Capacity (MB)", "CAPACITY_MB", true},
+    {"Maximum Extension (MB)", "MAX_EXTENSION_MB", true}, {"Maximum Reduction (MB)", "MAX_REDUCTION_MB", true},
+    {"Page Size (bytes)", "PAGE_SIZE", true}, {"Total Usable Pages", "USABLE_PAGES", true},
+    {"Used Pages", "USED_PAGES", true}, {"Pct Util", "PCT_UTILIZED", true},
+    {"Max. Pct Util", "MAX_PCT_UTILIZED", true}, {"Physical Volumes", "PHYSICAL_VOLUMES", false}};
+
 } // namespace
 
 const QList<ObjectType> &objectTypes()
@@ -612,6 +620,28 @@ const QList<ObjectType> &objectTypes()
           {"Archive Log Directory", "ARCH_LOG_DIR", false},
           {"Mirror Log Directory", "MIRROR_LOG_DIR", false},
           {"Archive Failover Log Directory", "AFAILOVER_LOG_DIR", false}},
+         {}},
+        // The database and log of servers before 6.1: assigned capacity in pages.
+        {"DB.before61", "DB", "Database", "DB", "", false, "",
+         kCapacityBefore61 + QList<Field>{{"Buffer Pool Pages", "BUFF_POOL_PAGES", false},
+                                          {"Total Buffer Requests", "TOTAL_BUFFER_REQ", false},
+                                          {"Cache Hit Pct.", "CACHE_HIT_PCT", false},
+                                          {"Cache Wait Pct.", "CACHE_WAIT_PCT", false},
+                                          {"Backup in Progress?", "BACKUP_RUNNING", false},
+                                          {"Type of Backup In Progress", "BACKUP_TYPE", false},
+                                          {"Incrementals Since Last Full", "NUM_BACKUP_INCR", false},
+                                          {"Changed Since Last Backup (MB)", "BACKUP_CHG_MB", false},
+                                          {"Percentage Changed", "BACKUP_CHG_PCT", false},
+                                          {"Last Complete Backup Date/Time", "LAST_BACKUP_DATE", false},
+                                          {"Estimate of Recoverable Space (MB)", "DB_REORG_EST", false},
+                                          {"Last Estimate of Recoverable Space (MB)", "DB_REORG_EST_TIME", false}},
+         {}},
+        {"LOG.before61", "LOG", "Log", "LOG", "", false, "",
+         kCapacityBefore61 + QList<Field>{{"Log Pool Pages", "LOG_POOL_PAGES", false},
+                                          {"Log Pool Pct. Util", "LOG_POOL_PCT_UTIL", false},
+                                          {"Log Pool Pct. Wait", "LOG_POOL_PCT_WAIT", false},
+                                          {"Cumulative Consumption (MB)", "CUMULATIVE_CONSUMPTION", false},
+                                          {"Consumption Reset Date/Time", "CONSUMPTION_DATE", false}},
          {}},
         {"BACKUPSET", "BACKUPSET", "Backup set", "BACKUPSETS", "NODE_NAME,BACKUPSET_NAME", true,
          "ANR1799I Backup set %2 for node %1 updated.",

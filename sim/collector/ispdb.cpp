@@ -255,10 +255,25 @@ const RawTable kTables[] = {
      "COPY3_STATUS V16, AVAIL_SPACE_MB I, ALLOC_SPACE_MB I, FREE_SPACE_MB I"},
 };
 
-QList<TableDef> buildSchema()
+// DB and LOG as servers before 6.1 keep them.
+const RawTable kTablesBefore61[] = {
+    {"DB",
+     "AVAIL_SPACE_MB I, CAPACITY_MB I, MAX_EXTENSION_MB I, MAX_REDUCTION_MB I, PAGE_SIZE I, "
+     "USABLE_PAGES I, USED_PAGES I, PCT_UTILIZED D4.1, MAX_PCT_UTILIZED D4.1, PHYSICAL_VOLUMES I, "
+     "BUFF_POOL_PAGES I, TOTAL_BUFFER_REQ D18.0, CACHE_HIT_PCT D4.1, CACHE_WAIT_PCT D4.1, "
+     "BACKUP_RUNNING V3, BACKUP_TYPE V20, NUM_BACKUP_INCR I, BACKUP_CHG_MB D8.1, BACKUP_CHG_PCT D4.1, "
+     "LAST_BACKUP_DATE T, DB_REORG_EST I, DB_REORG_EST_TIME T"},
+    {"LOG",
+     "AVAIL_SPACE_MB I, CAPACITY_MB I, MAX_EXTENSION_MB I, MAX_REDUCTION_MB I, PAGE_SIZE I, "
+     "USABLE_PAGES I, USED_PAGES I, PCT_UTILIZED D4.1, MAX_PCT_UTILIZED D4.1, PHYSICAL_VOLUMES I, "
+     "LOG_POOL_PAGES I, LOG_POOL_PCT_UTIL D4.1, LOG_POOL_PCT_WAIT D4.1, CUMULATIVE_CONSUMPTION D18.2, "
+     "CONSUMPTION_DATE T"},
+};
+
+template <size_t N> QList<TableDef> buildSchema(const RawTable (&tables)[N])
 {
     QList<TableDef> out;
-    for (const RawTable &raw : kTables) {
+    for (const RawTable &raw : tables) {
         TableDef t;
         t.name = QString::fromLatin1(raw.name);
         const QStringList cols = QString::fromLatin1(raw.columns).split(QLatin1Char(','));
@@ -306,7 +321,13 @@ QString declType(const ColumnDef &c)
 
 const QList<TableDef> &ispSchema()
 {
-    static const QList<TableDef> schema = buildSchema();
+    static const QList<TableDef> schema = buildSchema(kTables);
+    return schema;
+}
+
+const QList<TableDef> &ispSchemaBefore61()
+{
+    static const QList<TableDef> schema = buildSchema(kTablesBefore61);
     return schema;
 }
 
@@ -475,17 +496,30 @@ bool IspDb::isEmpty() const
     return empty;
 }
 
+namespace {
+
+QString createTableSql(const TableDef &t)
+{
+    QStringList cols;
+    for (const ColumnDef &c : t.columns)
+        cols.append(QLatin1Char('"') + c.name + QStringLiteral("\" ") + declType(c) +
+                    (c.sameas.isEmpty() ? QString()
+                                        : QStringLiteral(" GENERATED ALWAYS AS (\"%1\") VIRTUAL").arg(c.sameas)));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n").arg(t.name, cols.join(u", "));
+}
+
+} // namespace
+
+bool IspDb::recreateTable(const TableDef &t, QString *error)
+{
+    return exec(QStringLiteral("DROP TABLE IF EXISTS %1;\n").arg(t.name) + createTableSql(t), error);
+}
+
 bool IspDb::createSchema(QString *error)
 {
     QString sql;
-    for (const TableDef &t : ispSchema()) {
-        QStringList cols;
-        for (const ColumnDef &c : t.columns)
-            cols.append(QLatin1Char('"') + c.name + QStringLiteral("\" ") + declType(c)
-                        + (c.sameas.isEmpty() ? QString()
-                                              : QStringLiteral(" GENERATED ALWAYS AS (\"%1\") VIRTUAL").arg(c.sameas)));
-        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n").arg(t.name, cols.join(u", "));
-    }
+    for (const TableDef &t : ispSchema())
+        sql += createTableSql(t);
     // ISP's view of the summary records with the activity details.
     sql += QStringLiteral("CREATE VIEW IF NOT EXISTS SUMMARY_EXTENDED AS SELECT * FROM SUMMARY;\n");
     sql += QStringLiteral(

@@ -58,6 +58,9 @@ struct TableDef
 // with "SIM_" are the simulator's own (passwords) and never reach an administrator's select.
 const QList<TableDef> &ispSchema();
 const TableDef *findTable(const QString &name);
+// The tables servers before 6.1 lay out otherwise (DB and LOG: assigned capacity, pages and
+// cache figures instead of file systems and directories), with the same names.
+const QList<TableDef> &ispSchemaBefore61();
 
 // Timestamps in ISP's own form: "YYYY-MM-DD HH:MM:SS.000000".
 QString ispTimestamp(const QDateTime &dt);
@@ -94,6 +97,8 @@ public:
                QString *error = nullptr);
     // The number of rows the last exec() or query() changed.
     int changes() const;
+    // Drops the table of that name and creates it empty with the columns of t.
+    bool recreateTable(const TableDef &t, QString *error = nullptr);
 
 private:
     bool createSchema(QString *error);

@@ -203,6 +203,100 @@ bool genDbStatus(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, Q
     return ok;
 }
 
+bool genDbLogBefore61(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error)
+{
+    if (facts.vrm() >= 610)
+        return true;
+    const bool stopped = facts.name == u"HISTORY01";
+    QDateTime last = parseIspTimestamp(value(db, s("SELECT LAST_BACKUP_DATE FROM DB")).toString());
+    int incrementals = value(db, s("SELECT NUM_BACKUP_INCR FROM DB")).toInt();
+    bool ok = true;
+    const QString dbBackups = s("TYPE IN ('BACKUPFULL','BACKUPINCR','DBSNAPSHOT')");
+    if (stopped) {
+        // The full backup of three days ago is the last one.
+        last = QDateTime(anchor.date().addDays(-3), QTime(6, 0));
+        incrementals = 0;
+        ok = run(db, QStringLiteral("DELETE FROM VOLHISTORY WHERE %1 AND DATE_TIME>?").arg(dbBackups),
+                 {ispTimestamp(last)}, error);
+    } else if (!last.isValid() || last < anchor.addSecs(-5 * 3600)) {
+        // An incremental backup five hours ago, whatever the time of day.
+        last = anchor.addSecs(-5 * 3600);
+        ++incrementals;
+        ok = run(
+            db,
+            QStringLiteral(
+                "INSERT INTO VOLHISTORY (DATE_TIME,\"UNIQUE\",TYPE,BACKUP_SERIES,BACKUP_OPERATION,VOLUME_SEQ,"
+                "DEVCLASS,VOLUME_NAME) SELECT ?,0,'BACKUPINCR',BACKUP_SERIES,BACKUP_OPERATION+1,1,'DBBACK',"
+                "'/tsmdbback/00091100.DBV' FROM VOLHISTORY WHERE TYPE IN ('BACKUPFULL','BACKUPINCR') "
+                "ORDER BY DATE_TIME DESC LIMIT 1"),
+            {ispTimestamp(last)}, error);
+    }
+    for (const TableDef &t : ispSchemaBefore61())
+        ok = ok && db.recreateTable(t, error);
+
+    // Usage in percent of the database, its cache hits and the log's usage.
+    const double dbPct = stopped ? 90.4 : 62.5;
+    const double cacheHit = stopped ? 93.6 : 98.7;
+    const double logPct = stopped ? 86.2 : 35.5;
+    // Both tables begin with the assigned capacity and its pages, peak and volumes.
+    constexpr qint64 kPagesPerMb = 256; // 4 KB pages
+    const auto capacity = [&](qint64 avail, qint64 assigned, double pct, double peak, const char *volumes) {
+        const qint64 usable = assigned * kPagesPerMb, used = qint64(double(usable) * pct / 100.0 + 0.5);
+        const double util = double(used * 1000 / usable) / 10.0;
+        return QVariantList{avail,
+                            assigned,
+                            avail - assigned,
+                            (usable - used) / kPagesPerMb / 4 * 4,
+                            qint64(4096),
+                            usable,
+                            used,
+                            util,
+                            qMin(99.9, util + peak),
+                            value(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(volumes)))};
+    };
+    const auto insert = [&](const char *table, const char *columns, const QVariantList &values) {
+        return run(
+            db,
+            QStringLiteral("INSERT INTO %1 (AVAIL_SPACE_MB,CAPACITY_MB,MAX_EXTENSION_MB,MAX_REDUCTION_MB,"
+                           "PAGE_SIZE,USABLE_PAGES,USED_PAGES,PCT_UTILIZED,MAX_PCT_UTILIZED,"
+                           "PHYSICAL_VOLUMES,%2) VALUES (%3)")
+                .arg(QLatin1String(table), QLatin1String(columns),
+                     QStringList(values.size(), QStringLiteral("?")).join(u',')),
+            values, error);
+    };
+    QVariantList dbRow = capacity(8192, 6144, dbPct, 2.1, "DBVOLUMES");
+    const double changedPct = double(qRound(312.4 * 1000.0 * kPagesPerMb / dbRow.at(6).toDouble())) / 10.0;
+    dbRow << qint64(32768) << qint64(48213377) << cacheHit << 0.0 << s("No") << QString() << incrementals
+          << 312.4 << changedPct << ispTimestamp(last);
+    ok = ok &&
+         insert("DB",
+                "BUFF_POOL_PAGES,TOTAL_BUFFER_REQ,CACHE_HIT_PCT,CACHE_WAIT_PCT,BACKUP_RUNNING,BACKUP_TYPE,"
+                "NUM_BACKUP_INCR,BACKUP_CHG_MB,BACKUP_CHG_PCT,LAST_BACKUP_DATE",
+                dbRow);
+    QVariantList logRow = capacity(2048, 1020, logPct, 7.3, "LOGVOLUMES");
+    logRow << qint64(2048) << 4.8 << 0.0 << 185203.55 << ispTimestamp(anchor.addDays(-400));
+    ok = ok &&
+         insert("LOG",
+                "LOG_POOL_PAGES,LOG_POOL_PCT_UTIL,LOG_POOL_PCT_WAIT,CUMULATIVE_CONSUMPTION,CONSUMPTION_DATE",
+                logRow);
+
+    // The catalog describes the tables as they are now.
+    for (const TableDef &t : ispSchemaBefore61()) {
+        ok = ok && run(db, s("DELETE FROM COLUMNS WHERE TABNAME=?"), {t.name}, error) &&
+             run(db, s("UPDATE TABLES SET COLCOUNT=? WHERE TABNAME=?"), {int(t.columns.size()), t.name},
+                 error);
+        for (int i = 0; i < t.columns.size() && ok; ++i) {
+            const ColumnDef &c = t.columns.at(i);
+            ok = run(db,
+                     s("INSERT INTO COLUMNS "
+                       "(TABSCHEMA,TABNAME,COLNAME,COLNO,TYPESCHEMA,TYPENAME,LENGTH,SCALE,NULLS,"
+                       "REMARKS) VALUES ('TSMDB1',?,?,?,'SYSIBM',?,?,?,'TRUE',NULL)"),
+                     {t.name, c.name, i, c.typeName, c.length, c.scale}, error);
+        }
+    }
+    return ok;
+}
+
 // ---- Commands ---------------------------------------------------------------------------------
 
 namespace {
@@ -221,6 +315,13 @@ std::optional<QString> yesno(const QString &text)
     if (abbrevMatches(QStringLiteral("No"), text))
         return s("NO");
     return std::nullopt;
+}
+
+// Servers before 6.1 keep the database in volumes: they know no database space or recovery
+// settings.
+IspResult unknownBefore61(const QString &title)
+{
+    return message(rc::unknownCommand, QStringLiteral("ANR2000E Unknown command - %1.").arg(title));
 }
 
 bool devclassExists(CommandEnv &env, const QString &name)
@@ -308,6 +409,8 @@ IspResult backupDb(CommandEnv &env, const ParsedCommand &cmd)
 IspResult extendDbspace(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("EXTEND DBSPACE");
+    if (env.facts.vrm() < 610)
+        return unknownBefore61(title);
     if (!env.system)
         return noAuthority(title);
     const QString dirs = cmd.words.value(2);
@@ -341,6 +444,8 @@ IspResult extendDbspace(CommandEnv &env, const ParsedCommand &cmd)
 IspResult setDbrecovery(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("SET DBRECOVERY");
+    if (env.facts.vrm() < 610)
+        return unknownBefore61(title);
     if (!env.system)
         return noAuthority(title);
     const QString dev = cmd.words.value(2).toUpper();
@@ -418,15 +523,28 @@ IspResult resizeDbLog(CommandEnv &env, const ParsedCommand &cmd)
         return cmd.words.value(2).isEmpty() ? missingParameter(title)
                                             : invalidParameter(title, cmd.words.value(2));
     const QString table = log ? s("LOG") : s("DB");
-    const QString total = log ? s("TOTAL_SPACE_MB") : s("TOT_FILE_SYSTEM_MB");
-    const QString free = s("FREE_SPACE_MB");
-    const qint64 delta = extend ? mb : -mb;
-    if (!extend && value(env.db, QStringLiteral("SELECT %1 FROM %2").arg(free, table)).toLongLong() < mb)
+    const qint64 room = value(env.db, QStringLiteral("SELECT %1 FROM %2")
+                                          .arg(extend ? s("MAX_EXTENSION_MB") : s("MAX_REDUCTION_MB"), table))
+                            .toLongLong();
+    if (room < mb)
         return message(
             rc::error,
-            QStringLiteral("ANR2434E %1: Insufficient space to reduce by %2 MB.").arg(title).arg(mb));
-    env.db.query(QStringLiteral("UPDATE %1 SET %2=%2+?, %3=%3+?").arg(table, total, free), {delta, delta},
-                 nullptr);
+            extend
+                ? QStringLiteral("ANR2433E %1: Insufficient space available to extend by "
+                                 "%2 MB.")
+                      .arg(title)
+                      .arg(mb)
+                : QStringLiteral("ANR2434E %1: Insufficient space to reduce by %2 MB.").arg(title).arg(mb));
+    // The assigned capacity moves in whole pages; the pages in use stay.
+    const qint64 delta = extend ? mb : -mb;
+    env.db.query(
+        QStringLiteral("UPDATE %1 SET CAPACITY_MB=CAPACITY_MB+?1, MAX_EXTENSION_MB=MAX_EXTENSION_MB-?1, "
+                       "MAX_REDUCTION_MB=MAX_REDUCTION_MB+?1, USABLE_PAGES=USABLE_PAGES+?1*256")
+            .arg(table),
+        {delta}, nullptr);
+    env.db.query(
+        QStringLiteral("UPDATE %1 SET PCT_UTILIZED=ROUND(USED_PAGES*100.0/USABLE_PAGES,1)").arg(table), {},
+        nullptr);
     return message(rc::ok,
                    QStringLiteral("ANR2248I %1: Assigned capacity changed by %2 MB.").arg(title).arg(delta));
 }

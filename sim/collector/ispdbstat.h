@@ -22,6 +22,12 @@ inline constexpr int kDbBackupSeconds = 60;
 // Adds the demo rows of this part (inside the generator's transaction); false with the reason.
 bool genDbStatus(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error);
 
+// Servers before 6.1 keep DB and LOG in their own layout (assigned capacity, pages, cache
+// figures): the tables are laid out so and filled, with the catalog to match; nothing for later
+// levels. HISTORY01's backups stopped three days ago and its database, cache and log are past
+// the demo's warning limits; other such servers stay within them. Called last by the generator.
+bool genDbLogBefore61(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error);
+
 // Registers the commands of this part.
 void addDbStatusCommands(CommandTable &table);
 

@@ -980,6 +980,11 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     }
     Gen g{m_db, Rng(params.seed), facts, qMax(1, params.scale), anchor, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     QString err;
+    // The generators write the current layout; genDbLogBefore61 lays out older servers' tables
+    // again at the end.
+    for (const TableDef &t : ispSchemaBefore61())
+        if (!recreateTable(*findTable(t.name), error))
+            return false;
     if (!exec(QStringLiteral("BEGIN"), &err)) {
         if (error)
             *error = err;
@@ -1040,6 +1045,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genLibraryDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDeviceClassDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDbLogBefore61(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

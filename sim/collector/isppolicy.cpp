@@ -161,6 +161,25 @@ IspResult deleteDomain(CommandEnv &env, const ParsedCommand &cmd)
     return message(rc::ok, QStringLiteral("ANR1505I Policy domain %1 deleted.").arg(d));
 }
 
+// DEFine and UPDate DOmain: the active-data pools came with 5.4, replication with 7.1; an older
+// server knows neither parameter.
+IspResult defineOrUpdateDomain(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const int vrm = env.facts.vrm();
+    for (const auto &p : cmd.params) {
+        bool later = vrm < 540 && abbrevMatches(QStringLiteral("ACTIVEDESTination"), p.first);
+        for (const char *r : {"REPLSTate", "ARREPLRuledefault", "BKREPLRuledefault", "SPREPLRuledefault"})
+            later = later || (vrm < 710 && abbrevMatches(QLatin1String(r), p.first));
+        if (later)
+            return message(
+                rc::syntax,
+                QStringLiteral("ANR2023E %1: Extraneous parameter - %2.").arg(title(cmd), p.first));
+    }
+    const ObjectType &t = type("DOmain");
+    return abbrevMatches(QStringLiteral("DEFine"), cmd.words.value(0)) ? defineObject(env, cmd, t)
+                                                                       : updateObject(env, cmd, t);
+}
+
 // ---- policy sets ------------------------------------------------------------------------------
 
 IspResult definePolicyset(CommandEnv &env, const ParsedCommand &cmd)
@@ -445,6 +464,8 @@ void addPolicyGuards(CommandTable &t)
     t.add(UPD, QStringLiteral("MGmtclass"), updateMgmtclass);
     t.add(QStringLiteral("ASsign"), QStringLiteral("DEFMGmtclass"), assignDefault);
     t.add(QStringLiteral("DELete"), QStringLiteral("DOmain"), deleteDomain);
+    t.add(QStringLiteral("DEFine"), QStringLiteral("DOmain"), defineOrUpdateDomain);
+    t.add(UPD, QStringLiteral("DOmain"), defineOrUpdateDomain);
 }
 
 void addPolicyCommands(CommandTable &t)

@@ -7,12 +7,14 @@
 #include "clients/manclasdlg.h"
 #include "clients/policydlg.h"
 #include "clients/polset.h"
+#include "core/gettext.h"
 #include "core/hintdisp.h"
 #include "core/topbar.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
 #include "tests/clients/clientsfixture.h"
+#include "tests/support/drivingui.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <map>
 
 using testsupport::spinUntil;
 
@@ -228,6 +232,143 @@ TEST_F(Policy, DomainDialogsSendTheCommandOfTheServerLevel)
     EXPECT_EQ(sent().value(0), QStringLiteral("upd dom STANDARD archret='365' backret='30' desc=''"));
     EXPECT_EQ(field(0, QStringLiteral("SELECT DESCRIPTION FROM DOMAINS WHERE DOMAIN_NAME='STANDARD'")),
               QString());
+}
+
+// Window 90 over servers of three levels, the simulated servers at those levels too: each row's
+// update and define dialogs go to the row's server with what its level takes (the active-data
+// pools from 5.4, replication from 7.1, an emptied description as ''), and a copy is made on the
+// row's server alone.
+TEST_F(Policy, DomainsOverServersOfSeveralLevels)
+{
+    testsupport::DrivingUi driving(*ui);
+    const struct
+    {
+        const char *server;
+        int version, release;
+        const char *update; // %1 archive, %2 backup retention
+        const char *define;
+    } kLevels[] = {
+        {"LVL53", 5, 3, "upd dom STANDARD archret='%1' backret='%2' desc=''",
+         "def dom NEWDOM archret='365' backret='30' desc=''"},
+        {"LVL64", 6, 4, "upd dom STANDARD archret='%1' backret='%2' desc='' activedest=ACTIVEPOOL",
+         "def dom NEWDOM archret='365' backret='30' desc='' activedest=ACTIVEPOOL"},
+        {"LVL71", 7, 1, "upd dom STANDARD archret='%1' backret='%2' desc='' activedest=ACTIVEPOOL",
+         "def dom NEWDOM archret='365' backret='30' desc='' activedest=ACTIVEPOOL replstate=Enabled"},
+    };
+    std::map<QString, int> slotof;
+    for (const auto &l : kLevels) {
+        sim::ServerFacts f;
+        f.name = QLatin1String(l.server);
+        f.version = l.version;
+        f.release = l.release;
+        f.level = 0;
+        const int s = testsupport::defineserverat(svc->collector(), servarr.row(0), f,
+                                                  QStringLiteral("%1.example.net").arg(f.name.toLower()));
+        ASSERT_GE(s, 0);
+        servarr.row(-1)[s] = servarr.row(0)[s];
+        slotof[f.name] = s;
+    }
+    const auto on = [&](const char *server, const QString &sql) {
+        QStringList out;
+        svc->collector().withIsp(slotof[QLatin1String(server)], [&](sim::IspServer &isp) {
+            QList<QVariantList> rows;
+            isp.db().query(sql, {}, &rows);
+            for (const QVariantList &r : rows)
+                out << r.value(0).toString();
+            return sim::IspResult{};
+        });
+        return out;
+    };
+    // STANDARD keeps its data active in ACTIVEPOOL on every server.
+    for (const auto &l : kLevels)
+        on(l.server,
+           QStringLiteral("UPDATE DOMAINS SET ACTIVESTGPOOLS='ACTIVEPOOL' WHERE DOMAIN_NAME='STANDARD'"));
+
+    auto *w = new Tdomain_f(nullptr, true);
+    windows.append(w);
+    w->settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w->crossmode);
+    // The commands sent to one server since the recorder was cleared.
+    const auto sentto = [&](const char *server) {
+        QStringList out;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"C" && r.server == QLatin1String(server))
+                out << r.p1;
+        return out;
+    };
+    for (const auto &l : kLevels) {
+        SCOPED_TRACE(l.server);
+        const QString server = QLatin1String(l.server);
+        const QString update = QString::fromLatin1(l.update).arg(
+            on(l.server, QStringLiteral("SELECT ARCHRETENTION FROM DOMAINS WHERE DOMAIN_NAME='STANDARD'"))
+                .value(0),
+            on(l.server, QStringLiteral("SELECT BACKRETENTION FROM DOMAINS WHERE DOMAIN_NAME='STANDARD'"))
+                .value(0));
+        ASSERT_TRUE(selectrow(w->list, 0, server, QStringLiteral("STANDARD"), 1));
+        driving.drive(server + QStringLiteral(" : Update domain"), [](QDialog *d) {
+            auto *u = qobject_cast<Tupddom_f *>(d);
+            if (!u || !u->formshown())
+                return false;
+            u->edit("desc")->clear();
+            u->okbut->click();
+            return true;
+        });
+        rec->clear();
+        trigger(w->list, "upddom");
+        EXPECT_EQ(driving.pending(), 0);
+        EXPECT_EQ(sentto(l.server), QStringList{update});
+        EXPECT_EQ(sent().size(), 1);
+        EXPECT_EQ(
+            on(l.server,
+               QStringLiteral("SELECT coalesce(DESCRIPTION,'') FROM DOMAINS WHERE DOMAIN_NAME='STANDARD'")),
+            QStringList{QString()});
+
+        ASSERT_TRUE(selectrow(w->list, 0, server, QStringLiteral("STANDARD"), 1));
+        driving.drive(server + QStringLiteral(" : Define new domain"), [](QDialog *d) {
+            auto *n = qobject_cast<Tdefdom_f *>(d);
+            if (!n || !n->formshown())
+                return false;
+            n->edit("domname")->setText(QStringLiteral("NEWDOM"));
+            n->combo("replstate")->setCurrentText(QStringLiteral("Enabled"));
+            n->okbut->click();
+            return true;
+        });
+        rec->clear();
+        trigger(w->list, "defdom");
+        EXPECT_EQ(sentto(l.server), QStringList{QLatin1String(l.define)});
+        EXPECT_EQ(on(l.server, QStringLiteral("SELECT count(*) FROM DOMAINS WHERE DOMAIN_NAME='NEWDOM'")),
+                  QStringList{QStringLiteral("1")});
+    }
+    // A server before 7.1 refuses replication, one before 5.4 the active-data pools.
+    for (const auto &[server, command] : {std::pair{"LVL64", "upd dom NEWDOM replstate=enabled"},
+                                          std::pair{"LVL53", "upd dom NEWDOM activedest=ACTIVEPOOL"}}) {
+        const auto r = svc->collector().withIsp(slotof[QLatin1String(server)], [&](sim::IspServer &isp) {
+            return isp.runCommand(QLatin1String(command), QStringLiteral("ADMIN"));
+        });
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->rc, sim::rc::syntax) << command;
+    }
+
+    // "Copy domain" copies on the row's server only.
+    ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("LVL64"), QStringLiteral("STANDARD"), 1));
+    driving.drive(QStringLiteral("Enter the name of the new domain copy"), [](QDialog *d) {
+        auto *g = dynamic_cast<Tgettext_f *>(d);
+        if (!g)
+            return false;
+        g->data_ed->setText(QStringLiteral("COPYDOM"));
+        g->accept();
+        return true;
+    });
+    rec->clear();
+    trigger(w->list, "copydom");
+    EXPECT_EQ(sentto("LVL64"), QStringList{QStringLiteral("copy dom STANDARD COPYDOM")});
+    EXPECT_EQ(sent().size(), 1);
+    EXPECT_TRUE(selectrow(w->list, 0, QStringLiteral("LVL64"), QStringLiteral("COPYDOM"), 1));
+    EXPECT_FALSE(selectrow(w->list, 0, QStringLiteral("LVL71"), QStringLiteral("COPYDOM"), 1));
+    EXPECT_EQ(on("LVL64", QStringLiteral("SELECT count(*) FROM POLICYSETS WHERE DOMAIN_NAME='COPYDOM'")),
+              on("LVL64", QStringLiteral("SELECT count(*) FROM POLICYSETS WHERE DOMAIN_NAME='STANDARD'")));
+    EXPECT_EQ(on("LVL71", QStringLiteral("SELECT count(*) FROM DOMAINS WHERE DOMAIN_NAME='COPYDOM'")),
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_F(Policy, ADomainIsDeletedFromTheList)

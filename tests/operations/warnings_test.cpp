@@ -125,11 +125,12 @@ struct WarningsDemo : ::testing::Test
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(demo.start()); }
 
-    // First cells of a statement's rows, straight on the current server's database.
-    QStringList db(const QString &sql)
+    // First cells of a statement's rows, straight on the database of the current server or of
+    // the server in that slot.
+    QStringList db(const QString &sql, int slot = servernum)
     {
         QStringList out;
-        demo.svc->collector().withIsp(servernum, [&](sim::IspServer &s) {
+        demo.svc->collector().withIsp(slot, [&](sim::IspServer &s) {
             QList<QVariantList> rows;
             s.db().query(sql, {}, &rows);
             for (const QVariantList &r : rows)
@@ -212,4 +213,53 @@ TEST_F(WarningsDemo, EachCheckFindsItsDemoRowsPastTheThreshold)
     EXPECT_TRUE(column(panel(18), 2).contains(QStringLiteral("HOURLY_COPY")));
     for (const QString &status : column(panel(19), 4))
         EXPECT_NE(status, QStringLiteral("Completed"));
+}
+
+// The database checks of servers at 5.5 and older, against their demo rows: HISTORY01 past every
+// limit of the demo settings (database use 85, log use 80, cache hits 95 percent), MVS01 (OS/390)
+// within them; PLANT01 at 6.1 does not run them.
+TEST_F(WarningsDemo, DatabaseChecksOfOldServersFindTheirRows)
+{
+    korv::writeregbin(QStringLiteral("warnings"), QByteArray());
+    const auto slotof = [](const char *name) {
+        for (int s = 0; s < tservrow::count; ++s)
+            if (servarr.row(0)[s].inuse() && servarr.row(0)[s].con(tservrec::conName) == QLatin1String(name))
+                return s;
+        return -1;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct
+    {
+        const char *server;
+        bool runs, past;
+    } servers[] = {{"HISTORY01", true, true}, {"MVS01", true, false}, {"PLANT01", false, false}};
+    for (const auto &c : servers) {
+        SCOPED_TRACE(c.server);
+        const int slot = slotof(c.server);
+        ASSERT_GE(slot, 0);
+        auto w = std::make_unique<Twarnings_f>(nullptr);
+        ASSERT_TRUE(w->settarget(QLatin1String(c.server), 0));
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(w->wins[size_t(r)] != nullptr, c.runs) << r + 1;
+        if (!c.runs)
+            continue;
+        // What the server holds, and what each check makes of it.
+        const QDateTime last = sim::parseIspTimestamp(db(QStringLiteral("SELECT LAST_BACKUP_DATE FROM DB"), slot).value(0));
+        const QString usage = db(QStringLiteral("SELECT (USED_PAGES*10)/(USABLE_PAGES/10) FROM DB"), slot).value(0);
+        const QString cache = db(QStringLiteral("SELECT CACHE_HIT_PCT FROM DB"), slot).value(0);
+        const QString log = db(QStringLiteral("SELECT PCT_UTILIZED FROM LOG"), slot).value(0);
+        ASSERT_TRUE(last.isValid());
+        const bool found[] = {last < now.addDays(-1), usage.toInt() > 85, cache.toDouble() < 95,
+                              log.toDouble() > 80};
+        const QString shown[] = {QString(), usage, cache, log};
+        for (int r = 0; r < 4; ++r) {
+            const Twarnchild_f *p = w->wins[size_t(r)];
+            EXPECT_EQ(found[r], c.past) << r + 1;
+            EXPECT_EQ(p->res, found[r] ? 1 : 0) << r + 1;
+            EXPECT_EQ(p->hg->rowcount(), p->res) << r + 1;
+            if (r > 0 && p->res > 0) {
+                EXPECT_EQ(p->hg->cellat(0, 0).toDouble(), shown[r].toDouble()) << r + 1;
+            }
+        }
+    }
 }

@@ -132,15 +132,16 @@ TEST_F(MainformSim, StartShowsOneButtonPerServerInTheColourOfItsState)
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Korvane 9.5"))) << w.windowTitle().toStdString();
     EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("admin"))) << w.windowTitle().toStdString();
 
-    const QList<int> used = svc->collector().usedSlots();
-    ASSERT_EQ(used.size(), 8);
-    EXPECT_EQ(visibleButtons(w), 8);
-    // The demo's servers in their documented states.
+    // The demo's servers in their documented states, one button each.
     const std::pair<const char *, int32_t> expected[] = {
         {"PROD01", kStateOnline},          {"PROD02", kStateErrors},     {"DR01", kStateAttention},
         {"LEGACY01", kStateNotResponding}, {"BRANCH03", kStateBadLogon}, {"TEST01", kStateOffline},
-        {"ARCHIVE01", kStateOnline},       {"VAULT01", kStateOnline},
+        {"ARCHIVE01", kStateOnline},       {"VAULT01", kStateOnline},    {"MVS01", kStateOnline},
+        {"FINANCE02", kStateOnline},       {"PLANT01", kStateOnline},    {"HISTORY01", kStateOnline},
     };
+    const QList<int> used = svc->collector().usedSlots();
+    ASSERT_EQ(used.size(), qsizetype(std::size(expected)));
+    EXPECT_EQ(visibleButtons(w), used.size());
     for (const auto &[name, state] : expected) {
         SCOPED_TRACE(name);
         const int slot = slotOf(QString::fromLatin1(name));
@@ -237,6 +238,7 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     ui.answer(plat::Answer::Ok);
     ASSERT_TRUE(w.startup());
     const QByteArray before = servarr.row(0).bytes();
+    const int buttons = visibleButtons(w);
     QList<QString> balloons;
     QObject::connect(&w, &Tmainform_f::balloonshown,
                      [&](int, const QString &, const QString &text) { balloons.append(text); });
@@ -256,7 +258,7 @@ TEST_F(MainformSim, ATableThatIsNotWholeKeepsThePreviousOneAndTheCollectorIsLost
     EXPECT_EQ(colarr[0].colstate(), kStateCollectorLost);
     EXPECT_EQ(w.lastpass().overall, kStateCollectorLost);
     EXPECT_EQ(balloons, QList<QString>{QStringLiteral("Connection to a collector has been lost !")});
-    EXPECT_EQ(visibleButtons(w), 8);
+    EXPECT_EQ(visibleButtons(w), buttons);
     // The states are out of date: every button shows them as unknown, none flashes, and the
     // attention alert stays.
     for (const QString &name :

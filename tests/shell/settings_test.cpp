@@ -430,7 +430,7 @@ TEST_F(Settings, TheServerSelectionCountsServersInUse)
     std::array<bool, 31> group{};
     group[0] = true;
     QPointer<Tdrepservsel_f> w = new Tdrepservsel_f(nullptr, group, -1);
-    EXPECT_EQ(w->hg->rowcount(), 8);
+    EXPECT_EQ(w->hg->rowcount(), int(col().usedSlots().size()));
     w->deselallbutClick();
     const int r = w->hg->locaterow(1, QStringLiteral("DR01"));
     ASSERT_GE(r, 0);

@@ -595,7 +595,7 @@ TEST_F(SimCollector, MalformedAndOversizedRequestsAreDroppedWithoutAReply)
     EXPECT_EQ(call(u"O", server(), u"C").retcode, 0);
 }
 
-TEST(SimDemo, EightServersInTheirDocumentedStates)
+TEST(SimDemo, ServersInTheirDocumentedStates)
 {
     QTemporaryDir dir;
     sim::CollectorConfig config;
@@ -604,9 +604,11 @@ TEST(SimDemo, EightServersInTheirDocumentedStates)
     ASSERT_TRUE(svc.start());
     ASSERT_TRUE(sim::setupDemo(svc.collector()));
     sim::Collector &col = svc.collector();
-    ASSERT_EQ(col.usedSlots().size(), 8);
+    const qsizetype servers = col.usedSlots().size();
+    ASSERT_EQ(servers, 12);
     int down = 0, badLogon = 0, pending = 0, offline = 0;
     QSet<int> versions;
+    QStringList os390;
     for (int s : col.usedSlots()) {
         const tservrec r = col.server(s);
         down += r.temp();
@@ -614,12 +616,16 @@ TEST(SimDemo, EightServersInTheirDocumentedStates)
         pending += r.yellowalert() > 0;
         offline += r.perm();
         versions.insert(r.tsmvers() / 10);
+        if (r.os390())
+            os390 << r.con(tservrec::conName);
     }
     EXPECT_EQ(down, 1);
     EXPECT_EQ(badLogon, 1);
     EXPECT_EQ(pending, 1);
     EXPECT_EQ(offline, 1);
-    EXPECT_TRUE(versions.contains(71) && versions.contains(81));
+    // Levels from 5.4 to 8.1; the mainframe's server is known to run on OS/390.
+    EXPECT_EQ(versions, (QSet<int>{54, 55, 61, 62, 71, 81}));
+    EXPECT_EQ(os390, QStringList{QStringLiteral("MVS01")});
 
     proto::Request r;
     r.fields = {u'C', QStringLiteral("prod01"),
@@ -634,7 +640,7 @@ TEST(SimDemo, EightServersInTheirDocumentedStates)
     EXPECT_EQ(proto::run(r, cancel).retcode, 9999);
     // A demo started again keeps its state.
     EXPECT_TRUE(sim::setupDemo(col));
-    EXPECT_EQ(col.usedSlots().size(), 8);
+    EXPECT_EQ(col.usedSlots().size(), servers);
 }
 
 // What the feed brings is in the server's activity log, where the error message details look

@@ -147,3 +147,74 @@ TEST(SimDbStatus, CommandsAndTheirRefusals)
     EXPECT_EQ(rows(*server, QStringLiteral("select dbrptmode from status")).value(0).value(0),
               QStringLiteral("FULL"));
 }
+
+// Servers before 6.1 keep their database and log in volumes with an assigned capacity: the
+// tables, the catalog, QUERY DB/LOG and EXTEND/REDUCE follow that layout, and the commands of
+// later levels are unknown there.
+TEST(SimDbStatus, ServersBefore61KeepAnAssignedCapacity)
+{
+    sim::ServerFacts facts;
+    facts.name = QStringLiteral("OLD55");
+    facts.version = 5;
+    facts.release = 5;
+    facts.level = 0;
+    sim::IspServer server(facts);
+    server.setNow(testsupport::simAnchor());
+    sim::GenParams params;
+    params.anchor = testsupport::simAnchor();
+    QString error;
+    ASSERT_TRUE(server.open(QStringLiteral(":memory:"), params, &error)) << error.toStdString();
+
+    const auto db = rows(server, QStringLiteral("select capacity_mb,max_extension_mb,max_reduction_mb,used_pages,"
+                                                "usable_pages,pct_utilized,cache_hit_pct from db"));
+    ASSERT_EQ(db.size(), 1);
+    const qint64 capacity = db[0][0].toLongLong(), extension = db[0][1].toLongLong(),
+                 reduction = db[0][2].toLongLong();
+    EXPECT_EQ(db[0][4].toLongLong(), capacity * 256); // 4 KB pages
+    EXPECT_GT(extension, 0);
+    EXPECT_GT(reduction, 0);
+    EXPECT_LT(db[0][3].toLongLong(), db[0][4].toLongLong());
+    // The columns of 6.1 are not there; the catalog lists the old ones.
+    EXPECT_EQ(server.runSelect(QStringLiteral("select tot_file_system_mb from db"), admin()).rc, 3);
+    EXPECT_EQ(server.runSelect(QStringLiteral("select active_log_dir from log"), admin()).rc, 3);
+    EXPECT_EQ(rows(server, QStringLiteral("select colname from columns where tabname='LOG' and colname='CAPACITY_MB'"))
+                  .size(),
+              1);
+    EXPECT_TRUE(rows(server, QStringLiteral("select colname from columns where tabname='DB' and "
+                                            "colname='TOT_FILE_SYSTEM_MB'"))
+                    .isEmpty());
+    const sim::IspResult q = server.runCommand(QStringLiteral("q db f=d"), admin(), sim::OutputForm::Text);
+    ASSERT_EQ(q.rc, 0);
+    EXPECT_TRUE(q.lines().join(u'\n').contains(QStringLiteral("Assigned Capacity (MB): %1").arg(capacity)))
+        << q.lines().join(u'\n').toStdString();
+    EXPECT_EQ(server.runCommand(QStringLiteral("q log"), admin()).rc, 0);
+
+    const struct
+    {
+        QString command;
+        int rc;
+        qint64 capacity; // afterwards
+    } cases[] = {
+        {QStringLiteral("extend db 100"), 0, capacity + 100},
+        {QStringLiteral("extend db %1").arg(extension), 4, capacity + 100}, // 100 MB less room now
+        {QStringLiteral("reduce db 100"), 0, capacity},
+        {QStringLiteral("reduce db %1").arg(reduction + 4), 4, capacity},
+        {QStringLiteral("reduce db x"), 3, capacity},
+        {QStringLiteral("ext dbspace /tsm/db3"), 2, capacity},
+        {QStringLiteral("set dbrecovery DBBACK"), 2, capacity},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(server.runCommand(c.command, admin()).rc, c.rc) << c.command.toStdString();
+        EXPECT_EQ(rows(server, QStringLiteral("select capacity_mb from db")).value(0).value(0).toLongLong(),
+                  c.capacity)
+            << c.command.toStdString();
+    }
+    EXPECT_EQ(server.runCommand(QStringLiteral("extend log 4"), admin()).rc, 0);
+    const auto log = rows(server, QStringLiteral("select usable_pages,used_pages,pct_utilized from log"));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_NEAR(log[0][2].toDouble(), log[0][1].toDouble() * 100.0 / log[0][0].toDouble(), 0.05);
+
+    // A regenerated server keeps its layout.
+    ASSERT_TRUE(server.regenerate(params, &error)) << error.toStdString();
+    EXPECT_EQ(server.runSelect(QStringLiteral("select cache_hit_pct from db"), admin()).rc, 0);
+}

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
+
 namespace testsupport {
 
 // The slot the collector gave the server; -1 when it refused it.
@@ -29,23 +31,34 @@ inline int defineserver(sim::Collector &collector, tservrow &row, const QString 
     return slot;
 }
 
-// A server of level version.release.0 defined as defineserver does, in both copies of the
-// console's table (rows 0 and -1 of servarr), whose simulated server runs that level too. Call it
-// before anything reads the server: the simulator takes the level when it first opens its data.
+// As defineserver, with the simulated server itself at the level and on the platform of facts
+// (set before the collector opens its database: afterwards they no longer count).
+inline int defineserverat(sim::Collector &collector, tservrow &row, const sim::ServerFacts &facts,
+                          const QString &host)
+{
+    tservrec r;
+    r.initnew(QDateTime::currentDateTime());
+    r.setCon(tservrec::conHost, host);
+    if (!collector.setIspFacts(r, facts))
+        return -1;
+    return defineserver(collector, row, facts.name,
+                        facts.version * 100 + facts.release * 10 + std::min(facts.level, 9), host);
+}
+
+// A server of level version.release.0 defined as defineserverat does, in both copies of the
+// console's table (rows 0 and -1 of servarr). Call it before anything reads the server.
 inline int definelevelserver(sim::Collector &collector, tservarr &servers, const char *name, int version,
                              int release)
 {
-    const int s = defineserver(collector, servers.row(0), QLatin1String(name), version * 100 + release * 10,
-                               QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
-    if (s < 0)
-        return s;
-    servers.row(-1)[s] = servers.row(0)[s];
     sim::ServerFacts facts;
     facts.name = QLatin1String(name);
     facts.version = version;
     facts.release = release;
     facts.level = 0;
-    collector.setIspFacts(servers.row(0)[s], facts);
+    const int s = defineserverat(collector, servers.row(0), facts,
+                                 QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
+    if (s >= 0)
+        servers.row(-1)[s] = servers.row(0)[s];
     return s;
 }
 
