@@ -14,7 +14,7 @@ NodeCondition nodecondition(const QStringList &items, int index, const QString &
 {
     QString pattern;
     if (index >= 0 && index < items.size()) {
-        if (items.at(index) == QStringView(kAllNodes))
+        if (items.at(index) == QStringView(kAllNodesItem))
             return {QStringLiteral(" like '%'"), {}};
         pattern = items.at(index);
     } else {
@@ -49,7 +49,7 @@ void Tnodeselect_f::init(const QString &domain, int collector, bool freechoice, 
 {
     QStringList nodes;
     listnodes(nodes, QString(), domain, collector, server);
-    QStringList items{QString::fromUtf16(korv::kAllNodes)};
+    QStringList items{QString::fromUtf16(korv::kAllNodesItem)};
     if (freechoice)
         items.append(QString::fromUtf16(korv::kOwnSpecification));
     items.append(nodes);

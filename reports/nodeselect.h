@@ -10,7 +10,7 @@ class QComboBox;
 
 namespace korv {
 
-inline constexpr char16_t kAllNodes[] = u"All nodes";
+inline constexpr char16_t kAllNodesItem[] = u"All nodes";
 inline constexpr char16_t kOwnSpecification[] = u"Write your own specification using wildcards";
 
 struct NodeCondition

@@ -72,6 +72,12 @@ protected:
         testsupport::OpsSim::TearDown();
     }
 
+    // A panel has a section per drive that is not a FILE drive; the demo servers have the same.
+    int tapedrives()
+    {
+        return db(0, QStringLiteral("SELECT COUNT(*) FROM DRIVES WHERE DEVICE_TYPE<>'FILE'")).value(0).toInt();
+    }
+
     Tallstat_mdiparent_f *openbar()
     {
         bar = new Tallstat_mdiparent_f(nullptr);
@@ -122,7 +128,7 @@ TEST_F(AllStatusSim, APanelPerServerWithTheCheckedSections)
         EXPECT_EQ(p->width(), kPanelWidth);
         EXPECT_EQ(p->windowTitle(), p->myserv);
         EXPECT_TRUE(kinds(p).contains(QStringLiteral("Tallstat_dblog_f")));
-        EXPECT_EQ(kinds(p).count(QStringLiteral("Tallstat_drive_f")), 3);
+        EXPECT_EQ(kinds(p).count(QStringLiteral("Tallstat_drive_f")), tapedrives());
         EXPECT_TRUE(kinds(p).contains(QStringLiteral("Tallstat_libs_f")));
     }
 
@@ -185,7 +191,7 @@ TEST_F(AllStatusSim, AServerThatDoesNotAnswerAndATickDuringARound)
     EXPECT_TRUE(header(bar->panels[1]).startsWith(QStringLiteral("SRV2 did not answer")))
         << header(bar->panels[1]).toStdString();
     EXPECT_EQ(header(bar->panels[0]), QStringLiteral("Click any graph for details"));
-    EXPECT_EQ(kinds(bar->panels[2]).count(QStringLiteral("Tallstat_drive_f")), 3);
+    EXPECT_EQ(kinds(bar->panels[2]).count(QStringLiteral("Tallstat_drive_f")), tapedrives());
 
     // A round held open by the server: ticks meanwhile start no second round.
     svc->collector().setServerDown(slots[1], false);

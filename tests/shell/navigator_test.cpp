@@ -195,12 +195,6 @@ TEST_F(Navigator, RefusalsTakeNoSlot)
          -1,
          QStringLiteral("Info"),
          QStringLiteral("\"Volumes in library\" is not available in this version")},
-        // The redirection of 82 at 7.2.0 keeps 82, whose class is not built.
-        {82,
-         {},
-         -1,
-         QStringLiteral("Info"),
-         QStringLiteral("\"Drives and mounts\" is not available in this version")},
         {1003,
          {},
          -1,

@@ -324,11 +324,17 @@ TEST_F(Devclasses, EachDialogCaseSendsItsCommand)
          {{"twos", "YES"}},
          "upd dev TYPEREMFILE libr=LIB1 twos=YES mountr='60' mountw='60' mountl='DRIVES'"},
     };
+    // A define dialog offers the server's libraries by name, the first chosen.
+    const QString firstlib =
+        db(0, QStringLiteral("SELECT LIBRARY_NAME FROM LIBRARIES ORDER BY LIBRARY_NAME LIMIT 1")).value(0);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.vers) + " " + c.t1);
         const QStringList sent = run(c.cls, c.vers, QLatin1String(c.t1), c.edits);
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_EQ(sent[0].toStdString(), c.command);
+        QString want = QString::fromLatin1(c.command);
+        if (want.startsWith(QLatin1String("def ")))
+            want.replace(QLatin1String("libr=LIB1"), QStringLiteral("libr=") + firstlib);
+        EXPECT_EQ(sent[0], want);
         EXPECT_EQ(rec->requests().last().rc, 0);
         EXPECT_TRUE(dlg.isNull() || !dlg->isVisible()); // accepted: closed
     }

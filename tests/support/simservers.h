@@ -45,20 +45,23 @@ inline int defineserverat(sim::Collector &collector, tservrow &row, const sim::S
                         facts.version * 100 + facts.release * 10 + std::min(facts.level, 9), host);
 }
 
-// A server of level version.release.0 defined as defineserverat does, in both copies of the
-// console's table (rows 0 and -1 of servarr). Call it before anything reads the server.
+// A server of level version.release.0 defined as defineserver does, in both copies of the
+// console's table (rows 0 and -1 of servarr), whose simulated server runs that level too. Call it
+// before anything reads the server: the simulator takes the level when it first opens its data.
 inline int definelevelserver(sim::Collector &collector, tservarr &servers, const char *name, int version,
                              int release)
 {
+    const int s = defineserver(collector, servers.row(0), QLatin1String(name), version * 100 + release * 10,
+                               QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
+    if (s < 0)
+        return s;
+    servers.row(-1)[s] = servers.row(0)[s];
     sim::ServerFacts facts;
     facts.name = QLatin1String(name);
     facts.version = version;
     facts.release = release;
     facts.level = 0;
-    const int s = defineserverat(collector, servers.row(0), facts,
-                                 QStringLiteral("%1.example.net").arg(QString::fromLatin1(name).toLower()));
-    if (s >= 0)
-        servers.row(-1)[s] = servers.row(0)[s];
+    collector.setIspFacts(servers.row(0)[s], facts);
     return s;
 }
 
