@@ -1,4 +1,5 @@
 #include "clients/schedstat.h"
+#include "wire/consolekey.h"
 
 #include "clients/schedstatdetail.h"
 #include "core/palette.h"
@@ -35,12 +36,6 @@ namespace {
 constexpr int kColNode = 3;
 constexpr int kColStart = 4;
 constexpr int kColStatus = 7;
-
-QSettings consolekey()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("Korvane_client"));
-}
 
 bool is(const QString &status, const char16_t *text)
 {
@@ -260,7 +255,7 @@ Tschedstat_f::Tschedstat_f(QWidget *owner, bool crosscap, int winnum)
 
 void Tschedstat_f::localformshow()
 {
-    const QVariant exc = consolekey().value(QString::fromUtf16(kSchedstatExc));
+    const QVariant exc = korv::consolekey().value(QString::fromUtf16(kSchedstatExc));
     if (exc.isValid())
         exceptions->setChecked(exc.toBool());
     if (!initselect.isEmpty()) {
@@ -271,7 +266,7 @@ void Tschedstat_f::localformshow()
 
 bool Tschedstat_f::localclosequery()
 {
-    QSettings reg = consolekey();
+    QSettings reg = korv::consolekey();
     reg.setValue(QString::fromUtf16(kSchedstatExc), exceptions->isChecked());
     return true;
 }

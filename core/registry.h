@@ -103,6 +103,15 @@ struct DialogClass
 // (it would never open by number). A second registration under a name replaces the first.
 bool registerwindow(WindowClass cls);
 bool registerdialog(DialogClass cls);
+// A numbered window class whose smoke test needs nothing but its number.
+template <class W> void registernumbered(const char *name, int win)
+{
+    SmokeRecipe recipe;
+    recipe.win = win;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    recipe});
+}
 void unregisterwindow(const QString &name);
 void unregisterdialog(const QString &name);
 

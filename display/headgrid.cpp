@@ -1,8 +1,8 @@
 #include "display/headgrid.h"
+#include "wire/consolekey.h"
 
-#include "wire/formatters.h"
-#include "core/gettext.h"
 #include "core/cmdrun.h"
+#include "core/gettext.h"
 #include "core/jform.h"
 #include "core/request.h"
 #include "display/cmdrules.h"
@@ -11,6 +11,7 @@
 #include "display/optionsed.h"
 #include "display/rowcmd.h"
 #include "platform/uiport.h"
+#include "wire/formatters.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -95,25 +96,15 @@ int restoredwidth(int designwidth, int stored)
     return stored > 10 ? stored : designwidth;
 }
 
-namespace {
-
-QSettings registry()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("Korvane_client"));
-}
-
-} // namespace
-
 QByteArray readregbin(const QString &name)
 {
-    const QVariant v = registry().value(name);
+    const QVariant v = korv::consolekey().value(name);
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
 void writeregbin(const QString &name, const QByteArray &value)
 {
-    QSettings reg = registry();
+    QSettings reg = korv::consolekey();
     reg.setValue(name, value);
 }
 

@@ -1,4 +1,5 @@
 #include "display/preview.h"
+#include "wire/consolekey.h"
 
 #include "core/jform.h"
 #include "core/layoutfiles.h"
@@ -39,12 +40,6 @@ PreviewDialogs &dialogs()
 {
     static PreviewDialogs d;
     return d;
-}
-
-QSettings registrykey()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("Korvane_client"));
 }
 
 constexpr int kSmallChange = 100;
@@ -240,7 +235,7 @@ Tpreview_f::~Tpreview_f()
 void Tpreview_f::Loaded()
 {
     buildtarget = korv::kTargetPrinter;
-    QSettings reg = korv::registrykey();
+    QSettings reg = korv::consolekey();
     reportfont.setFamily(
         reg.value(QString::fromUtf16(korv::kPreviewFont), QStringLiteral("Arial")).toString());
     bool ok = false;
@@ -528,7 +523,7 @@ void Tpreview_f::FormCloseQuery()
     if (!isMaximized() && !isMinimized())
         if (twinpos *pos = korv::state().winpos)
             pos->set(korv::kPreviewWinnum, geometry());
-    QSettings reg = korv::registrykey();
+    QSettings reg = korv::consolekey();
     reg.setValue(QString::fromUtf16(korv::kPreviewFont), reportfont.family());
     reg.setValue(QString::fromUtf16(korv::kPreviewSize), reportfont.pointSize());
 }

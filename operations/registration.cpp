@@ -55,15 +55,6 @@
 namespace korv {
 namespace {
 
-template <class W> void registernumbered(const char *name, int win)
-{
-    SmokeRecipe recipe;
-    recipe.win = win;
-    registerwindow({QLatin1String(name),
-                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
-                    recipe});
-}
-
 // The ISP server's status monitor: settings, thresholds, status, alerts and alert triggers.
 void registermonitor()
 {
@@ -81,15 +72,15 @@ void registermonitor()
                         {QStringLiteral("cond"), QStringLiteral("GT")},
                         {QStringLiteral("value"), QStringLiteral("70")},
                         {QStringLiteral("status"), QStringLiteral("Warning")}};
-    registerdialog({QStringLiteral("Tdefstatthresh_f"), [](QWidget *owner) { return new Tdefstatthresh_f(owner); },
-                    threshrows, defthresh});
+    registerdialog({QStringLiteral("Tdefstatthresh_f"),
+                    [](QWidget *owner) { return new Tdefstatthresh_f(owner); }, threshrows, defthresh});
     SmokeRecipe updthresh;
     updthresh.ownerwin = 117;
     updthresh.select = QStringLiteral("DBUTIL_WARN");
     updthresh.t1 = QStringLiteral("DBUTIL_WARN");
     updthresh.values = {{QStringLiteral("value"), QStringLiteral("75")}};
-    registerdialog({QStringLiteral("Tupdstatthresh_f"), [](QWidget *owner) { return new Tupdstatthresh_f(owner); },
-                    threshrows, updthresh});
+    registerdialog({QStringLiteral("Tupdstatthresh_f"),
+                    [](QWidget *owner) { return new Tupdstatthresh_f(owner); }, threshrows, updthresh});
 
     static const std::vector<Teditformrec> trigrows = editrows(alerttrigcontrols());
     SmokeRecipe deftrig;
@@ -97,10 +88,9 @@ void registermonitor()
     deftrig.values = {{QStringLiteral("name"), QStringLiteral("1440")},
                       {QStringLiteral("cat"), QStringLiteral("Storage")},
                       {QStringLiteral("admin"), QStringLiteral("ADMIN")}};
-    registerdialog({QStringLiteral("Tdefalerttrig_f"), [](QWidget *owner) { return new Tdefalerttrig_f(owner); },
-                    trigrows, deftrig});
+    registerdialog({QStringLiteral("Tdefalerttrig_f"),
+                    [](QWidget *owner) { return new Tdefalerttrig_f(owner); }, trigrows, deftrig});
 }
-
 
 template <class W> FormCreator creator()
 {

@@ -1,4 +1,5 @@
 #include "operations/scripts.h"
+#include "wire/consolekey.h"
 
 #include "core/cmdrun.h"
 #include "core/editor2.h"
@@ -31,12 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QSettings consoleregistry()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("Korvane_client"));
-}
 
 void tell(const korv::Quoted &q)
 {
@@ -159,7 +154,7 @@ bool Tscripts_f::mail(const QString &receiver)
 {
     if (receiver.size() <= 4)
         return false;
-    QSettings reg = consoleregistry();
+    QSettings reg = korv::consolekey();
     reg.setValue(QStringLiteral("scriptreceiver"), receiver);
     localgrid1.reset();
     const bool ok =
@@ -173,7 +168,7 @@ void Tscripts_f::mailClick()
 {
     if (script().isEmpty())
         return;
-    const QString last = consoleregistry().value(QStringLiteral("scriptreceiver")).toString();
+    const QString last = korv::consolekey().value(QStringLiteral("scriptreceiver")).toString();
     mail(asktext(this, QStringLiteral("Enter the e-mail receiver : "), last));
 }
 

@@ -13,19 +13,6 @@
 #include "reports/tdpmessages.h"
 
 namespace korv {
-namespace {
-
-template <class W> void registernumbered(const char *name, int win)
-{
-    SmokeRecipe recipe;
-    recipe.win = win;
-    registerwindow({QLatin1String(name),
-                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
-                    recipe});
-}
-
-} // namespace
-
 void registeractivitywindows()
 {
     registernumbered<Tprocsum_f>("Tprocsum_f", Tprocsum_f::kWinnum);

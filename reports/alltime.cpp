@@ -1,4 +1,5 @@
 #include "reports/alltime.h"
+#include "wire/consolekey.h"
 
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -40,12 +41,6 @@ constexpr uint32_t kCurve = 0x0000FF;
 constexpr uint32_t kDetailYellow = 0x80FFFF;
 
 const QString kClientsKey = QStringLiteral("alltime_clients");
-
-QSettings consolesettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("Korvane_client"));
-}
 
 bool isbar(StripKind k)
 {
@@ -488,14 +483,14 @@ bool Talltime_f::targetos390() const
 
 void Talltime_f::localformshow()
 {
-    const QVariant v = consolesettings().value(kClientsKey);
+    const QVariant v = korv::consolekey().value(kClientsKey);
     if (v.isValid())
         clientcheck->setChecked(v.toBool());
 }
 
 bool Talltime_f::localclosequery()
 {
-    consolesettings().setValue(kClientsKey, clientcheck->isChecked());
+    korv::consolekey().setValue(kClientsKey, clientcheck->isChecked());
     return true;
 }
 

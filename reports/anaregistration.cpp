@@ -10,19 +10,6 @@
 #include <QPushButton>
 
 namespace korv {
-namespace {
-
-template <class W> void registernumbered(const char *name, int win)
-{
-    SmokeRecipe recipe;
-    recipe.win = win;
-    registerwindow({QLatin1String(name),
-                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
-                    recipe});
-}
-
-} // namespace
-
 void registeranalysiswindows()
 {
     registernumbered<Tsesanal_f>("Tsesanal_f", Tsesanal_f::kWinnum);

@@ -1,4 +1,5 @@
 #include "chartsetup.h"
+#include "wire/consolekey.h"
 
 #include "display/tcolor.h"
 #include "wire/utils.h"
@@ -21,12 +22,6 @@ namespace {
 
 const QString kChartDefault = QStringLiteral("chartdefault");
 
-QSettings registry()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("Korvane_client"));
-}
-
 ColourPicker &pickerseam()
 {
     static ColourPicker p;
@@ -37,7 +32,7 @@ ColourPicker &pickerseam()
 
 std::optional<QString> chartdefault()
 {
-    const QVariant v = registry().value(kChartDefault);
+    const QVariant v = korv::consolekey().value(kChartDefault);
     if (!v.isValid())
         return std::nullopt;
     return v.toString();
@@ -45,7 +40,7 @@ std::optional<QString> chartdefault()
 
 void setchartdefault(const QString &chart)
 {
-    registry().setValue(kChartDefault, chart);
+    korv::consolekey().setValue(kChartDefault, chart);
 }
 
 void setcolourpicker(ColourPicker picker)

@@ -64,7 +64,7 @@ korv::NodeCondition Tnodeselect_f::data() const
     for (int i = 0; i < nodecombo->count(); ++i)
         items.append(nodecombo->itemText(i));
     const int index = nodecombo->currentIndex();
-    // Text typed over an item is a specification of its own.
+    // Text typed over an item is a node pattern of its own.
     const bool typed = index < 0 || nodecombo->currentText() != nodecombo->itemText(index);
     return korv::nodecondition(items, typed ? -1 : index, nodecombo->currentText());
 }

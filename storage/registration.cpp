@@ -2,40 +2,31 @@
 
 #include "core/registry.h"
 #include "storage/dedupstats.h"
+#include "storage/libregistration.h"
+#include "storage/migrrecl.h"
+#include "storage/nodevols.h"
+#include "storage/reclanal.h"
+#include "storage/requests.h"
 #include "storage/stgaction.h"
 #include "storage/stgpool.h"
 #include "storage/stgpooldirs.h"
 #include "storage/stgpooldlg.h"
+#include "storage/usagecharts.h"
 #include "storage/volcontent.h"
 #include "storage/voldlg.h"
-#include "storage/volpriv2.h"
-#include "storage/nodevols.h"
 #include "storage/volhist.h"
+#include "storage/volpriv2.h"
 #include "storage/volstat.h"
-#include "storage/migrrecl.h"
-#include "storage/reclanal.h"
-#include "storage/requests.h"
-#include "storage/usagecharts.h"
-#include "storage/libregistration.h"
 
 #include <QComboBox>
-#include <QSlider>
 #include <QPushButton>
+#include <QSlider>
 
 #include <deque>
 #include <vector>
 
 namespace korv {
 namespace {
-
-template <class W> void registernumbered(const char *name, int win)
-{
-    SmokeRecipe recipe;
-    recipe.win = win;
-    registerwindow({QLatin1String(name),
-                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
-                    recipe});
-}
 
 SmokeRecipe recipe(int ownerwin, const QString &t1, QList<std::pair<QString, QString>> values = {})
 {
@@ -203,9 +194,10 @@ void registernodevols()
             v->gobut->click();
         }
     };
-    registerwindow({QStringLiteral("Tnodevols_f"),
-                    [](QWidget *owner, bool crosscap, int num) { return new Tnodevols_f(owner, crosscap, num); },
-                    true, r});
+    registerwindow(
+        {QStringLiteral("Tnodevols_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Tnodevols_f(owner, crosscap, num); }, true,
+         r});
 }
 
 // The volume history opens empty until "Go"; the statistics windows build at once.
@@ -217,9 +209,10 @@ void registervolumelists()
         if (auto *v = qobject_cast<Tvolhist_f *>(w))
             v->gobut->click();
     };
-    registerwindow({QStringLiteral("Tvolhist_f"),
-                    [](QWidget *owner, bool crosscap, int num) { return new Tvolhist_f(owner, crosscap, num); },
-                    true, hist});
+    registerwindow(
+        {QStringLiteral("Tvolhist_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Tvolhist_f(owner, crosscap, num); }, true,
+         hist});
     registernumbered<Tvolstat_f>("Tvolstat_f", Tvolstat_f::kWinnum);
     registernumbered<Tvolstatglob_f>("Tvolstatglob_f", Tvolstatglob_f::kWinnum);
     registernumbered<Tmigrrecl_f>("Tmigrrecl_f", Tmigrrecl_f::kWinnum);
@@ -233,16 +226,18 @@ void registervolumelists()
             v->slider->setValue(1);
         }
     };
-    registerwindow({QStringLiteral("Treclanal_f"),
-                    [](QWidget *owner, bool crosscap, int num) { return new Treclanal_f(owner, crosscap, num); },
-                    true, recl});
+    registerwindow(
+        {QStringLiteral("Treclanal_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Treclanal_f(owner, crosscap, num); }, true,
+         recl});
     // The demo's outstanding request waits on DR01; its drives hold tapes on every server.
     SmokeRecipe req;
     req.win = Trequest_f::kWinnum;
     req.server = QStringLiteral("DR01");
-    registerwindow({QStringLiteral("Trequest_f"),
-                    [](QWidget *owner, bool crosscap, int num) { return new Trequest_f(owner, crosscap, num); },
-                    true, req});
+    registerwindow(
+        {QStringLiteral("Trequest_f"),
+         [](QWidget *owner, bool crosscap, int num) { return new Trequest_f(owner, crosscap, num); }, true,
+         req});
     registernumbered<Tmount_f>("Tmount_f", Tmount_f::kWinnum);
     registernumbered<Tloguse_f>("Tloguse_f", Tloguse_f::kWinnum);
     registernumbered<Tstguse_f>("Tstguse_f", Tstguse_f::kWinnum);

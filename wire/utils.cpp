@@ -1,9 +1,11 @@
 #include "wire/utils.h"
 
-#include "wire/formatters.h"
-#include "wire/wildmask.h"
+#include "wire/consolekey.h"
+
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/formatters.h"
+#include "wire/wildmask.h"
 
 #include <QCollator>
 #include <QSettings>
@@ -152,23 +154,15 @@ void sortgridrows(plat::StringGrid &grid, int column, bool ascending, korv::Sort
     grid.permuteRows(order);
 }
 
-namespace {
-
-// The console's registry key.
-struct Registry : QSettings
+QSettings korv::consolekey()
 {
-    Registry()
-        : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                    QStringLiteral("Korvane_client"))
-    {
-    }
-};
-
-} // namespace
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                     QStringLiteral("Korvane_client"));
+}
 
 int readregint(const QString &name, int defaultvalue)
 {
-    Registry reg;
+    QSettings reg = korv::consolekey();
     const QVariant v = reg.value(name);
     bool ok = false;
     const int n = v.toInt(&ok);
@@ -177,7 +171,7 @@ int readregint(const QString &name, int defaultvalue)
 
 void writeregint(const QString &name, int value)
 {
-    Registry reg;
+    QSettings reg = korv::consolekey();
     reg.setValue(name, value);
 }
 
@@ -185,8 +179,8 @@ bool validfilename(const QString &name)
 {
     for (const QChar c : name) {
         const char16_t u = c.unicode();
-        const bool fine = u == u' ' || u == u'-' || u == u'_' || (u >= u'0' && u <= u'9')
-                          || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+        const bool fine = u == u' ' || u == u'-' || u == u'_' || (u >= u'0' && u <= u'9') ||
+                          (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
         if (!fine) {
             plat::showMessage(QStringLiteral("Error"), QStringLiteral("Sorry, this is not a valid filename"));
             return false;
