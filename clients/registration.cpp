@@ -6,6 +6,7 @@
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
 #include "clients/copynode.h"
+#include "clients/deployregistration.h"
 #include "clients/deactivatedata.h"
 #include "clients/domain.h"
 #include "clients/ev30day.h"
@@ -276,6 +277,7 @@ void registerclients()
     registerschedules();
     registernodelists();
     registerclischedules();
+    registerdeploywindows();
 }
 
 void addschedstatdetail()

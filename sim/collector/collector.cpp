@@ -478,6 +478,7 @@ bool Collector::setIspFacts(const tservrec &rec, const ServerFacts &f)
     facts.setValue(QStringLiteral("level"), f.level);
     facts.setValue(QStringLiteral("platform"), f.platform);
     facts.setValue(QStringLiteral("dateformat"), f.dateFormat);
+    facts.setValue(QStringLiteral("deploydemo"), f.deployDemo);
     facts.sync();
     makePrivateFile(facts.fileName());
     return facts.status() == QSettings::NoError;
@@ -533,12 +534,14 @@ std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
     f.level = facts.value(QStringLiteral("level"), f.level).toInt();
     f.platform = facts.value(QStringLiteral("platform"), f.platform).toString();
     f.dateFormat = facts.value(QStringLiteral("dateformat"), f.dateFormat).toString();
+    f.deployDemo = facts.value(QStringLiteral("deploydemo"), f.deployDemo).toString();
     facts.setValue(QStringLiteral("name"), f.name);
     facts.setValue(QStringLiteral("version"), f.version);
     facts.setValue(QStringLiteral("release"), f.release);
     facts.setValue(QStringLiteral("level"), f.level);
     facts.setValue(QStringLiteral("platform"), f.platform);
     facts.setValue(QStringLiteral("dateformat"), f.dateFormat);
+    facts.setValue(QStringLiteral("deploydemo"), f.deployDemo);
     facts.sync();
     makePrivateFile(facts.fileName());
 

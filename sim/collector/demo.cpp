@@ -85,6 +85,12 @@ bool setupDemo(Collector &collector, QString *error)
         // The disaster recovery site's server shows its dates the European way.
         if (qstrcmp(d.name, "DR01") == 0)
             facts.dateFormat = QStringLiteral("dd.MM.yyyy");
+        // Client deployment: ready on the main server and the long-term archive, not yet set up on
+        // the off-site server.
+        if (qstrcmp(d.name, "PROD01") == 0 || qstrcmp(d.name, "ARCHIVE01") == 0)
+            facts.deployDemo = QStringLiteral("ready");
+        else if (qstrcmp(d.name, "VAULT01") == 0)
+            facts.deployDemo = QStringLiteral("bare");
         collector.setIspFacts(rec, facts);
         int rc = 0;
         if (collector.addServer(rec.bytes(), &rc) < 0) {

@@ -4,6 +4,7 @@
 #include "auditlists.h"
 #include "collector.h"
 #include "historyrings.h"
+#include "ispdeploy.h"
 #include "ispclients.h"
 #include "healthchecks.h"
 #include "reportgen.h"
@@ -873,6 +874,16 @@ const Handler kHandlers[] = {
     {"H/A", kSrv, Auth::Logon, [](Ctx &c) { return historyAnalysis(c.col, c.slot, c.req); }},
     // A node's history kept under its new name.
     {"Y/F", kSrv, Auth::Logon, [](Ctx &c) { return renameNodeHistory(c.col, c.slot, c.req); }},
+    // Client deployment packages of the collector.
+    {"Q/I", kCol, Auth::Logon,
+     [](Ctx &c) {
+         const DeployListReply r = deployPackages(c.col, c.req.p2);
+         return r.rc == colrc::ok ? table(r.rc, r.rows) : code(r.rc);
+     }},
+    {"Y/J", kCol, Auth::Logon, [](Ctx &c) { return code(deployFetch(c.col, c.req.p2)); }},
+    {"Y/K", kCol, Auth::Logon, [](Ctx &c) { return code(deployDelete(c.col, c.req.p2)); }},
+    {"Y/L", kCol, Auth::Logon, [](Ctx &c) { return code(deployRegister(c.col)); }},
+    {"O/Q", kCol, Auth::Logon, [](Ctx &c) { return rowCells({deployFolder(c.col)}); }},
 };
 
 const Handler *findHandler(const QString &key)

@@ -1165,6 +1165,38 @@ IspResult queryActlog(CommandEnv &env, const ParsedCommand &cmd)
     return renderQuery(env, {QStringLiteral("Date/Time"), QStringLiteral("Message")}, cells, false);
 }
 
+// The associations of one-time client schedules that have no event yet, as the future events of
+// their nodes when their start lies between begin and end, in the columns of the events' select.
+QList<QVariantList> futureOneTimeEvents(CommandEnv &env, const QString &filter, const QVariantList &args,
+                                        const QDateTime &begin, const QDateTime &end)
+{
+    QList<QVariantList> pending;
+    env.db.query(QStringLiteral("SELECT * FROM (SELECT a.DOMAIN_NAME AS DOMAIN_NAME, a.SCHEDULE_NAME AS SCHEDULE_NAME, "
+                                "a.NODE_NAME AS NODE_NAME, s.STARTDATE AS STARTDATE, s.STARTTIME AS STARTTIME "
+                                "FROM ASSOCIATIONS a JOIN CLIENT_SCHEDULES s ON s.DOMAIN_NAME=a.DOMAIN_NAME AND "
+                                "s.SCHEDULE_NAME=a.SCHEDULE_NAME WHERE upper(s.PERUNITS)='ONETIME' AND NOT EXISTS "
+                                "(SELECT 1 FROM EVENTS e WHERE e.DOMAIN_NAME=a.DOMAIN_NAME AND "
+                                "e.SCHEDULE_NAME=a.SCHEDULE_NAME AND e.NODE_NAME=a.NODE_NAME)) WHERE 1=1%1")
+                     .arg(filter),
+                 args, &pending);
+    QList<QVariantList> out;
+    for (const QVariantList &p : pending) {
+        const QString d = p.at(3).toString(), t = p.at(4).toString();
+        QDate date = QDate::fromString(d, QStringLiteral("MM/dd/yyyy"));
+        if (!date.isValid())
+            date = QDate::fromString(d, QStringLiteral("yyyy-MM-dd"));
+        QTime time = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(t, QStringLiteral("hh:mm"));
+        const QDateTime start(date, time.isValid() ? time : QTime(0, 0));
+        if (!date.isValid() || start < begin || start > end)
+            continue;
+        out.append({ispTimestamp(start), QVariant(), p.at(1), p.at(2), QStringLiteral("Future"), p.at(0), QVariant(),
+                    QVariant(), QVariant()});
+    }
+    return out;
+}
+
 IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("QUERY EVENT");
@@ -1175,24 +1207,29 @@ IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
         return invalidParameter(title, bad);
     if (!type.isNull() && abbrevMatches(QStringLiteral("Administrative"), type))
         return queryAdminEvents(env, cmd, begin, end);
-    QString where = QStringLiteral("SCHEDULED_START>=? AND SCHEDULED_START<=?");
-    QVariantList args{ispTimestamp(begin), ispTimestamp(end)};
+    // Domain, schedule and node patterns; the time window comes first in the events' select.
+    QString filter;
+    QVariantList filterArgs;
     if (cmd.words.size() > 2) {
-        where += QStringLiteral(" AND DOMAIN_NAME LIKE ? ESCAPE '\\'");
-        args.append(likePattern(cmd.words.at(2).toUpper()));
+        filter += QStringLiteral(" AND DOMAIN_NAME LIKE ? ESCAPE '\\'");
+        filterArgs.append(likePattern(cmd.words.at(2).toUpper()));
     }
     if (cmd.words.size() > 3) {
-        where += QStringLiteral(" AND SCHEDULE_NAME LIKE ? ESCAPE '\\'");
-        args.append(likePattern(cmd.words.at(3).toUpper()));
+        filter += QStringLiteral(" AND SCHEDULE_NAME LIKE ? ESCAPE '\\'");
+        filterArgs.append(likePattern(cmd.words.at(3).toUpper()));
     }
     const QString nodes = cmd.param(QStringLiteral("Nodes"));
     if (!nodes.isNull()) {
-        where += QStringLiteral(" AND NODE_NAME LIKE ? ESCAPE '\\'");
-        args.append(likePattern(nodes.toUpper()));
+        filter += QStringLiteral(" AND NODE_NAME LIKE ? ESCAPE '\\'");
+        filterArgs.append(likePattern(nodes.toUpper()));
     }
+    QString where = QStringLiteral("SCHEDULED_START>=? AND SCHEDULED_START<=?") + filter;
+    QVariantList args{ispTimestamp(begin), ispTimestamp(end)};
+    args.append(filterArgs);
     // Exceptions only: the events that failed or did not run as scheduled.
     const QString exc = cmd.param(QStringLiteral("EXceptionsonly"));
-    if (!exc.isNull() && abbrevMatches(QStringLiteral("Yes"), exc))
+    const bool exceptions = !exc.isNull() && abbrevMatches(QStringLiteral("Yes"), exc);
+    if (exceptions)
         where +=
             QStringLiteral(" AND STATUS NOT IN ('Completed','Future','Pending','Started','In Progress')");
     QList<QVariantList> rows;
@@ -1200,6 +1237,12 @@ IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
                                 "DOMAIN_NAME, RESULT, REASON, COMPLETED FROM EVENTS WHERE %1 "
                                 "ORDER BY SCHEDULED_START, NODE_NAME").arg(where),
                  args, &rows);
+    if (!exceptions) {
+        rows.append(futureOneTimeEvents(env, filter, filterArgs, begin, end));
+        std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
+            return std::pair(a.at(0).toString(), a.at(3).toString()) < std::pair(b.at(0).toString(), b.at(3).toString());
+        });
+    }
     if (rows.isEmpty())
         return noMatch(title);
     const bool detailed = isDetailed(cmd);

@@ -118,6 +118,7 @@ const QList<ObjectType> &objectTypes()
           {"SSLrequired", "SSL_REQUIRED", ""},
           {"SPLITLARGEObjects", "SPLIT_LARGE_OBJECTS", ""},
           {"FORCEPwreset", "", ""},
+          {"TARGETLevel", "TARGET_LEVEL", ""},
           {"USerid", "", ""},
           {"SYNCldapdelete", "", ""}}},
         {"ADmin", "ADMIN", "Administrator", "ADMINS", "ADMIN_NAME", true,

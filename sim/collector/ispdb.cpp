@@ -253,6 +253,14 @@ const RawTable kTables[] = {
     {"LOGVOLUMES",
      "COPY1_NAME V256, COPY1_STATUS V16, COPY2_NAME V256, COPY2_STATUS V16, COPY3_NAME V256, "
      "COPY3_STATUS V16, AVAIL_SPACE_MB I, ALLOC_SPACE_MB I, FREE_SPACE_MB I"},
+    // Client deployment: the deployment manager's packages and the archived objects of nodes.
+    {"CLIENT_PKG",
+     "PKG_TYPE V32, VERSION V32, PLATFORM V32, ARCH V32, PKGDATE T, STATE V8, POSTN V256, "
+     "ARCHIVE_DESC V256, VER I, REL I, MOD I, FIX I, MIN_VER I, MIN_REL I, MIN_MOD I, MIN_FIX I, "
+     "RTRV_PATH V256"},
+    {"ARCHIVES",
+     "NODE_NAME V64, FILESPACE_NAME V256, FILESPACE_ID I, TYPE V8, HL_NAME V256, LL_NAME V256, "
+     "OBJECT_ID B, ARCHIVE_DATE T, OWNER V64, DESCRIPTION V256, CLASS_NAME V32"},
 };
 
 // DB and LOG as servers before 6.1 keep them.
@@ -389,6 +397,29 @@ void IspDb::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+bool IspDb::addColumn(const QString &table, const QString &column)
+{
+    QList<QVariantList> rows;
+    query(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name=?"), {table, column.section(u' ', 0, 0)}, &rows);
+    return !rows.isEmpty() || exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, column));
+}
+
+bool IspDb::insertRows(const QString &table, const QString &columns, const QList<QVariantList> &rows, QString *error)
+{
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns, QStringList(columns.count(u',') + 1, QStringLiteral("?")).join(u','));
+    bool ok = true;
+    for (const QVariantList &r : rows) {
+        QString err;
+        if (!query(sql, r, nullptr, &err)) {
+            ok = false;
+            if (error && error->isEmpty())
+                *error = err;
+        }
+    }
+    return ok;
 }
 
 bool IspDb::exec(const QString &sql, QString *error)

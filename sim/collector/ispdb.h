@@ -24,6 +24,8 @@ struct ServerFacts
     QString platform = QStringLiteral("Linux x86-64");
     // The server's date format (a Qt pattern) in the dates its query commands show.
     QString dateFormat = QStringLiteral("MM/dd/yyyy");
+    // The demo's client deployment state: "ready", "bare" or empty (see genDeployDemo).
+    QString deployDemo;
 
     int vrm() const { return version * 100 + release * 10 + level; } // the console's V*100+R*10+M
 };
@@ -90,6 +92,13 @@ public:
     // Runs statements without results (schema changes, simple updates); false with the
     // SQLite message in error.
     bool exec(const QString &sql, QString *error = nullptr);
+    // Adds a column ("NAME TYPE") to a table that does not have it yet; true when the table has it
+    // afterwards.
+    bool addColumn(const QString &table, const QString &column);
+    // Inserts rows given as values of the columns named at "," ("A,B,C"); the first error goes to
+    // error (when it is still empty).
+    bool insertRows(const QString &table, const QString &columns, const QList<QVariantList> &rows,
+                    QString *error = nullptr);
 
     // Runs one statement with positional parameters (QVariant null, integer, double or text)
     // and returns all rows as variants; used by the command interpreter.

@@ -11,6 +11,7 @@
 #include "ispdrvdemo.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
+#include "ispdeploy.h"
 #include "ispdevclass.h"
 #include "ispgroups.h"
 #include "isptiming.h"
@@ -1047,6 +1048,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDeployDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -77,7 +77,7 @@ enum class SetKind { Switch, Whole, Text };
 
 struct Setting
 {
-    const char *word;   // the SET object, whole
+    const char *word;   // the SET object as its abbreviation pattern
     const char *column;
     SetKind kind;
 };
@@ -97,7 +97,7 @@ const Setting kSettings[] = {
     {"ALERTCLOSEDDURATION", "CLOSED_DURATION", SetKind::Whole},
     {"MONITORINGADMIN", "MON_ADMIN", SetKind::Text},
     {"MONITOREDSERVERGROUP", "MON_GROUP", SetKind::Text},
-    {"DEPLOYREPOSITORY", "DEPLOY_DIR", SetKind::Text},
+    {"DEPLOYREPository", "DEPLOY_DIR", SetKind::Text},
     {"DEPLOYMAXPKGS", "DEPLOY_MAXPKGS", SetKind::Whole},
     {"DEPLOYPKGMGR", "DEPLOY_MGRSTATUS", SetKind::Switch},
 };
@@ -123,7 +123,8 @@ IspResult storeSetting(CommandEnv &env, const QString &title, const char *column
 template <int N> IspResult setSetting(CommandEnv &env, const ParsedCommand &cmd)
 {
     const Setting &st = kSettings[N];
-    return storeSetting(env, QStringLiteral("SET ") + QLatin1String(st.word), st.column, st.kind, cmd.words.value(2));
+    return storeSetting(env, QStringLiteral("SET ") + QString::fromLatin1(st.word).toUpper(), st.column, st.kind,
+                        cmd.words.value(2));
 }
 
 // The column of a TYPE=AP|VM|SY setting; empty for another type.
