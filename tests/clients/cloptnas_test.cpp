@@ -7,6 +7,7 @@
 #include "clients/cloptset.h"
 #include "clients/nasnodes.h"
 #include "display/detrules.h"
+#include "display/gengrid.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/perselect.h"
@@ -419,6 +420,22 @@ TEST_F(NasNodes, ImagesWindowShowsSnapMirrorImagesShifted)
     const QString sentall = sent().join(u'\n');
     EXPECT_TRUE(sentall.contains(QStringLiteral("q nasbackup %1 * begind=").arg(nas())));
     EXPECT_TRUE(sentall.contains(QStringLiteral("q nasbackup %1 * type=snapmirror begind=").arg(nas())));
+    // The table of contents of an image that has one, in the generic grid.
+    int withtoc = -1;
+    for (int r = 0; r < hg->rowcount() && withtoc < 0; ++r)
+        if (hg->cellat(5, r) == u"Yes")
+            withtoc = r;
+    ASSERT_GE(withtoc, 0);
+    w->list->hg->selectrow(withtoc);
+    const QString created = hg->cellat(4, withtoc);
+    rec->clear();
+    w->tocClick();
+    EXPECT_EQ(sent().join(u'|'),
+              QStringLiteral("q toc %1 %2 creationd=%3 creationt=%4 f=d")
+                  .arg(nas(), hg->cellat(1, withtoc), created.section(u' ', 0, 0), created.section(u' ', 1)));
+    EXPECT_EQ(gengrid_f()->windowTitle(), QStringLiteral("NAS backup image, table of contents"));
+    EXPECT_EQ(gengrid_f()->hg->rowcount(), 3);
+    gengrid_f()->hide();
 }
 
 TEST_F(NasNodes, MappingDefinedUpdatedAndDeleted)
