@@ -336,8 +336,10 @@ void Tclopted_f::FormShow()
     fline = -1;
     const bool existing = mydata2 == u"0";
     name_ed->setReadOnly(existing);
-    if (!existing)
+    if (!existing) {
+        setgridrows({});
         return;
+    }
     name_ed->setText(mydata);
     QString error;
     const std::optional<QString> desc = readdescription(mydata, mytserv, mytcol);
@@ -411,8 +413,13 @@ void Tclopted_f::okbutClick()
         return;
     }
     // The server ran the lines up to the one that failed: show what the set holds now.
+    // A new set may exist by now: the next save then updates it.
     QString error;
-    if (!isnew)
+    if (isnew && readdescription(name, mytserv, mytcol)) {
+        mydata2 = QStringLiteral("0");
+        name_ed->setReadOnly(true);
+    }
+    if (mydata2 == u"0")
         if (const std::optional<std::vector<korv::CloptRow>> rows =
                 readoptions(name, mytserv, mytcol, &error))
             loaded = *rows;

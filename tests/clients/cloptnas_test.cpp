@@ -244,6 +244,12 @@ TEST_F(OptionSets, EditorSavesTheGridAndRereadsAfterAFailedLine)
     EXPECT_EQ(db(0, QStringLiteral("SELECT DESCRIPTION FROM CLOPTSETS WHERE OPTIONSET_NAME='HALFSET'")),
               QStringList{QStringLiteral("Half")});
     EXPECT_TRUE(options(0, "HALFSET").isEmpty());
+    // Saved again, the set that now exists is updated rather than defined twice.
+    EXPECT_TRUE(n->name_ed->isReadOnly());
+    n->setgridrows({row("INCLEXCL", "exclude /tmp/*")});
+    n->okbut->click();
+    EXPECT_EQ(n->result(), QDialog::Accepted);
+    EXPECT_EQ(options(0, "HALFSET"), QStringList{QStringLiteral("INCLEXCL|0|exclude /tmp/*")});
 }
 
 TEST_F(OptionSets, CopyOverwritesTheSetOfAnotherServer)
