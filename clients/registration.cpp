@@ -3,6 +3,7 @@
 #include "clients/allnodes2.h"
 #include "clients/auditocc.h"
 #include "clients/clisched.h"
+#include "clients/cloptset.h"
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
 #include "clients/copynode.h"
@@ -17,6 +18,7 @@
 #include "clients/manclas.h"
 #include "clients/manclasdlg.h"
 #include "clients/movenodedata.h"
+#include "clients/nasnodes.h"
 #include "clients/nodecoms.h"
 #include "clients/nodedisk.h"
 #include "clients/nodegroup2.h"
@@ -278,6 +280,8 @@ void registerclients()
     registernodelists();
     registerclischedules();
     registerdeploywindows();
+    registercloptsets();
+    registernasnodes();
 }
 
 void addschedstatdetail()

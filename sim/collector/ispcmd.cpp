@@ -1,6 +1,7 @@
 #include "ispcmd.h"
 #include "ispclients.h"
 #include "ispclisched.h"
+#include "ispcloptnas.h"
 #include "ispdevclass.h"
 #include "ispgroups.h"
 
@@ -1490,6 +1491,7 @@ CommandTable buildStandard()
     addStorageCommands(t);
     addLibraryCommands(t);
     addDeviceClassCommands(t); // before the generic device class and storage rule handlers
+    addOptionSetNasCommands(t); // before the generic option set delete
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),
                   REN = QStringLiteral("REName");

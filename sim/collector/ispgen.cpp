@@ -5,6 +5,7 @@
 
 #include "ispclients.h"
 #include "ispclisched.h"
+#include "ispcloptnas.h"
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispdbstat.h"
@@ -1050,6 +1051,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDbLogBefore61(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDeployDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genOptionSetNasDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
