@@ -3,6 +3,7 @@
 #include "ispclisched.h"
 #include "ispdevclass.h"
 #include "ispgroups.h"
+#include "ispfsdemo.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1550,6 +1551,7 @@ CommandTable buildStandard()
     addVolumeListCommands(t);
     addPolicyCommands(t);
     addGroupCommands(t);
+    addFilespaceSessionCommands(t);
     return t;
 }
 

@@ -16,6 +16,7 @@
 #include "isptiming.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
+#include "ispfsdemo.h"
 #include "ispops.h"
 #include "isppolicy.h"
 #include "ispschedevents.h"
@@ -1047,6 +1048,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genFilespaceSessionDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
