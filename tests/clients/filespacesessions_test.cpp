@@ -433,3 +433,30 @@ TEST_F(FilespaceSessions, RestoreCancelledOnItsServer)
     const int still = rowof(*hg, 1, session);
     EXPECT_TRUE(still < 0 || hg->cellat(0, still) != server);
 }
+
+TEST_F(FilespaceSessions, NodeSummaryBelow610TotalsThePhysicalOccupancy)
+{
+    const int old = testsupport::definelevelserver(svc->collector(), servarr, "OLD60", 6, 0);
+    ASSERT_GE(old, 0);
+    auto *w = open<Tnodesum_f>(QStringLiteral("OLD60"));
+    ASSERT_GT(w->nodecombo->count(), 1);
+    rec->clear();
+    for (int i = 1; i < w->nodecombo->count() && w->hgoc->hg->rowcount() == 0; ++i) {
+        w->nodecombo->setCurrentIndex(i);
+        w->updatecontent();
+    }
+    ASSERT_GT(w->hgoc->hg->rowcount(), 0);
+    QStringList selects;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"S" && r.p1.contains(QStringLiteral("from occupancy")))
+            selects << r.p1;
+    ASSERT_FALSE(selects.isEmpty());
+    for (const QString &s : selects)
+        EXPECT_FALSE(s.contains(QStringLiteral("reporting_mb"))) << s.toStdString();
+    EXPECT_TRUE(
+        selects.last().startsWith(QStringLiteral("select sum(num_files),sum(physical_mb) from occupancy")))
+        << selects.last().toStdString();
+    EXPECT_TRUE(w->hgoc->hg->cellat(6, 0).isEmpty());
+    EXPECT_TRUE(w->occsum->text().startsWith(QStringLiteral("Total files : ")))
+        << w->occsum->text().toStdString();
+}
