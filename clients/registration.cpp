@@ -13,6 +13,7 @@
 #include "clients/ev30day.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
+#include "clients/fispace.h"
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
 #include "clients/manclas.h"
@@ -26,6 +27,8 @@
 #include "clients/nodenumvol.h"
 #include "clients/nodesched.h"
 #include "clients/nodestatus.h"
+#include "clients/nodesum.h"
+#include "clients/numses.h"
 #include "clients/occbypool.h"
 #include "clients/occdetail.h"
 #include "clients/occupancy.h"
@@ -33,12 +36,16 @@
 #include "clients/polset.h"
 #include "clients/proxy.h"
 #include "clients/regnode.h"
+#include "clients/restores.h"
 #include "clients/sched365.h"
 #include "clients/schedstat.h"
 #include "clients/schedstatdetail.h"
+#include "clients/sessions.h"
 #include "clients/updnode.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
 #include "shell/navigator.h"
 
 #include "core/request.h"
@@ -247,6 +254,35 @@ void registernodelists()
     dialog<Tgrantproxy_f>("Tgrantproxy_f", grant);
 }
 
+// The file spaces, the sessions and restores, the running-sessions chart and the single node
+// summary with its rename dialog.
+void registerfilespacesessions()
+{
+    numbered<Tfispace_f>("Tfispace_f", {});
+    numbered<Tsessions_f>("Tsessions_f", {});
+    numbered<Trestores_f>("Trestores_f", {});
+    numbered<Tnumses_f>("Tnumses_f", {});
+    // Nothing is shown until a node is chosen: the first with file spaces and occupancy.
+    SmokeRecipe sum;
+    sum.drive = [](Tjform *w) {
+        auto *d = static_cast<Tnodesum_f *>(w);
+        for (int i = 1; i < d->nodecombo->count(); ++i) {
+            d->nodecombo->setCurrentIndex(i);
+            d->updatecontent();
+            if (d->hgfi->hg->rowcount() > 0 && d->hgoc->hg->rowcount() > 0)
+                return;
+        }
+    };
+    numbered<Tnodesum_f>("Tnodesum_f", sum);
+    SmokeRecipe ren;
+    ren.ownerwin = Tnodesum_f::kWinnum;
+    // NAS0009 (every ninth node is a NAS node) and its first file space.
+    ren.t1 = QStringLiteral("NAS0009");
+    ren.t2 = QStringLiteral("1");
+    ren.values = {{QStringLiteral("newnameed"), QStringLiteral("/vol/o'neil \"smoke\"")}};
+    dialog<Trenfilespace_f>("Trenfilespace_f", ren);
+}
+
 } // namespace
 
 void registerclients()
@@ -282,6 +318,7 @@ void registerclients()
     registerdeploywindows();
     registercloptsets();
     registernasnodes();
+    registerfilespacesessions();
 }
 
 void addschedstatdetail()

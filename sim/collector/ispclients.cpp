@@ -140,6 +140,25 @@ IspResult deleteFilespace(CommandEnv &env, const ParsedCommand &cmd)
     const QString where = byid ? QStringLiteral("NODE_NAME=? AND FILESPACE_ID=?")
                                : QStringLiteral("NODE_NAME=? AND FILESPACE_NAME=?");
     const QVariantList args{node, byid ? QVariant(fs.toInt()) : QVariant(fs)};
+    // TYPE=Backup, ARchive or SPacemanaged deletes that data only; the file space stays.
+    const QString type = cmd.param(QStringLiteral("Type"));
+    if (!type.isNull() && !abbrevMatches(QStringLiteral("ANY"), type)) {
+        const char *kind = abbrevMatches(QStringLiteral("Backup"), type)         ? "Bkup"
+                           : abbrevMatches(QStringLiteral("ARchive"), type)      ? "Arch"
+                           : abbrevMatches(QStringLiteral("SPacemanaged"), type) ? "SpMg"
+                                                                                 : nullptr;
+        if (!kind)
+            return invalidParameter(title, type);
+        QList<QVariantList> found;
+        env.db.query(QStringLiteral("SELECT 1 FROM FILESPACES WHERE ") + where, args, &found);
+        if (found.isEmpty())
+            return noMatch(title);
+        env.db.query(QStringLiteral("DELETE FROM OCCUPANCY WHERE TYPE=? AND ") + where,
+                     {QLatin1String(kind), args.at(0), args.at(1)}, nullptr);
+        return message(rc::ok, QStringLiteral("ANR0806I DELETE FILESPACE %1 complete for node %2: %3 objects deleted.")
+                                   .arg(fs, node)
+                                   .arg(env.db.changes()));
+    }
     env.db.query(QStringLiteral("DELETE FROM FILESPACES WHERE ") + where, args, nullptr);
     if (env.db.changes() == 0)
         return noMatch(title);

@@ -4,6 +4,7 @@
 #include "ispcloptnas.h"
 #include "ispdevclass.h"
 #include "ispgroups.h"
+#include "ispfsdemo.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1595,6 +1596,7 @@ CommandTable buildStandard()
     addVolumeListCommands(t);
     addPolicyCommands(t);
     addGroupCommands(t);
+    addFilespaceSessionCommands(t);
     return t;
 }
 

@@ -78,6 +78,7 @@ const QList<ObjectType> &objectTypes()
           {"TCP/IP Address", "TCP_ADDRESS", false},
           {"Session Initiation", "SESSION_INITIATION", false},
           {"Collocation Group Name", "COLLOCGROUP_NAME", false},
+          {"Proxynode Target", "PROXY_TARGET", false},
           {"Proxynode Agent", "PROXY_AGENT", false},
           {"Email Address", "EMAIL_ADDRESS", false},
           {"Deduplication", "DEDUPLICATION", false},

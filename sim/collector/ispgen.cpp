@@ -18,6 +18,7 @@
 #include "isptiming.h"
 #include "ispmonitor.h"
 #include "ispoccdemo.h"
+#include "ispfsdemo.h"
 #include "ispops.h"
 #include "isppolicy.h"
 #include "ispschedevents.h"
@@ -1053,6 +1054,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeployDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genOptionSetNasDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genFilespaceSessionDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
