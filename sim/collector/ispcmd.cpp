@@ -3,6 +3,7 @@
 #include "ispclisched.h"
 #include "ispdevclass.h"
 #include "ispgroups.h"
+#include "isplibvolpaths.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1446,6 +1447,7 @@ CommandTable buildStandard()
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);
     addLibraryCommands(t);
+    addLibvolPathCommands(t);
     addDeviceClassCommands(t); // before the generic device class and storage rule handlers
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),
                   DEF = QStringLiteral("DEFine"), DEL = QStringLiteral("DELete"),

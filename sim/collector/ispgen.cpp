@@ -21,6 +21,7 @@
 #include "ispschedevents.h"
 #include "ispstorage.h"
 #include "isplibraries.h"
+#include "isplibvolpaths.h"
 #include "ispsummary.h"
 #include "ispvolumes.h"
 
@@ -1047,6 +1048,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genLibvolPathDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
