@@ -630,8 +630,8 @@ void genLibvolPathDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
                  s("INSERT INTO LIBVOLUMES (LIBRARY_NAME,VOLUME_NAME,STATUS,OWNER,LAST_USE,HOME_ELEMENT,"
                    "CLEANINGS_LEFT,DEVTYPE,MEDIATYPE) VALUES ('LIB2',?,?,?,?,?,NULL,'LTO',?)"),
                  {QStringLiteral("B%1%2").arg(i, 5, 10, QLatin1Char('0')).arg(lto7 ? s("L7") : s("L8")),
-                  status, status == u"Private" ? QVariant(i % 2 ? facts.name : s("STA1")) : QVariant(),
-                  status == u"Private" ? QVariant(i % 2 ? s("Data") : s("DbBackup")) : QVariant(), 5000 + i,
+                  status, status == u"Private" ? QVariant(i % 4 == 1 ? facts.name : s("STA1")) : QVariant(),
+                  status == u"Private" ? QVariant(i % 4 == 1 ? s("Data") : s("DbBackup")) : QVariant(), 5000 + i,
                   lto7 ? s("LTO-7") : s("LTO-8")},
                  error);
     }
