@@ -48,6 +48,36 @@ IspResult dbError(const QString &title, const QString &error)
                    QStringLiteral("ANR0104E %1: Error %2 accessing the database.").arg(title, error));
 }
 
+// Inserts one row of the columns and values; ok answers success.
+IspResult insertRow(CommandEnv &env, const char *table, const QStringList &cols, const QVariantList &vals,
+                    const QString &title, const QString &ok)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << s("?");
+    QString error;
+    if (!env.db.query(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(QLatin1String(table), cols.join(u','), marks.join(u',')),
+                      vals, nullptr, &error))
+        return dbError(title, error);
+    return message(rc::ok, ok);
+}
+
+// Sets the columns to the values in the rows of where (its values in args); ok answers success.
+IspResult updateRows(CommandEnv &env, const char *table, const QStringList &cols, const QVariantList &vals,
+                     const QString &where, const QVariantList &args, const QString &title, const QString &ok)
+{
+    QStringList sets;
+    for (const QString &c : cols)
+        sets << c + s("=?");
+    QString error;
+    if (!env.db.query(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(QLatin1String(table), sets.join(u','), where),
+            vals + args, nullptr, &error))
+        return dbError(title, error);
+    return message(rc::ok, ok);
+}
+
 // The stored form of a choice: "Abbrev=STORED" pairs at ","; nothing when the value is none of them.
 std::optional<QString> choice(const char *pairs, const QString &value)
 {
@@ -180,16 +210,8 @@ IspResult definePath(CommandEnv &env, const ParsedCommand &cmd)
     vals << k.source << *choice("SERVer=SERVER,DATAMover=DATAMOVER", cmd.param(s("SRCType"))) << k.dest
          << k.desttype << (k.desttype == u"DRIVE" ? QVariant(k.library) : QVariant()) << env.admin
          << ispTimestamp(env.now);
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << s("?");
-    QString error;
-    if (!env.db.query(
-            QStringLiteral("INSERT INTO PATHS (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')), vals,
-            nullptr, &error))
-        return dbError(title, error);
-    return message(rc::ok,
-                   QStringLiteral("ANR1720I A path from %1 to %2 has been defined.").arg(k.source, k.dest));
+    return insertRow(env, "PATHS", cols, vals, title,
+                     QStringLiteral("ANR1720I A path from %1 to %2 has been defined.").arg(k.source, k.dest));
 }
 
 IspResult updatePath(CommandEnv &env, const ParsedCommand &cmd)
@@ -210,17 +232,11 @@ IspResult updatePath(CommandEnv &env, const ParsedCommand &cmd)
         return message(
             rc::notFound,
             QStringLiteral("ANR1721E %1: A path from %2 to %3 does not exist.").arg(title, k.source, k.dest));
-    QStringList sets;
-    for (const QString &c : cols)
-        sets << c + s("=?");
-    sets << s("LAST_UPDATE_BY=?") << s("LAST_UPDATE=?");
+    cols << s("LAST_UPDATE_BY") << s("LAST_UPDATE");
     vals << env.admin << ispTimestamp(env.now);
-    QString error;
-    if (!env.db.query(QStringLiteral("UPDATE PATHS SET %1 WHERE %2").arg(sets.join(u','), where), vals + args,
-                      nullptr, &error))
-        return dbError(title, error);
-    return message(rc::ok,
-                   QStringLiteral("ANR1722I A path from %1 to %2 has been updated.").arg(k.source, k.dest));
+    return updateRows(
+        env, "PATHS", cols, vals, where, args, title,
+        QStringLiteral("ANR1722I A path from %1 to %2 has been updated.").arg(k.source, k.dest));
 }
 
 IspResult deletePath(CommandEnv &env, const ParsedCommand &cmd)
@@ -482,15 +498,8 @@ IspResult defineDatamover(CommandEnv &env, const ParsedCommand &cmd)
         }
     cols << s("MOVER_NAME");
     vals << name;
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << s("?");
-    QString error;
-    if (!env.db.query(
-            QStringLiteral("INSERT INTO DATAMOVERS (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')),
-            vals, nullptr, &error))
-        return dbError(title, error);
-    return message(rc::ok, QStringLiteral("ANR1720I Data mover %1 defined.").arg(name));
+    return insertRow(env, "DATAMOVERS", cols, vals, title,
+                     QStringLiteral("ANR1720I Data mover %1 defined.").arg(name));
 }
 
 IspResult updateDatamover(CommandEnv &env, const ParsedCommand &cmd)
@@ -515,15 +524,8 @@ IspResult updateDatamover(CommandEnv &env, const ParsedCommand &cmd)
                        QStringLiteral("ANR2151E %1: Data mover %2 is not defined.").arg(title, name));
     if (cols.isEmpty())
         return message(rc::ok, QStringLiteral("ANR1721I Data mover %1 updated.").arg(name));
-    QStringList sets;
-    for (const QString &c : cols)
-        sets << c + s("=?");
-    vals << name;
-    QString error;
-    if (!env.db.query(QStringLiteral("UPDATE DATAMOVERS SET %1 WHERE MOVER_NAME=?").arg(sets.join(u',')),
-                      vals, nullptr, &error))
-        return dbError(title, error);
-    return message(rc::ok, QStringLiteral("ANR1721I Data mover %1 updated.").arg(name));
+    return updateRows(env, "DATAMOVERS", cols, vals, s("MOVER_NAME=?"), {name}, title,
+                      QStringLiteral("ANR1721I Data mover %1 updated.").arg(name));
 }
 
 IspResult deleteDatamover(CommandEnv &env, const ParsedCommand &cmd)
@@ -631,8 +633,8 @@ void genLibvolPathDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
                    "CLEANINGS_LEFT,DEVTYPE,MEDIATYPE) VALUES ('LIB2',?,?,?,?,?,NULL,'LTO',?)"),
                  {QStringLiteral("B%1%2").arg(i, 5, 10, QLatin1Char('0')).arg(lto7 ? s("L7") : s("L8")),
                   status, status == u"Private" ? QVariant(i % 4 == 1 ? facts.name : s("STA1")) : QVariant(),
-                  status == u"Private" ? QVariant(i % 4 == 1 ? s("Data") : s("DbBackup")) : QVariant(), 5000 + i,
-                  lto7 ? s("LTO-7") : s("LTO-8")},
+                  status == u"Private" ? QVariant(i % 4 == 1 ? s("Data") : s("DbBackup")) : QVariant(),
+                  5000 + i, lto7 ? s("LTO-7") : s("LTO-8")},
                  error);
     }
     ok =
