@@ -31,7 +31,7 @@ const tcmdrec kRules[] = {
     {29, 1, 16, 2, R"(select stgpool_name from stgpools where pooltype='PRIMARY' order by stgpool_name)", R"(upd stg #1& next=\"$$$\")"}, // Tstgpool_f
     {29, 1, 17, 0, R"()", R"(upd stg #1& maxscr=\"$$$\")"}, // Tstgpool_f
     {31, 0, 3, 3, R"(Private,Scratch)", R"(upd libv #1& #2& stat=$$$)"}, // Tlibvol_f
-    {31, 0, 6, 1, R"(select server_name from servers)", R"(upd libv #1& #2& stat=#3& own=$$$)"}, // Tlibvol_f
+    {31, 0, 6, 1, R"(select server_name from servers)", R"(upd libv #1& #2& stat=#10& own=$$$)"}, // Tlibvol_f: the raw status, never the cleaner text shown
     {50, 0, 2, 0, R"()", R"(upd scr #1& desc=\"$$$\")"}, // Tscripts_f
     {52, 0, 2, 1, R"(select stgpool_name from stgpools where pooltype='PRIMARY' order by stgpool_name)", R"(ABC)"}, // Tmanclas_f
     {52, 0, 3, 0, R"()", R"(ABC)"}, // Tmanclas_f

@@ -844,9 +844,11 @@ void Theadgrid_f::celledit(int col, int row)
         fieldchanging = false;
         return;
     }
+    // Every cell the row holds, also those of columns never shown, which a rule may name.
+    const int cols = std::max(columncount(), model->store().colCount());
     QStringList cells;
-    cells.reserve(columncount());
-    for (int c = 0; c < columncount(); ++c)
+    cells.reserve(cols);
+    for (int c = 0; c < cols; ++c)
         cells.append(cellat(c, row));
     const korv::RowCmdTarget target = ownertarget(this);
 

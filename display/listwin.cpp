@@ -27,9 +27,13 @@ std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns
 {
     std::vector<HeadgridColumn> out;
     out.reserve(columns.size());
-    // A width of 0 would hide the column; the frame widens every column to its caption.
-    for (const ListColumn &c : columns)
+    // A width of 0 would hide the column; the frame widens every column to its caption. The
+    // columns from the first one placed never (5 and more) on stay in the rows only.
+    for (const ListColumn &c : columns) {
+        if (c.place >= 5)
+            break;
         out.push_back(HeadgridColumn{c.caption, std::max(c.width, 1), c.centred, c.code, c.astext});
+    }
     return out;
 }
 
@@ -138,7 +142,6 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
     layout = new QVBoxLayout(host);
     if (!(m_options & kNoTopbar))
         addtopbar(host);
-    const std::vector<ListAction> popup = withtail(ownpopup);
     if (!buttons.empty()) {
         auto *row = new QHBoxLayout;
         for (const ListAction &b : buttons) {
@@ -156,12 +159,14 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
 
     if (m_tabbed) {
         hg = m_tabbed;
-    } else {
+    } else if (!(m_options & kNoFrame)) {
         hg = new Theadgrid_f(host, window);
         hg->setcolumns(headercolumns(m_columns));
     }
-    hg->setObjectName(name);
-    layout->addWidget(hg, 1);
+    if (hg) {
+        hg->setObjectName(name);
+        layout->addWidget(hg, 1);
+    }
 
     status = new QLabel(host);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -169,54 +174,81 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
     status->setVisible(m_options & kStatusLine);
     layout->addWidget(status);
 
-    if (!popup.empty()) {
-        pop1 = new QMenu(window);
-        pop1->setObjectName(QStringLiteral("pop1"));
-        // The entries that others name as their submenu, and those submenus once made.
-        QSet<QString> heads;
-        for (const ListAction &p : popup)
-            if (!p.submenu.isEmpty())
-                heads.insert(p.submenu);
-        QHash<QString, QMenu *> menus;
-        for (const ListAction &p : popup) {
-            QMenu *into = p.submenu.isEmpty() ? pop1 : menus.value(p.submenu);
-            // A submenu is named by an entry before the ones inside it.
-            if (!KORV_SOFT_ASSERT(into))
-                into = pop1;
-            if (p.caption.isEmpty()) {
-                into->addSeparator();
-                continue;
-            }
-            QAction *a = nullptr;
-            if (heads.contains(p.name)) {
-                QMenu *sub = into->addMenu(p.caption);
-                sub->setObjectName(p.name);
-                menus.insert(p.name, sub);
-                a = sub->menuAction();
-            } else {
-                a = into->addAction(p.caption);
-                connect(a, &QAction::triggered, this, guarded(p.handler));
-            }
-            a->setObjectName(p.name);
-            a->setData(p.vers);
-            a->setProperty(kActionTag, p.tag);
-            if (p.aftertail)
-                a->setProperty(kAfterTail, true);
-            if (!p.shortcut.isEmpty()) {
-                a->setShortcut(QKeySequence(p.shortcut));
-                a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                window->addAction(a);
-            }
+    if (!withtail(ownpopup).empty()) {
+        pop1 = makemenu(QStringLiteral("pop1"), ownpopup);
+        if (hg) {
+            hg->localgrid->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(hg->localgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+                adjustactions();
+                pop1->popup(hg->localgrid->viewport()->mapToGlobal(pos));
+            });
         }
-        hg->localgrid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(hg->localgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-            adjustactions();
-            pop1->popup(hg->localgrid->viewport()->mapToGlobal(pos));
-        });
+    }
+    if (!hg) {
+        adjustactions();
+        return;
     }
     connect(hg, &Theadgrid_f::rowchanged, this, &ListBlock::adjustactions);
     connect(hg, &Theadgrid_f::rowsshown, this, &ListBlock::adjustactions);
     adjustactions();
+}
+
+QMenu *ListBlock::makemenu(const QString &name, const std::vector<ListAction> &popup)
+{
+    const std::vector<ListAction> entries = withtail(popup);
+    auto *menu = new QMenu(m_window);
+    menu->setObjectName(name);
+    // The entries that others name as their submenu, and those submenus once made.
+    QSet<QString> heads;
+    for (const ListAction &p : entries)
+        if (!p.submenu.isEmpty())
+            heads.insert(p.submenu);
+    QHash<QString, QMenu *> menus;
+    for (const ListAction &p : entries) {
+        QMenu *into = p.submenu.isEmpty() ? menu : menus.value(p.submenu);
+        // A submenu is named by an entry before the ones inside it.
+        if (!KORV_SOFT_ASSERT(into))
+            into = menu;
+        if (p.caption.isEmpty()) {
+            into->addSeparator();
+            continue;
+        }
+        QAction *a = nullptr;
+        if (heads.contains(p.name)) {
+            QMenu *sub = into->addMenu(p.caption);
+            sub->setObjectName(p.name);
+            menus.insert(p.name, sub);
+            a = sub->menuAction();
+        } else {
+            a = into->addAction(p.caption);
+            connect(a, &QAction::triggered, this, guarded(p.handler));
+        }
+        a->setObjectName(p.name);
+        a->setData(p.vers);
+        a->setProperty(kActionTag, p.tag);
+        if (p.aftertail)
+            a->setProperty(kAfterTail, true);
+        if (!p.shortcut.isEmpty()) {
+            a->setShortcut(QKeySequence(p.shortcut));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            m_window->addAction(a);
+        }
+    }
+    m_menus.push_back(menu);
+    return menu;
+}
+
+QMenu *ListBlock::addpopup(const QString &name, const std::vector<ListAction> &entries)
+{
+    QMenu *menu = makemenu(name, entries);
+    adjustactions();
+    return menu;
+}
+
+void ListBlock::popupat(QMenu *menu, const QPoint &pos)
+{
+    adjustactions();
+    menu->popup(pos);
 }
 
 std::function<void()> ListBlock::guarded(std::function<void()> handler)
@@ -411,6 +443,16 @@ std::vector<char> ListBlock::keepunanswered()
 void ListBlock::show(const QString &text)
 {
     m_text = text;
+    if (!hg) {
+        // The window's own view: the status line tells what did not answer, and the next build
+        // starts afresh.
+        setstatus();
+        adjustactions();
+        m_failures.clear();
+        m_failed.clear();
+        m_cancelled = false;
+        return;
+    }
     notegoodtimes();
     std::vector<char> stale = keepunanswered();
     const bool fresh = hg->freshrows() != nullptr;
@@ -468,13 +510,18 @@ void ListBlock::message(const QString &text, int mode)
 
 void ListBlock::adjustactions()
 {
-    const int rows = hg->rowcount();
-    const bool many = hg->multiselect();
+    // Without a frame the window knows what its entries act on; they follow the version.
+    const int rows = hg ? hg->rowcount() : 1;
+    const bool many = hg && hg->multiselect();
     for (const auto &[but, def] : m_buttons)
         but->setEnabled(actionallowed(def.tag, rows, many) &&
                         (def.vers == 0 || m_window->checkvers(def.vers)));
-    if (pop1)
-        hg->multiadjust(pop1);
+    for (QMenu *menu : m_menus) {
+        if (hg)
+            hg->multiadjust(menu);
+        else
+            m_window->adjustpopup(menu);
+    }
     Q_EMIT adjusted();
 }
 

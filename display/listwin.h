@@ -31,6 +31,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPoint;
 class QPushButton;
 class QVBoxLayout;
 class Theadgrid_f;
@@ -68,6 +69,8 @@ struct ListColumn
     bool astext; // sorted as text and offered for filtering; false: as numbers
     bool centred;
     // In a tabbed frame: 0 on every tab, 1 to 4 the data tab that shows it, 5 and more never.
+    // In a plain frame 5 and more: this column and those after it are in the rows (and the
+    // select) but never shown.
     int place;
 };
 
@@ -127,6 +130,9 @@ enum ListOption : unsigned {
     kNoPrint = 4,    // the popup's tail without "Print"
     kNoSave = 8,     // the popup's tail without "Save to file"
     kNoUpdate = 16,  // the popup's tail without "Update now"
+    // No header-grid frame: the window shows a view of its own (a matrix) in layout and opens
+    // the block's menus itself; hg stays nullptr, entries and buttons follow the version only.
+    kNoFrame = 32,
 };
 
 // The entries the block puts after a window's own popup entries, as (caption, objectName),
@@ -207,6 +213,12 @@ public:
     // the rebuild that follows leaves it; a window without a top bar shows it in the status line.
     void message(const QString &text, int mode = 0);
 
+    // Another popup menu of the window, named name, with its own entries and the same tail as
+    // pop1; for a window whose clicks open different menus.
+    QMenu *addpopup(const QString &name, const std::vector<ListAction> &entries);
+    // Enables each menu's entries for the rows shown (see adjustactions) and opens it at pos.
+    void popupat(QMenu *menu, const QPoint &pos);
+
 Q_SIGNALS:
     void adjusted();
 
@@ -217,6 +229,7 @@ private:
     void setstatus();
     void addtopbar(QWidget *host);
     std::vector<ListAction> withtail(const std::vector<ListAction> &popup) const;
+    QMenu *makemenu(const QString &name, const std::vector<ListAction> &popup);
     // Brings the rows of the servers that did not answer back from the rows shown; the rows kept
     // by store row.
     std::vector<char> keepunanswered();
@@ -230,6 +243,7 @@ private:
     Theadgrid2_f *m_tabbed = nullptr;
     TabbedFrame m_tabs{{}, {}};
     std::vector<std::pair<QPushButton *, ListAction>> m_buttons;
+    std::vector<QMenu *> m_menus; // pop1 and the menus added
     QString m_text;
     QStringList m_failures;
     unsigned m_options = 0;

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "storage/dedupstats.h"
 #include "storage/libregistration.h"
+#include "storage/libvolregistration.h"
 #include "storage/migrrecl.h"
 #include "storage/nodevols.h"
 #include "storage/reclanal.h"
@@ -256,6 +257,7 @@ void registerstorage()
     registervolumelists();
     registerlibraries();
     registerdevclasses();
+    registerlibvolpaths();
     registerstgrules();
 }
 

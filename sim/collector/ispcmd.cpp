@@ -5,6 +5,7 @@
 #include "ispdevclass.h"
 #include "ispgroups.h"
 #include "ispfsdemo.h"
+#include "isplibvolpaths.h"
 
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
@@ -1491,6 +1492,7 @@ CommandTable buildStandard()
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);
     addLibraryCommands(t);
+    addLibvolPathCommands(t);
     addDeviceClassCommands(t); // before the generic device class and storage rule handlers
     addOptionSetNasCommands(t); // before the generic option set delete
     const QString Q = QStringLiteral("Query"), UPD = QStringLiteral("UPDate"),

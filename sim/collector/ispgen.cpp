@@ -24,6 +24,7 @@
 #include "ispschedevents.h"
 #include "ispstorage.h"
 #include "isplibraries.h"
+#include "isplibvolpaths.h"
 #include "ispsummary.h"
 #include "ispvolumes.h"
 
@@ -1056,6 +1057,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genOptionSetNasDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genFilespaceSessionDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genLibvolPathDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
