@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "storage/dedupstats.h"
+#include "storage/drmregistration.h"
 #include "storage/libregistration.h"
 #include "storage/migrrecl.h"
 #include "storage/nodevols.h"
@@ -257,6 +258,7 @@ void registerstorage()
     registerlibraries();
     registerdevclasses();
     registerstgrules();
+    registerdrmanddblog();
 }
 
 } // namespace korv

@@ -8,6 +8,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispdbstat.h"
+#include "ispdrm.h"
 #include "ispdrvdemo.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
@@ -1047,6 +1048,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDrmAndVolumeDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -1,6 +1,7 @@
 #include "ispstorage.h"
 
 #include "ispdb.h"
+#include "ispdrm.h"
 
 #include <QRegularExpression>
 
@@ -886,6 +887,9 @@ IspResult spaceTrigger(CommandEnv &env, const ParsedCommand &cmd)
                            : abbrevMatches(s("UPDate"), verb) ? s("UPDATE")
                                                               : s("DELETE")) +
                           QStringLiteral(" SPACETRIGGER");
+    // The database and the log of servers before 6.1 have space triggers of their own.
+    if (abbrevMatches(s("DB"), cmd.words.value(2)) || abbrevMatches(s("LOG"), cmd.words.value(2)))
+        return dbLogSpaceTrigger(env, cmd);
     if (!env.system)
         return noAuthority(title);
     if (!abbrevMatches(s("STG"), cmd.words.value(2)))

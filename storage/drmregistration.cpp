@@ -1,0 +1,79 @@
+#include "storage/drmregistration.h"
+
+#include "core/registry.h"
+#include "storage/dblogold.h"
+#include "storage/dblogvol.h"
+#include "storage/dbtrigdlg.h"
+
+#include <deque>
+#include <vector>
+
+namespace korv {
+
+namespace {
+
+// The demo servers before 6.1: HISTORY01 (5.5) has every trigger, MVS01 (OS/390, 5.4) none.
+constexpr char16_t kOldServer[] = u"HISTORY01";
+constexpr char16_t kNoTriggers[] = u"MVS01";
+
+template <class W> void numbered(const char *name, int win, const QString &server = {})
+{
+    SmokeRecipe recipe;
+    recipe.win = win;
+    recipe.server = server;
+    registerwindow({QLatin1String(name),
+                    [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
+                    recipe});
+}
+
+SmokeRecipe owned(int ownerwin, const QString &server, QList<std::pair<QString, QString>> values,
+                  QList<ExpectedDialog> dialogs = {})
+{
+    SmokeRecipe r;
+    r.ownerwin = ownerwin;
+    r.server = server;
+    r.values = std::move(values);
+    r.dialogs = std::move(dialogs);
+    return r;
+}
+
+void registerdblogold()
+{
+    numbered<Tdblog_f>("Tdblog_f", Tdblog_f::kWinnum, QString::fromUtf16(kOldServer));
+    numbered<Tdblogvol_f>("Tdblogvol_f", Tdblogvol_f::kWinnum, QString::fromUtf16(kOldServer));
+    const auto s = [](const char *t) { return QString::fromLatin1(t); };
+    for (const DbTriggerDesc &d : dbtriggerdialogs()) {
+        const bool define = !d.spec.update;
+        QList<std::pair<QString, QString>> values;
+        if (d.devclasses)
+            values = {{s("logf"), s("60")}, {s("numincr"), s("4")}};
+        else
+            values = {{s("full"), s("75")}, {s("space"), s("15")}};
+        static std::deque<std::vector<Teditformrec>> rows; // its elements never move
+        rows.push_back(editrows(d.spec.controls));
+        registerdialog(
+            {QLatin1String(d.cls), [&d](QWidget *owner) -> Teditform * { return new Tdbtrigdlg_f(owner, d); },
+             rows.back(),
+             owned(Tdblog_f::kWinnum, QString::fromUtf16(define ? kNoTriggers : kOldServer), values)});
+    }
+    const QList<ExpectedDialog> started{{QString(), plat::Answer::Ok}};
+    registerdialog({QStringLiteral("Tdefdbvol_f"),
+                    [](QWidget *owner) -> Teditform * { return new Tdefdbvol_f(owner); },
+                    Tdefdbvol_f::table(),
+                    owned(Tdblogvol_f::kWinnum, QString::fromUtf16(kOldServer),
+                          {{s("volloc"), s("/tsm/db/db03.dsm")}, {s("volsize"), s("512")}}, started)});
+    registerdialog({QStringLiteral("Tdeflogvol_f"),
+                    [](QWidget *owner) -> Teditform * { return new Tdeflogvol_f(owner); },
+                    Tdefdbvol_f::table(),
+                    owned(Tdblogvol_f::kWinnum, QString::fromUtf16(kOldServer),
+                          {{s("volloc"), s("/tsm/log/log02.dsm")}}, started)});
+}
+
+} // namespace
+
+void registerdrmanddblog()
+{
+    registerdblogold();
+}
+
+} // namespace korv
