@@ -4,6 +4,7 @@
 #include "storage/dblogold.h"
 #include "storage/dblogvol.h"
 #include "storage/dbtrigdlg.h"
+#include "storage/drmwin.h"
 
 #include <deque>
 #include <vector>
@@ -69,11 +70,29 @@ void registerdblogold()
                           {{s("volloc"), s("/tsm/log/log02.dsm")}}, started)});
 }
 
+void registerdrm()
+{
+    numbered<Tdrmvolumes_f>("Tdrmvolumes_f", Tdrmvolumes_f::kWinnum);
+    numbered<Tdrmsettings_f>("Tdrmsettings_f", Tdrmsettings_f::kWinnum);
+    numbered<Trecoveryplan_f>("Trecoveryplan_f", Trecoveryplan_f::kWinnum);
+    const auto s = [](const char *t) { return QString::fromLatin1(t); };
+    SmokeRecipe move = owned(Tdrmvolumes_f::kWinnum, {}, {{s("tost"), s("Vault")}});
+    move.select = s("DR100L4");
+    move.t1 = s("DR100L4");
+    registerdialog({s("Tmovedrm_f"), [](QWidget *owner) -> Teditform * { return new Tmovedrm_f(owner); },
+                    Tmovedrm_f::table(), move});
+    registerdialog({s("Tprepare_f"), [](QWidget *owner) -> Teditform * { return new Tprepare_f(owner); },
+                    Tprepare_f::table(),
+                    owned(Trecoveryplan_f::kWinnum, {}, {{s("planp"), s("/tsm/drm/smoke/")}},
+                          {{QString(), plat::Answer::Ok}})});
+}
+
 } // namespace
 
 void registerdrmanddblog()
 {
     registerdblogold();
+    registerdrm();
 }
 
 } // namespace korv

@@ -1,6 +1,8 @@
 // The database and log status and volumes windows of servers before 6.1 and their trigger
 // dialogs against a simulated 5.5 server, and their line and volume rules without widgets.
+#include "core/cmdrun.h"
 #include "core/gettext.h"
+#include "display/cmdrules.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "storage/dblogold.h"
@@ -10,6 +12,7 @@
 #include "tests/support/simservers.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -282,4 +285,120 @@ TEST_F(DbLogOld, ACopyFallbackStopsAtItsFirstFailingLine)
     EXPECT_EQ(olddb(QStringLiteral("SELECT COPY3_NAME FROM DBVOLUMES WHERE COPY1_NAME='/tsm/db/db02.dsm'"))
                   .value(0),
               QStringLiteral("/tsm/dbm3/db02c.dsm"));
+}
+
+#include "storage/drmwin.h"
+
+TEST(DrmRules, StateFilterTemplatesAndPoolRows)
+{
+    EXPECT_EQ(korv::drm::volumetail(QStringLiteral("Vault")), QStringLiteral(" where state='VAULT'"));
+    EXPECT_EQ(korv::drm::volumetail(QStringLiteral("All volumes")), QString());
+    EXPECT_EQ(korv::drm::settingcommand(QStringLiteral("PLANPREFIX")),
+              QStringLiteral("set drmplanprefix '$$$'"));
+    EXPECT_EQ(korv::drm::settingcommand(QStringLiteral("VAULTNAME")),
+              QStringLiteral("set drmvaultname \\\"$$$\\\""));
+    EXPECT_EQ(korv::drm::settingcommand(QStringLiteral("NOSUCH")), QString());
+    const auto options = [](int vers) {
+        QStringList l;
+        for (const korv::drm::PoolRow &r : korv::drm::poolrows(vers))
+            l << QLatin1String(r.option);
+        return l;
+    };
+    EXPECT_EQ(options(600), (QStringList{QStringLiteral("PRIMSTGPOOL"), QStringLiteral("COPYSTGPOOL")}));
+    EXPECT_EQ(options(716), (QStringList{QStringLiteral("PRIMSTGPOOL"), QStringLiteral("COPYSTGPOOL"),
+                                         QStringLiteral("ACTDATASTGPOOL")}));
+    EXPECT_EQ(options(717).size(), 4);
+}
+
+namespace {
+
+class Drm : public testsupport::OpsSim
+{
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<Tjform> &w : windows)
+            delete w.data();
+        OpsSim::TearDown();
+    }
+    template <class W> W *open()
+    {
+        auto *w = new W(nullptr);
+        windows.append(w);
+        w->settarget(QStringLiteral("SRV1"), 0);
+        return w;
+    }
+    QList<QPointer<Tjform>> windows;
+};
+
+} // namespace
+
+TEST_F(Drm, VolumesByState)
+{
+    auto *w = open<Tdrmvolumes_f>();
+    const QStringList all = db(0, QStringLiteral("SELECT VOLUME_NAME FROM DRMEDIA"));
+    EXPECT_EQ(w->list->hg->rowcount(), all.size());
+    rec->clear();
+    w->statcb->setCurrentText(QStringLiteral("Vault"));
+    EXPECT_TRUE(
+        sent(QStringLiteral("S")).join(u'\n').contains(QStringLiteral("from drmedia where state='VAULT'")))
+        << sent(QStringLiteral("S")).join(u'\n').toStdString();
+    EXPECT_EQ(w->list->hg->rowcount(),
+              db(0, QStringLiteral("SELECT VOLUME_NAME FROM DRMEDIA WHERE STATE='VAULT'")).size());
+    EXPECT_EQ(w->list->status->text(), QStringLiteral("%1 volumes").arg(w->list->hg->rowcount()));
+}
+
+TEST_F(Drm, SettingsRowsFollowTheVersionAndValuesGoOutQuoted)
+{
+    const auto options = [](Tdrmsettings_f *w) {
+        QStringList l;
+        for (int r = 0; r < w->list->hg->rowcount(); ++r)
+            l << w->list->hg->cellat(0, r);
+        return l;
+    };
+    const int n =
+        db(0, QStringLiteral("SELECT COUNT(*) FROM COLUMNS WHERE TABNAME='DRMSTATUS'")).value(0).toInt();
+    ASSERT_GT(n, 0);
+    setversion(0, 600);
+    auto *w = open<Tdrmsettings_f>();
+    QStringList got = options(w);
+    EXPECT_EQ(got.size(), n + 2);
+    EXPECT_FALSE(got.contains(QStringLiteral("ACTDATASTGPOOL")));
+    EXPECT_FALSE(got.contains(QStringLiteral("COPYCONTAINERSTGPOOL")));
+    setversion(0, 716);
+    w->updatecontent();
+    got = options(w);
+    EXPECT_TRUE(got.contains(QStringLiteral("ACTDATASTGPOOL")));
+    EXPECT_FALSE(got.contains(QStringLiteral("COPYCONTAINERSTGPOOL")));
+    // Remarks describe the options; values come from the one row; pools are joined by ",".
+    const int prefix = int(got.indexOf(QStringLiteral("PLANPREFIX")));
+    ASSERT_GE(prefix, 0);
+    EXPECT_EQ(w->list->hg->cellat(1, prefix),
+              db(0, QStringLiteral(
+                        "SELECT REMARKS FROM COLUMNS WHERE TABNAME='DRMSTATUS' AND COLNAME='PLANPREFIX'"))
+                  .value(0));
+    EXPECT_EQ(w->list->hg->cellat(2, prefix),
+              db(0, QStringLiteral("SELECT PLANPREFIX FROM DRMSTATUS")).value(0));
+    EXPECT_EQ(w->list->hg->cellat(2, int(got.indexOf(QStringLiteral("PRIMSTGPOOL")))),
+              db(0, QStringLiteral("SELECT STGPOOL_NAME FROM DRMPSTGPOOLS")).join(u','));
+
+    // A quote typed into a value stays inside the one value the server reads.
+    const auto *rule = korv::findcmdrule(Tdrmsettings_f::kWinnum, 0, 2);
+    ASSERT_NE(rule, nullptr);
+    const struct
+    {
+        const char *option, *typed, *column;
+    } cases[] = {{"PLANPREFIX", "/tsm/o'neil/", "PLANPREFIX"},
+                 {"VAULTNAME", "IRON\"VAULT' x=y", "VAULTNAME"}};
+    for (const auto &c : cases) {
+        const int row = int(got.indexOf(QLatin1String(c.option)));
+        const korv::Expansion e = korv::editcommand(
+            *rule, [w, row] { return w->getcmd(2, row); }, {}, QLatin1String(c.typed));
+        ASSERT_TRUE(e.ok()) << e.error.toStdString();
+        EXPECT_TRUE(performcmd(e.text, QStringLiteral("x"), 0, QStringLiteral("SRV1")))
+            << e.text.toStdString();
+        EXPECT_EQ(db(0, QStringLiteral("SELECT %1 FROM DRMSTATUS").arg(QLatin1String(c.column))).value(0),
+                  QLatin1String(c.typed))
+            << e.text.toStdString();
+    }
 }
