@@ -4,6 +4,7 @@
 #include "storage/dblogold.h"
 #include "storage/dblogvol.h"
 #include "storage/dbtrigdlg.h"
+#include "storage/drmmachine.h"
 #include "storage/drmwin.h"
 
 #include <deque>
@@ -87,12 +88,37 @@ void registerdrm()
                           {{QString(), plat::Answer::Ok}})});
 }
 
+template <class D> void machinedialog(const char *name, SmokeRecipe recipe)
+{
+    recipe.ownerwin = Tdrmmachine_f::kWinnum;
+    registerdialog({QLatin1String(name), [](QWidget *owner) -> Teditform * { return new D(owner); },
+                    D::table(), std::move(recipe)});
+}
+
+void registermachines()
+{
+    numbered<Tdrmmachine_f>("Tdrmmachine_f", Tdrmmachine_f::kWinnum);
+    const auto s = [](const char *t) { return QString::fromLatin1(t); };
+    SmokeRecipe defmach, updmach, defmedia, updmedia;
+    defmach.values = {{s("name"), s("SMOKEMACH")}, {s("bu"), s("EAST")}, {s("pri"), s("20")}};
+    updmach.t1 = s("DRSITE2");
+    updmach.values = {{s("ro"), s("14")}};
+    defmedia.values = {{s("name"), s("SMOKEMEDIA")}, {s("vol"), s("DR102L4")}, {s("typ"), s("BOOT")}};
+    updmedia.t1 = s("RECTAPE1");
+    updmedia.values = {{s("lo"), s("COURIER")}};
+    machinedialog<Tdefmachine_f>("Tdefmachine_f", defmach);
+    machinedialog<Tupdmachine_f>("Tupdmachine_f", updmach);
+    machinedialog<Tdefrecmedia_f>("Tdefrecmedia_f", defmedia);
+    machinedialog<Tupdrecmedia_f>("Tupdrecmedia_f", updmedia);
+}
+
 } // namespace
 
 void registerdrmanddblog()
 {
     registerdblogold();
     registerdrm();
+    registermachines();
 }
 
 } // namespace korv

@@ -3,6 +3,8 @@
 #include "ispcmd.h"
 #include "ispdb.h"
 
+#include <span>
+
 namespace sim {
 
 namespace {
@@ -528,6 +530,201 @@ IspResult deleteVolume(CommandEnv &env, const ParsedCommand &cmd)
     return message(rc::notFound, QStringLiteral("ANR2437E %1: Volume %2 is not defined.").arg(title, path));
 }
 
+// ---- DRM machines and recovery media ---------------------------------------------------------
+
+// A keyword table: command keyword abbreviation and the column it sets.
+struct KeyCol
+{
+    const char *keyword, *column;
+};
+const KeyCol kMachineKeys[] = {
+    {"DESCription", "DESCRIPTION"}, {"BUilding", "BUILDING"},     {"FLoor", "FLOOR"}, {"ROom", "ROOM"},
+    {"PRIority", "PRIORITY"},       {"ADSMServer", "ADSM_SERVER"}};
+const KeyCol kMediaKeys[] = {{"VOLumenames", "VOLUMES"},      {"DESCription", "DESCRIPTION"},
+                             {"LOcation", "LOCATION"},        {"Type", "TYPE"},
+                             {"PRODUCTInfo", "PRODUCT_INFO"}, {"PROduct", "PRODUCT"}};
+
+// The SET list of the parameters; nullopt with the reply for an unknown keyword.
+std::optional<IspResult> keySets(const QString &title, const ParsedCommand &cmd, std::span<const KeyCol> keys,
+                                 QStringList *sets, QVariantList *args)
+{
+    for (const auto &[keyword, v] : cmd.params) {
+        const KeyCol *k = nullptr;
+        for (const KeyCol &c : keys)
+            if (!k && abbrevMatches(QLatin1String(c.keyword), keyword))
+                k = &c;
+        if (!k)
+            return invalidParameter(title, keyword);
+        *sets << QLatin1String(k->column) + s("=?");
+        *args << (QLatin1String(k->column) == u"PRIORITY" ? QVariant(v.toInt()) : QVariant(v));
+    }
+    return std::nullopt;
+}
+
+// DEFINE, UPDATE and DELETE of a machine or a recovery medium (table, key column, keys).
+IspResult drmObject(CommandEnv &env, const ParsedCommand &cmd, const QString &table, const QString &key,
+                    std::span<const KeyCol> keys, const QString &what)
+{
+    const QString verb = cmd.words.value(0);
+    const bool define = abbrevMatches(s("DEFine"), verb), remove = abbrevMatches(s("DELete"), verb);
+    const QString title = (define ? s("DEFINE ") : remove ? s("DELETE ") : s("UPDATE ")) + what.toUpper();
+    if (!env.system)
+        return noAuthority(title);
+    const QString name = cmd.words.value(2).toUpper();
+    if (name.isEmpty())
+        return missingParameter(title);
+    const bool has =
+        value(env.db, QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(table, key), {name}).isValid();
+    if (define && has)
+        return message(rc::exists,
+                       QStringLiteral("ANR6651E %1: %2 %3 is already defined.").arg(title, what, name));
+    if (!define && !has)
+        return message(rc::notFound,
+                       QStringLiteral("ANR6652E %1: %2 %3 is not defined.").arg(title, what, name));
+    if (remove) {
+        QString type = cmd.param(s("Type"));
+        if (table == u"DRMMACHINE" && !type.isNull() && !abbrevMatches(s("All"), type)) {
+            const bool chars = abbrevMatches(s("CHaracteristics"), type);
+            if (!chars && !abbrevMatches(s("RECOVERYinstructions"), type))
+                return invalidParameter(title, s("TYPE=") + type);
+            env.db.query(QStringLiteral("DELETE FROM %1 WHERE MACHINE_NAME=?")
+                             .arg(chars ? s("DRMMACHINECHARS") : s("DRMMACHINERECINST")),
+                         {name}, nullptr);
+            return ok(QStringLiteral("ANR6656I %1: Machine %2 information deleted.").arg(title, name));
+        }
+        env.db.query(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, key), {name}, nullptr);
+        if (table == u"DRMMACHINE")
+            for (const char *t :
+                 {"DRMMACHINECHARS", "DRMMACHINERECINST", "DRMMACHINENODE", "DRMMACHINERECMEDIA"})
+                env.db.query(QStringLiteral("DELETE FROM %1 WHERE MACHINE_NAME=?").arg(QLatin1String(t)),
+                             {name}, nullptr);
+        else
+            env.db.query(s("DELETE FROM DRMMACHINERECMEDIA WHERE RECMEDIA_NAME=?"), {name}, nullptr);
+        return ok(QStringLiteral("ANR6654I %1: %2 %3 deleted.").arg(title, what, name));
+    }
+    QStringList sets;
+    QVariantList args;
+    if (auto bad = keySets(title, cmd, keys, &sets, &args))
+        return *bad;
+    if (define)
+        env.db.query(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, key), {name}, nullptr);
+    if (!sets.isEmpty()) {
+        args << name;
+        env.db.query(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(u','), key), args,
+                     nullptr);
+    }
+    return ok(QStringLiteral("ANR6650I %1: %2 %3 %4.")
+                  .arg(title, what, name, define ? s("defined") : s("updated")));
+}
+
+IspResult machine(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return drmObject(env, cmd, s("DRMMACHINE"), s("MACHINE_NAME"), kMachineKeys, s("Machine"));
+}
+
+IspResult recoveryMedia(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return drmObject(env, cmd, s("DRMRECOVERYMEDIA"), s("RECMEDIA_NAME"), kMediaKeys, s("Recovery media"));
+}
+
+// INSERT MACHINE <machine> <line number> CHaracteristics=<text> | RECOVERYinstructions=<text>.
+IspResult insertMachine(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const QString title = s("INSERT MACHINE");
+    if (!env.system)
+        return noAuthority(title);
+    const QString name = cmd.words.value(2).toUpper();
+    bool number = false;
+    const int line = cmd.words.value(3).toInt(&number);
+    if (name.isEmpty() || !number || line < 1 || cmd.params.size() != 1)
+        return missingParameter(title);
+    if (!value(env.db, s("SELECT 1 FROM DRMMACHINE WHERE MACHINE_NAME=?"), {name}).isValid())
+        return message(rc::notFound,
+                       QStringLiteral("ANR6652E %1: Machine %2 is not defined.").arg(title, name));
+    const auto &[keyword, text] = cmd.params.first();
+    const bool chars = abbrevMatches(s("CHaracteristics"), keyword);
+    if (!chars && !abbrevMatches(s("RECOVERYinstructions"), keyword))
+        return invalidParameter(title, keyword);
+    if (text.size() > 255)
+        return message(rc::syntax,
+                       QStringLiteral("ANR6661E %1: The line is longer than 255 characters.").arg(title));
+    const QString table = chars ? s("DRMMACHINECHARS") : s("DRMMACHINERECINST");
+    env.db.query(QStringLiteral("DELETE FROM %1 WHERE MACHINE_NAME=? AND LINE_NUM=?").arg(table),
+                 {name, line}, nullptr);
+    env.db.query(QStringLiteral("INSERT INTO %1 VALUES (?,?,?)").arg(table), {name, line, text}, nullptr);
+    env.db.query(QStringLiteral("UPDATE DRMMACHINE SET %1='Yes' WHERE MACHINE_NAME=?")
+                     .arg(chars ? s("CHARACTERISTICS") : s("RECINSTRUCTIONS")),
+                 {name}, nullptr);
+    return ok(QStringLiteral("ANR6658I %1: Line %2 inserted for machine %3.").arg(title).arg(line).arg(name));
+}
+
+// DEFINE/DELETE MACHNODEASSOCIATION <machine> <nodes> and RECMEDMACHASSOCIATION <media> <machines>.
+IspResult association(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const bool define = abbrevMatches(s("DEFine"), cmd.words.value(0));
+    const bool nodes = abbrevMatches(s("MACHNODEAssociation"), cmd.words.value(1));
+    const QString title = (define ? s("DEFINE ") : s("DELETE ")) +
+                          (nodes ? s("MACHNODEASSOCIATION") : s("RECMEDMACHASSOCIATION"));
+    if (!env.system)
+        return noAuthority(title);
+    const QString first = cmd.words.value(2).toUpper();
+    const QStringList others = cmd.words.value(3).toUpper().split(u',', Qt::SkipEmptyParts);
+    if (first.isEmpty() || others.isEmpty())
+        return missingParameter(title);
+    const QString table = nodes ? s("DRMMACHINENODE") : s("DRMMACHINERECMEDIA");
+    for (QString other : others) {
+        other = other.trimmed();
+        const QString machine = nodes ? first : other, partner = nodes ? other : first;
+        const QString pcol = nodes ? s("NODE_NAME") : s("RECMEDIA_NAME");
+        const QString check = nodes ? s("SELECT 1 FROM NODES WHERE NODE_NAME=?")
+                                    : s("SELECT 1 FROM DRMRECOVERYMEDIA WHERE RECMEDIA_NAME=?");
+        if (!value(env.db, s("SELECT 1 FROM DRMMACHINE WHERE MACHINE_NAME=?"), {machine}).isValid() ||
+            !value(env.db, check, {partner}).isValid())
+            return message(rc::notFound, QStringLiteral("ANR6652E %1: %2 is not defined.").arg(title, other));
+        env.db.query(QStringLiteral("DELETE FROM %1 WHERE MACHINE_NAME=? AND %2=?").arg(table, pcol),
+                     {machine, partner}, nullptr);
+        if (define)
+            env.db.query(QStringLiteral("INSERT INTO %1 (MACHINE_NAME,%2) VALUES (?,?)").arg(table, pcol),
+                         {machine, partner}, nullptr);
+    }
+    return ok(QStringLiteral("ANR6660I %1 completed.").arg(title));
+}
+
+// QUERY MACHINE and QUERY RECOVERYMEDIA in the detailed format.
+IspResult queryDrmObject(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const bool media = abbrevMatches(s("RECOVERYMedia"), cmd.words.value(1));
+    const QString name = cmd.words.value(2).toUpper();
+    const QString title = media ? s("QUERY RECOVERYMEDIA") : s("QUERY MACHINE");
+    const QStringList labels =
+        media ? QStringList{s("Recovery Media Name"), s("Type"),    s("Volume Names"),       s("Location"),
+                            s("Description"),         s("Product"), s("Product Information")}
+              : QStringList{s("Machine Name"),
+                            s("Machine Priority"),
+                            s("Building"),
+                            s("Floor"),
+                            s("Room"),
+                            s("Server?"),
+                            s("Description"),
+                            s("Characteristics?"),
+                            s("Recovery Instructions?")};
+    QList<QVariantList> rows;
+    env.db.query(
+        media ? s("SELECT RECMEDIA_NAME,TYPE,VOLUMES,LOCATION,DESCRIPTION,PRODUCT,PRODUCT_INFO FROM "
+                  "DRMRECOVERYMEDIA WHERE RECMEDIA_NAME LIKE ?")
+              : s("SELECT MACHINE_NAME,PRIORITY,BUILDING,FLOOR,ROOM,ADSM_SERVER,DESCRIPTION,CHARACTERISTICS,"
+                  "RECINSTRUCTIONS FROM DRMMACHINE WHERE MACHINE_NAME LIKE ?"),
+        {name.isEmpty() ? s("%") : QString(name).replace(u'*', u'%')}, &rows);
+    if (rows.isEmpty())
+        return noMatch(title);
+    QStringList lines;
+    for (const QVariantList &r : rows) {
+        for (int i = 0; i < labels.size(); ++i)
+            lines << QStringLiteral("%1: %2").arg(labels.at(i).rightJustified(24), r.value(i).toString());
+        lines << QString();
+    }
+    return messages(rc::ok, lines);
+}
 } // namespace
 
 IspResult dbLogSpaceTrigger(CommandEnv &env, const ParsedCommand &cmd)
@@ -677,12 +874,47 @@ bool genDrmAndVolumeDemo(IspDb &db, const ServerFacts &facts, const QDateTime &a
               "('REMOTESRV.20260101.020000','REMOTESRV','SRVCLASS','RPFSNAPSHOT','DRMPLANS',"
               "18944,'No',NULL)"),
             {}, error);
+
+    // Machines with their characteristics and recovery instructions, recovery media and the
+    // associations between them.
+    good = good &&
+           run(db,
+               s("INSERT INTO DRMMACHINE VALUES ('DRSITE1',10,'MAIN','2','201','Yes','Recovery server of the "
+                 "main site',"
+                 "'Yes','Yes'),('DRSITE2',50,'ANNEX','1','12','No','Standby file server','No','No')"),
+               {}, error) &&
+           run(db,
+               s("INSERT INTO DRMMACHINECHARS VALUES ('DRSITE1',1,'2 x 16 cores, 256 GB memory'),"
+                 "('DRSITE1',2,'4 x 10 GbE, 2 x FC 32G'),('DRSITE1',3,'Tape: LTO-8 via LIB1')"),
+               {}, error) &&
+           run(db,
+               s("INSERT INTO DRMMACHINERECINST VALUES ('DRSITE1',1,'Restore the database first.'),"
+                 "('DRSITE1',2,'Then call the vault for the copy pool volumes.')"),
+               {}, error) &&
+           run(db,
+               s("INSERT INTO DRMRECOVERYMEDIA VALUES ('BOOTDVD1','BOOT','DVD001','IRONVAULT','Boot media',"
+                 "'LINUX','Rescue image 3.2'),('RECTAPE1','OTHER','DR100L4,DR101L4','IRONVAULT','Recovery "
+                 "tapes',"
+                 "NULL,NULL)"),
+               {}, error) &&
+           run(db, s("INSERT INTO DRMMACHINERECMEDIA VALUES ('DRSITE1','BOOTDVD1')"), {}, error);
     return good;
 }
 
 void addDrmAndVolumeCommands(CommandTable &t)
 {
     t.add(s("MOVe"), s("DRMedia"), moveDrmedia);
+    for (const char *verb : {"DEFine", "DELete"}) {
+        t.add(QLatin1String(verb), s("MACHNODEAssociation"), association);
+        t.add(QLatin1String(verb), s("RECMEDMACHAssociation"), association);
+    }
+    for (const char *verb : {"DEFine", "UPDate", "DELete"}) {
+        t.add(QLatin1String(verb), s("MAchine"), machine);
+        t.add(QLatin1String(verb), s("RECOVERYMedia"), recoveryMedia);
+    }
+    t.add(s("INsert"), s("MAchine"), insertMachine);
+    t.add(s("Query"), s("MAchine"), queryDrmObject);
+    t.add(s("Query"), s("RECOVERYMedia"), queryDrmObject);
     t.add(s("PREPare"), QString(), prepare);
     t.add(s("Query"), s("RPFContent"), queryRpfcontent);
     for (const DrmSetting &d : kDrmSettings)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -401,4 +402,55 @@ TEST_F(Drm, SettingsRowsFollowTheVersionAndValuesGoOutQuoted)
                   QLatin1String(c.typed))
             << e.text.toStdString();
     }
+}
+
+#include "storage/drmmachine.h"
+
+TEST(DrmMachineRules, DetailCleaningAndMemoLines)
+{
+    EXPECT_EQ(korv::drmmachine::cleandetail(
+                  QStringLiteral("ANS8000I Server command: 'q mach'\n\n  Machine Name: A  \r\n"
+                                 "Floor: 2\nlast ANS8002I")),
+              QStringLiteral("Machine Name: A\nFloor: 2"));
+    // Lines 1, 2 and 4 keep their numbers; a quote stays inside the one value.
+    const auto m = korv::drmmachine::memoinserts(
+        QStringLiteral("DRSITE1"), QStringLiteral("ch"),
+        {QStringLiteral("one"), QStringLiteral("it's \"two\""), QString(), QStringLiteral("four")});
+    EXPECT_EQ(m.numbers, (QList<int>{1, 2, 4}));
+    EXPECT_EQ(m.commands, (QStringList{QStringLiteral("in ma DRSITE1 1 ch='one'"),
+                                       QStringLiteral("in ma DRSITE1 2 ch='it''s \\\"two\\\"'"),
+                                       QStringLiteral("in ma DRSITE1 4 ch='four'")}));
+}
+
+TEST_F(Drm, AMemoSavesItsLinesAndReportsTheFirstThatFails)
+{
+    auto *w = open<Tdrmmachine_f>();
+    ASSERT_GT(w->machlist->count(), 0);
+    const QString mach = w->machlist->currentItem()->text();
+    EXPECT_FALSE(w->machdetail->toPlainText().contains(QStringLiteral("ANS800")));
+    EXPECT_TRUE(w->machdetail->toPlainText().contains(mach));
+    const auto stored = [this, mach] {
+        return db(
+            0,
+            QStringLiteral("SELECT LINE_NUM||':'||CHARACTERISTICS FROM DRMMACHINECHARS WHERE MACHINE_NAME=? "
+                           "ORDER BY LINE_NUM"),
+            {mach});
+    };
+    w->editmemo(true);
+    w->machchar->setPlainText(QStringLiteral("cpu \"fast\"\nit's big\n\n") + QString(300, u'x'));
+    ui->answer(plat::Answer::Ok); // the failed line is reported
+    EXPECT_FALSE(w->savememo(true));
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_TRUE(ui->shown().back().text.startsWith(QStringLiteral("Line 4 ")))
+        << ui->shown().back().text.toStdString();
+    EXPECT_FALSE(w->machchar->isReadOnly()); // still editing, the text kept
+    EXPECT_TRUE(w->machchar->toPlainText().startsWith(QStringLiteral("cpu")));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:cpu \"fast\""), QStringLiteral("2:it's big")}));
+
+    w->machchar->setPlainText(QStringLiteral("cpu \"fast\"\nit's big\n\nfour"));
+    EXPECT_TRUE(w->savememo(true));
+    EXPECT_TRUE(w->machchar->isReadOnly());
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:cpu \"fast\""), QStringLiteral("2:it's big"),
+                                     QStringLiteral("4:four")}));
+    EXPECT_EQ(w->machchar->toPlainText(), QStringLiteral("cpu \"fast\"\nit's big\nfour"));
 }
