@@ -370,30 +370,6 @@ IspResult dbBackupTrigger(CommandEnv &env, const ParsedCommand &cmd)
                      : s("ANR2286I Database backup trigger updated."));
 }
 
-IspResult vary(CommandEnv &env, const ParsedCommand &cmd)
-{
-    const bool online = abbrevMatches(s("ONline"), cmd.words.value(1));
-    const QString title = online ? s("VARY ONLINE") : s("VARY OFFLINE");
-    if (!online && !abbrevMatches(s("OFfline"), cmd.words.value(1)))
-        return invalidParameter(s("VARY"), cmd.words.value(1));
-    if (!env.system)
-        return noAuthority(title);
-    const QString vol = cmd.words.value(2);
-    if (vol.isEmpty())
-        return missingParameter(title);
-    for (const char *table : {"DBVOLUMES", "LOGVOLUMES"})
-        for (int copy = 1; copy <= 3; ++copy) {
-            env.db.query(QStringLiteral("UPDATE %1 SET COPY%2_STATUS=? WHERE COPY%2_NAME=?")
-                             .arg(QLatin1String(table))
-                             .arg(copy),
-                         {online ? s("Sync'd") : s("Offline"), vol}, nullptr);
-            if (env.db.changes() > 0)
-                return online ? ok(QStringLiteral("ANR2243I Vary online of %1 started.").arg(vol))
-                              : ok(QStringLiteral("ANR2244I Volume %1 varied offline.").arg(vol));
-        }
-    return message(rc::notFound, QStringLiteral("ANR2437E %1: Volume %2 is not defined.").arg(title, vol));
-}
-
 // The table of a DB... or LOG... object word.
 QString volumeTable(const QString &word)
 {
@@ -788,6 +764,25 @@ IspResult dbLogSpaceTrigger(CommandEnv &env, const ParsedCommand &cmd)
                      : s("ANR2286I Space trigger updated."));
 }
 
+std::optional<IspResult> varyDbLogVolume(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const bool online = abbrevMatches(s("ONline"), cmd.words.value(1));
+    const QString vol = cmd.words.value(2);
+    if (vol.isEmpty() || !env.system)
+        return std::nullopt;
+    for (const char *table : {"DBVOLUMES", "LOGVOLUMES"})
+        for (int copy = 1; copy <= 3; ++copy) {
+            env.db.query(QStringLiteral("UPDATE %1 SET COPY%2_STATUS=? WHERE COPY%2_NAME=?")
+                             .arg(QLatin1String(table))
+                             .arg(copy),
+                         {online ? s("Sync'd") : s("Offline"), vol}, nullptr);
+            if (env.db.changes() > 0)
+                return online ? ok(QStringLiteral("ANR2243I Vary online of %1 started.").arg(vol))
+                              : ok(QStringLiteral("ANR2244I Volume %1 varied offline.").arg(vol));
+        }
+    return std::nullopt;
+}
+
 bool genDrmAndVolumeDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error)
 {
     bool good = true;
@@ -928,7 +923,6 @@ void addDrmAndVolumeCommands(CommandTable &t)
     t.add(s("SET"), s("LOGMode"), setLogmode);
     for (const char *verb : {"DEFine", "UPDate", "DELete"})
         t.add(QLatin1String(verb), s("DBBackuptrigger"), dbBackupTrigger);
-    t.add(s("VARy"), QString(), vary);
     t.add(s("DEFine"), s("DBVolume"), defineVolume);
     t.add(s("DEFine"), s("LOGVolume"), defineVolume);
     t.add(s("DEFine"), s("DBCopy"), defineCopy);

@@ -864,6 +864,10 @@ IspResult runAction(CommandEnv &env, const ParsedCommand &cmd)
             return missingParameter(title);
         if (a.first == Pos::Pool && !poolExists(env, first))
             return poolNotDefined(title, first);
+        // Servers before 6.1 also vary the copies of their database and log volumes.
+        if (title == u"VARY" && !volumeExists(env, first))
+            if (auto r = varyDbLogVolume(env, cmd))
+                return *r;
         if (a.first == Pos::Volume && !volumeExists(env, first))
             return message(rc::notFound,
                            QStringLiteral("ANR2406E %1: Volume %2 is not defined.").arg(title, first));
