@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "storage/dedupstats.h"
+#include "storage/drmregistration.h"
 #include "storage/libregistration.h"
 #include "storage/libvolregistration.h"
 #include "storage/migrrecl.h"
@@ -259,6 +260,7 @@ void registerstorage()
     registerdevclasses();
     registerlibvolpaths();
     registerstgrules();
+    registerdrmanddblog();
 }
 
 } // namespace korv

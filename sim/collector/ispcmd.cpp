@@ -10,6 +10,7 @@
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
 #include "ispconfig.h"
+#include "ispdrm.h"
 #include "ispdb.h"
 #include "ispmaint.h"
 #include "ispevents.h"
@@ -1488,6 +1489,7 @@ CommandTable buildStandard()
 {
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
+    addDrmAndVolumeCommands(t);
     addPolicyGuards(t);
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);

@@ -9,6 +9,7 @@
 #include "ispconfig.h"
 #include "ispdb.h"
 #include "ispdbstat.h"
+#include "ispdrm.h"
 #include "ispdrvdemo.h"
 #include "ispevents.h"
 #include "ispgen_health.h"
@@ -1059,6 +1060,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genFilespaceSessionDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genLibvolPathDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genDrmAndVolumeDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

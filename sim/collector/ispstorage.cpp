@@ -1,6 +1,7 @@
 #include "ispstorage.h"
 
 #include "ispdb.h"
+#include "ispdrm.h"
 
 #include <QRegularExpression>
 
@@ -863,6 +864,10 @@ IspResult runAction(CommandEnv &env, const ParsedCommand &cmd)
             return missingParameter(title);
         if (a.first == Pos::Pool && !poolExists(env, first))
             return poolNotDefined(title, first);
+        // Servers before 6.1 also vary the copies of their database and log volumes.
+        if (title == u"VARY" && !volumeExists(env, first))
+            if (auto r = varyDbLogVolume(env, cmd))
+                return *r;
         if (a.first == Pos::Volume && !volumeExists(env, first))
             return message(rc::notFound,
                            QStringLiteral("ANR2406E %1: Volume %2 is not defined.").arg(title, first));
@@ -886,6 +891,9 @@ IspResult spaceTrigger(CommandEnv &env, const ParsedCommand &cmd)
                            : abbrevMatches(s("UPDate"), verb) ? s("UPDATE")
                                                               : s("DELETE")) +
                           QStringLiteral(" SPACETRIGGER");
+    // The database and the log of servers before 6.1 have space triggers of their own.
+    if (abbrevMatches(s("DB"), cmd.words.value(2)) || abbrevMatches(s("LOG"), cmd.words.value(2)))
+        return dbLogSpaceTrigger(env, cmd);
     if (!env.system)
         return noAuthority(title);
     if (!abbrevMatches(s("STG"), cmd.words.value(2)))
