@@ -470,14 +470,9 @@ bool genNodeGroups(IspDb &db, const ServerFacts &facts, const QDateTime &anchor,
         return db.query(sql, args, &none, error);
     };
     for (const char *c :
-         {"COLLOCGROUP_TYPE VARCHAR(16)", "FILESPACE_NAME VARCHAR(256)", "FILESPACE_ID INTEGER"}) {
-        const QString column = QString::fromLatin1(c).section(u' ', 0, 0);
-        if (rowsOf(db, QStringLiteral("SELECT 1 FROM pragma_table_info('COLLOCGROUP') WHERE name=?"),
-                   {column})
-                .isEmpty() &&
-            !run(QStringLiteral("ALTER TABLE COLLOCGROUP ADD COLUMN ") + QLatin1String(c)))
+         {"COLLOCGROUP_TYPE VARCHAR(16)", "FILESPACE_NAME VARCHAR(256)", "FILESPACE_ID INTEGER"})
+        if (!db.addColumn(QStringLiteral("COLLOCGROUP"), QLatin1String(c)))
             return false;
-    }
     if (!run(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS NODEGROUP (NODEGROUP_NAME VARCHAR(32), DESCRIPTION "
             "VARCHAR(256), NODE_NAME VARCHAR(64), CHG_TIME TIMESTAMP, CHG_ADMIN VARCHAR(64))")) ||

@@ -77,16 +77,8 @@ const char *const kNewTables[] = {
 
 void addSchema(IspDb &db)
 {
-    for (const auto &c : kAddedColumns) {
-        QList<QVariantList> rows;
-        const QString column = QString::fromLatin1(c[1]).section(u' ', 0, 0);
-        db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('%1') WHERE name='%2'")
-                     .arg(QLatin1String(c[0]), column),
-                 {}, &rows);
-        if (rows.isEmpty())
-            db.exec(
-                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(c[0]), QLatin1String(c[1])));
-    }
+    for (const auto &c : kAddedColumns)
+        db.addColumn(QLatin1String(c[0]), QLatin1String(c[1]));
     for (const char *t : kNewTables)
         db.exec(QLatin1String(t));
 }
