@@ -19,6 +19,7 @@
 #include "ispstorage.h"
 #include "isplibraries.h"
 #include "ispvolumes.h"
+#include "ispreplvm.h"
 #include "wire/ispvalues.h"
 #include "wire/messageline.h"
 
@@ -1442,6 +1443,7 @@ CommandTable buildStandard()
 {
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
+    addReplVmCommands(t); // before REPLY, which takes "repl" as well
     addPolicyGuards(t);
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);
