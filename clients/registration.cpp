@@ -23,6 +23,8 @@
 #include "clients/nodenumvol.h"
 #include "clients/nodesched.h"
 #include "clients/nodestatus.h"
+#include "clients/noderepl.h"
+#include "clients/replhist.h"
 #include "clients/occbypool.h"
 #include "clients/occdetail.h"
 #include "clients/occupancy.h"
@@ -244,6 +246,19 @@ void registernodelists()
     dialog<Tgrantproxy_f>("Tgrantproxy_f", grant);
 }
 
+// The node replication windows and the replicate node dialog.
+void registerreplication()
+{
+    numbered<Tnoderepl_f>("Tnoderepl_f", {});
+    numbered<Treplhist_f>("Treplhist_f", {});
+    numbered<Treplrunning_f>("Treplrunning_f", {});
+    SmokeRecipe repl;
+    repl.ownerwin = Tnoderepl_f::kWinnum;
+    repl.t1 = QStringLiteral("NAS0009");
+    repl.t2 = QStringLiteral("*");
+    dialog<Treplnode_f>("Treplnode_f", repl);
+}
+
 } // namespace
 
 void registerclients()
@@ -276,6 +291,7 @@ void registerclients()
     registerschedules();
     registernodelists();
     registerclischedules();
+    registerreplication();
 }
 
 void addschedstatdetail()

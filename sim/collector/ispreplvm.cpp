@@ -77,6 +77,12 @@ bool genReplicationView(IspDb &db, const QDateTime &anchor, QString *error)
     return ok;
 }
 
+// The Hyper-V host: the first Windows node on Hyper-V, else the first Windows node, else the
+// first node.
+constexpr char kHypervHostSelect[] =
+    "SELECT coalesce((SELECT min(NODE_NAME) FROM NODES WHERE HYPERVISOR='Microsoft Hyper-V'), "
+    "(SELECT min(NODE_NAME) FROM NODES WHERE NODE_NAME LIKE 'WIN%'), (SELECT min(NODE_NAME) FROM NODES))";
+
 // The node of a "select min(...)" reply; empty when there is none.
 QString vmhost(const QList<QVariantList> &reply)
 {
@@ -103,8 +109,7 @@ bool genVmFilespaces(IspDb &db, const QDateTime &anchor, QString *error)
 {
     const auto vmnode =
         rowsOf(db, QStringLiteral("SELECT min(NODE_NAME) FROM NODES WHERE NODE_NAME LIKE 'VM%'"));
-    const auto hvnode =
-        rowsOf(db, QStringLiteral("SELECT min(NODE_NAME) FROM NODES WHERE HYPERVISOR='Microsoft Hyper-V'"));
+    const auto hvnode = rowsOf(db, QLatin1String(kHypervHostSelect));
     const auto pool =
         rowsOf(db, QStringLiteral("SELECT min(STGPOOL_NAME) FROM STGPOOLS WHERE POOLTYPE='PRIMARY'"));
     if (pool.isEmpty())
@@ -226,8 +231,7 @@ bool genVmSummary(IspDb &db, const QDateTime &anchor, QString *error)
 {
     const auto vmnode =
         rowsOf(db, QStringLiteral("SELECT min(NODE_NAME) FROM NODES WHERE NODE_NAME LIKE 'VM%'"));
-    const auto hvnode =
-        rowsOf(db, QStringLiteral("SELECT min(NODE_NAME) FROM NODES WHERE HYPERVISOR='Microsoft Hyper-V'"));
+    const auto hvnode = rowsOf(db, QLatin1String(kHypervHostSelect));
     const QString insert = QStringLiteral(
         "INSERT INTO SUMMARY "
         "(START_TIME,END_TIME,ACTIVITY,NUMBER,ENTITY,SCHEDULE_NAME,EXAMINED,AFFECTED,FAILED,BYTES,"
