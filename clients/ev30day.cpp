@@ -132,6 +132,53 @@ QString ev30actcommand(int col, const QString &label, QString *error)
     return QStringLiteral("q act begind=-%1 endd=-%1 begint=00:00 endt=23:59 or=cl node=").arg(d) + node.text;
 }
 
+void printdaygrid(const plat::StringGrid &grid, int rows, const std::vector<DayLegend> &legend,
+                  int legendslots, const std::function<uint32_t(const QString &)> &colour)
+{
+    if (!printcanvas)
+        return;
+    PageCanvas &pc = *printcanvas;
+    const int line = int(1.4 * pc.wrappedheight(100000, QStringLiteral("M")));
+    const int inset = int(0.2 * line);
+    const int mwidth = int(pc.textwidth(QStringLiteral("M")));
+    int label = 100;
+    for (int r = 0; r < rows; ++r)
+        label = std::max(label, int(pc.textwidth(grid.cell(0, r) + u'M')));
+    const int page = pagewidthdots();
+    const double day = double(page - label) / kDays;
+    const int offset = int((day - mwidth) / 2);
+    const int left = leftmarginx();
+    // The legend: its entries spread over the page, legendslots to a page width.
+    int y = getypos();
+    for (size_t i = 0; i < legend.size(); ++i) {
+        const double x = left + double(i) * page / std::max(1, legendslots);
+        pc.setPen(QPen(Qt::black));
+        pc.setBrush(tcolor(legend[i].colour));
+        pc.drawRect(QRectF(x, y, day, line));
+        pc.drawText(QPointF(x + day + inset, y + inset), legend[i].name);
+    }
+    setypos(y + 2 * line);
+    for (int r = 0; r < rows; ++r) {
+        if (getypos() + line > pageheightdots() - lineheight()) {
+            if (!newpage())
+                return;
+        }
+        y = getypos();
+        for (int c = 0; c <= kDays; ++c) {
+            const QRectF box =
+                c == 0 ? QRectF(left, y, label, line) : QRectF(left + label + (c - 1) * day, y, day, line);
+            const bool head = r == 0 || c == 0;
+            pc.setPen(QPen(Qt::black, 2));
+            pc.setBrush(tcolor(head ? kSilver : colour(grid.cell(c, r))));
+            pc.drawRect(box);
+            if (head)
+                pc.drawText(QPointF(box.left() + (c == 0 ? inset : offset), box.top() + inset),
+                            grid.cell(c, r));
+        }
+        setypos(y + line);
+    }
+}
+
 } // namespace korv
 
 using namespace korv;
@@ -356,47 +403,8 @@ bool Tev30day_f::eventFilter(QObject *watched, QEvent *event)
 
 void Tev30day_f::print()
 {
-    if (!printcanvas)
-        return;
-    PageCanvas &pc = *printcanvas;
-    const int line = int(1.4 * pc.wrappedheight(100000, QStringLiteral("M")));
-    const int inset = int(0.2 * line);
-    const int mwidth = int(pc.textwidth(QStringLiteral("M")));
-    int label = 100;
-    for (int r = 0; r < localgrid.tag(); ++r)
-        label = std::max(label, int(pc.textwidth(localgrid.cell(0, r) + u'M')));
-    const int page = pagewidthdots();
-    const double day = double(page - label) / kDays;
-    const int offset = int((day - mwidth) / 2);
-    const int left = leftmarginx();
-    // The legend: six entries spread over the page, the last one on it too.
-    int y = getypos();
-    constexpr int kEntries = int(std::size(kPrintStatuses));
-    for (int i = 0; i < kEntries; ++i) {
-        const double x = left + double(i) * page / kEntries;
-        pc.setPen(QPen(Qt::black));
-        pc.setBrush(tcolor(kPrintStatuses[i].colour));
-        pc.drawRect(QRectF(x, y, day, line));
-        pc.drawText(QPointF(x + day + inset, y + inset), QString::fromUtf16(kPrintStatuses[i].name));
-    }
-    setypos(y + 2 * line);
-    for (int r = 0; r < localgrid.tag(); ++r) {
-        if (getypos() + line > pageheightdots() - lineheight()) {
-            if (!newpage())
-                return;
-        }
-        y = getypos();
-        for (int c = 0; c <= kDays; ++c) {
-            const QRectF box =
-                c == 0 ? QRectF(left, y, label, line) : QRectF(left + label + (c - 1) * day, y, day, line);
-            const bool head = r == 0 || c == 0;
-            pc.setPen(QPen(Qt::black, 2));
-            pc.setBrush(tcolor(head ? kSilver : ev30colour(localgrid.cell(c, r))));
-            pc.drawRect(box);
-            if (head)
-                pc.drawText(QPointF(box.left() + (c == 0 ? inset : offset), box.top() + inset),
-                            localgrid.cell(c, r));
-        }
-        setypos(y + line);
-    }
+    std::vector<DayLegend> legend;
+    for (const StatusName &s : kPrintStatuses)
+        legend.push_back({QString::fromUtf16(s.name), s.colour});
+    printdaygrid(localgrid, localgrid.tag(), legend, int(std::size(kPrintStatuses)), ev30colour);
 }

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -42,6 +44,18 @@ uint32_t ev30colour(const QString &cell);
 // row label ("<schedule> <node>", the node cut to 50 characters); empty with error for a node
 // that is no ISP node name.
 QString ev30actcommand(int col, const QString &label, QString *error);
+
+// A box of the printed legend of a 30-day grid.
+struct DayLegend
+{
+    QString name;
+    uint32_t colour; // $BBGGRR
+};
+// Prints the first rows of a 30-day grid (row 0 the dates, column 0 the names) on the print
+// canvas: the legend, legendslots entries to the page width, then one line of boxes per row,
+// the heading cells silver with their text, the day cells in colour(cell).
+void printdaygrid(const plat::StringGrid &grid, int rows, const std::vector<DayLegend> &legend,
+                  int legendslots, const std::function<uint32_t(const QString &)> &colour);
 
 } // namespace korv
 

@@ -29,6 +29,8 @@
 #include "clients/nodestatus.h"
 #include "clients/nodesum.h"
 #include "clients/numses.h"
+#include "clients/noderepl.h"
+#include "clients/replhist.h"
 #include "clients/occbypool.h"
 #include "clients/occdetail.h"
 #include "clients/occupancy.h"
@@ -283,6 +285,19 @@ void registerfilespacesessions()
     dialog<Trenfilespace_f>("Trenfilespace_f", ren);
 }
 
+// The node replication windows and the replicate node dialog.
+void registerreplication()
+{
+    numbered<Tnoderepl_f>("Tnoderepl_f", {});
+    numbered<Treplhist_f>("Treplhist_f", {});
+    numbered<Treplrunning_f>("Treplrunning_f", {});
+    SmokeRecipe repl;
+    repl.ownerwin = Tnoderepl_f::kWinnum;
+    repl.t1 = QStringLiteral("NAS0009");
+    repl.t2 = QStringLiteral("*");
+    dialog<Treplnode_f>("Treplnode_f", repl);
+}
+
 } // namespace
 
 void registerclients()
@@ -319,6 +334,7 @@ void registerclients()
     registercloptsets();
     registernasnodes();
     registerfilespacesessions();
+    registerreplication();
 }
 
 void addschedstatdetail()

@@ -24,16 +24,6 @@ namespace {
 // Node selection sets.
 const QString kSetLetter = QStringLiteral("A");
 
-// Sends a set request to the main window's current server on the current collector; the
-// return code.
-int sendset(Tjform *w, const korv::SetRequest &r, plat::StringGrid &grid)
-{
-    int rc = 0;
-    grid.reset();
-    testcmd(r.kind, r.p1, r.p2, r.p3, {}, {}, korv::Receiver::of(grid), -1, rc, w, 0);
-    return rc;
-}
-
 QRadioButton *radio(QWidget *parent, const char *name, const char *caption)
 {
     auto *r = new QRadioButton(QLatin1String(caption), parent);
@@ -61,6 +51,77 @@ void selectitem(QComboBox *c, const QString &text)
 }
 
 } // namespace
+
+namespace korv {
+
+int sendselectionset(Tjform *w, const SetRequest &r, plat::StringGrid &grid)
+{
+    int rc = 0;
+    grid.reset();
+    testcmd(r.kind, r.p1, r.p2, r.p3, {}, w->pmytserv, Receiver::of(grid), w->pmytcol, rc, w, 0);
+    return rc;
+}
+
+namespace {
+
+// The name picked in the named item picker, listing the sets of the letter on the dialog's
+// collector; nothing after Cancel or with an empty name.
+std::optional<QString> pickset(Tjform *w, PickMode mode, const QString &letter)
+{
+    const SetRequest list = setlistrequest(letter);
+    std::optional<QString> name =
+        runrepload(w, mode, QString(list.kind), list.p1, list.p2, {}, w->pmytcol, w->pmytserv);
+    if (!name || name->trimmed().isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+} // namespace
+
+void saveselectionset(Tjform *w, const QString &letter, const QString &text, plat::StringGrid &grid)
+{
+    // An empty name would store a set without a name.
+    const std::optional<QString> name = pickset(w, PickMode::Save, letter);
+    if (name && validfilename(*name))
+        sendselectionset(w, setsaverequest(letter, *name, text), grid);
+}
+
+std::optional<QString> loadselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid)
+{
+    const std::optional<QString> name = pickset(w, PickMode::Load, letter);
+    if (!name || sendselectionset(w, setloadrequest(letter, *name), grid) != 0)
+        return std::nullopt;
+    return grid.cellIsEmpty(0, 0) ? QString() : grid.cell(0, 0).trimmed();
+}
+
+void deleteselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid)
+{
+    if (const std::optional<QString> name = pickset(w, PickMode::Delete, letter))
+        sendselectionset(w, setdeleterequest(letter, *name), grid);
+}
+
+void runselectiondialog(Tjform *w, QToolButton *dropbut, const QString &serv, int col,
+                        const QString &description, const std::function<void(QEventLoop &)> &endson)
+{
+    QPointer<Tjform> dlg = w;
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->settarget(serv, col);
+    // Under the drop button, right edges aligned.
+    const QPoint corner = dropbut->mapToGlobal(QPoint(dropbut->width(), dropbut->height()));
+    dlg->adjustSize();
+    dlg->move(corner.x() - dlg->width(), corner.y());
+    plat::ui().modalDialog(dlg->capsave, description, [&] {
+        QEventLoop loop;
+        QObject::connect(dlg, &QObject::destroyed, &loop, &QEventLoop::quit);
+        endson(loop);
+        dlg->show();
+        loop.exec();
+        return plat::Answer::Ok;
+    });
+    delete dlg.data();
+}
+
+} // namespace korv
 
 Tnodeselfull_f::Tnodeselfull_f(QWidget *owner, Tnodesel_f *frame)
     : Tjform(owner, false, 0)
@@ -252,39 +313,23 @@ void Tnodeselfull_f::butcloseClick()
 void Tnodeselfull_f::butsaveClick()
 {
     const QString text = collectparms();
-    if (text.isEmpty())
-        return;
-    const korv::SetRequest list = korv::setlistrequest(kSetLetter);
-    const std::optional<QString> name =
-        runrepload(this, korv::PickMode::Save, QString(list.kind), list.p1, list.p2);
-    // An empty name would store a set without a name.
-    if (!name || name->trimmed().isEmpty() || !validfilename(*name))
-        return;
-    sendset(this, korv::setsaverequest(kSetLetter, *name, text), localgrid);
+    if (!text.isEmpty())
+        korv::saveselectionset(this, kSetLetter, text, localgrid);
 }
 
 void Tnodeselfull_f::butloadClick()
 {
-    const korv::SetRequest list = korv::setlistrequest(kSetLetter);
-    const std::optional<QString> name =
-        runrepload(this, korv::PickMode::Load, QString(list.kind), list.p1, list.p2);
-    if (!name || name->isEmpty())
+    const std::optional<QString> loaded = korv::loadselectionset(this, kSetLetter, localgrid);
+    if (!loaded || loaded->isEmpty())
         return;
-    if (sendset(this, korv::setloadrequest(kSetLetter, *name), localgrid) != 0 || localgrid.cellIsEmpty(0, 0))
-        return;
-    current = localgrid.cell(0, 0).trimmed();
+    current = *loaded;
     currentdesc = korv::nodeseldescription(current);
     showselection();
 }
 
 void Tnodeselfull_f::butdeleteClick()
 {
-    const korv::SetRequest list = korv::setlistrequest(kSetLetter);
-    const std::optional<QString> name =
-        runrepload(this, korv::PickMode::Delete, QString(list.kind), list.p1, list.p2);
-    if (!name || name->isEmpty())
-        return;
-    sendset(this, korv::setdeleterequest(kSetLetter, *name), localgrid);
+    korv::deleteselectionset(this, kSetLetter, localgrid);
 }
 
 void runnodeselfull(Tnodesel_f *frame)
@@ -299,20 +344,7 @@ void runnodeselfull(Tnodesel_f *frame)
     }
     QPointer<Tnodeselfull_f> w = new Tnodeselfull_f(frame, frame);
     frame->dlg = w;
-    w->setWindowModality(Qt::ApplicationModal);
-    w->settarget(frame->mytserv, frame->mytcol);
-    // Under the drop button, right edges aligned.
-    const QPoint corner =
-        frame->dropbut->mapToGlobal(QPoint(frame->dropbut->width(), frame->dropbut->height()));
-    w->adjustSize();
-    w->move(corner.x() - w->width(), corner.y());
-    plat::ui().modalDialog(w->capsave, frame->description(), [&] {
-        QEventLoop loop;
-        QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-        QObject::connect(w, &Tnodeselfull_f::chosen, &loop, &QEventLoop::quit);
-        w->show();
-        loop.exec();
-        return plat::Answer::Ok;
-    });
-    delete w.data();
+    korv::runselectiondialog(
+        w, frame->dropbut, frame->mytserv, frame->mytcol, frame->description(),
+        [&](QEventLoop &loop) { QObject::connect(w, &Tnodeselfull_f::chosen, &loop, &QEventLoop::quit); });
 }

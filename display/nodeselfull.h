@@ -8,7 +8,12 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
+class QEventLoop;
+class QToolButton;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -64,6 +69,22 @@ Q_SIGNALS:
 private:
     QPointer<Tnodesel_f> m_frame;
 };
+
+namespace korv {
+// Sends a request about named selection sets to the dialog's own server and collector (the
+// frame's target, not the main window's current server); the return code.
+int sendselectionset(Tjform *w, const SetRequest &r, plat::StringGrid &grid);
+// "Save as...", "Load ..." and "Delete..." of the sets of letter through the named item picker on
+// the dialog's own collector. A save stores text under a name that passes the file-name check;
+// a load gives the stored text (empty for an empty reply), nothing after Cancel or a failure.
+void saveselectionset(Tjform *w, const QString &letter, const QString &text, plat::StringGrid &grid);
+std::optional<QString> loadselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid);
+void deleteselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid);
+// Shows selection dialog w for server serv of collector col modally under a frame's drop button,
+// right edges aligned, until it goes or endson's connection ends the loop; then releases it.
+void runselectiondialog(Tjform *w, QToolButton *dropbut, const QString &serv, int col,
+                        const QString &description, const std::function<void(QEventLoop &)> &endson);
+} // namespace korv
 
 // Shows the dialog for frame under its drop button, modally.
 void runnodeselfull(Tnodesel_f *frame);

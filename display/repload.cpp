@@ -97,8 +97,8 @@ void Trepload_f::FormShow()
     fname->setText(parm);
     localgrid.reset();
     int rc = 0;
-    const int rows = testcmd(cmd1.isEmpty() ? QChar(u'O') : cmd1.front(), cmd2, cmd3, {}, {}, {},
-                             korv::Receiver::of(localgrid), -1, rc, this, 0);
+    const int rows = testcmd(cmd1.isEmpty() ? QChar(u'O') : cmd1.front(), cmd2, cmd3, {}, {}, listserv,
+                             korv::Receiver::of(localgrid), listcol, rc, this, 0);
     if (rc == 0 && rows > 0)
         list->addItems(korv::picknames(localgrid.cell(0, 0)));
     capsave = korv::pickcaption(m);
@@ -132,10 +132,13 @@ void Trepload_f::cancelbutClick()
 }
 
 std::optional<QString> runrepload(QWidget *owner, korv::PickMode mode, const QString &cmd1,
-                                  const QString &cmd2, const QString &cmd3, const QString &parm)
+                                  const QString &cmd2, const QString &cmd3, const QString &parm,
+                                  int collector, const QString &server)
 {
     QPointer<Trepload_f> w = new Trepload_f(owner);
     w->setWindowModality(Qt::ApplicationModal);
+    w->listcol = collector;
+    w->listserv = server;
     w->mode = int(mode);
     w->cmd1 = cmd1;
     w->cmd2 = cmd2;

@@ -36,6 +36,9 @@ public:
     int mode = 0;
     // The list request: kind, sub-code and second parameter.
     QString cmd1, cmd2, cmd3;
+    // Where the list is asked: the current collector and server unless set.
+    int listcol = -1;
+    QString listserv;
     // The name: proposed on the way in, chosen on the way out (also after Cancel).
     QString parm;
     // OK (action button) or Cancel.
@@ -60,6 +63,8 @@ Q_SIGNALS:
 };
 
 // Runs the picker modally with the list request (cmd1, cmd2, cmd3) and the proposed name; the
-// chosen name after OK, nothing after Cancel.
+// chosen name after OK, nothing after Cancel. The list comes from collector and server (the
+// current ones for -1 and empty).
 std::optional<QString> runrepload(QWidget *owner, korv::PickMode mode, const QString &cmd1,
-                                  const QString &cmd2, const QString &cmd3, const QString &parm = {});
+                                  const QString &cmd2, const QString &cmd3, const QString &parm = {},
+                                  int collector = -1, const QString &server = {});

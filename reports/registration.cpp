@@ -11,6 +11,7 @@
 #include "reports/repdef.h"
 #include "reports/repgen1.h"
 #include "reports/repsched.h"
+#include "reports/vmregistration.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -66,6 +67,7 @@ void registerreports()
     registeractivitywindows();
     registeranalysiswindows();
     registeranalysisreportwindows();
+    registervmbackupwindows();
 }
 
 } // namespace korv

@@ -2,6 +2,7 @@
 
 #include "core/picklists.h"
 #include "display/nodesel.h"
+#include "display/vmsel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,7 +29,7 @@ Trepanaldef_f::Trepanaldef_f(QWidget *owner, bool, int winnum)
     sellibr->addItem(QString::fromLatin1(kAllLibraries));
     ns = new Tnodesel_f(selcrit);
     ns->setObjectName(QStringLiteral("ns"));
-    vmsel = new QLineEdit(selcrit);
+    vmsel = new Tvmsel_f(selcrit);
     vmsel->setObjectName(QStringLiteral("vmsel"));
     selcrit->addTab(sellibr, QStringLiteral("Library"));
     selcrit->addTab(ns, QStringLiteral("Node"));
@@ -63,6 +64,8 @@ void Trepanaldef_f::targetchanged()
 {
     ns->mytserv = targetserv;
     ns->mytcol = mytcol();
+    vmsel->mytserv = targetserv;
+    vmsel->mytcol = mytcol();
     fillcombo(sellibr, [this](QStringList &l) {
         return listlibraries(l, QString::fromLatin1(kAllLibraries), mytcol(), targetserv);
     });
@@ -75,7 +78,7 @@ void Trepanaldef_f::collectsteps(AnaDefinition &d) const
 {
     d.lib = sellibr->currentIndex() > 0 ? sellibr->currentText() : QString::fromLatin1(kAllLibraries);
     d.node = ns->selection();
-    d.vm = vmsel->text();
+    d.vm = vmsel->selection();
     d.date1 = kAnaDays[size_t(std::clamp(daylist->currentIndex(), 0, int(kAnaDays.size()) - 1))];
     d.format = graphstext->isChecked() ? 1 : 0;
 }
@@ -86,8 +89,8 @@ void Trepanaldef_f::displaysteps(const AnaDefinition &d)
     sellibr->setCurrentIndex(lib >= 0 ? lib : 0);
     if (!d.node.isEmpty())
         ns->setselection(d.node);
-    if (!d.vm.isEmpty())
-        vmsel->setText(d.vm);
+    // A stored text, even an empty one, comes back as it was.
+    vmsel->setselection(d.vm);
     const auto it = std::find(kAnaDays.begin(), kAnaDays.end(), d.date1);
     daylist->setCurrentIndex(it == kAnaDays.end() ? daylist->count() - 1 : int(it - kAnaDays.begin()));
     (d.format != 0 ? graphstext : graphsonly)->setChecked(true);

@@ -7,6 +7,7 @@
 
 class QTabWidget;
 class Tnodesel_f;
+class Tvmsel_f;
 
 class Trepanaldef_f : public Tanadef_f
 {
@@ -19,8 +20,8 @@ public:
     QTabWidget *selcrit = nullptr;
     QComboBox *sellibr = nullptr;
     Tnodesel_f *ns = nullptr;
-    // The VM selection text of the definition.
-    QLineEdit *vmsel = nullptr;
+    // The VM selection of the definition.
+    Tvmsel_f *vmsel = nullptr;
     QComboBox *daylist = nullptr;
     QRadioButton *graphsonly = nullptr;
     QRadioButton *graphstext = nullptr;

@@ -6,6 +6,7 @@
 #include "historyrings.h"
 #include "ispdeploy.h"
 #include "ispclients.h"
+#include "ispreplvm.h"
 #include "healthchecks.h"
 #include "reportgen.h"
 #include "ispcmd.h"
@@ -863,6 +864,16 @@ const Handler kHandlers[] = {
          QList<QStringList> rows;
          c.col.withIsp(c.slot, [&](IspServer &isp) {
              rows = eventGrid30(isp.db(), Collector::now().date());
+             return IspResult();
+         });
+         return rows.isEmpty() ? code(colrc::noIspConnection) : table(colrc::ok, rows);
+     }},
+    // The 30-day grid of VM backups of a server, built from its summary records.
+    {"N/B", kSrv, Auth::Logon,
+     [](Ctx &c) {
+         QList<QStringList> rows;
+         c.col.withIsp(c.slot, [&](IspServer &isp) {
+             rows = vmGrid30(isp.db(), Collector::now().date());
              return IspResult();
          });
          return rows.isEmpty() ? code(colrc::noIspConnection) : table(colrc::ok, rows);

@@ -23,6 +23,7 @@
 #include "ispstorage.h"
 #include "isplibraries.h"
 #include "ispvolumes.h"
+#include "ispreplvm.h"
 #include "wire/ispvalues.h"
 #include "wire/messageline.h"
 
@@ -1490,6 +1491,7 @@ CommandTable buildStandard()
     CommandTable t;
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
     addDrmAndVolumeCommands(t);
+    addReplVmCommands(t); // before REPLY, which takes "repl" as well
     addPolicyGuards(t);
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);

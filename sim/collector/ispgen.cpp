@@ -28,6 +28,7 @@
 #include "isplibvolpaths.h"
 #include "ispsummary.h"
 #include "ispvolumes.h"
+#include "ispreplvm.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -1062,6 +1063,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genLibvolPathDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDrmAndVolumeDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genReplVmDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
