@@ -23,6 +23,7 @@
 #include "isplibraries.h"
 #include "ispsummary.h"
 #include "ispvolumes.h"
+#include "ispretention.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -1047,6 +1048,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genRetentionDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
