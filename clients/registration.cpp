@@ -1,6 +1,9 @@
 #include "registration.h"
 
 #include "clients/allnodes2.h"
+#include "clients/backupsetgen.h"
+#include "clients/backupsets.h"
+#include "clients/retention.h"
 #include "clients/auditocc.h"
 #include "clients/clisched.h"
 #include "clients/cloptset.h"
@@ -298,6 +301,60 @@ void registerreplication()
     dialog<Treplnode_f>("Treplnode_f", repl);
 }
 
+// The retention rules, sets and jobs of the servers from 8.1.7, and the backup sets.
+void registerretention()
+{
+    numbered<Tretrules_f>("Tretrules_f", {});
+    numbered<Tretsets_f>("Tretsets_f", {});
+    numbered<Tjobs_f>("Tjobs_f", {});
+    // The contents are asked for with "Go".
+    SmokeRecipe content;
+    content.drive = [](Tjform *w) { static_cast<Tretsetcontent_f *>(w)->builddata(); };
+    numbered<Tretsetcontent_f>("Tretsetcontent_f", content);
+
+    const int rules = Tretrules_f::kWinnum;
+    SmokeRecipe def;
+    def.ownerwin = rules;
+    def.values = {{QStringLiteral("rulename"), QStringLiteral("SMOKERULE")},
+                  {QStringLiteral("node"), QStringLiteral("*")},
+                  {QStringLiteral("fspace"), QStringLiteral("/home")},
+                  {QStringLiteral("dowwe"), QStringLiteral("1")}};
+    registerdialog({QStringLiteral("Tdefretrule_f"), [](QWidget *owner) { return new Tdefretrule_f(owner); },
+                    Tdefretrule_f::table(), def});
+    SmokeRecipe upd;
+    upd.ownerwin = rules;
+    upd.t1 = QStringLiteral("MONTHLY");
+    upd.values = {{QStringLiteral("desc"), QStringLiteral("Smoke rule")}};
+    registerdialog({QStringLiteral("Tupdretruleprop_f"), [](QWidget *owner) { return new Tupdretruleprop_f(owner); },
+                    Tupdretruleprop_f::table(), upd});
+    SmokeRecipe add;
+    add.ownerwin = rules;
+    add.t1 = QStringLiteral("MONTHLY");
+    add.t2 = QStringLiteral("add");
+    add.values = {{QStringLiteral("node"), QStringLiteral("SMOKENODE")}};
+    registerdialog({QStringLiteral("Tupdretruleadd_rem_f"),
+                    [](QWidget *owner) { return new Tupdretruleadd_rem_f(owner); }, Tupdretruleadd_rem_f::table(),
+                    add});
+
+    numbered<Tbackupset_f>("Tbackupset_f", {});
+    numbered<Tbacksetyear_f>("Tbacksetyear_f", {});
+    numbered<Tbacksetmonth_f>("Tbacksetmonth_f", {});
+    SmokeRecipe defset;
+    defset.ownerwin = Tbackupset_f::kWinnum;
+    defset.values = {{QStringLiteral("setname"), QStringLiteral("SMOKE.SET.1")},
+                     {QStringLiteral("desc"), QStringLiteral("Smoke set")}};
+    dialog<Tdefbackupset_f>("Tdefbackupset_f", defset);
+    // The first node holds the set the demo made today.
+    SmokeRecipe toc;
+    toc.ownerwin = Tbackupset_f::kWinnum;
+    toc.values = {{QStringLiteral("backupsetname"), QStringLiteral("TODAY.1")}};
+    toc.dialogs = {{QString(), plat::Answer::Ok}};
+    dialog<Tgenbackupsettoc_f>("Tgenbackupsettoc_f", toc);
+
+    numbered<Tbackupsetset_f>("Tbackupsetset_f", {});
+    numbered<Tbackupsetstat_f>("Tbackupsetstat_f", {});
+}
+
 } // namespace
 
 void registerclients()
@@ -335,6 +392,7 @@ void registerclients()
     registernasnodes();
     registerfilespacesessions();
     registerreplication();
+    registerretention();
 }
 
 void addschedstatdetail()

@@ -2,6 +2,7 @@
 
 #include "wire/quoting.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korv {
@@ -130,7 +131,7 @@ const tcmdrec kRules[] = {
     {221, 0, 1, 0, R"()", R"(ren retrule #1& \"$$$\")"}, // Tretrules_f
     {221, 0, 2, 0, R"()", R"(upd retrule #1& desc=\"$$$\")"}, // Tretrules_f
     {221, 0, 3, 3, R"(Yes,No)", R"(upd retrule #1& act=\"$$$\")"}, // Tretrules_f
-    {221, 0, 5, 0, R"()", R"(upd retrule #1& ret=\"$$$\")"}, // Tretrules_f
+    {221, 0, 4, 0, R"()", R"(upd retrule #1& ret=\"$$$\")"}, // Tretrules_f
     {222, 0, 7, 0, R"()", R"(upd retset #1& desc=\"$$$\")"}, // Tretsets_f
 };
 // clang-format on
@@ -258,7 +259,21 @@ Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcm
     const QString tmpl = qstrcmp(rule.cmd, "ABC") == 0 ? getcmd() : QString::fromLatin1(rule.cmd);
     if (tmpl.isEmpty())
         return {};
+    // A retention period typed into a cell is a number of days or NOLIMIT, nothing else.
+    if ((tmpl.contains(QStringLiteral("ret=$$$")) || tmpl.contains(QStringLiteral("ret=\\\"$$$"))) &&
+        !isretentionperiod(value))
+        return {QString(), QString::fromUtf16(kRetentionRefused)};
     return expandcommand(tmpl, cells, value);
+}
+
+bool isretentionperiod(QStringView value)
+{
+    const QStringView v = value.trimmed();
+    if (v.compare(u"NOLIMIT", Qt::CaseInsensitive) == 0)
+        return true;
+    if (v.isEmpty() || v.size() > 5)
+        return false;
+    return std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 Expansion formatrowcmd(QStringView tmpl, const QString &v1, const QString &v2, bool two)

@@ -49,6 +49,12 @@ Expansion expandselect(QStringView tmpl, const QStringList &cells);
 Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcmd, const QStringList &cells,
                       const QString &value);
 
+// A retention period as typed for a retention rule, retention set or backup set: a number of
+// days (at most five digits) or NOLIMIT, blanks around it ignored. Anything else is refused
+// before a command is built.
+bool isretentionperiod(QStringView value);
+inline constexpr char16_t kRetentionRefused[] = u"The retention must be a number of days or NOLIMIT.";
+
 // A row command for one row: each "%s" of tmpl in turn takes v1, then v2 when two is set, placed
 // as expandcommand places a value ("%%" is one "%"). A template that is "%s" alone runs v1 as a
 // whole command (an administrative schedule's), refused when it redirects its output. A template

@@ -33,6 +33,11 @@ const DialogControl kStyleRows[] = {
     {.name = "dowsa", .label = "Saturday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
     {.name = "dowsu", .label = "Sunday", .kind = Check, .page = 1, .group = kDayGroup, .help = "#204012"},
 };
+// The classic page of a retention rule.
+const DialogControl kFrequencyRows[] = {
+    {.name = "day", .label = "Day of week :", .kind = List, .items = "Any|Weekday|Weekend|Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday", .deflt = "Any", .help = "#278009"},
+    {.name = "freq", .label = "Frequency:", .kind = List, .items = "Weekly|Monthly|Quarterly|Yearly|Onetime", .deflt = "Weekly", .help = "#278010"},
+};
 // clang-format on
 
 // The enhanced day boxes in the order their values are sent.
@@ -78,20 +83,29 @@ QString enhanceddays(const QStringList &checkedboxes)
     return out.join(u',');
 }
 
-std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage)
+std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage,
+                                          ClassicPage classic)
 {
     std::vector<DialogControl> out(general.begin(), general.end());
+    if (classic == ClassicPage::Frequency)
+        for (DialogControl c : kFrequencyRows) {
+            c.page += classicpage;
+            out.push_back(c);
+        }
     for (DialogControl c : kStyleRows) {
+        if (classic == ClassicPage::Frequency && c.page == 0)
+            continue;
         c.page += classicpage;
         out.push_back(c);
     }
     return out;
 }
 
-SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced)
+SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced, ClassicPage classic)
     : m_dialog(dialog)
     , m_classic(classicpage)
     , m_page(classicpage + (enhanced ? 1 : 0))
+    , m_kind(classic)
 {
     if (QTabWidget *pages = dialog->pages)
         QObject::connect(pages, &QTabWidget::currentChanged, dialog, [this](int index) {
@@ -103,8 +117,10 @@ SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhan
 void SchedStylePages::fill(const Stored &s)
 {
     Tblockform &d = *m_dialog;
-    setitem(d.combo("peru"), s.perunits.toUpper());
-    d.edit("per")->setText(s.period);
+    if (m_kind == ClassicPage::Period) {
+        setitem(d.combo("peru"), s.perunits.toUpper());
+        d.edit("per")->setText(s.period);
+    }
     d.edit("dayofm")->setText(s.dayofmonth);
     d.edit("month")->setText(s.month);
     d.edit("week")->setText(s.weekofmonth);
@@ -119,6 +135,12 @@ void SchedStylePages::fill(const Stored &s)
     setenhanced(!classic);
 }
 
+void SchedStylePages::setfrequency(const QString &frequency)
+{
+    if (m_kind == ClassicPage::Frequency)
+        setitem(m_dialog->combo("freq"), frequency.toUpper());
+}
+
 std::optional<QString> SchedStylePages::parameters()
 {
     Tblockform &d = *m_dialog;
@@ -131,8 +153,12 @@ std::optional<QString> SchedStylePages::parameters()
             refused = true;
     };
     if (!enhanced()) {
-        for (const char *ctl : {"per", "peru", "day"})
-            add(ctl);
+        if (m_kind == ClassicPage::Period)
+            for (const char *ctl : {"per", "peru", "day"})
+                add(ctl);
+        else
+            for (const char *ctl : {"day", "freq"})
+                add(ctl);
         out += QStringLiteral(" schedstyle=c");
     } else {
         for (const char *ctl : {"dayofm", "month", "week"})

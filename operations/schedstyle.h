@@ -21,15 +21,21 @@ QStringList enhanceddayboxes(const QString &dayofweek);
 // The day parameter value of the checked boxes, in the order any, weekd, weeke, mo ... su.
 QString enhanceddays(const QStringList &checkedboxes);
 
+// What the classic page holds: the period, its units and the day of week of a schedule, or the
+// day of week and the frequency of a retention rule.
+enum class ClassicPage { Period, Frequency };
+
 // The rows of a dialog's table followed by those of the two style pages: the classic page at
 // index classicpage of the dialog's pages, the enhanced page after it.
-std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage);
+std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage,
+                                          ClassicPage classic = ClassicPage::Period);
 
 // The style pages of one dialog. The style sent is that of the style page last in front.
 class SchedStylePages
 {
 public:
-    SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced);
+    SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced,
+                    ClassicPage classic = ClassicPage::Period);
 
     bool enhanced() const { return m_page == m_classic + 1; }
     void setenhanced(bool enhanced) { m_page = m_classic + (enhanced ? 1 : 0); }
@@ -41,15 +47,19 @@ public:
         QString style, dayofweek, period, perunits, dayofmonth, month, weekofmonth;
     };
     void fill(const Stored &s);
+    // The stored frequency of a retention rule's classic page.
+    void setfrequency(const QString &frequency);
 
-    // " per=.. peru=.. day=.. schedstyle=c" or " dayofm=.. month=.. week=.. day=mo,fr
-    // schedstyle=e"; nothing (the user told) when a value was refused.
+    // " per=.. peru=.. day=.. schedstyle=c" (a retention rule: " day=.. freq=.. schedstyle=c")
+    // or " dayofm=.. month=.. week=.. day=mo,fr schedstyle=e"; nothing (the user told) when a
+    // value was refused.
     std::optional<QString> parameters();
 
 private:
     Tblockform *m_dialog;
     int m_classic;
     int m_page;
+    ClassicPage m_kind;
 };
 
 } // namespace korv

@@ -25,7 +25,7 @@ const RecordKind kRecordKinds[] = {
     {'B', 848, true},    // server record, update
     {'C', 848, false},   // server record, add
     {'D', 8492, false},  // vaulting settings
-    {'E', 460, false},   // backup-set generation settings
+    {'E', 460, true},    // backup-set generation settings, per server
     {'F', 11144, true},  // per-server settings
     {'G', 12524, false}, // vaulting control table
     {'H', 160, false},   // support data collection

@@ -617,9 +617,84 @@ CollectorReply onReadNotepad(Ctx &c) { return readText(c.col.files(Area::Server,
 CollectorReply onStoreNotepad(Ctx &c) { return writeText(c.col.files(Area::Server, c.slot), kNotepad, c.req.p2); }
 CollectorReply onReadFilter(Ctx &c) { return readText(c.col.files(Area::Settings), kMsgFilter); }
 CollectorReply onStoreFilter(Ctx &c) { return writeText(c.col.files(Area::Settings), kMsgFilter, c.req.p1); }
-CollectorReply onReadBsNodes(Ctx &c) { return readText(c.col.files(Area::Settings), kBackupSetNodes); }
-CollectorReply onStoreBsNodes(Ctx &c) { return writeText(c.col.files(Area::Settings), kBackupSetNodes, c.req.p1); }
+CollectorReply onReadBsNodes(Ctx &c) { return readText(c.col.files(Area::Server, c.slot), kBackupSetNodes); }
+CollectorReply onStoreBsNodes(Ctx &c) { return writeText(c.col.files(Area::Server, c.slot), kBackupSetNodes, c.req.p1); }
 CollectorReply onReadFile(Ctx &c) { return readText(c.col.files(Area::Files), c.req.p2); }
+// The backup-set generation of the current month, kept per server as lines of node, status,
+// start, stop, elapsed time and objects (tab-separated). The first read finds the server's first
+// client nodes in every state.
+const QString kBackupSetStatus = QStringLiteral("backupsetstatus.txt");
+
+QList<QStringList> bsStatusRows(Ctx &c)
+{
+    const FileStore store = c.col.files(Area::Server, c.slot);
+    QList<QStringList> rows;
+    if (const auto bytes = store.read(kBackupSetStatus)) {
+        for (const QString &line : QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts))
+            rows.append(line.split(u'\t'));
+        return rows;
+    }
+    const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
+        return isp.runSelect(
+            QStringLiteral("select node_name from nodes where nodetype='CLIENT' order by node_name"), c.req.admin);
+    });
+    const char *const states[] = {"Success", "Failed", "Running", "Waiting"};
+    const QDateTime now = Collector::now();
+    const QString fmt = QStringLiteral("MM/dd/yyyy HH:mm:ss");
+    for (int i = 0; r && i < r->rows.size() && i < 4; ++i) {
+        const QString status = QLatin1String(states[i]);
+        const bool started = i < 3, ended = i < 2;
+        rows.append({r->rows.at(i).value(0), status, started ? now.addSecs(-7200 + 600 * i).toString(fmt) : QString(),
+                     ended ? now.addSecs(-3600 + 600 * i).toString(fmt) : QString(),
+                     ended ? QStringLiteral("01:00:00") : QString(), ended ? QString::number(15000 * (i + 1)) : QString()});
+    }
+    return rows;
+}
+
+bool storeBsStatus(Ctx &c, const QList<QStringList> &rows)
+{
+    QStringList lines;
+    for (const QStringList &row : rows)
+        lines.append(row.join(u'\t'));
+    return c.col.files(Area::Server, c.slot).write(kBackupSetStatus, lines.join(u'\n').toUtf8());
+}
+
+CollectorReply onBsStatus(Ctx &c)
+{
+    const QList<QStringList> rows = bsStatusRows(c);
+    return rows.isEmpty() ? code(colrc::ok) : table(colrc::ok, rows);
+}
+
+// W/B node: generate for that node now; W/C: redo every one not successful; W/T: force all;
+// W/D: start no more (the waiting ones stop).
+CollectorReply onBsAction(Ctx &c)
+{
+    const QChar what = c.req.p1.left(1).toUpper().at(0);
+    QList<QStringList> rows = bsStatusRows(c);
+    const QString start = Collector::now().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
+    bool found = what != u'B';
+    for (QStringList &row : rows) {
+        while (row.size() < 6)
+            row.append(QString());
+        bool redo = false;
+        if (what == u'B')
+            redo = row.at(0).compare(c.req.p2.trimmed(), Qt::CaseInsensitive) == 0;
+        else if (what == u'C')
+            redo = row.at(1) != u"Success";
+        else if (what == u'T')
+            redo = true;
+        else if (what == u'D' && row.at(1) == u"Waiting")
+            row[1] = QStringLiteral("Stopped");
+        if (redo) {
+            found = true;
+            row = {row.at(0), QStringLiteral("Running"), start, QString(), QString(), QString()};
+        }
+    }
+    if (!found)
+        return code(colrc::badParameter);
+    return code(storeBsStatus(c, rows) ? colrc::ok : colrc::noRoom);
+}
+
 CollectorReply onStoreFile(Ctx &c) { return writeText(c.col.files(Area::Files), c.req.p2, c.req.p3); }
 CollectorReply onDeleteFile(Ctx &c) { return removeText(c.col.files(Area::Files), c.req.p3); }
 CollectorReply onReadArea2(Ctx &c) { return readText(c.col.files(Area::Area2), c.req.p2); }
@@ -753,7 +828,7 @@ const Handler kHandlers[] = {
     // Settings records.
     {"X/H", kCol, Auth::Logon, onSettings},
     {"X/L", kCol, Auth::Logon, onVault},
-    {"X/M", kCol, Auth::Logon, onBackupSet},
+    {"X/M", kSrv, Auth::Logon, onBackupSet},
     {"X/N", kSrv, Auth::Logon, onServerSettings},
     {"X/U", kCol, Auth::Logon, onVaultControl},
     {"X/Z", kCol, Auth::Logon, onCollectorFile},
@@ -761,8 +836,13 @@ const Handler kHandlers[] = {
     // Text stores.
     {"B", kCol, Auth::Logon, onStoreFilter},
     {"E", kCol, Auth::Logon, onReadFilter},
-    {"K", kCol, Auth::Logon, onStoreBsNodes},
-    {"J", kCol, Auth::Logon, onReadBsNodes},
+    {"K", kSrv, Auth::Logon, onStoreBsNodes},
+    {"J", kSrv, Auth::Logon, onReadBsNodes},
+    {"W/A", kSrv, Auth::Logon, onBsStatus},
+    {"W/B", kSrv, Auth::Logon, onBsAction},
+    {"W/C", kSrv, Auth::Logon, onBsAction},
+    {"W/D", kSrv, Auth::Logon, onBsAction},
+    {"W/T", kSrv, Auth::Logon, onBsAction},
     {"O/A", kSrv, Auth::Logon, onReadExcluded},
     {"P/A", kSrv, Auth::Logon, onStoreExcluded},
     {"O/B", kCol, Auth::Logon, onReadWebUsers},

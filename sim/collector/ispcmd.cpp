@@ -1,4 +1,5 @@
 #include "ispcmd.h"
+#include "ispparams.h"
 #include "ispclients.h"
 #include "ispclisched.h"
 #include "ispcloptnas.h"
@@ -24,6 +25,7 @@
 #include "isplibraries.h"
 #include "ispvolumes.h"
 #include "ispreplvm.h"
+#include "ispretention.h"
 #include "wire/ispvalues.h"
 #include "wire/messageline.h"
 
@@ -208,6 +210,19 @@ IspResult noMatch(const QString &title)
 IspResult invalidParameter(const QString &title, const QString &what)
 {
     return message(rc::syntax, QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, what.toUpper()));
+}
+
+std::optional<IspResult> unknownParameter(const ParsedCommand &cmd, const QString &title, const char *patterns)
+{
+    const QStringList allowed = QString::fromLatin1(patterns).split(u',');
+    for (const auto &p : cmd.params) {
+        bool known = false;
+        for (const QString &a : allowed)
+            known = known || abbrevMatches(a, p.first);
+        if (!known)
+            return invalidParameter(title, p.first);
+    }
+    return std::nullopt;
 }
 
 IspResult missingParameter(const QString &title)
@@ -1492,6 +1507,7 @@ CommandTable buildStandard()
     addConfigCommands(t); // first: its handlers take precedence over the generic ones
     addDrmAndVolumeCommands(t);
     addReplVmCommands(t); // before REPLY, which takes "repl" as well
+    addRetentionCommands(t); // before the generic retention rule and backup set handlers
     addPolicyGuards(t);
     addClientScheduleCommands(t); // before the generic schedule handlers
     addStorageCommands(t);

@@ -675,7 +675,7 @@ const QList<ObjectType> &objectTypes()
           {"Retention Rule Name", "RULE_NAME", true},
           {"Point-in-Time Date", "PIT_DATE", true},
           {"State", "STATE", true}},
-         {{"DESCription", "DESCRIPTION", ""}}},
+         {{"DESCription", "DESCRIPTION", ""}, {"RETention", "RETENTION", "#0-30000|NOLIMIT"}}},
         {"SUBRULE", "SUBRULE", "Subrule", "SUBRULES", "PARENT_RULE,SUBRULE_NAME", true,
          "ANR3394I Subrule %2 of storage rule %1 updated.",
          {{"Parent Rule Name", "PARENT_RULE", true},

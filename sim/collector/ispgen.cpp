@@ -29,6 +29,7 @@
 #include "ispsummary.h"
 #include "ispvolumes.h"
 #include "ispreplvm.h"
+#include "ispretention.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -1065,6 +1066,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDrmAndVolumeDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genReplVmDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genRetentionDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -1,6 +1,7 @@
 #include "ispnodeactions.h"
 
 #include "ispcmd.h"
+#include "ispparams.h"
 #include "ispdb.h"
 #include "ispops.h"
 
@@ -14,20 +15,6 @@ bool hasRow(CommandEnv &env, const char *sql, const QVariantList &args)
     QList<QVariantList> rows;
     env.db.query(QLatin1String(sql), args, &rows);
     return !rows.isEmpty();
-}
-
-// A parameter whose keyword none of the patterns abbreviates.
-std::optional<IspResult> unknownParam(const ParsedCommand &cmd, const QString &title, const char *patterns)
-{
-    const QStringList allowed = QString::fromLatin1(patterns).split(u',');
-    for (const auto &p : cmd.params) {
-        bool known = false;
-        for (const QString &a : allowed)
-            known = known || abbrevMatches(a, p.first);
-        if (!known)
-            return invalidParameter(title, p.first);
-    }
-    return std::nullopt;
 }
 
 // The nodes of a list "A,B" that are not registered; names with wildcards pass.
@@ -83,7 +70,7 @@ std::optional<IspResult> refused(CommandEnv &env, const ParsedCommand &cmd, cons
         return noAuthority(title);
     if (cmd.words.size() < minWords)
         return missingParameter(title);
-    if (auto bad = unknownParam(cmd, title, params))
+    if (auto bad = unknownParameter(cmd, title, params))
         return bad;
     if (minWords > 2) {
         if (auto bad = missingNodes(env, title, cmd.words.at(2)))
@@ -144,9 +131,10 @@ IspResult importNode(CommandEnv &env, const ParsedCommand &cmd)
     // The nodes come from the media: they need not be registered here.
     if (!env.system)
         return noAuthority(title);
-    if (auto bad = unknownParam(cmd, title,
-                                "FILESpace,HEXFILESpace,UNIFILESpace,DOMains,FILEData,Preview,DEVclass,Dates,"
-                                "VOLumenames,REPLACEdefs,MERGEfilespaces"))
+    if (auto bad =
+            unknownParameter(cmd, title,
+                             "FILESpace,HEXFILESpace,UNIFILESpace,DOMains,FILEData,Preview,DEVclass,Dates,"
+                             "VOLumenames,REPLACEdefs,MERGEfilespaces"))
         return *bad;
     if (auto bad = missingTargets(env, cmd, title, "DEVclass"))
         return *bad;

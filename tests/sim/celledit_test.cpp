@@ -51,7 +51,7 @@ TEST_F(CellEdits, EachRuleIsAcceptedAndChangesTheRow)
     const EditCase cases[] = {
         // Backup sets: column 1 the set, column 2 its node.
         {95, 0, 4, "select '', backupset_name, node_name from backupsets", "30",
-         "select retention from backupsets order by pit_date desc", "30"},
+         "select retention from backupsets where backupset_name like '%_SET.100'", "30"},
         // Filespaces renamed by id: column 1 the node, column 3 the id.
         {150, 0, 2,
          "select node_name, node_name, filespace_name, filespace_id from filespaces order by node_name, "
@@ -74,7 +74,7 @@ TEST_F(CellEdits, EachRuleIsAcceptedAndChangesTheRow)
         {221, 0, 2, "select '', name from retrules", "Kept a year, monthly",
          "select description from retrules", "Kept a year, monthly"},
         {221, 0, 3, "select '', name from retrules", "No", "select active from retrules", "No"},
-        {221, 0, 5, "select '', name from retrules", "400", "select retention from retrules", "400"},
+        {221, 0, 4, "select '', name from retrules", "400", "select retention from retrules", "400"},
         {221, 0, 1, "select '', name from retrules", "YEARLY", "select name from retrules", "YEARLY"},
         // Retention sets: column 1 the set's id.
         {222, 0, 7, "select '', id from retsets order by id", "First month",

@@ -56,7 +56,7 @@ TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
     };
     const Pair pairs[] = {
         {'A', 2200, "X", "H", "", false},  {'D', 8492, "X", "L", "", false},
-        {'E', 460, "X", "M", "", false},   {'F', 11144, "X", "N", "", true},
+        {'E', 460, "X", "M", "", true},   {'F', 11144, "X", "N", "", true},
         {'G', 12524, "X", "U", "", false}, {'I', 12060, "X", "Z", "C", false},
         {'J', 672, "X", "Z", "D", false},  {'K', 12060, "X", "Z", "I", false},
     };
