@@ -12,6 +12,7 @@
 #include "storage/stgpooldirs.h"
 #include "storage/stgpooldlg.h"
 #include "storage/usagecharts.h"
+#include "storage/vaultregistration.h"
 #include "storage/volcontent.h"
 #include "storage/voldlg.h"
 #include "storage/volhist.h"
@@ -257,6 +258,7 @@ void registerstorage()
     registerlibraries();
     registerdevclasses();
     registerstgrules();
+    registervaulting();
 }
 
 } // namespace korv

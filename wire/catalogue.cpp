@@ -99,7 +99,7 @@ std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QSt
     bool ok = false;
     v.slot = p3.trimmed().toInt(&ok);
     v.volume = p4.trimmed().toString();
-    if (!ok || v.slot <= 0 || v.vault.isEmpty() || v.volume.isEmpty())
+    if (!ok || v.slot <= 0 || v.vault.isEmpty())
         return std::nullopt;
     return v;
 }
