@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/softassert.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -143,7 +144,7 @@ QWidget *control(const TagBinding &b, Control c)
         ok = qobject_cast<QLineEdit *>(w);
         break;
     case Control::Check:
-        ok = qobject_cast<QCheckBox *>(w);
+        ok = qobject_cast<QAbstractButton *>(w) && static_cast<QAbstractButton *>(w)->isCheckable();
         break;
     case Control::Spin:
         ok = qobject_cast<QSpinBox *>(w);
@@ -294,7 +295,7 @@ void tagload(const TagBindings &bindings, TagWindow window, const TagRecords &re
                 static_cast<QLineEdit *>(w)->setText(QString::number(readInt(rt.slot, rt.index, records)));
             break;
         case Control::Check:
-            static_cast<QCheckBox *>(w)->setChecked(readBool(rt.slot, rt.index, records));
+            static_cast<QAbstractButton *>(w)->setChecked(readBool(rt.slot, rt.index, records));
             break;
         case Control::Spin:
             static_cast<QSpinBox *>(w)->setValue(readInt(rt.slot, rt.index, records));
@@ -361,7 +362,7 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
             break;
         }
         case Control::Check: {
-            const bool v = static_cast<QCheckBox *>(w)->isChecked();
+            const bool v = static_cast<QAbstractButton *>(w)->isChecked();
             writes.push_back([&records, slot, i, v] { writeBool(slot, i, records, v); });
             break;
         }

@@ -173,7 +173,8 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
     const auto c = [](const char *caption, int width, int code = -1) {
         return ListColumn(QLatin1String(caption), width, code);
     };
-    constexpr unsigned kNoTail = korv::kNoPrint | korv::kNoSave | korv::kNoUpdate;
+    // The provider files and the report lists are neither printed nor saved.
+    constexpr unsigned kNoTail = korv::kNoPrint | korv::kNoSave;
 
     hg1 = new korv::ListBlock(
         this, page("Vaulting jobs", 0xFFCCCC, "The vaulting jobs defined on this server"),

@@ -1046,8 +1046,11 @@ void Tvaultset_f::jobtocontrols(const tvaultjob &j)
     reprim->setChecked(j.reprim);
     redb->setChecked(j.redb);
     resnap->setChecked(j.resnap);
-    retaindb->setText(j.retaindb);
-    retainsnap->setText(j.retainsnap);
+    // The retain days are the record's own (tags 111 and 112); only a release job shows its own.
+    if (j.job == tvaultjob::Release) {
+        retaindb->setText(j.retaindb);
+        retainsnap->setText(j.retainsnap);
+    }
     reironm->setChecked(j.reironm);
     if (!j.cilibrary.isEmpty())
         cilibrary->setCurrentIndex(cilibrary->findText(j.cilibrary));

@@ -92,6 +92,7 @@ std::array<QString, 3> vaultSlotParams(const VaultSlot &v)
     return {v.vault, QString::number(v.slot), v.volume};
 }
 
+// An empty volume clears the slot; the vault may be its number in the vault list or its name.
 std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QStringView p4)
 {
     VaultSlot v;

@@ -47,8 +47,7 @@ inline constexpr int kQuarterHours = 1252392;   // X/A: korv::QuarterHourBlock
 } // namespace rawsize
 
 // V/N puts a volume into a slot of a vault. Its parameters travel in this order: p2 the vault,
-// p3 the slot number, p4 the volume (empty: the slot is cleared). The vault is its number in the
-// collector's vault list or its name. Both the console and the collector go through these two
+// p3 the slot number, p4 the volume. Both the console and the collector go through these two
 // functions, so the order is written down once.
 struct VaultSlot
 {
@@ -58,7 +57,7 @@ struct VaultSlot
 };
 // p2, p3 and p4 of the request.
 std::array<QString, 3> vaultSlotParams(const VaultSlot &v);
-// Reads them back; nothing when the slot is not a positive number or the vault is empty.
+// Reads them back; nothing when the slot is not a positive number or a name is empty.
 std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QStringView p4);
 
 } // namespace proto

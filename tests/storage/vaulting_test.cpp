@@ -12,6 +12,7 @@
 #include "wire/clock.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -64,7 +65,6 @@ struct Vaulting : testsupport::OpsSim
 TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
 {
     svc->addFault(*sim::parseFault(QStringLiteral("rc=3@X/U")));
-    ui->answer(plat::Answer::Ok); // the failed download
     Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
     rec->clear();
     ui->answer(plat::Answer::Ok); // nothing is stored
@@ -130,7 +130,6 @@ TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)
 
     // A start the collector refuses is not reported as started.
     svc->addFault(*sim::parseFault(QStringLiteral("rc=3,once@V/C")));
-    ui->answer(plat::Answer::Ok); // the return code
     w->executejob();
     for (const auto &d : ui->shown())
         EXPECT_NE(d.text, u"Job has been started");
