@@ -1,10 +1,10 @@
 #include "tagbind.h"
 
+#include "platform/cp1252.h"
+#include "platform/softassert.h"
 #include "wire/servrec.h"
 #include "wire/setrecs.h"
 #include "wire/vaultrecs.h"
-#include "platform/cp1252.h"
-#include "platform/softassert.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -319,7 +319,8 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
     std::vector<std::function<void()>> writes;
     for (const TagBinding &b : bindings) {
         const Route rt = route(window, b.tag);
-        if (rt.slot == Slot::None || !b.control || !haveRecord(rt.slot, records) || !savedBy(rt, window, which))
+        if (rt.slot == Slot::None || !b.control || !haveRecord(rt.slot, records) ||
+            !savedBy(rt, window, which))
             continue;
         QWidget *w = control(b, rt.control);
         if (!w)

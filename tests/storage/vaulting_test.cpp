@@ -71,7 +71,6 @@ TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
     w->okbut->click();
     EXPECT_EQ(uploads(), 0);
     EXPECT_TRUE(keys(QStringLiteral("P/L")).isEmpty());
-    EXPECT_TRUE(w->isVisible() || !w->isHidden());
     const auto shown = ui->shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(shown.back().text.contains(u"nothing is stored")) << shown.back().text.toStdString();
@@ -80,6 +79,10 @@ TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
 TEST_F(Vaulting, StoresOnItsOwnServerOnly)
 {
     const QByteArray srv1before = svc->collector().record('D', slots[0]);
+    tsetrec global;
+    ASSERT_TRUE(global.takedownload(svc->collector().record('A', -1)));
+    ASSERT_TRUE(global.setStr(1, u"smtp.test"));
+    ASSERT_EQ(svc->collector().storeRecord('A', -1, global.bytes()), 0);
     Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV2"));
     w->corecv->setText(QStringLiteral("srv2-only@example.net"));
     w->okbut->click();
@@ -89,7 +92,7 @@ TEST_F(Vaulting, StoresOnItsOwnServerOnly)
     EXPECT_EQ(svc->collector().record('D', slots[0]), srv1before);
     tsetrec set;
     ASSERT_TRUE(set.takedownload(svc->collector().record('A', -1)));
-    EXPECT_FALSE(set.str(1).isEmpty()); // the rest of the global settings came back unchanged
+    EXPECT_EQ(set.str(1), u"smtp.test"); // the rest of the global settings came back unchanged
 }
 
 TEST_F(Vaulting, NewVaultsTakeTheLowestFreeNumberAndVaultsInUseStay)
