@@ -1,10 +1,12 @@
 #include "tagbind.h"
 
-#include "wire/servrec.h"
-#include "wire/setrecs.h"
 #include "platform/cp1252.h"
 #include "platform/softassert.h"
+#include "wire/servrec.h"
+#include "wire/setrecs.h"
+#include "wire/vaultrecs.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -30,6 +32,10 @@ enum class Slot {
     LocIntFlag, // tlocsetrec int stored as 0/1 from a check box
     ViewInt,
     ViewBol,
+    VaultInt,
+    VaultBol,
+    VaultStr,
+    VaultIntFlag, // tvaultrec int, low byte as a check box
 };
 enum class Control { Edit, Check, Spin, Combo, Label };
 
@@ -81,6 +87,18 @@ Route route(TagWindow w, int tag)
         if (in(301, 399))
             return {Slot::ViewInt, Control::Combo, tag - 300};
         break;
+    case TagWindow::Vault:
+        if (in(101, 199))
+            return {Slot::VaultInt, Control::Edit, tag - 100};
+        if (in(201, 299))
+            return {Slot::VaultBol, Control::Check, tag - 200};
+        if (in(301, 399))
+            return {Slot::VaultInt, Control::Spin, tag - 300};
+        if (in(401, 499))
+            return {Slot::VaultStr, Control::Edit, tag - 400};
+        if (in(501, 599))
+            return {Slot::VaultIntFlag, Control::Check, tag - 500};
+        break;
     }
     return {};
 }
@@ -106,6 +124,11 @@ bool haveRecord(Slot s, const TagRecords &r)
     case Slot::ViewInt:
     case Slot::ViewBol:
         return r.view;
+    case Slot::VaultInt:
+    case Slot::VaultBol:
+    case Slot::VaultStr:
+    case Slot::VaultIntFlag:
+        return r.vault;
     case Slot::None:
         break;
     }
@@ -121,7 +144,7 @@ QWidget *control(const TagBinding &b, Control c)
         ok = qobject_cast<QLineEdit *>(w);
         break;
     case Control::Check:
-        ok = qobject_cast<QCheckBox *>(w);
+        ok = qobject_cast<QAbstractButton *>(w) && static_cast<QAbstractButton *>(w)->isCheckable();
         break;
     case Control::Spin:
         ok = qobject_cast<QSpinBox *>(w);
@@ -157,6 +180,8 @@ int32_t readInt(Slot s, int i, const TagRecords &r)
         return r.loc->intv(i);
     case Slot::ViewInt:
         return r.view->intv(i);
+    case Slot::VaultInt:
+        return r.vault->intv(i);
     default:
         return 0;
     }
@@ -181,6 +206,9 @@ void writeInt(Slot s, int i, const TagRecords &r, int32_t v)
     case Slot::ViewInt:
         r.view->setIntv(i, v);
         break;
+    case Slot::VaultInt:
+        r.vault->setIntv(i, v);
+        break;
     default:
         break;
     }
@@ -197,6 +225,10 @@ bool readBool(Slot s, int i, const TagRecords &r)
         return r.loc->intv(i) != 0;
     case Slot::ViewBol:
         return r.view->bol(i);
+    case Slot::VaultBol:
+        return r.vault->bol(i);
+    case Slot::VaultIntFlag:
+        return (r.vault->intv(i) & 0xff) != 0;
     default:
         return false;
     }
@@ -216,6 +248,12 @@ void writeBool(Slot s, int i, const TagRecords &r, bool v)
         break;
     case Slot::ViewBol:
         r.view->setBol(i, v);
+        break;
+    case Slot::VaultBol:
+        r.vault->setBol(i, v);
+        break;
+    case Slot::VaultIntFlag:
+        r.vault->setIntv(i, v ? 1 : 0);
         break;
     default:
         break;
@@ -251,11 +289,13 @@ void tagload(const TagBindings &bindings, TagWindow window, const TagRecords &re
                 static_cast<QLineEdit *>(w)->setText(records.set->str(rt.index));
             else if (rt.slot == Slot::LocStr)
                 static_cast<QLineEdit *>(w)->setText(records.loc->str(rt.index));
+            else if (rt.slot == Slot::VaultStr)
+                static_cast<QLineEdit *>(w)->setText(records.vault->str(rt.index));
             else
                 static_cast<QLineEdit *>(w)->setText(QString::number(readInt(rt.slot, rt.index, records)));
             break;
         case Control::Check:
-            static_cast<QCheckBox *>(w)->setChecked(readBool(rt.slot, rt.index, records));
+            static_cast<QAbstractButton *>(w)->setChecked(readBool(rt.slot, rt.index, records));
             break;
         case Control::Spin:
             static_cast<QSpinBox *>(w)->setValue(readInt(rt.slot, rt.index, records));
@@ -279,7 +319,8 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
     std::vector<std::function<void()>> writes;
     for (const TagBinding &b : bindings) {
         const Route rt = route(window, b.tag);
-        if (rt.slot == Slot::None || !b.control || !haveRecord(rt.slot, records) || !savedBy(rt, window, which))
+        if (rt.slot == Slot::None || !b.control || !haveRecord(rt.slot, records) ||
+            !savedBy(rt, window, which))
             continue;
         QWidget *w = control(b, rt.control);
         if (!w)
@@ -289,6 +330,18 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
         switch (rt.control) {
         case Control::Edit: {
             const QString text = static_cast<QLineEdit *>(w)->text().trimmed();
+            if (slot == Slot::VaultStr) {
+                // Nothing is cut silently: a text the element cannot hold refuses the save.
+                if (text.size() > tvaultrec::strLen)
+                    return QStringLiteral("\"%1\" can hold at most %2 characters.")
+                        .arg(fieldName(b))
+                        .arg(tvaultrec::strLen);
+                if (plat::cp1252::firstUnencodable(text) >= 0)
+                    return QStringLiteral("\"%1\" holds characters that cannot be sent to the collector.")
+                        .arg(fieldName(b));
+                writes.push_back([&records, i, text] { records.vault->setStr(i, text); });
+                break;
+            }
             if (slot == Slot::SetStr || slot == Slot::LocStr) {
                 const QString cut = text.left(80);
                 if (plat::cp1252::firstUnencodable(cut) >= 0)
@@ -310,7 +363,7 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
             break;
         }
         case Control::Check: {
-            const bool v = static_cast<QCheckBox *>(w)->isChecked();
+            const bool v = static_cast<QAbstractButton *>(w)->isChecked();
             writes.push_back([&records, slot, i, v] { writeBool(slot, i, records, v); });
             break;
         }

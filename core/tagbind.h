@@ -12,6 +12,7 @@ class tlocsetrec;
 class tservrow;
 class tsetrec;
 class tviewopts;
+class tvaultrec;
 
 namespace korv {
 
@@ -30,6 +31,8 @@ enum class TagWindow {
             // 800-899 check mail, 5000-5029 server name labels (load only)
     Local,  // 1301-1399 edit str, 1401-1498 spin int, 1501-1597 check int (0/1)
     Viewer, // 101-199 edit int, 201-299 check bol, 301-399 drop-down int
+    Vault,  // 101-199 edit int, 201-299 check bol, 301-399 spin int, 401-499 edit str (255),
+            // 501-599 check int (0/1)
 };
 
 // The global settings window saves the periodic checks (tags 500-699 and 800-899) only with
@@ -43,6 +46,7 @@ struct TagRecords
     tlocsetrec *loc = nullptr;
     tviewopts *view = nullptr;
     const tservrow *servers = nullptr; // server names for the labels 5000-5029
+    tvaultrec *vault = nullptr;
 };
 
 void tagload(const TagBindings &bindings, TagWindow window, const TagRecords &records);

@@ -13,6 +13,7 @@
 #include "wire/globmod.h"
 #include "wire/servrec.h"
 #include "wire/trace.h"
+#include "wire/vaultrecs.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -247,7 +248,6 @@ constexpr const char16_t *kActions[korv::kGadgetTypes] = {u"Schedule statistics"
                                                          u"Processes", u"Mounts"};
 constexpr uint32_t kHeaderColour = 0x404040;
 constexpr uint32_t kPanelColour = 0x808080;
-constexpr qsizetype kVaultStatSize = 2152;
 
 void paint(QWidget *w, uint32_t colour)
 {
@@ -279,19 +279,6 @@ int labelheight(const QLabel *l, int width)
 constexpr int kBodyMargin = 4;
 constexpr int kBodySpacing = 2;
 constexpr int kHeadMargin = 4;
-
-// A short string of the vault status record: a length byte and up to 255 characters.
-QString vaultstr(const QByteArray &rec, int i)
-{
-    const qsizetype off = qsizetype(i) * 256;
-    const int len = std::min(uint8_t(rec.at(off)), uint8_t(255));
-    return plat::cp1252::decode(rec.constData() + off + 1, len);
-}
-
-int vaultint(const QByteArray &rec, int i)
-{
-    return plat::readLE32(rec.constData() + 2048 + i * 4);
-}
 
 } // namespace
 
@@ -504,29 +491,31 @@ int Tgadget_vault_f::doupdate()
     QByteArray rec;
     int rc = 0;
     // Read into exactly the record: a longer reply is cut to it, a shorter one is no data.
-    testcmd(u'X', QStringLiteral("R"), {}, {}, {}, servername(), korv::Receiver::of(rec, kVaultStatSize), mc, rc,
+    tvaultstatrec stat;
+    testcmd(u'X', QStringLiteral("R"), {}, {}, {}, servername(), korv::Receiver::of(rec, stat.size()), mc, rc,
             nullptr, 0);
-    if (rc != 0 || rec.size() < kVaultStatSize) {
+    if (rc != 0 || rec.size() < stat.size()) {
         outtitle->setText(QStringLiteral("Vaulting checkout"));
         outtext->clear();
         intitle->setText(QStringLiteral("Vaulting checkin"));
         intext->clear();
         return fit(fitwidth);
     }
-    rec.truncate(kVaultStatSize);
-    const bool outrun = vaultint(rec, 0) == 1;
+    rec.truncate(stat.size());
+    stat.takedownload(rec);
+    const bool outrun = stat.checkoutRunning();
     outtitle->setText(outrun ? QStringLiteral("Vaulting checkout  (running)") : QStringLiteral("Vaulting checkout"));
     QStringList out;
     if (outrun)
-        out << QStringLiteral("Total volumes to be checked out : ") + QString::number(vaultint(rec, 2));
-    out << vaultstr(rec, 2) << vaultstr(rec, 0);
+        out << QStringLiteral("Total volumes to be checked out : ") + QString::number(stat.toCheckOut());
+    out << stat.checkoutLine2() << stat.checkoutText();
     out.removeAll(QString());
     outtext->setText(out.join(u'\n'));
-    intitle->setText(vaultint(rec, 1) == 1 ? QStringLiteral("Vaulting checkin  (running)")
+    intitle->setText(stat.checkinRunning() ? QStringLiteral("Vaulting checkin  (running)")
                                            : QStringLiteral("Vaulting checkin"));
     QStringList in;
-    in << QStringLiteral("Total volumes to be checked in : ") + QString::number(vaultint(rec, 3))
-       << vaultstr(rec, 1);
+    in << QStringLiteral("Total volumes to be checked in : ") + QString::number(stat.toCheckIn())
+       << stat.checkinText();
     in.removeAll(QString());
     intext->setText(in.join(u'\n'));
     return fit(fitwidth);

@@ -14,6 +14,7 @@
 #include "storage/stgpooldirs.h"
 #include "storage/stgpooldlg.h"
 #include "storage/usagecharts.h"
+#include "storage/vaultregistration.h"
 #include "storage/volcontent.h"
 #include "storage/voldlg.h"
 #include "storage/volhist.h"
@@ -261,6 +262,7 @@ void registerstorage()
     registerlibvolpaths();
     registerstgrules();
     registerdrmanddblog();
+    registervaulting();
 }
 
 } // namespace korv

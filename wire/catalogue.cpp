@@ -92,6 +92,7 @@ std::array<QString, 3> vaultSlotParams(const VaultSlot &v)
     return {v.vault, QString::number(v.slot), v.volume};
 }
 
+// An empty volume clears the slot; the vault may be its number in the vault list or its name.
 std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QStringView p4)
 {
     VaultSlot v;
@@ -99,7 +100,7 @@ std::optional<VaultSlot> vaultSlotFromParams(QStringView p2, QStringView p3, QSt
     bool ok = false;
     v.slot = p3.trimmed().toInt(&ok);
     v.volume = p4.trimmed().toString();
-    if (!ok || v.slot <= 0 || v.vault.isEmpty() || v.volume.isEmpty())
+    if (!ok || v.slot <= 0 || v.vault.isEmpty())
         return std::nullopt;
     return v;
 }

@@ -24,7 +24,7 @@ const RecordKind kRecordKinds[] = {
     {'A', 2200, false},  // global settings
     {'B', 848, true},    // server record, update
     {'C', 848, false},   // server record, add
-    {'D', 8492, false},  // vaulting settings
+    {'D', 8492, true},   // vaulting settings, per server
     {'E', 460, true},    // backup-set generation settings, per server
     {'F', 11144, true},  // per-server settings
     {'G', 12524, false}, // vaulting control table

@@ -6,6 +6,7 @@
 #include "healthdemo.h"
 #include "ispdb.h"
 #include "ispstoragevault.h"
+#include "ispvaulting.h"
 #include "selsets.h"
 #include "settingsreqs.h"
 #include "supportdata.h"
@@ -160,6 +161,7 @@ bool setupDemo(Collector &collector, QString *error)
     writeDemoSelectionSets(collector);
     writeDemoSupportSet(collector, kProd01);
     writeDemoVaultInventory(collector.files(Area::Vault));
+    writeDemoVaulting(collector);
     writeDemoReportFiles(collector);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "ispschedevents.h"
 #include "ispserver.h"
 #include "ispstoragevault.h"
+#include "ispvaulting.h"
 #include "ispvolumes.h"
 #include "samples.h"
 #include "settingsreqs.h"
@@ -195,7 +196,10 @@ CollectorReply onVaultSlot(Ctx &c)
     const auto v = proto::vaultSlotFromParams(c.req.p2, c.req.p3, c.req.p4);
     if (!v || v->vault.contains(QLatin1Char('\\')))
         return code(colrc::badParameter);
-    const QString name = v->vault.toUpper() + QStringLiteral(".slots");
+    const QString vault = vaultingSlotVault(c.col, v->vault);
+    if (vault.isEmpty())
+        return code(colrc::badParameter);
+    const QString name = vault + QStringLiteral(".slots");
     const FileStore store = c.col.files(Area::Vault);
     if (!FileStore::validName(name))
         return code(colrc::badParameter);
@@ -391,26 +395,13 @@ CollectorReply onCollectorFile(Ctx &c)
         return generatedReport(c.col, c.req);
     if (what == QLatin1String("J"))
         return dailyReport(c.col, c.req);
+    if (what == QLatin1String("L"))
+        return vaultingRequest(c.col, -1, c.req);
     return code(colrc::notImplemented);
 }
 
-// X/R: the vaulting status of the server: no checkout or checkin running.
-CollectorReply onVaultStatus(Ctx &c)
-{
-    constexpr int kStrings = 8, kStrWidth = 256, kInts = 26;
-    QByteArray rec(kStrings * kStrWidth + kInts * 4, '\0');
-    auto setStr = [&](int i, const QString &text) {
-        const QByteArray b = textBytes(text).left(kStrWidth - 1);
-        rec[i * kStrWidth] = char(b.size());
-        std::memcpy(rec.data() + i * kStrWidth + 1, b.constData(), size_t(b.size()));
-    };
-    const QDate day = Collector::now().date();
-    setStr(0, QStringLiteral("Last checkout completed %1 07:00").arg(day.toString(QStringLiteral("MM/dd/yyyy"))));
-    setStr(1, QStringLiteral("Last checkin completed %1 09:30").arg(day.toString(QStringLiteral("MM/dd/yyyy"))));
-    const int toCheckIn = c.slot % 4;
-    rec[kStrings * kStrWidth + 3 * 4] = char(toCheckIn);
-    return raw(rec);
-}
+// The vaulting requests: status, jobs, holidays, vaults, logs and slot maps.
+CollectorReply onVaulting(Ctx &c) { return vaultingRequest(c.col, c.slot, c.req); }
 
 // --- collector-wide small requests -----------------------------------------------------------
 
@@ -699,8 +690,6 @@ CollectorReply onStoreFile(Ctx &c) { return writeText(c.col.files(Area::Files), 
 CollectorReply onDeleteFile(Ctx &c) { return removeText(c.col.files(Area::Files), c.req.p3); }
 CollectorReply onReadArea2(Ctx &c) { return readText(c.col.files(Area::Area2), c.req.p2); }
 CollectorReply onStoreArea2(Ctx &c) { return writeText(c.col.files(Area::Area2), c.req.p2, c.req.p3); }
-CollectorReply onReadVaultText(Ctx &c) { return readText(c.col.files(Area::Vault), c.req.p3); }
-CollectorReply onStoreVaultText(Ctx &c) { return writeText(c.col.files(Area::Vault), c.req.p2, c.req.p3); }
 CollectorReply onReadComment(Ctx &c) { return readText(c.col.files(Area::Comments, c.slot), c.req.p2); }
 CollectorReply onStoreComment(Ctx &c) { return writeText(c.col.files(Area::Comments, c.slot), c.req.p2, c.req.p3); }
 CollectorReply onDeleteComment(Ctx &c) { return removeText(c.col.files(Area::Comments, c.slot), c.req.p3); }
@@ -827,12 +816,12 @@ const Handler kHandlers[] = {
     {"X/W", kCol, Auth::None, onLocale},
     // Settings records.
     {"X/H", kCol, Auth::Logon, onSettings},
-    {"X/L", kCol, Auth::Logon, onVault},
+    {"X/L", kSrv, Auth::Logon, onVault},
     {"X/M", kSrv, Auth::Logon, onBackupSet},
     {"X/N", kSrv, Auth::Logon, onServerSettings},
     {"X/U", kCol, Auth::Logon, onVaultControl},
     {"X/Z", kCol, Auth::Logon, onCollectorFile},
-    {"X/R", kSrv, Auth::Logon, onVaultStatus},
+    {"X/R", kSrv, Auth::Logon, onVaulting},
     // Text stores.
     {"B", kCol, Auth::Logon, onStoreFilter},
     {"E", kCol, Auth::Logon, onReadFilter},
@@ -860,8 +849,8 @@ const Handler kHandlers[] = {
     {"Y/B", kCol, Auth::Logon, onDeleteFile},
     {"O/Y", kCol, Auth::Logon, onReadArea2},
     {"P/Y", kCol, Auth::Logon, onStoreArea2},
-    {"O/R", kCol, Auth::Logon, onReadVaultText},
-    {"P/L", kCol, Auth::Logon, onStoreVaultText},
+    {"O/R", kSrv, Auth::Logon, onVaulting},
+    {"P/L", kSrv, Auth::Logon, onVaulting},
     {"O/U", kSrv, Auth::Logon, onReadComment},
     {"P/N", kSrv, Auth::Logon, onStoreComment},
     {"Y/C", kSrv, Auth::Logon, onDeleteComment},
@@ -928,6 +917,32 @@ const Handler kHandlers[] = {
     {"V/S", kSrv, Auth::Logon, onVaultInventory},
     {"V/T", kSrv, Auth::Logon, onVaultInventory},
     {"V/U", kSrv, Auth::Logon, onVaultInventory},
+    // The vaulting windows.
+    {"Q/K", kSrv, Auth::Logon, onVaulting},
+    {"V/A", kSrv, Auth::Logon, onVaulting},
+    {"V/B", kSrv, Auth::Logon, onVaulting},
+    {"V/C", kSrv, Auth::Logon, onVaulting},
+    {"V/D", kSrv, Auth::Logon, onVaulting},
+    {"V/E", kSrv, Auth::Logon, onVaulting},
+    {"V/G", kSrv, Auth::Logon, onVaulting},
+    {"V/J", kSrv, Auth::Logon, onVaulting},
+    {"V/K", kSrv, Auth::Logon, onVaulting},
+    {"V/L", kSrv, Auth::Logon, onVaulting},
+    {"V/M", kSrv, Auth::Logon, onVaulting},
+    {"V/O", kSrv, Auth::Logon, onVaulting},
+    {"V/P", kSrv, Auth::Logon, onVaulting},
+    {"V/Q", kSrv, Auth::Logon, onVaulting},
+    {"V/W", kSrv, Auth::Logon, onVaulting},
+    {"V/X", kSrv, Auth::Logon, onVaulting},
+    {"V/Y", kSrv, Auth::Logon, onVaulting},
+    {"V/Z", kSrv, Auth::Logon, onVaulting},
+    {"Y/A", kSrv, Auth::Logon, onVaulting},
+    {"U/G", kSrv, Auth::Logon, onVaulting},
+    {"U/H", kSrv, Auth::Logon, onVaulting},
+    {"T/A", kSrv, Auth::Logon, onVaulting},
+    {"T/C", kSrv, Auth::Logon, onVaulting},
+    {"O/T", kSrv, Auth::Logon, onVaulting},
+    {"O/Z", kSrv, Auth::Logon, onVaulting},
     {"P/F", kSrv, Auth::Logon, [](Ctx &c) { return runReportNow(c.col, c.req); }},
     {"O/P", kCol, Auth::Logon, [](Ctx &c) { return generatedReports(c.col); }},
     {"Y/I", kCol, Auth::Logon, [](Ctx &c) { return deleteGeneratedReport(c.col, c.req); }},

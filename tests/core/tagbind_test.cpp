@@ -1,6 +1,7 @@
 // Tag binding between settings controls and record slots.
 #include "wire/servrec.h"
 #include "wire/setrecs.h"
+#include "wire/vaultrecs.h"
 #include "core/tagbind.h"
 
 #include <QCheckBox>
@@ -191,4 +192,56 @@ TEST(TagBind, ServerSettingsAndViewerOptions)
     ASSERT_EQ(korv::tagsave(vb, TagWindow::Viewer, vr), QString());
     EXPECT_EQ(view.intv(1), 2);
     EXPECT_EQ(view.intv(2), 35);
+}
+
+// The vaulting settings: a downloaded record of random bytes, a few controls changed and saved,
+// and every other byte as it came; the two check boxes sharing bol[15] store the later one.
+TEST(TagBind, VaultSaveKeepsEveryUnboundByte)
+{
+    QByteArray bytes(tvaultrec::recsize, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+    tvaultrec rec;
+    ASSERT_TRUE(rec.takedownload(bytes));
+
+    QWidget form;
+    auto *retaindb = new QLineEdit(&form);  // 111
+    auto *full = new QCheckBox(&form);      // 215
+    auto *utilised = new QCheckBox(&form);  // 215 as well
+    auto *receiver = new QLineEdit(&form);  // 405
+    auto *flagint = new QCheckBox(&form);   // 507
+    const TagBindings b = {{retaindb, 111, {}}, {full, 215, {}}, {utilised, 215, {}}, {receiver, 405, {}}, {flagint, 507, {}}};
+    TagRecords r;
+    r.vault = &rec;
+    korv::tagload(b, TagWindow::Vault, r);
+    EXPECT_EQ(retaindb->text(), QString::number(rec.intv(11)));
+
+    retaindb->setText(QStringLiteral("21"));
+    full->setChecked(true);
+    utilised->setChecked(false);
+    receiver->setText(QStringLiteral("ops@example.com"));
+    flagint->setChecked(true);
+    ASSERT_EQ(korv::tagsave(b, TagWindow::Vault, r), QString());
+    EXPECT_EQ(rec.intv(11), 21);
+    EXPECT_FALSE(rec.bol(15));
+    EXPECT_EQ(rec.str(5), u"ops@example.com");
+    EXPECT_EQ(rec.intv(7), 1);
+    const QList<std::pair<int, int>> changed = {{7720, 7724}, {7814, 7815}, {1024, 1040}, {7704, 7708}};
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bool inside = false;
+        for (const auto &[from, to] : changed)
+            inside = inside || (i >= from && i < to);
+        if (!inside) {
+            ASSERT_EQ(rec.bytes()[i], bytes[i]) << "byte " << i;
+        }
+    }
+
+    // Nothing is cut or guessed: an over-long text or a non-number refuses the whole save.
+    const QByteArray saved = rec.bytes();
+    receiver->setText(QString(256, u'x'));
+    EXPECT_FALSE(korv::tagsave(b, TagWindow::Vault, r).isEmpty());
+    receiver->setText(QStringLiteral("a"));
+    retaindb->setText(QStringLiteral("eight"));
+    EXPECT_FALSE(korv::tagsave(b, TagWindow::Vault, r).isEmpty());
+    EXPECT_EQ(rec.bytes(), saved);
 }

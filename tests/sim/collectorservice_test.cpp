@@ -55,7 +55,7 @@ TEST_F(SimCollector, EveryUploadIsReadBackByteForByte)
         bool perServer;
     };
     const Pair pairs[] = {
-        {'A', 2200, "X", "H", "", false},  {'D', 8492, "X", "L", "", false},
+        {'A', 2200, "X", "H", "", false},  {'D', 8492, "X", "L", "", true},
         {'E', 460, "X", "M", "", true},   {'F', 11144, "X", "N", "", true},
         {'G', 12524, "X", "U", "", false}, {'I', 12060, "X", "Z", "C", false},
         {'J', 672, "X", "Z", "D", false},  {'K', 12060, "X", "Z", "I", false},
@@ -398,7 +398,7 @@ TEST_F(SimCollector, HelloProbeLocaleAndCommandText)
     EXPECT_EQ(missing.retcode, 11);
     EXPECT_TRUE(missing.raw.contains("\r\nANR2034E QUERY NODE: No match found")) << missing.raw.constData();
     // A request the simulator does not answer says so.
-    EXPECT_EQ(call(u"V", server(), u"A").retcode, 9998);
+    EXPECT_EQ(call(u"V", server(), u"9").retcode, 9998);
 }
 
 TEST_F(SimCollector, MessageFeedsBringOnlyNewLinesOfTheirKind)
