@@ -11,6 +11,7 @@
 #include "clients/ev30day.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
+#include "clients/filefetch.h"
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
 #include "clients/manclas.h"
@@ -276,6 +277,7 @@ void registerclients()
     registerschedules();
     registernodelists();
     registerclischedules();
+    numbered<Tfilefetch_f>("Tfilefetch_f", {});
 }
 
 void addschedstatdetail()
