@@ -8,6 +8,7 @@
 #include "clients/copynode.h"
 #include "clients/deactivatedata.h"
 #include "clients/domain.h"
+#include "clients/dsmcve.h"
 #include "clients/ev30day.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
@@ -278,6 +279,7 @@ void registerclients()
     registernodelists();
     registerclischedules();
     numbered<Tfilefetch_f>("Tfilefetch_f", {});
+    numbered<Tdsmc_ve_f>("Tdsmc_ve_f", {});
 }
 
 void addschedstatdetail()

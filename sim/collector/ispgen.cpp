@@ -7,6 +7,7 @@
 #include "ispclisched.h"
 #include "ispconfig.h"
 #include "ispdb.h"
+#include "ispnodeagentdemo.h"
 #include "ispdbstat.h"
 #include "ispdrvdemo.h"
 #include "ispevents.h"
@@ -1047,6 +1048,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genDeviceClassDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genNodeAgentDemo(*this, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)
