@@ -284,7 +284,7 @@ template <class W> W *named(W *w, const char *name)
 
 QPushButton *button(const char *name, const char *caption)
 {
-    return named(new QPushButton(QLatin1String(caption)), name);
+    return korv::nodewinbutton(name, caption);
 }
 
 // The tabbed page control of the window, on its coloured tab bar.
@@ -337,26 +337,16 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
     auto *cv = new QVBoxLayout(conn);
     list->layout->removeWidget(list->hg);
     cv->addWidget(list->hg, 1);
-    auto *contact = new QGroupBox(QStringLiteral("Contact information :"));
-    auto *kv = new QVBoxLayout(contact);
-    kv->addWidget(new QLabel(QStringLiteral("Select an entry from the list or write yourself :")));
-    nameed = named(new QLineEdit, "nameed");
-    iplist = named(new QListWidget, "iplist");
-    ipv4 = named(new QRadioButton(QStringLiteral("IPv4")), "ipv4");
-    ipv6 = named(new QRadioButton(QStringLiteral("IPv6")), "ipv6");
-    ipv4->setChecked(true);
+    nameed = contact.nameed;
+    iplist = contact.iplist;
+    ipv4 = contact.ipv4;
+    ipv6 = contact.ipv6;
     connectbut = button("connectbut", "Connect to agent");
-    auto *radios = new QHBoxLayout;
-    radios->addWidget(ipv4);
-    radios->addWidget(ipv6);
-    kv->addWidget(nameed);
-    kv->addWidget(iplist);
-    kv->addLayout(radios);
-    kv->addWidget(connectbut);
+    contact.layout->addWidget(connectbut);
     connectmemo = named(new QPlainTextEdit, "connectmemo");
     connectmemo->setReadOnly(true);
     auto *ch = new QHBoxLayout;
-    ch->addWidget(contact);
+    ch->addWidget(contact.box);
     ch->addWidget(connectmemo, 1);
     cv->addLayout(ch);
     PageControl2->addTab(conn, QStringLiteral("Connection"));
@@ -516,11 +506,7 @@ void Tdsmc_ve_f::buildcontent()
 void Tdsmc_ve_f::hgclick(Theadgrid_f *)
 {
     Theadgrid_f *hg = list->hg;
-    nameed->setText(hg->cell(1));
-    iplist->clear();
-    iplist->addItems(korv::filefetchcontacts(hg->cell(1), {hg->cell(3), hg->cell(4), hg->cell(5)}));
-    if (iplist->count() > 0)
-        iplist->setCurrentRow(0);
+    contact.fill(hg->cell(1), {hg->cell(3), hg->cell(4), hg->cell(5)});
 }
 
 int32_t Tdsmc_ve_f::gethgcolor(int col, int row, int32_t org)
@@ -549,27 +535,10 @@ void Tdsmc_ve_f::agentbuttons()
 
 agent::Result Tdsmc_ve_f::goagent(int limit, int command, const QByteArray &payload)
 {
-    agent::Result r;
-    if (agentrunning) {
-        r.error = QStringLiteral("another exchange is running");
-        return r;
-    }
-    agentrunning = true;
-    agentbuttons();
-    agent::Target t;
-    t.host = nameed->text().trimmed();
-    t.port = agentport;
-    t.ipv6 = ipv6->isChecked();
-    t.connectTimeoutMs = 15000;
-    {
-        korv::BusyCursor busy;
-        r = korv::agentongui(t, agent::requestBytesRaw(command, payload), limit, wframe());
-    }
-    agentrunning = false;
-    agentbuttons();
-    if (!r.error.isEmpty())
-        dsmcveerror(korv::agenterrortext(r));
-    return r;
+    korv::BusyCursor busy;
+    return korv::nodeagentcall(
+        contact, agentport, 15000, agentrunning, [this] { agentbuttons(); }, command, payload, limit,
+        wframe());
 }
 
 void Tdsmc_ve_f::connectbutClick()

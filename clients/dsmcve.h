@@ -3,6 +3,7 @@
 // mover through the node agent, free DSMC and VE commands and guided VM backups and restores
 // built from the data mover's configuration and the server's file spaces.
 
+#include "clients/filefetch.h"
 #include "display/jtform.h"
 #include "wire/nodeagent.h"
 
@@ -100,6 +101,7 @@ public:
 
     korv::ListBlock *list = nullptr;
     QTabWidget *PageControl2 = nullptr;
+    korv::NodeContactPanel contact;
     QLineEdit *nameed = nullptr;
     QListWidget *iplist = nullptr;
     QRadioButton *ipv4 = nullptr;

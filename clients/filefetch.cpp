@@ -87,8 +87,6 @@ QString filefetchhost(const QString &contact)
     return a.isNull() ? QString() : h;
 }
 
-} // namespace korv
-
 namespace {
 
 template <class W> W *named(W *w, const char *name)
@@ -97,9 +95,81 @@ template <class W> W *named(W *w, const char *name)
     return w;
 }
 
-QPushButton *button(const char *name, const char *caption)
+} // namespace
+
+QPushButton *nodewinbutton(const char *name, const char *caption)
 {
     return named(new QPushButton(QLatin1String(caption)), name);
+}
+
+NodeContactPanel::NodeContactPanel()
+{
+    box = new QGroupBox(QStringLiteral("Contact information :"));
+    layout = new QVBoxLayout(box);
+    layout->addWidget(new QLabel(QStringLiteral("Select an entry from the list or write yourself :")));
+    nameed = named(new QLineEdit, "nameed");
+    iplist = named(new QListWidget, "iplist");
+    ipv4 = named(new QRadioButton(QStringLiteral("IPv4")), "ipv4");
+    ipv6 = named(new QRadioButton(QStringLiteral("IPv6")), "ipv6");
+    ipv4->setChecked(true);
+    auto *radios = new QHBoxLayout;
+    radios->addWidget(ipv4);
+    radios->addWidget(ipv6);
+    radios->addStretch();
+    layout->addWidget(nameed);
+    layout->addWidget(iplist);
+    layout->addLayout(radios);
+    QLineEdit *ed = nameed;
+    QObject::connect(iplist, &QListWidget::itemClicked, ed,
+                     [ed](QListWidgetItem *it) { ed->setText(it->text()); });
+}
+
+void NodeContactPanel::fill(const QString &node, const QStringList &addresses)
+{
+    nameed->setText(node);
+    iplist->clear();
+    iplist->addItems(filefetchcontacts(node, addresses));
+    if (iplist->count() > 0)
+        iplist->setCurrentRow(0);
+}
+
+agent::Result nodeagentcall(const NodeContactPanel &panel, int port, int connectms, bool &busy,
+                            const std::function<void()> &changed, int command, const QByteArray &payload,
+                            int limitSeconds, Twaitframe_f *frame)
+{
+    agent::Result r;
+    if (busy) {
+        r.error = QStringLiteral("another exchange is running");
+        return r;
+    }
+    busy = true;
+    changed();
+    agent::Target t;
+    t.host = panel.nameed->text().trimmed();
+    t.port = port;
+    t.ipv6 = panel.ipv6->isChecked();
+    t.connectTimeoutMs = connectms;
+    r = agentongui(t, agent::requestBytesRaw(command, payload), limitSeconds, frame);
+    busy = false;
+    changed();
+    if (!r.error.isEmpty())
+        plat::showMessage(QStringLiteral("Error"), agenterrortext(r));
+    return r;
+}
+
+} // namespace korv
+
+namespace {
+
+QPushButton *button(const char *name, const char *caption)
+{
+    return korv::nodewinbutton(name, caption);
+}
+
+template <class W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
 }
 
 void fetcherror(const QString &text)
@@ -125,25 +195,14 @@ Tfilefetch_f::Tfilefetch_f(QWidget *owner, bool crosscap, int winnum)
                {QStringLiteral("TCP/IP adr. 3"), 120, -1, QStringLiteral("tcp_name"), 520}});
 
     // Contact panel.
-    auto *contact = new QGroupBox(QStringLiteral("Contact information :"));
-    auto *cv = new QVBoxLayout(contact);
-    cv->addWidget(new QLabel(QStringLiteral("Select an entry from the list or write yourself :")));
-    nameed = named(new QLineEdit, "nameed");
-    iplist = named(new QListWidget, "iplist");
-    ipv4 = named(new QRadioButton(QStringLiteral("IPv4")), "ipv4");
-    ipv6 = named(new QRadioButton(QStringLiteral("IPv6")), "ipv6");
-    ipv4->setChecked(true);
+    nameed = contact.nameed;
+    iplist = contact.iplist;
+    ipv4 = contact.ipv4;
+    ipv6 = contact.ipv6;
     testbut = button("testbut", "Test connection");
     testresult = named(new QLabel, "testresult");
-    auto *radios = new QHBoxLayout;
-    radios->addWidget(ipv4);
-    radios->addWidget(ipv6);
-    radios->addStretch();
-    cv->addWidget(nameed);
-    cv->addWidget(iplist);
-    cv->addLayout(radios);
-    cv->addWidget(testbut);
-    cv->addWidget(testresult);
+    contact.layout->addWidget(testbut);
+    contact.layout->addWidget(testresult);
 
     pagecontrol = named(new QTabWidget, "pagecontrol");
     // Windows node with agent.
@@ -225,7 +284,7 @@ Tfilefetch_f::Tfilefetch_f(QWidget *owner, bool crosscap, int winnum)
     pagecontrol->addTab(genpage, QStringLiteral("General node access"));
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(contact);
+    bottom->addWidget(contact.box);
     bottom->addWidget(pagecontrol, 1);
     list->layout->insertLayout(list->layout->indexOf(list->hg) + 1, bottom);
 
@@ -273,11 +332,7 @@ void Tfilefetch_f::hgclick(Theadgrid_f *)
     initselect.clear();
     const QString node = hg->cell(1);
     const QString platform = hg->cell(2);
-    nameed->setText(node);
-    iplist->clear();
-    iplist->addItems(korv::filefetchcontacts(node, {hg->cell(3), hg->cell(4), hg->cell(5)}));
-    if (iplist->count() > 0)
-        iplist->setCurrentRow(0);
+    contact.fill(node, {hg->cell(3), hg->cell(4), hg->cell(5)});
     if (node.isEmpty())
         return;
     if (platform.toUpper().contains(u"WIN")) {
@@ -317,23 +372,8 @@ void Tfilefetch_f::agentbuttons()
 
 agent::Result Tfilefetch_f::goagent(int command, const QByteArray &payload)
 {
-    agent::Result r;
-    if (goagentrunning) {
-        r.error = QStringLiteral("another exchange is running");
-        return r;
-    }
-    goagentrunning = true;
-    agentbuttons();
-    agent::Target t;
-    t.host = nameed->text().trimmed();
-    t.port = agentport;
-    t.ipv6 = ipv6->isChecked();
-    r = korv::agentongui(t, agent::requestBytesRaw(command, payload));
-    goagentrunning = false;
-    agentbuttons();
-    if (!r.error.isEmpty())
-        fetcherror(korv::agenterrortext(r));
-    return r;
+    return korv::nodeagentcall(
+        contact, agentport, 10000, goagentrunning, [this] { agentbuttons(); }, command, payload);
 }
 
 QString Tfilefetch_f::selectedsched() const

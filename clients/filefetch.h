@@ -10,7 +10,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
+class QGroupBox;
+class QVBoxLayout;
+class Twaitframe_f;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -42,6 +47,32 @@ FetchHost filefetchsftphost(const QString &contact);
 // anything else.
 QString filefetchhost(const QString &contact);
 
+// The contact panel of the node windows: "Contact information :", the address nameed, the
+// candidates iplist (a click copies one into nameed) and the IPv4 / IPv6 choice.
+struct NodeContactPanel
+{
+    QGroupBox *box = nullptr;
+    QVBoxLayout *layout = nullptr;
+    QLineEdit *nameed = nullptr;
+    QListWidget *iplist = nullptr;
+    QRadioButton *ipv4 = nullptr;
+    QRadioButton *ipv6 = nullptr;
+
+    NodeContactPanel();
+    // nameed := node; iplist := node and its addresses that are not empty, the first selected.
+    void fill(const QString &node, const QStringList &addresses);
+};
+
+// A named push button of the node windows.
+QPushButton *nodewinbutton(const char *name, const char *caption);
+
+// One agent exchange of a node window to the address in panel: busy is set meanwhile (the
+// window disables its agent actions on changed), the connection error is shown on the GUI
+// thread. limitSeconds and frame as agentongui.
+agent::Result nodeagentcall(const NodeContactPanel &panel, int port, int connectms, bool &busy,
+                            const std::function<void()> &changed, int command, const QByteArray &payload,
+                            int limitSeconds = 0, Twaitframe_f *frame = nullptr);
+
 } // namespace korv
 
 class Tfilefetch_f : public Tjtform
@@ -53,6 +84,7 @@ public:
     Tfilefetch_f(QWidget *owner, bool crosscap = true, int winnum = kWinnum);
 
     korv::ListBlock *list = nullptr;
+    korv::NodeContactPanel contact;
     QLineEdit *nameed = nullptr;
     QListWidget *iplist = nullptr;
     QRadioButton *ipv4 = nullptr;

@@ -13,6 +13,7 @@ bool genNodeAgentDemo(IspDb &db, QString *error)
     };
     const Node nodes[] = {
         {"AGENTWIN01", "WinNT", {QStringLiteral("\\\\agentwin01\\c$"), QStringLiteral("\\\\agentwin01\\d$")}},
+        {"AGENTLNX01", "Linux x86-64", {QStringLiteral("/"), QStringLiteral("/home")}},
         {"VEDM01", "TSM4VE", {}},
         {"DC_EAST", "TDP VMware", {QStringLiteral("\\VMFULL-web01"), QStringLiteral("\\VMFULL-db01")}},
     };

@@ -5,6 +5,7 @@
 #include "display/listwin.h"
 #include "sim/nodeagent/nodeagent.h"
 #include "tests/clients/clientsfixture.h"
+#include "tests/support/agentloopback.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,13 +100,6 @@ TEST(DsmcveRules, OutputBands)
     EXPECT_EQ(out.data(out.index(3), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
 }
 
-QString ownhost()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const uint h = qHash(QByteArray(info->test_suite_name()) + '.' + info->name() + "win198");
-    return QStringLiteral("127.%1.%2.%3").arg(10 + h % 200).arg((h >> 8) % 250).arg(2 + (h >> 16) % 250);
-}
-
 struct Dsmcve : testsupport::ClientsSim
 {
     QPointer<Tdsmc_ve_f> win;
@@ -116,7 +110,7 @@ struct Dsmcve : testsupport::ClientsSim
         ClientsSim::SetUp();
         if (HasFatalFailure())
             return;
-        const QString host = ownhost();
+        const QString host = testsupport::agentloopback("win198");
         agent.loadDemo();
         ASSERT_TRUE(agent.start(QHostAddress(host)));
         win = new Tdsmc_ve_f(nullptr, true, Tdsmc_ve_f::kWinnum);

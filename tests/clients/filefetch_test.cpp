@@ -9,6 +9,7 @@
 #include "display/listwin.h"
 #include "sim/nodeagent/nodeagent.h"
 #include "tests/clients/clientsfixture.h"
+#include "tests/support/agentloopback.h"
 #include "tests/support/spin.h"
 
 #include <QApplication>
@@ -71,14 +72,6 @@ TEST(NodeAccessRules, ContactsPathsAndHosts)
               QStringLiteral("/mnt/node/dsm.opt"));
 }
 
-// A loopback address of this test alone, port 1952.
-QString ownhost()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const uint h = qHash(QByteArray(info->test_suite_name()) + '.' + info->name() + "win64");
-    return QStringLiteral("127.%1.%2.%3").arg(10 + h % 200).arg((h >> 8) % 250).arg(2 + (h >> 16) % 250);
-}
-
 struct NodeAccess : testsupport::ClientsSim
 {
     QPointer<Tfilefetch_f> win;
@@ -90,7 +83,7 @@ struct NodeAccess : testsupport::ClientsSim
         ClientsSim::SetUp();
         if (HasFatalFailure())
             return;
-        host = ownhost();
+        host = testsupport::agentloopback("win64");
         agent.loadDemo();
         QString why;
         ASSERT_TRUE(agent.start(QHostAddress(host), agent::kAgentPort, &why)) << why.toStdString();

@@ -1,6 +1,7 @@
 // FTP and SFTP copies against small Python servers that each test starts on a loopback address
 // of its own and a free port.
 #include "clients/remotefetch.h"
+#include "tests/support/agentloopback.h"
 #include "tests/support/scriptedui.h"
 
 #include <QDir>
@@ -12,14 +13,6 @@
 #include <optional>
 
 namespace {
-
-// A loopback address of this test alone.
-QString ownhost()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const uint h = qHash(QByteArray(info->test_suite_name()) + '.' + info->name() + "fetch");
-    return QStringLiteral("127.%1.%2.%3").arg(10 + h % 200).arg((h >> 8) % 250).arg(2 + (h >> 16) % 250);
-}
 
 // One of the Python test servers; ready once it printed the port it listens on.
 class PyServer
@@ -56,7 +49,7 @@ private:
 struct RemoteFetchTest : ::testing::Test
 {
     QTemporaryDir root, data;
-    QString host = ownhost();
+    QString host = testsupport::agentloopback("fetch");
     const QByteArray content = QByteArray("03/01/2024 22:00:00 ANS1898I line \xe9\r\n").repeated(3000);
     testsupport::ScriptedUi ui;
 

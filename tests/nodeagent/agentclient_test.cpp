@@ -1,6 +1,7 @@
 // The node agent client against the simulated node agent, each test on its own loopback
 // address at port 1952.
 #include "sim/nodeagent/nodeagent.h"
+#include "tests/support/agentloopback.h"
 #include "wire/nodeagent.h"
 
 #include <QTcpServer>
@@ -9,21 +10,12 @@
 
 namespace {
 
-// A loopback address of this test alone: 127.0.<n>.<m> from the test's name.
-QString ownaddress()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QByteArray key = QByteArray(info->test_suite_name()) + '.' + info->name();
-    const uint h = qHash(key);
-    return QStringLiteral("127.%1.%2.%3").arg(10 + h % 200).arg((h >> 8) % 250).arg(2 + (h >> 16) % 250);
-}
-
 class AgentClient : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        host = ownaddress();
+        host = testsupport::agentloopback("");
         agent.loadDemo();
         QString why;
         ASSERT_TRUE(agent.start(QHostAddress(host), agent::kAgentPort, &why)) << why.toStdString();
@@ -183,7 +175,7 @@ TEST(AgentVersion, OlderThanFourBeginsWithThree)
 TEST(SimNodeAgent, WrittenOptionFilesSurviveARestart)
 {
     QTemporaryDir dir;
-    const QString host = ownaddress();
+    const QString host = testsupport::agentloopback("");
     {
         sim::NodeAgent a(dir.path());
         a.loadDemo();
