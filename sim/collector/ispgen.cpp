@@ -1049,7 +1049,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genDbLogBefore61(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
-        genNodeAgentDemo(*this, &g.error);
+        genNodeAgentDemo(*this, facts, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

@@ -4,7 +4,12 @@
 
 namespace sim {
 
-bool genNodeAgentDemo(IspDb &db, QString *error)
+bool genNodeAgentDemo(IspDb &db, const ServerFacts &facts, QString *error)
+{
+    return facts.name != u"PROD01" || addNodeAgentNodes(db, error);
+}
+
+bool addNodeAgentNodes(IspDb &db, QString *error)
 {
     struct Node
     {

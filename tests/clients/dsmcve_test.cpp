@@ -3,6 +3,7 @@
 #include "clients/dsmcve.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "sim/collector/ispnodeagentdemo.h"
 #include "sim/nodeagent/nodeagent.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/agentloopback.h"
@@ -110,6 +111,10 @@ struct Dsmcve : testsupport::ClientsSim
         ClientsSim::SetUp();
         if (HasFatalFailure())
             return;
+        svc->collector().withIsp(slot, [](sim::IspServer &s) {
+            sim::addNodeAgentNodes(s.db());
+            return sim::IspResult{};
+        });
         const QString host = testsupport::agentloopback("win198");
         agent.loadDemo();
         ASSERT_TRUE(agent.start(QHostAddress(host)));
