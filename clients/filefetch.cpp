@@ -495,7 +495,9 @@ void Tfilefetch_f::wintrybutClick()
 {
     korv::BusyCursor busy;
     const QString path = winaccess->text() + QStringLiteral("\\") + winfile->currentText();
-    const korv::ShareFile file = korv::sharefile(path);
+    // The share's account is the one typed on the Unix tab.
+    korv::ShareFile file = korv::sharefile(path, unixuser->text(), unixpw->text());
+    file.port = smbport;
     QString text;
     if (!korv::shareread(file, text)) {
         fetcherror(QStringLiteral("There is no access to the file"));

@@ -121,6 +121,8 @@ public:
     int agentport = agent::kAgentPort;
     // Port of the FTP server (21 unless a test sets another).
     int ftpport = 21;
+    // Port of the Windows share (0: the SMB default; tests set another).
+    int smbport = 0;
 
     void buildcontent() override;
     void hgclick(Theadgrid_f *phg) override;

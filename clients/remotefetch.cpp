@@ -11,6 +11,12 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#ifdef KORV_HAVE_SMBCLIENT
+#include <fcntl.h>
+#include <libsmbclient.h>
+
+#include <cstring>
+#endif
 
 #include <mutex>
 
@@ -144,9 +150,11 @@ QString remotefetch(const RemoteFetch &spec)
     return {};
 }
 
-ShareFile sharefile(const QString &path)
+ShareFile sharefile(const QString &path, const QString &user, const QString &password)
 {
     ShareFile f;
+    f.user = user;
+    f.password = password;
     if (path.startsWith(QLatin1String("\\\\"))) {
         QString rest = path.mid(2);
         rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -158,10 +166,96 @@ ShareFile sharefile(const QString &path)
     return f;
 }
 
+#ifdef KORV_HAVE_SMBCLIENT
+namespace {
+
+struct SmbAccount
+{
+    QByteArray user, domain, password;
+};
+
+void smbauth(SMBCCTX *ctx, const char *, const char *, char *wg, int wglen, char *un, int unlen, char *pw,
+             int pwlen)
+{
+    const auto *a = static_cast<const SmbAccount *>(smbc_getOptionUserData(ctx));
+    auto put = [](char *dst, int len, const QByteArray &v) {
+        if (len > 0) {
+            const int n = std::min<int>(len - 1, int(v.size()));
+            memcpy(dst, v.constData(), size_t(n));
+            dst[n] = 0;
+        }
+    };
+    if (!a->domain.isEmpty())
+        put(wg, wglen, a->domain);
+    put(un, unlen, a->user);
+    put(pw, pwlen, a->password);
+}
+
+// One libsmbclient context for one transfer.
+class SmbSession
+{
+public:
+    explicit SmbSession(const ShareFile &file)
+    {
+        const int slash = file.user.indexOf(QLatin1Char('\\'));
+        m_account.user = (slash < 0 ? file.user : file.user.mid(slash + 1)).toUtf8();
+        m_account.domain = slash < 0 ? QByteArray() : file.user.left(slash).toUtf8();
+        m_account.password = file.password.toUtf8();
+        m_ctx = smbc_new_context();
+        if (!m_ctx)
+            return;
+        smbc_setOptionUserData(m_ctx, &m_account);
+        smbc_setFunctionAuthDataWithContext(m_ctx, smbauth);
+        if (file.port > 0)
+            smbc_setPort(m_ctx, uint16_t(file.port));
+        if (!smbc_init_context(m_ctx)) {
+            smbc_free_context(m_ctx, 1);
+            m_ctx = nullptr;
+        }
+        m_url = file.url.toUtf8();
+    }
+    ~SmbSession()
+    {
+        m_account.password.fill('\0');
+        if (m_ctx)
+            smbc_free_context(m_ctx, 1);
+    }
+    SMBCCTX *ctx() const { return m_ctx; }
+    const char *url() const { return m_url.constData(); }
+
+private:
+    SmbAccount m_account;
+    SMBCCTX *m_ctx = nullptr;
+    QByteArray m_url;
+};
+
+} // namespace
+#endif
+
 bool shareread(const ShareFile &file, QString &text)
 {
-    if (file.local.isEmpty())
+    if (file.local.isEmpty()) {
+#ifdef KORV_HAVE_SMBCLIENT
+        SmbSession s(file);
+        if (!s.ctx())
+            return false;
+        SMBCFILE *fd = smbc_getFunctionOpen(s.ctx())(s.ctx(), s.url(), O_RDONLY, 0);
+        if (!fd)
+            return false;
+        QByteArray all;
+        char buf[65536];
+        ssize_t n = 0;
+        while ((n = smbc_getFunctionRead(s.ctx())(s.ctx(), fd, buf, sizeof buf)) > 0)
+            all.append(buf, n);
+        smbc_getFunctionClose(s.ctx())(s.ctx(), fd);
+        if (n < 0)
+            return false;
+        text = plat::cp1252::decode(all);
+        return true;
+#else
         return false;
+#endif
+    }
     QFile f(file.local);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -176,10 +270,37 @@ bool sharewrite(const ShareFile &file, const QString &text, QString *why)
         *why = QStringLiteral("the text holds characters that Windows-1252 cannot carry");
         return false;
     }
+    if (file.local.isEmpty()) {
+#ifdef KORV_HAVE_SMBCLIENT
+        SmbSession s(file);
+        SMBCFILE *fd =
+            s.ctx() ? smbc_getFunctionOpen(s.ctx())(s.ctx(), s.url(), O_WRONLY | O_TRUNC, 0) : nullptr;
+        if (!fd) {
+            *why = QStringLiteral("the share file cannot be opened for writing");
+            return false;
+        }
+        qsizetype done = 0;
+        while (done < bytes->size()) {
+            const ssize_t n = smbc_getFunctionWrite(s.ctx())(s.ctx(), fd, bytes->constData() + done,
+                                                             size_t(bytes->size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        const bool closed = smbc_getFunctionClose(s.ctx())(s.ctx(), fd) == 0;
+        if (done != bytes->size() || !closed) {
+            *why = QStringLiteral("the share file was not written whole");
+            return false;
+        }
+        return true;
+#else
+        *why = QStringLiteral("the share is not mounted");
+        return false;
+#endif
+    }
     QSaveFile f(file.local);
-    if (file.local.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() ||
-        !f.commit()) {
-        *why = file.local.isEmpty() ? QStringLiteral("the share is not mounted") : f.errorString();
+    if (!f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
+        *why = f.errorString();
         return false;
     }
     return true;

@@ -32,13 +32,17 @@ QString remotefetchsftpurl(const QString &host, int port, const QString &folder,
 // SHA256 fingerprint and kept only when the user accepts it; a changed key is refused.
 QString remotefetch(const RemoteFetch &spec);
 
-// A file behind a Windows share path ("\\host\c$\dir\file", or a local mounted path).
+// A file behind a Windows share path ("\\host\c$\dir\file", reached by SMB), or a local
+// mounted path.
 struct ShareFile
 {
-    QString local; // the local path, empty when the path names a share that is not mounted
-    QString url;   // "smb://host/c$/dir/file" for a share path
+    QString local;    // the local path, empty for a share path
+    QString url;      // "smb://host/c$/dir/file" for a share path
+    QString user;     // the share's account ("DOMAIN\\user" or "user")
+    QString password;
+    int port = 0;     // 0: the SMB default (tests give another)
 };
-ShareFile sharefile(const QString &path);
+ShareFile sharefile(const QString &path, const QString &user = {}, const QString &password = {});
 bool shareread(const ShareFile &file, QString &text);
 bool sharewrite(const ShareFile &file, const QString &text, QString *why);
 

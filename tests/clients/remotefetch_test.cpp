@@ -179,3 +179,30 @@ TEST_F(RemoteFetchTest, SftpTrustsOnFirstUseAndRefusesAChangedKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemoteFetchTest, ShareFileReadAndWrittenBack)
+{
+    PyServer smb("smbserver.py", {host, root.path()});
+    ASSERT_GT(smb.port, 0) << smb.error.toStdString();
+    korv::ShareFile f =
+        korv::sharefile(QStringLiteral("\\\\") + host +
+                            QStringLiteral("\\c$\\opt\\deduzu\\tsm\\client\\ba\\bin\\dsmsched.log"),
+                        QStringLiteral("korv"), QStringLiteral("secret"));
+    f.port = smb.port;
+    QString text;
+    ASSERT_TRUE(korv::shareread(f, text));
+    EXPECT_EQ(text, QString::fromLatin1(content));
+    QString why;
+    ASSERT_TRUE(korv::sharewrite(f, QStringLiteral("NODENAME CAF\u00c9\r\n"), &why)) << why.toStdString();
+    QFile back(root.filePath(QStringLiteral("opt/deduzu/tsm/client/ba/bin/dsmsched.log")));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("NODENAME CAF\xc9\r\n"));
+
+    korv::ShareFile wrong = f;
+    wrong.password = QStringLiteral("wrong");
+    EXPECT_FALSE(korv::shareread(wrong, text));
+}
+
+} // namespace
