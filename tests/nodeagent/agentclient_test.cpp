@@ -205,3 +205,23 @@ TEST(SimNodeAgent, FaultTexts)
 }
 
 } // namespace
+
+namespace {
+
+// IPv6 has one loopback address: this test takes a port of its own instead.
+TEST(AgentClientIpv6, TheRadioChoosesTheAddressFamily)
+{
+    sim::NodeAgent a;
+    if (!a.start(QHostAddress::LocalHostIPv6, 0))
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    proto::CancelToken cancel;
+    agent::Target t{QStringLiteral("::1"), a.port(), true};
+    EXPECT_EQ(agent::exchange(t, agent::requestBytesRaw(0, {}), cancel).text, QStringLiteral("4.2.0.0"));
+    // An IPv6 address with the IPv4 choice is not reached.
+    t.ipv6 = false;
+    const agent::Result r = agent::exchange(t, agent::requestBytesRaw(0, {}), cancel);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+} // namespace
