@@ -74,6 +74,8 @@ TEST(NodeAccessRules, ContactsPathsAndHosts)
 
 struct NodeAccess : testsupport::ClientsSim
 {
+    // Outlives the agent's delayed replies, which TearDown ends.
+    korv::ManualClock clock;
     QPointer<Tfilefetch_f> win;
     sim::NodeAgent agent;
     QString host;
@@ -212,7 +214,6 @@ TEST_F(NodeAccess, TestConnectionAndAnUnreachableAgent)
 
 TEST_F(NodeAccess, ASlowReplyIsGivenUpAndCloseWaitsMeanwhile)
 {
-    korv::ManualClock clock;
     korv::setClock(&clock);
     agent.setClock(&clock);
     agent.addFault({.command = 0, .delayMs = 6000});
@@ -241,7 +242,6 @@ TEST_F(NodeAccess, ASlowReplyIsGivenUpAndCloseWaitsMeanwhile)
 
 TEST_F(NodeAccess, TheLongWaitEndsAtOnceOnCancel)
 {
-    korv::ManualClock clock;
     korv::setClock(&clock);
     agent.setClock(&clock);
     agent.addFault({.command = 11, .delayMs = 60000});
