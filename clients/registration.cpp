@@ -13,10 +13,12 @@
 #include "clients/deployregistration.h"
 #include "clients/deactivatedata.h"
 #include "clients/domain.h"
+#include "clients/dsmcve.h"
 #include "clients/ev30day.h"
 #include "clients/expdir_node.h"
 #include "clients/expseq_node.h"
 #include "clients/fispace.h"
+#include "clients/filefetch.h"
 #include "clients/genbackupset.h"
 #include "clients/import_node.h"
 #include "clients/manclas.h"
@@ -393,6 +395,8 @@ void registerclients()
     registerfilespacesessions();
     registerreplication();
     registerretention();
+    numbered<Tfilefetch_f>("Tfilefetch_f", {});
+    numbered<Tdsmc_ve_f>("Tdsmc_ve_f", {});
 }
 
 void addschedstatdetail()

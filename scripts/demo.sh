@@ -25,10 +25,12 @@ bash scripts/setup.sh
 
 build=${KORV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_WERROR=ON
-cmake --build "$build" --target korvane korvane-collector-sim
+cmake --build "$build" --target korvane korvane-collector-sim korvane-nodeagent-sim
 console="$root/$build/app/korvane"
 sim="$root/$build/sim/collector/korvane-collector-sim"
-case "$build" in /*) console="$build/app/korvane"; sim="$build/sim/collector/korvane-collector-sim" ;; esac
+agentsim="$root/$build/sim/nodeagent/korvane-nodeagent-sim"
+case "$build" in /*) console="$build/app/korvane"; sim="$build/sim/collector/korvane-collector-sim"
+  agentsim="$build/sim/nodeagent/korvane-nodeagent-sim" ;; esac
 
 profile=${KORV_DEMO_DIR:-$(dirname "$console")/../demo-profile}
 mkdir -p "$profile"
@@ -89,6 +91,22 @@ startsim 0 "$port" "$collector_name" "$profile/collector" 6212
 older_port=$(freeport $((port + 1)))
 startsim 1 "$older_port" "$older_name" "$profile/collector-older" 6211
 
+# The simulated node agent on 127.0.0.1:1952, where the demo nodes AGENTWIN01, AGENTLNX01,
+# VEDM01 and DC_EAST point: windows 64 (Access to nodes) and 198 (DSMC and ISP for VE access)
+# reach it. Written option files are kept in the profile.
+agent_note="the simulated node agent listens on 127.0.0.1 port 1952"
+if listening 1952; then
+  agent_note="port 1952 is taken on 127.0.0.1: the simulated node agent was not started"
+else
+  agentlog="$profile/nodeagent.log"
+  "$agentsim" --host 127.0.0.1 --port 1952 --state-dir "$profile/nodeagent" --demo >"$agentlog" 2>&1 &
+  sim_pids+=("$!")
+  for _ in $(seq 1 100); do
+    grep -q "listening on" "$agentlog" && break
+    sleep 0.1
+  done
+fi
+
 # A first run shows four gadgets: the processes and the schedule statistics of the current
 # server, and the processes and mounts of PROD01 on the older collector. The gadget table is
 # 61 records of 156 bytes: 31 little-endian Int32 (server slot, collector, type), then 32
@@ -121,6 +139,7 @@ fi
 
 echo "demo: simulated collectors on 127.0.0.1: \"$collector_name\" (version 6212) port $port," \
   "\"$older_name\" (version 6211) port $older_port; profile in $profile"
+echo "demo: $agent_note"
 echo "demo: logging on as administrator admin (password admin) to server PROD01"
 # Command line: collector display name, administrator, password, server.
 "$console" "$collector_name" admin admin PROD01

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   fonts-liberation2 fonts-dejavu-core
   poppler-utils python3-openpyxl unrtf
+  python3-pyftpdlib python3-asyncssh python3-impacket libsmbclient-dev
 )
 
 missing=()

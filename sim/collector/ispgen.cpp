@@ -8,6 +8,7 @@
 #include "ispcloptnas.h"
 #include "ispconfig.h"
 #include "ispdb.h"
+#include "ispnodeagentdemo.h"
 #include "ispdbstat.h"
 #include "ispdrm.h"
 #include "ispdrvdemo.h"
@@ -1068,6 +1069,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genReplVmDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genRetentionDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genNodeAgentDemo(*this, facts, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

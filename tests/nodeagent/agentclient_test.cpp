@@ -1,0 +1,227 @@
+// The node agent client against the simulated node agent, each test on its own loopback
+// address at port 1952.
+#include "sim/nodeagent/nodeagent.h"
+#include "tests/support/agentloopback.h"
+#include "wire/nodeagent.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AgentClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = testsupport::agentloopback("");
+        agent.loadDemo();
+        QString why;
+        ASSERT_TRUE(agent.start(QHostAddress(host), agent::kAgentPort, &why)) << why.toStdString();
+    }
+
+    agent::Result call(int command, const QByteArray &payload = {})
+    {
+        proto::CancelToken cancel;
+        return agent::exchange({host}, agent::requestBytesRaw(command, payload), cancel);
+    }
+
+    QString host;
+    sim::NodeAgent agent;
+};
+
+TEST_F(AgentClient, RequestBytesArriveExactly)
+{
+    struct Case
+    {
+        int command;
+        QString text;
+        QByteArray wire; // the payload as the agent reads it
+    };
+    const Case cases[] = {
+        {0, {}, {}},
+        {2, QStringLiteral("Sch\u00e9duler"),
+         QByteArray("Sch\xe9"
+                    "duler")},
+        {11, QStringLiteral("q se \u20ac"), QByteArray("q se \x80")},
+    };
+    for (const Case &c : cases) {
+        const auto bytes = agent::requestBytes(c.command, c.text);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->size(), 12 + c.wire.size());
+        EXPECT_EQ(bytes->left(12),
+                  QByteArray::fromHex(QByteArray::number(c.command, 16).rightJustified(2, '0')) +
+                      QByteArray(3, '\0') + char(c.wire.size()) + QByteArray(7, '\0'));
+        agent.clearRequests();
+        proto::CancelToken cancel;
+        agent::exchange({host}, *bytes, cancel);
+        const auto got = agent.requests();
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_EQ(got[0].command, c.command);
+        EXPECT_EQ(got[0].payload, c.wire);
+    }
+    // Command 8: the name, 0xA4, the text, byte for byte.
+    const auto opt =
+        agent::optionFilePayload(QStringLiteral("Scheduler A"), QStringLiteral("NODENAME \u00c9\r\n"));
+    ASSERT_TRUE(opt);
+    EXPECT_EQ(*opt, QByteArray("Scheduler A\xa4NODENAME \xc9\r\n"));
+    // Text the code page cannot carry is refused, not sent altered.
+    qsizetype bad = -1;
+    EXPECT_FALSE(agent::requestBytes(8, QStringLiteral("ab\u4e2d"), &bad));
+    EXPECT_EQ(bad, 2);
+    EXPECT_FALSE(agent::optionFilePayload(QStringLiteral("A"), QStringLiteral("\u4e2d")));
+}
+
+TEST_F(AgentClient, RepliesAsTheHeaderSays)
+{
+    struct Case
+    {
+        const char *what;
+        sim::AgentFault fault;
+        QString text;
+        qint32 status;
+        bool error;
+    };
+    const Case cases[] = {
+        {"length 0, status 7", {.command = 0, .reply = QByteArray(), .status = 7}, {}, 7, false},
+        {"a NUL cuts the text",
+         {.command = 0, .reply = QByteArray("4.1\0junk", 8)},
+         QStringLiteral("4.1"),
+         0,
+         false},
+        {"close before the header", {.command = 0, .closeBeforeHead = true}, {}, 0, false},
+        {"close mid-payload",
+         {.command = 0, .reply = QByteArray(1000, 'x'), .closeMidPayload = true},
+         {},
+         0,
+         true},
+        {"announced longer than sent", {.command = 0, .announced = 100}, {}, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        agent.clearFaults();
+        agent.addFault(c.fault);
+        const agent::Result r = call(0);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(!r.error.isEmpty(), c.error) << r.error.toStdString();
+        EXPECT_EQ(r.completed, !c.error);
+    }
+}
+
+TEST_F(AgentClient, LongAnnouncementIsReadOnlyToTheCap)
+{
+    QByteArray big(40000000 + 16, 'a');
+    agent.addFault({.command = 5, .reply = big, .announced = 50000000});
+    const agent::Result r = call(5, "Scheduler A");
+    EXPECT_TRUE(r.completed) << r.error.toStdString();
+    EXPECT_EQ(r.text.size(), 40000000);
+}
+
+TEST_F(AgentClient, DefaultAnswersOfTheSimulatedAgent)
+{
+    EXPECT_EQ(call(0).text, QStringLiteral("4.2.0.0"));
+    EXPECT_EQ(call(1).text, QStringLiteral("Scheduler A\r\nScheduler B"));
+    EXPECT_EQ(call(2, "Scheduler B").text, QStringLiteral("Stopped"));
+    call(3, "Scheduler B");
+    EXPECT_EQ(call(2, "Scheduler B").text, QStringLiteral("Running"));
+    EXPECT_GT(call(5, "Scheduler A").text.size(), 2 * 1024 * 1024);
+    const agent::Result w = call(8, "Scheduler B\xa4new \xa4 text");
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(agent.scheduler(QStringLiteral("Scheduler B"))->options, QByteArray("new \xa4 text"));
+    const agent::Result unknown = call(2, "Nobody");
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_EQ(call(9).text, QStringLiteral("11"));
+    const agent::Result file = call(12, "vmname:a\r\nvmname:b\r\n");
+    EXPECT_EQ(agent.storedFile(file.text), QByteArray("vmname:a\r\nvmname:b\r\n"));
+    agent.addFault({.command = 13, .noReplyFile = true});
+    EXPECT_EQ(call(13, "vmname:a").text, QString());
+}
+
+TEST_F(AgentClient, NothingListeningIsAnError)
+{
+    agent.stop();
+    const agent::Result r = call(0);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(r.text.isEmpty());
+}
+
+TEST_F(AgentClient, CancelEndsAPendingExchange)
+{
+    korv::ManualClock clock;
+    agent.setClock(&clock);
+    agent.addFault({.command = 2, .delayMs = 6000});
+    auto job = agent::AgentJob::start({host}, agent::requestBytesRaw(2, "Scheduler A"));
+    while (agent.requests().isEmpty())
+        std::this_thread::yield();
+    job->cancel();
+    while (!job->done())
+        std::this_thread::yield();
+    EXPECT_TRUE(job->result().cancelled);
+    EXPECT_TRUE(job->result().text.isEmpty());
+    agent.stop();
+}
+
+TEST(AgentVersion, OlderThanFourBeginsWithThree)
+{
+    EXPECT_TRUE(agent::agentTooOld(QStringLiteral("3.5")));
+    EXPECT_FALSE(agent::agentTooOld(QStringLiteral("4.0")));
+    EXPECT_FALSE(agent::agentTooOld(QStringLiteral("10.1")));
+    EXPECT_FALSE(agent::agentTooOld(QString()));
+}
+
+TEST(SimNodeAgent, WrittenOptionFilesSurviveARestart)
+{
+    QTemporaryDir dir;
+    const QString host = testsupport::agentloopback("");
+    {
+        sim::NodeAgent a(dir.path());
+        a.loadDemo();
+        ASSERT_TRUE(a.start(QHostAddress(host)));
+        proto::CancelToken cancel;
+        agent::exchange({host},
+                        agent::requestBytesRaw(8, "Scheduler A\xa4"
+                                                  "KEPT\r\n"),
+                        cancel);
+    }
+    EXPECT_EQ(QFileInfo(dir.path()).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    sim::NodeAgent b(dir.path());
+    b.loadDemo();
+    EXPECT_EQ(b.scheduler(QStringLiteral("Scheduler A"))->options, QByteArray("KEPT\r\n"));
+}
+
+TEST(SimNodeAgent, FaultTexts)
+{
+    const auto f = sim::parseAgentFault(QStringLiteral("delay=6000,status=7,once@2"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->command, 2);
+    EXPECT_EQ(f->delayMs, 6000);
+    EXPECT_EQ(f->status, 7);
+    EXPECT_TRUE(f->once);
+    EXPECT_FALSE(sim::parseAgentFault(QStringLiteral("bogus")));
+    EXPECT_FALSE(sim::parseAgentFault(QStringLiteral("close@14")));
+}
+
+} // namespace
+
+namespace {
+
+// IPv6 has one loopback address: this test takes a port of its own instead.
+TEST(AgentClientIpv6, TheRadioChoosesTheAddressFamily)
+{
+    sim::NodeAgent a;
+    if (!a.start(QHostAddress::LocalHostIPv6, 0))
+        GTEST_SKIP() << "no IPv6 loopback on this machine";
+    proto::CancelToken cancel;
+    agent::Target t{QStringLiteral("::1"), a.port(), true};
+    EXPECT_EQ(agent::exchange(t, agent::requestBytesRaw(0, {}), cancel).text, QStringLiteral("4.2.0.0"));
+    // An IPv6 address with the IPv4 choice is not reached.
+    t.ipv6 = false;
+    const agent::Result r = agent::exchange(t, agent::requestBytesRaw(0, {}), cancel);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.error.isEmpty());
+}
+
+} // namespace
