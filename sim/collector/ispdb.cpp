@@ -464,6 +464,16 @@ bool IspDb::addColumn(const QString &table, const QString &column)
     return !rows.isEmpty() || exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, column));
 }
 
+QString IspDb::storedColumns(const QString &table)
+{
+    QList<QVariantList> rows;
+    query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden=0 ORDER BY cid"), {table}, &rows);
+    QStringList out;
+    for (const QVariantList &r : rows)
+        out.append(r.value(0).toString());
+    return out.join(u',');
+}
+
 bool IspDb::insertRows(const QString &table, const QString &columns, const QList<QVariantList> &rows, QString *error)
 {
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

@@ -95,6 +95,9 @@ public:
     // Adds a column ("NAME TYPE") to a table that does not have it yet; true when the table has it
     // afterwards.
     bool addColumn(const QString &table, const QString &column);
+    // The columns of a table that hold values, joined by ",": the generated columns (the second
+    // names some columns carry) left out, as an INSERT must leave them.
+    QString storedColumns(const QString &table);
     // Inserts rows given as values of the columns named at "," ("A,B,C"); the first error goes to
     // error (when it is still empty).
     bool insertRows(const QString &table, const QString &columns, const QList<QVariantList> &rows,
