@@ -130,7 +130,9 @@ void showcentred(QWidget *w, int width, int height)
 {
     w->resize(std::max(width, 1), std::max(height, 1));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // Never larger than the screen, so that the centred window lies wholly on it.
         const QRect area = screen->availableGeometry();
+        w->resize(std::min(w->width(), area.width()), std::min(w->height(), area.height()));
         w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
     }
     w->show();

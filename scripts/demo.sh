@@ -91,7 +91,7 @@ startsim 0 "$port" "$collector_name" "$profile/collector" 6212
 older_port=$(freeport $((port + 1)))
 startsim 1 "$older_port" "$older_name" "$profile/collector-older" 6211
 
-# The simulated node agent on 127.0.0.1:1952, where the demo nodes AGENTWIN01, AGENTLNX01,
+# The simulated node agent on 127.0.0.1:1952, where the demo nodes WINAGENT01, LNXAGENT01,
 # VEDM01 and DC_EAST point: windows 64 (Access to nodes) and 198 (DSMC and ISP for VE access)
 # reach it. Written option files are kept in the profile.
 agent_note="the simulated node agent listens on 127.0.0.1 port 1952"

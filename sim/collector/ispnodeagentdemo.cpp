@@ -17,8 +17,8 @@ bool addNodeAgentNodes(IspDb &db, QString *error)
         QStringList filespaces;
     };
     const Node nodes[] = {
-        {"AGENTWIN01", "WinNT", {QStringLiteral("\\\\agentwin01\\c$"), QStringLiteral("\\\\agentwin01\\d$")}},
-        {"AGENTLNX01", "Linux x86-64", {QStringLiteral("/"), QStringLiteral("/home")}},
+        {"WINAGENT01", "WinNT", {QStringLiteral("\\\\winagent01\\c$"), QStringLiteral("\\\\winagent01\\d$")}},
+        {"LNXAGENT01", "Linux x86-64", {QStringLiteral("/"), QStringLiteral("/home")}},
         {"VEDM01", "TSM4VE", {}},
         {"DC_EAST", "TDP VMware", {QStringLiteral("\\VMFULL-web01"), QStringLiteral("\\VMFULL-db01")}},
     };

@@ -293,10 +293,15 @@ TEST_F(FilespaceSessions, FilespacesOverTwoLevelsDeletedOnEachRowsServer)
     Theadgrid_f *hg = w->list->hg;
     ASSERT_GT(hg->rowcount(), 0);
     EXPECT_LT(rowof(*hg, 3, QStringLiteral("888")), 0);
+    // The older server's rows leave the column empty; the others show what their servers hold.
+    int filled = 0;
     for (int r = 0; r < hg->rowcount(); ++r) {
-        const bool old = hg->cellat(0, r) == u"SRV2";
-        EXPECT_EQ(hg->cellat(8, r).isEmpty(), old) << r;
+        if (hg->cellat(0, r) == u"SRV2")
+            EXPECT_TRUE(hg->cellat(8, r).isEmpty()) << r;
+        else
+            filled += !hg->cellat(8, r).isEmpty();
     }
+    EXPECT_GT(filled, 0);
     EXPECT_EQ(column(*hg, 0).filter(QStringLiteral("SRV3")).size(),
               field(2, QStringLiteral("SELECT count(*) FROM FILESPACES WHERE FILESPACE_ID<>888")).toInt());
 

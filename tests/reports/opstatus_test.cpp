@@ -213,11 +213,22 @@ TEST_F(OpStatusSim, EverySectionFromTheServersTables)
     // Scratch tapes per library; the shared library is left out, the empty one shows 0.
     const QStringList libraries =
         db(0, QStringLiteral("SELECT LIBRARY_NAME FROM LIBRARIES WHERE LIBRARY_TYPE<>'SHARED'"));
-    ASSERT_EQ(st.scratch.size(), size_t(libraries.size()));
+    // A line per library and media type of its scratch tapes; a library without any shows 0.
+    const QStringList pairs = db(0, QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT LIBRARY_NAME, MEDIATYPE "
+                                                   "FROM LIBVOLUMES WHERE upper(STATUS)='SCRATCH')"));
+    const QStringList empty =
+        db(0, QStringLiteral("SELECT LIBRARY_NAME FROM LIBRARIES WHERE LIBRARY_TYPE<>'SHARED' AND LIBRARY_NAME NOT "
+                             "IN (SELECT LIBRARY_NAME FROM LIBVOLUMES WHERE upper(STATUS)='SCRATCH')"));
+    ASSERT_FALSE(empty.isEmpty());
+    EXPECT_EQ(st.scratch.size(), size_t(pairs.value(0).toInt() + empty.size()));
     ASSERT_GE(st.scratch.size(), 2u);
     EXPECT_EQ(st.scratch[0].library + u'/' + st.scratch[0].mediatype + u'/' + st.scratch[0].count,
               QStringLiteral("LIB1/LTO-8/2"));
-    EXPECT_EQ(st.scratch[1].library + u'/' + st.scratch[1].count, QStringLiteral("LIB2/0"));
+    for (const QString &lib : empty)
+        EXPECT_NE(std::find_if(st.scratch.begin(), st.scratch.end(),
+                               [&](const auto &x) { return x.library == lib && x.count == u"0"; }),
+                  st.scratch.end())
+            << lib.toStdString();
     for (const auto &s : st.scratch)
         EXPECT_NE(s.library, QStringLiteral("SHRLIB"));
     // Drives: the migration's tape, a client writing to the second, the third offline.

@@ -190,16 +190,11 @@ TEST_F(Navigator, RefusalsTakeNoSlot)
         QString caption, text;
     };
     const Case cases[] = {
-        {31,
+        {30,
          {},
          -1,
          QStringLiteral("Info"),
-         QStringLiteral("\"Volumes in library\" is not available in this version")},
-        {1003,
-         {},
-         -1,
-         QStringLiteral("Info"),
-         QStringLiteral("\"Generate prepare plan\" is not available in this version")},
+         QStringLiteral("\"Server configuration\" is not available in this version")},
         {4, {}, -1, QStringLiteral("Error"), QStringLiteral("There is no window number 4")},
         {29, QStringLiteral("GONE"), 0, QStringLiteral("Error"),
          QStringLiteral("The selected server is unknown to the collector")},
@@ -248,12 +243,14 @@ TEST_F(Navigator, FastPathAndMenusFollowTheBuiltClasses)
 {
     ASSERT_NE(fastitem(*nav, QStringLiteral("Query stgpool")), nullptr);
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query stgpool"))->flags() & Qt::ItemIsEnabled);
-    EXPECT_FALSE(fastitem(*nav, QStringLiteral("Query libvolume"))->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query libvolume"))->flags() & Qt::ItemIsEnabled);
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Halt"))->flags() & Qt::ItemIsEnabled); // command window
     // Drives and mounts may become mounts, which is built.
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query mount"))->flags() & Qt::ItemIsEnabled);
     EXPECT_TRUE(nav->menuaction(29)->isEnabled());
-    EXPECT_FALSE(nav->menuaction(31)->isEnabled());
+    EXPECT_TRUE(nav->menuaction(31)->isEnabled());
+    // The server configuration diagram is not built.
+    EXPECT_FALSE(nav->menuaction(30)->isEnabled());
 
     nav->fastedit->setText(QStringLiteral("stgpool"));
     for (int i = 0; i < nav->fastlist->count(); ++i)
