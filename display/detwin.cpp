@@ -129,13 +129,17 @@ void toolwindow(Tjform *w)
 void showcentred(QWidget *w, int width, int height)
 {
     w->resize(std::max(width, 1), std::max(height, 1));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // Never larger than the screen, so that the centred window lies wholly on it.
-        const QRect area = screen->availableGeometry();
-        w->resize(std::min(w->width(), area.width()), std::min(w->height(), area.height()));
-        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-    }
     w->show();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // Never larger than the screen, frame included, so that the centred window lies wholly on it.
+        const QRect area = screen->availableGeometry();
+        const QSize frame = w->frameGeometry().size() - w->size();
+        w->resize(std::min(w->width(), area.width() - frame.width()),
+                  std::min(w->height(), area.height() - frame.height()));
+        const QSize outer = w->frameGeometry().size();
+        w->move(area.topLeft()
+                + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2));
+    }
     w->raise();
 }
 

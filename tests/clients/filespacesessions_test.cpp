@@ -458,9 +458,10 @@ TEST_F(FilespaceSessions, NodeSummaryBelow610TotalsThePhysicalOccupancy)
     ASSERT_FALSE(selects.isEmpty());
     for (const QString &s : selects)
         EXPECT_FALSE(s.contains(QStringLiteral("reporting_mb"))) << s.toStdString();
-    EXPECT_TRUE(
-        selects.last().startsWith(QStringLiteral("select sum(num_files),sum(physical_mb) from occupancy")))
-        << selects.last().toStdString();
+    // The selects run in parallel: the total is one of them, in whatever order they ended.
+    EXPECT_TRUE(std::any_of(selects.begin(), selects.end(), [](const QString &s) {
+        return s.startsWith(QStringLiteral("select sum(num_files),sum(physical_mb) from occupancy"));
+    })) << selects.join(u'\n').toStdString();
     EXPECT_TRUE(w->hgoc->hg->cellat(6, 0).isEmpty());
     EXPECT_TRUE(w->occsum->text().startsWith(QStringLiteral("Total files : ")))
         << w->occsum->text().toStdString();
