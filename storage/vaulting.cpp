@@ -1,5 +1,7 @@
 #include "storage/vaulting.h"
 
+#include "storage/vaultdrawing.h"
+
 #include "core/genlog.h"
 #include "core/typedrequests.h"
 #include "display/export.h"
@@ -96,27 +98,21 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
     // The upper part: the vaulting cycle, the two status panels and the log buttons.
     auto *upper = new QHBoxLayout;
     col->addLayout(upper);
-    auto *cycle = new QGroupBox(QStringLiteral("Vaulting cycle"), this);
-    auto *cyclegrid = new QGridLayout(cycle);
-    cyclegrid->addWidget(new QLabel(QStringLiteral("Library"), cycle), 0, 0);
-    cyclegrid->addWidget(new QLabel(QStringLiteral("Volumes are checked out"), cycle), 0, 1);
-    const char *texts[][3] = {{"Checkout log", "showco", "printco"},
-                              {"Logical vault", "showvault", "printvault"},
-                              {"Volumes to be returned", "showret", "printret"}};
+    drawing = new VaultDrawingView(this);
+    const char *texts[][3] = {{"checkoutlog", "showco", "printco"},
+                              {"vault", "showvault", "printvault"},
+                              {"returned", "showret", "printret"}};
     QPushButton *shows[3];
     QPushButton *prints[3];
     for (int i = 0; i < 3; ++i) {
-        cyclegrid->addWidget(new QLabel(QLatin1String(texts[i][0]), cycle), 1, i);
-        shows[i] = button(cycle, texts[i][1], "Show");
-        prints[i] = button(cycle, texts[i][2], "Print");
-        cyclegrid->addWidget(shows[i], 2, i);
-        cyclegrid->addWidget(prints[i], 3, i);
+        shows[i] = button(drawing, texts[i][1], "Show");
+        prints[i] = button(drawing, texts[i][2], "Print");
+        drawing->attach(QLatin1String(texts[i][0]), shows[i], prints[i]);
     }
-    cyclegrid->addWidget(new QLabel(QStringLiteral("Volumes are moved to the vault"), cycle), 0, 2);
-    cyclegrid->addWidget(new QLabel(QStringLiteral("Volumes are released from\nthe offsite status"), cycle),
-                         4, 2);
-    cyclegrid->addWidget(new QLabel(QStringLiteral("Volumes are checked\ninto the library"), cycle), 4, 0);
-    upper->addWidget(cycle);
+    korv::VaultDrawInput idle;
+    idle.buttons = true;
+    drawing->setDrawing(korv::vaultdrawing(idle));
+    upper->addWidget(drawing);
 
     auto *copanel = new QGroupBox(QStringLiteral("Checkout status"), this);
     auto *cobox = new QVBoxLayout(copanel);
@@ -391,6 +387,11 @@ void Tvaulting_f::updatevaultstat()
         costat->setVisible(v.costat);
         cancelco->setEnabled(v.costat);
         cistat->setVisible(v.cistat);
+        korv::VaultDrawInput in;
+        in.buttons = true;
+        in.checkoutRunning = stat.checkoutRunning();
+        in.checkinRunning = stat.checkinRunning();
+        drawing->setDrawing(korv::vaultdrawing(in));
         rebuild = m_arm.status(stat.checkoutRunning(), stat.checkinRunning());
     }
     if (rebuild && !m_building)

@@ -16,6 +16,7 @@
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class VaultDrawingView;
 namespace korv {
 class ListBlock;
 }
@@ -39,6 +40,8 @@ public:
     QLabel *co1 = nullptr, *co2 = nullptr, *co3 = nullptr, *costat = nullptr;
     QLabel *ci1 = nullptr, *ci3 = nullptr, *cistat = nullptr;
     QPushButton *cancelco = nullptr;
+    // The vaulting cycle; the arrow of a routine that runs is drawn wider.
+    VaultDrawingView *drawing = nullptr;
 
     void buildcontent() override;
     // The status panels from X "R"; a rebuild when a started routine has ended.

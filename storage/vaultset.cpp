@@ -1,5 +1,7 @@
 #include "storage/vaultset.h"
 
+#include "storage/vaultdrawing.h"
+
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "core/genlog.h"
@@ -257,6 +259,7 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         right->addWidget(new QLabel(QStringLiteral("Default vault location to use for this server :"), t));
         defvault = named(new QComboBox(t), "defvault");
         right->addWidget(defvault);
+        connect(defvault, &QComboBox::currentIndexChanged, this, [this] { refreshoverview(); });
         right->addStretch(1);
         box->addLayout(right);
         connect(addvault, &QPushButton::clicked, this, &Tvaultset_f::addvaultClick);
@@ -273,12 +276,8 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
     {
         QWidget *t = tab("Vaulting overview");
         auto *box = new QVBoxLayout(t);
-        for (const char *text :
-             {"Library  ->  Volumes are checked out  ->  Checkout log",
-              "Checkout log  ->  Volumes are moved to the vault  ->  Logical vault",
-              "Logical vault  ->  Volumes are released from the offsite status  ->  Volumes to be returned",
-              "Volumes to be returned  ->  Volumes are checked into the library  ->  Library"})
-            box->addWidget(new QLabel(QLatin1String(text), t));
+        overview = new VaultDrawingView(t);
+        box->addWidget(overview, 0, Qt::AlignHCenter);
         box->addStretch(1);
     }
     // Library definitions.
@@ -720,6 +719,7 @@ void Tvaultset_f::localformshow()
     // Each record counts only when read whole; one that was not is never stored.
     korv::downloadrecord(vaultrec, mytcol(), mytserv(), this);
     korv::downloadrecord(vaultctrl, mytcol(), mytserv(), this);
+    m_vaultsread = vaultctrl;
     korv::downloadrecord(setrec, mytcol(), mytserv(), this);
     imsite->setText(setrec.str(13));
     imuser->setText(setrec.str(15));
@@ -784,6 +784,22 @@ bool Tvaultset_f::savedata()
     std::swap(work, vaultrec);
     savelibrary();
 
+    // The vault list belongs to the whole collector: read it again just before storing and
+    // put only this window's changes into it, so that a vault another console added or changed
+    // meanwhile stays.
+    tvaultctrl freshvaults;
+    if (korv::downloadrecord(freshvaults, mytcol(), mytserv(), this) != 0)
+        return false;
+    const korv::VaultListMerge merged = korv::mergevaultlist(freshvaults, m_vaultsread, vaultctrl);
+    if (!merged.ok) {
+        error(QStringLiteral("Another console has added vaults meanwhile: all vault numbers from 1 to 29 "
+                             "are in use, so the new vaults cannot be stored. Nothing is stored."));
+        return false;
+    }
+    for (const auto &[from, to] : merged.moved)
+        if (vaultrec.intv(tvaultrec::intDefaultVault) == from)
+            vaultrec.setIntv(tvaultrec::intDefaultVault, to);
+
     // The global settings are shared with the global settings window: read them again just
     // before storing, so that only the provider's five fields change.
     tsetrec fresh;
@@ -805,7 +821,8 @@ bool Tvaultset_f::savedata()
     {
         const tsettingsrec *rec;
         const char *what;
-    } uploads[] = {{&vaultrec, "vaulting settings"}, {&vaultctrl, "vault list"}, {&fresh, "global settings"}};
+    } uploads[] = {
+        {&vaultrec, "vaulting settings"}, {&freshvaults, "vault list"}, {&fresh, "global settings"}};
     for (const auto &u : uploads) {
         const int rc = korv::uploadrecord(*u.rec, mytcol(), slot, mytserv());
         if (rc != 0) {
@@ -816,6 +833,12 @@ bool Tvaultset_f::savedata()
         }
     }
     setrec = fresh;
+    // The lists show the vault list as stored (a window kept open by "Test access" goes on
+    // from it).
+    vaultctrl = freshvaults;
+    m_vaultsread = freshvaults;
+    defvault->setCurrentIndex(-1);
+    fillvaultlist();
     plat::StringGrid reply;
     if (mydocmd(u'P', QStringLiteral("L"), kHolidaysFile, korv::vaultholidaystext(days), {},
                 korv::Receiver::of(reply))
@@ -881,6 +904,7 @@ void Tvaultset_f::librarylistClick()
     const int h = vaultrec.libHandling(k);
     if (h >= 1 && h <= 3)
         handling[h - 1]->setChecked(true);
+    refreshoverview();
 }
 
 // --- vaults ----------------------------------------------------------------------------------
@@ -905,6 +929,16 @@ void Tvaultset_f::fillvaultlist()
     }
     defvault->setCurrentIndex(defvault->findData(keepdefault));
     covault->setCurrentIndex(covault->findData(keepjob));
+    refreshoverview();
+}
+
+void Tvaultset_f::refreshoverview()
+{
+    if (!overview)
+        return;
+    const int def =
+        defvault->currentIndex() >= 0 ? selectedvault(defvault) : vaultrec.intv(tvaultrec::intDefaultVault);
+    overview->setDrawing(korv::vaultdrawing(korv::vaultdrawinput(vaultrec, vaultctrl, def)));
 }
 
 void Tvaultset_f::vaulteditstate(bool editing)

@@ -21,6 +21,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
+class VaultDrawingView;
 namespace korv {
 class ListBlock;
 struct TagBinding;
@@ -88,6 +89,8 @@ public:
     QPushButton *savevault = nullptr, *cancelvault = nullptr, *addvault = nullptr, *delvault = nullptr,
                 *editvault = nullptr;
     QComboBox *defvault = nullptr;
+    // Vaulting overview: the libraries with settings and the default vault in the cycle.
+    VaultDrawingView *overview = nullptr;
     // Library definitions.
     QListWidget *liblist = nullptr;
     QLineEdit *ioslots = nullptr;
@@ -153,6 +156,7 @@ public:
 
 private:
     void vaulteditstate(bool editing);
+    void refreshoverview();
     void addpool(QListWidget *from, QListWidget *to, bool copy);
     QList<int> holidays() const;
     int selectedvault(const QComboBox *combo) const;
@@ -161,4 +165,6 @@ private:
     void jobtocontrols(const tvaultjob &job);
     void jobenabled(bool on);
     bool m_read = false;
+    // The vault list as read, to tell this window's changes from other consoles'.
+    tvaultctrl m_vaultsread;
 };

@@ -186,6 +186,41 @@ QList<int> tvaultctrl::inusevaults() const
     return out;
 }
 
+namespace korv {
+
+VaultListMerge mergevaultlist(tvaultctrl &fresh, const tvaultctrl &read, const tvaultctrl &mine)
+{
+    VaultListMerge out;
+    QList<int> added; // by this window, under a number taken elsewhere since
+    for (int v = 0; v < tvaultctrl::vaultCount; ++v) {
+        if (mine.inuse(v) == read.inuse(v) && mine.name(v) == read.name(v) && mine.desc(v) == read.desc(v))
+            continue;
+        if (mine.inuse(v) && !read.inuse(v) && fresh.inuse(v)) {
+            added.append(v);
+            continue;
+        }
+        fresh.setInuse(v, mine.inuse(v));
+        if (mine.inuse(v)) {
+            fresh.setName(v, mine.name(v));
+            fresh.setDesc(v, mine.desc(v));
+        }
+    }
+    for (int v : added) {
+        const int to = fresh.freenumber();
+        if (to < 0) {
+            out.ok = false;
+            return out;
+        }
+        fresh.setInuse(to, true);
+        fresh.setName(to, mine.name(v));
+        fresh.setDesc(to, mine.desc(v));
+        out.moved.append({v, to});
+    }
+    return out;
+}
+
+} // namespace korv
+
 // --- tvaultstatrec ---------------------------------------------------------------------------
 
 QString tvaultstatrec::checkoutText() const

@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The vaulting settings of one ISP server, 8492 bytes.
 class tvaultrec : public tsettingsrec
@@ -117,6 +118,24 @@ public:
     void setToCheckOut(int32_t v);
     void setToCheckIn(int32_t v);
 };
+
+namespace korv {
+
+// The vault list a window stores: the collector's copy read just before storing (fresh) takes
+// the window's changes only, so that a vault another console changed meanwhile is kept. Every
+// vault whose in-use flag, name or description differs between the window's first read (read)
+// and its copy (mine) gets the window's flag, and when in use its name and description; the
+// other vaults and the collector's integers stay as fresh has them. A vault the window added
+// under a number another console has taken since moves to the lowest number fresh has free
+// (moved: from, to). ok is false when none is free; fresh is then unusable.
+struct VaultListMerge
+{
+    bool ok = true;
+    QList<std::pair<int, int>> moved;
+};
+VaultListMerge mergevaultlist(tvaultctrl &fresh, const tvaultctrl &read, const tvaultctrl &mine);
+
+} // namespace korv
 
 // One vaulting job as its job text holds it.
 struct tvaultjob

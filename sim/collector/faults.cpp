@@ -68,11 +68,13 @@ std::optional<Fault> parseFault(const QString &text, QString *error)
         f.delayMs = number;
     } else if (name == QLatin1String("cut") && eq < 0) {
         f.kind = FaultKind::Cut;
+    } else if (name == QLatin1String("short") && eq < 0) {
+        f.kind = FaultKind::Short;
     } else if (name == QLatin1String("rc") && eq >= 0) {
         f.kind = FaultKind::ReturnCode;
         f.rc = number;
     } else {
-        return fail(QStringLiteral("expected refuse[=MS], close, delay=MS, cut or rc=CODE"));
+        return fail(QStringLiteral("expected refuse[=MS], close, delay=MS, cut, short or rc=CODE"));
     }
     return f;
 }
@@ -90,6 +92,7 @@ QString faultText(const Fault &fault)
     case FaultKind::Cut: out = QStringLiteral("cut"); break;
     case FaultKind::ReturnCode: out = QStringLiteral("rc=%1").arg(fault.rc); break;
     case FaultKind::Hold: out = QStringLiteral("hold"); break;
+    case FaultKind::Short: out = QStringLiteral("short"); break;
     }
     if (fault.once)
         out += QStringLiteral(",once");

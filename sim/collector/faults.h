@@ -24,6 +24,7 @@ enum class FaultKind {
     Cut,         // the header announces the whole reply, only its first half is sent
     ReturnCode,  // the reply is the header with retcode and no payload
     Hold,        // the reply waits until the fault's gate is released (in-process only)
+    Short,       // a whole reply with return code 0 whose payload is only its first half
 };
 
 // The gate of a Hold fault. A test learns that a held request arrived and releases its reply
@@ -68,7 +69,7 @@ struct Fault
 };
 
 // Parses the command-line form of a fault:
-//   refuse[=MS] | close | delay=MS | cut | rc=CODE   then optionally ",once" and "@K" or "@K/S"
+//   refuse[=MS] | close | delay=MS | cut | short | rc=CODE   then optionally ",once" and "@K" or "@K/S"
 // for example "rc=9996,once@C", "delay=1500@X/I", "close@O/L", "refuse=3000". A Hold fault
 // has no text form: it needs a test to release it (CollectorService::hold).
 std::optional<Fault> parseFault(const QString &text, QString *error = nullptr);

@@ -379,6 +379,8 @@ Outcome CollectorService::Shared::answer(const tsockhead &head,
     }
     if (request && request->upload)
         reply.payload.clear(); // an upload is answered by the return code alone
+    if (fault && fault->kind == FaultKind::Short)
+        reply.payload.truncate(reply.payload.size() / 2); // announced and sent as whole
 
     tsockhead outHead;
     outHead.len = int32_t(reply.payload.size());

@@ -36,6 +36,7 @@ TEST(SimFaultText, ParsesWhatTheHelpDescribesAndRefusesTheRest)
         {"delay=150@X/I", true}, {"cut@C", true}, {"rc=9996,once@C", true}, {"rc=9997", true},
         {"refuse,once", false}, {"refuse@C", false}, {"delay", false}, {"delay=-1", false},
         {"rc=abc", false}, {"cut@CC", false}, {"rc=1,twice", false}, {"bogus", false},
+        {"short,once@X/L", true}, {"short=2", false},
     };
     for (const auto &c : cases) {
         const auto fault = sim::parseFault(QLatin1String(c.text));
@@ -81,6 +82,14 @@ TEST_F(SimCollector, EachFaultGivesWhatTheConsoleExpects)
         EXPECT_EQ(once().retcode, c.secondRc);
     }
     svc->clearFaults();
+    EXPECT_EQ(call(u"X", QString(), u"I").raw.size(), 26288);
+
+    // A short reply is delivered whole as far as its header tells, with half the payload.
+    svc->addFault(*sim::parseFault(QStringLiteral("short,once@X/I")));
+    const proto::Reply half = call(u"X", QString(), u"I");
+    EXPECT_EQ(half.retcode, 0);
+    EXPECT_TRUE(half.delivered);
+    EXPECT_EQ(half.raw.size(), 13144);
     EXPECT_EQ(call(u"X", QString(), u"I").raw.size(), 26288);
 }
 

@@ -1,23 +1,181 @@
 // The vaulting windows against the simulated collector: records stored only when read whole
-// and only on the window's own server, vault numbers, the checkout's one rebuild and the vault
-// contents kept by vault number.
+// and only on the window's own server, vault numbers, the checkout's one rebuild, the vault
+// contents kept by vault number, the info icons of the vaulting window; and the picture of the
+// vaulting cycle.
+#include "display/detrules.h"
+#include "display/detwin.h"
+#include "display/gridmodel.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "sim/collector/faults.h"
 #include "sim/collector/ispvaulting.h"
 #include "storage/vaultcont.h"
+#include "storage/vaultdrawing.h"
 #include "storage/vaulting.h"
 #include "storage/vaultset.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// p lies on the frame of r (QRect's right() and bottom() are one short of the frame).
+bool onframe(const QRect &r, QPoint p)
+{
+    const int left = r.x(), top = r.y(), right = r.x() + r.width(), bottom = r.y() + r.height();
+    const bool acrossx = p.x() >= left && p.x() <= right, acrossy = p.y() >= top && p.y() <= bottom;
+    return (acrossx && (p.y() == top || p.y() == bottom)) || (acrossy && (p.x() == left || p.x() == right));
+}
+
+const korv::VaultDrawBox *findbox(const korv::VaultDrawing &d, const char *id)
+{
+    for (const korv::VaultDrawBox &b : d.boxes)
+        if (b.id == QLatin1String(id))
+            return &b;
+    return nullptr;
+}
+
+const korv::VaultDrawArrow *findarrow(const korv::VaultDrawing &d, const char *id)
+{
+    for (const korv::VaultDrawArrow &a : d.arrows)
+        if (a.id == QLatin1String(id))
+            return &a;
+    return nullptr;
+}
+
+TEST(VaultDrawing, FourBoxesJoinedClockwiseWithNothingOverlapping)
+{
+    korv::VaultDrawInput in;
+    in.buttons = true;
+    const korv::VaultDrawing d = korv::vaultdrawing(in);
+    const QRect canvas(QPoint(0, 0), d.size);
+    const struct
+    {
+        const char *id;
+        const char *caption;
+        uint32_t fill;
+        bool buttons;
+    } boxes[] = {{"library", "Library", 0xE0E0E0, false},
+                 {"checkoutlog", "Checkout log", 0xFFFFCC, true},
+                 {"vault", "Logical vault", 0xCCFFCC, true},
+                 {"returned", "Volumes to be returned", 0x80FFDD, true}};
+    ASSERT_EQ(d.boxes.size(), 4);
+    QList<QRect> taken;
+    for (const auto &c : boxes) {
+        SCOPED_TRACE(c.id);
+        const korv::VaultDrawBox *b = findbox(d, c.id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->lines, QStringList{QLatin1String(c.caption)});
+        EXPECT_EQ(b->fill, c.fill);
+        EXPECT_TRUE(canvas.contains(b->rect));
+        for (const QRect &r : taken)
+            EXPECT_FALSE(r.intersects(b->rect));
+        taken.append(b->rect);
+        EXPECT_EQ(b->show.isEmpty(), !c.buttons);
+        EXPECT_EQ(b->print.isEmpty(), !c.buttons);
+        if (c.buttons) { // side by side inside the box, below its caption
+            EXPECT_TRUE(b->rect.contains(b->show) && b->rect.contains(b->print));
+            EXPECT_FALSE(b->show.intersects(b->print));
+            EXPECT_GE(b->show.top(), b->rect.top() + 20);
+        }
+    }
+    const struct
+    {
+        const char *id, *from, *to;
+        QStringList lines;
+    } arrows[] = {
+        {"checkout", "library", "checkoutlog", {QStringLiteral("Volumes are checked out")}},
+        {"tovault", "checkoutlog", "vault", {QStringLiteral("Volumes are moved to the vault")}},
+        {"release",
+         "vault",
+         "returned",
+         {QStringLiteral("Volumes are released from"), QStringLiteral("the offsite status")}},
+        {"checkin",
+         "returned",
+         "library",
+         {QStringLiteral("Volumes are checked"), QStringLiteral("into the library")}},
+    };
+    ASSERT_EQ(d.arrows.size(), 4);
+    const QList<QRect> boxrects = taken;
+    for (const auto &c : arrows) {
+        SCOPED_TRACE(c.id);
+        const korv::VaultDrawArrow *a = findarrow(d, c.id);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->from, QLatin1String(c.from));
+        EXPECT_EQ(a->to, QLatin1String(c.to));
+        EXPECT_TRUE(onframe(findbox(d, c.from)->rect, a->tail));
+        EXPECT_TRUE(onframe(findbox(d, c.to)->rect, a->head));
+        EXPECT_EQ(a->lines, c.lines);
+        EXPECT_FALSE(a->running);
+        EXPECT_EQ(a->colour, 0x000000u);
+        EXPECT_TRUE(canvas.contains(a->textrect));
+        for (const QRect &r : taken) // neither on a box nor on another arrow's text
+            EXPECT_FALSE(r.intersects(a->textrect));
+        taken.append(a->textrect);
+    }
+}
+
+TEST(VaultDrawing, RunningRoutinesAndTheRecordsShowInThePicture)
+{
+    // A running checkout or checkin widens and colours its own arrow only.
+    const struct
+    {
+        bool co, ci;
+        const char *running;
+    } states[] = {{true, false, "checkout"}, {false, true, "checkin"}};
+    for (const auto &st : states) {
+        korv::VaultDrawInput in;
+        in.checkoutRunning = st.co;
+        in.checkinRunning = st.ci;
+        for (const korv::VaultDrawArrow &a : korv::vaultdrawing(in).arrows) {
+            SCOPED_TRACE(a.id.toStdString());
+            const bool mine = a.id == QLatin1String(st.running);
+            EXPECT_EQ(a.running, mine);
+            EXPECT_EQ(a.colour, mine ? 0x008000u : 0x000000u);
+        }
+    }
+
+    // The vault settings: the library entries in use, in entry order, and the default vault
+    // when it is in use.
+    tvaultrec rec;
+    const struct
+    {
+        int entry;
+        bool inuse;
+        const char16_t *name;
+    } libs[] = {{1, true, u"LIB1"}, {2, false, u"OLDLIB"}, {4, true, u"LIB4"}, {5, true, u""}};
+    for (const auto &l : libs) {
+        rec.setLibInUse(l.entry, l.inuse);
+        ASSERT_TRUE(rec.setLibName(l.entry, l.name));
+    }
+    tvaultctrl vaults;
+    vaults.setInuse(1, true);
+    ASSERT_TRUE(vaults.setName(1, u"VAULT1"));
+    ASSERT_TRUE(vaults.setName(2, u"GONE"));
+    const struct
+    {
+        int vault;
+        QStringList lines;
+    } defaults[] = {{1, {QStringLiteral("Logical vault"), QStringLiteral("Default vault: VAULT1")}},
+                    {2, {QStringLiteral("Logical vault")}},
+                    {31, {QStringLiteral("Logical vault")}}};
+    for (const auto &c : defaults) {
+        SCOPED_TRACE(c.vault);
+        const korv::VaultDrawing d = korv::vaultdrawing(korv::vaultdrawinput(rec, vaults, c.vault));
+        EXPECT_EQ(findbox(d, "vault")->lines, c.lines);
+        EXPECT_EQ(findbox(d, "library")->lines,
+                  (QStringList{QStringLiteral("Library"), QStringLiteral("LIB1, LIB4")}));
+        for (const korv::VaultDrawBox &b : d.boxes)
+            EXPECT_TRUE(b.show.isEmpty() && b.print.isEmpty()); // the overview has no buttons
+    }
+}
 
 struct Vaulting : testsupport::OpsSim
 {
@@ -64,16 +222,79 @@ struct Vaulting : testsupport::OpsSim
 
 TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
 {
-    svc->addFault(*sim::parseFault(QStringLiteral("rc=3@X/U")));
-    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    // A download that failed, or came short with return code 0: the window says so, and
+    // neither "&Ok" nor "Test access" sends anything.
+    const QByteArray vaultsBefore = svc->collector().record('G', -1);
+    const QByteArray serverBefore = svc->collector().record('D', slots[0]);
+    const QByteArray globalBefore = svc->collector().record('A', -1);
+    const struct
+    {
+        const char *fault;
+        const char *told; // on opening; empty: no message then
+    } cases[] = {
+        {"rc=3@X/U", ""},
+        {"rc=9995@X/L", "The selected server is unknown to the collector"},
+        {"rc=9995@X/H", "The selected server is unknown to the collector"},
+        {"cut@X/L", "Unknown communicaton error with the collector"},
+        {"short@X/L", "sent 4246 bytes of settings instead of 8492"},
+        {"short@X/U", "sent 6262 bytes of settings instead of 12524"},
+        {"short@X/H", "sent 1100 bytes of settings instead of 2200"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QLatin1String(c.fault)));
+        const size_t shown = ui->shown().size();
+        if (*c.told)
+            ui->answer(plat::Answer::Ok);
+        Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+        if (*c.told) {
+            ASSERT_EQ(ui->shown().size(), shown + 1);
+            EXPECT_TRUE(ui->shown().back().text.contains(QLatin1String(c.told)))
+                << ui->shown().back().text.toStdString();
+        }
+        rec->clear();
+        for (QPushButton *b : {w->findChild<QPushButton *>(QStringLiteral("testunix")), w->okbut}) {
+            ui->answer(plat::Answer::Ok);
+            b->click();
+            EXPECT_TRUE(ui->shown().back().text.contains(u"nothing is stored"))
+                << ui->shown().back().text.toStdString();
+        }
+        EXPECT_EQ(uploads(), 0);
+        EXPECT_TRUE(keys(QStringLiteral("P/L")).isEmpty());
+        EXPECT_TRUE(keys(QStringLiteral("U/G")).isEmpty());
+        delete w;
+    }
+    EXPECT_EQ(svc->collector().record('G', -1), vaultsBefore);
+    EXPECT_EQ(svc->collector().record('D', slots[0]), serverBefore);
+    EXPECT_EQ(svc->collector().record('A', -1), globalBefore);
+
+    // The vault contents: a vault list that came short shows no vault and asks for no slots.
+    svc->clearFaults();
+    svc->addFault(*sim::parseFault(QStringLiteral("short@X/U")));
+    ui->answer(plat::Answer::Ok);
     rec->clear();
-    ui->answer(plat::Answer::Ok); // nothing is stored
-    w->okbut->click();
-    EXPECT_EQ(uploads(), 0);
-    EXPECT_TRUE(keys(QStringLiteral("P/L")).isEmpty());
-    const auto shown = ui->shown();
-    ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(shown.back().text.contains(u"nothing is stored")) << shown.back().text.toStdString();
+    Tvaultcont_f *cont = open<Tvaultcont_f>(QStringLiteral("SRV1"));
+    EXPECT_TRUE(ui->shown().back().text.contains(u"instead of 12524"));
+    EXPECT_EQ(cont->vaultselect->currentIndex(), -1);
+    EXPECT_TRUE(keys(QStringLiteral("V/M")).isEmpty());
+
+    // The vaulting window: a status that came short while a checkout runs is not shown.
+    svc->clearFaults();
+    Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
+    w->hg1->hg->selectrow(w->hg1->hg->locaterow(1, QStringLiteral("Checkout")));
+    ui->answer(plat::Answer::Ok);
+    w->executejob();
+    svc->addFault(*sim::parseFault(QStringLiteral("short,once@X/R")));
+    clock.advance(Tvaulting_f::kStatusMs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->costat->isHidden());
+    EXPECT_FALSE(w->cancelco->isEnabled());
+    EXPECT_FALSE(findarrow(w->drawing->drawing(), "checkout")->running);
+    clock.advance(Tvaulting_f::kStatusMs); // read whole again: the checkout shows as running
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->costat->isHidden());
+    EXPECT_TRUE(w->cancelco->isEnabled());
 }
 
 TEST_F(Vaulting, StoresOnItsOwnServerOnly)
@@ -103,6 +324,10 @@ TEST_F(Vaulting, NewVaultsTakeTheLowestFreeNumberAndVaultsInUseStay)
     w->savevault->click();
     EXPECT_TRUE(w->vaultctrl.inuse(3));
     EXPECT_EQ(w->vaultctrl.name(3), u"VAULT3");
+    // The overview shows the default vault the window would store.
+    EXPECT_EQ(findbox(w->overview->drawing(), "vault")->lines.value(1), u"Default vault: VAULT1");
+    w->defvault->setCurrentIndex(w->defvault->findData(3));
+    EXPECT_EQ(findbox(w->overview->drawing(), "vault")->lines.value(1), u"Default vault: VAULT3");
 
     // Vault 1 is the servers' default: the collector refuses to let it go.
     for (int i = 0; i < w->vaultlist->count(); ++i)
@@ -124,6 +349,42 @@ TEST_F(Vaulting, NewVaultsTakeTheLowestFreeNumberAndVaultsInUseStay)
     EXPECT_TRUE(ui->shown().back().text.contains(u"1 to 29"));
 }
 
+TEST_F(Vaulting, StoringTheVaultListKeepsWhatAnotherConsoleChangedMeanwhile)
+{
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    // Here: vault 2 gets a new description, a new vault (number 3) comes and becomes the
+    // server's default.
+    w->vaultlist->setCurrentRow(w->defvault->findData(2));
+    w->editvault->click();
+    w->vaultdesc->setPlainText(QStringLiteral("Second site, new building"));
+    w->savevault->click();
+    w->addvault->click();
+    w->vaultname->setText(QStringLiteral("MINE"));
+    w->savevault->click();
+    ASSERT_EQ(w->vaultctrl.name(3), u"MINE");
+    w->defvault->setCurrentIndex(w->defvault->findData(3));
+
+    // Meanwhile another console adds its own vault 3 and describes vault 1 anew.
+    tvaultctrl other;
+    ASSERT_TRUE(other.takedownload(svc->collector().record('G', -1)));
+    other.setInuse(3, true);
+    ASSERT_TRUE(other.setName(3, u"OTHER"));
+    ASSERT_TRUE(other.setDesc(1, u"Moved to the new site"));
+    ASSERT_EQ(svc->collector().storeRecord('G', -1, other.bytes()), 0);
+
+    w->okbut->click();
+    tvaultctrl stored;
+    ASSERT_TRUE(stored.takedownload(svc->collector().record('G', -1)));
+    EXPECT_EQ(stored.name(3), u"OTHER");
+    EXPECT_EQ(stored.desc(1), u"Moved to the new site");
+    EXPECT_EQ(stored.desc(2), u"Second site, new building");
+    EXPECT_TRUE(stored.inuse(4));
+    EXPECT_EQ(stored.name(4), u"MINE");
+    tvaultrec srv1;
+    ASSERT_TRUE(srv1.takedownload(svc->collector().record('D', slots[0])));
+    EXPECT_EQ(srv1.intv(tvaultrec::intDefaultVault), 4); // the default followed its vault
+}
+
 TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)
 {
     Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
@@ -141,11 +402,56 @@ TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)
     w->executejob();
     EXPECT_EQ(ui->shown().back().text, u"Job has been started");
     const int before = w->builds();
-    for (int tick = 0; tick < 6; ++tick) {
+    // While the checkout runs, its arrow in the cycle is drawn as running.
+    clock.advance(Tvaulting_f::kStatusMs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(findarrow(w->drawing->drawing(), "checkout")->running);
+    EXPECT_FALSE(findarrow(w->drawing->drawing(), "checkin")->running);
+    for (int tick = 1; tick < 6; ++tick) {
         clock.advance(Tvaulting_f::kStatusMs);
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(w->builds(), before + 1);
+    EXPECT_FALSE(findarrow(w->drawing->drawing(), "checkout")->running);
+}
+
+TEST_F(Vaulting, InfoIconsOpenTheDetailOfTheirColumn)
+{
+    Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
+    const struct
+    {
+        korv::ListBlock *list;
+        int col;
+        const char *cmd;   // %1 the cell
+        const char *title; // %1 the cell
+    } icons[] = {{w->hg2, 1, "q vol %1 f=d", "Volume : %1"},
+                 {w->hg2, 2, "q libr %1 f=d", "Library : %1"},
+                 {w->hg3, 0, "q vol %1 f=d", "Volume : %1"},
+                 {w->hg4, 0, "q vol %1 f=d", "Volume : %1"}};
+    // Only these columns carry an icon.
+    for (korv::ListBlock *l : {w->hg1, w->hg2, w->hg5, w->hg3, w->hg4, w->hg6, w->hg7, w->hg8})
+        for (int c = 0; c < l->hg->columncount(); ++c) {
+            bool expected = false;
+            for (const auto &i : icons)
+                expected |= i.list == l && i.col == c;
+            EXPECT_EQ(korv::splitformatcode(l->hg->column(c).code).info, expected)
+                << l->hg->objectName().toStdString() << " column " << c;
+        }
+    for (const auto &i : icons) {
+        SCOPED_TRACE(i.cmd);
+        Theadgrid_f *hg = i.list->hg;
+        ASSERT_GT(hg->rowcount(), 0);
+        hg->selectrow(0);
+        const QString cell = hg->cellat(i.col, 0);
+        ASSERT_FALSE(cell.isEmpty());
+        rec->clear();
+        Q_EMIT hg->infoclicked(i.col, 0);
+        EXPECT_EQ(keys(QStringLiteral("X/B")),
+                  QStringList{QStringLiteral("SRV1|B|-displ=list ") + QLatin1String(i.cmd).arg(cell) +
+                              QStringLiteral("||")});
+        EXPECT_EQ(det_gendetail_f()->windowTitle(), QLatin1String(i.title).arg(cell));
+    }
+    delete det_gendetail_f();
 }
 
 TEST_F(Vaulting, VaultContentsKeepTheirVaultByNumber)

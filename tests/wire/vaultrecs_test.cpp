@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -399,4 +400,83 @@ TEST(VaultContents, OwnersAndTheLocateAnswer)
         u"A00001L8 is located in VAULT1 slot number 4");
     EXPECT_EQ(korv::vaultscriptline(QStringLiteral("job0001.txt")),
               u"issue message I \"Korvane start job0001.txt\"");
+}
+
+TEST(VaultRecs, StoringTheVaultListKeepsOtherConsolesChanges)
+{
+    tvaultctrl read;
+    ASSERT_TRUE(read.takedownload(randomBytes(tvaultctrl::recsize, 73)));
+    for (int v = 0; v < tvaultctrl::vaultCount; ++v)
+        read.setInuse(v, v == 0 || v == 1 || v == 2 || v == 30);
+    ASSERT_TRUE(read.setName(1, u"VAULT1") && read.setName(2, u"VAULT2"));
+    const auto named = [](tvaultctrl &c, int v, const char16_t *name) {
+        c.setInuse(v, true);
+        c.setName(v, name);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(tvaultctrl &fresh, tvaultctrl &mine)> change;
+        std::function<void(const tvaultctrl &out, const korv::VaultListMerge &m)> check;
+    } cases[] = {
+        {"a vault added elsewhere stays beside a description changed here",
+         [&](tvaultctrl &fresh, tvaultctrl &mine) {
+             named(fresh, 3, u"OTHER");
+             mine.setDesc(2, u"Second site, new building");
+         },
+         [&](const tvaultctrl &out, const korv::VaultListMerge &m) {
+             EXPECT_TRUE(m.ok && m.moved.isEmpty());
+             EXPECT_EQ(out.name(3), u"OTHER");
+             EXPECT_EQ(out.desc(2), u"Second site, new building");
+             tvaultctrl other = read;
+             named(other, 3, u"OTHER");
+             // Only vault 2's description changed; the collector's integers are untouched.
+             expectOnlyChanged(other.bytes(), out.bytes(), {{2 * 404 + 42, 2 * 404 + 298}});
+         }},
+        {"a vault added here under a number taken elsewhere moves to the next free one",
+         [&](tvaultctrl &fresh, tvaultctrl &mine) {
+             named(fresh, 3, u"OTHER");
+             named(mine, 3, u"MINE");
+         },
+         [](const tvaultctrl &out, const korv::VaultListMerge &m) {
+             EXPECT_TRUE(m.ok);
+             EXPECT_EQ(m.moved, (QList<std::pair<int, int>>{{3, 4}}));
+             EXPECT_EQ(out.name(3), u"OTHER");
+             EXPECT_TRUE(out.inuse(4));
+             EXPECT_EQ(out.name(4), u"MINE");
+         }},
+        {"a number freed and taken again here is not moved",
+         [&](tvaultctrl &, tvaultctrl &mine) {
+             mine.setInuse(2, false);
+             named(mine, 2, u"NEW");
+         },
+         [](const tvaultctrl &out, const korv::VaultListMerge &m) {
+             EXPECT_TRUE(m.ok && m.moved.isEmpty());
+             EXPECT_EQ(out.name(2), u"NEW");
+         }},
+        {"a vault deleted here beside a rename elsewhere",
+         [&](tvaultctrl &fresh, tvaultctrl &mine) {
+             fresh.setName(2, u"RENAMED");
+             mine.setInuse(1, false);
+         },
+         [](const tvaultctrl &out, const korv::VaultListMerge &m) {
+             EXPECT_TRUE(m.ok);
+             EXPECT_FALSE(out.inuse(1));
+             EXPECT_EQ(out.name(2), u"RENAMED");
+         }},
+        {"no free number for a vault added here",
+         [&](tvaultctrl &fresh, tvaultctrl &mine) {
+             for (int v = 3; v < 30; ++v)
+                 named(fresh, v, u"OTHER");
+             named(mine, 3, u"MINE");
+         },
+         [](const tvaultctrl &, const korv::VaultListMerge &m) { EXPECT_FALSE(m.ok); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tvaultctrl fresh = read, mine = read;
+        c.change(fresh, mine);
+        const korv::VaultListMerge m = korv::mergevaultlist(fresh, read, mine);
+        c.check(fresh, m);
+    }
 }
