@@ -43,20 +43,8 @@ bool fillhistory(sim::IspDb &db)
 
 void BM_FanOutOnly31x20000(benchmark::State &state)
 {
-    // The least the window's build cannot avoid: the same fan-out into a grid that is kept and
-    // emptied as the window's build empties its own.
-    const QList<tselcoldesc> columns = g_window->list->selcols();
-    plat::StringGrid rows;
-    benchsim::timerounds(
-        state, g_rows,
-        [&] {
-            cleargrid(rows);
-            const int count =
-                g_bare->mymultiselect(QStringLiteral(" from volhistory"), columns, rows, 0).count;
-            benchmark::DoNotOptimize(rows);
-            return count;
-        },
-        "the fan-out lost rows");
+    benchsim::fanoutrounds(state, g_rows, *g_bare, QStringLiteral(" from volhistory"),
+                           g_window->list->selcols());
 }
 BENCHMARK(BM_FanOutOnly31x20000)->Apply(benchsim::fiverounds);
 

@@ -1,6 +1,8 @@
 #include "bench/benchsim.h"
 
 #include "core/jform.h"
+#include "display/jtform.h"
+#include "platform/stringgrid.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/filestore.h"
 #include "sim/collector/ispserver.h"
@@ -163,6 +165,21 @@ void timerounds(benchmark::State &state, int rows, const std::function<int()> &r
         }
     }
     state.counters["rows"] = rows;
+}
+
+void fanoutrounds(benchmark::State &state, int rows, Tjform &bare, const QString &tail,
+                  const QList<tselcoldesc> &columns)
+{
+    plat::StringGrid grid;
+    timerounds(
+        state, rows,
+        [&] {
+            cleargrid(grid);
+            const int count = bare.mymultiselect(tail, columns, grid, 0).count;
+            benchmark::DoNotOptimize(grid);
+            return count;
+        },
+        "the fan-out lost rows");
 }
 
 } // namespace benchsim

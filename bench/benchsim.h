@@ -11,6 +11,7 @@
 #include <memory>
 
 class Tjform;
+struct tselcoldesc;
 namespace sim {
 class CollectorService;
 class IspDb;
@@ -68,5 +69,11 @@ void fiverounds(benchmark::internal::Benchmark *b);
 // Times round once per iteration; round gives the rows it ended with, which must be rows (else
 // the benchmark stops with lost as its error).
 void timerounds(benchmark::State &state, int rows, const std::function<int()> &round, const char *lost);
+
+// The least a window's build over every server cannot avoid: "select " + the columns + tail
+// fanned out from bare into one grid that is kept and emptied each round, as the window's build
+// empties its own; timed as timerounds does.
+void fanoutrounds(benchmark::State &state, int rows, Tjform &bare, const QString &tail,
+                  const QList<tselcoldesc> &columns);
 
 } // namespace benchsim

@@ -53,7 +53,9 @@ QStringList libvolprepare(plat::StringGrid &rows)
         const QString status = rows.cell(kLvStatus, r);
         ++counts[status + QStringLiteral(" (") + rows.cell(kLvMediatype, r) + u')'];
         ++total;
-        rows.setCell(kLvRawstatus, r, status);
+        // The select brings the raw status along; rows that lack it get it here.
+        if (rows.cellIsEmpty(kLvRawstatus, r))
+            rows.setCell(kLvRawstatus, r, status);
         if (rows.cell(kLvLastuse, r).isEmpty())
             rows.setCell(kLvLastuse, r, QStringLiteral("?"));
         if (status == u"Cleaner")
@@ -145,7 +147,7 @@ Tlibvol_f::Tlibvol_f(QWidget *owner, bool crosscap, int winnum)
          c("Status", -101, "status"), c("Last use", -1, "last_use"),
          c("Home element", -1, "home_element", false), c("Owner", -1101, "owner"),
          c("Cleanings", -1, "cleanings_left", true, 5), c("Device type", -1, "devtype", true, 5),
-         c("Media type", -1, "mediatype", true, 5), c("Raw status", -1, "", true, 5)},
+         c("Media type", -1, "mediatype", true, 5), c("Raw status", -1, "status", true, 5)},
         {ListAction(QStringLiteral("Change volume status to private"), QStringLiteral("statpriv"), 0, 1, n,
                     [this] { setstatus(true); }),
          ListAction(QStringLiteral("Change volume status to scratch"), QStringLiteral("statscr"), 0, 1, n,

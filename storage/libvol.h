@@ -19,8 +19,8 @@ class StringGrid;
 namespace korv {
 class ListBlock;
 
-// The columns of window 31's rows: shown up to the owner, then the select's hidden columns and
-// the raw status the window keeps for the owner's cell edit.
+// The columns of window 31's rows: shown up to the owner, then the select's hidden columns, the
+// last of them the status again, kept raw for the owner's cell edit.
 enum LibvolColumn {
     kLvLibrary = 1,
     kLvVolume,

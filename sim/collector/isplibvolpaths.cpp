@@ -1,5 +1,6 @@
 #include "isplibvolpaths.h"
 
+#include "ispcmdtable.h"
 #include "ispdb.h"
 
 #include <optional>
@@ -347,6 +348,35 @@ IspResult checkinLibvolume(CommandEnv &env, const ParsedCommand &cmd)
     return startedAs(title);
 }
 
+// UPDATE LIBVOLUME: "stat=Cleaner" names the status a cleaner cartridge already has, so that
+// its owner can be changed with the status it shows; it stays a cleaner with its cleanings left.
+// A cartridge becomes a cleaner only by being checked in as one.
+IspResult updateLibvolume(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const ObjectType &type = *findType(s("LIBVolume"));
+    if (!choice("CLEaner=Cleaner", cmd.param(s("STATus"))))
+        return updateObject(env, cmd, type);
+    const QString title = s("UPDATE LIBVOLUME");
+    if (!env.system)
+        return noAuthority(title);
+    const QString lib = cmd.words.value(2), vol = cmd.words.value(3);
+    if (lib.isEmpty() || vol.isEmpty())
+        return missingParameter(title);
+    QList<QVariantList> rows;
+    env.db.query(s("SELECT STATUS FROM LIBVOLUMES WHERE LIBRARY_NAME=? AND VOLUME_NAME=?"), {lib, vol},
+                 &rows);
+    if (rows.isEmpty())
+        return noMatch(title);
+    if (rows.first().value(0).toString() != u"Cleaner")
+        return invalidParameter(title, cmd.param(s("STATus")));
+    ParsedCommand rest = cmd;
+    rest.params.removeIf(
+        [](const QPair<QString, QString> &p) { return abbrevMatches(s("STATus"), p.first); });
+    if (rest.params.isEmpty())
+        return message(rc::ok, QStringLiteral("ANR8445I Volume %1 in library %2 updated.").arg(vol, lib));
+    return updateObject(env, rest, type);
+}
+
 IspResult labelLibvolume(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = s("LABEL LIBVOLUME");
@@ -655,6 +685,7 @@ void addLibvolPathCommands(CommandTable &t)
     t.add(def, s("DATAMover"), defineDatamover);
     t.add(upd, s("DATAMover"), updateDatamover);
     t.add(del, s("DATAMover"), deleteDatamover);
+    t.add(upd, s("LIBVolume"), updateLibvolume);
     t.add(s("CHECKIn"), s("LIBVolume"), checkinLibvolume);
     t.add(s("LABEl"), s("LIBVolume"), labelLibvolume);
     t.add(s("MOVe"), s("MEDia"), moveMedia);

@@ -734,6 +734,10 @@ IspResult checkoutLibvolume(CommandEnv &env, const ParsedCommand &cmd)
                        QStringLiteral("ANR8443E %1: Volume %2 in library %3 cannot be assigned a status of "
                                       "checked out.")
                            .arg(title, vol, lib));
+    // Checked out, the volume is no longer in the library's inventory, whether it went to the
+    // I/O station or was left in its slot.
+    env.db.query(QStringLiteral("DELETE FROM LIBVOLUMES WHERE LIBRARY_NAME=? AND VOLUME_NAME=?"), {lib, vol},
+                 nullptr);
     return started(title);
 }
 

@@ -560,3 +560,60 @@ TEST_F(IspCommands, ExceptionEventsOfTheLastHours)
     const IspResult hourly = cmd("q ev HOURLY_COPY t=a begint=-6:00 endd=today");
     EXPECT_GE(hourly.rows.size(), 6);
 }
+
+// A checked-out volume leaves the library's inventory, whether it goes to the I/O station or
+// stays in its slot; a cleaner's owner is changed with the status it has, which no other volume
+// can be given by an update.
+TEST_F(IspCommands, CheckoutAndCleanersInTheLibraryInventory)
+{
+    const QList<QStringList> tapes =
+        cmd("select library_name,volume_name from libvolumes where status<>'Cleaner' order by volume_name")
+            .rows;
+    ASSERT_GE(tapes.size(), 3);
+    const QString count = cell("select count(*) from libvolumes");
+    for (const auto &[tape, rem] : {std::pair{tapes.at(0), "b"}, std::pair{tapes.at(1), "no"}}) {
+        const QString text = QStringLiteral("checkout libv %1 %2 rem=%3 checkl=n")
+                                 .arg(tape.at(0), tape.at(1), QLatin1String(rem));
+        EXPECT_EQ(server->runCommand(text, QStringLiteral("ADMIN")).rc, 0) << qPrintable(text);
+        EXPECT_EQ(
+            cell(qPrintable(
+                QStringLiteral("select count(*) from libvolumes where volume_name='%1'").arg(tape.at(1)))),
+            QStringLiteral("0"))
+            << qPrintable(text);
+        // Checked out already: the second checkout fails and nothing else leaves.
+        EXPECT_NE(server->runCommand(text, QStringLiteral("ADMIN")).rc, 0) << qPrintable(text);
+    }
+    EXPECT_EQ(cell("select count(*) from libvolumes").toInt(), count.toInt() - 2);
+
+    const QStringList cleaner =
+        cmd("select library_name,volume_name,cleanings_left from libvolumes where status='Cleaner'")
+            .rows.value(0);
+    ASSERT_EQ(cleaner.size(), 3);
+    const auto update = [&](const QStringList &vol, const char *params) {
+        return server->runCommand(
+            QStringLiteral("upd libv %1 %2 %3").arg(vol.at(0), vol.at(1), QLatin1String(params)),
+            QStringLiteral("ADMIN"));
+    };
+    const auto state = [&](const QStringList &vol) {
+        return cmd(qPrintable(QStringLiteral("select status,owner,cleanings_left from libvolumes where "
+                                             "library_name='%1' and volume_name='%2'")
+                                  .arg(vol.at(0), vol.at(1))))
+            .rows.value(0);
+    };
+    const IspResult owned = update(cleaner, "stat=Cleaner own=STA1");
+    EXPECT_EQ(owned.rc, 0) << qPrintable(owned.lines().join(u'|'));
+    EXPECT_EQ(state(cleaner),
+              (QStringList{QStringLiteral("Cleaner"), QStringLiteral("STA1"), cleaner.at(2)}));
+    EXPECT_EQ(update(cleaner, "stat=clean").rc, 0);
+    EXPECT_EQ(state(cleaner).value(0), QStringLiteral("Cleaner"));
+
+    const QStringList tape = tapes.value(2);
+    ASSERT_EQ(tape.size(), 2);
+    const QStringList before = state(tape);
+    const IspResult refused = update(tape, "stat=Cleaner own=STA1");
+    EXPECT_EQ(refused.rc, 3);
+    EXPECT_TRUE(refused.lines().value(0).startsWith(QStringLiteral("ANR2020E")))
+        << qPrintable(refused.lines().join(u'|'));
+    EXPECT_EQ(state(tape), before);
+    EXPECT_EQ(update({tape.at(0), QStringLiteral("NOSUCHVOL")}, "stat=Cleaner").rc, 11);
+}

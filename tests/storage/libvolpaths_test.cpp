@@ -349,6 +349,7 @@ TEST_F(LibvolWindow, TheOwnerOfACleanerIsSetWithItsRawStatus)
         db(0, QStringLiteral("SELECT CLEANINGS_LEFT FROM LIBVOLUMES WHERE VOLUME_NAME='CLN001L1'")).value(0);
     EXPECT_EQ(w->hg->cellat(korv::kLvStatus, r), QStringLiteral("Cleaner (%1 left)").arg(left));
     rec->clear();
+    genlog_f()->clearlines();
     bool seen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, w, [&] {
@@ -367,6 +368,16 @@ TEST_F(LibvolWindow, TheOwnerOfACleanerIsSetWithItsRawStatus)
     poll.stop();
     ASSERT_TRUE(seen);
     EXPECT_EQ(sent().value(0), QStringLiteral("upd libv LIB1 CLN001L1 stat=Cleaner own=STA1"));
+    // The server took it: the cleaner has its new owner and is still a cleaner with its cleanings.
+    EXPECT_TRUE(genlog_f()->lines().isEmpty()) << genlog_f()->lines().join(u'\n').toStdString();
+    EXPECT_EQ(db(0, QStringLiteral("SELECT STATUS || ' ' || OWNER || ' ' || CLEANINGS_LEFT FROM LIBVOLUMES "
+                                   "WHERE LIBRARY_NAME='LIB1' AND VOLUME_NAME='CLN001L1'")),
+              QStringList{QStringLiteral("Cleaner STA1 ") + left});
+    w->gobut->click();
+    r = w->hg->locaterow(korv::kLvVolume, QStringLiteral("CLN001L1"));
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(w->hg->cellat(korv::kLvOwner, r), QStringLiteral("STA1"));
+    EXPECT_EQ(w->hg->cellat(korv::kLvStatus, r), QStringLiteral("Cleaner (%1 left)").arg(left));
 }
 
 TEST_F(LibvolWindow, SeveralRowsSwitchTheCaptionsAndMoveMediaOff)
