@@ -26,6 +26,7 @@ using namespace korv::configgraph;
 namespace {
 
 constexpr int kLeftWidth = 150;
+constexpr int kLeftScrollWidth = kLeftWidth + 22;
 
 // The silver header: what to click, and the titles over the five columns of the right box.
 class ConfigHeader : public QWidget
@@ -47,9 +48,11 @@ protected:
         const int line = fontMetrics().height();
         p.drawText(QPoint(4, 3 + fontMetrics().ascent()), QStringLiteral("Click a copygroup to see"));
         p.drawText(QPoint(4, 3 + line + fontMetrics().ascent()), QStringLiteral("its destination   V"));
+        // Each title centred over its column of the right box, which starts after the left
+        // scroll box and the right one's frame.
         const char *titles[] = {"Disk pool", "Tape pool", "Device class", "Hardware", "Drives"};
         for (int k = 0; k < 5; ++k)
-            p.drawText(QPoint(kLeftWidth + 12 + 25 + 120 * k - 10, 3 + fontMetrics().ascent()),
+            p.drawText(QRect(kLeftScrollWidth + 1 + 25 + 120 * k - 35, 3, 120, line), Qt::AlignHCenter,
                        QLatin1String(titles[k]));
     }
 };
@@ -114,7 +117,7 @@ Tconfig_f::Tconfig_f(QWidget *owner, bool crosscap, int winnum)
     scrollleft = new QScrollArea(this);
     scrollleft->setObjectName(QStringLiteral("scrollleft"));
     scrollleft->setWidget(paintleft);
-    scrollleft->setFixedWidth(kLeftWidth + 22);
+    scrollleft->setFixedWidth(kLeftScrollWidth);
     scrollright = new QScrollArea(this);
     scrollright->setObjectName(QStringLiteral("scrollright"));
     scrollright->setWidget(Paintright);
