@@ -47,7 +47,7 @@ Replies chain()
     r.rows[kDiskPool] = {row({"BACKUPPOOL", "TAPEPOOL"}), row({"SPILL", "BACKUPPOOL"}),
                          row({"ORPHAN", "GONE"})};
     r.rows[kSeqPool] = {row({"TAPEPOOL", "LTO", "PRIMARY"}), row({"COPYPOOL", "LTO2", "COPY"}),
-                        row({"FILEPOOL", "FILECLASS", "PRIMARY"})};
+                        row({"FILEPOOL", "FILECLASS", "PRIMARY"}), row({"NODEVC", "", "PRIMARY"})};
     r.rows[kDevClass] = {row({"LTO", "LTO", "LIB1", "", ""}), row({"LTO2", "LTO", "LIB1", "", ""}),
                          row({"FILECLASS", "FILE", "", "", "/tsmfile"}),
                          row({"SRVCLASS", "SERVER", "", "REMOTE1", ""}),
@@ -106,7 +106,8 @@ TEST(ConfigGraph, BuildsTheLinksOfEachKind)
         {kDiskPool, "SPILL", 0, nullptr},  // disk to disk: no line
         {kDiskPool, "ORPHAN", 0, nullptr}, // a next pool that does not exist
         {kDrive, "DRIVE01", kHardware, "LIB1"},
-        {kDrive, "DRIVE09", 0, nullptr}, // its library is unknown
+        {kDrive, "DRIVE09", 0, nullptr},  // its library is unknown
+        {kSeqPool, "NODEVC", 0, nullptr}, // a pool without a device class
     };
     for (const auto &l : links) {
         const int from = obj(g, l.kind, l.from);
@@ -132,6 +133,24 @@ TEST(ConfigGraph, BuildsTheLinksOfEachKind)
     EXPECT_EQ(g.objects[size_t(lt)].rect.y(), 105);
     EXPECT_EQ(g.objects[size_t(lt)].arch, -1);
     EXPECT_EQ(g.objects[size_t(g.objects[size_t(lt)].back)].next, obj(g, kSeqPool, "COPYPOOL"));
+}
+
+TEST(ConfigGraph, MarkersFindTheirOwnClassWhateverTheNamesJoinTo)
+{
+    // "A" + "BSTD" and "AB" + "STD" joined without a separator would be one key.
+    Replies r;
+    r.rows[kMgmtClass] = {row({"A", "BSTD", "ACTIVE"}), row({"AB", "STD", "ACTIVE"})};
+    r.rows[kDiskPool] = {row({"POOLA", ""}), row({"POOLB", ""})};
+    r.rows[kBackMarker] = {row({"A", "BSTD", "POOLA"}), row({"AB", "STD", "POOLB"})};
+    const Graph g = build(r);
+    const Object &a = g.objects[size_t(g.bykind[kMgmtClass][0])];
+    const Object &ab = g.objects[size_t(g.bykind[kMgmtClass][1])];
+    ASSERT_GE(a.back, 0);
+    ASSERT_GE(ab.back, 0);
+    EXPECT_EQ(g.objects[size_t(g.objects[size_t(a.back)].next)].ident, "POOLA");
+    EXPECT_EQ(g.objects[size_t(g.objects[size_t(ab.back)].next)].ident, "POOLB");
+    EXPECT_EQ(g.objects[size_t(a.back)].rect.y(), 25);
+    EXPECT_EQ(g.objects[size_t(ab.back)].rect.y(), 105);
 }
 
 TEST(ConfigGraph, PlacesRowsAndSizesTheBoxes)
@@ -302,7 +321,7 @@ TEST(ConfigGraph, PrintPlanKeepsOnePageAndNeverDividesByZero)
     EXPECT_EQ(plan.rows, 5);
     EXPECT_EQ(plan.rowheight, 200);
     // Hardware first, then drives, device classes, sequential and disk pools.
-    ASSERT_EQ(plan.boxes.size(), 18u);
+    ASSERT_EQ(plan.boxes.size(), 19u);
     EXPECT_EQ(g.objects[size_t(plan.boxes.front().obj)].kind, kHardware);
     EXPECT_EQ(g.objects[size_t(plan.boxes.back().obj)].kind, kDiskPool);
     const auto box = [&](int o) -> const PrintBox & {
@@ -562,7 +581,15 @@ TEST_F(ConfigWindow, TwoWindowsKeepTheirOwnDiagrams)
     auto a = open(QStringLiteral("PROD01"));
     auto b = open(QStringLiteral("MVS01"));
     ASSERT_GT(a->graph.count(kDrive), 0);
+    // The OS/390 server reads no drives and names its hardware after the device types.
     EXPECT_EQ(b->graph.count(kDrive), 0);
+    ASSERT_GT(b->graph.count(kDevClass), 0);
+    for (int dc : b->graph.bykind[kDevClass]) {
+        const Object &o = b->graph.objects[size_t(dc)];
+        if (!o.row.value(1).isEmpty()) {
+            EXPECT_EQ(b->graph.objects[size_t(o.next)].ident, o.row.value(1)) << o.ident.toStdString();
+        }
+    }
     const int mc = a->graph.bykind[kMgmtClass].front();
     a->clickleft(a->graph.objects[size_t(a->graph.objects[size_t(mc)].back)].rect.topLeft() + QPoint(1, 1));
     EXPECT_FALSE(highlighted(a->graph).empty());
