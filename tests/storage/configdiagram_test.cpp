@@ -555,14 +555,15 @@ TEST_F(ConfigWindow, ALongDetailShowsWholeWithoutEmptyAndSessionLines)
 
 TEST_F(ConfigWindow, DoubleClicksOpenEachPoolsUpdateDialog)
 {
-    auto w = open(QStringLiteral("PROD01"));
+    // The dialogs work on the window's server, not on the current one (PROD01).
+    auto w = open(QStringLiteral("PROD02"));
     const struct
     {
         int kind;
         const char *pool, *caption;
-    } cases[] = {{kDiskPool, "BACKUPPOOL", "PROD01 : Primary disk storage pool  update"},
-                 {kSeqPool, "TAPEPOOL", "PROD01 : Primary sequential storage pool update"},
-                 {kSeqPool, "COPYPOOL", "PROD01 : Copy storage pool update"}};
+    } cases[] = {{kDiskPool, "BACKUPPOOL", "PROD02 : Primary disk storage pool  update"},
+                 {kSeqPool, "TAPEPOOL", "PROD02 : Primary sequential storage pool update"},
+                 {kSeqPool, "COPYPOOL", "PROD02 : Copy storage pool update"}};
     for (const auto &c : cases) {
         ui->answer(plat::Answer::Cancel);
         w->dblclickright(centre(*w, c.kind, c.pool));
