@@ -1,8 +1,9 @@
 // The server configuration diagram of a large server, from its replies held in memory: 40
 // domains with 400 management classes (each with a backup and an archive copy group), 200 pools
 // (80 disk, 120 sequential), 40 device classes on 20 libraries and 120 drives. The graph built
-// and laid out and the first screen of both paint boxes painted into an image; then a marker
-// click: the highlight and the repaint of that screen.
+// and laid out and the first screen of both paint boxes painted into an image (and, for
+// comparison, both boxes whole); then a marker click: the highlight and the repaint of that
+// screen.
 #include "storage/configgraph.h"
 
 #include <QApplication>
@@ -69,19 +70,22 @@ void paintscreen(const Graph &g, QImage &left, QImage &right)
     paintright(g, p, view);
 }
 
+// Argument 0: the first screen of both boxes, as the window paints what is in view; 1: both
+// boxes whole.
 void BM_ConfigDiagram(benchmark::State &state)
 {
-    QImage left(150, kScreenHeight, QImage::Format_RGB32);
-    QImage right(600, kScreenHeight, QImage::Format_RGB32);
+    const bool whole = state.range(0) == 1;
+    const Graph sized = build(large());
+    QImage left(150, whole ? sized.leftsize().height() : kScreenHeight, QImage::Format_RGB32);
+    QImage right(600, whole ? sized.rightsize().height() : kScreenHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         const Graph g = build(large());
         paintscreen(g, left, right);
         benchmark::DoNotOptimize(g.objects.data());
     }
-    const Graph g = build(large());
-    state.counters["objects"] = double(g.objects.size());
+    state.counters["objects"] = double(sized.objects.size());
 }
-BENCHMARK(BM_ConfigDiagram)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigDiagram)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ConfigHighlight(benchmark::State &state)
 {
