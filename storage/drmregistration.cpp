@@ -1,6 +1,7 @@
 #include "storage/drmregistration.h"
 
 #include "core/registry.h"
+#include "storage/config.h"
 #include "storage/dblogold.h"
 #include "storage/dblogvol.h"
 #include "storage/dbtrigdlg.h"
@@ -112,6 +113,12 @@ void registermachines()
     machinedialog<Tupdrecmedia_f>("Tupdrecmedia_f", updmedia);
 }
 
+// The configuration diagram on the demo's current server, which has a believable hierarchy.
+void registerconfig()
+{
+    numbered<Tconfig_f>("Tconfig_f", Tconfig_f::kWinnum);
+}
+
 } // namespace
 
 void registerdrmanddblog()
@@ -119,6 +126,7 @@ void registerdrmanddblog()
     registerdblogold();
     registerdrm();
     registermachines();
+    registerconfig();
 }
 
 } // namespace korv

@@ -189,6 +189,9 @@ TEST_F(Navigator, RefusalsTakeNoSlot)
         int col;
         QString caption, text;
     };
+    // A number the navigator lists whose class this program lacks: the server configuration
+    // diagram taken out again.
+    korv::unregisterwindow(QStringLiteral("Tconfig_f"));
     const Case cases[] = {
         {30,
          {},
@@ -249,7 +252,11 @@ TEST_F(Navigator, FastPathAndMenusFollowTheBuiltClasses)
     EXPECT_TRUE(fastitem(*nav, QStringLiteral("Query mount"))->flags() & Qt::ItemIsEnabled);
     EXPECT_TRUE(nav->menuaction(29)->isEnabled());
     EXPECT_TRUE(nav->menuaction(31)->isEnabled());
-    // The server configuration diagram is not built.
+    // The server configuration diagram is built; once its class is taken out, its entry is
+    // disabled.
+    EXPECT_TRUE(nav->menuaction(30)->isEnabled());
+    korv::unregisterwindow(QStringLiteral("Tconfig_f"));
+    nav->adjustavailable();
     EXPECT_FALSE(nav->menuaction(30)->isEnabled());
 
     nav->fastedit->setText(QStringLiteral("stgpool"));
@@ -381,7 +388,10 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
     nav->statusupd();
     EXPECT_GT(nav->servlist->count(), 1);
 
-    // Every menu item is enabled exactly when its window can be opened.
+    // Every menu item is enabled exactly when its window can be opened; with every window
+    // built, one class taken out makes its item disabled.
+    korv::unregisterwindow(QStringLiteral("Tconfig_f"));
+    nav->adjustavailable();
     int disabled = 0;
     for (QMenu *menu : nav->groupmenus)
         for (QAction *a : menu->findChildren<QAction *>()) {
@@ -391,7 +401,7 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
             EXPECT_EQ(a->isEnabled(), korv::windowavailable(win)) << win;
             disabled += !a->isEnabled();
         }
-    EXPECT_GT(disabled, 0); // the windows still to come
+    EXPECT_GT(disabled, 0);
     for (int i = 0; i < nav->fastlist->count(); ++i) {
         const QListWidgetItem *item = nav->fastlist->item(i);
         const tfastpathrec &r = korv::fastpathtable()[size_t(item->data(Qt::UserRole).toInt())];
