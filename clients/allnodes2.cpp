@@ -1,6 +1,7 @@
 #include "clients/allnodes2.h"
 
 #include "core/editform.h"
+#include "core/exteditor.h"
 #include "core/request.h"
 #include "core/winservices.h"
 #include "display/gridview.h"
@@ -8,6 +9,7 @@
 #include "display/rowactions.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "shell/vieweropts.h"
 #include "wire/quoting.h"
 
 #include <QDesktopServices>
@@ -151,10 +153,28 @@ RemoteCall noderemotecall(const QString &platform, const QString &tcpname)
     const QString host = tcpname.trimmed();
     if (!kHost.match(host).hasMatch())
         return {{}, {}, QStringLiteral("The node has no valid TCP name")};
-    if (platform.toUpper() == u"WINNT")
-        return {QStringLiteral("xfreerdp"), {QStringLiteral("/v:") + host}, {}};
-    return {
-        QStringLiteral("x-terminal-emulator"), {QStringLiteral("-e"), QStringLiteral("telnet"), host}, {}};
+    return nodetoolcall(
+        nodetoolline(platform.toUpper() == u"WINNT" ? NodeTool::RemoteDesktop : NodeTool::Telnet), host);
+}
+
+RemoteCall nodetoolcall(const QString &line, const QString &host)
+{
+    static const QString kPlaceholder = QStringLiteral("<host>");
+    const EditorCommand c = editorcommand(line);
+    if (c.program.isEmpty())
+        return {{}, {}, QStringLiteral("No command is set in the viewer options")};
+    if (host.isEmpty())
+        return {{}, {}, QStringLiteral("Not a valid host name or address")};
+    RemoteCall call{c.program, c.args, {}};
+    bool placed = false;
+    for (QString &arg : call.arguments)
+        if (arg.contains(kPlaceholder)) {
+            arg.replace(kPlaceholder, host);
+            placed = true;
+        }
+    if (!placed)
+        call.arguments << host;
+    return call;
 }
 
 } // namespace korv

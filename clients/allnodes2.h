@@ -37,8 +37,9 @@ struct WebTarget
 };
 WebTarget nodeweburl(const QString &url, const QString &tcpaddress);
 
-// The program and arguments that reach a node by remote desktop (Windows nodes) or telnet;
-// empty program (with error) for a name that is not a plain host name.
+// The program and arguments that reach a node by remote desktop (Windows nodes) or telnet,
+// from the viewer options' command lines; empty program (with error) for a name that is not a
+// plain host name.
 struct RemoteCall
 {
     QString program;
@@ -46,6 +47,11 @@ struct RemoteCall
     QString error;
 };
 RemoteCall noderemotecall(const QString &platform, const QString &tcpname);
+// A command line of the viewer options for host, which the caller has checked: split into
+// program and arguments as the editor setting is, "<host>" inside an argument replaced by
+// host, and host added as the last argument when no argument holds "<host>". The host is
+// always part of exactly one argument; nothing passes through a shell.
+RemoteCall nodetoolcall(const QString &line, const QString &host);
 
 // The node actions of the node lists on the selected rows of list (the node in column 1), each
 // row's command on its own server in the background; done goes to the top bar once started,

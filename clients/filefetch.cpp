@@ -360,6 +360,8 @@ bool Tfilefetch_f::localclosequery()
         plat::showMessage(QStringLiteral("Info"), QStringLiteral("We must wait for the connection to close"));
         return false;
     }
+    // A ping is no reason to stay: it ends with the window, and its output with it.
+    stopping();
     return true;
 }
 
@@ -541,33 +543,82 @@ void Tfilefetch_f::unixtrybutClick()
     editor.showmodal();
 }
 
+Tfilefetch_f::~Tfilefetch_f()
+{
+    stopping();
+}
+
 void Tfilefetch_f::pingbutClick()
 {
-    const QString host = korv::filefetchhost(nameed->text());
-    if (host.isEmpty()) {
-        fetcherror(QStringLiteral("Not a valid host name or address"));
+    if (pingproc) {
+        stopping();
         return;
     }
-    korv::BusyCursor busy;
-    QProcess p;
-    p.start(QStringLiteral("ping"), {QStringLiteral("-c"), QStringLiteral("4"), host});
-    p.waitForFinished(30000);
+    const korv::RemoteCall c =
+        korv::nodetoolcall(korv::nodetoolline(korv::NodeTool::Ping), korv::filefetchhost(nameed->text()));
+    if (c.program.isEmpty()) {
+        fetcherror(c.error);
+        return;
+    }
+    auto *p = new QProcess(this);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    const QString caption = QStringLiteral("Ping ") + nameed->text().trimmed();
+    connect(p, &QProcess::finished, this, [this, p, caption] { pingended(p, caption); });
+    connect(p, &QProcess::errorOccurred, this, [this, p, program = c.program](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart || p != pingproc)
+            return;
+        stopping();
+        fetcherror(QStringLiteral("Could not start ") + program);
+    });
+    pingproc = p;
+    pingbut->setText(QStringLiteral("Stop ping"));
+    p->start(c.program, c.arguments);
+}
+
+void Tfilefetch_f::pingended(QProcess *p, const QString &caption)
+{
+    if (p != pingproc)
+        return;
+    const QString output = QString::fromLocal8Bit(p->readAll());
+    stopping();
     Teditor2_f out(this);
-    out.setWindowTitle(QStringLiteral("ping ") + host);
-    out.memo->setPlainText(QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError()));
+    out.setWindowTitle(caption);
+    out.memo->setPlainText(output);
     out.showmodal();
+}
+
+void Tfilefetch_f::stopping()
+{
+    QProcess *p = std::exchange(pingproc, nullptr);
+    if (!p)
+        return;
+    if (pingbut)
+        pingbut->setText(QStringLiteral("Ping..."));
+    // The process goes on its own once it has ended; the window may be gone by then.
+    disconnect(p, nullptr, this, nullptr);
+    p->setParent(nullptr);
+    if (p->state() == QProcess::NotRunning) {
+        p->deleteLater();
+        return;
+    }
+    connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    p->kill();
+}
+
+void Tfilefetch_f::nodetool(korv::NodeTool tool)
+{
+    const korv::RemoteCall c =
+        korv::nodetoolcall(korv::nodetoolline(tool), korv::filefetchhost(nameed->text()));
+    if (c.program.isEmpty() || !QProcess::startDetached(c.program, c.arguments))
+        fetcherror(c.error.isEmpty() ? QStringLiteral("Could not start ") + c.program : c.error);
 }
 
 void Tfilefetch_f::telnetbutClick()
 {
-    const korv::RemoteCall c = korv::noderemotecall(QStringLiteral("UNIX"), nameed->text());
-    if (c.program.isEmpty() || !QProcess::startDetached(c.program, c.arguments))
-        fetcherror(c.error.isEmpty() ? QStringLiteral("Could not start ") + c.program : c.error);
+    nodetool(korv::NodeTool::Telnet);
 }
 
 void Tfilefetch_f::rdpbutClick()
 {
-    const korv::RemoteCall c = korv::noderemotecall(QStringLiteral("WINNT"), nameed->text());
-    if (c.program.isEmpty() || !QProcess::startDetached(c.program, c.arguments))
-        fetcherror(c.error.isEmpty() ? QStringLiteral("Could not start ") + c.program : c.error);
+    nodetool(korv::NodeTool::RemoteDesktop);
 }

@@ -5,6 +5,7 @@
 // of a Unix node into "ftp.txt"), and ping, telnet and remote desktop.
 
 #include "display/jtform.h"
+#include "shell/vieweropts.h"
 #include "wire/nodeagent.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProcess;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -82,6 +84,8 @@ class Tfilefetch_f : public Tjtform
 public:
     static constexpr int kWinnum = 64;
     Tfilefetch_f(QWidget *owner, bool crosscap = true, int winnum = kWinnum);
+    // A ping still running is stopped.
+    ~Tfilefetch_f() override;
 
     korv::ListBlock *list = nullptr;
     korv::NodeContactPanel contact;
@@ -117,6 +121,8 @@ public:
     // The node named by the opener; emptied after the first row selection.
     QString initselect;
     bool goagentrunning = false;
+    // The ping under way (its output is shown when it ends); nullptr when none runs.
+    QProcess *pingproc = nullptr;
     // Port of the agent (tests reach a simulated agent on another port).
     int agentport = agent::kAgentPort;
     // Port of the FTP server (21 unless a test sets another).
@@ -140,6 +146,7 @@ public:
     void editoptClick();
     void wintrybutClick();
     void unixtrybutClick();
+    // Starts the ping of the viewer options on the contact, or stops the one under way.
     void pingbutClick();
     void telnetbutClick();
     void rdpbutClick();
@@ -148,4 +155,7 @@ private:
     QString selectedsched() const;
     void showlog(int command, const QString &caption);
     void agentbuttons();
+    void pingended(QProcess *p, const QString &caption);
+    void stopping();
+    void nodetool(korv::NodeTool tool);
 };

@@ -209,6 +209,9 @@ AppContext::Start AppContext::init()
         m_registry->value(QString::fromUtf16(regval::myfilepath), datafolder + QStringLiteral("myfiles/"))
             .toString();
     editor = m_registry->value(QString::fromUtf16(regval::myeditor)).toString();
+    pingcmd = m_registry->value(QString::fromUtf16(regval::pingcmd)).toString();
+    telnetcmd = m_registry->value(QString::fromUtf16(regval::telnetcmd)).toString();
+    rdpcmd = m_registry->value(QString::fromUtf16(regval::rdpcmd)).toString();
 
     servernum = -1;
     currentcol = -2;
@@ -357,6 +360,9 @@ QStringList AppContext::shutdown()
         saveviewopts(viewopts, reg);
         reg.setValue(QString::fromUtf16(regval::myfilepath), savefolder);
         reg.setValue(QString::fromUtf16(regval::myeditor), editor);
+        reg.setValue(QString::fromUtf16(regval::pingcmd), pingcmd);
+        reg.setValue(QString::fromUtf16(regval::telnetcmd), telnetcmd);
+        reg.setValue(QString::fromUtf16(regval::rdpcmd), rdpcmd);
         reg.setValue(QString::fromUtf16(regval::lastcollector), currentcol);
         reg.sync();
         return reg.status() == QSettings::NoError

@@ -30,6 +30,9 @@ namespace korv {
 namespace regval {
 inline constexpr char16_t myfilepath[] = u"myfilepath";
 inline constexpr char16_t myeditor[] = u"myeditor";
+inline constexpr char16_t pingcmd[] = u"pingcmd";
+inline constexpr char16_t telnetcmd[] = u"telnetcmd";
+inline constexpr char16_t rdpcmd[] = u"rdpcmd";
 inline constexpr char16_t lastcollector[] = u"lastcollector";
 inline constexpr char16_t collector[] = u"collector"; // host of the single collector of old installs
 inline constexpr char16_t instpath[] = u"instpath";
@@ -117,6 +120,10 @@ public:
     QString tempfolder;    // datafolder + "tempdir/"
     QString savefolder;    // "myfilepath": first folder of the save dialogs
     QString editor;        // "myeditor": empty opens files with the desktop's program
+    // "pingcmd", "telnetcmd", "rdpcmd": the node windows' command lines; empty: the default
+    QString pingcmd;
+    QString telnetcmd;
+    QString rdpcmd;
 
     twinpos winpos;
     QByteArray gadgetarr; // kGadgetArrSize bytes

@@ -51,6 +51,29 @@ QString defaulteditor()
     return QStringLiteral("xdg-open");
 }
 
+QString defaultnodetool(NodeTool tool)
+{
+    switch (tool) {
+    case NodeTool::Ping:
+        return QStringLiteral("ping -c 4 <host>");
+    case NodeTool::Telnet:
+        return QStringLiteral("x-terminal-emulator -e telnet <host>");
+    case NodeTool::RemoteDesktop:
+        break;
+    }
+    return QStringLiteral("xfreerdp /v:<host>");
+}
+
+QString nodetoolline(NodeTool tool)
+{
+    const AppContext *ctx = AppContext::current();
+    const QString set = !ctx                       ? QString()
+                        : tool == NodeTool::Ping   ? ctx->pingcmd
+                        : tool == NodeTool::Telnet ? ctx->telnetcmd
+                                                   : ctx->rdpcmd;
+    return set.trimmed().isEmpty() ? defaultnodetool(tool) : set.trimmed();
+}
+
 QString reportfolder(const QString &typed)
 {
     const QString t = typed.trimmed();
@@ -187,6 +210,14 @@ Tvieweropts_f::Tvieweropts_f(QWidget *owner, bool crosscap, int winnum)
     QPushButton *dirbut =
         browse(savedir, "savedir", "savedirbrowse", "Folder for locally generated reports :");
     QPushButton *edbut = browse(editor, "editor", "editorbrowse", "Preferred text editor :");
+    auto command = [&](QLineEdit *&field, const char *name, const char *label) {
+        field = new QLineEdit(misc);
+        field->setObjectName(QLatin1String(name));
+        mf->addRow(QLatin1String(label), field);
+    };
+    command(pingcmd, "pingcmd", "Ping command :");
+    command(telnetcmd, "telnetcmd", "Telnet command :");
+    command(rdpcmd, "rdpcmd", "Remote desktop command :");
     winconfig = new QComboBox(misc);
     winconfig->setObjectName(QStringLiteral("winconfig"));
     mf->addRow(QStringLiteral("Window configuration to open at start-up :"), winconfig);
@@ -216,6 +247,9 @@ void Tvieweropts_f::localformshow()
     const korv::AppContext *ctx = korv::AppContext::current();
     savedir->setText(ctx ? ctx->savefolder : QString());
     editor->setText(ctx && !ctx->editor.isEmpty() ? ctx->editor : korv::defaulteditor());
+    pingcmd->setText(korv::nodetoolline(korv::NodeTool::Ping));
+    telnetcmd->setText(korv::nodetoolline(korv::NodeTool::Telnet));
+    rdpcmd->setText(korv::nodetoolline(korv::NodeTool::RemoteDesktop));
     setcolors();
     const QStringList items = korv::winconfigitems(dataFolder());
     winconfig->clear();
@@ -292,6 +326,9 @@ void Tvieweropts_f::okbutClick()
     opts() = next;
     if (korv::AppContext *ctx = korv::AppContext::current()) {
         ctx->editor = editor->text().trimmed();
+        ctx->pingcmd = pingcmd->text().trimmed();
+        ctx->telnetcmd = telnetcmd->text().trimmed();
+        ctx->rdpcmd = rdpcmd->text().trimmed();
         ctx->savefolder = korv::reportfolder(savedir->text());
         ctx->registry().setValue(QStringLiteral("winconfig"), winconfig->currentText());
     }

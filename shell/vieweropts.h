@@ -35,6 +35,10 @@ public:
     QTabWidget *pages = nullptr;
     QLineEdit *savedir = nullptr;
     QLineEdit *editor = nullptr;
+    // The node windows' command lines ("<host>" stands for the node).
+    QLineEdit *pingcmd = nullptr;
+    QLineEdit *telnetcmd = nullptr;
+    QLineEdit *rdpcmd = nullptr;
     QComboBox *winconfig = nullptr;
     QPushButton *okbut = nullptr;
     std::array<QLabel *, 11> colourlabels{}; // Tags 1..11
@@ -59,6 +63,13 @@ private:
 namespace korv {
 // The editor used when none is set: $VISUAL, else $EDITOR, else "xdg-open".
 QString defaulteditor();
+// The programs the node windows start for "Ping...", "Telnet..." and "Remote desktop...": a
+// command line each, kept beside the editor, in which "<host>" stands for the node's address.
+enum class NodeTool { Ping, Telnet, RemoteDesktop };
+// "ping -c 4 <host>", "x-terminal-emulator -e telnet <host>" and "xfreerdp /v:<host>".
+QString defaultnodetool(NodeTool tool);
+// The running console's line for tool; the default when none is set.
+QString nodetoolline(NodeTool tool);
 // A folder as stored: "/" separators (a backslash counts as one), cleaned, ending with "/";
 // empty stays empty.
 QString reportfolder(const QString &typed);

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <cstring>
+#include <sys/mman.h>
 #include <thread>
 
 namespace agent {
@@ -13,10 +15,61 @@ namespace {
 
 // Every blocking wait is cut into slices this long so that a cancel is seen promptly.
 constexpr int kAgentSliceMs = 25;
+// The socket's own read buffer and the reply's read chunk: small enough to stay in cache.
+constexpr qsizetype kAgentChunk = 256 * 1024;
 
 QString cancelledText()
 {
     return QStringLiteral("cancelled");
+}
+
+// A reply of many MB is written once, front to back, into memory nobody touched before: with
+// ordinary pages that costs a page fault every 4 KB, which outweighs the copying. Asks the
+// system for large pages over the whole 2 MB blocks of [p, p + bytes); a hint only.
+void preferHugePages(void *p, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(p);
+    Q_UNUSED(bytes);
+#endif
+}
+
+// The payload travels through one small buffer and is decoded into the reply text as it
+// arrives: a long log is copied once from the socket and the text is the only allocation of
+// its size (the reply is at most the announced length, never the whole cap). Bytes after the
+// first NUL are read and dropped.
+bool readReplyText(QTcpSocket &socket, qsizetype len, const std::function<bool()> &giveUp, QString &text)
+{
+    QString out(len, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    preferHugePages(dst, size_t(len) * sizeof(char16_t));
+    QByteArray chunk(std::min<qsizetype>(len, kAgentChunk), Qt::Uninitialized);
+    qsizetype decoded = 0;
+    bool cut = false;
+    for (qsizetype left = len; left > 0;) {
+        const qsizetype n = std::min<qsizetype>(left, chunk.size());
+        if (!proto::readExactly(socket, chunk.data(), n, giveUp))
+            return false;
+        left -= n;
+        if (cut)
+            continue;
+        const char *nul = static_cast<const char *>(std::memchr(chunk.constData(), 0, size_t(n)));
+        const qsizetype keep = nul ? nul - chunk.constData() : n;
+        plat::cp1252::decodeInto(dst + decoded, chunk.constData(), keep);
+        decoded += keep;
+        cut = nul != nullptr;
+    }
+    out.truncate(decoded);
+    if (cut)
+        out.squeeze();
+    text = std::move(out);
+    return true;
 }
 
 } // namespace
@@ -70,6 +123,8 @@ Result exchange(const Target &target, const QByteArray &request, const proto::Ca
 {
     Result res;
     QTcpSocket socket;
+    // Reply bytes wait in the kernel, not in a copy of their own, until the reply takes them.
+    socket.setReadBufferSize(kAgentChunk);
     socket.connectToHost(target.host, quint16(target.port), QIODevice::ReadWrite,
                          target.ipv6 ? QAbstractSocket::IPv6Protocol : QAbstractSocket::IPv4Protocol);
     const QDeadlineTimer connectLimit(target.connectTimeoutMs);
@@ -119,16 +174,9 @@ Result exchange(const Target &target, const QByteArray &request, const proto::Ca
     const Head head = Head::unpack(headBytes);
     res.status = head.status;
     const qsizetype len = std::min<qsizetype>(std::max<qint32>(head.length, 0), kAgentMaxReply);
-    QByteArray payload;
-    if (len > 0) {
-        // Only what the header announces is allocated, never the whole cap.
-        payload.resize(len);
-        if (!proto::readExactly(socket, payload.data(), len, giveUp))
-            return failed(QStringLiteral("The remote host closed the connection"));
-    }
+    if (len > 0 && !readReplyText(socket, len, giveUp, res.text))
+        return failed(QStringLiteral("The remote host closed the connection"));
     socket.abort();
-    const qsizetype nul = payload.indexOf('\0');
-    res.text = plat::cp1252::decode(payload.constData(), nul < 0 ? payload.size() : nul);
     res.completed = true;
     return res;
 }

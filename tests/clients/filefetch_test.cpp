@@ -1,6 +1,7 @@
 // The node access window against the simulated collector and the simulated node agent, and
 // the rules of its contacts, paths and FTP, SFTP and share addresses.
 #include "clients/agentwait.h"
+#include "clients/allnodes2.h"
 #include "clients/filefetch.h"
 #include "clients/remotefetch.h"
 #include "core/editor2.h"
@@ -11,13 +12,16 @@
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/agentloopback.h"
 #include "tests/support/spin.h"
+#include "tests/support/startedcontext.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -70,6 +74,33 @@ TEST(NodeAccessRules, ContactsPathsAndHosts)
               QStringLiteral("smb://host/c$/progra~1/dsm.opt"));
     EXPECT_EQ(korv::sharefile(QStringLiteral("/mnt/node\\dsm.opt")).local,
               QStringLiteral("/mnt/node/dsm.opt"));
+}
+
+TEST(NodeAccessRules, ToolCommandLinesTakeTheHostAsOneArgument)
+{
+    struct Case
+    {
+        const char *line;
+        const char *program;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"ping -c 4 <host>", "ping", {"-c", "4", "node1"}},
+        {"xfreerdp /v:<host> /cert:ignore", "xfreerdp", {"/v:node1", "/cert:ignore"}},
+        {"x-terminal-emulator -e telnet", "x-terminal-emulator", {"-e", "telnet", "node1"}},
+        {"\"/opt/my tools/rdp\" \"/title:<host> desk\"", "/opt/my tools/rdp", {"/title:node1 desk"}},
+        {"  ", "", {}},
+    };
+    for (const Case &c : cases) {
+        const korv::RemoteCall call = korv::nodetoolcall(QLatin1String(c.line), QStringLiteral("node1"));
+        EXPECT_EQ(call.program, QLatin1String(c.program)) << c.line;
+        EXPECT_EQ(call.arguments, c.arguments) << c.line;
+        EXPECT_EQ(call.error.isEmpty(), *c.program != 0) << c.line;
+    }
+    // A contact refused as a host starts nothing.
+    EXPECT_TRUE(
+        korv::nodetoolcall(QStringLiteral("ping <host>"), korv::filefetchhost(QStringLiteral("x;reboot")))
+            .program.isEmpty());
 }
 
 struct NodeAccess : testsupport::ClientsSim
@@ -255,6 +286,93 @@ TEST_F(NodeAccess, TheLongWaitEndsAtOnceOnCancel)
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(korv::agenterrortext(r),
               QStringLiteral("Error connecting to the agent : the wait was cancelled"));
+}
+
+// Ping with a stand-in command: a script that prints a line and then waits for its input, so
+// that the test decides when it ends.
+struct NodePing : NodeAccess
+{
+    QTemporaryDir dir;
+    std::unique_ptr<korv::AppContext> ctx;
+
+    void SetUp() override
+    {
+        NodeAccess::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
+        const QString script = dir.filePath(QStringLiteral("fakeping.sh"));
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("echo \"PING $1\"\nread line\necho \"reply $line\"\n");
+        f.close();
+        ctx->pingcmd = QStringLiteral("sh \"%1\" <host>").arg(script);
+    }
+    void TearDown() override
+    {
+        if (ctx)
+            ctx->pingcmd.clear();
+        NodeAccess::TearDown();
+        ctx.reset();
+    }
+    bool pingRunning() const { return win && win->pingproc && win->pingproc->state() == QProcess::Running; }
+};
+
+TEST_F(NodePing, RunsInTheBackgroundAndShowsItsOutputWhenItEnds)
+{
+    win->pingbutClick();
+    ASSERT_TRUE(testsupport::spinUntil([&] { return pingRunning(); }));
+    EXPECT_EQ(win->pingbut->text(), QStringLiteral("Stop ping"));
+    // The window answers meanwhile.
+    win->testbutClick();
+    EXPECT_EQ(win->testresult->text(), QStringLiteral("Connected to agent version 4.2.0.0"));
+
+    QString shown;
+    editor(&shown);
+    win->pingproc->write("pong\n");
+    ASSERT_TRUE(testsupport::spinUntil([&] { return !win->pingproc; }));
+    EXPECT_EQ(shown, QStringLiteral("PING %1\nreply pong\n").arg(host));
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Ping ") + host);
+    EXPECT_EQ(win->pingbut->text(), QStringLiteral("Ping..."));
+
+    // A contact that is no host and a program that does not start are told, nothing runs.
+    for (const auto &[contact, line] :
+         {std::pair{"a;reboot", "ping <host>"}, std::pair{"node1", "/nonexistent/ping <host>"}}) {
+        win->nameed->setText(QLatin1String(contact));
+        ctx->pingcmd = QLatin1String(line);
+        ui->answer(plat::Answer::Ok);
+        win->pingbutClick();
+        // A program that cannot be run may be told only once the child has tried.
+        ASSERT_TRUE(testsupport::spinUntil([&] { return !win->pingproc; })) << contact;
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error")) << contact;
+        EXPECT_EQ(win->pingbut->text(), QStringLiteral("Ping...")) << contact;
+    }
+}
+
+TEST_F(NodePing, StopsOnRequestAndWithTheWindow)
+{
+    const int dialogs = ui->count();
+    for (bool closeWindow : {false, true}) {
+        SCOPED_TRACE(closeWindow ? "window closed" : "stopped");
+        win->pingbutClick();
+        ASSERT_TRUE(testsupport::spinUntil([&] { return pingRunning(); }));
+        QPointer<QProcess> proc = win->pingproc;
+        if (closeWindow)
+            win->close();
+        else
+            win->pingbutClick();
+        // The killed ping goes, and with the window closed so does the window; nothing shows.
+        ASSERT_TRUE(testsupport::spinUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !proc && (!closeWindow || !win);
+        }));
+        EXPECT_EQ(ui->count(), dialogs);
+        if (!closeWindow) {
+            EXPECT_EQ(win->pingbut->text(), QStringLiteral("Ping..."));
+        }
+    }
 }
 
 } // namespace

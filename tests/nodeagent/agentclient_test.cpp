@@ -85,6 +85,7 @@ TEST_F(AgentClient, RepliesAsTheHeaderSays)
     };
     const Case cases[] = {
         {"length 0, status 7", {.command = 0, .reply = QByteArray(), .status = 7}, {}, 7, false},
+        {"announced shorter than sent", {.command = 0, .announced = 2}, QStringLiteral("4."), 0, false},
         {"a NUL cuts the text",
          {.command = 0, .reply = QByteArray("4.1\0junk", 8)},
          QStringLiteral("4.1"),
@@ -107,6 +108,23 @@ TEST_F(AgentClient, RepliesAsTheHeaderSays)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(!r.error.isEmpty(), c.error) << r.error.toStdString();
         EXPECT_EQ(r.completed, !c.error);
+    }
+}
+
+TEST_F(AgentClient, LongRepliesComeWholeAndANulFarIntoOneCutsIt)
+{
+    // Long replies arrive in many reads: the Windows-1252 text must come out whole.
+    const QByteArray bytes = QByteArray("ab\x80\xe9").repeated(300000);
+    const QString text = QStringLiteral("ab\u20ac\u00e9").repeated(300000);
+    QByteArray cut = bytes;
+    cut[700001] = '\0';
+    for (const auto &[reply, expected] : {std::pair{bytes, text}, std::pair{cut, text.left(700001)}}) {
+        agent.clearFaults();
+        agent.addFault({.command = 5, .reply = reply});
+        const agent::Result r = call(5, "Scheduler A");
+        EXPECT_TRUE(r.completed) << r.error.toStdString();
+        EXPECT_EQ(r.text.size(), expected.size());
+        EXPECT_TRUE(r.text == expected);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "tests/support/democonsole.h"
 #include "tests/support/drivingui.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/startedcontext.h"
 #include "wire/globmod.h"
 
 #include <gtest/gtest.h>
@@ -792,6 +793,28 @@ TEST_F(ViewerOptions, ColoursApplyAtOnceAndABadNumberStoresNothing)
     EXPECT_FALSE(ctx->viewopts.bol(2));
     EXPECT_EQ(korv::reportfolder(QStringLiteral("C:\\reports")), QStringLiteral("C:/reports/"));
     EXPECT_EQ(korv::reportfolder(QString()), QString());
+}
+
+TEST_F(ViewerOptions, NodeToolCommandsShowTheirDefaultsAndKeepWhatIsSet)
+{
+    QPointer<Tvieweropts_f> w = open();
+    EXPECT_EQ(w->pingcmd->text(), QStringLiteral("ping -c 4 <host>"));
+    EXPECT_EQ(w->telnetcmd->text(), QStringLiteral("x-terminal-emulator -e telnet <host>"));
+    EXPECT_EQ(w->rdpcmd->text(), QStringLiteral("xfreerdp /v:<host>"));
+    w->pingcmd->setText(QStringLiteral(" ping -c 2 -W 1 <host> "));
+    w->rdpcmd->clear();
+    w->okbutClick();
+    EXPECT_EQ(korv::nodetoolline(korv::NodeTool::Ping), QStringLiteral("ping -c 2 -W 1 <host>"));
+    // Emptied: the default again.
+    EXPECT_EQ(korv::nodetoolline(korv::NodeTool::RemoteDesktop), QStringLiteral("xfreerdp /v:<host>"));
+
+    // Kept across a restart of the console.
+    const QString data = ctx->datafolder;
+    ctx.reset();
+    ctx = testsupport::startedcontext(data);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->pingcmd, QStringLiteral("ping -c 2 -W 1 <host>"));
+    ctx->pingcmd.clear();
 }
 
 // --- rules without widgets -----------------------------------------------------------------------
