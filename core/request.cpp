@@ -1,5 +1,6 @@
 #include "request.h"
 
+#include "core/rawannounced.h"
 #include "core/requestwait.h"
 #include "wire/requestworker.h"
 #include "wire/trace.h"
@@ -10,6 +11,7 @@ namespace korv {
 namespace {
 
 std::function<void(int)> g_noConnection; // GUI thread only
+thread_local qsizetype t_rawAnnounced = 0;
 
 // Copies the reply into the receiver; the result testcmd returns.
 int deliver(const proto::Reply &reply, proto::ReplyForm form, Receiver receiver)
@@ -21,6 +23,7 @@ int deliver(const proto::Reply &reply, proto::ReplyForm form, Receiver receiver)
             *receiver.grid = reply.grid;
         return receiver.grid ? receiver.grid->tag() : (reply.delivered ? reply.grid.tag() : 0);
     case proto::ReplyForm::Raw:
+        t_rawAnnounced = reply.delivered ? qsizetype(reply.head.len) : 0;
         if (!reply.delivered)
             return 0;
         if (receiver.raw)
@@ -45,6 +48,11 @@ void tellNoConnection(int collector)
 }
 
 } // namespace
+
+qsizetype lastrawannounced()
+{
+    return t_rawAnnounced;
+}
 
 void setnoconnectionhandler(std::function<void(int)> handler)
 {

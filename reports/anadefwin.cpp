@@ -27,46 +27,17 @@
 
 using namespace korv;
 
-Tanadef_f::Tanadef_f(QWidget *owner, AnaKind kind, int winnum)
-    : Tjform(owner, false, winnum)
-    , kind(kind)
+Tanadef_f::Tanadef_f(QWidget *owner, bool crosscap, int winnum)
+    : Tjform(owner, crosscap, winnum)
 {
-    const bool anal = kind == AnaKind::Analysis;
     edtitle = new QLineEdit(this);
     edtitle->setObjectName(QStringLiteral("edtitle"));
     edtitle->setMaxLength(250);
     replist = new QListWidget(this);
     replist->setObjectName(QStringLiteral("replist"));
-    for (const QString &r : anareportitems(kind)) {
-        auto *item = new QListWidgetItem(r, replist);
-        item->setCheckState(Qt::Unchecked);
-    }
-    auto *rl = new QFormLayout;
-    rl->addRow(QStringLiteral("Optional title of the report :"), edtitle);
-    rl->addRow(replist);
-    reportstep = step(QStringLiteral("1. Report selection"), rl);
-
-    orderrep = repradio(this, "orderrep", "Order by report");
-    orderrep->setChecked(true);
-    orderserv = repradio(this, "orderserv", "Order by server");
-    auto *ol = new QVBoxLayout;
-    ol->addWidget(orderrep);
-    ol->addWidget(orderserv);
-    orderstep = step(anal ? QStringLiteral("3. Order of report generation")
-                          : QStringLiteral("2. Order of report generation"),
-                     ol);
-
     servlist = new QListWidget(this);
     servlist->setObjectName(QStringLiteral("servlist"));
     servlist->setSortingEnabled(true);
-    QPushButton *all = repbutton(this, "servselectall", "Select all");
-    QPushButton *none = repbutton(this, "servdeselectall", "Deselect all");
-    auto *sl = new QGridLayout;
-    sl->addWidget(servlist, 0, 0, 1, 2);
-    sl->addWidget(all, 1, 0);
-    sl->addWidget(none, 1, 1);
-    serverstep =
-        step(anal ? QStringLiteral("7. Servers to report") : QStringLiteral("4. Servers to report"), sl);
 
     QStringList sizes;
     for (int s : kRepFontSizes)
@@ -77,54 +48,24 @@ Tanadef_f::Tanadef_f(QWidget *owner, AnaKind kind, int winnum)
     poportrait = repradio(this, "poportrait", "Portrait");
     poportrait->setChecked(true);
     polandscape = repradio(this, "polandscape", "Landscape");
-    auto *orient = new QHBoxLayout;
-    orient->addWidget(poportrait);
-    orient->addWidget(polandscape);
-    auto *pl = new QFormLayout;
-    pl->addRow(QStringLiteral("Font size :"), pofontsize);
-    pl->addRow(orient);
-    printerstep =
-        step(anal ? QStringLiteral("6. Printer options") : QStringLiteral("5. Printer options"), pl);
 
     seldest = new QComboBox(this);
     seldest->setObjectName(QStringLiteral("seldest"));
-    seldest->addItems(anadestitems(kind));
     ed_email = new QLineEdit(this);
     ed_email->setObjectName(QStringLiteral("ed_email"));
     ed_email->setMaxLength(255);
     mailattach = new QCheckBox(QStringLiteral("Send filed report as E-mail attachment"), this);
     mailattach->setObjectName(QStringLiteral("mailattach"));
-    auto *dl = new QFormLayout;
-    dl->addRow(seldest);
-    dl->addRow(QStringLiteral("Email receiver(s) :"), ed_email);
-    dl->addRow(mailattach);
-    deststep =
-        step(anal ? QStringLiteral("8. Output destination") : QStringLiteral("6. Output destination"), dl);
 
     schedlabel = new QLabel(QStringLiteral("No schedule defined"), this);
     schedlabel->setObjectName(QStringLiteral("schedlabel"));
     instruction = new QPlainTextEdit(this);
     instruction->setObjectName(QStringLiteral("instruction"));
     instruction->setReadOnly(true);
-    instruction->setPlainText(
-        QStringLiteral(
-            "1. Load a predefined report (A) or go through steps 1 to %1 to define a new report.\n"
-            "2. If the report is to be run automatically, define a schedule in step A.\n"
-            "3. If you wish to use the report definition later or have it scheduled, save it. (A)\n"
-            "4. Build the report in step %2.")
-            .arg(anal ? 8 : 6)
-            .arg(anal ? QStringLiteral("B") : QStringLiteral("6")));
+    doremotebut = repbutton(this, "doremotebut", "Remotely by the collector");
 
-    connect(all, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < servlist->count(); ++i)
-            servlist->item(i)->setCheckState(Qt::Checked);
-    });
-    connect(none, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < servlist->count(); ++i)
-            servlist->item(i)->setCheckState(Qt::Unchecked);
-    });
     connect(seldest, &QComboBox::currentIndexChanged, this, &Tanadef_f::destchange);
-    destchange();
+    connect(doremotebut, &QPushButton::clicked, this, &Tanadef_f::doremote);
 }
 
 QGroupBox *Tanadef_f::step(const QString &caption, QLayout *layout)
@@ -134,128 +75,97 @@ QGroupBox *Tanadef_f::step(const QString &caption, QLayout *layout)
     return g;
 }
 
-void Tanadef_f::arrange(const QList<QList<QWidget *>> &columns)
+QGroupBox *Tanadef_f::definitionstep(const QString &caption)
 {
     QPushButton *load = repbutton(this, "loadjobglobal", "Load");
     QPushButton *save = repbutton(this, "savejobglobal", "Save");
     QPushButton *del = repbutton(this, "deletejobglobal", "Delete");
     QPushButton *sched = repbutton(this, "defschedbut", "Define/Update schedule");
-    QPushButton *remote = repbutton(this, "doremotebut", "Remotely by the collector");
     auto *a = new QGridLayout;
     a->addWidget(load, 0, 0);
     a->addWidget(save, 0, 1);
     a->addWidget(del, 0, 2);
     a->addWidget(sched, 1, 0, 1, 3);
     a->addWidget(schedlabel, 2, 0, 1, 3);
-    auto *b = new QVBoxLayout;
-    b->addWidget(remote);
-    auto *left = new QVBoxLayout;
-    left->addWidget(step(QStringLiteral("A. Report definitions"), a));
-    left->addWidget(step(QStringLiteral("B. Build report now "), b));
-    left->addWidget(instruction, 1);
-    auto *main = new QHBoxLayout(this);
-    main->addLayout(left, 2);
-    for (const QList<QWidget *> &col : columns) {
-        auto *c = new QVBoxLayout;
-        for (QWidget *w : col)
-            c->addWidget(w);
-        c->addStretch();
-        main->addLayout(c, 3);
-    }
     connect(load, &QPushButton::clicked, this, &Tanadef_f::loadjobglobalClick);
     connect(save, &QPushButton::clicked, this, &Tanadef_f::savejobglobalClick);
     connect(del, &QPushButton::clicked, this, &Tanadef_f::deletejobglobalClick);
     connect(sched, &QPushButton::clicked, this, &Tanadef_f::defschedbutClick);
-    connect(remote, &QPushButton::clicked, this, &Tanadef_f::doremote);
+    return step(caption, a);
+}
+
+QGridLayout *Tanadef_f::serverlayout()
+{
+    QPushButton *all = repbutton(this, "servselectall", "Select all");
+    QPushButton *none = repbutton(this, "servdeselectall", "Deselect all");
+    auto *sl = new QGridLayout;
+    sl->addWidget(servlist, 0, 0, 1, 2);
+    sl->addWidget(all, 1, 0);
+    sl->addWidget(none, 1, 1);
+    auto checkall = [this](Qt::CheckState state) {
+        for (int i = 0; i < servlist->count(); ++i)
+            servlist->item(i)->setCheckState(state);
+    };
+    connect(all, &QPushButton::clicked, this, [checkall] { checkall(Qt::Checked); });
+    connect(none, &QPushButton::clicked, this, [checkall] { checkall(Qt::Unchecked); });
+    return sl;
+}
+
+QFormLayout *Tanadef_f::printerlayout(const QList<QPair<QString, QWidget *>> &rows)
+{
+    auto *orient = new QHBoxLayout;
+    orient->addWidget(poportrait);
+    orient->addWidget(polandscape);
+    auto *pl = new QFormLayout;
+    pl->addRow(QStringLiteral("Font size :"), pofontsize);
+    for (const auto &[label, field] : rows)
+        pl->addRow(label, field);
+    pl->addRow(orient);
+    return pl;
+}
+
+QFormLayout *Tanadef_f::destlayout()
+{
+    auto *dl = new QFormLayout;
+    dl->addRow(seldest);
+    dl->addRow(QStringLiteral("Email receiver(s) :"), ed_email);
+    dl->addRow(mailattach);
+    return dl;
 }
 
 void Tanadef_f::localformshow()
 {
     targetserv = mytserv();
     job.clear();
-    const QSignalBlocker block(servlist);
-    servlist->clear();
-    const int col = mytcol() >= 0 ? mytcol() : currentcol;
-    if (col >= 0 && col < tcolarr::count) {
-        const tservrow &servers = servarr.row(col);
-        for (int n = 0; n < tservrow::count; ++n) {
-            if (!servers[n].inuse())
-                continue;
-            auto *item = new QListWidgetItem(servers[n].con(tservrec::conName), servlist);
-            const bool current =
-                servers[n].con(tservrec::conName).compare(targetserv, Qt::CaseInsensitive) == 0;
-            item->setCheckState(current ? Qt::Checked : Qt::Unchecked);
+    {
+        const QSignalBlocker block(servlist);
+        servlist->clear();
+        const int col = mytcol() >= 0 ? mytcol() : currentcol;
+        if (col >= 0 && col < tcolarr::count) {
+            const tservrow &servers = servarr.row(col);
+            for (int n = 0; n < tservrow::count; ++n) {
+                if (!servers[n].inuse())
+                    continue;
+                auto *item = new QListWidgetItem(servers[n].con(tservrec::conName), servlist);
+                item->setData(Qt::UserRole, n);
+                const bool current =
+                    servers[n].con(tservrec::conName).compare(targetserv, Qt::CaseInsensitive) == 0;
+                item->setCheckState(current ? Qt::Checked : Qt::Unchecked);
+            }
         }
     }
     targetchanged();
 }
 
-QString Tanadef_f::extension() const
-{
-    return kind == AnaKind::Analysis ? QStringLiteral(".rea") : QStringLiteral(".reb");
-}
-
-AnaDefinition Tanadef_f::controls() const
-{
-    AnaDefinition d;
-    d.kind = kind;
-    d.title = edtitle->text();
-    for (int i = 0; i < replist->count(); ++i)
-        if (replist->item(i)->checkState() == Qt::Checked)
-            d.rep << i;
-    for (int i = 0; i < servlist->count(); ++i)
-        if (servlist->item(i)->checkState() == Qt::Checked)
-            d.serv << servlist->item(i)->text();
-    d.dest = std::max(0, seldest->currentIndex());
-    d.mail = ed_email->text();
-    d.mailattach = mailattach->isChecked();
-    d.pofontsize = pofontsize->currentText().toInt();
-    d.poorient = polandscape->isChecked() ? 1 : 0;
-    d.sched = myschedstring;
-    d.order = orderserv->isChecked() ? 1 : 0;
-    collectsteps(d);
-    return d;
-}
-
-bool Tanadef_f::collectjob()
-{
-    job.clear();
-    const AnaDefinition d = controls();
-    const QString problem = anadefproblem(d);
-    if (!problem.isEmpty()) {
-        plat::showMessage(QStringLiteral("Error"), problem);
-        if (problem == QLatin1String("You must enter a valid E-mail receiver"))
-            ed_email->setFocus();
-        return false;
-    }
-    job = d.tolines();
-    return true;
-}
-
-void Tanadef_f::displayjob()
-{
-    const AnaDefinition d = AnaDefinition::fromlines(kind, job);
-    edtitle->setText(d.title);
-    for (int i = 0; i < replist->count(); ++i)
-        replist->item(i)->setCheckState(d.rep.contains(i) ? Qt::Checked : Qt::Unchecked);
-    for (int i = 0; i < servlist->count(); ++i)
-        servlist->item(i)->setCheckState(
-            d.serv.contains(servlist->item(i)->text(), Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
-    seldest->setCurrentIndex(d.dest);
-    ed_email->setText(d.mail);
-    mailattach->setChecked(d.mailattach);
-    pofontsize->setCurrentText(QString::number(d.pofontsize));
-    (d.poorient != 0 ? polandscape : poportrait)->setChecked(true);
-    myschedstring = d.sched;
-    schedlabel->setText(scheddescription(d.sched));
-    (d.order != 0 ? orderserv : orderrep)->setChecked(true);
-    displaysteps(d);
-    destchange();
-}
-
 void Tanadef_f::destchange()
 {
-    mailattach->setEnabled(anaattachallowed(kind, seldest->currentIndex()));
+    mailattach->setEnabled(attachallowed(seldest->currentIndex()));
+}
+
+void Tanadef_f::showschedule(const QString &sched)
+{
+    myschedstring = sched;
+    schedlabel->setText(scheddescription(sched));
 }
 
 bool Tanadef_f::loadjob(const QString &name)
@@ -315,21 +225,25 @@ void Tanadef_f::defschedbutClick()
 {
     QPointer<Trepsched_f> dlg = new Trepsched_f(this);
     dlg->schedstring = myschedstring;
+    // The dialog is released after the event loop's next turn: its result is read before.
     if (rundialog(dlg) != kDialogOk || !dlg)
         return;
-    myschedstring = dlg->schedstring;
-    schedlabel->setText(scheddescription(myschedstring));
+    showschedule(dlg->schedstring);
 }
 
 bool Tanadef_f::doremote()
 {
     if (!collectjob())
         return false;
+    if (const QString refusal = remoterefusal(); !refusal.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"), refusal);
+        return false;
+    }
     RequestResult r;
     {
         WaitCursor cursor;
-        r = mydocmd(u'P', QStringLiteral("M"), {}, job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                    {}, Receiver{});
+        r = mydocmd(u'P', remotecode(), {}, job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), {},
+                    Receiver{});
     }
     // Only success is reported as done; a failure tells the collector's answer.
     if (r.rc != 0) {
@@ -340,4 +254,138 @@ bool Tanadef_f::doremote()
     }
     plat::showMessage(QStringLiteral("Info"), QStringLiteral("Job has finished on the collector"));
     return true;
+}
+
+// --- the analysis and accounting definitions -------------------------------------------------
+
+Tanarepdef_f::Tanarepdef_f(QWidget *owner, AnaKind kind, int winnum)
+    : Tanadef_f(owner, false, winnum)
+    , kind(kind)
+{
+    const bool anal = kind == AnaKind::Analysis;
+    for (const QString &r : anareportitems(kind)) {
+        auto *item = new QListWidgetItem(r, replist);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto *rl = new QFormLayout;
+    rl->addRow(QStringLiteral("Optional title of the report :"), edtitle);
+    rl->addRow(replist);
+    reportstep = step(QStringLiteral("1. Report selection"), rl);
+
+    orderrep = repradio(this, "orderrep", "Order by report");
+    orderrep->setChecked(true);
+    orderserv = repradio(this, "orderserv", "Order by server");
+    auto *ol = new QVBoxLayout;
+    ol->addWidget(orderrep);
+    ol->addWidget(orderserv);
+    orderstep = step(anal ? QStringLiteral("3. Order of report generation")
+                          : QStringLiteral("2. Order of report generation"),
+                     ol);
+    serverstep = step(anal ? QStringLiteral("7. Servers to report") : QStringLiteral("4. Servers to report"),
+                      serverlayout());
+    printerstep = step(anal ? QStringLiteral("6. Printer options") : QStringLiteral("5. Printer options"),
+                       printerlayout());
+    seldest->addItems(anadestitems(kind));
+    deststep = step(anal ? QStringLiteral("8. Output destination") : QStringLiteral("6. Output destination"),
+                    destlayout());
+    instruction->setPlainText(
+        QStringLiteral(
+            "1. Load a predefined report (A) or go through steps 1 to %1 to define a new report.\n"
+            "2. If the report is to be run automatically, define a schedule in step A.\n"
+            "3. If you wish to use the report definition later or have it scheduled, save it. (A)\n"
+            "4. Build the report in step %2.")
+            .arg(anal ? 8 : 6)
+            .arg(anal ? QStringLiteral("B") : QStringLiteral("6")));
+    destchange();
+}
+
+void Tanarepdef_f::arrange(const QList<QList<QWidget *>> &columns)
+{
+    auto *b = new QVBoxLayout;
+    b->addWidget(doremotebut);
+    auto *left = new QVBoxLayout;
+    left->addWidget(definitionstep(QStringLiteral("A. Report definitions")));
+    left->addWidget(step(QStringLiteral("B. Build report now "), b));
+    left->addWidget(instruction, 1);
+    auto *main = new QHBoxLayout(this);
+    main->addLayout(left, 2);
+    for (const QList<QWidget *> &col : columns) {
+        auto *c = new QVBoxLayout;
+        for (QWidget *w : col)
+            c->addWidget(w);
+        c->addStretch();
+        main->addLayout(c, 3);
+    }
+}
+
+QString Tanarepdef_f::extension() const
+{
+    return kind == AnaKind::Analysis ? QStringLiteral(".rea") : QStringLiteral(".reb");
+}
+
+QString Tanarepdef_f::remotecode() const
+{
+    return QStringLiteral("M");
+}
+
+bool Tanarepdef_f::attachallowed(int dest) const
+{
+    return anaattachallowed(kind, dest);
+}
+
+AnaDefinition Tanarepdef_f::controls() const
+{
+    AnaDefinition d;
+    d.kind = kind;
+    d.title = edtitle->text();
+    for (int i = 0; i < replist->count(); ++i)
+        if (replist->item(i)->checkState() == Qt::Checked)
+            d.rep << i;
+    for (int i = 0; i < servlist->count(); ++i)
+        if (servlist->item(i)->checkState() == Qt::Checked)
+            d.serv << servlist->item(i)->text();
+    d.dest = std::max(0, seldest->currentIndex());
+    d.mail = ed_email->text();
+    d.mailattach = mailattach->isChecked();
+    d.pofontsize = pofontsize->currentText().toInt();
+    d.poorient = polandscape->isChecked() ? 1 : 0;
+    d.sched = myschedstring;
+    d.order = orderserv->isChecked() ? 1 : 0;
+    collectsteps(d);
+    return d;
+}
+
+bool Tanarepdef_f::collectjob()
+{
+    job.clear();
+    const AnaDefinition d = controls();
+    const QString problem = anadefproblem(d);
+    if (!problem.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"), problem);
+        if (problem == QLatin1String("You must enter a valid E-mail receiver"))
+            ed_email->setFocus();
+        return false;
+    }
+    job = d.tolines();
+    return true;
+}
+
+void Tanarepdef_f::displayjob()
+{
+    const AnaDefinition d = AnaDefinition::fromlines(kind, job);
+    edtitle->setText(d.title);
+    for (int i = 0; i < replist->count(); ++i)
+        replist->item(i)->setCheckState(d.rep.contains(i) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < servlist->count(); ++i)
+        servlist->item(i)->setCheckState(
+            d.serv.contains(servlist->item(i)->text(), Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
+    seldest->setCurrentIndex(d.dest);
+    ed_email->setText(d.mail);
+    mailattach->setChecked(d.mailattach);
+    pofontsize->setCurrentText(QString::number(d.pofontsize));
+    (d.poorient != 0 ? polandscape : poportrait)->setChecked(true);
+    showschedule(d.sched);
+    (d.order != 0 ? orderserv : orderrep)->setChecked(true);
+    displaysteps(d);
+    destchange();
 }

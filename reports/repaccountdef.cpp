@@ -10,7 +10,7 @@
 using namespace korv;
 
 Trepaccountdef_f::Trepaccountdef_f(QWidget *owner, bool, int winnum)
-    : Tanadef_f(owner, AnaKind::Accounting, winnum)
+    : Tanarepdef_f(owner, AnaKind::Accounting, winnum)
 {
     setObjectName(QStringLiteral("repaccountdef_f"));
     setWindowTitle(QStringLiteral("Accounting scheduled reports"));

@@ -6,7 +6,7 @@
 
 class Tnodesel_f;
 
-class Trepaccountdef_f : public Tanadef_f
+class Trepaccountdef_f : public Tanarepdef_f
 {
     Q_OBJECT
 

@@ -16,7 +16,7 @@
 using namespace korv;
 
 Trepanaldef_f::Trepanaldef_f(QWidget *owner, bool, int winnum)
-    : Tanadef_f(owner, AnaKind::Analysis, winnum)
+    : Tanarepdef_f(owner, AnaKind::Analysis, winnum)
 {
     setObjectName(QStringLiteral("repanaldef_f"));
     setWindowTitle(QStringLiteral("Analysis based scheduled reports"));

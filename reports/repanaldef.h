@@ -9,7 +9,7 @@ class QTabWidget;
 class Tnodesel_f;
 class Tvmsel_f;
 
-class Trepanaldef_f : public Tanadef_f
+class Trepanaldef_f : public Tanarepdef_f
 {
     Q_OBJECT
 

@@ -10,6 +10,7 @@
 #include "reports/repcatalogue.h"
 #include "reports/repgen1.h"
 #include "reports/repsched.h"
+#include "reports/repui.h"
 #include "wire/clock.h"
 #include "wire/globmod.h"
 #include "wire/utils.h"
@@ -24,7 +25,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,12 +46,6 @@ RepFilePicker &filepicker()
     return p;
 }
 
-RepNamePicker &namepicker()
-{
-    static RepNamePicker p;
-    return p;
-}
-
 const QString kFilter = QStringLiteral("Report definitions (*.re1)");
 
 std::optional<QString> pickfile(QWidget *parent, bool save)
@@ -66,41 +60,6 @@ std::optional<QString> pickfile(QWidget *parent, bool save)
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().first();
-}
-
-std::optional<QString> pickname(QWidget *parent, int mode, const QStringList &names, const QString &offered)
-{
-    if (namepicker())
-        return namepicker()(parent, mode, names, offered);
-    bool ok = false;
-    const QString caption = mode == 0   ? QStringLiteral("Load")
-                            : mode == 1 ? QStringLiteral("Save")
-                                        : QStringLiteral("Delete");
-    const QString name =
-        mode == 1 ? QInputDialog::getText(parent, caption, QStringLiteral("Name :"), QLineEdit::Normal,
-                                          offered, &ok)
-                  : QInputDialog::getItem(parent, caption, QStringLiteral("Name :"), names, 0, false, &ok);
-    if (!ok)
-        return std::nullopt;
-    return name;
-}
-
-struct Cursor
-{
-    Cursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Cursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-// The lines of a stored definition, as they are.
-QStringList textlines(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList l = t.split(u'\n');
-    while (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
 }
 
 void selecttext(QComboBox *combo, const QString &text)
@@ -139,11 +98,6 @@ QString repnewtarget(const QStringList &checkedinorder, const QString &current)
 void setrepfilepicker(RepFilePicker picker)
 {
     filepicker() = std::move(picker);
-}
-
-void setrepnamepicker(RepNamePicker picker)
-{
-    namepicker() = std::move(picker);
 }
 
 } // namespace korv
@@ -186,18 +140,13 @@ QGroupBox *group(QWidget *parent, const char *caption, QLayout *layout)
 } // namespace
 
 Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
-    : Tjform(owner, crosscap, winnum)
+    : Tanadef_f(owner, crosscap, winnum)
 {
     setObjectName(QStringLiteral("repdef_f"));
     setWindowTitle(QStringLiteral("History based report generation"));
     capsave = windowTitle();
 
-    edtitle = new QLineEdit(this);
-    edtitle->setObjectName(QStringLiteral("edtitle"));
-    edtitle->setMaxLength(250);
     groupsel = combo(this, "groupsel", repgroupnames());
-    replist = new QListWidget(this);
-    replist->setObjectName(QStringLiteral("replist"));
     replist->setSortingEnabled(true);
 
     selcrit = new QStackedWidget(this);
@@ -220,11 +169,6 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     orderent = radio(this, "orderent", "Order by entity (node, library,server...)");
     ponewpage = new QCheckBox(QStringLiteral("New page after each report/entity"), this);
     ponewpage->setObjectName(QStringLiteral("ponewpage"));
-    servlist = new QListWidget(this);
-    servlist->setObjectName(QStringLiteral("servlist"));
-    servlist->setSortingEnabled(true);
-    QPushButton *servselectall = button(this, "servselectall", "Select all");
-    QPushButton *servdeselectall = button(this, "servdeselectall", "Deselect all");
 
     auto *dates = new QWidget(this);
     fixeddate = radio(dates, "fixeddate", "Last");
@@ -253,40 +197,18 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     output_detailed->setToolTip(QStringLiteral("#016006"));
     output_average = radio(det, "output_average", "Monthly average");
     output_average->setToolTip(QStringLiteral("#016007"));
-    seldest = combo(this, "seldest", repdestitems());
+    seldest->addItems(repdestitems());
     seldest->setToolTip(QStringLiteral("#016008"));
-    ed_email = new QLineEdit(this);
-    ed_email->setObjectName(QStringLiteral("ed_email"));
-    ed_email->setMaxLength(255);
     ed_email->setToolTip(QStringLiteral("#016009"));
-    mailattach = new QCheckBox(QStringLiteral("Send filed report as E-mail attachment"), this);
-    mailattach->setObjectName(QStringLiteral("mailattach"));
-    QStringList sizes;
-    for (int s : kRepFontSizes)
-        sizes << QString::number(s);
-    pofontsize = combo(this, "pofontsize", sizes);
     pofontsize->setCurrentText(QStringLiteral("10"));
     ponumgraphs = combo(this, "ponumgraphs", {"1", "2", "3", "4"});
     ponumgraphs->setCurrentText(QStringLiteral("2"));
-    auto *orient = new QWidget(this);
-    poportrait = radio(orient, "poportrait", "Portrait");
-    poportrait->setChecked(true);
-    polandscape = radio(orient, "polandscape", "Landscape");
     QPushButton *graphbut = button(this, "graphbut", "11. Chart appearance...");
     QPushButton *dolocalbut = button(this, "dolocalbut", "Locally on this PC", "#016013");
-    QPushButton *doremotebut = button(this, "doremotebut", "Remotely by the collector", "#016014");
-    QPushButton *loadjobglobal = button(this, "loadjobglobal", "Load", "#016010");
-    QPushButton *savejobglobal = button(this, "savejobglobal", "Save", "#016011");
-    QPushButton *deletejobglobal = button(this, "deletejobglobal", "Delete", "#016012");
-    QPushButton *defschedbut = button(this, "defschedbut", "Define/Update schedule");
-    schedlabel = new QLabel(QStringLiteral("No schedule defined"), this);
-    schedlabel->setObjectName(QStringLiteral("schedlabel"));
+    doremotebut->setToolTip(QStringLiteral("#016014"));
     QPushButton *loadjoblocal = button(this, "loadjoblocal", "Load", "#016010");
     QPushButton *savejoblocal = button(this, "savejoblocal", "Save", "#016011");
     QPushButton *deletejoblocal = button(this, "deletejoblocal", "Delete", "#016012");
-    instruction = new QPlainTextEdit(this);
-    instruction->setObjectName(QStringLiteral("instruction"));
-    instruction->setReadOnly(true);
     instruction->setPlainText(QStringLiteral(
         "1. Load a predefined report (A or B) or go through steps 1 to 11 to define a new report.\n"
         "2. If the report is to be run automatically, define a schedule in step A.\n"
@@ -300,13 +222,11 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
 
     // Layout: definitions on the left, steps in the middle, dates and output on the right.
     auto *left = new QVBoxLayout;
-    auto *a = new QGridLayout;
-    a->addWidget(loadjobglobal, 0, 0);
-    a->addWidget(savejobglobal, 0, 1);
-    a->addWidget(deletejobglobal, 0, 2);
-    a->addWidget(defschedbut, 1, 0, 1, 3);
-    a->addWidget(schedlabel, 2, 0, 1, 3);
-    left->addWidget(group(this, "A. Global report definitions (collector)", a));
+    left->addWidget(definitionstep(QStringLiteral("A. Global report definitions (collector)")));
+    for (const auto &[name, tip] :
+         {std::pair{"loadjobglobal", "#016010"}, std::pair{"savejobglobal", "#016011"},
+          std::pair{"deletejobglobal", "#016012"}})
+        findChild<QPushButton *>(QLatin1String(name))->setToolTip(QLatin1String(tip));
     auto *b = new QHBoxLayout;
     b->addWidget(loadjoblocal);
     b->addWidget(savejoblocal);
@@ -333,11 +253,7 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     s3->addWidget(orderent);
     s3->addWidget(ponewpage);
     mid->addWidget(group(this, "3. Order", s3));
-    auto *s4 = new QGridLayout;
-    s4->addWidget(servlist, 0, 0, 1, 2);
-    s4->addWidget(servselectall, 1, 0);
-    s4->addWidget(servdeselectall, 1, 1);
-    mid->addWidget(group(this, "4. Servers to report", s4), 1);
+    mid->addWidget(group(this, "4. Servers to report", serverlayout()), 1);
 
     auto *right = new QVBoxLayout;
     auto *d = new QGridLayout(dates);
@@ -366,19 +282,9 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     auto *s8 = new QVBoxLayout;
     s8->addWidget(det);
     right->addWidget(group(this, "8. Output detail", s8));
-    auto *s9 = new QFormLayout;
-    s9->addRow(seldest);
-    s9->addRow(QStringLiteral("Email receiver(s) :"), ed_email);
-    s9->addRow(mailattach);
-    right->addWidget(group(this, "9. Output destination", s9));
-    auto *o = new QHBoxLayout(orient);
-    o->addWidget(poportrait);
-    o->addWidget(polandscape);
-    auto *s10 = new QFormLayout;
-    s10->addRow(QStringLiteral("Font size :"), pofontsize);
-    s10->addRow(QStringLiteral("Graphs per line :"), ponumgraphs);
-    s10->addRow(orient);
-    right->addWidget(group(this, "10. Printer options", s10));
+    right->addWidget(group(this, "9. Output destination", destlayout()));
+    right->addWidget(group(this, "10. Printer options",
+                           printerlayout({{QStringLiteral("Graphs per line :"), ponumgraphs}})));
     right->addWidget(graphbut);
     auto *s12 = new QHBoxLayout;
     s12->addWidget(dolocalbut);
@@ -393,23 +299,9 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
 
     connect(groupsel, &QComboBox::currentIndexChanged, this, &Trepdef_f::fillreplist);
     connect(servlist, &QListWidget::itemChanged, this, &Trepdef_f::servlistClickCheck);
-    connect(servselectall, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < servlist->count(); ++i)
-            servlist->item(i)->setCheckState(Qt::Checked);
-    });
-    connect(servdeselectall, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < servlist->count(); ++i)
-            servlist->item(i)->setCheckState(Qt::Unchecked);
-    });
-    connect(seldest, &QComboBox::currentIndexChanged, this, &Trepdef_f::destchange);
     connect(trendcombo, &QComboBox::currentIndexChanged, this, &Trepdef_f::destchange);
     connect(graphbut, &QPushButton::clicked, this, &Trepdef_f::graphbutClick);
     connect(dolocalbut, &QPushButton::clicked, this, &Trepdef_f::dolocalbutClick);
-    connect(doremotebut, &QPushButton::clicked, this, &Trepdef_f::doremotebutClick);
-    connect(loadjobglobal, &QPushButton::clicked, this, &Trepdef_f::loadjobglobalClick);
-    connect(savejobglobal, &QPushButton::clicked, this, &Trepdef_f::savejobglobalClick);
-    connect(deletejobglobal, &QPushButton::clicked, this, &Trepdef_f::deletejobglobalClick);
-    connect(defschedbut, &QPushButton::clicked, this, &Trepdef_f::defschedbutClick);
     connect(loadjoblocal, &QPushButton::clicked, this, &Trepdef_f::loadjoblocalClick);
     connect(savejoblocal, &QPushButton::clicked, this, &Trepdef_f::savejoblocalClick);
     connect(deletejoblocal, &QPushButton::clicked, this, &Trepdef_f::deletejoblocalClick);
@@ -418,32 +310,37 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
     destchange();
 }
 
-void Trepdef_f::localformshow()
+void Trepdef_f::targetchanged()
 {
-    targetserv = mytserv();
     ns->mytserv = targetserv;
     ns->mytcol = mytcol();
-    job.clear();
     fillreplist();
     const QDate today = korv::clock().now().date();
     vardate_from->setDate(today);
     vardate_to->setDate(today);
-    const QSignalBlocker block(servlist);
-    servlist->clear();
-    const int col = mytcol() >= 0 ? mytcol() : currentcol;
-    if (col >= 0 && col < tcolarr::count) {
-        const tservrow &servers = servarr.row(col);
-        for (int n = 0; n < tservrow::count; ++n) {
-            if (!servers[n].inuse())
-                continue;
-            auto *item = new QListWidgetItem(servers[n].con(tservrec::conName), servlist);
-            item->setData(Qt::UserRole, n);
-            const bool current =
-                servers[n].con(tservrec::conName).compare(targetserv, Qt::CaseInsensitive) == 0;
-            item->setCheckState(current ? Qt::Checked : Qt::Unchecked);
-        }
-    }
     fillselections();
+}
+
+QString Trepdef_f::extension() const
+{
+    return QStringLiteral(".re1");
+}
+
+QString Trepdef_f::remotecode() const
+{
+    return QStringLiteral("F");
+}
+
+QString Trepdef_f::remoterefusal() const
+{
+    if (ReportDefinition::fromlines(job).dest == kDestScreen)
+        return QStringLiteral("Display of data can only be done locally");
+    return QString();
+}
+
+bool Trepdef_f::attachallowed(int dest) const
+{
+    return repattachallowed(dest);
 }
 
 void Trepdef_f::fillreplist()
@@ -603,19 +500,13 @@ void Trepdef_f::displayjob()
     pofontsize->setCurrentText(QString::number(d.pofontsize));
     ponumgraphs->setCurrentText(QString::number(d.pographs));
     (d.poorient != 0 ? polandscape : poportrait)->setChecked(true);
-    myschedstring = d.sched;
-    schedlabel->setText(scheddescription(d.sched));
+    showschedule(d.sched);
     mychartstring = d.chart;
     if (mychartstring.isEmpty())
         if (const std::optional<QString> def = chartdefault())
             mychartstring = *def;
     (d.order != 0 ? orderent : orderrep)->setChecked(true);
     destchange();
-}
-
-void Trepdef_f::destchange()
-{
-    mailattach->setEnabled(repattachallowed(seldest->currentIndex()));
 }
 
 void Trepdef_f::loadjoblocalClick()
@@ -629,7 +520,7 @@ void Trepdef_f::loadjoblocalClick()
                           QStringLiteral("Cannot read %1: %2").arg(*path, f.errorString()));
         return;
     }
-    job = textlines(plat::cp1252::decode(f.readAll()));
+    job = reptextlines(plat::cp1252::decode(f.readAll()));
     displayjob();
 }
 
@@ -657,59 +548,6 @@ void Trepdef_f::deletejoblocalClick()
         return;
     if (!QFile::remove(*path))
         plat::showMessage(QStringLiteral("Error"), QStringLiteral("Cannot delete %1").arg(*path));
-}
-
-QStringList Trepdef_f::collectorlist()
-{
-    plat::StringGrid grid;
-    mydocmd(u'O', QStringLiteral("I"), QStringLiteral("*.re1"), {}, {}, Receiver::of(grid));
-    QString text = grid.cell(0, 0);
-    text.replace(u'\r', u'\n');
-    return text.split(u'\n', Qt::SkipEmptyParts);
-}
-
-void Trepdef_f::loadjobglobalClick()
-{
-    const std::optional<QString> name = pickname(this, 0, collectorlist(), QString());
-    if (!name || name->isEmpty())
-        return;
-    plat::StringGrid grid;
-    const RequestResult r =
-        mydocmd(u'O', QStringLiteral("X"), *name + QStringLiteral(".re1"), {}, {}, Receiver::of(grid));
-    if (r.rc != 0)
-        return;
-    job = textlines(grid.cell(0, 0));
-    displayjob();
-}
-
-void Trepdef_f::savejobglobalClick()
-{
-    if (!collectjob())
-        return;
-    const std::optional<QString> name = pickname(this, 1, collectorlist(), edtitle->text());
-    if (!name || name->isEmpty() || !validfilename(*name))
-        return;
-    mydocmd(u'P', QStringLiteral("G"), *name + QStringLiteral(".re1"),
-            job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), {}, Receiver{});
-}
-
-void Trepdef_f::deletejobglobalClick()
-{
-    const std::optional<QString> name = pickname(this, 2, collectorlist(), QString());
-    if (!name || name->isEmpty())
-        return;
-    mydocmd(u'Y', QStringLiteral("B"), {}, *name + QStringLiteral(".re1"), {}, Receiver{});
-}
-
-void Trepdef_f::defschedbutClick()
-{
-    QPointer<Trepsched_f> dlg = new Trepsched_f(this);
-    dlg->schedstring = myschedstring;
-    // The dialog is released after the event loop's next turn: its result is read before.
-    if (rundialog(dlg) != kDialogOk || !dlg)
-        return;
-    myschedstring = dlg->schedstring;
-    schedlabel->setText(scheddescription(myschedstring));
 }
 
 void Trepdef_f::graphbutClick()
@@ -740,25 +578,6 @@ void Trepdef_f::dolocalbutClick()
         return;
     cancelbut->hide();
     instruction->show();
-}
-
-void Trepdef_f::doremotebutClick()
-{
-    if (!collectjob())
-        return;
-    if (ReportDefinition::fromlines(job).dest == kDestScreen) {
-        plat::showMessage(QStringLiteral("Error"),
-                          QStringLiteral("Display of data can only be done locally"));
-        return;
-    }
-    RequestResult r;
-    {
-        Cursor cursor;
-        r = mydocmd(u'P', QStringLiteral("F"), {}, job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
-                    {}, Receiver{});
-    }
-    if (r.rc == 0)
-        plat::showMessage(QStringLiteral("Info"), QStringLiteral("Job has finished on the collector"));
 }
 
 void Trepdef_f::print()

@@ -3,7 +3,7 @@
 // step, saved and loaded on the collector or on this PC, scheduled, and built here or by the
 // collector.
 
-#include "core/jform.h"
+#include "reports/anadefwin.h"
 #include "reports/reptext.h"
 
 #include <QStringList>
@@ -33,28 +33,19 @@ QString repnewtarget(const QStringList &checkedinorder, const QString &current);
 // Local definition files; tests replace the dialogs. Nothing when cancelled.
 using RepFilePicker = std::function<std::optional<QString>(QWidget *parent, bool save)>;
 void setrepfilepicker(RepFilePicker picker);
-// The collector's load/save/delete picker over "*.re1" (mode 0 load, 1 save, 2 delete): the
-// name chosen, without extension; tests replace it.
-using RepNamePicker = std::function<std::optional<QString>(QWidget *parent, int mode,
-                                                           const QStringList &names, const QString &offered)>;
-void setrepnamepicker(RepNamePicker picker);
 
 } // namespace korv
 
-class Trepdef_f : public Tjform
+class Trepdef_f : public Tanadef_f
 {
     Q_OBJECT
 
 public:
     Trepdef_f(QWidget *owner, bool crosscap = false, int winnum = 167);
 
-    QString targetserv;
-    QStringList job;
-    QString myschedstring;
     QString mychartstring;
 
     QComboBox *groupsel = nullptr;
-    QListWidget *replist = nullptr;
     QStackedWidget *selcrit = nullptr;
     QComboBox *sellibr = nullptr;
     Tnodesel_f *ns = nullptr;
@@ -64,7 +55,6 @@ public:
     QRadioButton *orderrep = nullptr;
     QRadioButton *orderent = nullptr;
     QCheckBox *ponewpage = nullptr;
-    QListWidget *servlist = nullptr;
     QRadioButton *fixeddate = nullptr;
     QComboBox *fixeddate_list = nullptr;
     QRadioButton *vardate = nullptr;
@@ -76,44 +66,34 @@ public:
     QRadioButton *output_raw = nullptr;
     QRadioButton *output_detailed = nullptr;
     QRadioButton *output_average = nullptr;
-    QComboBox *seldest = nullptr;
-    QLineEdit *ed_email = nullptr;
-    QCheckBox *mailattach = nullptr;
-    QComboBox *pofontsize = nullptr;
     QComboBox *ponumgraphs = nullptr;
-    QRadioButton *poportrait = nullptr;
-    QRadioButton *polandscape = nullptr;
-    QLineEdit *edtitle = nullptr;
-    QLabel *schedlabel = nullptr;
     QLabel *labprogress = nullptr;
     // Stops a report being built locally; shown while it builds.
     QPushButton *cancelbut = nullptr;
-    QPlainTextEdit *instruction = nullptr;
 
-    void localformshow() override;
     void fillreplist();
     void fillselections();
     void servlistClickCheck();
-    bool collectjob();
-    void displayjob();
-    void destchange();
+    bool collectjob() override;
+    void displayjob() override;
+    QString extension() const override;
 
     void loadjoblocalClick();
     void savejoblocalClick();
     void deletejoblocalClick();
-    void loadjobglobalClick();
-    void savejobglobalClick();
-    void deletejobglobalClick();
-    void defschedbutClick();
     void graphbutClick();
     void dolocalbutClick();
-    void doremotebutClick();
 
     void print() override;
     QString getprinthead() const override;
 
+protected:
+    QString remotecode() const override;
+    QString remoterefusal() const override;
+    bool attachallowed(int dest) const override;
+    void targetchanged() override;
+
 private:
     // The controls as a definition (no checks).
     korv::ReportDefinition controls() const;
-    QStringList collectorlist();
 };

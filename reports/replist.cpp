@@ -1,5 +1,6 @@
 #include "reports/replist.h"
 
+#include "core/rawannounced.h"
 #include "display/export.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -49,7 +50,8 @@ QString downloadreport(const QString &sub, const QString &name, int col, const Q
         return QStringLiteral("%1 could not be fetched (return code %2)").arg(name).arg(rc);
     if (bytes.isEmpty())
         return QStringLiteral("%1 is empty on the collector").arg(name);
-    if (bytes.size() > kReportBuffer)
+    // The wire reads a reply only so far: all of the report arrived, or nothing of it is kept.
+    if (lastrawannounced() > bytes.size() || bytes.size() > kReportBuffer)
         return QStringLiteral("%1 is larger than %2 bytes and was not fetched").arg(name).arg(kReportBuffer);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;

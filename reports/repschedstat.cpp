@@ -6,31 +6,41 @@
 #include "reports/reptext.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace korv {
 
-QList<QStringList> schedreportrows(const QString &text, const QLocale &locale)
+QList<RepSchedPair> repschedpairs(const QString &text)
 {
+    // A day number of two characters or more: whole days, then "." or "," and the fraction.
+    // Nothing else: no exponent, no "inf", nothing a date cannot be made of.
+    static const QRegularExpression kDay(QStringLiteral("^-?\\d{1,7}(?:[.,]\\d+)?$"));
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(u'\r', u'\n');
     const QStringList lines = t.split(u'\n');
-    QList<QStringList> rows;
+    QList<RepSchedPair> out;
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
-        const QString name = lines[i].trimmed();
+        const QString file = lines[i].trimmed();
         QString when = lines[i + 1].trimmed();
-        if (name.size() <= 1 || when.size() <= 1)
+        const qsizetype dot = file.lastIndexOf(u'.');
+        if (dot <= 0 || dot == file.size() - 1 || when.size() <= 1 || !kDay.match(when).hasMatch())
             continue;
         when.replace(u',', u'.');
-        bool ok = false;
-        const double day = when.toDouble(&ok);
-        if (!ok)
-            continue;
-        const QDateTime next = plat::fromTDateTime(day);
-        rows << QStringList{name.left(std::max<qsizetype>(0, name.size() - 4)),
-                            QLatin1String(kWeekdayNames[size_t(next.date().dayOfWeek() - 1)]) + u' ' +
-                                locale.toString(next, QLocale::ShortFormat)};
+        const QDateTime next = plat::fromTDateTime(when.toDouble());
+        if (next.isValid())
+            out.append({file, next});
     }
+    return out;
+}
+
+QList<QStringList> schedreportrows(const QString &text, const QLocale &locale)
+{
+    QList<QStringList> rows;
+    for (const RepSchedPair &p : repschedpairs(text))
+        rows << QStringList{p.file.left(p.file.lastIndexOf(u'.')),
+                            QLatin1String(kWeekdayNames[size_t(p.next.date().dayOfWeek() - 1)]) + u' ' +
+                                locale.toString(p.next, QLocale::ShortFormat)};
     return rows;
 }
 

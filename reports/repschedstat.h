@@ -4,13 +4,25 @@
 
 #include "display/jtform.h"
 
+#include <QDateTime>
+
 namespace korv {
 class FormatLocale;
 class ListBlock;
 
-// The rows of the collector's line pairs (definition file, next build as a day number with
-// "." or "," decimals): the name without its extension and "<weekday> <date and time>". A
-// pair with a line of one character or less, and an unpaired last line, give no row.
+// One definition the collector will build: its file ("weekly.re1") and the next build.
+struct RepSchedPair
+{
+    QString file;
+    QDateTime next;
+    bool operator==(const RepSchedPair &) const = default;
+};
+// The collector's list of scheduled reports: lines read two at a time, a definition file
+// "<name>.<ext>" and its next build as a day number (whole days since 30 Dec 1899, "." or ","
+// before the fraction). A pair whose file has no name or extension, or whose time is no such
+// number or no date, is skipped; so is an unpaired last line.
+QList<RepSchedPair> repschedpairs(const QString &text);
+// The rows of the pairs: the name without its extension and "<weekday> <date and time>".
 QList<QStringList> schedreportrows(const QString &text, const QLocale &locale);
 
 } // namespace korv

@@ -21,6 +21,7 @@ namespace {
 constexpr int kSliceMs = 50;
 constexpr int kReadTimeoutMs = 90000; // longer than every limited wait of the console
 constexpr qint64 kMaxLen = proto::kMaxReplyLen;
+constexpr qint64 kMaxForwardLen = 2 * kMaxLen;
 
 bool readExactly(QTcpSocket &socket, char *dst, qint64 n, const std::atomic<bool> &stop)
 {
@@ -92,7 +93,9 @@ std::optional<QByteArray> CommandRecorder::Impl::forward(const QByteArray &reque
     const tsockhead head = tsockhead::unpack(headBytes);
     *rc = head.retcode;
     QByteArray reply(headBytes, tsockhead::kSize);
-    if (head.len > 0 && head.len <= kMaxLen) {
+    // A reply longer than the console reads is passed on all the same: the console sees what
+    // the collector sent.
+    if (head.len > 0 && head.len <= kMaxForwardLen) {
         QByteArray payload(head.len, Qt::Uninitialized);
         // A reply cut short is handed on as its header alone: the console sees it cut.
         if (readExactly(up, payload.data(), head.len, stopping))

@@ -5,6 +5,7 @@
 #include "ispserver.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
+#include "reports/anadef.h"
 #include "reports/repcatalogue.h"
 #include "reports/repcompute.h"
 #include "wire/commatext.h"
@@ -163,8 +164,16 @@ CollectorReply scheduledReports(Collector &col)
             const std::optional<QByteArray> bytes = store.read(name);
             if (!bytes)
                 continue;
-            const korv::ReportDefinition def = korv::ReportDefinition::fromtext(plat::cp1252::decode(*bytes));
-            const QDateTime next = korv::schednextrun(def.sched, now);
+            const QString text = plat::cp1252::decode(*bytes);
+            // Each kind of definition is read as what it is; only its schedule is needed.
+            QString sched;
+            if (name.endsWith(QLatin1String(".rea"), Qt::CaseInsensitive))
+                sched = korv::AnaDefinition::fromtext(korv::AnaKind::Analysis, text).sched;
+            else if (name.endsWith(QLatin1String(".reb"), Qt::CaseInsensitive))
+                sched = korv::AnaDefinition::fromtext(korv::AnaKind::Accounting, text).sched;
+            else
+                sched = korv::ReportDefinition::fromtext(text).sched;
+            const QDateTime next = korv::schednextrun(sched, now);
             if (next.isValid())
                 lines << name << QString::number(plat::toTDateTime(next), 'f', 6);
         }
@@ -176,12 +185,39 @@ CollectorReply generatedReports(Collector &col)
     return rowOf(col.files(Area::Reports).list().join(QStringLiteral("\r\n")));
 }
 
+namespace {
+
+// A report made on request is stored as this line and its size only.
+const QByteArray kMadeMark = QByteArrayLiteral("#made on request, bytes=");
+
+} // namespace
+
+void addMadeReport(Collector &col, const QString &name, qint64 size)
+{
+    col.files(Area::Reports).write(name, kMadeMark + QByteArray::number(size));
+}
+
+QByteArray madeReportBytes(qint64 size)
+{
+    // Numbered CSV lines of 30 bytes, the last one cut at the size.
+    QByteArray block;
+    for (int i = 0; i < 1024; ++i)
+        block += QByteArrayLiteral("row,") + QByteArray::number(i).rightJustified(8, '0') +
+                 QByteArrayLiteral(",made on request\r\n");
+    QByteArray out = block.repeated(qsizetype(size / block.size() + 1));
+    out.truncate(qsizetype(size));
+    return out;
+}
+
 CollectorReply generatedReport(Collector &col, const proto::DecodedRequest &req)
 {
     const QString name = req.p3.trimmed();
     if (!FileStore::validName(name))
         return answer(colrc::badParameter);
-    return answer(colrc::ok, col.files(Area::Reports).read(name).value_or(QByteArray()));
+    const QByteArray stored = col.files(Area::Reports).read(name).value_or(QByteArray());
+    if (stored.startsWith(kMadeMark))
+        return answer(colrc::ok, madeReportBytes(stored.mid(kMadeMark.size()).toLongLong()));
+    return answer(colrc::ok, stored);
 }
 
 CollectorReply deleteGeneratedReport(Collector &col, const proto::DecodedRequest &req)

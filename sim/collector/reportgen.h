@@ -21,6 +21,10 @@ CollectorReply scheduledReports(Collector &col);
 CollectorReply generatedReports(Collector &col);
 // X/Z "F": the bytes of the generated report p3.
 CollectorReply generatedReport(Collector &col, const proto::DecodedRequest &req);
+// A generated report of size bytes, listed (O/P) and deleted (Y/I) like the others, whose text
+// is made only when it is read (X/Z "F"): numbered CSV lines of 30 bytes, the last one cut.
+void addMadeReport(Collector &col, const QString &name, qint64 size);
+QByteArray madeReportBytes(qint64 size);
 // Y/I: deletes the generated report p3.
 CollectorReply deleteGeneratedReport(Collector &col, const proto::DecodedRequest &req);
 

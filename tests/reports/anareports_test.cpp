@@ -16,15 +16,19 @@
 #include "reports/repaccountdef.h"
 #include "reports/repanaldef.h"
 #include "reports/repcross.h"
+#include "reports/repcrossd.h"
 #include "reports/repcrossdata.h"
 #include "reports/replist.h"
 #include "reports/repschedstat.h"
 #include "sim/collector/faults.h"
 #include "sim/collector/ispserver.h"
+#include "sim/collector/reportgen.h"
 #include "tests/display/rings.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/scriptedui.h"
+#include "wire/clock.h"
 #include "wire/datepattern.h"
 #include "wire/globmod.h"
 
@@ -36,6 +40,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -356,6 +362,71 @@ TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
     EXPECT_EQ(hg->rowcount(), pools);
 }
 
+// The windows that print a page of their own, printed to PDF and read back: captions, totals
+// and values where the window shows them.
+TEST_F(AnalysisWindows, PrintedPagesReadBack)
+{
+    QTemporaryDir dir;
+    auto printed = [&](Tjform *w) {
+        return testsupport::printedpdftext(w, dir.filePath(QStringLiteral("%1.pdf").arg(w->objectName())));
+    };
+    // Each text in order after the one before.
+    auto inorder = [](const QString &text, const QStringList &wanted) {
+        qsizetype pos = 0;
+        for (const QString &wish : wanted) {
+            const qsizetype found = text.indexOf(wish.simplified(), pos);
+            EXPECT_GE(found, 0) << wish.toStdString() << "\n in: " << text.left(2000).toStdString();
+            if (found >= 0)
+                pos = found + wish.simplified().size();
+        }
+    };
+
+    // Accounting: the head with the month, the four labels above the grid, then the rows.
+    auto acc = open<Taccounting_f>(194);
+    ASSERT_TRUE(acc);
+    ASSERT_GT(acc->list->hg->rowcount(), 1);
+    inorder(printed(acc.get()),
+            {acc->monthlist->currentText(), acc->labels[0]->text(), acc->labels[1]->text(),
+             acc->labels[2]->text(), acc->labels[3]->text(), QStringLiteral("Node"), QStringLiteral("Domain"),
+             acc->list->hg->cellat(0, 0)});
+    EXPECT_TRUE(acc->labels[0]->text().startsWith(QLatin1String("Active data pool, avg. cost=")));
+
+    // History analysis: the grid, then the totals under it.
+    auto hist = open<Thistanal_f>(36);
+    ASSERT_TRUE(hist);
+    ASSERT_GT(hist->list->hg->rowcount(), 0);
+    const QString first = hist->panels[1]->text();
+    ASSERT_TRUE(first.startsWith(QLatin1String("First : ")));
+    inorder(printed(hist.get()),
+            {QStringLiteral("Server"), QStringLiteral("Entity"), QStringLiteral("First"),
+             QStringLiteral("Average"), QStringLiteral("Last"), QStringLiteral("Value change"),
+             hist->list->hg->cellat(1, 0), QStringLiteral("Totals :"), first.mid(8)});
+
+    // Monthly averages of every server: the month names, then a row per server.
+    // A report of the first item over every server the collector keeps history for.
+    auto firstitem = [](Trepcrossbase_f *w) {
+        w->availlist->setCurrentRow(0);
+        w->selbutClick();
+        w->buildrows();
+        return !w->rows.empty();
+    };
+    auto cross = open<Trepcross_f>(67);
+    ASSERT_TRUE(cross);
+    ASSERT_TRUE(firstitem(cross.get()));
+    const QStringList months = korv::crossmonthnames(korv::clock().now().date());
+    cross->textonly->setChecked(true);
+    inorder(printed(cross.get()), {months.first(), months.last(), cross->rows.front().title});
+
+    // The detailed report prints its charts, each under its row's title.
+    auto daily = open<Trepcrossd_f>(68);
+    ASSERT_TRUE(daily);
+    ASSERT_TRUE(firstitem(daily.get()));
+    QStringList titles;
+    for (const CrossRow &r : daily->rows)
+        titles << r.title;
+    inorder(printed(daily.get()), titles);
+}
+
 TEST(CrossReports, FilesAtTheirOffsets)
 {
     QByteArray monthly(212, '\x55'); // padding and unused items are not read
@@ -492,6 +563,45 @@ TEST(ReportLists, DailyListsAndSchedulePairs)
     EXPECT_TRUE(rows[1][1].startsWith(QLatin1String("Thursday "))) << rows[1][1].toStdString();
 }
 
+TEST(ReportLists, SchedulePairsReadExactlyNameAndDayNumber)
+{
+    // 46000.5 is 9 December 2025, 12:00; 46000.25 is 06:00.
+    const QDateTime noon(QDate(2025, 12, 9), QTime(12, 0));
+    const QDateTime six(QDate(2025, 12, 9), QTime(6, 0));
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        QList<korv::RepSchedPair> pairs;
+    };
+    const Case cases[] = {
+        {"point decimals", "a.re1\r\n46000.5\r\n", {{QStringLiteral("a.re1"), noon}}},
+        {"comma decimals", "a.rea\n46000,25", {{QStringLiteral("a.rea"), six}}},
+        {"whole day",
+         "b.reb\r\n46000",
+         {{QStringLiteral("b.reb"), QDateTime(QDate(2025, 12, 9), QTime(0, 0))}}},
+        {"bad time skipped, next pair read",
+         "x.re1\r\nsoon\r\nb.reb\r\n46000.5",
+         {{QStringLiteral("b.reb"), noon}}},
+        {"numbers that are no day",
+         "a.re1\ninf\nb.re1\nnan\nc.re1\n1e5\nd.re1\n46000.5.5\ne.re1\n99999999999",
+         {}},
+        {"file without name or extension", "re1\n46000.5\n.re1\n46000.5\nx.\n46000.5", {}},
+        {"one-character line", "a.re1\n7", {}},
+        {"unpaired last line", "a.re1\n46000.5\nb.re1", {{QStringLiteral("a.re1"), noon}}},
+        {"empty reply", "", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(korv::repschedpairs(QString::fromLatin1(c.text)), c.pairs) << c.name;
+
+    // A time that is no date never reaches the row's weekday.
+    const QList<QStringList> rows =
+        korv::schedreportrows(QStringLiteral("bad.re1\r\ninf\r\nweekly.rea\r\n46000,5"), QLocale(QLocale::C));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0], QStringLiteral("weekly"));
+    EXPECT_TRUE(rows[0][1].startsWith(QLatin1String("Tuesday "))) << rows[0][1].toStdString();
+}
+
 TEST_F(AnalysisWindows, DailyReportsListedAndShown)
 {
     QStringList opened;
@@ -553,6 +663,60 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
     EXPECT_EQ(korv::barefilename(QStringLiteral("..\\..\\y.csv")), QStringLiteral("y.csv"));
     EXPECT_TRUE(korv::barefilename(QStringLiteral("a/..")).isEmpty());
     korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, ReportBeyondTheBufferIsNeverKeptCut)
+{
+    // Two reports the collector makes when they are read: one larger than the 40,000,000 bytes
+    // a download takes, and one of exactly that size.
+    sim::addMadeReport(demo.svc->collector(), QStringLiteral("big.csv"), 41000000);
+    sim::addMadeReport(demo.svc->collector(), QStringLiteral("edge.csv"), 40000000);
+    auto w = open<Treplist_f>(160);
+    ASSERT_TRUE(w);
+    Theadgrid_f *hg = w->hg2->hg;
+    auto select = [hg](const QString &file) {
+        for (int r = 0; r < hg->rowcount(); ++r)
+            if (hg->cellat(1, r) == file) {
+                hg->sel1 = hg->sel2 = r;
+                return true;
+            }
+        return false;
+    };
+    QString folder = korv::savefolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QDir().mkpath(folder);
+    {
+        QFile mine(folder + QStringLiteral("big.csv"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("mine");
+    }
+
+    ASSERT_TRUE(select(QStringLiteral("big.csv")));
+    ui->answer(plat::Answer::Ok);
+    w->copytolocalClick();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_TRUE(ui->shown()[0].text.contains(
+        QLatin1String("big.csv is larger than 40000000 bytes and was not fetched")))
+        << ui->shown()[0].text.toStdString();
+    {
+        QFile mine(folder + QStringLiteral("big.csv"));
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    }
+
+    ASSERT_TRUE(select(QStringLiteral("edge.csv")));
+    w->copytolocalClick();
+    EXPECT_EQ(ui->shown().size(), 1u);
+    QFile edge(folder + QStringLiteral("edge.csv"));
+    ASSERT_TRUE(edge.open(QIODevice::ReadOnly));
+    EXPECT_EQ(edge.size(), 40000000);
+    // Lines of 30 bytes numbered 0 to 1023 over and over: 1,333,333 whole lines, then ten
+    // bytes of line 85.
+    ASSERT_TRUE(edge.seek(40000000 - 40));
+    EXPECT_EQ(edge.readAll(), QByteArray("row,00000084,made on request\r\nrow,000000"));
+    edge.remove();
+    QFile::remove(folder + QStringLiteral("big.csv"));
 }
 
 TEST_F(AnalysisWindows, NodeHistoryMovesToTheNewName)

@@ -6,16 +6,19 @@
 #include "display/nodesel.h"
 #include "display/pageengine.h"
 #include "display/pageoutput.h"
+#include "display/repload.h"
 #include "platform/cp1252.h"
 #include "reports/chartsetup.h"
 #include "reports/repdef.h"
 #include "reports/repgen1.h"
 #include "reports/repsched.h"
+#include "sim/collector/faults.h"
 #include "tests/support/dialogsim.h"
 #include "tests/support/runtool.h"
 #include "wire/clock.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -58,7 +61,6 @@ protected:
     {
         delete gen;
         korv::setreppreview({});
-        korv::setrepnamepicker({});
         korv::setrepfilepicker({});
         korv::setClock(nullptr);
         DialogSim::TearDown();
@@ -318,32 +320,55 @@ TEST_F(Reports, DefinitionWindowRoundTripAndCollectorRequests)
     ASSERT_TRUE(w->collectjob());
     EXPECT_EQ(ReportDefinition::fromlines(w->job).rep, QList<int>{3});
 
-    // Saved, listed, loaded and deleted on the collector.
-    korv::setrepnamepicker(
-        [](QWidget *, int mode, const QStringList &names, const QString &) -> std::optional<QString> {
-            if (mode == 1)
-                return QStringLiteral("poolrep");
-            return names.value(0);
-        });
+    // Saved, listed, loaded and deleted on the collector through the named item picker.
+    auto picker = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<Trepload_f *>(top); p)
+                return p;
+        return static_cast<Trepload_f *>(nullptr);
+    };
+    ui->whileOpen([&] {
+        Trepload_f *p = picker();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->fname->text(), d.title);
+        p->fname->setText(QStringLiteral("poolrep"));
+    });
+    ui->answer(plat::Answer::Ok);
     w->savejobglobalClick();
     EXPECT_EQ(call(u"O", server(), u"X", u"poolrep.re1").grid.cell(0, 0),
               w->job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     w->job.clear();
     w->edtitle->clear();
+    auto pickfirst = [&] {
+        Trepload_f *p = picker();
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->list->count(), 1);
+        EXPECT_EQ(p->list->item(0)->text(), QStringLiteral("poolrep"));
+        p->listClick(p->list->item(0));
+    };
+    ui->whileOpen(pickfirst);
+    ui->answer(plat::Answer::Ok);
     w->loadjobglobalClick();
     EXPECT_EQ(w->edtitle->text(), d.title);
+    ui->whileOpen(pickfirst);
+    ui->answer(plat::Answer::Ok);
     w->deletejobglobalClick();
     EXPECT_TRUE(call(u"O", server(), u"I", u"*.re1").grid.cell(0, 0).isEmpty());
 
-    // Built by the collector: the message only on success.
+    // Built by the collector: the message only on success; a refused build says so.
     ui->answer(plat::Answer::Ok);
-    w->doremotebutClick();
+    EXPECT_TRUE(w->doremote());
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("Job has finished on the collector"));
     EXPECT_FALSE(call(u"O", server(), u"P").grid.cell(0, 0).isEmpty());
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=3,once@P/F")));
+    ui->answer(plat::Answer::Ok);
+    EXPECT_FALSE(w->doremote());
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The collector did not build the report (return code 3)"));
     w->seldest->setCurrentIndex(korv::kDestScreen);
     w->mailattach->setChecked(false);
     ui->answer(plat::Answer::Ok);
-    w->doremotebutClick();
+    EXPECT_FALSE(w->doremote());
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("Display of data can only be done locally"));
     w->seldest->setCurrentIndex(korv::kDestMail);
     ui->answer(plat::Answer::Ok);
