@@ -8,6 +8,7 @@
 #include "reports/alltime.h"
 #include "reports/alltimeplan.h"
 #include "wire/formatters.h"
+#include "wire/protocol.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -41,47 +42,48 @@ QString nodename(int n)
     return QStringLiteral("NODE%1").arg(n, 5, 10, QLatin1Char('0'));
 }
 
-// One day of summary rows of server s.
+// One day of summary rows of server s, parsed from a table reply as the window receives them.
 plat::StringGrid dayrows(int s)
 {
-    plat::StringGrid g;
-    g.setColCount(korv::kTcColumns);
     const int total = kMounts + kProcesses + kSessions;
-    g.setRowCount(total);
-    int r = 0;
-    const auto row = [&g, &r](int from, int minutes) {
-        g.setCell(korv::kTcStart, r, stamp(from));
-        g.setCell(korv::kTcEnd, r, stamp(from + minutes));
-        return r++;
+    QList<QStringList> cells;
+    cells.reserve(total);
+    const auto row = [&cells](int from, int minutes) -> QStringList & {
+        QStringList &r = cells.emplace_back(korv::kTcColumns);
+        r[korv::kTcStart] = stamp(from);
+        r[korv::kTcEnd] = stamp(from + minutes);
+        return r;
     };
     for (int i = 0; i < kMounts; ++i) {
-        const int x = row((i * 7 + s) % 1400, 20 + i % 40);
-        g.setCell(korv::kTcActivity, x, QStringLiteral("TAPE MOUNT"));
-        g.setCell(korv::kTcLibrary, x, QStringLiteral("LIB%1").arg(i % 2));
-        g.setCell(korv::kTcDrive, x, QStringLiteral("DRIVE%1").arg(i % kDrives, 2, 10, QLatin1Char('0')));
-        g.setCell(korv::kTcVolume, x, QStringLiteral("A%1L8").arg(i, 5, 10, QLatin1Char('0')));
+        QStringList &x = row((i * 7 + s) % 1400, 20 + i % 40);
+        x[korv::kTcActivity] = QStringLiteral("TAPE MOUNT");
+        x[korv::kTcLibrary] = QStringLiteral("LIB%1").arg(i % 2);
+        x[korv::kTcDrive] = QStringLiteral("DRIVE%1").arg(i % kDrives, 2, 10, QLatin1Char('0'));
+        x[korv::kTcVolume] = QStringLiteral("A%1L8").arg(i, 5, 10, QLatin1Char('0'));
     }
     for (int i = 0; i < kProcesses; ++i) {
-        const int x = row((i * 5) % 1400, 10 + i % 90);
-        g.setCell(korv::kTcActivity, x,
-                  i % 3 ? QStringLiteral("MIGRATION") : QStringLiteral("STGPOOL BACKUP"));
-        g.setCell(korv::kTcEntity, x, QStringLiteral("POOL%1").arg(i % 12));
-        g.setCell(korv::kTcNumber, x, QString::number(i + 1));
-        g.setCell(korv::kTcBytes, x, QString::number(1048576LL * (100 + i)));
-        g.setCell(korv::kTcSuccessful, x, i % 17 ? QStringLiteral("YES") : QStringLiteral("NO"));
+        QStringList &x = row((i * 5) % 1400, 10 + i % 90);
+        x[korv::kTcActivity] = i % 3 ? QStringLiteral("MIGRATION") : QStringLiteral("STGPOOL BACKUP");
+        x[korv::kTcEntity] = QStringLiteral("POOL%1").arg(i % 12);
+        x[korv::kTcNumber] = QString::number(i + 1);
+        x[korv::kTcBytes] = QString::number(1048576LL * (100 + i));
+        x[korv::kTcSuccessful] = i % 17 ? QStringLiteral("YES") : QStringLiteral("NO");
     }
     for (int i = 0; i < kSessions; ++i) {
-        const int x = row((i * 13) % 1400, 5 + i % 120);
-        g.setCell(korv::kTcActivity, x, QStringLiteral("BACKUP"));
-        g.setCell(korv::kTcEntity, x, nodename(i % kNodes));
-        g.setCell(korv::kTcCommmeth, x, QStringLiteral("Tcp/Ip"));
-        g.setCell(korv::kTcIdle, x, QString::number(i % 300));
-        g.setCell(korv::kTcMediaw, x, QString::number(i % 60));
-        g.setCell(korv::kTcProcesses, x, QString::number(1 + i % 3));
-        g.setCell(korv::kTcBytes, x, QString::number(1048576LL * (i % 500)));
-        g.setCell(korv::kTcNumber, x, QString::number(10000 + i));
+        QStringList &x = row((i * 13) % 1400, 5 + i % 120);
+        x[korv::kTcActivity] = QStringLiteral("BACKUP");
+        x[korv::kTcEntity] = nodename(i % kNodes);
+        x[korv::kTcCommmeth] = QStringLiteral("Tcp/Ip");
+        x[korv::kTcIdle] = QString::number(i % 300);
+        x[korv::kTcMediaw] = QString::number(i % 60);
+        x[korv::kTcProcesses] = QString::number(1 + i % 3);
+        x[korv::kTcBytes] = QString::number(1048576LL * (i % 500));
+        x[korv::kTcNumber] = QString::number(10000 + i);
     }
-    g.setTag(total);
+    plat::StringGrid g;
+    proto::parseTableReply(proto::encodeTableReply(cells), g);
+    if (g.tag() != total)
+        qFatal("the summary reply parsed to %d rows", g.tag());
     return g;
 }
 

@@ -1,4 +1,5 @@
 #include "jform.h"
+#include "jformos390.h"
 
 #include "wire/clock.h"
 #include "wire/colrec.h"
@@ -496,6 +497,15 @@ void Tjform::sortgrid(plat::StringGrid &grid, int column, bool nonint, int fixed
 int Tjform::mytservnum() const
 {
     return korv::findservslot(servarr, mytcol(), mytserv(), currentcol, servernum);
+}
+
+bool targetos390(const Tjform &form)
+{
+    const int slot = form.mytservnum();
+    const int col = form.mytcol() >= 0 ? form.mytcol() : currentcol;
+    if (slot < 0 || col < 0)
+        return false;
+    return servarr.row(col)[slot].os390();
 }
 
 int Tjform::targetvers() const

@@ -1,4 +1,5 @@
 #include "reports/alltime.h"
+#include "core/jformos390.h"
 #include "wire/consolekey.h"
 
 #include "display/headgrid.h"
@@ -74,9 +75,6 @@ Talltimestrip::Talltimestrip(Talltime_f *owner, korv::StripPlan plan)
 {
     const korv::TimeAxis &a = owner->axis;
     switch (m_plan.kind) {
-    case StripKind::Session:
-        m_lines = korv::placesessions(owner->data, owner->data.node(m_plan.key));
-        break;
     case StripKind::ProcessData:
         m_graph = korv::quarterhourdata(owner->data, false, a.start, a.stop);
         break;
@@ -137,26 +135,19 @@ void Talltimestrip::paint(QPainter &p, int width) const
     p.restore();
 }
 
+const std::vector<std::vector<korv::SessionEntry>> &Talltimestrip::lines() const
+{
+    if (!m_lines) {
+        const korv::TimingData &d = m_owner->data;
+        m_lines = m_plan.kind == StripKind::Session ? korv::placesessions(d, d.node(m_plan.key))
+                                                    : std::vector<std::vector<korv::SessionEntry>>();
+    }
+    return *m_lines;
+}
+
 void Talltimestrip::drawmarks(QPainter &p, int boxwidth, bool marks) const
 {
-    const korv::TimeAxis &a = m_owner->axis;
-    p.fillRect(QRect(0, 0, boxwidth, height()), korv::tcolor(kSilver));
-    if (marks) {
-        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        p.drawLine(0, 10, a.width, 10);
-        p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    }
-    const QFontMetrics fm = p.fontMetrics();
-    const int gap = 2 * fm.horizontalAdvance(QStringLiteral("24"));
-    const korv::HourMarks m = korv::hourmarks(a.start, a.stop, a.x(a.start + 3600), gap);
-    const int bar = fm.horizontalAdvance(QStringLiteral("|"));
-    p.setPen(Qt::black);
-    for (const int64_t t : m.times) {
-        if (marks)
-            p.drawText(a.x(t) - bar / 2, 3 + fm.ascent(), QStringLiteral("|"));
-        else
-            p.drawText(a.x(t) - gap / 4, 3 + fm.ascent(), hourlabel(t));
-    }
+    p.drawPixmap(0, 0, m_owner->dockhome->hourscale(p, boxwidth, marks));
 }
 
 void Talltimestrip::paintbars(QPainter &p, int boxwidth) const
@@ -187,7 +178,7 @@ void Talltimestrip::forbars(const std::function<void(int64_t, int64_t, uint32_t)
         }
         break;
     case StripKind::Session:
-        for (const auto &line : m_lines)
+        for (const auto &line : lines())
             for (const korv::SessionEntry &e : line) {
                 bar(e.start, e.activeend, kSesRun);
                 bar(e.activeend, e.idleend, kSesIdle);
@@ -239,7 +230,7 @@ korv::DetailLines Talltimestrip::details() const
     case StripKind::Process:
         return korv::processdetails(d, d.process(m_plan.key), loc);
     case StripKind::Session:
-        return korv::sessiondetails(d, m_lines, loc);
+        return korv::sessiondetails(d, lines(), loc);
     default:
         return {};
     }
@@ -402,6 +393,45 @@ void Talltimecanvas::render(QPainter &p, int top, int height) const
     }
 }
 
+const QPixmap &Talltimecanvas::hourscale(const QPainter &painter, int boxwidth, bool marks) const
+{
+    const korv::TimeAxis &a = m_owner->axis;
+    const QFont font = painter.font();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    Scale &s = m_scales[marks ? 1 : 0];
+    if (s.boxwidth == boxwidth && s.width == a.width && s.start == a.start && s.stop == a.stop &&
+        s.font == font.key() && s.ratio == ratio)
+        return s.pixmap;
+    s = Scale{QPixmap(QSize(std::max(1, boxwidth), 20) * ratio),
+              boxwidth,
+              a.width,
+              a.start,
+              a.stop,
+              font.key(),
+              ratio};
+    s.pixmap.setDevicePixelRatio(ratio);
+    QPainter p(&s.pixmap);
+    p.setFont(font);
+    p.fillRect(QRect(0, 0, boxwidth, 20), korv::tcolor(kSilver));
+    if (marks) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawLine(0, 10, a.width, 10);
+        p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    }
+    const QFontMetrics fm = p.fontMetrics();
+    const int gap = 2 * fm.horizontalAdvance(QStringLiteral("24"));
+    const korv::HourMarks m = korv::hourmarks(a.start, a.stop, a.x(a.start + 3600), gap);
+    const int bar = fm.horizontalAdvance(QStringLiteral("|"));
+    p.setPen(Qt::black);
+    for (const int64_t t : m.times) {
+        if (marks)
+            p.drawText(a.x(t) - bar / 2, 3 + fm.ascent(), QStringLiteral("|"));
+        else
+            p.drawText(a.x(t) - gap / 4, 3 + fm.ascent(), hourlabel(t));
+    }
+    return s.pixmap;
+}
+
 void Talltimecanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
@@ -472,15 +502,6 @@ Talltime_f::Talltime_f(QWidget *owner, bool crosscap, int winnum)
     Loaded();
 }
 
-bool Talltime_f::targetos390() const
-{
-    const int slot = mytservnum();
-    const int col = mytcol() >= 0 ? mytcol() : currentcol;
-    if (slot < 0 || col < 0)
-        return false;
-    return servarr.row(col)[slot].os390();
-}
-
 void Talltime_f::localformshow()
 {
     const QVariant v = korv::consolekey().value(kClientsKey);
@@ -525,15 +546,17 @@ void Talltime_f::buildcontent()
     axis.width = graphwidth(dockhome->viewport()->width());
     axis.start = korv::tdatetosecs(plat::toTDateTime(pselect->start()));
     axis.stop = korv::tdatetosecs(plat::toTDateTime(pselect->stop()));
+    // The strips and the data read the frame's rows, which the select refills.
+    dockhome->setstrips({});
+    data.clear();
     plat::StringGrid &g = list->rows();
     list->report(scope,
                  mydocmd(u'S', korv::timingselect(pselect->period()), {}, {}, {}, korv::Receiver::of(g)));
     data.assign(g, axis.start, axis.stop);
-    dockhome->setstrips({});
     // A block that did not come is cleared, so that no graph shows an earlier build's samples.
     fetchquarterhours(this, block);
     std::vector<std::pair<QString, QString>> drives;
-    const bool os390 = targetos390();
+    const bool os390 = targetos390(*this);
     if (!os390) {
         plat::StringGrid dg;
         if (mydocmd(

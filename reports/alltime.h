@@ -10,9 +10,11 @@
 #include "wire/quarterhour.h"
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -52,8 +54,9 @@ public:
 
     // The value graph's points (graph strips).
     const korv::GraphData &graph() const { return m_graph; }
-    // The session lines (session strips).
-    const std::vector<std::vector<korv::SessionEntry>> &lines() const { return m_lines; }
+    // The session lines (session strips), placed when first asked for: on a large server most
+    // node strips are never scrolled into view.
+    const std::vector<std::vector<korv::SessionEntry>> &lines() const;
 
 private:
     // Every bar of a bar strip: from, to and its colour.
@@ -68,7 +71,7 @@ private:
     Talltime_f *m_owner;
     korv::StripPlan m_plan;
     korv::GraphData m_graph;
-    std::vector<std::vector<korv::SessionEntry>> m_lines;
+    mutable std::optional<std::vector<std::vector<korv::SessionEntry>>> m_lines;
 };
 
 // The canvas the strips are stacked on.
@@ -89,6 +92,10 @@ public:
     void render(QPainter &p, int top, int height) const;
     // A click at a point of the viewport: the "?" of a bar strip opens its detail window.
     void clickat(QPoint pos);
+    // The hour scale of a strip's paint box boxwidth wide, in the painter's font: "|" marks on
+    // a dotted line for bar strips, hour labels for headings. Drawn again only when the width,
+    // the period or the font changed.
+    const QPixmap &hourscale(const QPainter &p, int boxwidth, bool marks) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -101,6 +108,15 @@ private:
     Talltime_f *m_owner;
     std::vector<std::unique_ptr<Talltimestrip>> m_strips;
     std::vector<int> m_tops; // one more than strips: the top of each, then the total height
+    struct Scale
+    {
+        QPixmap pixmap;
+        int boxwidth = -1, width = 0;
+        int64_t start = 0, stop = 0;
+        QString font;
+        qreal ratio = 1;
+    };
+    mutable Scale m_scales[2]; // headings, bar strips
 };
 
 class Talltime_f : public Tjtform
@@ -135,7 +151,6 @@ public:
     static int graphwidth(int clientwidth) { return clientwidth - Talltimestrip::kLabWidth; }
 
 private:
-    bool targetos390() const;
     QStringList column(const QString &select);
 };
 

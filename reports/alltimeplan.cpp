@@ -12,12 +12,6 @@ namespace {
 
 const std::vector<int> kNoRows;
 
-const std::vector<int> &lookup(const QHash<QString, std::vector<int>> &index, const QString &key)
-{
-    const auto it = index.constFind(key);
-    return it == index.cend() ? kNoRows : *it;
-}
-
 QString drivekey(const QString &library, const QString &drive)
 {
     return library + QLatin1Char('\t') + drive;
@@ -54,7 +48,7 @@ void amountlines(DetailLines &out, const TimingData &data, int row, const Format
     if (r.end > r.start) {
         const double hours = double(r.end - r.start) / 3600.0;
         out.emplace_back(QStringLiteral("Data rate per hour"),
-                         formatbytesfloat(double(number(bytes)) / hours, loc));
+                         formatbytesfloat(double(r.bytes) / hours, loc));
     }
 }
 
@@ -126,54 +120,79 @@ HourMarks hourmarks(int64_t start, int64_t stop, int hourwidth, int labelgap)
 
 void TimingData::clear()
 {
-    m_grid = plat::StringGrid();
+    m_grid = nullptr;
     m_rows.clear();
     m_drives.clear();
     m_processes.clear();
     m_nodes.clear();
+    m_groups.clear();
     m_keys.clear();
 }
 
 void TimingData::assign(const plat::StringGrid &rows, int64_t start, int64_t stop)
 {
     clear();
-    m_grid = rows;
-    const int n = rows.tag();
-    m_rows.resize(size_t(std::max(0, n)));
+    m_grid = &rows;
+    const int n = std::max(0, rows.tag());
+    m_rows.resize(size_t(n));
+    m_nodes.reserve(n);
+    m_groups.reserve(size_t(n));
+    // The row list of key, a new one for a key not seen before.
+    const auto add = [this](QHash<QString, int> &index, const QString &key, int row) {
+        const qsizetype before = index.size();
+        int &g = index[key];
+        if (index.size() != before) {
+            g = int(m_groups.size());
+            m_groups.emplace_back();
+        }
+        m_groups[size_t(g)].push_back(row);
+    };
     for (int r = 0; r < n; ++r) {
         TimingRow &t = m_rows[size_t(r)];
         const QString s = rows.cell(kTcStart, r), e = rows.cell(kTcEnd, r);
         t.start = s.isEmpty() ? start : tdatetosecs(decodedate(s));
         t.end = e.isEmpty() ? stop : tdatetosecs(decodedate(e));
-        t.session = !rows.cell(kTcCommmeth, r).isEmpty();
-        t.successful = rows.cell(kTcSuccessful, r) == QLatin1String("YES");
-        const QString activity = rows.cell(kTcActivity, r);
+        t.bytes = number(rows.cell(kTcBytes, r));
+        t.session = !rows.cellIsEmpty(kTcCommmeth, r);
         const QString entity = rows.cell(kTcEntity, r);
-        m_nodes[entity].push_back(r);
+        if (!entity.isEmpty())
+            add(m_nodes, entity, r);
+        if (t.session)
+            continue;
+        t.successful = rows.cell(kTcSuccessful, r) == QLatin1String("YES");
+        t.numbered = rows.cell(kTcNumber, r) != QLatin1String("0");
+        const QString activity = rows.cell(kTcActivity, r);
         if (activity == QLatin1String("TAPE MOUNT")) {
-            const QString drive = rows.cell(kTcDrive, r).section(QLatin1Char(' '), 0, 0);
-            m_drives[drivekey(rows.cell(kTcLibrary, r), drive)].push_back(r);
-        } else if (!activity.isEmpty() && !t.session) {
-            m_processes[activity + QLatin1Char('#') + entity].push_back(r);
+            const QString drive = rows.cell(kTcDrive, r);
+            const qsizetype blank = drive.indexOf(QLatin1Char(' '));
+            add(m_drives, drivekey(rows.cell(kTcLibrary, r), blank < 0 ? drive : drive.left(blank)), r);
+        } else if (!activity.isEmpty()) {
+            add(m_processes, activity + QLatin1Char('#') + entity, r);
         }
     }
     m_keys = m_processes.keys();
     m_keys.sort();
 }
 
+const std::vector<int> &TimingData::group(const QHash<QString, int> &index, const QString &key) const
+{
+    const auto it = index.constFind(key);
+    return it == index.cend() ? kNoRows : m_groups[size_t(*it)];
+}
+
 const std::vector<int> &TimingData::mounts(const QString &library, const QString &drive) const
 {
-    return lookup(m_drives, drivekey(library, drive));
+    return group(m_drives, drivekey(library, drive));
 }
 
 const std::vector<int> &TimingData::process(const QString &key) const
 {
-    return lookup(m_processes, key);
+    return group(m_processes, key);
 }
 
 const std::vector<int> &TimingData::node(const QString &node) const
 {
-    return lookup(m_nodes, node);
+    return group(m_nodes, node);
 }
 
 int StripPlan::height() const
@@ -244,9 +263,7 @@ std::vector<std::vector<SessionEntry>> placesessions(const TimingData &data, con
     std::vector<std::vector<SessionEntry>> lines;
     for (const int row : rows) {
         const TimingRow &r = data.rows()[size_t(row)];
-        int64_t p = number(data.cell(kTcProcesses, row));
-        if (p <= 0)
-            p = 1;
+        const int64_t p = std::max<int64_t>(1, number(data.cell(kTcProcesses, row)));
         const int64_t mediaw = number(data.cell(kTcMediaw, row)) / p;
         const int64_t idle = number(data.cell(kTcIdle, row)) / p;
         SessionEntry e;
@@ -289,9 +306,9 @@ GraphData quarterhourdata(const TimingData &data, bool sessions, int64_t start, 
         const TimingRow &r = data.rows()[row];
         if (r.session != sessions)
             continue;
-        if (!sessions && data.cell(kTcNumber, int(row)) == QLatin1String("0"))
+        if (!sessions && !r.numbered)
             continue;
-        const int64_t mb = roundedmb(number(data.cell(kTcBytes, int(row))));
+        const int64_t mb = roundedmb(r.bytes);
         const int64_t d = r.end - r.start;
         int64_t n = 1, share = mb;
         if (d > kQuarterHour) {

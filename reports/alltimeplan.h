@@ -75,26 +75,30 @@ struct HourMarks
 };
 HourMarks hourmarks(int64_t start, int64_t stop, int hourwidth, int labelgap);
 
-// One summary row decoded.
+// One summary row decoded, with the numbers the graphs read.
 struct TimingRow
 {
     int64_t start = 0, end = 0;
+    int64_t bytes = 0;
     bool session = false; // commmeth not empty
+    // Rows other than sessions: successful is "YES", the number other than "0".
     bool successful = false;
+    bool numbered = false;
 };
 
-// The summary rows of a build, decoded once and indexed.
+// The summary rows of a build, decoded once and indexed. The data reads the grid it was given
+// and keeps no copy: the grid must stay alive and unchanged until the next assign or clear.
 class TimingData
 {
 public:
     // Takes the rows of the summary select; empty start and end cells stand for the period's
     // start and stop.
     void assign(const plat::StringGrid &rows, int64_t start, int64_t stop);
+    void assign(plat::StringGrid &&, int64_t, int64_t) = delete;
     void clear();
 
-    const plat::StringGrid &grid() const { return m_grid; }
     const std::vector<TimingRow> &rows() const { return m_rows; }
-    QString cell(int col, int row) const { return m_grid.cell(col, row); }
+    QString cell(int col, int row) const { return m_grid ? m_grid->cell(col, row) : QString(); }
 
     // The mount rows of a drive: library equal, drive name up to its first blank equal.
     const std::vector<int> &mounts(const QString &library, const QString &drive) const;
@@ -107,9 +111,13 @@ public:
     const QStringList &processkeys() const { return m_keys; }
 
 private:
-    plat::StringGrid m_grid;
+    const std::vector<int> &group(const QHash<QString, int> &index, const QString &key) const;
+
+    const plat::StringGrid *m_grid = nullptr;
     std::vector<TimingRow> m_rows;
-    QHash<QString, std::vector<int>> m_drives, m_processes, m_nodes;
+    // Each index maps its key to a list of rows in m_groups.
+    QHash<QString, int> m_drives, m_processes, m_nodes;
+    std::vector<std::vector<int>> m_groups;
     QStringList m_keys;
 };
 

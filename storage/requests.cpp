@@ -2,6 +2,7 @@
 
 #include "core/cmdrun.h"
 #include "core/gettext.h"
+#include "core/jformos390.h"
 #include "core/request.h"
 #include "display/gridview.h"
 #include "display/listwin.h"
@@ -183,15 +184,6 @@ Tmount_f::Tmount_f(QWidget *owner, bool crosscap, int winnum)
     Loaded();
 }
 
-bool Tmount_f::targetos390() const
-{
-    const int slot = mytservnum();
-    const int col = mytcol() >= 0 ? mytcol() : currentcol;
-    if (slot < 0 || col < 0)
-        return false;
-    return servarr.row(col)[slot].os390();
-}
-
 void Tmount_f::buildcontent()
 {
     korv::BuildScope scope(*this);
@@ -201,7 +193,7 @@ void Tmount_f::buildcontent()
     int n = 0;
     const int rows = std::min(raw.tag(), raw.rowCount());
     if (rows > 0 && !korv::rowline(raw, 0, 0).contains(u"ANR2034")) {
-        const bool os390 = targetos390();
+        const bool os390 = targetos390(*this);
         for (int r = 0; r < rows; ++r) {
             const QStringList parts = korv::mountline(korv::rowline(raw, r, 0), os390);
             if (parts.isEmpty())

@@ -53,7 +53,5 @@ public:
     Theadgrid_f *hg = nullptr;
 
     void buildcontent() override;
-    // Whether the window's own server runs on OS/390.
-    bool targetos390() const;
     void dismount();
 };

@@ -226,13 +226,15 @@ CollectorReply onVaultInventory(Ctx &c)
     return a.ok ? table(colrc::ok, a.rows) : code(colrc::badParameter);
 }
 
-// X/A: the server's quarter-hour samples, over its disk pools.
+// X/A: the server's quarter-hour samples, over its disk pools. A pool without capacity (no
+// volumes yet) has nothing to sample and is not named.
 CollectorReply onQuarterHours(Ctx &c)
 {
     const auto r = c.col.withIsp(c.slot, [](IspServer &isp) {
         IspResult out;
         QList<QVariantList> rows;
         isp.db().query(QStringLiteral("SELECT STGPOOL_NAME FROM STGPOOLS WHERE DEVCLASS='DISK' "
+                                      "AND (EST_CAPACITY_MB IS NULL OR EST_CAPACITY_MB>0) "
                                       "ORDER BY STGPOOL_NAME"),
                        {}, &rows);
         for (const QVariantList &row : rows)

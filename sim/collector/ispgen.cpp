@@ -1071,6 +1071,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genRetentionDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genNodeAgentDemo(*this, facts, &g.error);
+    if (g.error.isEmpty())
+        genTimingManyNodesDemo(*this, facts, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

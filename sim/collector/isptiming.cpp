@@ -138,4 +138,73 @@ void genTimingDemo(IspDb &db, const QDateTime &anchor, QString *error)
         *error = w.error();
 }
 
+void genTimingManyNodesDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error)
+{
+    if (facts.name != u"FINANCE02" || (error && !error->isEmpty()))
+        return;
+    constexpr int kNodes = 50;
+    QList<QVariantList> count;
+    db.query(QStringLiteral("SELECT COUNT(*) FROM NODES"), {}, &count);
+    const int have = count.isEmpty() ? 0 : count.first().value(0).toInt();
+    QStringList added;
+    for (int i = 1; have + added.size() < kNodes; ++i)
+        added.append(QStringLiteral("WRKST%1").arg(i, 3, 10, QLatin1Char('0')));
+
+    // Each workstation and the pool are copies of a generated row, so that every column other
+    // windows read has a value.
+    const QString nodecols = db.storedColumns(QStringLiteral("NODES"));
+    QString sql =
+        QStringLiteral("CREATE TEMP TABLE TIMINGNODE AS SELECT %1 FROM NODES WHERE NODETYPE='CLIENT' "
+                       "ORDER BY NODE_NAME LIMIT 1;"
+                       "UPDATE TIMINGNODE SET PLATFORM_NAME='WinNT', LOCKED='No', "
+                       "COLLOCGROUP_NAME=NULL, PROXY_TARGET=NULL, PROXY_AGENT=NULL, "
+                       "CONTACT='Finance workstation';")
+            .arg(nodecols);
+    for (const QString &n : added)
+        sql += QStringLiteral("UPDATE TIMINGNODE SET NODE_NAME='%1', TCP_NAME='%2';"
+                              "INSERT INTO NODES (%3) SELECT %3 FROM TIMINGNODE;")
+                   .arg(n, n.toLower(), nodecols);
+    sql += QStringLiteral("DROP TABLE TIMINGNODE;"
+                          "UPDATE DOMAINS SET NUM_NODES=(SELECT count(*) FROM NODES "
+                          "WHERE NODES.DOMAIN_NAME=DOMAINS.DOMAIN_NAME);");
+    const QString poolcols = db.storedColumns(QStringLiteral("STGPOOLS"));
+    sql += QStringLiteral("CREATE TEMP TABLE TIMINGPOOL AS SELECT %1 FROM STGPOOLS WHERE DEVCLASS='DISK' "
+                          "ORDER BY STGPOOL_NAME LIMIT 1;"
+                          "UPDATE TIMINGPOOL SET STGPOOL_NAME='NEWDISKPOOL', EST_CAPACITY_MB=0, "
+                          "PCT_UTILIZED=0, PCT_MIGR=0, NEXTSTGPOOL=NULL, "
+                          "DESCRIPTION='Disk pool of the finance workstations, no volumes yet';"
+                          "INSERT INTO STGPOOLS (%1) SELECT %1 FROM TIMINGPOOL; DROP TABLE TIMINGPOOL;")
+               .arg(poolcols);
+    QString err;
+    if (!db.exec(sql, &err)) {
+        if (error)
+            *error = err;
+        return;
+    }
+
+    // One backup a workstation in the evening before the anchor's hour.
+    const QDateTime base(anchor.date(), QTime(anchor.time().hour(), 0));
+    SummaryWriter w(db.handle());
+    int number = 20000;
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        SummaryRow r;
+        r.start = base.addSecs(-3600 * (3 + i % 12) - 300 * (i % 7));
+        r.end = r.start.addSecs(900 + 120 * (i % 15));
+        r.activity = QStringLiteral("BACKUP");
+        r.entity = added[i];
+        r.commmeth = QStringLiteral("Tcp/Ip");
+        r.number = ++number;
+        r.schedule = QStringLiteral("DAILY_INCR");
+        r.examined = 12000 + 10 * i;
+        r.affected = 150 + i;
+        r.bytes = (40 + 5 * qint64(i)) * kMb;
+        r.idle = 30;
+        r.mediaw = 0;
+        r.processes = 1;
+        w.add(r);
+    }
+    if (error && error->isEmpty())
+        *error = w.error();
+}
+
 } // namespace sim

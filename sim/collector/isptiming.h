@@ -10,8 +10,14 @@
 namespace sim {
 
 class IspDb;
+struct ServerFacts;
 
 // Inside the generator's transaction; deterministic for an anchor.
 void genTimingDemo(IspDb &db, const QDateTime &anchor, QString *error);
+
+// FINANCE02 only: finance workstations that bring the server to 50 nodes, each with a backup
+// session on the day before the anchor, and a DISK pool without volumes yet. A pool without
+// capacity has nothing to sample, so the collector's quarter-hour block does not name it.
+void genTimingManyNodesDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QString *error);
 
 } // namespace sim

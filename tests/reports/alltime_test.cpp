@@ -8,6 +8,7 @@
 #include "display/perselect.h"
 #include "platform/tdatetime.h"
 #include "reports/alltime.h"
+#include "sim/collector/ispserver.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/runtool.h"
@@ -485,6 +486,27 @@ TEST_F(TimingWindow, TwoWindowsKeepTheirOwnAxes)
     EXPECT_NE(a->axis.width, b->axis.width);
 }
 
+// The hour scale is drawn once and kept, but drawn again for another period or width.
+TEST_F(TimingWindow, TheHourScaleFollowsThePeriodAndTheWidth)
+{
+    auto w = open(QStringLiteral("PROD01"), 6);
+    QImage img(854, 604, QImage::Format_RGB32);
+    QPainter p(&img);
+    const auto scale = [&](int boxwidth, bool marks) {
+        return w->dockhome->hourscale(p, boxwidth, marks).toImage();
+    };
+    const QImage six = scale(500, false);
+    EXPECT_EQ(scale(500, false), six);
+    EXPECT_NE(scale(500, true), six);
+    setperiod(*w, 30);
+    w->gobutClick();
+    const QImage thirty = scale(500, false);
+    EXPECT_NE(thirty, six);
+    w->axis.width += 100;
+    EXPECT_NE(scale(500, false), thirty);
+    EXPECT_EQ(scale(400, false).width(), 400);
+}
+
 TEST_F(TimingWindow, PrintsEveryStripCaptionInOrder)
 {
     auto w = open(QStringLiteral("PROD01"), 24);
@@ -509,4 +531,67 @@ TEST_F(TimingWindow, PrintsEveryStripCaptionInOrder)
         if (found >= 0)
             pos = found + c.size();
     }
+}
+
+// A server with more than 45 nodes: "Client schedules" before nodes 1, 21 and 41. A DISK pool
+// the sample block does not name gets its strip with an empty graph; the named ones get points.
+TEST_F(TimingWindow, ManyNodesAndAPoolTheSampleBlockLacks)
+{
+    const QString server = QStringLiteral("FINANCE02");
+    const auto column = [&](const QString &select) {
+        QStringList out;
+        demo.svc->collector().withIsp(demo.svc->collector().findServer(server), [&](sim::IspServer &isp) {
+            sim::IspResult r = isp.runSelect(select, QString());
+            for (const QStringList &row : r.rows)
+                out.append(row.value(0));
+            return r;
+        });
+        return out;
+    };
+    const QStringList nodes = column(QStringLiteral("select node_name from nodes"));
+    ASSERT_GT(nodes.size(), 45);
+    auto w = open(server);
+    w->clientcheck->setChecked(true);
+    w->gobutClick();
+    const auto &strips = w->dockhome->strips();
+    // The 1-based number of the node after each "Client schedules" heading.
+    std::vector<int> after;
+    int node = 0;
+    for (size_t i = 0; i < strips.size(); ++i) {
+        if (strips[i]->plan().kind == StripKind::Session)
+            ++node;
+        else if (strips[i]->plan().caption == "Client schedules" && i + 1 < strips.size() &&
+                 strips[i + 1]->plan().kind == StripKind::Session)
+            after.push_back(node + 1);
+    }
+    EXPECT_EQ(node, nodes.size());
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 3), (std::vector<int>{1, 21, 41}));
+    EXPECT_EQ(int(after.size()), (int(nodes.size()) + 19) / 20);
+    // The workstations' sessions are drawn on their strips.
+    int withsessions = 0;
+    for (const auto &s : strips)
+        if (s->plan().kind == StripKind::Session && !s->lines().empty())
+            ++withsessions;
+    EXPECT_GT(withsessions, 40);
+
+    const QStringList pools =
+        column(QStringLiteral("select stgpool_name from stgpools where devclass='DISK'"));
+    QStringList named, missing;
+    for (const QString &pool : pools) {
+        bool inblock = false;
+        for (const int p : w->block.usedPools())
+            inblock = inblock || w->block.poolName(p) == pool;
+        (inblock ? named : missing).append(pool);
+        const qsizetype at = captions(*w).indexOf("Disk pool usage (" + pool + ")");
+        ASSERT_GE(at, 0) << pool.toStdString();
+        EXPECT_EQ(strips[size_t(at)]->graph().count > 0, inblock) << pool.toStdString();
+    }
+    EXPECT_EQ(missing, QStringList{"NEWDISKPOOL"});
+    EXPECT_FALSE(named.isEmpty());
+    // The empty graph paints.
+    QImage img(854, 604, QImage::Format_RGB32);
+    QPainter p(&img);
+    w->dockhome->render(p, w->dockhome->striptop(int(captions(*w).indexOf("Disk pool usage (NEWDISKPOOL)"))),
+                        604);
 }
