@@ -2,6 +2,7 @@
 
 #include "core/editform.h"
 #include "core/helphints.h"
+#include "core/jformos390.h"
 #include "core/registry.h"
 #include "display/listwin.h"
 #include "display/pageengine.h"
@@ -141,20 +142,11 @@ Tconfig_f::Tconfig_f(QWidget *owner, bool crosscap, int winnum)
     Loaded();
 }
 
-bool Tconfig_f::targetos390() const
-{
-    const int slot = mytservnum();
-    const int col = mytcol() >= 0 ? mytcol() : currentcol;
-    if (slot < 0 || col < 0)
-        return false;
-    return servarr.row(col)[slot].os390();
-}
-
 void Tconfig_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     detail->hide();
-    const bool os390 = targetos390();
+    const bool os390 = targetos390(*this);
     Replies replies;
     for (int kind = 0; kind < kKindCount; ++kind) {
         const QString select = selecttext(kind, os390);

@@ -7,13 +7,12 @@
 #include "clients/schedstatdetail.h"
 #include "display/chart.h"
 #include "display/listwin.h"
-#include "display/pageengine.h"
-#include "display/pageoutput.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/ispdb.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/fakeservices.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
 #include "wire/history.h"
 
@@ -562,14 +561,7 @@ TEST_F(Schedules, ThirtyDayHistoryPrintsItsLegendAndEveryRow)
     ASSERT_GT(w->localgrid.tag(), 2);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("ev30.pdf"));
-    korv::PageEngine &e = korv::pageengine();
-    e = korv::PageEngine{};
-    e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
-    printsource = w;
-    EXPECT_GE(korv::runbuild([&] { w->print(); }), 1);
-    printsource = nullptr;
-    QString error;
-    ASSERT_TRUE(korv::writepdf(pdf, {210, 297, e.title}, &error)) << error.toStdString();
+    EXPECT_GE(testsupport::printtopdf(w, pdf), 1);
     const QString text = testsupport::runtool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     // Every legend entry lies on the page, the last one too.
     for (const char *name : {"Complete", "Failed", "Missed", "Started", "Pending", "?"})

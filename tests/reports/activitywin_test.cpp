@@ -6,8 +6,6 @@
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
-#include "display/pageengine.h"
-#include "display/pageoutput.h"
 #include "display/perselect.h"
 #include "platform/stringgrid.h"
 #include "reports/baactivity.h"
@@ -19,6 +17,7 @@
 #include "sim/collector/collector.h"
 #include "tests/operations/opsfixture.h"
 #include "tests/support/gridcells.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
 #include "wire/formatters.h"
 
@@ -404,14 +403,7 @@ TEST_F(ActivityWindows, TdpMessagesPrintTheActiveTabOnShadedBands)
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("tdp.pdf"));
-    korv::PageEngine &e = korv::pageengine();
-    e = korv::PageEngine{};
-    e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
-    printsource = w;
-    EXPECT_EQ(korv::runbuild([&] { w->print(); }), 1);
-    printsource = nullptr;
-    QString error;
-    ASSERT_TRUE(korv::writepdf(pdf, {210, 297, e.title}, &error)) << error.toStdString();
+    EXPECT_EQ(testsupport::printtopdf(w, pdf), 1);
 
     const QString text = testsupport::runtool(QStringLiteral("pdftotext"),
                                               {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

@@ -3,14 +3,13 @@
 // (its strips, the period check, a failed sample block, two windows side by side, the print).
 
 #include "core/registry.h"
-#include "display/pageengine.h"
-#include "display/pageoutput.h"
 #include "display/perselect.h"
 #include "platform/tdatetime.h"
 #include "reports/alltime.h"
 #include "sim/collector/ispserver.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
 #include "tests/support/scriptedui.h"
 #include "wire/datepattern.h"
@@ -512,14 +511,7 @@ TEST_F(TimingWindow, PrintsEveryStripCaptionInOrder)
     auto w = open(QStringLiteral("PROD01"), 24);
     QTemporaryDir dir;
     const QString pdf = dir.filePath("timing.pdf");
-    korv::PageEngine &e = korv::pageengine();
-    e = korv::PageEngine{};
-    e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
-    printsource = w.get();
-    EXPECT_GE(korv::runbuild([&] { w->print(); }), 1);
-    printsource = nullptr;
-    QString error;
-    ASSERT_TRUE(korv::writepdf(pdf, {210, 297, e.title}, &error)) << error.toStdString();
+    EXPECT_GE(testsupport::printtopdf(w.get(), pdf), 1);
     const QString text = testsupport::runtool("pdftotext", {"-raw", pdf, "-"}).simplified();
     qsizetype pos = 0;
     for (QString c : captions(*w)) {

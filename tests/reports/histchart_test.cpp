@@ -6,12 +6,11 @@
 #include "core/registry.h"
 #include "display/histdisp.h"
 #include "display/myline.h"
-#include "display/pageengine.h"
-#include "display/pageoutput.h"
 #include "reports/histchart.h"
 #include "tests/display/rings.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
 #include "tests/support/scriptedui.h"
 
@@ -301,14 +300,7 @@ TEST_F(HistoryWindows, APrintedPageHeadNamesTheWindowsOwnServer)
     ASSERT_FALSE(pool.isEmpty());
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("hist.pdf"));
-    korv::PageEngine &e = korv::pageengine();
-    e = korv::PageEngine{};
-    e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
-    printsource = w.get();
-    EXPECT_GE(korv::runbuild([&] { w->print(); }), 1);
-    printsource = nullptr;
-    QString error;
-    ASSERT_TRUE(korv::writepdf(pdf, {210, 297, e.title}, &error)) << error.toStdString();
+    EXPECT_GE(testsupport::printtopdf(w.get(), pdf), 1);
     const QString text = testsupport::runtool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("PROD02 - 2 year history for storage pool ") + pool))
         << text.toStdString();

@@ -4,13 +4,12 @@
 // pool dialogs, two windows side by side, the print read back).
 #include "core/registry.h"
 #include "display/listwin.h"
-#include "display/pageengine.h"
-#include "display/pageoutput.h"
 #include "sim/collector/ispserver.h"
 #include "storage/config.h"
 #include "storage/configgraph.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
+#include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
 #include "tests/support/scriptedui.h"
 
@@ -604,16 +603,8 @@ TEST_F(ConfigWindow, PrintsTheDiagramOnOnePageAndAnEmptyOne)
 {
     auto w = open(QStringLiteral("PROD01"));
     QTemporaryDir dir;
-    korv::PageEngine &e = korv::pageengine();
     const auto printed = [&](const QString &file) {
-        e = korv::PageEngine{};
-        e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
-        printsource = w.get();
-        const int pages = korv::runbuild([&] { w->print(); });
-        printsource = nullptr;
-        EXPECT_EQ(pages, 1);
-        QString error;
-        EXPECT_TRUE(korv::writepdf(dir.filePath(file), {210, 297, e.title}, &error)) << error.toStdString();
+        EXPECT_EQ(testsupport::printtopdf(w.get(), dir.filePath(file)), 1);
         return testsupport::runtool("pdftotext", {"-raw", dir.filePath(file), "-"});
     };
     const QString text = printed(QStringLiteral("config.pdf"));

@@ -12,18 +12,26 @@
 
 namespace testsupport {
 
-// Prints w on A4 pages into pdf and gives the text pdftotext reads from it, white space
-// simplified; a print without a page or a PDF not written fails the test.
-inline QString printedpdftext(Tjform *w, const QString &pdf)
+// Prints w on A4 pages into pdf and gives the number of pages the print built; a PDF not
+// written fails the test.
+inline int printtopdf(Tjform *w, const QString &pdf)
 {
     korv::PageEngine &e = korv::pageengine();
     e = korv::PageEngine{};
     e.setup = korv::documentsetup(200, 287, korv::kTargetPdf);
     printsource = w;
-    EXPECT_GE(korv::runbuild([&] { w->print(); }), 1);
+    const int pages = korv::runbuild([&] { w->print(); });
     printsource = nullptr;
     QString error;
     EXPECT_TRUE(korv::writepdf(pdf, {210, 297, e.title}, &error)) << error.toStdString();
+    return pages;
+}
+
+// Prints w into pdf and gives the text pdftotext reads from it, white space simplified; a print
+// without a page fails the test.
+inline QString printedpdftext(Tjform *w, const QString &pdf)
+{
+    EXPECT_GE(printtopdf(w, pdf), 1);
     return runtool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})
         .simplified();
 }
