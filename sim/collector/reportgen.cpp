@@ -174,8 +174,14 @@ CollectorReply scheduledReports(Collector &col)
             else
                 sched = korv::ReportDefinition::fromtext(text).sched;
             const QDateTime next = korv::schednextrun(sched, now);
-            if (next.isValid())
-                lines << name << QString::number(plat::toTDateTime(next), 'f', 6);
+            if (!next.isValid())
+                continue;
+            QString day = QString::number(plat::toTDateTime(next), 'f', 6);
+            // The collector writes day numbers in its own locale: the accounting definitions
+            // stand for one set to a decimal comma, so the console meets both forms.
+            if (name.endsWith(QLatin1String(".reb"), Qt::CaseInsensitive))
+                day.replace(u'.', u',');
+            lines << name << day;
         }
     return rowOf(lines.join(QStringLiteral("\r\n")));
 }

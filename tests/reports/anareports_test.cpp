@@ -623,6 +623,22 @@ TEST_F(AnalysisWindows, DailyReportsListedAndShown)
     korv::setreportopener({});
 }
 
+TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMark)
+{
+    // The demo collector answers the accounting definition's day number with a decimal comma; a
+    // pair whose time is not read is left out of the list.
+    auto w = open<Trepschedstat_f>(58);
+    ASSERT_TRUE(w);
+    Theadgrid_f *hg = w->list->hg;
+    QStringList names;
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        names << hg->cellat(0, r);
+        EXPECT_FALSE(hg->cellat(1, r).isEmpty()) << hg->cellat(0, r).toStdString();
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("monthly cost"), QStringLiteral("weekly drives")}));
+}
+
 TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
 {
     QStringList opened;
