@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/getlist.h"
 #include "core/gettext.h"
+#include "platform/cp1252.h"
 #include "platform/uiport.h"
 #include "wire/protocol.h"
 #include "wire/quoting.h"
@@ -182,7 +183,7 @@ QString Tdrmmachine_f::detail(const QString &query)
     QByteArray buf;
     mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + query, {}, {},
             korv::Receiver::of(buf, proto::kMaxReplyLen));
-    return cleandetail(QString::fromLatin1(buf));
+    return cleandetail(plat::cp1252::decode(buf));
 }
 
 void Tdrmmachine_f::buildcontent()

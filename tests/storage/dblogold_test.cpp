@@ -422,6 +422,18 @@ TEST(DrmMachineRules, DetailCleaningAndMemoLines)
                                        QStringLiteral("in ma DRSITE1 4 ch='four'")}));
 }
 
+TEST_F(Drm, AMachineDetailReadsWindows1252)
+{
+    auto *w = open<Tdrmmachine_f>();
+    ASSERT_GT(w->machlist->count(), 0);
+    const QString mach = w->machlist->currentItem()->text();
+    db(0, QStringLiteral("UPDATE DRMMACHINE SET DESCRIPTION=? WHERE MACHINE_NAME=?"),
+       {QStringLiteral("Raum f\u00FCr B\u00E4nder \u20AC"), mach});
+    w->showmachine();
+    EXPECT_TRUE(w->machdetail->toPlainText().contains(QStringLiteral("Raum f\u00FCr B\u00E4nder \u20AC")))
+        << w->machdetail->toPlainText().toStdString();
+}
+
 TEST_F(Drm, AMemoSavesItsLinesAndReportsTheFirstThatFails)
 {
     auto *w = open<Tdrmmachine_f>();
