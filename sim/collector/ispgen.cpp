@@ -1062,7 +1062,7 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     if (g.error.isEmpty())
         genFilespaceSessionDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
-        genLibvolPathDemo(*this, facts, anchor, &g.error);
+        genLibvolPathDemo(*this, facts, anchor, &g.error, g.scale > 1 ? qMin(10000, 10 * g.scale) : 0);
     if (g.error.isEmpty())
         genDrmAndVolumeDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())

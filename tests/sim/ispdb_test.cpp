@@ -57,6 +57,7 @@ TEST(IspDb, RegeneratingReplacesTheRowsAndScaleGrowsThem)
     ASSERT_TRUE(server);
     const qlonglong nodes1 = count(server->db(), "NODES");
     const qlonglong actlog1 = count(server->db(), "ACTLOG");
+    const qlonglong libvol1 = count(server->db(), "LIBVOLUMES");
     GenParams p;
     p.seed = 5;
     p.scale = 10;
@@ -64,6 +65,8 @@ TEST(IspDb, RegeneratingReplacesTheRowsAndScaleGrowsThem)
     ASSERT_TRUE(server->regenerate(p));
     EXPECT_GT(count(server->db(), "NODES"), nodes1 * 5);
     EXPECT_GT(count(server->db(), "ACTLOG"), actlog1 * 5);
+    // Ten more library volumes a step of scale: 100 in the second library at scale 10.
+    EXPECT_GE(count(server->db(), "LIBVOLUMES"), libvol1 + 90);
     EXPECT_EQ(count(server->db(), "STATUS"), 1);
     EXPECT_EQ(count(server->db(), "ADMINS"), count(server->db(), "SIM_ADMIN_PW"));
 }
