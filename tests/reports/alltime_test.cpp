@@ -488,7 +488,12 @@ TEST_F(TimingWindow, TwoWindowsKeepTheirOwnAxes)
 // The hour scale is drawn once and kept, but drawn again for another period or width.
 TEST_F(TimingWindow, TheHourScaleFollowsThePeriodAndTheWidth)
 {
+    // Shown, so that the axis has the width of a laid-out canvas and the hour labels fall on it.
     auto w = open(QStringLiteral("PROD01"), 6);
+    w->show();
+    QCoreApplication::processEvents();
+    w->gobutClick();
+    ASSERT_GT(w->axis.width, 200);
     QImage img(854, 604, QImage::Format_RGB32);
     QPainter p(&img);
     const auto scale = [&](int boxwidth, bool marks) {
