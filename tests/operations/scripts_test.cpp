@@ -2,15 +2,16 @@
 // the script text read back in line order, and a script defined, updated, run, copied,
 // renamed and deleted, with an update the server refuses part way leaving the old script as
 // it was.
-#include "display/headgrid.h"
+#include "core/exteditor.h"
+#include "core/startup.h"
 #include "core/topbar.h"
+#include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/scriptmacro.h"
 #include "operations/scripts.h"
-#include "core/exteditor.h"
-#include "core/startup.h"
 #include "platform/stringgrid.h"
 #include "tests/operations/opsdialog.h"
+#include "tests/support/startedcontext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -232,11 +233,8 @@ struct ScriptEditor : Scripts
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(dir.isValid());
-        korv::StartOptions opts;
-        opts.datafolder = dir.path() + QStringLiteral("/data");
-        opts.widgetui = false;
-        ctx = std::make_unique<korv::AppContext>(opts);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
         open(new Tdefscript_f(nullptr));
         dlg->memo()->setPlainText(QStringLiteral("q status\n"));
     }
@@ -264,8 +262,9 @@ TEST_F(ScriptEditor, AnEditorThatWaitsHandsItsEditBack)
 {
     // The console stays responsive while the editor runs: the dialog, disabled meanwhile, tells
     // the editor when to end.
-    editor("wait", QStringLiteral("n=0; while [ ! -e \"%1/go\" ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done\n"
-                                  "printf 'q db\\n' >> \"$2\"")
+    editor("wait", QStringLiteral(
+                       "n=0; while [ ! -e \"%1/go\" ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                       "printf 'q db\\n' >> \"$2\"")
                        .arg(dir.path()));
     bool disabled = false;
     QTimer::singleShot(0, dlg.data(), [&] {
@@ -325,7 +324,8 @@ TEST_F(ScriptEditor, FailuresLeaveTheTextAndAreTold)
     dlg->editbutClick();
     ASSERT_EQ(ui->shown().size(), 1u);
     EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
-    EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("no-such-editor"))) << ui->shown().back().text.toStdString();
+    EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("no-such-editor")))
+        << ui->shown().back().text.toStdString();
     EXPECT_EQ(dlg->memo()->toPlainText(), QStringLiteral("q status\n"));
     EXPECT_TRUE(dlg->isEnabled());
 }
@@ -335,7 +335,8 @@ TEST(ExternalEditor, TheSettingSplitsIntoProgramAndArguments)
     const korv::EditorCommand a = korv::editorcommand(QStringLiteral("  code --wait "));
     EXPECT_EQ(a.program, QStringLiteral("code"));
     EXPECT_EQ(a.args, QStringList{QStringLiteral("--wait")});
-    const korv::EditorCommand b = korv::editorcommand(QStringLiteral("\"/opt/my editor/ed\" -n \"two words\""));
+    const korv::EditorCommand b =
+        korv::editorcommand(QStringLiteral("\"/opt/my editor/ed\" -n \"two words\""));
     EXPECT_EQ(b.program, QStringLiteral("/opt/my editor/ed"));
     EXPECT_EQ(b.args, (QStringList{QStringLiteral("-n"), QStringLiteral("two words")}));
     EXPECT_TRUE(korv::editorcommand(QStringLiteral("   ")).program.isEmpty());

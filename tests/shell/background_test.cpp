@@ -12,6 +12,7 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/startedcontext.h"
 #include "wire/clock.h"
 #include "wire/globmod.h"
 #include "wire/servrec.h"
@@ -85,7 +86,7 @@ TEST(FeedRules, RequestsOfTheModes)
         int mode;
         char16_t sub;
         const char *p3;
-    } cases[] = {{1, u'J', ""}, {2, u'K', ""}, {3, u'Q', "PROD01"}, {4, u'Q', ""},
+    } cases[] = {{1, u'J', ""},       {2, u'K', ""},  {3, u'Q', "PROD01"}, {4, u'Q', ""},
                  {5, u'V', "PROD01"}, {6, u'Y', "S"}, {7, u'Y', "E"}};
     for (const auto &c : cases) {
         const korv::FeedRequest r = korv::feedrequest(c.mode, QStringLiteral("PROD01"));
@@ -279,11 +280,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         korv::setClock(&clock);
-        korv::StartOptions opts;
-        opts.datafolder = dir.path() + QStringLiteral("/data");
-        opts.widgetui = false;
-        ctx = std::make_unique<korv::AppContext>(opts);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
         demo.collectorversion = version;
         ASSERT_NO_FATAL_FAILURE(demo.start());
     }

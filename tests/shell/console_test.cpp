@@ -18,6 +18,7 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/startedcontext.h"
 #include "wire/clock.h"
 #include "wire/xotext.h"
 
@@ -418,11 +419,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        korv::StartOptions opts;
-        opts.datafolder = dir.path() + QStringLiteral("/data");
-        opts.widgetui = false;
-        ctx = std::make_unique<korv::AppContext>(opts);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
         ASSERT_NO_FATAL_FAILURE(demo.start());
     }
     void TearDown() override { ctx->shutdown(); }

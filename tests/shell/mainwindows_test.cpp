@@ -2,14 +2,11 @@
 // getting data follows later, one closed meanwhile is left), window configurations saved and
 // reopened, the automatic update on the manual clock with its one-at-a-time guard, and the
 // close saving the navigator and every window.
-#include "wire/clock.h"
 #include "core/formdesc.h"
-#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/logon.h"
 #include "core/mnemonic.h"
 #include "core/startup.h"
-#include "wire/utils.h"
 #include "platform/tdatetime.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
@@ -17,17 +14,21 @@
 #include "shell/navigator.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/startedcontext.h"
+#include "wire/clock.h"
+#include "wire/globmod.h"
+#include "wire/utils.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,11 +105,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         korv::setClock(&clock);
-        korv::StartOptions opts;
-        opts.datafolder = dir.path() + QStringLiteral("/data");
-        opts.widgetui = false;
-        ctx = std::make_unique<korv::AppContext>(opts);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
         ctx->registry().remove(QStringLiteral("winconfig"));
         ctx->registry().remove(QStringLiteral("lastmonitor"));
         ctx->registry().remove(QStringLiteral("navigatorwidth"));
@@ -507,7 +505,10 @@ TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
     // Once the class of window 176 is built, "Show" opens it for the current server.
     const QString cls = QString::fromLatin1(korv::formrow(176)->cls);
     ASSERT_TRUE(korv::registerwindow(
-        {cls, [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); }, true, {}}));
+        {cls,
+         [](QWidget *owner, bool cross, int win) { return new ProbeWindow(owner, cross, win); },
+         true,
+         {}}));
     main->showbut->click();
     korv::unregisterwindow(cls);
     ASSERT_EQ(nav->openforms().size(), 1);

@@ -720,11 +720,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        korv::StartOptions opts;
-        opts.datafolder = dir.path() + QStringLiteral("/data");
-        opts.widgetui = false;
-        ctx = std::make_unique<korv::AppContext>(opts);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
         ctx->registry().remove(QStringLiteral("winconfig"));
         for (const char *name : {"c.wnd", "a.wnd", "b.x.wnd"}) {
             QFile f(ctx->datafolder + QLatin1String(name));
