@@ -1,11 +1,12 @@
 // korvane-collector-sim: a simulated collector for the Korvane console, on a loopback port.
 
-#include "wire/colrec.h"
-#include "platform/heap.h"
 #include "demo.h"
 #include "dispatcher.h"
 #include "faults.h"
+#include "platform/heap.h"
 #include "service.h"
+#include "sim/simcli.h"
+#include "wire/colrec.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,13 +27,9 @@ void onSignal(int)
     g_stopSignal = 1;
 }
 
-void printLine(const QString &text, FILE *to = stdout)
-{
-    std::fprintf(to, "%s\n", text.toUtf8().constData());
-    std::fflush(to);
-}
-
 } // namespace
+
+using sim::printLine;
 
 int main(int argc, char **argv)
 {
@@ -41,26 +38,26 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("korvane-collector-sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated Korvane collector: serves the console's requests on a loopback port from a state\n"
-        "folder and simulated ISP servers.\n"
-        "\n"
-        "Uploads are not authenticated: the collector protocol carries no credentials for them, so\n"
-        "any process that reaches the port can change the stored server records and settings\n"
-        "(a server's host name included). The simulator therefore serves this machine only.\n"
-        "\n"
-        "Demo logon (with --demo): administrator \"%1\", password \"%2\".\n"
-        "\n"
-        "Faults (--fault, may be repeated): KIND[,once][@K[/S]]\n"
-        "  refuse[=MS]   the port is closed (for MS milliseconds, or for good)\n"
-        "  close         the request is read, the connection closes without a reply\n"
-        "  delay=MS      the reply comes MS milliseconds late\n"
-        "  cut           the reply stops halfway\n"
-        "  rc=CODE       the reply is only the return code (9996 repeat, 9997 change password)\n"
-        "  ,once         only for the next matching request\n"
-        "  @K or @K/S    only for requests of kind K (and sub-code S), e.g. @C, @X/I, @Z/B")
-                                         .arg(QString::fromLatin1(sim::kDemoAdmin),
-                                              QString::fromLatin1(sim::kDemoPassword)));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Simulated Korvane collector: serves the console's requests on a loopback port from a state\n"
+            "folder and simulated ISP servers.\n"
+            "\n"
+            "Uploads are not authenticated: the collector protocol carries no credentials for them, so\n"
+            "any process that reaches the port can change the stored server records and settings\n"
+            "(a server's host name included). The simulator therefore serves this machine only.\n"
+            "\n"
+            "Demo logon (with --demo): administrator \"%1\", password \"%2\".\n"
+            "\n"
+            "Faults (--fault, may be repeated): KIND[,once][@K[/S]]\n"
+            "  refuse[=MS]   the port is closed (for MS milliseconds, or for good)\n"
+            "  close         the request is read, the connection closes without a reply\n"
+            "  delay=MS      the reply comes MS milliseconds late\n"
+            "  cut           the reply stops halfway\n"
+            "  rc=CODE       the reply is only the return code (9996 repeat, 9997 change password)\n"
+            "  ,once         only for the next matching request\n"
+            "  @K or @K/S    only for requests of kind K (and sub-code S), e.g. @C, @X/I, @Z/B")
+            .arg(QString::fromLatin1(sim::kDemoAdmin), QString::fromLatin1(sim::kDemoPassword)));
     parser.addHelpOption();
     const QCommandLineOption hostOpt(QStringLiteral("host"),
                                      QStringLiteral("Loopback address to listen on: 127.0.0.1 "
@@ -130,9 +127,8 @@ int main(int argc, char **argv)
                                      QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption keysOpt(QStringLiteral("list-requests"),
                                      QStringLiteral("Print the requests answered and exit."));
-    parser.addOptions({hostOpt, portOpt, stateOpt, seedOpt, scaleOpt, helloOpt, clientOpt,
-                       versOpt, demoOpt, faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, slotOpt,
-                       keysOpt});
+    parser.addOptions({hostOpt, portOpt, stateOpt, seedOpt, scaleOpt, helloOpt, clientOpt, versOpt, demoOpt,
+                       faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, slotOpt, keysOpt});
     parser.process(app);
 
     if (parser.isSet(keysOpt)) {
@@ -155,27 +151,24 @@ int main(int argc, char **argv)
         return true;
     };
     qint64 port = 0, seed = 0, scale = 0, client = 0, vers = 0, watch = 0, ownslot = 0;
-    if (!number(portOpt, 0, 65535, &port) || !number(seedOpt, 0, INT64_MAX, &seed)
-        || !number(scaleOpt, 1, 100000, &scale) || !number(clientOpt, 1, 32767, &client)
-        || !number(versOpt, 0, INT32_MAX, &vers) || !number(watchOpt, 0, 86400, &watch)
-        || !number(slotOpt, 0, tcolarr::userCount - 1, &ownslot))
+    if (!number(portOpt, 0, 65535, &port) || !number(seedOpt, 0, INT64_MAX, &seed) ||
+        !number(scaleOpt, 1, 100000, &scale) || !number(clientOpt, 1, 32767, &client) ||
+        !number(versOpt, 0, INT32_MAX, &vers) || !number(watchOpt, 0, 86400, &watch) ||
+        !number(slotOpt, 0, tcolarr::userCount - 1, &ownslot))
         return 2;
 
-    QString hostText = parser.value(hostOpt);
-    if (hostText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        hostText = QStringLiteral("127.0.0.1");
-    const QHostAddress host(hostText);
-    if (host.isNull() || !host.isLoopback()) {
-        printLine(QStringLiteral("--host: only a loopback address (127.0.0.1 or ::1) is served"),
-                  stderr);
+    const QHostAddress host = sim::loopbackHost(parser.value(hostOpt));
+    if (host.isNull()) {
+        printLine(QStringLiteral("--host: only a loopback address (127.0.0.1 or ::1) is served"), stderr);
         return 2;
     }
 
     sim::CollectorConfig config;
     config.stateDir = parser.value(stateOpt);
     if (config.stateDir.isEmpty())
-        config.stateDir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-                              .filePath(QStringLiteral("Velmora/korvane-collector-sim/collector-%1").arg(port));
+        config.stateDir =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                .filePath(QStringLiteral("Velmora/korvane-collector-sim/collector-%1").arg(port));
     config.seed = uint64_t(seed);
     config.scale = int(scale);
     config.helloText = parser.value(helloOpt);
@@ -250,8 +243,7 @@ int main(int argc, char **argv)
 
     QTimer watchTimer;
     if (watch > 0) {
-        QObject::connect(&watchTimer, &QTimer::timeout, &app,
-                         [&service] { service.watchServers(); });
+        QObject::connect(&watchTimer, &QTimer::timeout, &app, [&service] { service.watchServers(); });
         watchTimer.start(int(watch * 1000));
     }
 

@@ -2,23 +2,15 @@
 // and VE windows.
 
 #include "nodeagent.h"
+#include "sim/simcli.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <csignal>
-#include <cstdio>
 #include <pthread.h>
 
-namespace {
-
-void printOut(const QString &text, FILE *to = stdout)
-{
-    std::fprintf(to, "%s\n", text.toUtf8().constData());
-    std::fflush(to);
-}
-
-} // namespace
+using sim::printLine;
 
 int main(int argc, char **argv)
 {
@@ -81,15 +73,12 @@ int main(int argc, char **argv)
     bool ok = false;
     const int port = parser.value(portOpt).toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
-        printOut(QStringLiteral("--port: expected a number from 0 to 65535"), stderr);
+        printLine(QStringLiteral("--port: expected a number from 0 to 65535"), stderr);
         return 2;
     }
-    QString hostText = parser.value(hostOpt);
-    if (hostText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        hostText = QStringLiteral("127.0.0.1");
-    const QHostAddress host(hostText);
-    if (host.isNull() || !host.isLoopback()) {
-        printOut(QStringLiteral("--host: only a loopback address is served"), stderr);
+    const QHostAddress host = sim::loopbackHost(parser.value(hostOpt));
+    if (host.isNull()) {
+        printLine(QStringLiteral("--host: only a loopback address is served"), stderr);
         return 2;
     }
 
@@ -103,20 +92,23 @@ int main(int argc, char **argv)
         QString why;
         const auto fault = sim::parseAgentFault(text, &why);
         if (!fault) {
-            printOut(why, stderr);
+            printLine(why, stderr);
             return 2;
         }
         agent.addFault(*fault);
     }
     QString why;
     if (!agent.start(host, quint16(port), &why)) {
-        printOut(QStringLiteral("cannot listen on %1:%2: %3").arg(hostText).arg(port).arg(why), stderr);
+        printLine(QStringLiteral("cannot listen on %1:%2: %3").arg(host.toString()).arg(port).arg(why),
+                  stderr);
         return 1;
     }
-    printOut(QStringLiteral("korvane-nodeagent-sim listening on %1 port %2").arg(hostText).arg(agent.port()));
+    printLine(QStringLiteral("korvane-nodeagent-sim listening on %1 port %2")
+                  .arg(host.toString())
+                  .arg(agent.port()));
     int sig = 0;
     sigwait(&stopSignals, &sig);
     agent.stop();
-    printOut(QStringLiteral("stopped"));
+    printLine(QStringLiteral("stopped"));
     return 0;
 }
