@@ -1,6 +1,6 @@
 #include "clients/numses.h"
 
-#include "core/request.h"
+#include "core/quarterhourfetch.h"
 #include "display/myline.h"
 
 #include <QVBoxLayout>
@@ -35,12 +35,9 @@ void Tnumses_f::buildcontent()
     korv::BuildScope scope(*this);
     ml->init(true, false);
     ml->ylabel = QStringLiteral("Sessions running");
-    QByteArray bytes;
-    const korv::RequestResult r = mydocmd(u'X', QStringLiteral("A"), {}, {}, {},
-                                          korv::Receiver::of(bytes, korv::QuarterHourBlock::kSize + 1));
     korv::QuarterHourBlock block;
     // A block that did not come whole draws nothing.
-    if (r.rc == 0 && block.assign(bytes))
+    if (fetchquarterhours(this, block))
         korv::numsesdata(block, ml->data);
     ml->shownow();
 }

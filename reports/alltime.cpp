@@ -2,6 +2,7 @@
 #include "core/jformos390.h"
 #include "wire/consolekey.h"
 
+#include "core/quarterhourfetch.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/pageengine.h"
@@ -11,7 +12,6 @@
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
 #include "reports/periodrow.h"
-#include "storage/usagecharts.h"
 #include "wire/datepattern.h"
 #include "wire/globmod.h"
 

@@ -1,6 +1,7 @@
 #include "storage/usagecharts.h"
 
 #include "core/picklists.h"
+#include "core/quarterhourfetch.h"
 #include "core/request.h"
 #include "display/histdisp.h"
 #include "display/myline.h"
@@ -56,17 +57,6 @@ std::vector<std::pair<double, int32_t>> ringpoints(const trec365 &ring, bool div
 }
 
 } // namespace korv
-
-bool fetchquarterhours(Tjform *form, korv::QuarterHourBlock &block)
-{
-    QByteArray bytes;
-    const korv::RequestResult r = form->mydocmd(u'X', QStringLiteral("A"), {}, {}, {},
-                                                korv::Receiver::of(bytes, korv::QuarterHourBlock::kSize + 1));
-    if (r.rc == 0 && block.assign(bytes))
-        return true;
-    block = korv::QuarterHourBlock();
-    return false;
-}
 
 // --- log usage ---------------------------------------------------------------------------------
 

@@ -27,9 +27,6 @@ void poolusagedata(const QuarterHourBlock &block, bool migratable, LineData &dat
 std::vector<std::pair<double, int32_t>> ringpoints(const trec365 &ring, bool divide);
 } // namespace korv
 
-// Fetches the server's quarter-hour block (X "A"); false when it did not come whole.
-bool fetchquarterhours(Tjform *form, korv::QuarterHourBlock &block);
-
 class Tloguse_f : public Tjgform
 {
     Q_OBJECT
