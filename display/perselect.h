@@ -4,6 +4,8 @@
 // time-stamped data read it as an SQL "between" clause, as activity-log query parameters, as
 // start and stop times or as a number of hours.
 
+#include "platform/tdatetime.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFrame>
@@ -24,8 +26,8 @@ struct Period
     QDate todate;
     int tohour = 0;
 
-    QDateTime start() const { return QDateTime(fromdate, QTime(fromhour, 0)); }
-    QDateTime stop() const { return QDateTime(todate, QTime(tohour, 0)); }
+    QDateTime start() const { return plat::localdatetime(fromdate, QTime(fromhour, 0)); }
+    QDateTime stop() const { return plat::localdatetime(todate, QTime(tohour, 0)); }
     bool operator==(const Period &) const = default;
 };
 

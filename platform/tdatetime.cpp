@@ -28,7 +28,18 @@ QDateTime fromTDateTime(double value)
         ms -= qint64(kMsPerDay);
         days += value >= 0 ? 1 : -1;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return localdatetime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+QDateTime localdatetime(QDate date, QTime time)
+{
+    QDateTime out(date, time);
+    if (out.isValid() || !date.isValid() || !time.isValid())
+        return out;
+    // In a gap: the wall-clock reading taken with the offset in force the day before lands just
+    // as far past the gap as the reading lies inside it.
+    const int before = QDateTime(date.addDays(-1), time).offsetFromUtc();
+    return QDateTime(date, time, Qt::UTC).addSecs(-before).toLocalTime();
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 #include "collector.h"
 #include "filestore.h"
 #include "platform/cp1252.h"
+#include "platform/tdatetime.h"
 
 namespace sim {
 
@@ -43,10 +44,11 @@ void writeDemoAuditLists(const Collector &col, const QDateTime &now)
         const QString name =
             QStringLiteral("audit%1_%2.txt").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
         QString text =
-            entry(QDateTime(from.addDays(3), QTime(9, 12)), "ADMIN", "PROD01",
+            entry(plat::localdatetime(from.addDays(3), QTime(9, 12)), "ADMIN", "PROD01",
                   "upd stg BACKUPPOOL maxscratch=40") +
-            entry(QDateTime(from.addDays(9), QTime(14, 40)), "ADMIN", "PROD02", "lock admin HELPDESK") +
-            entry(QDateTime(from.addDays(17), QTime(8, 5)), "OPERATOR", "DR01", "cancel proc 101");
+            entry(plat::localdatetime(from.addDays(9), QTime(14, 40)), "ADMIN", "PROD02",
+                  "lock admin HELPDESK") +
+            entry(plat::localdatetime(from.addDays(17), QTime(8, 5)), "OPERATOR", "DR01", "cancel proc 101");
         store.write(name, plat::cp1252::encode(text));
     }
     const QString current = entry(now.addSecs(-7200), "ADMIN", "PROD01", "reg admin AUDITOR ******") +

@@ -4,6 +4,7 @@
 #include "ispserver.h"
 #include "ispvolumes.h"
 #include "platform/tdatetime.h"
+#include "wire/clock.h"
 #include "wire/ispvalues.h"
 
 #include <QCryptographicHash>
@@ -86,7 +87,7 @@ Collector::~Collector() = default;
 
 QDateTime Collector::now()
 {
-    const QDateTime t = QDateTime::currentDateTime();
+    const QDateTime t = korv::clock().now();
     return t.addMSecs(-t.time().msec());
 }
 

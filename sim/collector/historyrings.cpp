@@ -207,7 +207,7 @@ QByteArray historyRing(const QString &key, const QDate &today, bool kept, const 
     ring.setnextfree(nextfree);
     const bool rising = (seed >> 11) & 1;
     const double base = percent ? 20 + double((seed >> 17) % 50) : 200 + double((seed >> 17) % 5000);
-    const double newest = std::floor(plat::toTDateTime(QDateTime(today, QTime(0, 0))));
+    const double newest = std::floor(plat::toTDateTime(plat::localdatetime(today, QTime(0, 0))));
     // One ring in three has a gap of 3 to 10 days somewhere in its older half.
     const int gapat = (seed >> 23) % 3 == 0 ? 365 + int((seed >> 27) % 300) : -1;
     const int gaplen = 3 + int((seed >> 37) % 8);

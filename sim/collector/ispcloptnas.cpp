@@ -4,6 +4,7 @@
 #include "ispcmdtable.h"
 #include "ispdb.h"
 #include "ispops.h"
+#include "platform/tdatetime.h"
 
 #include <QRegularExpression>
 
@@ -380,7 +381,7 @@ QDateTime dateAndTime(const ServerFacts &facts, const QString &date, const QStri
     QTime t = QTime::fromString(time, QStringLiteral("H:mm:ss"));
     if (!t.isValid())
         t = QTime::fromString(time, QStringLiteral("H:mm"));
-    return d.isValid() && t.isValid() ? QDateTime(d, t) : QDateTime();
+    return d.isValid() && t.isValid() ? plat::localdatetime(d, t) : QDateTime();
 }
 
 QString shownDate(const ServerFacts &facts, const QString &stamp)
@@ -536,7 +537,7 @@ bool genOptionSetNasDemo(IspDb &db, const ServerFacts &facts, const QDateTime &a
 
     // Images every six hours over ten days, a differential with a table of contents after each
     // full one; SnapMirror images once a day from 6.1.
-    const QDateTime hour(anchor.date(), QTime(anchor.time().hour(), 0));
+    const QDateTime hour = plat::localdatetime(anchor.date(), QTime(anchor.time().hour(), 0));
     for (const QVariantList &r : nas) {
         const QString node = r.at(0).toString(), fs = r.at(1).toString();
         for (int i = 1; i <= 40; ++i) {

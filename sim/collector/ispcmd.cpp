@@ -11,21 +11,22 @@
 #include "ispcmdedit.h"
 #include "ispcmdtable.h"
 #include "ispconfig.h"
-#include "ispdrm.h"
 #include "ispdb.h"
-#include "ispmaint.h"
-#include "ispevents.h"
 #include "ispdbstat.h"
+#include "ispdrm.h"
+#include "ispevents.h"
+#include "isplibraries.h"
+#include "ispmaint.h"
 #include "ispmonitor.h"
 #include "ispnodeactions.h"
-#include "isppolicy.h"
 #include "ispops.h"
-#include "ispsql.h"
-#include "ispstorage.h"
-#include "isplibraries.h"
-#include "ispvolumes.h"
+#include "isppolicy.h"
 #include "ispreplvm.h"
 #include "ispretention.h"
+#include "ispsql.h"
+#include "ispstorage.h"
+#include "ispvolumes.h"
+#include "platform/tdatetime.h"
 #include "wire/ispvalues.h"
 #include "wire/messageline.h"
 
@@ -1080,7 +1081,7 @@ bool timeWindow(const CommandEnv &env, const ParsedCommand &cmd, QDateTime *begi
         const QDate d = parseDate(bd, today, &ok);
         if (!ok)
             return *bad = bd, false;
-        *begin = QDateTime(d, QTime(0, 0));
+        *begin = plat::localdatetime(d, QTime(0, 0));
     }
     if (!bt.isNull()) {
         QTime t;
@@ -1089,17 +1090,17 @@ bool timeWindow(const CommandEnv &env, const ParsedCommand &cmd, QDateTime *begi
             return *bad = bt, false;
         // NOW and NOW+-hh:mm are the current time on the begin date when one is given.
         if (rel && !bd.isNull())
-            *begin = QDateTime(begin->date(), env.now.time()).addSecs(*rel);
+            *begin = plat::localdatetime(begin->date(), env.now.time()).addSecs(*rel);
         else if (rel)
             *begin = env.now.addSecs(*rel);
         else
-            *begin = QDateTime(begin->isValid() ? begin->date() : today, t);
+            *begin = plat::localdatetime(begin->isValid() ? begin->date() : today, t);
     }
     if (!ed.isNull()) {
         const QDate d = parseDate(ed, today, &ok);
         if (!ok)
             return *bad = ed, false;
-        *end = QDateTime(d, QTime(23, 59, 59));
+        *end = plat::localdatetime(d, QTime(23, 59, 59));
     }
     if (!et.isNull()) {
         QTime t;
@@ -1109,7 +1110,7 @@ bool timeWindow(const CommandEnv &env, const ParsedCommand &cmd, QDateTime *begi
         if (rel)
             *end = env.now.addSecs(*rel);
         else
-            *end = QDateTime(end->isValid() ? end->date() : today, t);
+            *end = plat::localdatetime(end->isValid() ? end->date() : today, t);
     }
     return true;
 }
@@ -1208,7 +1209,7 @@ QList<QVariantList> futureOneTimeEvents(CommandEnv &env, const QString &filter, 
         QTime time = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
         if (!time.isValid())
             time = QTime::fromString(t, QStringLiteral("hh:mm"));
-        const QDateTime start(date, time.isValid() ? time : QTime(0, 0));
+        const QDateTime start = plat::localdatetime(date, time.isValid() ? time : QTime(0, 0));
         if (!date.isValid() || start < begin || start > end)
             continue;
         out.append({ispTimestamp(start), QVariant(), p.at(1), p.at(2), QStringLiteral("Future"), p.at(0), QVariant(),
@@ -1221,7 +1222,8 @@ IspResult queryEvent(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("QUERY EVENT");
     const QString type = cmd.param(QStringLiteral("Type"));
-    QDateTime begin(env.now.date(), QTime(0, 0)), end(env.now.date(), QTime(23, 59, 59));
+    QDateTime begin = plat::localdatetime(env.now.date(), QTime(0, 0)),
+              end = plat::localdatetime(env.now.date(), QTime(23, 59, 59));
     QString bad;
     if (!timeWindow(env, cmd, &begin, &end, &bad))
         return invalidParameter(title, bad);

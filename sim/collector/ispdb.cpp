@@ -1,6 +1,7 @@
 #include "ispdb.h"
 
 #include "filestore.h"
+#include "platform/tdatetime.h"
 
 #include <QHash>
 #include <sqlite3.h>
@@ -414,7 +415,7 @@ QDateTime parseIspTimestamp(const QString &text)
 {
     QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        dt = plat::localdatetime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return dt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ispcmd.h"
 #include "ispdb.h"
+#include "platform/tdatetime.h"
 
 #include <optional>
 
@@ -51,7 +52,7 @@ bool genVolhistory(IspDb &db, const QDateTime &anchor, QString *error)
     QList<Backup> backups;
     int series = 40, operation = 0;
     for (int day = 6; day >= 0; --day) {
-        const QDateTime when(anchor.date().addDays(-day), QTime(6, 0));
+        const QDateTime when = plat::localdatetime(anchor.date().addDays(-day), QTime(6, 0));
         if (when > anchor)
             continue;
         const bool full = day % 3 == 0;
@@ -71,7 +72,7 @@ bool genVolhistory(IspDb &db, const QDateTime &anchor, QString *error)
                   QStringLiteral("/tsmdbback/%1.DBV").arg(volume++, 8, 10, QLatin1Char('0')), QString(),
                   QString()},
                  error);
-    const QDateTime snap(anchor.date().addDays(-3), QTime(12, 30));
+    const QDateTime snap = plat::localdatetime(anchor.date().addDays(-3), QTime(12, 30));
     ok = ok && run(db, insert,
                    {ispTimestamp(snap), s("DBSNAPSHOT"), 7, 0, s("DBBACK"),
                     QStringLiteral("/tsmdbback/%1.DBS").arg(volume++, 8, 10, QLatin1Char('0')), QString(),
@@ -214,7 +215,7 @@ bool genDbLogBefore61(IspDb &db, const ServerFacts &facts, const QDateTime &anch
     const QString dbBackups = s("TYPE IN ('BACKUPFULL','BACKUPINCR','DBSNAPSHOT')");
     if (stopped) {
         // The full backup of three days ago is the last one.
-        last = QDateTime(anchor.date().addDays(-3), QTime(6, 0));
+        last = plat::localdatetime(anchor.date().addDays(-3), QTime(6, 0));
         incrementals = 0;
         ok = run(db, QStringLiteral("DELETE FROM VOLHISTORY WHERE %1 AND DATE_TIME>?").arg(dbBackups),
                  {ispTimestamp(last)}, error);

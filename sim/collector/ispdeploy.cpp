@@ -3,6 +3,7 @@
 #include "collector.h"
 #include "filestore.h"
 #include "ispdb.h"
+#include "platform/tdatetime.h"
 
 #include <QDir>
 
@@ -126,7 +127,7 @@ void addImportedArchives(IspDb &db, const QDateTime &anchor, QString *error)
 // first Linux node that failed.
 void addDeploySchedules(IspDb &db, const QDateTime &anchor, QString *error)
 {
-    const QDateTime start(anchor.date(), QTime(0, 1));
+    const QDateTime start = plat::localdatetime(anchor.date(), QTime(0, 1));
     for (const auto &[platform, status, result] :
          {std::tuple{"WinNT", "Completed", 0}, std::tuple{"Linux x86-64", "Failed", 12}}) {
         QList<QVariantList> node;

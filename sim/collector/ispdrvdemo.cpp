@@ -2,6 +2,7 @@
 
 #include "ispdb.h"
 #include "ispsummary.h"
+#include "platform/tdatetime.h"
 
 #include <QStringList>
 
@@ -78,7 +79,8 @@ void genDriveUsageDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
         const QString tape2 = tapes.at((day + 1) % tapes.size());
 
         // A migration at 02:00 mounts a tape in LIB1/DRIVE01.
-        const QDateTime pstart(date, QTime(2, 0)), pend(date, QTime(2, 50));
+        const QDateTime pstart = plat::localdatetime(date, QTime(2, 0)),
+                        pend = plat::localdatetime(date, QTime(2, 50));
         const int process = 500 + (29 - day);
         if (pend <= anchor) {
             SummaryRow p;
@@ -95,16 +97,17 @@ void genDriveUsageDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
             p.processes = 1;
             p.activitytype = p.activity;
             w.add(p);
-            mount(w, QDateTime(date, QTime(2, 5)), QDateTime(date, QTime(2, 45)), QStringLiteral("LIB1"),
-                  QStringLiteral("DRIVE01"), tape1);
+            mount(w, plat::localdatetime(date, QTime(2, 5)), plat::localdatetime(date, QTime(2, 45)),
+                  QStringLiteral("LIB1"), QStringLiteral("DRIVE01"), tape1);
             actlog(
-                db, QDateTime(date, QTime(2, 5)), 8337,
+                db, plat::localdatetime(date, QTime(2, 5)), 8337,
                 mounttext(tape1, QStringLiteral("DRIVE01"), QStringLiteral("/dev/rmt0"), "PROCESS", process),
                 {}, process, error);
         }
 
         // A storage agent shares the library at 14:00 (the shared library has no drives here).
-        const QDateTime lstart(date, QTime(14, 0)), lend(date, QTime(14, 30));
+        const QDateTime lstart = plat::localdatetime(date, QTime(14, 0)),
+                        lend = plat::localdatetime(date, QTime(14, 30));
         if (lend <= anchor) {
             const int share = session + 1;
             actlog(db, lstart.addSecs(-30), 408,
@@ -120,7 +123,8 @@ void genDriveUsageDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
         }
 
         // A node's backup from 23:30 to 01:10 writes to a tape in LIB1/DRIVE02.
-        const QDateTime bstart(date, QTime(23, 30)), bend = QDateTime(date.addDays(1), QTime(1, 10));
+        const QDateTime bstart = plat::localdatetime(date, QTime(23, 30)),
+                        bend = plat::localdatetime(date.addDays(1), QTime(1, 10));
         if (bend <= anchor) {
             actlog(db, bstart, 406,
                    QStringLiteral("ANR0406I Session %1 started for node %2 (Linux x86-64) (Tcp/Ip "
@@ -158,7 +162,8 @@ void genDriveUsageDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
         }
 
         // Every fifth day a mount that no message tells about.
-        const QDateTime ustart(date, QTime(9, 10)), uend(date, QTime(9, 25));
+        const QDateTime ustart = plat::localdatetime(date, QTime(9, 10)),
+                        uend = plat::localdatetime(date, QTime(9, 25));
         if (day % 5 == 0 && uend <= anchor)
             mount(w, ustart, uend, QStringLiteral("LIB1"), QStringLiteral("DRIVE01"), tape1);
     }

@@ -2,6 +2,7 @@
 
 #include "ispdb.h"
 #include "ispsummary.h"
+#include "platform/tdatetime.h"
 
 #include <QRegularExpression>
 
@@ -314,7 +315,7 @@ void demoActlog(IspDb &db, const QDateTime &anchor)
 // two runs), server processes and tape mounts.
 void demoSummary(IspDb &db, const QDateTime &anchor)
 {
-    const QDateTime base(anchor.date().addDays(-1), QTime(anchor.time().hour(), 0));
+    const QDateTime base = plat::localdatetime(anchor.date().addDays(-1), QTime(anchor.time().hour(), 0));
     const struct
     {
         int startmin, endmin;

@@ -32,7 +32,16 @@
 #include "ispreplvm.h"
 #include "ispretention.h"
 
+#include "platform/tdatetime.h"
+#include "wire/clock.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QTimeZone>
 #include <sqlite3.h>
 
 namespace sim {
@@ -676,7 +685,7 @@ void genEventsAndSummary(Gen &g)
                      "RESULT,REASON,COMPLETED"));
     SummaryWriter sum(g.db);
     int session = 1000;
-    const QDateTime today(g.anchor.date(), QTime(22, 0));
+    const QDateTime today = plat::localdatetime(g.anchor.date(), QTime(22, 0));
     for (int day = 7; day >= 0; --day) {
         const QDateTime sched = today.addDays(-day);
         for (const NodeInfo &n : g.nodes) {
@@ -729,7 +738,8 @@ void genEventsAndSummary(Gen &g)
         }
         // The daily server processes.
         for (const char *act : {"EXPIRATION", "STGPOOL BACKUP", "FULL_DBBACKUP", "MIGRATION"}) {
-            const QDateTime start = QDateTime(sched.date(), QTime(g.rng.range(6, 12), g.rng.range(0, 59)));
+            const QDateTime start =
+                plat::localdatetime(sched.date(), QTime(g.rng.range(6, 12), g.rng.range(0, 59)));
             if (start > g.anchor)
                 continue;
             const QDateTime end = start.addSecs(g.rng.range(120, 5400));
@@ -974,6 +984,72 @@ void genVolumeCopies(IspDb &db)
 
 } // namespace
 
+namespace {
+
+// Test programs generate the same servers over and over. With KORV_SIM_GENCACHE naming a
+// folder, a database generated once for the same facts, parameters, anchor and time zone is
+// kept there and copied instead of generated again. The folder belongs to one build of one
+// program, so the generators' code is the same for every copy.
+QString generationCacheFile(const ServerFacts &facts, const GenParams &params, const QDateTime &anchor)
+{
+    const QString folder = qEnvironmentVariable("KORV_SIM_GENCACHE");
+    if (folder.isEmpty())
+        return {};
+    const QStringList parts = {facts.name,
+                               QString::number(facts.version),
+                               QString::number(facts.release),
+                               QString::number(facts.level),
+                               facts.platform,
+                               facts.dateFormat,
+                               facts.deployDemo,
+                               QString::number(params.seed),
+                               QString::number(params.scale),
+                               anchor.toString(Qt::ISODateWithMs),
+                               QString::number(anchor.offsetFromUtc()),
+                               QString::fromUtf8(QTimeZone::systemTimeZoneId()),
+                               qEnvironmentVariable("TZ")};
+    const QByteArray key =
+        QCryptographicHash::hash(parts.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
+    return folder + QStringLiteral("/isp-") + QString::fromLatin1(key) + QStringLiteral(".db");
+}
+
+// Copies the database in file over db; false (db untouched or partly written, to be
+// generated afresh) when it cannot.
+bool restoreGeneration(const QString &file, sqlite3 *db)
+{
+    if (!QFile::exists(file))
+        return false;
+    sqlite3 *src = nullptr;
+    bool ok = sqlite3_open_v2(file.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup *b = sqlite3_backup_init(db, "main", src, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    }
+    sqlite3_close(src);
+    return ok;
+}
+
+// Keeps a copy of db in file; written whole under another name first, so that a program
+// running at the same time never reads half of it.
+void keepGeneration(sqlite3 *db, const QString &file)
+{
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return;
+    const QString part = file + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile::remove(part);
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &st, nullptr) == SQLITE_OK;
+    const QByteArray path = part.toUtf8();
+    ok = ok && sqlite3_bind_text(st, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+         sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    if (!ok || !QFile::rename(part, file))
+        QFile::remove(part);
+}
+
+} // namespace
+
 bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString *error)
 {
     if (!m_db) {
@@ -983,9 +1059,12 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
     }
     QDateTime anchor = params.anchor;
     if (!anchor.isValid()) {
-        anchor = QDateTime::currentDateTime();
+        anchor = korv::clock().now();
         anchor.setTime(QTime(anchor.time().hour(), anchor.time().minute()));
     }
+    const QString cached = generationCacheFile(facts, params, anchor);
+    if (!cached.isEmpty() && restoreGeneration(cached, m_db))
+        return true;
     Gen g{m_db, Rng(params.seed), facts, qMax(1, params.scale), anchor, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     QString err;
     // The generators write the current layout; genDbLogBefore61 lays out older servers' tables
@@ -1079,7 +1158,11 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
             *error = g.error;
         return false;
     }
-    return exec(QStringLiteral("COMMIT"), error);
+    if (!exec(QStringLiteral("COMMIT"), error))
+        return false;
+    if (!cached.isEmpty())
+        keepGeneration(m_db, cached);
+    return true;
 }
 
 } // namespace sim

@@ -7,6 +7,7 @@
 
 #include "ispdb.h"
 #include "ispsummary.h"
+#include "platform/tdatetime.h"
 
 namespace sim {
 
@@ -155,7 +156,7 @@ void hourlySchedules(IspDb &db, const QDateTime &anchor, QString *error)
                      "INSERT INTO ASSOCIATIONS (DOMAIN_NAME,SCHEDULE_NAME,NODE_NAME,CHG_TIME,CHG_ADMIN) "
                      "VALUES (?,'HOURLY_LOG',?,?,'ADMIN')"),
                  {domain, node, start}, nullptr, error);
-        const QDateTime hour(anchor.date(), QTime(anchor.time().hour(), 0));
+        const QDateTime hour = plat::localdatetime(anchor.date(), QTime(anchor.time().hour(), 0));
         for (int h = -24; h <= 6; ++h) {
             const QDateTime sched = hour.addSecs(3600 * h);
             QVariantList row{ispTimestamp(sched), domain, node};

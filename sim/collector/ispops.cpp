@@ -1,6 +1,7 @@
 #include "ispops.h"
 
 #include "ispdb.h"
+#include "platform/tdatetime.h"
 
 #include <QRegularExpression>
 
@@ -441,7 +442,7 @@ IspResult queryAdminEvents(CommandEnv &env, const ParsedCommand &cmd, const QDat
         const QTime at = QTime::fromString(s.at(1).toString(), QStringLiteral("HH:mm:ss"));
         // Occurrences every PERIOD hours for an hourly schedule, else once a day.
         const int hours = s.at(3).toString() == u"Hours" ? qMax(1, s.at(2).toInt()) : 24;
-        QDateTime sched(begin.date(), at);
+        QDateTime sched = plat::localdatetime(begin.date(), at);
         while (hours < 24 && sched.addSecs(-3600 * hours) >= begin)
             sched = sched.addSecs(-3600 * hours);
         for (; sched.date() <= end.date(); sched = sched.addSecs(3600 * hours)) {

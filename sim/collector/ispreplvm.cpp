@@ -2,6 +2,7 @@
 
 #include "ispcmd.h"
 #include "ispdb.h"
+#include "platform/tdatetime.h"
 
 #include <QMap>
 
@@ -241,7 +242,7 @@ bool genVmSummary(IspDb &db, const QDateTime &anchor, QString *error)
     for (int day = 30; day >= 0; --day) {
         int v = 0;
         for (const VmFs &f : kVmFilespaces) {
-            const QDateTime start(anchor.date().addDays(-day), QTime(1, 10 * v));
+            const QDateTime start = plat::localdatetime(anchor.date().addDays(-day), QTime(1, 10 * v));
             const QString node = vmhost(f.hyperv ? hvnode : vmnode);
             if (start >= anchor || node.isEmpty())
                 continue;
@@ -605,8 +606,8 @@ QList<QStringList> vmGrid30(IspDb &db, const QDate &today)
         QStringLiteral("SELECT SUB_ENTITY, START_TIME, SUCCESSFUL FROM SUMMARY_EXTENDED WHERE "
                        "(ACTIVITY_DETAILS='VMware' OR ACTIVITY_DETAILS LIKE '%Hyper%') AND "
                        "coalesce(SUB_ENTITY,'')<>'' AND START_TIME>=? AND START_TIME<? ORDER BY SUB_ENTITY"),
-        {ispTimestamp(QDateTime(today.addDays(-30), QTime(0, 0))),
-         ispTimestamp(QDateTime(today, QTime(0, 0)))});
+        {ispTimestamp(plat::localdatetime(today.addDays(-30), QTime(0, 0))),
+         ispTimestamp(plat::localdatetime(today, QTime(0, 0)))});
     QMap<QString, QStringList> grid;
     for (const QVariantList &r : rows) {
         const QString vm = r.at(0).toString().toUpper();

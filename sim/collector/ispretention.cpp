@@ -5,6 +5,8 @@
 #include "ispdb.h"
 #include "ispops.h"
 #include "ispparams.h"
+#include "platform/tdatetime.h"
+#include "wire/clock.h"
 
 #include <optional>
 
@@ -34,7 +36,7 @@ IspResult notDefinedRow(const QString &title)
 QDateTime ruleStart(const ParsedCommand &cmd, const QDateTime &stored, bool *ok)
 {
     *ok = true;
-    QDateTime out = stored.isValid() ? stored : QDateTime(QDate::currentDate(), QTime(0, 0));
+    QDateTime out = stored.isValid() ? stored : plat::localdatetime(korv::clock().now().date(), QTime(0, 0));
     const QString d = cmd.param(QStringLiteral("STARTDate")).trimmed();
     const QString t = cmd.param(QStringLiteral("STARTTime")).trimmed();
     if (!d.isEmpty()) {
@@ -105,7 +107,7 @@ IspResult defineRetrule(CommandEnv &env, const ParsedCommand &cmd)
         return message(rc::exists,
                        QStringLiteral("ANR2147E %1: Retention rule %2 is already defined.").arg(title, name));
     bool ok = false;
-    const QDateTime start = ruleStart(cmd, QDateTime(env.now.date(), env.now.time()), &ok);
+    const QDateTime start = ruleStart(cmd, plat::localdatetime(env.now.date(), env.now.time()), &ok);
     if (!ok)
         return invalidParameter(title, QStringLiteral("STARTDATE"));
     QStringList sets{QStringLiteral("NAME=?"),  QStringLiteral("NODES=?"),     QStringLiteral("FILESPACES=?"),
@@ -356,7 +358,7 @@ bool genRetentionDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anch
         if (err.isEmpty())
             db.query(sql, args, nullptr, &err);
     };
-    const QDateTime today(anchor.date(), QTime(0, 0, 1));
+    const QDateTime today = plat::localdatetime(anchor.date(), QTime(0, 0, 1));
     // The rule of every server runs monthly in the classic style; two enhanced ones join it.
     run(QStringLiteral("UPDATE RETRULES SET START=?, NEXTSTART=?, SCHEDSTYLE='Classic', DAY_OF_WEEK='ANY', "
                        "FREQUENCY='MONTHLY', NODES='*', FILESPACES='*' WHERE NAME='MONTHLY'"),
@@ -368,15 +370,16 @@ bool genRetentionDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anch
                        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     run(insert,
         {QStringLiteral("WEEKENDS"), QStringLiteral("Weekend copies"), QStringLiteral("Yes"), 90, QString(),
-         QStringLiteral("02:30"), stamp(QDateTime(anchor.date().addDays(-200), QTime(2, 30))),
-         stamp(QDateTime(anchor.date().addDays(3), QTime(2, 30))), QStringLiteral("Enhanced"),
+         QStringLiteral("02:30"), stamp(plat::localdatetime(anchor.date().addDays(-200), QTime(2, 30))),
+         stamp(plat::localdatetime(anchor.date().addDays(3), QTime(2, 30))), QStringLiteral("Enhanced"),
          QStringLiteral("WE"), QStringLiteral("ANY"), QStringLiteral("ANY"), QStringLiteral("ANY"),
          QStringLiteral("*"), QStringLiteral("*")});
-    run(insert, {QStringLiteral("QUARTERLY"), QString(), QStringLiteral("No"), 730, QString(),
-                 QStringLiteral("23:00"), stamp(QDateTime(anchor.date().addDays(-500), QTime(23, 0))),
-                 stamp(QDateTime(anchor.date().addDays(40), QTime(23, 0))), QStringLiteral("Enhanced"),
-                 QStringLiteral("MON,FRI"), QStringLiteral("MAR,JUN,SEP,DEC"), QStringLiteral("ANY"),
-                 QStringLiteral("LAST"), QStringLiteral("*"), QStringLiteral("/HOME")});
+    run(insert,
+        {QStringLiteral("QUARTERLY"), QString(), QStringLiteral("No"), 730, QString(),
+         QStringLiteral("23:00"), stamp(plat::localdatetime(anchor.date().addDays(-500), QTime(23, 0))),
+         stamp(plat::localdatetime(anchor.date().addDays(40), QTime(23, 0))), QStringLiteral("Enhanced"),
+         QStringLiteral("MON,FRI"), QStringLiteral("MAR,JUN,SEP,DEC"), QStringLiteral("ANY"),
+         QStringLiteral("LAST"), QStringLiteral("*"), QStringLiteral("/HOME")});
     // Retention sets in several states, each holding some objects of the first client nodes.
     run(QStringLiteral("UPDATE RETSETS SET EXPDATE=?, SIZE_MB=1250.5*ID, RETENTION='365'"),
         {stamp(anchor.addDays(300))});
@@ -423,7 +426,7 @@ bool genRetentionDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anch
         const QString node = nodes.at(n).value(0).toString();
         for (int m = 1; m <= 24; m += n == 0 ? 1 : 3) {
             const QDate d = anchor.date().addMonths(-m);
-            const QDateTime when(QDate(d.year(), d.month(), 10), QTime(21, 0));
+            const QDateTime when = plat::localdatetime(QDate(d.year(), d.month(), 10), QTime(21, 0));
             run(bs, {node, QStringLiteral("%1.MONTHLY.%2").arg(node, when.toString(QStringLiteral("yyyyMM"))),
                      stamp(when), QString::number(m <= 12 ? 365 : 730), QStringLiteral("Monthly backup set"),
                      QStringLiteral("LTOCLASS"), QStringLiteral("Yes")});
@@ -432,9 +435,10 @@ bool genRetentionDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anch
     if (!nodes.isEmpty()) {
         const QString node = nodes.first().value(0).toString();
         const QDate d = anchor.date().addMonths(-2);
-        run(bs, {node, QStringLiteral("%1.EXTRA.1").arg(node),
-                 stamp(QDateTime(QDate(d.year(), d.month(), 20), QTime(8, 0))), QStringLiteral("30"),
-                 QStringLiteral("Before the upgrade"), QStringLiteral("LTOCLASS"), QStringLiteral("No")});
+        run(bs,
+            {node, QStringLiteral("%1.EXTRA.1").arg(node),
+             stamp(plat::localdatetime(QDate(d.year(), d.month(), 20), QTime(8, 0))), QStringLiteral("30"),
+             QStringLiteral("Before the upgrade"), QStringLiteral("LTOCLASS"), QStringLiteral("No")});
         run(bs, {node, QStringLiteral("TODAY.1"), stamp(today), QStringLiteral("60"),
                  QStringLiteral("Made today"), QStringLiteral("LTOCLASS"), QStringLiteral("No")});
     }

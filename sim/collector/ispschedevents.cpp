@@ -1,6 +1,7 @@
 #include "ispschedevents.h"
 
 #include "ispdb.h"
+#include "platform/tdatetime.h"
 
 #include <QHash>
 #include <QMap>
@@ -128,7 +129,7 @@ bool genScheduleEvents(IspDb &db, const QDateTime &anchor, QString *error)
 
     // The older nights of the nightly backup.
     for (int day = 39; day >= 8; --day) {
-        const QDateTime sched(anchor.date().addDays(-day), QTime(22, 0));
+        const QDateTime sched = plat::localdatetime(anchor.date().addDays(-day), QTime(22, 0));
         for (const QVariantList &a : assoc) {
             const QString node = a.at(2).toString();
             const uint32_t h = draw(node, day);
@@ -240,8 +241,8 @@ QList<QStringList> eventGrid30(IspDb &db, const QDate &today)
     QList<QVariantList> rows;
     db.query(QStringLiteral("SELECT SCHEDULE_NAME, NODE_NAME, SCHEDULED_START, STATUS FROM EVENTS "
                             "WHERE SCHEDULED_START>=? AND SCHEDULED_START<? ORDER BY SCHEDULED_START"),
-             {ispTimestamp(QDateTime(today.addDays(-30), QTime(0, 0))),
-              ispTimestamp(QDateTime(today, QTime(0, 0)))},
+             {ispTimestamp(plat::localdatetime(today.addDays(-30), QTime(0, 0))),
+              ispTimestamp(plat::localdatetime(today, QTime(0, 0)))},
              &rows);
     QMap<QString, QStringList> grid;
     for (const QVariantList &r : rows) {

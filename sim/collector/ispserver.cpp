@@ -6,6 +6,7 @@
 #include "ispsql.h"
 #include "selectlimit.h"
 #include "selecttext.h"
+#include "wire/clock.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -99,7 +100,7 @@ QDateTime IspServer::now() const
 
 QDateTime IspServer::nowLocked() const
 {
-    return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
+    return m_fixedNow.isValid() ? m_fixedNow : korv::clock().now();
 }
 
 void IspServer::logCommand(const QString &admin, const QString &text)

@@ -1,8 +1,10 @@
 #include "ispsql.h"
 
 #include "ispdb.h"
+#include "platform/tdatetime.h"
 #include "selectlimit.h"
 
+#include "wire/clock.h"
 #include "wire/protocol.h"
 
 #include <QRegularExpression>
@@ -409,7 +411,7 @@ QDateTime readTimestamp(const QString &in, bool *dateOnly = nullptr)
         d = QDate::fromString(s.left(10), QStringLiteral("MM/dd/yyyy"));
     if (d.isValid() && dateOnly)
         *dateOnly = true;
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+    return d.isValid() ? plat::localdatetime(d, QTime(0, 0)) : QDateTime();
 }
 
 QDateTime argTimestamp(sqlite3_value *v, bool *dateOnly = nullptr)
@@ -425,7 +427,7 @@ SqlContext *context(sqlite3_context *ctx)
 QDateTime nowOf(sqlite3_context *ctx)
 {
     const SqlContext *c = context(ctx);
-    return (c && c->now.isValid()) ? c->now : QDateTime::currentDateTime();
+    return (c && c->now.isValid()) ? c->now : korv::clock().now();
 }
 
 void fnNow(sqlite3_context *ctx, int, sqlite3_value **)

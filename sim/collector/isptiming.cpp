@@ -2,6 +2,7 @@
 
 #include "ispdb.h"
 #include "ispsummary.h"
+#include "platform/tdatetime.h"
 
 #include <QVariantList>
 
@@ -35,7 +36,7 @@ void genTimingDemo(IspDb &db, const QDateTime &anchor, QString *error)
         volumes = {QStringLiteral("T00001L8")};
     const QStringList nodes =
         column0(db, QStringLiteral("SELECT NODE_NAME FROM NODES ORDER BY NODE_NAME LIMIT 4"));
-    const QDateTime base(anchor.date(), QTime(anchor.time().hour(), 0));
+    const QDateTime base = plat::localdatetime(anchor.date(), QTime(anchor.time().hour(), 0));
 
     SummaryWriter w(db.handle());
     int number = 9000;
@@ -183,7 +184,7 @@ void genTimingManyNodesDemo(IspDb &db, const ServerFacts &facts, const QDateTime
     }
 
     // One backup a workstation in the evening before the anchor's hour.
-    const QDateTime base(anchor.date(), QTime(anchor.time().hour(), 0));
+    const QDateTime base = plat::localdatetime(anchor.date(), QTime(anchor.time().hour(), 0));
     SummaryWriter w(db.handle());
     int number = 20000;
     for (qsizetype i = 0; i < added.size(); ++i) {

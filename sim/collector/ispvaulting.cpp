@@ -5,6 +5,7 @@
 #include "ispserver.h"
 #include "ispstoragevault.h"
 #include "platform/cp1252.h"
+#include "platform/tdatetime.h"
 #include "wire/servrec.h"
 #include "wire/vaultrecs.h"
 
@@ -173,7 +174,7 @@ QString nextRun(const tvaultjob &job)
     if (job.schtype == 5 || !job.active)
         return QString();
     const QDateTime now = Collector::now();
-    QDateTime at(now.date(), QTime(job.hour, job.minute));
+    QDateTime at = plat::localdatetime(now.date(), QTime(job.hour, job.minute));
     if (at <= now)
         at = at.addDays(1);
     return at.toString(QStringLiteral("MM/dd/yyyy hh:mm"));

@@ -3,6 +3,7 @@
 #include "ispcmd.h"
 #include "ispdb.h"
 #include "ispresult.h"
+#include "platform/tdatetime.h"
 
 namespace sim {
 
@@ -76,7 +77,7 @@ bool genHistory(IspDb &db, const QDateTime &anchor, QString *error)
                                  "RPFILE",    "RPFSNAPSHOT", "STGDELETE", "STGNEW", "STGREUSE"};
     bool ok = true;
     for (int month = 0; month < 24 && ok; ++month) {
-        const QDateTime base(anchor.date().addDays(-30 * month - 1), QTime(3, 15));
+        const QDateTime base = plat::localdatetime(anchor.date().addDays(-30 * month - 1), QTime(3, 15));
         for (int t = 0; t < int(std::size(types)) && ok; ++t) {
             const QString type = QLatin1String(types[t]);
             const QString vol =

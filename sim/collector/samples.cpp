@@ -25,7 +25,7 @@ QByteArray quarterHourBlock(const QStringList &pools, uint64_t seed, const QDate
 
     // The newest sample at the last full quarter hour.
     const QTime t = now.time();
-    const QDateTime newest(now.date(), QTime(t.hour(), t.minute() - t.minute() % 15));
+    const QDateTime newest = plat::localdatetime(now.date(), QTime(t.hour(), t.minute() - t.minute() % 15));
     const int first = int(seed % QuarterHourBlock::kSamples);
     const int phase = int((seed >> 16) % 96);
     for (int k = 0; k < kWritten; ++k) {

@@ -1,5 +1,6 @@
 #include "platform/byterecord.h"
 #include "platform/tdatetime.h"
+#include "tests/support/timezone.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,32 @@ TEST(TDateTime, ConvertsBothWays)
         EXPECT_EQ(fromTDateTime(c.value), c.dt) << c.value;
         EXPECT_DOUBLE_EQ(toTDateTime(c.dt), c.value) << c.value;
     }
+}
+
+// On the night summer time begins the hour from 02:00 to 03:00 does not exist: a time inside it
+// lands as far past the gap as it lay inside, every other time stands as read.
+TEST(TDateTime, LocalTimesOfTheSkippedHourLandPastIt)
+{
+    const testsupport::ScopedTimeZone zone("Europe/Berlin");
+    const QDate day(2027, 3, 28);
+    struct Case
+    {
+        QTime in;
+        QString out;
+    };
+    const Case cases[] = {
+        {QTime(1, 59, 59), "2027-03-28T01:59:59+01:00"}, {QTime(2, 0), "2027-03-28T03:00:00+02:00"},
+        {QTime(2, 30), "2027-03-28T03:30:00+02:00"},     {QTime(3, 0), "2027-03-28T03:00:00+02:00"},
+        {QTime(23, 30), "2027-03-28T23:30:00+02:00"},
+    };
+    for (const Case &c : cases) {
+        const QDateTime dt = localdatetime(day, c.in);
+        ASSERT_TRUE(dt.isValid()) << c.in.toString().toStdString();
+        EXPECT_EQ(dt.toString(Qt::ISODate), c.out) << c.in.toString().toStdString();
+    }
+    // The night it ends, 02:30 happens twice; the time is kept as read.
+    EXPECT_EQ(localdatetime(QDate(2027, 10, 31), QTime(2, 30)).time(), QTime(2, 30));
+    // A Delphi time of the skipped hour, as an older record may hold, reads as a valid time.
+    EXPECT_EQ(fromTDateTime(toTDateTime(QDateTime(day, QTime(12, 0))) - 9.5 / 24).toString(Qt::ISODate),
+              QStringLiteral("2027-03-28T03:30:00+02:00"));
 }

@@ -1,0 +1,60 @@
+// The simulated server on the night summer time begins (Europe/Berlin, 28 March 2027, when the
+// clocks jump from 02:00 to 03:00): the demo's nightly work of the skipped hour keeps its
+// times, and queries that name a time of that hour are answered.
+#include "tests/sim/collectorsim.h"
+#include "tests/support/testclock.h"
+#include "tests/support/timezone.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SpringForward : testsupport::SimCollector
+{
+    testsupport::ScopedTimeZone berlin{"Europe/Berlin"};
+    testsupport::TestClock clock{QDateTime(QDate(2027, 3, 28), QTime(5, 0)), false};
+
+    void SetUp() override
+    {
+        korv::setClock(&clock);
+        SimCollector::SetUp();
+    }
+    void TearDown() override { korv::setClock(nullptr); }
+
+    sim::IspResult run(const QString &text)
+    {
+        return *svc->collector().withIsp(
+            slot, [&](sim::IspServer &isp) { return isp.runCommand(text, QStringLiteral("ADMIN")); });
+    }
+};
+
+} // namespace
+
+TEST_F(SpringForward, TheSkippedHoursWorkKeepsItsTimes)
+{
+    const sim::IspResult migr =
+        run(QStringLiteral("select start_time,end_time from summary where activity='MIGRATION' and "
+                           "entity='BACKUPPOOL' and start_time>='2027-03-28 00:00:00'"));
+    ASSERT_EQ(migr.rc, 0);
+    ASSERT_EQ(migr.rows.size(), 1);
+    // 02:00 to 02:50 as the server's clock read it: 03:00 to 03:50 summer time.
+    EXPECT_TRUE(migr.rows[0].value(0).startsWith(QStringLiteral("2027-03-28 03:00:00")))
+        << migr.rows[0].value(0).toStdString();
+    EXPECT_TRUE(migr.rows[0].value(1).startsWith(QStringLiteral("2027-03-28 03:50:00")))
+        << migr.rows[0].value(1).toStdString();
+    const sim::IspResult mount =
+        run(QStringLiteral("select start_time from summary where activity='TAPE MOUNT' and "
+                           "drive_name='DRIVE01' and start_time>='2027-03-28 03:00:00' and "
+                           "start_time<'2027-03-28 04:00:00'"));
+    ASSERT_EQ(mount.rc, 0);
+    ASSERT_EQ(mount.rows.size(), 1);
+    EXPECT_TRUE(mount.rows[0].value(0).startsWith(QStringLiteral("2027-03-28 03:05:00")))
+        << mount.rows[0].value(0).toStdString();
+}
+
+TEST_F(SpringForward, QueriesNamingATimeOfTheSkippedHourAreAnswered)
+{
+    const sim::IspResult act = run(QStringLiteral("q act begind=03/28/2027 begint=01:00 endt=02:30"));
+    EXPECT_EQ(act.rc, 0);
+    EXPECT_FALSE(act.rows.isEmpty());
+}
