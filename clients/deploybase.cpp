@@ -434,8 +434,11 @@ void Tdeploybase_f::schedcreatebut4Click()
 
 void Tdeploybase_f::updatestatus()
 {
-    begind->setDate(korv::clock().now().date());
-    begint->setTime(korv::clock().now().time());
+    // One reading of the clock, so that a refresh at midnight never pairs today's time with
+    // yesterday's date.
+    const QDateTime now = korv::clock().now();
+    begind->setDate(now.date());
+    begint->setTime(now.time());
     plat::StringGrid &g = statusgrid5->rows();
     g.setColCount(5);
     plat::StringGrid reply;

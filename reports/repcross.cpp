@@ -280,7 +280,7 @@ void Trepcrossbase_f::buildrows()
     RingFetch fetch(std::move(requests));
     bool fetching = false;
     waitforrings(fetch, fetching);
-    const QDate today = korv::clock().now().date();
+    builtday = korv::clock().now().date();
     for (size_t i = 0; i < rows.size(); ++i) {
         // A ring that could not be read leaves its row without values.
         if (!fetch.fetched(int(i)))
@@ -289,7 +289,7 @@ void Trepcrossbase_f::buildrows()
         if (rowdays() > 0)
             rows[i].days = crossdaily(fetch.rings()[i], item.averaging, rowdays());
         else
-            rows[i].months = crossmonthly(fetch.rings()[i], item.averaging, today);
+            rows[i].months = crossmonthly(fetch.rings()[i], item.averaging, builtday);
     }
 }
 
@@ -308,7 +308,7 @@ void Trepcrossbase_f::printcharts()
 {
     WaitCursor cursor;
     const auto &items = crossitems(detailed);
-    const QStringList months = crossmonthnames(korv::clock().now().date());
+    const QStringList months = crossmonthnames(builtday);
     const int height = std::max(1, (pageheightdots() - getypos()) / 5);
     const int left = leftmarginx();
     const int half = (rightmarginx() - left) / 2;
@@ -386,7 +386,7 @@ void Trepcross_f::print()
     if (!graphsonly->isChecked()) {
         const auto &items = crossitems(false);
         std::vector<TableColumn> cols{{QString(), 200, -1, true}};
-        for (const QString &m : crossmonthnames(korv::clock().now().date()))
+        for (const QString &m : crossmonthnames(builtday))
             cols.push_back({m, 50, -1, false});
         std::vector<QStringList> cells;
         for (const CrossRow &r : rows) {

@@ -34,6 +34,9 @@ public:
     QListWidget *availlist = nullptr;
     QListWidget *sellist = nullptr;
     std::vector<CrossRow> rows;
+    // The day the rows were built on: the month names printed with them follow it, also when
+    // the preview is drawn again after midnight.
+    QDate builtday;
 
     void localformshow() override;
     void fillreplist();

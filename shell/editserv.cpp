@@ -2,6 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
+#include "wire/clock.h"
 #include "wire/globmod.h"
 #include "core/request.h"
 #include "core/startup.h"
@@ -83,7 +84,7 @@ bool Teditserv_f::load()
 {
     tracelog(QStringLiteral("Teditserv_f load start"));
     if (edited == korv::kNewServer) {
-        myservrec = korv::newservrec(QDateTime::currentDateTime());
+        myservrec = korv::newservrec(korv::clock().now());
     } else {
         const QString name = servarr.row(-1)[edited].con(tservrec::conName);
         QByteArray bytes;

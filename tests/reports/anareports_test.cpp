@@ -28,6 +28,7 @@
 #include "tests/support/democonsole.h"
 #include "tests/support/pdfreadback.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/testclock.h"
 #include "wire/clock.h"
 #include "wire/datepattern.h"
 #include "wire/globmod.h"
@@ -425,6 +426,29 @@ TEST_F(AnalysisWindows, PrintedPagesReadBack)
     for (const CrossRow &r : daily->rows)
         titles << r.title;
     inorder(printed(daily.get()), titles);
+}
+
+// Built on a month's last day and printed after midnight, the report keeps the month names of
+// the values it shows.
+TEST_F(AnalysisWindows, CrossReportPrintedAfterMidnightKeepsItsMonths)
+{
+    auto cross = open<Trepcross_f>(67);
+    ASSERT_TRUE(cross);
+    testsupport::TestClock lastday(QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59)), false);
+    korv::setClock(&lastday);
+    cross->availlist->setCurrentRow(0);
+    cross->selbutClick();
+    cross->buildrows();
+    ASSERT_FALSE(cross->rows.empty());
+    testsupport::TestClock nextday(QDateTime(QDate(2026, 7, 1), QTime(0, 0, 1)), false);
+    korv::setClock(&nextday);
+    cross->textonly->setChecked(true);
+    QTemporaryDir dir;
+    const QString text = testsupport::printedpdftext(cross.get(), dir.filePath(QStringLiteral("cross.pdf")));
+    korv::setClock(nullptr);
+    EXPECT_TRUE(text.contains(QStringLiteral("7-2025"))) << text.left(500).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("6-2026"))) << text.left(500).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("7-2026"))) << text.left(500).toStdString();
 }
 
 TEST(CrossReports, FilesAtTheirOffsets)
