@@ -48,6 +48,7 @@ private:
 
 RealClock g_real;
 std::atomic<Clock *> g_clock{nullptr};
+std::atomic<Clock *> g_default{nullptr};
 
 } // namespace
 
@@ -174,13 +175,20 @@ int ManualClock::tickerCount() const
 
 Clock &clock()
 {
-    Clock *c = g_clock.load();
-    return c ? *c : g_real;
+    if (Clock *c = g_clock.load())
+        return *c;
+    Clock *d = g_default.load();
+    return d ? *d : g_real;
 }
 
 void setClock(Clock *c)
 {
     g_clock.store(c);
+}
+
+void setDefaultClock(Clock *c)
+{
+    g_default.store(c);
 }
 
 } // namespace korv

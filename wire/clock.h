@@ -93,9 +93,12 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
-// The installed clock; the real one unless a test installed another.
+// The installed clock; the default one unless a test installed another.
 Clock &clock();
-// Installs c (not owned); nullptr goes back to the real clock.
+// Installs c (not owned); nullptr goes back to the default clock.
 void setClock(Clock *c);
+// Replaces the default clock, the real one (not owned); nullptr restores the real one. The test
+// programs run each test on a default clock of their own that starts at a fixed instant.
+void setDefaultClock(Clock *c);
 
 } // namespace korv

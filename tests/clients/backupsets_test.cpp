@@ -6,6 +6,7 @@
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "tests/clients/clientsfixture.h"
+#include "wire/clock.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,7 +104,7 @@ TEST_F(Backupsets, YearOverviewActsOnTheCellsOwnServer)
     windows.append(w);
     w->settarget(QStringLiteral("All servers"), -2);
     ASSERT_TRUE(w->crossmode);
-    const QDate lastmonth = QDate::currentDate().addMonths(-1);
+    const QDate lastmonth = korv::clock().now().date().addMonths(-1);
     w->yearcombo->setCurrentText(QString::number(lastmonth.year()));
     w->gobutClick();
     // A node with sets on SRV2 and SRV3 has a row on each.

@@ -11,6 +11,7 @@
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "tests/clients/clientsfixture.h"
+#include "wire/clock.h"
 #include "wire/trace.h"
 
 #include <QCheckBox>
@@ -323,7 +324,7 @@ TEST_F(Deploy, PackagesListTheirEligibleNodesAndSchedulesNeverShareANode)
         for (const char *n : {"DEPLOYMENT_TARGET_WINDOWS_A1", "DEPLOYMENT_TARGET_WINDOWS_A2"})
             w->nodegrid4->hg->setcellat(0, w->nodegrid4->hg->locaterow(1, QLatin1String(n)),
                                         QStringLiteral("1"));
-        w->begind->setDate(QDate::currentDate());
+        w->begind->setDate(korv::clock().now().date());
         w->begint->setTime(QTime(23, 59));
         w->autorestart4->setChecked(true);
         rec->clear();
@@ -339,7 +340,7 @@ TEST_F(Deploy, PackagesListTheirEligibleNodesAndSchedulesNeverShareANode)
             QStringLiteral("define schedule STANDARD DPL_DEPLOYMENT_TARGET_WINDOW_2 ")));
         EXPECT_TRUE(
             defined[0].endsWith(QStringLiteral(" startdate=%1 starttime=23:59")
-                                    .arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")))));
+                                    .arg(korv::clock().now().date().toString(QStringLiteral("MM/dd/yyyy")))));
         EXPECT_TRUE(
             sent().contains(QStringLiteral("update node DEPLOYMENT_TARGET_WINDOWS_A2 targetlevel=8.1.4.0")));
         EXPECT_EQ(

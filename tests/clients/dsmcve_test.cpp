@@ -117,8 +117,9 @@ struct Dsmcve : testsupport::ClientsSim
         });
         const QString host = testsupport::agentloopback("win198");
         agent.loadDemo();
-        ASSERT_TRUE(agent.start(QHostAddress(host)));
+        ASSERT_TRUE(agent.start(QHostAddress(host), 0));
         win = new Tdsmc_ve_f(nullptr, true, Tdsmc_ve_f::kWinnum);
+        win->agentport = agent.port();
         win->resize(1200, 800);
         win->settarget(QStringLiteral("SRV1"), 0);
         ASSERT_GT(win->list->hg->rowcount(), 0);

@@ -119,8 +119,9 @@ struct NodeAccess : testsupport::ClientsSim
         host = testsupport::agentloopback("win64");
         agent.loadDemo();
         QString why;
-        ASSERT_TRUE(agent.start(QHostAddress(host), agent::kAgentPort, &why)) << why.toStdString();
+        ASSERT_TRUE(agent.start(QHostAddress(host), 0, &why)) << why.toStdString();
         win = new Tfilefetch_f(nullptr, true, Tfilefetch_f::kWinnum);
+        win->agentport = agent.port();
         win->resize(1200, 800);
         win->settarget(QStringLiteral("SRV1"), 0);
         ASSERT_GT(win->list->hg->rowcount(), 0);
@@ -281,8 +282,8 @@ TEST_F(NodeAccess, TheLongWaitEndsAtOnceOnCancel)
         clock.advance(1000);
         frame.cancelbut->click();
     });
-    const agent::Result r =
-        korv::agentongui({host}, agent::requestBytesRaw(agent::kDsmcCommand, "q se"), 3600, &frame);
+    const agent::Result r = korv::agentongui(
+        {host, agent.port()}, agent::requestBytesRaw(agent::kDsmcCommand, "q se"), 3600, &frame);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(korv::agenterrortext(r),
               QStringLiteral("Error connecting to the agent : the wait was cancelled"));

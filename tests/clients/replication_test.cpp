@@ -7,6 +7,7 @@
 #include "sim/collector/faults.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/gridcells.h"
+#include "wire/clock.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -266,7 +267,7 @@ TEST_F(Replication, HistoryFollowsTheNodeAndRunningShowsTheLastDaysUnfinished)
         db(0,
            QStringLiteral("SELECT NODE_NAME FROM REPLICATIONVIEW WHERE END_TIME IS NULL AND "
                           "START_TIME>? ORDER BY START_TIME"),
-           {sim::ispTimestamp(QDateTime::currentDateTime().addDays(-1))});
+           {sim::ispTimestamp(korv::clock().now().addDays(-1))});
     ASSERT_EQ(expected.size(), 1);
     EXPECT_EQ(column(*r->list->hg, 2), expected);
     EXPECT_FALSE(r->list->hg->cell(6).isEmpty());

@@ -14,6 +14,7 @@
 #include "tests/support/fakeservices.h"
 #include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
+#include "wire/clock.h"
 #include "wire/history.h"
 
 #include <QCheckBox>
@@ -297,7 +298,7 @@ struct Schedules : testsupport::ClientsSim
             return;
         // SRV4 shows its dates the European way: its facts are known before it is defined.
         tservrec r;
-        r.initnew(QDateTime::currentDateTime());
+        r.initnew(korv::clock().now());
         r.setCon(tservrec::conHost, u"srv4.example.net");
         r.setCon(tservrec::conName, u"SRV4");
         sim::ServerFacts f;
@@ -504,7 +505,8 @@ TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
     EXPECT_EQ(w->localgrid.cell(31, 0), QStringLiteral("Comment"));
     EXPECT_EQ(w->view->rowCount(), w->localgrid.tag());
     // Column 30 is yesterday.
-    EXPECT_EQ(w->localgrid.cell(30, 0), QDate::currentDate().addDays(-1).toString(QStringLiteral("MM/dd")));
+    EXPECT_EQ(w->localgrid.cell(30, 0),
+              korv::clock().now().date().addDays(-1).toString(QStringLiteral("MM/dd")));
     EXPECT_EQ(w->schcombo->itemText(0), QStringLiteral(" All schedules"));
     EXPECT_GE(w->schcombo->findText(QStringLiteral("DAILY_INCR")), 1);
 

@@ -2,6 +2,7 @@
 // dialogs rely on.
 
 #include "core/servdef.h"
+#include "wire/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +210,7 @@ TEST(ServDef, LevelKeepsTheStoredVersionUnlessAnotherIsChosen)
     EXPECT_EQ(levelitem(813), itemOf(u"6.0 or above"));
     EXPECT_EQ(levelitem(553), itemOf(u"TSM 5.5"));
     EXPECT_EQ(levelitem(310), itemOf(u"ADSM 3.1"));
-    EXPECT_EQ(servdefvalues(newservrec(QDateTime::currentDateTime())).level, itemOf(u"TSM 5.5"));
+    EXPECT_EQ(servdefvalues(newservrec(korv::clock().now())).level, itemOf(u"TSM 5.5"));
 }
 
 TEST(ServDef, SaveFieldsChecksAndBuilds)
@@ -242,7 +243,7 @@ TEST(ServDef, SaveFieldsChecksAndBuilds)
     };
     for (const Case &c : cases) {
         const tservrec base =
-            c.edited == kNewServer ? newservrec(QDateTime::currentDateTime()) : table[c.edited];
+            c.edited == kNewServer ? newservrec(korv::clock().now()) : table[c.edited];
         ServDefValues v = servdefvalues(base);
         v.host = QStringLiteral(" h ");
         v.admin = QStringLiteral("ADMIN");

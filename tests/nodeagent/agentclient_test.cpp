@@ -1,5 +1,5 @@
 // The node agent client against the simulated node agent, each test on its own loopback
-// address at port 1952.
+// address at a port of its own.
 #include "sim/nodeagent/nodeagent.h"
 #include "tests/support/agentloopback.h"
 #include "wire/nodeagent.h"
@@ -18,13 +18,13 @@ protected:
         host = testsupport::agentloopback("");
         agent.loadDemo();
         QString why;
-        ASSERT_TRUE(agent.start(QHostAddress(host), agent::kAgentPort, &why)) << why.toStdString();
+        ASSERT_TRUE(agent.start(QHostAddress(host), 0, &why)) << why.toStdString();
     }
 
     agent::Result call(int command, const QByteArray &payload = {})
     {
         proto::CancelToken cancel;
-        return agent::exchange({host}, agent::requestBytesRaw(command, payload), cancel);
+        return agent::exchange({host, agent.port()}, agent::requestBytesRaw(command, payload), cancel);
     }
 
     QString host;
@@ -55,7 +55,7 @@ TEST_F(AgentClient, RequestBytesArriveExactly)
                       QByteArray(3, '\0') + char(c.wire.size()) + QByteArray(7, '\0'));
         agent.clearRequests();
         proto::CancelToken cancel;
-        agent::exchange({host}, *bytes, cancel);
+        agent::exchange({host, agent.port()}, *bytes, cancel);
         const auto got = agent.requests();
         ASSERT_EQ(got.size(), 1);
         EXPECT_EQ(got[0].command, c.command);
@@ -171,7 +171,7 @@ TEST_F(AgentClient, CancelEndsAPendingExchange)
     korv::ManualClock clock;
     agent.setClock(&clock);
     agent.addFault({.command = 2, .delayMs = 6000});
-    auto job = agent::AgentJob::start({host}, agent::requestBytesRaw(2, "Scheduler A"));
+    auto job = agent::AgentJob::start({host, agent.port()}, agent::requestBytesRaw(2, "Scheduler A"));
     while (agent.requests().isEmpty())
         std::this_thread::yield();
     job->cancel();
@@ -197,9 +197,9 @@ TEST(SimNodeAgent, WrittenOptionFilesSurviveARestart)
     {
         sim::NodeAgent a(dir.path());
         a.loadDemo();
-        ASSERT_TRUE(a.start(QHostAddress(host)));
+        ASSERT_TRUE(a.start(QHostAddress(host), 0));
         proto::CancelToken cancel;
-        agent::exchange({host},
+        agent::exchange({host, a.port()},
                         agent::requestBytesRaw(8, "Scheduler A\xa4"
                                                   "KEPT\r\n"),
                         cancel);

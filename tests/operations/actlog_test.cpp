@@ -175,7 +175,7 @@ struct ActlogWindow : testsupport::OpsSim
         w = new Tactlog_f(nullptr);
         ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
         // Two hours back to a minute ahead: every demo line of the last hour.
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = korv::clock().now();
         w->panel->begind->setDate(now.addSecs(-7200).date());
         w->panel->begint->setTime(now.addSecs(-7200).time());
         w->panel->endd->setDate(now.addSecs(60).date());

@@ -10,6 +10,7 @@
 #include "platform/stringgrid.h"
 #include "sim/collector/auditlists.h"
 #include "tests/operations/opsfixture.h"
+#include "wire/clock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,7 +198,7 @@ TEST_F(Operations, AuditListsShowTheChosenListAndCopyTheCommand)
     ASSERT_EQ(empty->listselect->count(), 1); // no list stored: the current list is still offered
     EXPECT_EQ(empty->listselect->itemText(0), QStringLiteral("Current list"));
 
-    sim::writeDemoAuditLists(svc->collector(), QDateTime::currentDateTime());
+    sim::writeDemoAuditLists(svc->collector(), korv::clock().now());
     auto *w = open<Tauditlist_f>();
     ASSERT_EQ(w->listselect->count(), 3);
     EXPECT_EQ(w->hg->rowcount(), 3);

@@ -85,7 +85,7 @@ TEST(SupportAnalysis, SessionsCountedPerSlotAndTotalledPerRunOfANode)
            QStringLiteral("NODEC")}});
     const std::vector<korv::SupportRow> rows = korv::supportrows();
     ASSERT_EQ(rows.size(), 4u); // the row whose start does not decode is left out
-    const double now = plat::toTDateTime(QDateTime::currentDateTime());
+    const double now = plat::toTDateTime(korv::clock().now());
     const korv::SessionAnalysis a = korv::analysesessions(rows, now);
     ASSERT_FALSE(a.empty);
     EXPECT_NEAR(a.first, at(10, 0), 1e-9);
@@ -142,7 +142,7 @@ TEST(SupportAnalysis, SessionsCountedPerSlotAndTotalledPerRunOfANode)
 
 TEST(SupportAnalysis, EmptyAndMissingDataGiveEmptyCharts)
 {
-    const double now = plat::toTDateTime(QDateTime::currentDateTime());
+    const double now = plat::toTDateTime(korv::clock().now());
     load({row("10:30", "11:30", "EXPIRATION", "", 0, 0, 1, "")});
     EXPECT_TRUE(korv::analysesessions(korv::supportrows(), now).empty);
     EXPECT_TRUE(korv::analysemounts(korv::supportrows(true), now).empty);

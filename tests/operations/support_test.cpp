@@ -114,7 +114,7 @@ namespace {
 
 struct SupportRun : testsupport::OpsSim
 {
-    korv::ManualClock clock{QDateTime::currentDateTime()};
+    korv::ManualClock clock{korv::clock().now()};
     QPointer<Ttsmsupport_f> w;
     QList<QPointer<QWidget>> others;
 

@@ -1,5 +1,6 @@
 // The warnings window: its check table resolved against the settings record, the version and
 // OS/390 rules, the stored active flags, and the panels against the simulated collector.
+#include "wire/clock.h"
 #include "wire/setrecs.h"
 #include "wire/utils.h"
 #include "display/headgrid.h"
@@ -227,7 +228,7 @@ TEST_F(WarningsDemo, DatabaseChecksOfOldServersFindTheirRows)
                 return s;
         return -1;
     };
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = korv::clock().now();
     const struct
     {
         const char *server;

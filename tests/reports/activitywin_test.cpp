@@ -19,6 +19,7 @@
 #include "tests/support/gridcells.h"
 #include "tests/support/pdfreadback.h"
 #include "tests/support/runtool.h"
+#include "wire/clock.h"
 #include "wire/formatters.h"
 
 #include <QAbstractItemModel>
@@ -91,7 +92,7 @@ struct ActivityWindows : testsupport::OpsSim
     }
     template <class W> void wide(W *w)
     {
-        const QDate today = QDate::currentDate();
+        const QDate today = korv::clock().now().date();
         w->period->setperiod({today.addDays(-3), 0, today.addDays(1), 0});
         w->updatecontent();
     }
@@ -310,7 +311,7 @@ void tdpnode(ActivityWindows &t, int i, const QString &node,
              const QList<std::pair<const char *, QString>> &messages)
 {
     const QString when =
-        QDateTime::currentDateTime().addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.000000"));
+        korv::clock().now().addSecs(-3600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.000000"));
     t.db(i,
          QStringLiteral("INSERT INTO FILESPACES (NODE_NAME,FILESPACE_NAME,FILESPACE_ID,FILESPACE_TYPE) "
                         "VALUES (?,'/tdp',1,'API:DB2')"),

@@ -364,10 +364,12 @@ protected:
     }
     static void setperiod(Talltime_f &w, int hours)
     {
+        // Counted back on the calendar, as the window counts a period's hours.
         korv::Period p = w.pselect->periodvalue();
-        const QDateTime from = p.stop().addSecs(-3600LL * hours);
-        p.fromdate = from.date();
-        p.fromhour = from.time().hour();
+        const int back = p.tohour - hours;
+        const int days = back >= 0 ? 0 : (back - 23) / 24;
+        p.fromdate = p.todate.addDays(days);
+        p.fromhour = back - days * 24;
         w.pselect->setperiod(p);
     }
     static QStringList captions(const Talltime_f &w)

@@ -85,7 +85,7 @@ protected:
         return d;
     }
 
-    korv::ManualClock clock{QDateTime::currentDateTime()};
+    korv::ManualClock clock{korv::clock().now()};
     Trepgen1_f *gen = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "reports/vmstat.h"
 #include "tests/operations/opsfixture.h"
 #include "tests/support/gridcells.h"
+#include "wire/clock.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -138,7 +139,7 @@ TEST_F(VmWindows, MessagePagesAfterGo)
 {
     Tvmmessages_f *w = open<Tvmmessages_f>();
     EXPECT_EQ(w->platpage->count(), 0);
-    const QDate today = QDate::currentDate();
+    const QDate today = korv::clock().now().date();
     w->pselect->setperiod({today.addDays(-2), 0, today.addDays(1), 0});
     w->gobut->click();
     ASSERT_TRUE(spinUntil([w] { return w->platpage->count() > 0; }));
@@ -208,7 +209,7 @@ TEST_F(VmWindows, ThirtyDayGridAndScheduleStatus)
     EXPECT_TRUE(g->list->hg->cellat(30, row) == u"1" || g->list->hg->cellat(30, row) == u"0");
 
     Tvmschedstat_f *s = open<Tvmschedstat_f>();
-    const QDate today = QDate::currentDate();
+    const QDate today = korv::clock().now().date();
     s->pselect->setperiod({today.addDays(-2), 0, today.addDays(1), 0});
     s->updatecontent();
     const QStringList vms = column(*s->list->hg, 2);

@@ -3,6 +3,7 @@
 
 #include "collectorsim.h"
 
+#include "wire/clock.h"
 #include "wire/quarterhour.h"
 #include "platform/tdatetime.h"
 #include "sim/collector/demo.h"
@@ -528,7 +529,7 @@ TEST_F(SimCollector, QuarterHourSamplesParseAsTheConsoleReadsThem)
     ASSERT_EQ(walk.size(), 3 * 96);
     for (qsizetype i = 1; i < walk.size(); ++i)
         ASSERT_NEAR(block.time(walk[i]) - block.time(walk[i - 1]), 1.0 / 96, 1e-7) << i;
-    const double now = plat::toTDateTime(QDateTime::currentDateTime());
+    const double now = plat::toTDateTime(korv::clock().now());
     EXPECT_LE(block.time(walk.back()), now);
     EXPECT_GT(block.time(walk.back()), now - 2.0 / 96);
     for (int s : walk) {

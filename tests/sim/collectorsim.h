@@ -3,6 +3,7 @@
 // server "SRV1" defined the way the console defines it (a Z/C upload), and the console's own
 // request routine as the client. Logs on as "admin"/"admin" unless told otherwise.
 
+#include "wire/clock.h"
 #include "wire/colrec.h"
 #include "wire/exchange.h"
 #include "wire/globmod.h"
@@ -21,7 +22,7 @@ namespace testsupport {
 inline tservrec srv1Record()
 {
     tservrec rec;
-    rec.initnew(QDateTime::currentDateTime());
+    rec.initnew(korv::clock().now());
     rec.setCon(tservrec::conHost, u"srv1.example.net");
     rec.setCon(tservrec::conName, u"SRV1");
     rec.setCon(tservrec::conAdmin, u"ADMIN");

@@ -8,6 +8,7 @@
 #include "storage/extdbspace.h"
 #include "storage/setdbrecovery.h"
 #include "tests/operations/opsfixture.h"
+#include "wire/clock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -155,7 +156,7 @@ TEST_F(DbStatus, ABackupStartedFromTheDialogAppearsInTheList)
     w->updatecontent();
     EXPECT_EQ(fulls(w), before); // still running
     // A minute later of the server's clock the backup has ended.
-    const QDateTime later = QDateTime::currentDateTime().addSecs(120);
+    const QDateTime later = korv::clock().now().addSecs(120);
     svc->collector().withIsp(slot, [&](sim::IspServer &s) {
         s.setNow(later);
         return sim::IspResult{};

@@ -9,6 +9,7 @@
 #include "storage/drivedlg.h"
 #include "storage/drives.h"
 #include "tests/operations/opsfixture.h"
+#include "wire/clock.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -235,7 +236,7 @@ TEST_F(Drives, MountsWindowJoinsTheServersOwnRows)
 TEST_F(Drives, MountsOfAnOs390ServerOpenTheMountsList)
 {
     tservrec host;
-    host.initnew(QDateTime::currentDateTime());
+    host.initnew(korv::clock().now());
     host.setCon(tservrec::conHost, u"zos.example.net");
     sim::ServerFacts facts;
     facts.name = QStringLiteral("SRVZ");

@@ -16,6 +16,7 @@
 #include "storage/usagecharts.h"
 #include "tests/operations/opsfixture.h"
 #include "tests/support/spin.h"
+#include "wire/clock.h"
 #include "wire/globmod.h"
 #include "wire/messageline.h"
 
@@ -327,7 +328,7 @@ TEST_F(Reclaim, MountsInTheWordingOfTheWindowsOwnServer)
     // SRVZ runs on OS/390, SRV1 does not; the wording follows the window's server, whichever
     // server is the current one.
     tservrec host;
-    host.initnew(QDateTime::currentDateTime());
+    host.initnew(korv::clock().now());
     host.setCon(tservrec::conHost, u"zos.example.net");
     sim::ServerFacts facts;
     facts.name = QStringLiteral("SRVZ");

@@ -1,7 +1,7 @@
 #pragma once
-// A loopback address of the running test alone (127.a.b.c from its name and a salt), so that
-// tests that listen on a fixed port, such as the node agent's 1952, never meet one another,
-// also when ctest runs them at once.
+// A loopback address of the running test alone (127.a.b.c from its name and a salt). Tests
+// listen there on a port the system gives (port 0), so that they never meet one another, a
+// second run of the suite or a demo's node agent on its usual port.
 
 #include <QByteArray>
 #include <QHash>

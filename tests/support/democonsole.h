@@ -4,21 +4,118 @@
 // the collector, so that a test reads back every request the console sent and its return code;
 // the server table is downloaded and the first server in use (PROD01) is the current server.
 // Hold it as a member of a fixture and call start() from SetUp.
-#include "wire/credentials.h"
-#include "wire/globmod.h"
+//
+// Generating the demo's servers takes seconds; a test on the test instant (testclock.h) gets a
+// copy of a state generated once, at that instant, for its test program, time zone and collector
+// version (demostate), kept in the build's test cache.
 #include "core/logon.h"
 #include "core/request.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/service.h"
+#include "tests/support/testclock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
+#include <cstdlib>
 #include <memory>
 
 namespace testsupport {
+
+// Copies the files and folders under from into to (which exists); false when one did not copy.
+inline bool copyfolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// Fills stateDir (an empty folder) with the demo collector's state as setupDemo leaves it at the
+// test instant. The state is generated once per test program build, time zone and collector
+// version into the test cache, under a lock that the program's parallel runs share, and copied
+// from there.
+inline bool demostate(const QString &stateDir, int versionNumber, QString *error)
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QByteArray key =
+        QCryptographicHash::hash((program.absoluteFilePath() + u'|' +
+                                  QString::number(program.lastModified().toMSecsSinceEpoch()) + u'|' +
+                                  QString::number(program.size()) + u'|' + qEnvironmentVariable("TZ") + u'|' +
+                                  QString::fromUtf8(QTimeZone::systemTimeZoneId()) + u'|' +
+                                  QString::number(versionNumber) + u'|' + testinstant().toString(Qt::ISODate))
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    const QString root = QStringLiteral(KORV_TEST_CACHE_DIR);
+    const QString cached =
+        root + QStringLiteral("/demo-") + program.fileName() + u'-' + QString::fromLatin1(key);
+    if (!QDir().mkpath(root)) {
+        *error = QStringLiteral("cannot create the test cache %1").arg(root);
+        return false;
+    }
+    QLockFile lock(cached + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(10 * 60 * 1000)) {
+        *error = QStringLiteral("cannot lock %1").arg(lock.fileName());
+        return false;
+    }
+    if (!QFileInfo::exists(cached)) {
+        // What earlier builds of the program left goes.
+        const QFileInfoList old = QDir(root).entryInfoList(
+            {QStringLiteral("demo-") + program.fileName() + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QFileInfo &o : old)
+            if (o.lastModified() < program.lastModified())
+                QDir(o.absoluteFilePath()).removeRecursively();
+        // Generated on a clock that stands at the test instant, so every copy is the same.
+        QTemporaryDir work(root + QStringLiteral("/gen-XXXXXX"));
+        if (!work.isValid()) {
+            *error = QStringLiteral("cannot create a folder in %1").arg(root);
+            return false;
+        }
+        korv::Clock *before = &korv::clock();
+        TestClock standing(testinstant(), false);
+        korv::setClock(&standing);
+        bool made = false;
+        {
+            sim::CollectorConfig cfg;
+            cfg.stateDir = work.path() + QStringLiteral("/state");
+            if (versionNumber > 0)
+                cfg.versionNumber = versionNumber;
+            sim::CollectorService svc(cfg);
+            made = svc.start(QHostAddress::LocalHost, 0, error) && sim::setupDemo(svc.collector(), error);
+        }
+        korv::setClock(before);
+        if (!made)
+            return false;
+        if (!QDir().rename(work.path() + QStringLiteral("/state"), cached)) {
+            *error = QStringLiteral("cannot move the demo state to %1").arg(cached);
+            return false;
+        }
+    }
+    if (!copyfolder(cached, stateDir)) {
+        *error = QStringLiteral("cannot copy %1 to %2").arg(cached, stateDir);
+        return false;
+    }
+    return true;
+}
 
 class DemoConsole
 {
@@ -27,12 +124,16 @@ public:
     void start()
     {
         ASSERT_TRUE(m_state.isValid());
+        QString error;
+        // A test on another clock gets the demo generated on that clock.
+        const bool oninstant = std::abs(korv::clock().now().secsTo(testinstant())) < 60;
+        if (oninstant)
+            ASSERT_TRUE(demostate(m_state.path(), collectorversion, &error)) << error.toStdString();
         sim::CollectorConfig cfg;
         cfg.stateDir = m_state.path();
         if (collectorversion > 0)
             cfg.versionNumber = collectorversion;
         svc = std::make_unique<sim::CollectorService>(cfg);
-        QString error;
         // Started first, as the simulator's program does, so that the demo's messages go to
         // the opened message log instead of being replaced by it.
         ASSERT_TRUE(svc->start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();

@@ -3,6 +3,7 @@
 // in use in the console's server table row: logon ADMIN/admin, the given version.
 #include "sim/collector/collector.h"
 #include "sim/collector/ispdb.h"
+#include "wire/clock.h"
 #include "wire/servrec.h"
 
 #include <QDateTime>
@@ -17,7 +18,7 @@ inline int defineserver(sim::Collector &collector, tservrow &row, const QString 
                         const QString &host = QStringLiteral("127.0.0.1"))
 {
     tservrec r;
-    r.initnew(QDateTime::currentDateTime());
+    r.initnew(korv::clock().now());
     r.setCon(tservrec::conHost, host);
     r.setCon(tservrec::conName, name);
     r.setCon(tservrec::conAdmin, u"ADMIN");
@@ -37,7 +38,7 @@ inline int defineserverat(sim::Collector &collector, tservrow &row, const sim::S
                           const QString &host)
 {
     tservrec r;
-    r.initnew(QDateTime::currentDateTime());
+    r.initnew(korv::clock().now());
     r.setCon(tservrec::conHost, host);
     if (!collector.setIspFacts(r, facts))
         return -1;

@@ -5,6 +5,7 @@
 // program from tests/support/register_*.cpp), which korv::resetstate() restores after each test.
 // Tests listed from those registrations are added after them (tests/support/testmain.h).
 #include "tests/support/testmain.h"
+#include "tests/support/testclock.h"
 
 #ifdef KORV_TEST_WIDGETS
 #include <QApplication>
@@ -13,6 +14,8 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +38,39 @@ bool addtestregistration(std::function<void()> fn)
     testregistrations().push_back(std::move(fn));
     return true;
 }
+// The simulated servers a test generates are kept in the build's test cache for this build of
+// the program and copied when another test generates the same (KORV_SIM_GENCACHE); what earlier
+// builds of the program kept there goes.
+void keepgenerations()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString prefix = QStringLiteral("gen-") + program.fileName() + u'-';
+    const QString folder = prefix + QString::number(program.lastModified().toMSecsSinceEpoch());
+    const QDir root(QStringLiteral(KORV_TEST_CACHE_DIR));
+    for (const QFileInfo &old : root.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (old.fileName() != folder)
+            QDir(old.absoluteFilePath()).removeRecursively();
+    qputenv("KORV_SIM_GENCACHE", root.filePath(folder).toUtf8());
+}
+
+// Gives every test a fresh default clock at the test instant, so that no test depends on the
+// real date, hour or time zone.
+class TestClockListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        m_clock = std::make_unique<TestClock>();
+        korv::setDefaultClock(m_clock.get());
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        korv::setClock(nullptr);
+        korv::setDefaultClock(nullptr);
+        m_clock.reset();
+    }
+
+    std::unique_ptr<TestClock> m_clock;
+};
 } // namespace testsupport
 
 int main(int argc, char **argv)
@@ -54,9 +90,11 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Korvane"));
+    testsupport::keepgenerations();
     testsupport::registerlibraries();
     for (const auto &fn : testsupport::testregistrations())
         fn();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new testsupport::TestClockListener);
     return RUN_ALL_TESTS();
 }
