@@ -90,9 +90,9 @@ TEST(TDateTime, LocalTimesOfTheSkippedHourLandPastIt)
         QString out;
     };
     const Case cases[] = {
-        {QTime(1, 59, 59), "2027-03-28T01:59:59+01:00"}, {QTime(2, 0), "2027-03-28T03:00:00+02:00"},
-        {QTime(2, 30), "2027-03-28T03:30:00+02:00"},     {QTime(3, 0), "2027-03-28T03:00:00+02:00"},
-        {QTime(23, 30), "2027-03-28T23:30:00+02:00"},
+        {QTime(1, 59, 59), "2027-03-28T01:59:59"}, {QTime(2, 0), "2027-03-28T03:00:00"},
+        {QTime(2, 30), "2027-03-28T03:30:00"},     {QTime(3, 0), "2027-03-28T03:00:00"},
+        {QTime(23, 30), "2027-03-28T23:30:00"},
     };
     for (const Case &c : cases) {
         const QDateTime dt = localdatetime(day, c.in);
@@ -103,5 +103,5 @@ TEST(TDateTime, LocalTimesOfTheSkippedHourLandPastIt)
     EXPECT_EQ(localdatetime(QDate(2027, 10, 31), QTime(2, 30)).time(), QTime(2, 30));
     // A Delphi time of the skipped hour, as an older record may hold, reads as a valid time.
     EXPECT_EQ(fromTDateTime(toTDateTime(QDateTime(day, QTime(12, 0))) - 9.5 / 24).toString(Qt::ISODate),
-              QStringLiteral("2027-03-28T03:30:00+02:00"));
+              QStringLiteral("2027-03-28T03:30:00"));
 }

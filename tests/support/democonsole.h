@@ -79,8 +79,9 @@ inline bool demostate(const QString &stateDir, int versionNumber, QString *error
     }
     if (!QFileInfo::exists(cached)) {
         // What earlier builds of the program left goes.
-        const QFileInfoList old = QDir(root).entryInfoList(
-            {QStringLiteral("demo-") + program.fileName() + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        const QFileInfoList old =
+            QDir(root).entryInfoList({QStringLiteral("demo-") + program.fileName() + QStringLiteral("-*")},
+                                     QDir::Dirs | QDir::NoDotAndDotDot);
         for (const QFileInfo &o : old)
             if (o.lastModified() < program.lastModified())
                 QDir(o.absoluteFilePath()).removeRecursively();
@@ -127,8 +128,9 @@ public:
         QString error;
         // A test on another clock gets the demo generated on that clock.
         const bool oninstant = std::abs(korv::clock().now().secsTo(testinstant())) < 60;
-        if (oninstant)
+        if (oninstant) {
             ASSERT_TRUE(demostate(m_state.path(), collectorversion, &error)) << error.toStdString();
+        }
         sim::CollectorConfig cfg;
         cfg.stateDir = m_state.path();
         if (collectorversion > 0)

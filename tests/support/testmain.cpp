@@ -47,7 +47,8 @@ void keepgenerations()
     const QString prefix = QStringLiteral("gen-") + program.fileName() + u'-';
     const QString folder = prefix + QString::number(program.lastModified().toMSecsSinceEpoch());
     const QDir root(QStringLiteral(KORV_TEST_CACHE_DIR));
-    for (const QFileInfo &old : root.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QFileInfo &old :
+         root.entryInfoList({prefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot))
         if (old.fileName() != folder)
             QDir(old.absoluteFilePath()).removeRecursively();
     qputenv("KORV_SIM_GENCACHE", root.filePath(folder).toUtf8());
