@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace korv {
 
@@ -212,7 +213,9 @@ int HeadgridModel::columncode(int col) const
 void HeadgridModel::load(plat::StringGrid &&rows, std::vector<int> order, std::vector<int> view)
 {
     beginResetModel();
-    m_store = std::move(rows);
+    // rows is left holding the former store, so that a caller filling a grid build after build
+    // keeps its room and its cell index instead of growing them again from nothing.
+    std::swap(m_store, rows);
     m_storerows = m_store.rowCount();
     if (m_storerows == 1) {
         bool blank = true;

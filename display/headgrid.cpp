@@ -420,9 +420,10 @@ void Theadgrid_f::adjustgrid()
         keepfixed(order, [&](const std::vector<int> &rest) { return runfilter(rows, rest, filter); });
     if (m_fresh) {
         const int cols = m_build.colCount();
+        // The grid of the rows shown before comes back emptied, its room kept for the next build.
         model->load(std::move(m_build), std::move(order), std::move(view));
         m_stale.clear();
-        m_build = plat::StringGrid();
+        m_build.reset();
         m_build.setColCount(cols);
         m_fresh = false;
     } else {

@@ -1,5 +1,6 @@
 #include "fanout.h"
 
+#include "platform/cp1252.h"
 #include "wire/colrec.h"
 #include "wire/exchange.h"
 
@@ -126,32 +127,124 @@ QString serverlabel(const QString &serv, const QString &collector, const QSet<QS
     return serv + QStringLiteral(" (") + collector + u')';
 }
 
+namespace {
+
+// The merged grid in the form a reply is parsed into: the cells' Windows-1252 bytes one after the
+// other, each followed by one separator byte, and the bounds of each row. Built this way, a merge
+// of hundreds of thousands of rows makes no string per cell: its cost is one copy of the text.
+class MergedBytes
+{
+public:
+    explicit MergedBytes(size_t entries) { m_bounds.reserve(entries); }
+
+    // Starts a row; its cells follow.
+    void startrow()
+    {
+        m_bounds.push_back(uint32_t(m_bytes.size()));
+        m_first = uint32_t(m_bounds.size());
+    }
+    // Adds the next cell of the row. False, with an empty cell in its place, when the code page
+    // cannot hold the text or the bytes would grow past what a grid stores: the caller writes
+    // such a cell into the grid afterwards.
+    bool addcell(QStringView text)
+    {
+        const auto size = qsizetype(m_bytes.size());
+        bool whole = size + text.size() + 1 < qsizetype(plat::StringGrid::kMaxBytes) - 1;
+        if (whole) {
+            // Room grows by doubling, so that the text is moved only a few times.
+            if (size + text.size() + 1 > m_bytes.capacity())
+                m_bytes.reserve(std::max(size + text.size() + 1, 2 * m_bytes.capacity()));
+            m_bytes.resize(size + text.size());
+            char *out = m_bytes.data() + size;
+            for (const QChar ch : text) {
+                const char16_t c = ch.unicode();
+                const int b = c < 0x80 ? int(c) : plat::cp1252::fromUnicode(c);
+                if (b < 0) {
+                    whole = false;
+                    m_bytes.resize(size);
+                    break;
+                }
+                *out++ = char(b);
+            }
+        }
+        m_bytes.append('\0');
+        m_bounds.push_back(uint32_t(m_bytes.size()));
+        return whole;
+    }
+    plat::StringGrid::RowSpan rowspan() const { return {m_first, uint32_t(m_bounds.size()) - m_first}; }
+    void adoptinto(plat::StringGrid &grid, std::vector<plat::StringGrid::RowSpan> rows, int cols)
+    {
+        grid.adopt(std::move(m_bytes), std::move(m_bounds), std::move(rows), cols);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::vector<uint32_t> m_bounds;
+    uint32_t m_first = 0;
+};
+
+} // namespace
+
 int mergefanout(const std::vector<FanPiece> &pieces, plat::StringGrid &receiver)
 {
     int total = 0;
     int widest = 1;
+    size_t entries = 0;
     for (const FanPiece &p : pieces) {
         if (!p.grid)
             continue;
         widest = std::max(widest, p.grid->colCount());
-        if (p.cou > 0)
-            total += std::min(p.cou, p.grid->rowCount());
+        if (p.cou <= 0)
+            continue;
+        const int rows = std::min(p.cou, p.grid->rowCount());
+        total += rows;
+        for (int r = 0; r < rows; ++r)
+            entries += size_t(p.grid->storedWidth(r)) + 2;
     }
     receiver.reset();
     receiver.setColCount(widest + 1);
-    receiver.setRowCount(total);
+    if (total == 0)
+        return 0;
+
+    // Cells the bytes could not take, written as text once the rows are in place.
+    struct Patch
+    {
+        int col;
+        int row;
+        QString text;
+    };
+    std::vector<Patch> patches;
+    MergedBytes merged(entries);
+    std::vector<plat::StringGrid::RowSpan> spans;
+    spans.reserve(size_t(total));
     int row = 0;
     for (const FanPiece &p : pieces) {
         if (!p.grid || p.cou <= 0)
             continue;
         const int rows = std::min(p.cou, p.grid->rowCount());
-        const int cols = p.grid->colCount();
         for (int r = 0; r < rows; ++r, ++row) {
-            receiver.setCell(0, row, p.serv);
-            receiver.setObject(0, row, p.col);
-            for (int c = 0; c < cols; ++c)
-                receiver.setCell(c + 1, row, p.grid->cell(c, r));
+            merged.startrow();
+            if (!merged.addcell(p.serv))
+                patches.push_back({0, row, p.serv});
+            const int width = p.grid->storedWidth(r);
+            for (int c = 0; c < width; ++c) {
+                const QString text = p.grid->cell(c, r);
+                if (!merged.addcell(text))
+                    patches.push_back({c + 1, row, text});
+            }
+            spans.push_back(merged.rowspan());
         }
+    }
+    merged.adoptinto(receiver, std::move(spans), widest + 1);
+    for (const Patch &p : patches)
+        receiver.setCell(p.col, p.row, p.text);
+    row = 0;
+    for (const FanPiece &p : pieces) {
+        if (!p.grid || p.cou <= 0)
+            continue;
+        const int rows = std::min(p.cou, p.grid->rowCount());
+        for (int r = 0; r < rows; ++r, ++row)
+            receiver.setObject(0, row, p.col);
     }
     receiver.setTag(total);
     return total;

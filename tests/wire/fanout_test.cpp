@@ -138,6 +138,39 @@ TEST(FanOutMerge, ThreeServersOfTwoCollectors)
     EXPECT_EQ(receiver.tag(), 0);
 }
 
+TEST(FanOutMerge, KeepsTextOutsideTheCodePageAndTakesLaterWrites)
+{
+    plat::StringGrid a, b;
+    a.setColCount(2);
+    a.setRowCount(2);
+    a.setRowCells(0, {QString::fromUtf16(u"caf\u00e9 \u20ac"), QString::fromUtf16(u"\u0416UK")});
+    a.setRowCells(1, {QString(), QStringLiteral("last")});
+    b.setColCount(1);
+    b.setCell(0, 0, QStringLiteral("B1"));
+    plat::StringGrid receiver;
+    ASSERT_EQ(
+        korv::mergefanout({{QString::fromUtf16(u"SRV\u0416"), 2, &a, 2}, {QStringLiteral("SRVB"), 5, &b, 1}},
+                          receiver),
+        3);
+    EXPECT_EQ(receiver.rowCells(0),
+              (QStringList{QString::fromUtf16(u"SRV\u0416"), QString::fromUtf16(u"caf\u00e9 \u20ac"),
+                           QString::fromUtf16(u"\u0416UK")}));
+    EXPECT_EQ(receiver.rowCells(1),
+              (QStringList{QString::fromUtf16(u"SRV\u0416"), QString(), QStringLiteral("last")}));
+    EXPECT_EQ(receiver.rowCells(2), (QStringList{QStringLiteral("SRVB"), QStringLiteral("B1"), QString()}));
+    EXPECT_EQ(receiver.object(0, 1), 2);
+    EXPECT_EQ(receiver.object(0, 2), 5);
+
+    // A window writes into merged rows: the other cells stay.
+    receiver.setCell(2, 2, QStringLiteral("noted"));
+    receiver.setCell(1, 0, QStringLiteral("new"));
+    EXPECT_EQ(receiver.rowCells(2),
+              (QStringList{QStringLiteral("SRVB"), QStringLiteral("B1"), QStringLiteral("noted")}));
+    EXPECT_EQ(receiver.rowCells(0), (QStringList{QString::fromUtf16(u"SRV\u0416"), QStringLiteral("new"),
+                                                 QString::fromUtf16(u"\u0416UK")}));
+    EXPECT_EQ(receiver.cell(2, 1), QStringLiteral("last"));
+}
+
 // Jobs that hold until the test lets them go, so the scheduler is seen in each state.
 struct Gate
 {
