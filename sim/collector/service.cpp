@@ -1,6 +1,8 @@
 #include "service.h"
 
 #include "dispatcher.h"
+#include "loopbackpeer.h"
+#include "selectlimit.h"
 
 #include <QMetaObject>
 #include <QSocketNotifier>
@@ -70,6 +72,7 @@ struct CollectorService::Shared
     std::atomic<bool> watching{false};
     std::atomic<qint64> heldBytes{0}; // bytes of frames still arriving, all connections
     std::atomic<int> inWork{0};       // complete requests not answered yet
+    std::atomic<int> dropped{0};      // requests given up because their client had gone
 
     korv::Clock &clock() const
     {
@@ -92,6 +95,7 @@ public:
         , m_shared(std::move(shared))
         , m_fd(fd)
         , m_link(std::make_shared<Link>())
+        , m_peer(LoopbackPeer::of(fd))
     {
         m_link->target = this;
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
@@ -144,9 +148,15 @@ private:
                 drop();
                 return;
             }
-            // The client ended its side after a whole request: its reply still goes out.
+            // The client ended its side after a whole request: its reply still goes out, unless
+            // it closed its socket and left, which makes its work pointless.
             m_peerClosed = true;
             m_reader->setEnabled(false);
+            if (m_phase == Phase::Working && m_request) {
+                m_request->clientEnded.store(true);
+                if (m_request->gone())
+                    drop();
+            }
             return;
         }
     }
@@ -189,11 +199,27 @@ private:
         std::shared_ptr<CollectorService::Shared> shared = m_shared;
         std::shared_ptr<Link> link = m_link;
         const tsockhead head = m_head;
+        // The statements the request runs count their time from now, and end when its client
+        // goes.
+        m_request = std::make_shared<SelectLimit::Request>();
+        m_request->arrived = shared->clock().now();
+        m_request->stillThere = [peer = m_peer] { return !peer || peer->held(); };
         QThreadPool &pool =
             request && !Dispatcher::reachesServer(*request) ? shared->quickPool : shared->pool;
         ++shared->inWork;
-        pool.start([shared, link, head, request = std::move(request), error] {
-            Outcome out = shared->answer(head, request, error);
+        pool.start([shared, link, head, request = std::move(request), error, watch = m_request] {
+            Outcome out;
+            out.closeWithoutReply = true;
+            if (!watch->gone()) {
+                SelectLimit::Serving serving(watch);
+                out = shared->answer(head, request, error);
+            }
+            if (watch->clientGone.load()) {
+                ++shared->dropped;
+                if (shared->log)
+                    shared->log(QStringLiteral("%1: given up, its client has gone")
+                                    .arg(request ? Dispatcher::keyOf(*request) : QStringLiteral("?")));
+            }
             --shared->inWork;
             link->post([link, out = std::move(out)] {
                 if (auto *c = static_cast<Connection *>(link->target))
@@ -295,6 +321,9 @@ private:
 
     void closeSocket()
     {
+        // Nobody is left to answer: work still waiting for a worker, or running, is dropped.
+        if (m_request)
+            m_request->clientGone.store(true);
         releaseHeld();
         if (m_fd < 0)
             return;
@@ -309,6 +338,8 @@ private:
     QSocketNotifier *m_reader = nullptr;
     QSocketNotifier *m_writer = nullptr;
     std::shared_ptr<Link> m_link;
+    std::optional<LoopbackPeer> m_peer;
+    std::shared_ptr<SelectLimit::Request> m_request;
     Phase m_phase = Phase::Reading;
     QByteArray m_buf;
     tsockhead m_head;
@@ -582,6 +613,11 @@ void CollectorService::setClock(korv::Clock *clock)
 int CollectorService::requestsInWork() const
 {
     return m_shared ? m_shared->inWork.load() : 0;
+}
+
+int CollectorService::requestsDropped() const
+{
+    return m_shared ? m_shared->dropped.load() : 0;
 }
 
 qint64 CollectorService::heldBytes() const

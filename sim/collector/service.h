@@ -10,8 +10,10 @@
 // protocol code; the reply is written back on the event loop, also to a client that ended its
 // sending side after the request. Requests that reach an ISP server and those the collector
 // answers alone (hello, server table, uploads) have workers of their own, and what a request
-// runs on a server is bounded in time (SelectLimit), so that busy servers never keep a hello
-// waiting. Stopping ends the work in flight. Faults can be injected for tests and demos. Timed
+// runs on a server is bounded in time from the request's arrival (SelectLimit), so that busy
+// servers never keep a hello waiting. Work whose client has gone (its connection failed, or it
+// closed its socket rather than only ending its sending side: see LoopbackPeer) is dropped,
+// before it starts or while its statements run. Stopping ends the work in flight. Faults can be injected for tests and demos. Timed
 // faults, the frame deadline and the time bound run on the service's clock (the real one
 // unless a test sets another).
 //
@@ -69,6 +71,8 @@ public:
     qint64 heldBytes() const;
     // Complete requests that are not answered yet (on a worker or waiting for one).
     int requestsInWork() const;
+    // Requests given up because their client had gone: never run, or ended while they ran.
+    int requestsDropped() const;
 
     // Fault injection. A Refuse fault closes the listening port (for delayMs, or until the
     // faults are cleared); every other fault applies to the requests it matches.

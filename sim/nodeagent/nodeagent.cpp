@@ -3,50 +3,115 @@
 #include "platform/cp1252.h"
 #include "wire/nodeagent.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <future>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace sim {
 namespace {
 
 constexpr int kAgentSimSliceMs = 25;
+constexpr int kReadChunk = 64 * 1024;
+constexpr int kLingerMs = 200; // after the reply, for the client to close its end
 
-bool readAll(QTcpSocket &s, char *dst, qsizetype n, const std::atomic<bool> &stopping,
-             const QDeadlineTimer &limit)
+// One client connection, driven on its socket directly (non-blocking): the two directions are
+// apart, so a client that ends its sending side after the request still gets the reply.
+// Every wait is cut into slices so that a stop or a deadline of the service's clock is seen.
+class Link
 {
-    qsizetype got = 0;
-    while (got < n) {
-        const qint64 r = s.read(dst + got, n - got);
-        if (r < 0)
-            return false;
-        got += r;
-        if (got == n)
-            return true;
-        if (stopping.load() || limit.hasExpired())
-            return false;
-        if (!s.waitForReadyRead(kAgentSimSliceMs) && s.bytesAvailable() == 0 &&
-            s.state() != QAbstractSocket::ConnectedState)
-            return false;
+public:
+    Link(int fd, korv::Clock &clock, const std::atomic<bool> &stopping)
+        : m_fd(fd)
+        , m_clock(clock)
+        , m_stopping(stopping)
+    {
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     }
-    return true;
-}
+    ~Link() { ::close(m_fd); }
+    Link(const Link &) = delete;
+    Link &operator=(const Link &) = delete;
 
-void flushAll(QTcpSocket &s, const std::atomic<bool> &stopping)
-{
-    while (s.bytesToWrite() > 0 && !stopping.load()) {
-        if (!s.waitForBytesWritten(kAgentSimSliceMs) && s.state() != QAbstractSocket::ConnectedState)
-            return;
+    // Up to n bytes, at least one; 0 when the client ended its side, -1 on a failure, a stop or
+    // the deadline.
+    qsizetype readSome(char *dst, qsizetype n, const QDateTime &deadline)
+    {
+        for (;;) {
+            const ssize_t r = ::recv(m_fd, dst, size_t(n), 0);
+            if (r >= 0)
+                return r;
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return -1;
+            if (!wait(POLLIN, deadline))
+                return -1;
+        }
     }
-}
+
+    bool readAll(char *dst, qsizetype n, const QDateTime &deadline)
+    {
+        for (qsizetype got = 0; got < n;) {
+            const qsizetype r = readSome(dst + got, n - got, deadline);
+            if (r <= 0)
+                return false;
+            got += r;
+        }
+        return true;
+    }
+
+    // more: further bytes follow at once (they go out together, not after a delayed ack).
+    bool writeAll(const char *src, qsizetype n, const QDateTime &deadline, bool more = false)
+    {
+        for (qsizetype sent = 0; sent < n;) {
+            const ssize_t r = ::send(m_fd, src + sent, size_t(n - sent), MSG_NOSIGNAL | (more ? MSG_MORE : 0));
+            if (r >= 0) {
+                sent += r;
+                continue;
+            }
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            if (!wait(POLLOUT, deadline))
+                return false;
+        }
+        return true;
+    }
+
+    // Ends our side and lets the client close its end first, so that nothing it still sends
+    // resets the reply on its way.
+    void finish()
+    {
+        ::shutdown(m_fd, SHUT_WR);
+        char sink[4096];
+        for (int waited = 0; waited < kLingerMs && !m_stopping.load(); waited += kAgentSimSliceMs) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, kAgentSimSliceMs) > 0 && ::recv(m_fd, sink, sizeof sink, 0) <= 0)
+                return;
+        }
+    }
+
+private:
+    // False on a stop or once the deadline has passed.
+    bool wait(short events, const QDateTime &deadline)
+    {
+        if (m_stopping.load() || m_clock.now() >= deadline)
+            return false;
+        pollfd p{m_fd, events, 0};
+        ::poll(&p, 1, kAgentSimSliceMs);
+        return true;
+    }
+
+    int m_fd;
+    korv::Clock &m_clock;
+    const std::atomic<bool> &m_stopping;
+};
 
 // A log of about the given size with believable lines.
 QByteArray makeLog(const char *what, int bytes)
@@ -209,62 +274,98 @@ void NodeAgent::serve(qintptr fd)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_connections >= kMaxConnections) {
+            // Busy with as many clients as it serves at once: this one is closed unanswered.
+            ::close(int(fd));
+            return;
+        }
         ++m_connections;
     }
     std::shared_ptr<korv::DoneSignal> stopSignal = m_stopSignal;
     std::thread([this, fd, stopSignal] {
-        {
-            QTcpSocket s;
-            s.setSocketDescriptor(fd);
-            const QDeadlineTimer limit(kRequestDeadlineMs);
-            char head[agent::kAgentHeadSize];
-            if (readAll(s, head, sizeof head, m_stopping, limit)) {
-                const agent::Head h = agent::Head::unpack(head);
-                QByteArray payload(std::clamp(h.length, 0, kMaxRequest), Qt::Uninitialized);
-                if (h.length <= kMaxRequest &&
-                    readAll(s, payload.data(), payload.size(), m_stopping, limit)) {
-                    {
-                        std::lock_guard lock(m_mutex);
-                        m_requests.append({h.command, payload});
-                    }
-                    const std::optional<AgentFault> fault = takeFault(h.command);
-                    bool go = true;
-                    if (fault && fault->delayMs > 0) {
-                        korv::Clock *c = m_clock.load();
-                        go = !(c ? *c : korv::clock()).waitFor(*stopSignal, fault->delayMs);
-                    }
-                    if (go && !(fault && fault->closeBeforeHead)) {
-                        auto [status, reply] = answer(h.command, payload);
-                        if (fault && fault->noReplyFile &&
-                            (h.command == agent::kStoreList || h.command == agent::kStoreSpec))
-                            reply.clear();
-                        if (fault && fault->reply)
-                            reply = *fault->reply;
-                        if (fault && fault->status)
-                            status = *fault->status;
-                        agent::Head out;
-                        out.command = h.command;
-                        out.status = status;
-                        out.length = fault && fault->announced ? *fault->announced : qint32(reply.size());
-                        if (fault && fault->closeMidPayload) {
-                            out.length = qint32(reply.size());
-                            reply = reply.left(reply.size() / 2);
-                        }
-                        s.write(out.pack());
-                        s.write(reply);
-                        flushAll(s, m_stopping);
-                    }
-                }
-            }
-            s.disconnectFromHost();
-            if (s.state() != QAbstractSocket::UnconnectedState && !m_stopping.load())
-                s.waitForDisconnected(200);
-            s.abort();
-        }
+        serveOne(int(fd), *stopSignal);
         std::lock_guard lock(m_mutex);
         if (--m_connections == 0)
             m_idle.notify_all();
     }).detach();
+}
+
+korv::Clock &NodeAgent::clock() const
+{
+    korv::Clock *c = m_clock.load();
+    return c ? *c : korv::clock();
+}
+
+void NodeAgent::serveOne(int fd, korv::DoneSignal &stopSignal)
+{
+    korv::Clock &clock = this->clock();
+    Link link(fd, clock, m_stopping);
+    const QDateTime requestBy = clock.now().addMSecs(kRequestDeadlineMs);
+    char head[agent::kAgentHeadSize];
+    if (!link.readAll(head, sizeof head, requestBy))
+        return;
+    const agent::Head h = agent::Head::unpack(head);
+    if (h.length > kMaxRequest)
+        return;
+    // The payload's room grows with its bytes: an announcement alone reserves one chunk at most.
+    QByteArray payload;
+    qsizetype held = 0;
+    auto hold = [&] {
+        m_heldBytes += payload.capacity() - held;
+        held = payload.capacity();
+    };
+    struct Release
+    {
+        std::atomic<qint64> &total;
+        const qsizetype &held;
+        ~Release() { total -= held; }
+    } release{m_heldBytes, held};
+    for (qsizetype got = 0; got < h.length;) {
+        if (got == payload.size()) {
+            // Room for as much again as came, a chunk at least, never beyond the announcement.
+            payload.resize(std::min<qsizetype>(h.length, std::max<qsizetype>(2 * got, kReadChunk)));
+            hold();
+        }
+        const qsizetype n = link.readSome(payload.data() + got, payload.size() - got, requestBy);
+        if (n <= 0)
+            return;
+        got += n;
+    }
+    const QDateTime arrived = clock.now();
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append({h.command, payload.left(kKeptPayload), payload.size()});
+        m_keptBytes += m_requests.back().payload.size();
+        while (m_requests.size() > kKeptRequests) {
+            m_keptBytes -= m_requests.front().payload.size();
+            m_requests.removeFirst();
+        }
+    }
+    const std::optional<AgentFault> fault = takeFault(h.command);
+    if (fault && fault->delayMs > 0 && clock.waitFor(stopSignal, fault->delayMs))
+        return;
+    if (fault && fault->closeBeforeHead)
+        return;
+    auto [status, reply] = answer(h.command, payload);
+    if (fault && fault->noReplyFile && (h.command == agent::kStoreList || h.command == agent::kStoreSpec))
+        reply.clear();
+    if (fault && fault->reply)
+        reply = *fault->reply;
+    if (fault && fault->status)
+        status = *fault->status;
+    agent::Head out;
+    out.command = h.command;
+    out.status = status;
+    out.length = fault && fault->announced ? *fault->announced : qint32(reply.size());
+    if (fault && fault->closeMidPayload) {
+        out.length = qint32(reply.size());
+        reply = reply.left(reply.size() / 2);
+    }
+    const QDateTime replyBy = arrived.addMSecs((fault ? fault->delayMs : 0) + kReplyDeadlineMs);
+    const QByteArray outHead = out.pack();
+    if (link.writeAll(outHead.constData(), outHead.size(), replyBy, !reply.isEmpty()) &&
+        link.writeAll(reply.constData(), reply.size(), replyBy))
+        link.finish();
 }
 
 std::optional<AgentFault> NodeAgent::takeFault(int command)
@@ -535,6 +636,19 @@ void NodeAgent::clearRequests()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_keptBytes = 0;
+}
+
+int NodeAgent::connections() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connections;
+}
+
+qint64 NodeAgent::heldBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_keptBytes + m_heldBytes.load();
 }
 
 } // namespace sim

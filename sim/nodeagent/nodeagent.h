@@ -1,13 +1,18 @@
 #pragma once
 // The simulated node agent: stands in for the agent on a client node as the simulated
 // collector stands in for the collector. One request per connection, many connections at
-// once, each on a worker of its own. It keeps schedulers (running state, schedule log, error
-// log, option file), the environment flags, an ISP for VE configuration with its backups, and
-// the version text; option files written through it are kept in the state folder (0700/0600)
-// so that a restart keeps them. Faults (delay on the service's clock, a given status, close
-// before the header or in the middle of the payload, an announced length that differs from
-// what is sent, no reply file for the list and spec commands) come from the command line or
-// from the in-process API. Every request is recorded as (command, payload bytes).
+// once, each on a worker of its own, at most kMaxConnections (a connection beyond them is
+// closed unanswered). A request's room grows as its bytes arrive, to twice what came; it
+// must arrive whole within kRequestDeadlineMs and its reply be taken within kReplyDeadlineMs
+// (after any delay fault), both on the service's clock, or the connection is closed. A client
+// that ends its sending side after the request still gets the reply. It keeps schedulers
+// (running state, schedule log, error log, option file), the environment flags, an ISP for VE
+// configuration with its backups, and the version text; option files written through it are
+// kept in the state folder (0700/0600) so that a restart keeps them. Faults (delay on the
+// service's clock, a given status, close before the header or in the middle of the payload,
+// an announced length that differs from what is sent, no reply file for the list and spec
+// commands) come from the command line or from the in-process API. The last kKeptRequests
+// requests are recorded as (command, the payload's first kKeptPayload bytes, its size).
 //
 // In a test:
 //   sim::NodeAgent a;  a.loadDemo();
@@ -61,7 +66,8 @@ std::optional<AgentFault> parseAgentFault(const QString &text, QString *error = 
 struct AgentRequest
 {
     int command = 0;
-    QByteArray payload;
+    QByteArray payload; // its first kKeptPayload bytes
+    qsizetype size = 0; // of the whole payload
 };
 
 class NodeAgent
@@ -69,6 +75,10 @@ class NodeAgent
 public:
     static constexpr int kMaxRequest = 16 * 1024 * 1024; // a longer announced request is refused
     static constexpr int kRequestDeadlineMs = 5000;      // a request must arrive whole in this time
+    static constexpr int kReplyDeadlineMs = 30000;       // and its reply be taken whole in this time
+    static constexpr int kMaxConnections = 32;           // served at once
+    static constexpr int kKeptRequests = 1000;           // recorded, the latest
+    static constexpr int kKeptPayload = 4096;            // bytes of each payload recorded
 
     // stateDir empty: nothing is kept on disk (list files go to a private temporary folder).
     explicit NodeAgent(const QString &stateDir = {});
@@ -101,6 +111,10 @@ public:
 
     QList<AgentRequest> requests() const;
     void clearRequests();
+    // Connections being served right now (a worker each).
+    int connections() const;
+    // Bytes held for requests: those still arriving or being answered, and the record.
+    qint64 heldBytes() const;
     // Bytes of the file a command 12 or 13 wrote (by the name it replied).
     QByteArray storedFile(const QString &name) const;
 
@@ -114,6 +128,8 @@ public:
 private:
     class Server;
     void serve(qintptr fd);
+    void serveOne(int fd, korv::DoneSignal &stopSignal);
+    korv::Clock &clock() const;
     std::optional<AgentFault> takeFault(int command);
     QString storeFile(const QByteArray &bytes);
     QByteArray lines(const QStringList &lines) const;
@@ -131,6 +147,8 @@ private:
     QByteArray m_veDetail;
     QList<AgentFault> m_faults;
     QList<AgentRequest> m_requests;
+    qint64 m_keptBytes = 0; // of the payloads in m_requests
+    std::atomic<qint64> m_heldBytes{0}; // of the requests being read or answered
     int m_fileNo = 0;
 
     std::unique_ptr<Server> m_server;

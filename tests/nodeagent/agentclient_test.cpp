@@ -4,9 +4,20 @@
 #include "tests/support/agentloopback.h"
 #include "wire/nodeagent.h"
 
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -225,6 +236,164 @@ TEST(SimNodeAgent, FaultTexts)
 } // namespace
 
 namespace {
+
+// Waits for what the agent's workers do; the limit only ends a test that went wrong.
+bool waitUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer limit(20000);
+    while (!done() && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    return done();
+}
+
+// The agent on a port of its own, reached through plain sockets that end their side, stop
+// reading or send less than they announce.
+class AgentLimits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = testsupport::agentloopback("limits");
+        agent.loadDemo();
+        QString why;
+        ASSERT_TRUE(agent.start(QHostAddress(host), 0, &why)) << why.toStdString();
+    }
+    void TearDown() override { agent.stop(); } // before the clock its workers run on
+
+    // A socket that has sent bytes (and may read as little as rcvbuf takes at a time).
+    int connectAndSend(const QByteArray &bytes, int rcvbuf = 0) const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{20, 0}; // a test that went wrong
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        if (rcvbuf > 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(agent.port());
+        ::inet_pton(AF_INET, host.toLatin1().constData(), &addr.sin_addr);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
+            ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+            ADD_FAILURE() << "could not send";
+        return fd;
+    }
+    // Everything the agent sends until it closes.
+    static QByteArray readToEnd(int fd)
+    {
+        QByteArray got;
+        char buf[65536];
+        ssize_t n;
+        while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+            got.append(buf, n);
+        return got;
+    }
+    agent::Result call(int command, const QByteArray &payload = {})
+    {
+        proto::CancelToken cancel;
+        return agent::exchange({host, agent.port()}, agent::requestBytesRaw(command, payload), cancel);
+    }
+
+    QString host;
+    korv::ManualClock clock;
+    sim::NodeAgent agent;
+};
+
+TEST_F(AgentLimits, AClientThatEndsItsSideAfterTheRequestGetsTheReply)
+{
+    const QByteArray log = agent.scheduler(QStringLiteral("Scheduler A"))->schedLog;
+    const struct
+    {
+        int command;
+        QByteArray payload, reply;
+    } cases[] = {
+        {0, {}, "4.2.0.0"},
+        {2, "Scheduler B", "Stopped"},
+        {5, "Scheduler A", log}, // more than the socket takes at once
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const int fd = connectAndSend(agent::requestBytesRaw(c.command, c.payload));
+        ASSERT_EQ(::shutdown(fd, SHUT_WR), 0);
+        const QByteArray got = readToEnd(fd);
+        ::close(fd);
+        ASSERT_GE(got.size(), agent::kAgentHeadSize);
+        const agent::Head head = agent::Head::unpack(got.constData());
+        EXPECT_EQ(head.status, 0);
+        EXPECT_EQ(head.length, c.reply.size());
+        EXPECT_TRUE(got.mid(agent::kAgentHeadSize) == c.reply);
+    }
+}
+
+TEST_F(AgentLimits, RequestBytesAreHeldAsTheyComeAndLetGoAfterTheReply)
+{
+    constexpr int kMiB = 1024 * 1024;
+    // A request announcing 16 MiB holds the bytes that came, not what it announced.
+    agent.setClock(&clock); // the request never runs out of time
+    const QByteArray head = agent::Head{agent::kDsmcCommand, 16 * kMiB, 0}.pack();
+    const int stalled = connectAndSend(head + QByteArray(1000, 'q'));
+    ASSERT_TRUE(waitUntil([&] { return agent.heldBytes() >= 1000; }));
+    EXPECT_LT(agent.heldBytes(), kMiB);
+    ::close(stalled);
+    ASSERT_TRUE(waitUntil([&] { return agent.connections() == 0; }));
+    EXPECT_EQ(agent.heldBytes(), 0);
+
+    // Twenty answered requests of 1 MiB leave less than one of them held; the record keeps
+    // their commands and sizes.
+    QByteArray big(kMiB, 'n');
+    for (int i = 0; i < 20; ++i) {
+        big[0] = char('a' + i);
+        EXPECT_EQ(call(agent::kSchedStatus, big).text, QStringLiteral("Unknown scheduler"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return agent.connections() == 0; }));
+    EXPECT_LT(agent.heldBytes(), kMiB);
+    const QList<sim::AgentRequest> kept = agent.requests();
+    ASSERT_EQ(kept.size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(kept[i].command, agent::kSchedStatus);
+        EXPECT_EQ(kept[i].size, kMiB);
+        ASSERT_FALSE(kept[i].payload.isEmpty());
+        EXPECT_TRUE(kept[i].payload == (char('a' + i) + big.mid(1)).left(kept[i].payload.size()));
+    }
+}
+
+TEST_F(AgentLimits, UnreadRepliesAreCappedAndEndAtTheirDeadline)
+{
+    agent.setClock(&clock);
+    // A reply far larger than what the kernel takes for a client that reads nothing.
+    agent.setScheduler(QStringLiteral("Big"), {true, QByteArray(4 * 1024 * 1024, 'x'), {}, {}});
+    const QByteArray request = agent::requestBytesRaw(agent::kSchedLog, "Big");
+    std::vector<int> clients;
+    const auto closeAll = qScopeGuard([&] {
+        for (int fd : clients)
+            ::close(fd);
+    });
+    // Closed unanswered: the agent serves no more clients at once.
+    auto refused = [](int fd) {
+        char b;
+        const ssize_t n = ::recv(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    };
+    int served = 0;
+    for (; served < 100; ++served) {
+        const int fd = connectAndSend(request, 4096);
+        clients.push_back(fd);
+        ASSERT_TRUE(waitUntil([&] { return agent.requests().size() > served || refused(fd); }));
+        if (refused(fd))
+            break;
+    }
+    ASSERT_LT(served, 100);
+    EXPECT_GT(served, 0);
+    EXPECT_EQ(agent.connections(), served);
+
+    // Unread, the replies hold their workers for thirty seconds of the agent's clock.
+    clock.advance(29999);
+    const int late = connectAndSend(request, 4096);
+    clients.push_back(late);
+    ASSERT_TRUE(waitUntil([&] { return refused(late); }));
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return agent.connections() == 0; }));
+    EXPECT_EQ(call(agent::kVersion).text, QStringLiteral("4.2.0.0"));
+}
 
 // IPv6 has one loopback address: this test takes a port of its own instead.
 TEST(AgentClientIpv6, TheRadioChoosesTheAddressFamily)

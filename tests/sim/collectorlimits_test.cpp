@@ -1,5 +1,5 @@
-// The simulated collector under requests that never end, clients that end their side early,
-// partial frames that pile up, and a stop with work in flight.
+// The simulated collector under requests that never end, clients that end their side early or
+// go away while their work waits, partial frames that pile up, and a stop with work in flight.
 
 #include "collectorsim.h"
 
@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
@@ -39,8 +40,8 @@ QByteArray frameBytes(const proto::Frame &f)
     return f.head.pack() + f.payload;
 }
 
-// Sends bytes on a plain socket, ends the sending side and reads until the collector closes.
-QByteArray sendAndHalfClose(quint16 port, const QByteArray &bytes)
+// A plain socket that has sent bytes to the collector; -1 when it could not.
+int connectAndSend(quint16 port, const QByteArray &bytes)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_GE(fd, 0);
@@ -50,19 +51,38 @@ QByteArray sendAndHalfClose(quint16 port, const QByteArray &bytes)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QByteArray reply;
     if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0 &&
-        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size() &&
-        ::shutdown(fd, SHUT_WR) == 0) {
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size())
+        return fd;
+    ADD_FAILURE() << "could not send";
+    ::close(fd);
+    return -1;
+}
+
+// Sends bytes on a plain socket, ends the sending side and reads until the collector closes.
+QByteArray sendAndHalfClose(quint16 port, const QByteArray &bytes)
+{
+    const int fd = connectAndSend(port, bytes);
+    QByteArray reply;
+    if (fd >= 0 && ::shutdown(fd, SHUT_WR) == 0) {
         char buf[4096];
         ssize_t n;
         while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0)
             reply.append(buf, n);
-    } else {
-        ADD_FAILURE() << "could not send";
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return reply;
+}
+
+// Closes a client's socket: with a FIN as any closing program does, or with a reset.
+void goAway(int fd, bool reset)
+{
+    if (reset) {
+        const linger now{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
     }
     ::close(fd);
-    return reply;
 }
 
 std::unique_ptr<QTcpSocket> openAndSend(quint16 port, const QByteArray &bytes)
@@ -85,6 +105,8 @@ TEST_F(SimCollector, RunawaySelectsEndWithTheServersErrorWhileAHelloIsAnswered)
     // More than there are workers for a server's requests: one runs, the others wait for it.
     constexpr int kSelects = 17;
     std::vector<std::future<proto::Reply>> selects;
+    // Before the clock and the selects, also when a check fails.
+    const auto stop = qScopeGuard([&] { svc.reset(); });
     for (int i = 0; i < kSelects; ++i)
         selects.push_back(std::async(std::launch::async, [&] { return call(u"S", server(), kRunaway); }));
     sim::SelectLimit &limit = svc->collector().selectLimit();
@@ -97,14 +119,10 @@ TEST_F(SimCollector, RunawaySelectsEndWithTheServersErrorWhileAHelloIsAnswered)
     EXPECT_EQ(hello.grid.cell(0, 0).left(3), QStringLiteral("9.5"));
     EXPECT_EQ(svc->requestsInWork(), kSelects);
 
-    // Each select gets its thirty seconds once it runs, then ends with the server's error.
-    for (int ended = 0; ended < kSelects; ++ended) {
-        SCOPED_TRACE(ended);
-        ASSERT_TRUE(
-            waitUntil([&] { return svc->requestsInWork() == kSelects - ended && limit.running() == 1; }));
-        clock.advance(ended == 0 ? 1 : 30000);
-        ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == kSelects - ended - 1; }));
-    }
+    // The thirty seconds count from each select's arrival, the wait for the server included:
+    // all of them end with the server's error, with no more time passing.
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 0; }));
     for (auto &f : selects) {
         const proto::Reply r = f.get();
         EXPECT_EQ(r.retcode, 3);
@@ -114,7 +132,65 @@ TEST_F(SimCollector, RunawaySelectsEndWithTheServersErrorWhileAHelloIsAnswered)
     // The server is free again.
     const proto::Reply nodes = call(u"S", server(), u"select count(*) from nodes");
     EXPECT_EQ(nodes.retcode, 0);
-    svc.reset(); // before the clock its connections ran on
+}
+
+TEST_F(SimCollector, ASelectsTimeCountsFromItsArrival)
+{
+    korv::ManualClock clock;
+    svc->setClock(&clock);
+    sim::SelectLimit &limit = svc->collector().selectLimit();
+    std::future<proto::Reply> first, second;
+    // Before the clock and the selects, also when a check fails.
+    const auto stop = qScopeGuard([&] { svc.reset(); });
+    first = std::async(std::launch::async, [&] { return call(u"S", server(), kRunaway); });
+    ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 1 && limit.running() == 1; }));
+    clock.advance(20000);
+    second = std::async(std::launch::async, [&] { return call(u"S", server(), kRunaway); });
+    ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 2; }));
+
+    // The first ends after its thirty seconds; the second, ten seconds into its own, runs on.
+    clock.advance(10000);
+    EXPECT_EQ(first.get().retcode, 3);
+    ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 1 && limit.running() == 1; }));
+    clock.advance(19999);
+    EXPECT_EQ(call(u"O", QString(), u"L").retcode, 0);
+    EXPECT_EQ(svc->requestsInWork(), 1);
+    clock.advance(1);
+    ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 0; }));
+    const proto::Reply r = second.get();
+    EXPECT_EQ(r.retcode, 3);
+    EXPECT_EQ(r.grid.cell(0, 0),
+              QStringLiteral("ANR2914E SELECT: The statement ran longer than 30 seconds and was ended."));
+}
+
+TEST_F(SimCollector, WorkOfClientsThatHaveGoneIsDropped)
+{
+    korv::ManualClock clock; // never moves: only the clients' going ends the selects
+    svc->setClock(&clock);
+    const auto stop = qScopeGuard([&] { svc.reset(); }); // before the clock, also when a check fails
+    sim::SelectLimit &limit = svc->collector().selectLimit();
+    const QByteArray runaway = frameBytes(proto::frameFor(request(u"S", server(), kRunaway), 6));
+    // More than there are workers: one runs, the others wait for the server or for a worker.
+    constexpr int kSelects = 17;
+    const struct
+    {
+        const char *how;
+        bool reset;
+    } cases[] = {{"closed", false}, {"reset", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const int droppedBefore = svc->requestsDropped();
+        std::vector<int> clients;
+        for (int i = 0; i < kSelects; ++i)
+            clients.push_back(connectAndSend(svc->port(), runaway));
+        ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == kSelects && limit.running() == 1; }));
+        for (int fd : clients)
+            goAway(fd, c.reset);
+        ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 0; }));
+        EXPECT_EQ(svc->requestsDropped() - droppedBefore, kSelects);
+        // The server answers at once.
+        EXPECT_EQ(call(u"S", server(), u"select count(*) from nodes").retcode, 0);
+    }
 }
 
 TEST_F(SimCollector, StoppingEndsTheSelectsInFlight)
@@ -155,6 +231,32 @@ TEST_F(SimCollector, AClientThatEndsItsSideAfterTheRequestGetsTheReply)
     // A frame cut short has nothing to answer: the connection just closes.
     const QByteArray frame = frameBytes(proto::frameFor(request(u"O", QString(), u"L"), 5));
     EXPECT_TRUE(sendAndHalfClose(svc->port(), frame.left(frame.size() - 1)).isEmpty());
+}
+
+TEST_F(SimCollector, AClientThatEndsItsSideIsToldApartFromOneThatClosed)
+{
+    // A select waits for the server while another client's runaway select holds it. That
+    // client closes its socket and its work is dropped; the waiting client has only ended its
+    // sending side, and gets its reply.
+    korv::ManualClock clock; // never moves: only the holder's going frees the server
+    svc->setClock(&clock);
+    std::future<QByteArray> waiting;
+    const auto stop = qScopeGuard([&] { svc.reset(); }); // before the clock, also when a check fails
+    const int holder =
+        connectAndSend(svc->port(), frameBytes(proto::frameFor(request(u"S", server(), kRunaway), 8)));
+    ASSERT_TRUE(waitUntil(
+        [&] { return svc->requestsInWork() == 1 && svc->collector().selectLimit().running() == 1; }));
+    const QByteArray select =
+        frameBytes(proto::frameFor(request(u"S", server(), u"select node_name from nodes"), 9));
+    waiting = std::async(std::launch::async, [&, port = svc->port()] { return sendAndHalfClose(port, select); });
+    ASSERT_TRUE(waitUntil([&] { return svc->requestsInWork() == 2; }));
+    goAway(holder, false);
+    const QByteArray reply = waiting.get();
+    ASSERT_GE(reply.size(), tsockhead::kSize);
+    const tsockhead head = tsockhead::unpack(reply.constData());
+    EXPECT_EQ(head.retcode, 0);
+    EXPECT_EQ(reply.size(), tsockhead::kSize + head.len);
+    EXPECT_EQ(svc->requestsDropped(), 1);
 }
 
 TEST_F(SimCollector, BytesHeldForFramesStillArrivingAreBounded)
