@@ -255,31 +255,38 @@ void Tnodegroup2_f::uncheckClick()
     hg->localgrid->viewport()->update();
 }
 
-void Tnodegroup2_f::addClick()
+std::optional<std::pair<QString, QString>> Tnodegroup2_f::memberargs(const Theadgrid_f &hg) const
 {
     QString error;
-    const QString nodes = korv::tickednames(*hg_node->hg, error);
+    const QString nodes = korv::tickednames(hg, error);
+    if (error.isEmpty() && selgroup.isEmpty())
+        error = QStringLiteral("You must select a group");
+    else if (error.isEmpty() && nodes.isEmpty())
+        error = QStringLiteral("You must select at least one node");
+    const korv::Quoted g = korv::ispname(u"Group", selgroup);
+    if (error.isEmpty() && !g)
+        error = g.error;
     if (!error.isEmpty()) {
         plat::showMessage(QStringLiteral("Error"), error);
-        return;
+        return std::nullopt;
     }
-    const korv::Quoted g = korv::ispname(u"Group", selgroup);
-    if (nodes.isEmpty() || !g)
+    return std::make_pair(g.text, nodes);
+}
+
+void Tnodegroup2_f::addClick()
+{
+    const auto args = memberargs(*hg_node->hg);
+    if (!args)
         return;
-    command(QStringLiteral("def nodegroupm %1 %2").arg(g.text, nodes));
+    command(QStringLiteral("def nodegroupm %1 %2").arg(args->first, args->second));
     showmembers();
     updatenodes();
 }
 
 void Tnodegroup2_f::removeClick()
 {
-    QString error;
-    const QString nodes = korv::tickednames(*hg_memb->hg, error);
-    const korv::Quoted g = korv::ispname(u"Group", selgroup);
-    if (!error.isEmpty())
-        plat::showMessage(QStringLiteral("Error"), error);
-    else if (!nodes.isEmpty() && g)
-        command(QStringLiteral("del nodegroupm %1 %2").arg(g.text, nodes));
+    if (const auto args = memberargs(*hg_memb->hg))
+        command(QStringLiteral("del nodegroupm %1 %2").arg(args->first, args->second));
     showmembers();
     updatenodes();
 }

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 class QGroupBox;
 class TButton;
 
@@ -63,5 +66,8 @@ public:
 
 private:
     bool command(const QString &cmd);
+    // The group and the ticked nodes of hg for a member command, as ISP names; nothing (the
+    // user told why) when no group is shown, no node is ticked or a name cannot be sent.
+    std::optional<std::pair<QString, QString>> memberargs(const Theadgrid_f &hg) const;
     bool m_nodesread = false;
 };

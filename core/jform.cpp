@@ -140,9 +140,26 @@ bool Tjform::parallelbusy() const
 void Tjform::runbuild()
 {
     unreached.clear();
+    if (!building())
+        m_buildstopped = false;
     ++m_building;
     buildcontent();
     --m_building;
+    if (!building())
+        m_buildstopped = false;
+}
+
+void Tjform::waitgivenup()
+{
+    if (building()) {
+        tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" build stopped"));
+        m_buildstopped = true;
+    }
+}
+
+bool Tjform::buildstopped() const
+{
+    return m_buildstopped && building();
 }
 
 void Tjform::updatecontent()
@@ -272,6 +289,9 @@ bool Tjform::settarget(const QString &serv, int col)
 void Tjform::startbuild()
 {
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" startbuild"));
+    if (!building())
+        m_buildstopped = false;
+    ++m_builddepth;
     if (!m_busycursor) {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         m_busycursor = true;
@@ -281,6 +301,13 @@ void Tjform::startbuild()
 
 void Tjform::endbuild(bool failed)
 {
+    if (m_builddepth > 0)
+        --m_builddepth;
+    // A stopped build fetched only part of its data. It keeps its stop until its last bracket
+    // closes; only then may requests go again.
+    failed = failed || m_buildstopped;
+    if (!building())
+        m_buildstopped = false;
     if (m_busycursor) {
         QGuiApplication::restoreOverrideCursor();
         m_busycursor = false;

@@ -181,6 +181,11 @@ public:
     bool doingmulti() const override;
     const proto::CancelToken *testcmdstop() const override { return m_stop.get(); }
     Twaitframe_f *wframe() override { return m_wframe; }
+    // A wait given up while the window builds ends the whole build: its later requests, single,
+    // fan-out or parallel, are not sent, so that one cancel lets the window close. The next
+    // build sends again.
+    void waitgivenup() override;
+    bool buildstopped() const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -198,6 +203,7 @@ private:
     int targetvers() const;
     void setcaption(const QString &tail);
     void runbuild();
+    bool building() const { return m_building > 0 || m_builddepth > 0; }
 
     int m_winnum = 0;
     korv::WindowServices *m_services = nullptr;
@@ -207,6 +213,8 @@ private:
     int m_requests = 0;
     int m_multi = 0;
     int m_building = 0;
+    int m_builddepth = 0;       // startbuild without its endbuild yet
+    bool m_buildstopped = false; // a wait of the running build was given up
     bool m_busycursor = false;
     QString m_datatime; // the caption's time of the data shown
     QSet<QString> m_sharednames; // server names several collectors of the last fan-out watch

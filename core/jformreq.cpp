@@ -128,6 +128,7 @@ bool Tjform::waitcommands(korv::WaitLoop &loop, const QString &target, const std
         if (!going) {
             cancelled = true;
             oncancel();
+            waitgivenup();
         }
         return true;
     });
@@ -149,6 +150,11 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     res.asked = 1;
     int rc = 0;
     res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, rc, this, 0);
+    // Broken off by the user's stop of the build, or not sent after it: no server failed.
+    if (rc == proto::kRcNoReply && buildstopped()) {
+        res.cancelled = true;
+        return res;
+    }
     res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
                col == -1 ? currentcol : col, rc);
     return res;
@@ -194,6 +200,12 @@ korv::RequestResult Tjform::mymultiselect(const QString &tail, const QList<tselc
 korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers)
 {
     korv::RequestResult res;
+    if (buildstopped()) {
+        tracelog(QStringLiteral("mydomulticmd not sent: the build was stopped"));
+        receiver.reset();
+        res.cancelled = true;
+        return res;
+    }
     Counting busy(m_requests);
     Counting multi(m_multi);
     auto waiter = std::make_shared<korv::CommandWaiter>();
@@ -303,11 +315,19 @@ korv::RequestResult Tjform::mydoparcmd(QChar kind, const QString &p1, const QStr
     th->callergrid = &receiver;
     fillfields(*th);
     std::shared_ptr<ParBatch> batch = m_parbatch;
-    batch->started();
-    th->thread = std::thread([th, batch] {
-        th->run();
-        batch->ended();
-    });
+    if (buildstopped()) {
+        // A stopped build's command takes its slot and has ended, unsent: the caller collects
+        // it as cancelled, without a wait.
+        tracelog(QStringLiteral("mydoparcmd not sent: the build was stopped"));
+        batch->waiter->stop->cancel();
+        th->thstatus.store(2);
+    } else {
+        batch->started();
+        th->thread = std::thread([th, batch] {
+            th->run();
+            batch->ended();
+        });
+    }
     parthreadarr[size_t(slot)] = std::move(th);
     res.slot = slot;
     res.asked = 1;
@@ -332,6 +352,8 @@ korv::RequestResult Tjform::waitformydoparcmd()
         finished = waitcommands(loop, mytserv(), [&] { batch->waiter->stop->cancel(); });
         batch->attach(nullptr);
     }
+    // Stopped here, or by a stop of the build that ended them unsent.
+    res.cancelled = !finished || batch->waiter->stop->cancelled();
     for (int i = 0; i < kParSlots; ++i) {
         std::shared_ptr<tcommandthread> th = std::move(parthreadarr[size_t(i)]);
         if (!th)
@@ -345,10 +367,9 @@ korv::RequestResult Tjform::waitformydoparcmd()
         if (th->thstatus.load() != 2)
             continue;
         res.count += std::max(th->thcou, 0);
-        if (finished || th->thrc != proto::kRcNoReply)
+        if (!res.cancelled || th->thrc != proto::kRcNoReply)
             res.record(th->thserv, th->thcol, th->thrc);
     }
-    res.cancelled = !finished;
     tracelog(QStringLiteral("waitformydoparcmd ended"));
     return res;
 }

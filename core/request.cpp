@@ -78,7 +78,12 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
                 cur.wire.rawCapacity = receiver.raw ? receiver.capacity : 0;
             step = 5;
             proto::Reply reply;
-            if (!cur.error.isEmpty()) {
+            // A build the user stopped sends nothing more and raises no message per request.
+            const bool stopped = window && onGuiThread() && window->buildstopped();
+            if (stopped) {
+                tracelog(QStringLiteral("testcmd not sent: the build was stopped"));
+                reply = cancelledreply();
+            } else if (!cur.error.isEmpty()) {
                 reply.retcode = proto::kRcRefused;
                 reply.error = cur.error;
             } else {
@@ -99,7 +104,7 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
             // Command threads of a fan-out the user stopped end quietly: one click must not be
             // followed by a message per thread. A single cancelled wait still ends like a broken
             // connection.
-            if (cur.bypassrc || (reply.cancelled && !onGuiThread()))
+            if (cur.bypassrc || stopped || (reply.cancelled && !onGuiThread()))
                 break;
             if (rc == kRcRepeat && collectorRepeats < kMaxCollectorRepeats) {
                 ++collectorRepeats;

@@ -38,6 +38,10 @@ public:
     // The stop of the running multi-server or parallel request, nullptr when none runs.
     virtual const proto::CancelToken *testcmdstop() const = 0;
     virtual Twaitframe_f *wframe() = 0;
+    // The user gave up a wait of this window: the rest of the build it belongs to is not sent.
+    virtual void waitgivenup() {}
+    // A wait of the running build was given up: its further requests end at once, unsent.
+    virtual bool buildstopped() const { return false; }
 };
 
 // Where a reply goes: a grid (table and row replies) or a buffer (raw replies, at most

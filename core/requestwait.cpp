@@ -109,6 +109,10 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
 
     if (end == WaitLoop::End::GaveUp && expired)
         return waitexpired(wait);
+    // The user's cancel in the window's wait stops the build, not only this request: the
+    // window does not go on to its next request with a new wait.
+    if (end == WaitLoop::End::GaveUp && window && (kind == WaitKind::Frame || kind == WaitKind::Local))
+        window->waitgivenup();
     // The loop may also have been left by the application quitting: without a reply that
     // is a cancel as well.
     return replied ? std::move(ex->reply) : cancelledreply();

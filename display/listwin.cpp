@@ -4,6 +4,7 @@
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/jtform.h"
+#include "display/sincetext.h"
 #include "platform/softassert.h"
 #include "platform/tdatetime.h"
 #include "wire/clock.h"
@@ -337,14 +338,6 @@ bool blankrows(const plat::StringGrid &g)
 QString serverkey(const QString &serv, int col)
 {
     return serv.toUpper() + u'\n' + QString::number(col);
-}
-
-// A time of today as "14:02", of another day with its date.
-QString sincetext(const QDateTime &t)
-{
-    const bool today = t.date() == korv::clock().now().date();
-    return korv::formatdatetime(today ? u"hh:nn" : u"ddddd hh:nn", plat::toTDateTime(t),
-                                korv::consolelocale());
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 #include "core/startup.h"
 #include "display/chart.h"
 #include "display/detwin.h"
+#include "display/sincetext.h"
 #include "platform/byterecord.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
 #include "shell/background.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
+#include "shell/statuspass.h"
+#include "wire/clock.h"
+#include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "wire/servrec.h"
 #include "wire/trace.h"
@@ -24,6 +28,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace korv {
 
@@ -178,6 +184,16 @@ GadgetTarget resolvegadget(int myserv, int mycol, int curserv, int curcol)
     return t;
 }
 
+QString gadgetlost(int mc, int gridrc)
+{
+    if (mc < 0 || mc >= tcolarr::userCount)
+        return {};
+    const colrec &col = colarr[mc];
+    if (col.colstate() == kStateCollectorLost)
+        return failurereason(proto::kRcNoConnection, col.name());
+    return gridrc != 0 ? failurereason(gridrc, col.name()) : QString();
+}
+
 int collectorversion(int col)
 {
     if (col < 0 || col >= tcolarr::userCount)
@@ -321,7 +337,29 @@ Tgadgetchild::Tgadgetchild(QWidget *parent, const QString &action, int starthei)
     body = new QVBoxLayout(content);
     body->setContentsMargins(kBodyMargin, 2, kBodyMargin, 2);
     body->setSpacing(kBodySpacing);
+    stalelabel = wraplabel(content, "stalelabel");
+    stalelabel->setTextFormat(Qt::PlainText);
+    QPalette red = stalelabel->palette();
+    red.setColor(QPalette::WindowText, korv::tcolor(0x0000C0));
+    stalelabel->setPalette(red);
+    stalelabel->hide();
+    body->addWidget(stalelabel);
     outer->addWidget(content, 1);
+}
+
+void Tgadgetchild::setstale(const QString &why)
+{
+    if (why.isEmpty()) {
+        m_current = korv::clock().now();
+        stalelabel->clear();
+        stalelabel->hide();
+        return;
+    }
+    stalelabel->setText(m_current.isValid()
+                            ? QStringLiteral("Not updated since ") + korv::sincetext(m_current) +
+                                  QStringLiteral(": ") + why
+                            : QStringLiteral("Not updated: ") + why);
+    stalelabel->show();
 }
 
 QString Tgadgetchild::servername() const
@@ -367,8 +405,9 @@ int Tgadgetchild::arrangehead(int width)
 int Tgadgetchild::fit(int width)
 {
     const int head = arrangehead(width);
-    const int content = contentheight(std::max(1, width - 2 * kBodyMargin));
-    return std::max(leastheight, head + content + 4);
+    const int inner = std::max(1, width - 2 * kBodyMargin);
+    const int stale = stalelabel->isHidden() ? 0 : labelheight(stalelabel, inner) + kBodySpacing;
+    return std::max(leastheight, head + stale + contentheight(inner) + 4);
 }
 
 // --- schedule statistics ---------------------------------------------------------------------
@@ -406,6 +445,8 @@ int Tgadget_sched_f::doupdate()
 {
     const tservrec &rec = servarr.row(mc)[ms];
     sethead();
+    // The counts come with the server table: a lost collector leaves the last ones it sent.
+    setstale(lost);
     const int completed = rec.genint(1), failed = rec.genint(2), missed = rec.genint(3);
     korv::ChartModel model;
     model.legend = false;
@@ -494,7 +535,12 @@ int Tgadget_vault_f::doupdate()
     tvaultstatrec stat;
     testcmd(u'X', QStringLiteral("R"), {}, {}, {}, servername(), korv::Receiver::of(rec, stat.size()), mc, rc,
             nullptr, 0);
-    if (rc != 0 || rec.size() < stat.size()) {
+    if (rc != 0) {
+        setstale(korv::failurereason(rc, colarr[mc].name()));
+        return fit(fitwidth);
+    }
+    setstale({});
+    if (rec.size() < stat.size()) {
         outtitle->setText(QStringLiteral("Vaulting checkout"));
         outtext->clear();
         intitle->setText(QStringLiteral("Vaulting checkin"));
@@ -555,6 +601,7 @@ Tgadget_list_f::Tgadget_list_f(QWidget *parent, QChar kind)
 int Tgadget_list_f::show(const QStringList &rows)
 {
     sethead();
+    setstale({});
     list->clear();
     list->addItems(rows);
     return fit(fitwidth);
@@ -584,15 +631,27 @@ int Tgadget_list_f::doupdate()
     int rc = 0;
     const int n = testcmd(u'Q', QString(m_kind == u'P' ? u'H' : u'J'), {}, {}, {}, servername(),
                           korv::Receiver::of(rows), mc, rc, nullptr, 0);
+    if (rc != 0)
+        return keep(korv::failurereason(rc, colarr[mc].name()));
     QStringList out;
-    for (int r = 0; rc == 0 && r < n; ++r)
+    for (int r = 0; r < n; ++r)
         out.append(rows.cell(0, r) + QStringLiteral(" - ") + rows.cell(1, r));
     return show(out);
 }
 
 int Tgadget_list_f::doupdategrid(const plat::StringGrid &grid)
 {
+    if (!lost.isEmpty())
+        return keep(lost);
     return show(korv::gadgetgridrows(grid, mc, ms, m_kind));
+}
+
+int Tgadget_list_f::keep(const QString &why)
+{
+    // The entries last read stay, marked: an empty list would say that nothing runs.
+    sethead();
+    setstale(why);
+    return fit(fitwidth);
 }
 
 void Tgadget_list_f::itemClick(const QString &text)
@@ -743,11 +802,12 @@ void Tgadget_f::updatechildren()
     // The processes and mounts of every collector that answers for all its servers at once.
     QList<QStringList> rows;
     QList<int> cols;
+    std::array<int, tcolarr::userCount> gridrc{};
     for (int c = 0; c < tcolarr::userCount; ++c) {
         if (!colarr[c].inuse() || !colarr[c].online() || korv::collectorversion(c) < korv::kGadgetGridVersion)
             continue;
         plat::StringGrid part;
-        int rc = 0;
+        int &rc = gridrc[size_t(c)];
         const int n = testcmd(u'Q', QStringLiteral("N"), {}, {}, {}, QString(), korv::Receiver::of(part), c, rc,
                               nullptr, 0);
         for (int r = 0; rc == 0 && r < n; ++r) {
@@ -777,6 +837,7 @@ void Tgadget_f::updatechildren()
             heights.append(0);
             continue;
         }
+        g->lost = korv::gadgetlost(t.mc, gridrc[size_t(t.mc)]);
         heights.append(korv::collectorversion(t.mc) < korv::kGadgetGridVersion ? g->doupdate()
                                                                                  : g->doupdategrid(grid));
     }

@@ -11,6 +11,7 @@
 #include "platform/stringgrid.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -98,6 +99,11 @@ QString gadgetheadname(int mc, int ms);
 // "M"): "first - second".
 QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar kind);
 
+// Why what the panel holds for collector mc is out of date, in words: the collector is lost (its
+// server table did not come back, so the server records are old), or gridrc, the return code of
+// its shared Q/N, failed. Empty when it is current.
+QString gadgetlost(int mc, int gridrc);
+
 } // namespace korv
 
 // The base of the gadgets: a dark header with the server's name and the gadget's kind above
@@ -119,6 +125,11 @@ public:
     int fitwidth = 240;
     QLabel *servlabel = nullptr;
     QLabel *actlabel = nullptr;
+    // Shown above the content while it is out of date: since when, and why.
+    QLabel *stalelabel = nullptr;
+    // Why the panel could not bring this gadget's data up to date in this refresh (see
+    // korv::gadgetlost); set before doupdate and doupdategrid.
+    QString lost;
 
     // Fetches and shows; returns the height the gadget needs.
     virtual int doupdate() = 0;
@@ -141,6 +152,9 @@ protected:
     QString servername() const;
     // Fills the header for ms and mc.
     void sethead();
+    // The content shown could not be refreshed, for why: it stays, marked with the time it was
+    // last current. An empty why marks it current.
+    void setstale(const QString &why);
 
 private:
     // The header's height at width: kind beside the server's name when both fit, else below it.
@@ -148,6 +162,7 @@ private:
     QWidget *m_headpanel = nullptr;
     QGridLayout *m_head = nullptr;
     bool m_onerow = true;
+    QDateTime m_current; // when the content was last current; invalid before
 };
 
 class Tgadget_sched_f : public Tgadgetchild
@@ -201,6 +216,8 @@ protected:
 
 private:
     int show(const QStringList &rows);
+    // Keeps the entries shown, marked out of date for why.
+    int keep(const QString &why);
     QChar m_kind;
 };
 

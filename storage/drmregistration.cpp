@@ -78,7 +78,8 @@ void registerdrm()
     numbered<Tdrmsettings_f>("Tdrmsettings_f", Tdrmsettings_f::kWinnum);
     numbered<Trecoveryplan_f>("Trecoveryplan_f", Trecoveryplan_f::kWinnum);
     const auto s = [](const char *t) { return QString::fromLatin1(t); };
-    SmokeRecipe move = owned(Tdrmvolumes_f::kWinnum, {}, {{s("tost"), s("Vault")}});
+    SmokeRecipe move =
+        owned(Tdrmvolumes_f::kWinnum, {}, {{s("tost"), s("Vault")}}, {{QString(), plat::Answer::Ok}});
     move.select = s("DR100L4");
     move.t1 = s("DR100L4");
     registerdialog({s("Tmovedrm_f"), [](QWidget *owner) -> Teditform * { return new Tmovedrm_f(owner); },

@@ -381,6 +381,16 @@ QString Tmovedrm_f::command() const
     return QStringLiteral("mov drm ") + q.text + cmdarg;
 }
 
+void Tmovedrm_f::okbutClick()
+{
+    if (running() || !currentread() || !compsetup(3, rows()))
+        return;
+    // The move runs as a server process: without a word the dialog would close as if nothing
+    // had happened.
+    if (const QString cmd = command(); !cmd.isEmpty())
+        runcommand(cmd, QStringLiteral("Command started in the background"));
+}
+
 Tprepare_f::Tprepare_f(QWidget *owner)
     : Tblockform(owner, kPrepareSpec)
 {

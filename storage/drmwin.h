@@ -81,6 +81,8 @@ public:
     explicit Tmovedrm_f(QWidget *owner);
     static std::span<const Teditformrec> table();
 
+    void okbutClick() override;
+
 protected:
     void picklists() override;
     void filled() override;

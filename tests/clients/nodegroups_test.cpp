@@ -311,6 +311,38 @@ TEST_F(NodeLists, NodeGroupMembersTickedInAndOut)
     EXPECT_EQ(column(*groups, 0), (QStringList{"NG_FIRST", "NG_SECOND"}));
 }
 
+TEST_F(NodeLists, NodeGroupMemberButtonsSayWhyNothingWasSent)
+{
+    auto *w = open<Tnodegroup2_f>(QStringLiteral("SRV1"));
+    ASSERT_EQ(w->selgroup, QStringLiteral("NG_FIRST"));
+    const struct
+    {
+        bool groups, tick;
+        const char *message;
+    } cases[] = {{true, false, "You must select at least one node"}, {false, true, "You must select a group"}};
+    for (const auto &c : cases) {
+        if (!c.groups) {
+            db(0, QStringLiteral("DELETE FROM NODEGROUP"));
+            w->updatecontent();
+            ASSERT_TRUE(w->selgroup.isEmpty());
+        }
+        for (korv::ListBlock *from : {w->hg_node, w->hg_memb}) {
+            SCOPED_TRACE(std::string(c.message) + (from == w->hg_node ? " add" : " remove"));
+            Theadgrid_f *hg = from->hg;
+            for (int r = 0; r < hg->rowcount(); ++r)
+                hg->setcellat(0, r, c.tick && r == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            rec->clear();
+            const int shown = ui->count();
+            ui->answer(plat::Answer::Ok);
+            (from == w->hg_node ? w->addbut : w->rembut)->click();
+            EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+            ASSERT_EQ(ui->count(), shown + 1);
+            EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+            EXPECT_EQ(ui->shown().back().text, QLatin1String(c.message));
+        }
+    }
+}
+
 TEST_F(NodeLists, CollocationGroupsByTypeAndFileSpaces)
 {
     auto *w = open<Tcolgroup71_f>(QStringLiteral("SRV1"));

@@ -8,6 +8,7 @@
 #include "core/layoutfiles.h"
 #include "core/topbar.h"
 #include "core/waitframe.h"
+#include "core/waitstatlocal.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -64,6 +66,28 @@ public:
 };
 
 const QList<tselcoldesc> kColumns{{QStringLiteral("node_name"), 0}, {QStringLiteral("platform_name"), 81}};
+
+// A window whose build asks its server in every way a build can: a select, another, a fan-out
+// and two parallel commands.
+class ManyRequestsWindow : public Tjform
+{
+public:
+    using Tjform::Tjform;
+    korv::RequestResult first, second, fan, par;
+    int parslot = -2;
+    void buildcontent() override
+    {
+        korv::BuildScope scope(*this);
+        const QString select = QStringLiteral("select node_name from nodes");
+        plat::StringGrid grid, a, b;
+        first = scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(grid)));
+        second = scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(grid)));
+        fan = scope.take(mydomulticmd(u'S', select, {}, {}, {}, grid, 0));
+        parslot = mydoparcmd(u'S', select, {}, {}, {}, a).slot;
+        mydoparcmd(u'S', select, {}, {}, {}, b);
+        par = scope.take(waitformydoparcmd());
+    }
+};
 
 } // namespace
 
@@ -284,6 +308,95 @@ TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
     EXPECT_TRUE(window.testcmdstop()->cancelled());
     EXPECT_FALSE(window.gettingdata());
     EXPECT_EQ(ui->count(), 0) << "stopping a fan-out raises no message per command thread";
+}
+
+TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
+{
+    korv::ManualClock clock;
+    korv::setClock(&clock);
+    svc[0]->hold(u'S', QChar(), false); // no select of SRVA is ever answered
+    testsupport::FakeServices services;
+    // The first build waits in the local wait window, a later one in the window's wait frame.
+    for (const bool onscreen : {false, true}) {
+        QPointer<ManyRequestsWindow> window = new ManyRequestsWindow(nullptr, false, 20);
+        window->setservices(&services);
+        if (onscreen) {
+            window->startbuild();
+            window->endbuild();
+        }
+        auto indicator = [&]() -> QWidget * {
+            if (onscreen)
+                return window->wframe()->count != -99 ? window->wframe() : nullptr;
+            for (Twaitstatlocal_f *l : window->findChildren<Twaitstatlocal_f *>())
+                if (l->count != -99)
+                    return l;
+            return nullptr;
+        };
+        // Each select that reaches the collector is cancelled in the wait that shows for it.
+        const int before = served(0);
+        int cancels = 0;
+        bool stepped = false;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (served(0) - before <= cancels)
+                return;
+            if (!stepped) {
+                stepped = true; // the indicator counts its first second
+                clock.advance(1000);
+                return;
+            }
+            QWidget *w = indicator();
+            if (!w)
+                return;
+            w->findChild<QPushButton *>(QStringLiteral("cancelbut"))->click();
+            clock.advance(1000);
+            stepped = false;
+            ++cancels;
+        });
+        watch.start();
+        ui->answer(plat::Answer::Ok); // the broken-off select
+        ASSERT_TRUE(window->settarget(QStringLiteral("SRVA"), 0));
+        watch.stop();
+
+        EXPECT_EQ(cancels, 1) << onscreen;
+        EXPECT_EQ(served(0) - before, 1);
+        EXPECT_TRUE(window->first.cancelled);
+        EXPECT_TRUE(window->first.failed.isEmpty());
+        EXPECT_TRUE(window->second.cancelled);
+        EXPECT_TRUE(window->fan.cancelled);
+        EXPECT_EQ(window->fan.asked, 0);
+        EXPECT_EQ(window->parslot, 0);
+        EXPECT_TRUE(window->par.cancelled);
+        EXPECT_EQ(window->par.count, 0);
+        ASSERT_EQ(ui->count(), onscreen ? 2 : 1) << "one message for the one cancelled select";
+        EXPECT_EQ(ui->shown().back().text, QStringLiteral("Unknown communicaton error with the collector"));
+        // The build is over with that one cancel: the window closes.
+        EXPECT_FALSE(window->gettingdata());
+        EXPECT_TRUE(window->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        delete window.data();
+    }
+
+    // The stop lasts as long as its build: the next build sends again, and a wait given up
+    // outside a build stops nothing.
+    svc[0]->clearFaults();
+    ManyRequestsWindow again(nullptr, false, 20);
+    again.setservices(&services);
+    {
+        korv::BuildScope scope(again);
+        again.waitgivenup();
+        EXPECT_TRUE(again.buildstopped());
+    }
+    EXPECT_FALSE(again.buildstopped());
+    again.waitgivenup();
+    EXPECT_FALSE(again.buildstopped());
+    ASSERT_TRUE(again.settarget(QStringLiteral("SRVA"), 0));
+    EXPECT_TRUE(again.second.complete());
+    EXPECT_TRUE(again.fan.complete());
+    EXPECT_TRUE(again.par.complete());
+    EXPECT_EQ(ui->count(), 2);
 }
 
 TEST_F(TwoCollectors, ParallelCommandsElevenSlots)

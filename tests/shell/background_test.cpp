@@ -9,6 +9,7 @@
 #include "shell/gadgetcontrol.h"
 #include "shell/gadgets.h"
 #include "shell/mainform.h"
+#include "shell/statuspass.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -468,6 +470,49 @@ TEST_P(GadgetSim, OneRequestPerGadgetBeforeTheVersionOneQnFrom)
     EXPECT_FALSE(panel.pans[0]->isVisibleTo(&panel));
     EXPECT_EQ(panel.docks[0]->ms, -1);
     EXPECT_EQ(panel.pans[2]->maximumHeight(), schedheight);
+}
+
+TEST_P(GadgetSim, WhatALostCollectorLeftIsMarkedNotBlankedNorPassedOffAsCurrent)
+{
+    Tgadget_f panel;
+    panel.buildchildren();
+    panel.updatechildren();
+    auto *procs = qobject_cast<Tgadget_list_f *>(panel.docks[0].data());
+    auto *sched = qobject_cast<Tgadget_sched_f *>(panel.docks[2].data());
+    ASSERT_TRUE(procs && sched);
+    const int entries = procs->list->count();
+    ASSERT_GT(entries, 0);
+    const QString legend = sched->legend->text();
+    ASSERT_TRUE(legend.contains(QStringLiteral("Completed ")));
+    for (const QPointer<Tgadgetchild> &g : panel.docks)
+        EXPECT_FALSE(g->stalelabel->isVisibleTo(g)) << g->objectName().toStdString();
+
+    // Later the collector can no longer be reached (a port nobody listens on), and the status
+    // pass has marked it lost.
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    const quint16 live = colarr[0].port();
+    colarr[0].setPort(gone.serverPort());
+    gone.close();
+    colarr[0].setColstate(kStateCollectorLost);
+    clock.advance(5 * 60 * 1000);
+    panel.updatechildren();
+    const QString mark = QStringLiteral("Not updated since 12:00: the collector DEMO could not be reached");
+    for (const QPointer<Tgadgetchild> &g : panel.docks) {
+        EXPECT_TRUE(g->stalelabel->isVisibleTo(g)) << g->objectName().toStdString();
+        EXPECT_EQ(g->stalelabel->text(), mark);
+    }
+    EXPECT_EQ(procs->list->count(), entries);
+    EXPECT_EQ(sched->legend->text(), legend);
+    EXPECT_EQ(ui.count(), 0);
+
+    // Back again: the marks go.
+    colarr[0].setPort(live);
+    colarr[0].setColstate(kStateOnline);
+    panel.updatechildren();
+    for (const QPointer<Tgadgetchild> &g : panel.docks)
+        EXPECT_FALSE(g->stalelabel->isVisibleTo(g)) << g->objectName().toStdString();
+    EXPECT_EQ(procs->list->count(), entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(CollectorVersions, GadgetSim, ::testing::Values(6211, 6212));

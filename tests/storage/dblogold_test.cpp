@@ -1,6 +1,7 @@
 // The database and log status and volumes windows of servers before 6.1 and their trigger
 // dialogs against a simulated 5.5 server, and their line and volume rules without widgets.
 #include "core/cmdrun.h"
+#include "core/genlog.h"
 #include "core/gettext.h"
 #include "display/cmdrules.h"
 #include "display/gridview.h"
@@ -347,6 +348,38 @@ TEST_F(Drm, VolumesByState)
     EXPECT_EQ(w->list->hg->rowcount(),
               db(0, QStringLiteral("SELECT VOLUME_NAME FROM DRMEDIA WHERE STATE='VAULT'")).size());
     EXPECT_EQ(w->list->status->text(), QStringLiteral("%1 volumes").arg(w->list->hg->rowcount()));
+}
+
+TEST_F(Drm, MoveMediaSaysWhatBecameOfTheCommand)
+{
+    const QString vol =
+        db(0, QStringLiteral("SELECT VOLUME_NAME FROM DRMEDIA WHERE STATE<>'VAULT' ORDER BY VOLUME_NAME")).value(0);
+    ASSERT_FALSE(vol.isEmpty());
+
+    // Accepted: the move runs on the server, and the dialog says so as it closes.
+    auto *d = opendialog<Tmovedrm_f>(vol);
+    ASSERT_NE(d, nullptr);
+    d->combo("tost")->setCurrentText(QStringLiteral("Vault"));
+    rec->clear();
+    ui->answer(plat::Answer::Ok);
+    d->okbutClick();
+    ASSERT_EQ(sent().size(), 1);
+    EXPECT_TRUE(sent().first().startsWith(QStringLiteral("mov drm ") + vol)) << sent().first().toStdString();
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Command started in the background"));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(db(0, QStringLiteral("SELECT STATE FROM DRMEDIA WHERE VOLUME_NAME=?"), {vol}).value(0),
+              QStringLiteral("VAULT"));
+
+    // Refused: the dialog stays open and the log window gives the server's reason.
+    auto *none = opendialog<Tmovedrm_f>(QStringLiteral("NOSUCHVOL"));
+    ASSERT_NE(none, nullptr);
+    genlog_f()->clearlines();
+    none->okbutClick();
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_TRUE(genlog_f()->lines().join(u'\n').contains(QStringLiteral("ANR6696E")))
+        << genlog_f()->lines().join(u'\n').toStdString();
+    EXPECT_EQ(ui->count(), 1);
 }
 
 TEST_F(Drm, SettingsRowsFollowTheVersionAndValuesGoOutQuoted)
