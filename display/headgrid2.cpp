@@ -308,10 +308,17 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(colonoff[size_t(i)] ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, i);
+            const bool stored = cols[size_t(i)] > 10;
             if (cols[size_t(i)] < 0)
                 cols[size_t(i)] = int16_t(d.initwidth);
             else
                 width = shownwidth(cols[size_t(i)], d.initwidth);
+            // A stored width wins; else the width the first rows gave the column lasts for the
+            // window's life.
+            if (stored)
+                pinwidth(i);
+            else
+                width = std::max(width, fittedwidth(i));
             const int code = std::abs(d.format % 10);
             if (d.txtsort || code == 1 || code == 3)
                 filterable.append(FilterColumn{d.txt, i});
