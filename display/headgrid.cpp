@@ -192,13 +192,27 @@ Theadgrid_f::~Theadgrid_f() = default;
 
 void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
 {
+    // Columns of other captions are a new layout: their first rows give them their widths anew.
+    // The same columns set again keep the widths their first rows gave them.
+    const bool same = std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(),
+                                 [](const HeadgridColumn &a, const HeadgridColumn &b) { return a.text == b.text; });
+    if (!same) {
+        m_fitdone = false;
+        m_fitted.clear();
+        m_pinned.clear();
+    }
     m_columns = columns;
     if (m_columns.empty())
         m_columns.push_back(HeadgridColumn{});
     const QFontMetrics fm = header->fontMetrics();
-    for (HeadgridColumn &c : m_columns)
-        if (c.width > 0)
-            c.width = std::max(c.width, captionwidth(c.text, fm));
+    for (int i = 0; i < columncount(); ++i) {
+        HeadgridColumn &c = m_columns[size_t(i)];
+        if (c.width <= 0)
+            continue;
+        c.width = std::max(c.width, captionwidth(c.text, fm));
+        if (size_t(i) >= m_pinned.size() || !m_pinned[size_t(i)])
+            c.width = std::max(c.width, fittedwidth(i));
+    }
     model->setcolumns(m_columns);
     for (int i = 0; i < columncount() && i < kColMemory; ++i)
         colw[size_t(i)] = m_columns[size_t(i)].width;

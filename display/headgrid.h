@@ -154,6 +154,8 @@ public:
     // --- design -------------------------------------------------------------------------
     // The columns as the window designs them; the frame's own default is one section of width
     // 50 with code -1. A shown column is never narrower than its caption in the header's font.
+    // The same columns set again keep the widths their first rows gave them; other columns get
+    // their own first widths.
     void setcolumns(const std::vector<korv::HeadgridColumn> &columns);
     int columncount() const { return int(m_columns.size()); }
     const korv::HeadgridColumn &column(int i) const { return m_columns[size_t(i)]; }
