@@ -2,6 +2,7 @@
 #include "core/mnemonic.h"
 
 #include "core/cmdrun.h"
+#include "core/combofit.h"
 #include "wire/globmod.h"
 #include "core/helphints.h"
 #include "core/hintdisp.h"
@@ -414,6 +415,7 @@ void Teditform::showEvent(QShowEvent *event)
     if (m_showqueued)
         return;
     m_showqueued = true;
+    korv::fitcombos(this);
     const QPointer<Teditform> self(this);
     QMetaObject::invokeMethod(
         this,

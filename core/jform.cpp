@@ -6,6 +6,7 @@
 #include "wire/datepattern.h"
 #include "wire/exchange.h"
 #include "wire/globmod.h"
+#include "core/combofit.h"
 #include "core/formdesc.h"
 #include "core/jformreq.h"
 #include "core/layoutfiles.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QIODevice>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -317,6 +319,7 @@ void Tjform::endbuild(bool failed)
             korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
     setcaption(m_datatime);
     m_onscreen = true;
+    growtofirstrows();
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" endbuild"));
 }
 
@@ -412,6 +415,12 @@ QSize Tjform::firstsizedeficit(QSize) const
 void Tjform::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_combosfitted) {
+        m_combosfitted = true;
+        korv::fitcombos(this);
+        if (layout())
+            layout()->activate();
+    }
     // Shown for the first time: laid out, not yet on the screen. A window its owner has
     // placed already (the background by the monitor placement) stays where it was put.
     if (!m_placed && isWindow() && !event->spontaneous() && !testAttribute(Qt::WA_Moved))
@@ -442,17 +451,8 @@ void Tjform::usebounds()
         }
         in.remembered = b;
     } else {
-        // Grown a few times: a list that got wider may still lack rows, a flow of sections
-        // that got taller needs fewer columns.
         const QRect free = in.freearea.intersected(in.workarea);
-        const QSize cap = (free.isEmpty() ? in.workarea : free).size().shrunkBy(in.frame);
-        for (int pass = 0; pass < 4; ++pass) {
-            const QSize room = (cap - size()).expandedTo(QSize(0, 0));
-            const QSize more = firstsizedeficit(room).boundedTo(room).expandedTo(QSize(0, 0));
-            if (more.isNull())
-                break;
-            resize(size() + more);
-        }
+        growtocontent((free.isEmpty() ? in.workarea : free).size().shrunkBy(in.frame));
         in.size = size();
         in.centred = m_winnum < 1;
         // Frameless windows (the background) lie under the others and take no place.
@@ -471,6 +471,37 @@ void Tjform::usebounds()
     resize(r.size());
     move(r.topLeft());
     setProperty(kPlacedAt, r.topLeft());
+    // Only a window in its first size grows with its first rows, not one of remembered bounds.
+    m_firstsize = in.remembered ? QSize() : size();
+}
+
+void Tjform::growtocontent(QSize cap)
+{
+    // Grown a few times: a list that got wider may still lack rows, a flow of sections that got
+    // taller needs fewer columns.
+    for (int pass = 0; pass < 4; ++pass) {
+        const QSize room = (cap - size()).expandedTo(QSize(0, 0));
+        const QSize more = firstsizedeficit(room).boundedTo(room).expandedTo(QSize(0, 0));
+        if (more.isNull())
+            break;
+        resize(size() + more);
+    }
+}
+
+void Tjform::growtofirstrows()
+{
+    // A window shown before its first rows came (it builds on "Go") still has the size of an
+    // empty list: it grows to them once, where it stands and within its screen, unless the user
+    // has sized it meanwhile.
+    if (!m_firstsize.isValid() || size() != m_firstsize || !isVisible() || isMaximized() || isMinimized())
+        return;
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    growtocontent(size() + QSize(work.right() - outer.right(), work.bottom() - outer.bottom()));
+    m_firstsize = size();
 }
 
 WindowLayout Tjform::windowlayout() const

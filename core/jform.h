@@ -129,6 +129,11 @@ public:
     // How much larger the window should be to show its content; room is how much it may still
     // grow. The base asks for what its lists and text fields lack (korv::viewsdeficit).
     virtual QSize firstsizedeficit(QSize room) const;
+    // Grows the window by what firstsizedeficit asks, to at most cap.
+    void growtocontent(QSize cap);
+    // After a build: a window still in the first size it was shown with grows to show its rows
+    // and columns as a first size does.
+    void growtofirstrows();
     // Stores the bounds (plus offset) in the position table and, with a stream, writes the
     // window's 760-byte configuration record. Nothing for a maximised or minimised window or
     // one without a window number.
@@ -210,6 +215,9 @@ private:
     Twaitframe_f *m_wframe = nullptr;
     bool m_onscreen = false;
     bool m_placed = false;
+    bool m_combosfitted = false;
+    // The size the window was first shown with; invalid once it had remembered bounds.
+    QSize m_firstsize;
     int m_requests = 0;
     int m_multi = 0;
     int m_building = 0;

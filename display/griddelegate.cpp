@@ -214,6 +214,22 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
     painter.restore();
 }
 
+int headgridcellwidth(const HeadgridCell &cell, const QFontMetrics &fm)
+{
+    const FormatCode fc = splitformatcode(cell.code);
+    if (fc.display == kCodeCheck || fc.display == kCodeWrap)
+        return 0;
+    // 5 pixels before the text (a centred text as much on either side) and 5 after it.
+    int width = fm.horizontalAdvance(cell.text) + 2 * 5;
+    if (fc.display != kCodeAction) {
+        if (fc.drop != 0)
+            width += kIconWidth;
+        if (fc.info && (cell.emptyinfo || !cell.raw.isEmpty()))
+            width += 11;
+    }
+    return width;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 HeadgridDelegate::HeadgridDelegate(Theadgrid_f *frame)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class QFontMetrics;
 class QPainter;
 class Theadgrid_f;
 
@@ -53,6 +54,11 @@ struct HeadgridCell
 // Draws a cell. For a wrapped cell (code -11) wantheight gets the row height its text needs.
 void paintHeadgridCell(QPainter &painter, const QRect &rect, const HeadgridCell &cell,
                        int *wantheight = nullptr);
+
+// The width a cell needs to show its text whole as paintHeadgridCell draws it in font fm: the
+// text, its margins and the icons beside it. 0 for cells whose width the text does not decide
+// (check images, word-wrapped text).
+int headgridcellwidth(const HeadgridCell &cell, const QFontMetrics &fm);
 
 // The width of a percentage bar in a cell of the given width: the value clamped to 0..100,
 // 0 drawn as 1 %.

@@ -170,6 +170,8 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     connect(header, &QHeaderView::sectionResized, this, [this](int i, int, int size) {
         if (m_applying || i < 0 || i >= columncount() || size <= 0)
             return;
+        // The user's width: no first rows widen it any more.
+        pinwidth(i);
         m_columns[size_t(i)].width = size;
         if (size >= 11 && i < kColMemory)
             colw[size_t(i)] = size;
@@ -190,13 +192,27 @@ Theadgrid_f::~Theadgrid_f() = default;
 
 void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
 {
+    // Columns of other captions are a new layout: their first rows give them their widths anew.
+    // The same columns set again keep the widths their first rows gave them.
+    const bool same = std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(),
+                                 [](const HeadgridColumn &a, const HeadgridColumn &b) { return a.text == b.text; });
+    if (!same) {
+        m_fitdone = false;
+        m_fitted.clear();
+        m_pinned.clear();
+    }
     m_columns = columns;
     if (m_columns.empty())
         m_columns.push_back(HeadgridColumn{});
     const QFontMetrics fm = header->fontMetrics();
-    for (HeadgridColumn &c : m_columns)
-        if (c.width > 0)
-            c.width = std::max(c.width, captionwidth(c.text, fm));
+    for (int i = 0; i < columncount(); ++i) {
+        HeadgridColumn &c = m_columns[size_t(i)];
+        if (c.width <= 0)
+            continue;
+        c.width = std::max(c.width, captionwidth(c.text, fm));
+        if (size_t(i) >= m_pinned.size() || !m_pinned[size_t(i)])
+            c.width = std::max(c.width, fittedwidth(i));
+    }
     model->setcolumns(m_columns);
     for (int i = 0; i < columncount() && i < kColMemory; ++i)
         colw[size_t(i)] = m_columns[size_t(i)].width;
@@ -229,6 +245,55 @@ void Theadgrid_f::applywidths()
         }
     }
     m_applying = false;
+}
+
+void Theadgrid_f::pinwidth(int i)
+{
+    if (i < 0)
+        return;
+    if (size_t(i) >= m_pinned.size())
+        m_pinned.resize(size_t(i) + 1, 0);
+    m_pinned[size_t(i)] = 1;
+}
+
+int Theadgrid_f::fittedwidth(int i) const
+{
+    return i >= 0 && size_t(i) < m_fitted.size() ? m_fitted[size_t(i)] : 0;
+}
+
+void Theadgrid_f::fitcolumns()
+{
+    m_fitdone = true;
+    const QFontMetrics fm = localgrid->fontMetrics();
+    QFont boldfont = localgrid->font();
+    boldfont.setBold(true);
+    const QFontMetrics boldfm(boldfont);
+    const QFontMetrics headfm = header->fontMetrics();
+    const int cap = kFitChars * fm.averageCharWidth();
+    const int rows = std::min(rowcount(), kFitRows);
+    m_fitted.assign(size_t(columncount()), 0);
+    for (int c = 0; c < columncount(); ++c) {
+        if (size_t(c) < m_pinned.size() && m_pinned[size_t(c)])
+            continue;
+        int want = 0;
+        for (int r = 0; r < rows; ++r) {
+            const HeadgridCell cell = cellinfo(c, r);
+            want = std::max(want, headgridcellwidth(cell, cell.bold ? boldfm : fm));
+        }
+        HeadgridColumn &col = m_columns[size_t(c)];
+        want = std::max(std::min(want, cap), captionwidth(col.text, headfm));
+        // A hidden column (switched off, or the server column of one server) widens the width
+        // it shows with again.
+        const int before = c < kColMemory && colw[size_t(c)] > 0 ? colw[size_t(c)] : col.width;
+        if (want <= before)
+            continue;
+        m_fitted[size_t(c)] = want;
+        if (c < kColMemory)
+            colw[size_t(c)] = want;
+        if (col.width > 0)
+            col.width = want;
+    }
+    applywidths();
 }
 
 int Theadgrid_f::sectionwidth(int i) const
@@ -313,8 +378,11 @@ void Theadgrid_f::initcols(int parenttag)
 {
     sortcol += headertag;
     const ColWidths stored = unpackcolwidths(readregbin(colname(parenttag, "_cols5")));
-    for (int i = 0; i < columncount() && i < kColWidths; ++i)
+    for (int i = 0; i < columncount() && i < kColWidths; ++i) {
         m_columns[size_t(i)].width = restoredwidth(m_columns[size_t(i)].width, stored[size_t(i)]);
+        if (stored[size_t(i)] > 10)
+            pinwidth(i);
+    }
     colonoff = unpackcolonoff(readregbin(colname(parenttag, "_colonoff5")));
 
     colsellist->clear();
@@ -429,6 +497,8 @@ void Theadgrid_f::adjustgrid()
     } else {
         model->reorder(std::move(order), std::move(view));
     }
+    if (!m_fitdone && rowcount() > 0)
+        fitcolumns();
 
     // The row to select again: the one last chosen, found by its key when it moved; a window
     // showing one server finds it by its first column alone when the rest changed.

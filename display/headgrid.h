@@ -120,6 +120,12 @@ QByteArray packcolonoff(const ColOnOff &on);
 ColOnOff unpackcolonoff(const QByteArray &bytes);
 // The width a column needs to show its caption whole in the header font fm.
 int captionwidth(const QString &caption, const QFontMetrics &fm);
+// The first widths of a frame's columns: the first build that brings rows widens each column
+// whose width was neither stored nor dragged to what its caption and the widest of its first
+// kFitRows shown rows need, at most kFitChars average characters of the grid's font (never less
+// than its caption).
+inline constexpr int kFitRows = 100;
+inline constexpr int kFitChars = 50;
 // The design width of a column after a stored width: stored widths of 10 or less are ignored,
 // above 2000 give 120.
 int restoredwidth(int designwidth, int stored);
@@ -148,6 +154,8 @@ public:
     // --- design -------------------------------------------------------------------------
     // The columns as the window designs them; the frame's own default is one section of width
     // 50 with code -1. A shown column is never narrower than its caption in the header's font.
+    // The same columns set again keep the widths their first rows gave them; other columns get
+    // their own first widths.
     void setcolumns(const std::vector<korv::HeadgridColumn> &columns);
     int columncount() const { return int(m_columns.size()); }
     const korv::HeadgridColumn &column(int i) const { return m_columns[size_t(i)]; }
@@ -248,6 +256,8 @@ public:
     // The width of section i, 0 when hidden.
     int sectionwidth(int i) const;
     void setsectionwidth(int i, int width);
+    // The width the first rows gave column i (see kFitRows), 0 when none did.
+    int fittedwidth(int i) const;
 
     // --- cell editing and row commands ---------------------------------------------------
     // Picks a value for column ACol of the current row over its cell: from the choices of
@@ -290,11 +300,15 @@ Q_SIGNALS:
 protected:
     // Tells the owner of a click on a row (the tabbed frame tells hgclick2).
     virtual void tellclick();
+    // Column i keeps its width: it was stored or dragged, so no first rows widen it.
+    void pinwidth(int i);
 
 private:
     // Tells of the selected row when it differs from the one last told, or always.
     void notifyrow(bool always);
     void applywidths();
+    // Widens the columns to their first rows once, on the first build that shows rows.
+    void fitcolumns();
     void syncselection();
     void showselection();
     // Runs change (which replaces the shown rows) keeping the selected rows where they are
@@ -320,6 +334,9 @@ private:
     void showsortindicator();
     QStringList m_lastkey;
     std::vector<char> m_stale;
+    std::vector<char> m_pinned;
+    std::vector<int> m_fitted;
+    bool m_fitdone = false;
     korv::HeadgridDelegate *m_delegate = nullptr;
     friend class korv::HeadgridView;
 };

@@ -298,6 +298,7 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
     colsellist->clear();
     coldesc.assign(p1, p1 + n + 1);
     std::vector<HeadgridColumn> columns;
+    std::vector<int> stored;
     QList<FilterColumn> filterable;
     for (int i = 0; i <= n; ++i) {
         const tcoldesc &d = coldesc[size_t(i)];
@@ -308,6 +309,8 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(colonoff[size_t(i)] ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, i);
+            if (cols[size_t(i)] > 10)
+                stored.push_back(i);
             if (cols[size_t(i)] < 0)
                 cols[size_t(i)] = int16_t(d.initwidth);
             else
@@ -323,7 +326,10 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
             *off[d.place - 1] = i;
         columns.push_back(HeadgridColumn{d.txt, width, true, d.format, d.txtsort});
     }
+    // A stored width wins over the first rows; the others keep what the first rows gave them.
     setcolumns(columns);
+    for (const int i : stored)
+        pinwidth(i);
     for (int i = 0; i <= n && i < kColSwitches; ++i)
         Theadgrid_f::colonoff[size_t(i)] = colonoff[size_t(i)];
     // The filter lists are refilled at every build; the user's choices stay.

@@ -438,6 +438,16 @@ void printincolumn(int x1mm, int x2mm, const QString &text, QChar fontletter, QC
     }
     if (wrap)
         flags |= Qt::TextWordWrap;
+    // A text that cannot fit its column (a line, or a word of a wrapped text) shows from its
+    // start and is cut only at the column's end, as a grid cell on the screen: centred or
+    // right-aligned it would lose its start as well.
+    const double width = mmtox(x2mm) - mmtox(x1mm);
+    double widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        for (const QString &piece : wrap ? line.split(u' ', Qt::SkipEmptyParts) : QStringList{line})
+            widest = std::max(widest, printcanvas->textwidth(piece));
+    if (widest > width)
+        flags = (flags & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft;
     const QRectF r(QPointF(mmtox(x1mm), getypos()), QPointF(mmtox(x2mm), getypos() + 10 * lineheight()));
     printcanvas->drawText(r, flags, text);
 }

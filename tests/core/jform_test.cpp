@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -668,6 +671,59 @@ TEST(Jform, FirstSizeShowsTheListAndRememberedBoundsComeBack)
     back.show();
     EXPECT_EQ(QRect(back.pos(), back.size()), remembered);
     korv::state().winpos = nullptr;
+}
+
+namespace {
+
+// The width of the text field a drop-down shows its current item in.
+int textfield(const QComboBox *c)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.frame = c->hasFrame();
+    return c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+}
+
+} // namespace
+
+// A drop-down shows its items whole in a window squeezed as narrow as it goes: one asked for its
+// size before it had items, one filled at once, one refilled after the window was shown.
+TEST(Jform, DropDownsShowTheirWidestItemWholeInANarrowWindow)
+{
+    testsupport::CleanState clean;
+    Tjform w(nullptr, false, 0);
+    auto *row = new QHBoxLayout(&w);
+    auto *month = new QComboBox(&w);
+    row->addWidget(month);
+    (void)month->minimumSizeHint(); // as a layout asks before the items come
+    month->addItems({QStringLiteral("December-2026"), QStringLiteral("November-2026")});
+    auto *hour = new QComboBox(&w);
+    for (int h = 0; h < 24; ++h)
+        hour->addItem(QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')));
+    hour->setCurrentIndex(21);
+    auto *later = new QComboBox(&w);
+    auto *fixed = new QComboBox(&w);
+    fixed->setFixedWidth(40);
+    fixed->addItem(QStringLiteral("A long item in a fixed box"));
+    for (QWidget *c : {static_cast<QWidget *>(hour), static_cast<QWidget *>(later), static_cast<QWidget *>(fixed)})
+        row->addWidget(c);
+    row->addWidget(new QLabel(QStringLiteral("Cost units are defined under Global settings/accounting"), &w), 1);
+    w.show();
+    later->addItems({QStringLiteral("Scratch"), QStringLiteral("Private (LTO-8)")});
+    QApplication::processEvents();
+    w.resize(1, w.height());
+    QApplication::processEvents();
+
+    const struct
+    {
+        const QComboBox *combo;
+        const char *widest;
+    } cases[] = {{month, "December-2026"}, {hour, "21:00"}, {later, "Private (LTO-8)"}};
+    for (const auto &c : cases)
+        EXPECT_GE(textfield(c.combo), c.combo->fontMetrics().horizontalAdvance(QLatin1String(c.widest)) + 2)
+            << c.widest;
+    EXPECT_EQ(fixed->width(), 40);
 }
 
 // A window about the console names no server in its caption; one about a server does.

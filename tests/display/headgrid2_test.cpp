@@ -468,3 +468,52 @@ TEST_F(HistoryTab, ShowsTheRingOfTheSelectedRow)
     hg->TabControl1->setCurrentIndex(0);
     EXPECT_EQ(demo.rec->requests().size(), now);
 }
+
+TEST_F(Headgrid2, FirstRowsWidenTheColumnsOfEveryTabForTheWindowsLife)
+{
+    const QString status = QStringLiteral("Cleaner (12 left)");
+    const QString cls = QStringLiteral("STANDARD_SERVER_CLASS");
+    const std::vector<tcoldesc> d = {{0, QStringLiteral("Name"), -1, 40, true},
+                                     {1, QStringLiteral("State"), -1, 40, true},
+                                     {2, QStringLiteral("Class"), -1, 40, true}};
+    auto open = [&](Theadgrid2_f &hg) {
+        hg.settabnames(false, QStringLiteral("Status"), QStringLiteral("Setup"));
+        hg.init(d.data(), 2);
+        plat::StringGrid &g = hg.buildgrid();
+        g.reset();
+        g.setColCount(3);
+        g.setRowCount(1);
+        g.setRowCells(0, {QStringLiteral("N1"), status, cls});
+        hg.adjustgrid();
+    };
+    Owner owner;
+    owner.winnum = 78;
+    const int statuswidth = [&] {
+        Theadgrid2_f hg(nullptr, &owner);
+        hg.resize(900, 500);
+        open(hg);
+        const QFontMetrics fm = hg.displaygrid->fontMetrics();
+        const int want = fm.horizontalAdvance(status) + 10;
+        EXPECT_GE(hg.sectionwidth(1), want);
+        // The column of the tab not shown is as wide when its tab shows, also after a rebuild.
+        hg.TabControl1->setCurrentIndex(1);
+        EXPECT_GE(hg.sectionwidth(2), fm.horizontalAdvance(cls) + 10);
+        open(hg);
+        EXPECT_GE(hg.sectionwidth(2), fm.horizontalAdvance(cls) + 10);
+        hg.TabControl1->setCurrentIndex(0);
+        EXPECT_GE(hg.sectionwidth(1), want);
+        // The user narrows a column; closing stores the widths.
+        hg.TabControl1->setCurrentIndex(1);
+        hg.header->resizeSection(2, 80);
+        hg.savecolinfo(78);
+        hg.TabControl1->setCurrentIndex(0);
+        return hg.sectionwidth(1);
+    }();
+    // Opened again (on the tab shown last): the stored widths win over the first rows.
+    Theadgrid2_f again(nullptr, &owner);
+    again.resize(900, 500);
+    open(again);
+    EXPECT_EQ(again.sectionwidth(2), 80);
+    again.TabControl1->setCurrentIndex(0);
+    EXPECT_EQ(again.sectionwidth(1), statuswidth);
+}

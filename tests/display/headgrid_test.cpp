@@ -363,3 +363,61 @@ TEST(Headgrid, ModelPassesTheTesterThroughFrameOperations)
     f.hg.clear();
     EXPECT_EQ(f.hg.rowcount(), 0);
 }
+
+TEST(Headgrid, FirstRowsWidenTheirColumnsOnceUpToACap)
+{
+    // Window 58, frame 0: nothing stored but what a case writes.
+    writeregbin(qs(u"580_cols5"), {});
+    const QString cleaner = qs(u"Cleaner (12 left)");
+    const QString endless = qs(u"BACKUP DB ").repeated(30);
+    QList<QStringList> rows = kRows;
+    rows[1][0] = cleaner;
+    rows[3][3] = qs(u"Press here");
+    // Row 150 lies beyond the rows a first width is taken from.
+    for (int r = 0; r < 150; ++r)
+        rows.append({qs(u"zz%1").arg(r, 3, 10, QChar(u'0')), qs(u"1"), qs(u"0"), QString()});
+    rows.last()[0] = qs(u"zz").repeated(60);
+
+    {
+        Frame f(58);
+        const QFontMetrics fm = f.hg.localgrid->fontMetrics();
+        f.build(rows);
+        // The text 5 pixels in and 5 to spare, beside the info icon (11) and the arrow (12).
+        EXPECT_GE(f.hg.sectionwidth(0), fm.horizontalAdvance(cleaner) + 5 + 5 + 11 + 12);
+        EXPECT_LE(f.hg.sectionwidth(0), fm.horizontalAdvance(cleaner) + 5 + 5 + 11 + 12 + 2);
+        EXPECT_EQ(f.hg.header->sectionSize(0), f.hg.sectionwidth(0));
+        // An action button's caption centred with 5 pixels on either side.
+        EXPECT_GE(f.hg.sectionwidth(3), fm.horizontalAdvance(qs(u"Press here")) + 10);
+        // Narrow texts keep the design width.
+        EXPECT_EQ(f.hg.sectionwidth(1), 80);
+
+        // A later build with wider text leaves the widths as the user saw them first.
+        const int first = f.hg.sectionwidth(0);
+        rows[0][0] = endless;
+        f.build(rows);
+        EXPECT_EQ(f.hg.sectionwidth(0), first);
+        // The widths are what closing the window stores.
+        f.hg.savecolinfo(58);
+        EXPECT_EQ(unpackcolwidths(readregbin(qs(u"580_cols5")))[0], first);
+    }
+    {
+        // A stored width wins over the first rows.
+        ColWidths stored{};
+        stored[0] = 60;
+        writeregbin(qs(u"580_cols5"), packcolwidths(stored));
+        Frame f(58);
+        f.build(rows);
+        EXPECT_EQ(f.hg.sectionwidth(0), 60);
+        writeregbin(qs(u"580_cols5"), {});
+    }
+    {
+        // So does a width the user dragged before the first rows came; a long text stops at
+        // 50 average characters.
+        Frame f(58);
+        f.hg.header->resizeSection(0, 70);
+        rows[2][3] = endless;
+        f.build(rows);
+        EXPECT_EQ(f.hg.sectionwidth(0), 70);
+        EXPECT_EQ(f.hg.sectionwidth(3), 50 * f.hg.localgrid->fontMetrics().averageCharWidth());
+    }
+}

@@ -542,6 +542,46 @@ TEST_F(Documents, APdfOfAThreePageGridPrintout)
     EXPECT_TRUE(text.contains(QStringLiteral("row %1").arg(2 * perpage + 9)));
 }
 
+TEST_F(Documents, ACellWiderThanItsPrintedColumnShowsFromItsStart)
+{
+    // Sixteen columns of a schedule list on one page: a class name does not fit its column.
+    std::vector<korv::TableColumn> columns;
+    QStringList row;
+    for (int c = 0; c < 16; ++c) {
+        columns.push_back({QStringLiteral("Col%1").arg(c), 60});
+        row << QStringLiteral("STANDARD");
+    }
+    const korv::TableSource grid(std::move(columns), {row});
+    ASSERT_EQ(runbuild([&] { korv::printgrid(grid); }), 1);
+    const QString path = m_dir.filePath(QStringLiteral("wide.pdf"));
+    QString error;
+    ASSERT_TRUE(korv::writepdf(path, {210, 297, QStringLiteral("Schedules")}, &error)) << error.toStdString();
+
+    // Every cell's word starts inside its own column (a centred cut text starts left of it):
+    // the PDF's word boxes, in points, against the column boundaries, 205 mm over 16 columns.
+    const QString boxes =
+        runtool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    std::vector<double> starts;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2).contains(QStringLiteral("TANDA")))
+            starts.push_back(m.captured(1).toDouble());
+    }
+    ASSERT_EQ(starts.size(), 16u) << boxes.toStdString();
+    // Columns of 12 mm (60 of 960 pixels over 205 mm, cut to whole millimetres), the last one
+    // to the page's end: 25 mm, where the word fits and stands centred.
+    const double margin = starts.front();
+    const double mm = 72 / 25.4;
+    for (size_t c = 0; c + 1 < starts.size(); ++c)
+        EXPECT_NEAR(starts[c] - margin, double(c) * 12 * mm, 1.0) << "column " << c;
+    EXPECT_GT(starts.back() - margin, 15 * 12 * mm + 2);
+    // Read as text, each cell gives its word whole, cut only where the next column begins.
+    const QString text = runtool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("STANDARD"))) << text.toStdString();
+}
+
 TEST_F(Documents, RtfOfAPage)
 {
     korv::PageList tiny;

@@ -1,10 +1,14 @@
 // The first size of every registered window, opened against the demo collector as the smoke
-// tests open it: its lists show all their columns and a useful number of rows, its text fields
-// a useful width, and the window lies wholly on the screen. A dimension the window fills to the
-// screen's edge is as large as it can be.
+// tests open it: its lists show all their columns, a useful number of rows and the text of
+// their first rows, its text fields a useful width, and the window lies wholly on the
+// screen. A dimension the window fills to the screen's edge is as large as it can be.
 //
 //   Smoke/FirstSize.FitsItsContent/<class>
 #include "tests/smoke/smokefixture.h"
+
+#include "display/griddelegate.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -73,6 +77,25 @@ public:
             if (!fullheight && v->maximumHeight() >= QWIDGETSIZE_MAX) {
                 EXPECT_GE(port.height(), rows * rowheight)
                     << name.toStdString() << ": fewer than " << rows << " rows show";
+            }
+        }
+        // The header-grid frames show the first rows' text whole, up to 50 average characters.
+        for (Theadgrid_f *hg : w->findChildren<Theadgrid_f *>()) {
+            if (w->winnum() < 1 || !hg->isVisibleTo(w))
+                continue;
+            const QFontMetrics fm = hg->localgrid->fontMetrics();
+            for (int c = 0; c < hg->columncount(); ++c) {
+                if (hg->sectionwidth(c) == 0)
+                    continue;
+                for (int r = 0; r < std::min(hg->rowcount(), kRowsShown); ++r) {
+                    const korv::HeadgridCell cell = hg->cellinfo(c, r);
+                    if (cell.code % 100 == -11 || cell.code % 100 == -18)
+                        continue;
+                    const int want = std::min(fm.horizontalAdvance(cell.text) + 10, 50 * fm.averageCharWidth());
+                    EXPECT_GE(hg->header->sectionSize(c), want)
+                        << hg->objectName().toStdString() << " column " << hg->column(c).text.toStdString()
+                        << " cuts " << cell.text.toStdString();
+                }
             }
         }
         for (const QPlainTextEdit *e : w->findChildren<QPlainTextEdit *>()) {

@@ -339,6 +339,34 @@ TEST_F(LibvolWindow, FiltersOverEveryServerAndTheirCounts)
     EXPECT_EQ(panels(), QStringList{QStringLiteral("Total : 0")});
 }
 
+TEST_F(LibvolWindow, FirstViewShowsItsFirstRowsAndCaptionsWhole)
+{
+    Tlibvol_f *w = open(QStringLiteral("SRV1"), 0);
+    w->show();
+    w->gobut->click();
+    ASSERT_GT(w->hg->rowcount(), 0);
+    const QFontMetrics fm = w->hg->localgrid->fontMetrics();
+    int cleaner = -1;
+    for (int r = 0; r < w->hg->rowcount() && cleaner < 0; ++r)
+        if (w->hg->cellat(korv::kLvStatus, r).startsWith(QStringLiteral("Cleaner (")))
+            cleaner = r;
+    ASSERT_GE(cleaner, 0);
+    const QString status = w->hg->cellat(korv::kLvStatus, cleaner);
+    EXPECT_TRUE(status.endsWith(QStringLiteral(" left)"))) << status.toStdString();
+    // Each cell's text 5 pixels in and 5 to spare: the cleaner's status and every cell of the
+    // rows in sight, in every column shown.
+    EXPECT_GE(w->hg->header->sectionSize(korv::kLvStatus), fm.horizontalAdvance(status) + 10);
+    for (int c = 0; c < w->hg->columncount(); ++c) {
+        if (w->hg->sectionwidth(c) == 0)
+            continue;
+        for (int r = 0; r < std::min(w->hg->rowcount(), 20); ++r) {
+            const QString text = w->hg->cellinfo(c, r).text;
+            EXPECT_GE(w->hg->header->sectionSize(c), fm.horizontalAdvance(text) + 10)
+                << w->hg->column(c).text.toStdString() << " cut: " << text.toStdString();
+        }
+    }
+}
+
 TEST_F(LibvolWindow, TheOwnerOfACleanerIsSetWithItsRawStatus)
 {
     Tlibvol_f *w = open(QStringLiteral("SRV1"), 0);

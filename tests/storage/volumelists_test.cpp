@@ -204,6 +204,33 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
     EXPECT_EQ(selects[0], searched);
 }
 
+TEST_F(VolumeLists, HistoryShownEmptyGrowsToItsFirstRowsAndTheirText)
+{
+    auto *w = open<Tvolhist_f>();
+    w->show();
+    const QSize empty = w->size();
+    w->gobut->click();
+    ASSERT_GT(w->hg->rowcount(), 20);
+    // The window grows once to show 20 rows (or to its screen's end), its dates and commands
+    // whole.
+    const int rowheight = w->hg->localgrid->verticalHeader()->defaultSectionSize();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(w->hg->localgrid->viewport()->height() >= 20 * rowheight ||
+                w->frameGeometry().bottom() >= screen.bottom())
+        << w->hg->localgrid->viewport()->height() << " for rows of " << rowheight;
+    EXPECT_GT(w->height(), empty.height());
+    const QFontMetrics fm = w->hg->localgrid->fontMetrics();
+    for (const int c : {1, 9}) // Date, Command
+        for (int r = 0; r < 20; ++r)
+            EXPECT_GE(w->hg->header->sectionSize(c), fm.horizontalAdvance(w->hg->cellinfo(c, r).text) + 10)
+                << w->hg->column(c).text.toStdString() << " row " << r;
+    // The user's size stays over a later build.
+    w->resize(w->width() - 30, w->height() - 30);
+    const QSize chosen = w->size();
+    w->gobut->click();
+    EXPECT_EQ(w->size(), chosen);
+}
+
 TEST_F(VolumeLists, HistoryOpenedWithAVolumeBuildsAtOnce)
 {
     rec->clear();

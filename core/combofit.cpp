@@ -1,0 +1,80 @@
+#include "core/combofit.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+
+namespace korv {
+
+namespace {
+
+// The minimum width a drop-down had before it was first fitted, and a refit under way.
+constexpr char kOwnMinimum[] = "korvownminimum";
+constexpr char kRefitting[] = "korvrefitting";
+
+void fitone(QComboBox *combo)
+{
+    // A drop-down of a fixed width keeps it.
+    const int own = combo->property(kOwnMinimum).toInt();
+    if (combo->maximumWidth() < QWIDGETSIZE_MAX && combo->maximumWidth() == own)
+        return;
+    combo->setMinimumWidth(std::min(std::max(own, combofitwidth(combo)), combo->maximumWidth()));
+}
+
+} // namespace
+
+int combofitwidth(const QComboBox *combo)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        int w = fm.horizontalAdvance(combo->itemText(i));
+        if (!combo->itemIcon(i).isNull())
+            w += combo->iconSize().width() + 4;
+        widest = std::max(widest, w);
+    }
+    widest = std::min(widest, kComboFitChars * fm.averageCharWidth());
+    // What the style draws around its text field (frame and arrow), measured on a wide box, and
+    // two pixels on either side of the text inside the field.
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    constexpr int probe = 1000;
+    opt.rect = QRect(0, 0, probe, std::max(combo->height(), fm.height() + 8));
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    return widest + (probe - field.width()) + 4;
+}
+
+void fitcombos(QWidget *window)
+{
+    for (QComboBox *combo : window->findChildren<QComboBox *>()) {
+        if (!combo->property(kOwnMinimum).isValid()) {
+            combo->setProperty(kOwnMinimum, combo->minimumWidth());
+            QAbstractItemModel *model = combo->model();
+            // Items added one by one are measured once, after the last of them.
+            auto refit = [combo] {
+                if (combo->property(kRefitting).toBool())
+                    return;
+                combo->setProperty(kRefitting, true);
+                QMetaObject::invokeMethod(
+                    combo,
+                    [combo] {
+                        combo->setProperty(kRefitting, false);
+                        fitone(combo);
+                    },
+                    Qt::QueuedConnection);
+            };
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, refit);
+            QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, refit);
+            QObject::connect(model, &QAbstractItemModel::modelReset, combo, refit);
+            QObject::connect(model, &QAbstractItemModel::dataChanged, combo, refit);
+        }
+        fitone(combo);
+    }
+}
+
+} // namespace korv
