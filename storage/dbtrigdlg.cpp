@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 
+#include <array>
+
 namespace korv {
 
 namespace {
@@ -21,15 +23,16 @@ const DialogControl kBackupTrigger[] = {
     {.name = "minlogfree", .label = "Minimum log free percentage :", .ctlno = 6, .colname = "minlogfree", .deflt = "0", .val = Val::Number, .lo = 0, .hi = 99},
 };
 
-// The space triggers: the mirror prefix column is named with blanks, in double quotes.
-const DialogControl kDbSpaceTrigger[] = {
+// The space triggers: the mirror prefix column is named with blanks, in double quotes. The
+// defaults are what the update dialogs show until the current values replace them.
+constexpr DialogControl kDbSpaceTrigger[] = {
     {.name = "full", .label = "Full percentage :", .ctlno = 1, .colname = "fullpct", .deflt = "50", .val = Val::Number, .lo = 1, .hi = 99},
     {.name = "space", .label = "Space expansion (%):", .ctlno = 2, .colname = "expansionpct", .deflt = "6", .val = Val::Number, .lo = 0, .hi = 200},
     {.name = "exp", .label = "Expansion prefix :", .ctlno = 3, .colname = "expansion_prefix", .deflt = "0", .maxlen = 200},
     {.name = "mirror", .label = "Mirror prefix :", .ctlno = 4, .colname = "\\\"MIRROR PREFIX 1\\\"", .vers = 530, .maxlen = 200},
     {.name = "max", .label = "Maximum size (MB) :", .ctlno = 5, .colname = "maximum_db_size", .deflt = "0", .val = Val::Number, .lo = 0, .hi = 530000},
 };
-const DialogControl kLogSpaceTrigger[] = {
+constexpr DialogControl kLogSpaceTrigger[] = {
     {.name = "full", .label = "Full percentage :", .ctlno = 1, .colname = "fullpct", .deflt = "50", .val = Val::Number, .lo = 1, .hi = 99},
     {.name = "space", .label = "Space expansion (%):", .ctlno = 2, .colname = "expansionpct", .deflt = "6", .val = Val::Number, .lo = 0, .hi = 200},
     {.name = "exp", .label = "Expansion prefix :", .ctlno = 3, .colname = "expansion_prefix", .deflt = "0", .maxlen = 200},
@@ -38,17 +41,30 @@ const DialogControl kLogSpaceTrigger[] = {
 };
 // clang-format on
 
+// A define dialog opens empty, so that an unchanged define sends no value of its own.
+template <size_t N> constexpr std::array<DialogControl, N> withoutdefaults(const DialogControl (&rows)[N])
+{
+    std::array<DialogControl, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        out[i] = rows[i];
+        out[i].deflt = "";
+    }
+    return out;
+}
+constexpr auto kDbSpaceTriggerDefine = withoutdefaults(kDbSpaceTrigger);
+constexpr auto kLogSpaceTriggerDefine = withoutdefaults(kLogSpaceTrigger);
+
 const DbTriggerDesc kDialogs[] = {
     {"Tdefdbtrig_f",
      {.caption = "Define database backup trigger", .controls = kBackupTrigger, .verb = "def dbb"},
      "dbbackuptrigger",
      true},
     {"Tdefdbspacetrig_f",
-     {.caption = "Define database space trigger", .controls = kDbSpaceTrigger, .verb = "def spacet db"},
+     {.caption = "Define database space trigger", .controls = kDbSpaceTriggerDefine, .verb = "def spacet db"},
      "dbspacetrigger",
      false},
     {"Tdeflogspacetrig_f",
-     {.caption = "Define log space trigger", .controls = kLogSpaceTrigger, .verb = "def spacet log"},
+     {.caption = "Define log space trigger", .controls = kLogSpaceTriggerDefine, .verb = "def spacet log"},
      "logspacetrigger",
      false},
     {"Tupddbtrig_f",

@@ -14,6 +14,8 @@
 #include "platform/uiport.h"
 #include "wire/clock.h"
 #include "wire/quoting.h"
+#include "wire/storedtext.h"
+#include "wire/trace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +36,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -688,6 +692,9 @@ std::vector<korv::TagBinding> Tvaultset_f::bindings() const
 void Tvaultset_f::localformshow()
 {
     loadjoblistrunning = false;
+    // The jobs are the target's: none of another server's stays on screen.
+    currentjobname.clear();
+    jobnamelab->setText(QStringLiteral("Job name : "));
     const QDate today = korv::clock().now().date();
     for (int i = 0; i < 3; ++i) {
         const QDate m = QDate(today.year(), today.month(), 1).addMonths(i);
@@ -750,7 +757,8 @@ void Tvaultset_f::localformshow()
 
 void Tvaultset_f::buildcontent()
 {
-    loadjoblist();
+    // A rebuild lists the jobs again; the job on screen stays with what was typed into it.
+    loadjoblist(currentjobname.isEmpty());
 }
 
 int Tvaultset_f::selectedvault(const QComboBox *combo) const
@@ -760,6 +768,19 @@ int Tvaultset_f::selectedvault(const QComboBox *combo) const
 
 bool Tvaultset_f::savedata()
 {
+    // Whatever breaks while storing is traced and told; the window stays open with its data.
+    try {
+        return storedata();
+    } catch (const std::exception &e) {
+        tracelog(QStringLiteral("vaultset savedataexception : ") + QString::fromUtf8(e.what()));
+        error(QStringLiteral("The vaulting settings could not be stored: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool Tvaultset_f::storedata()
+{
+    tracelog(QStringLiteral("vaultset savedata start"));
     if (!vaultrec.loaded() || !vaultctrl.loaded() || !setrec.loaded()) {
         error(
             QStringLiteral("The vaulting settings were not read completely from the collector, so nothing is "
@@ -771,18 +792,24 @@ bool Tvaultset_f::savedata()
     korv::TagRecords recs;
     tvaultrec work = vaultrec;
     recs.vault = &work;
-    const QString refused = korv::tagsave(bindings(), korv::TagWindow::Vault, recs);
+    const std::vector<korv::TagBinding> bound = bindings();
+    for (const korv::TagBinding &b : bound)
+        tracelog(QStringLiteral("vaultset savedata 1 : %1").arg(b.tag));
+    const QString refused = korv::tagsave(bound, korv::TagWindow::Vault, recs);
     if (!refused.isEmpty()) {
         error(refused);
         return false;
     }
     work.setBol(tvaultrec::bolUnix, unixserver->isChecked());
+    tracelog(QStringLiteral("vaultset savedata 2"));
     if (defvault->currentIndex() < 0 && defvault->count() > 0)
         defvault->setCurrentIndex(0);
     if (defvault->currentIndex() >= 0)
         work.setIntv(tvaultrec::intDefaultVault, selectedvault(defvault));
+    tracelog(QStringLiteral("vaultset savedata 3"));
     std::swap(work, vaultrec);
     savelibrary();
+    tracelog(QStringLiteral("vaultset savedata 4"));
 
     // The vault list belongs to the whole collector: read it again just before storing and
     // put only this window's changes into it, so that a vault another console added or changed
@@ -821,8 +848,9 @@ bool Tvaultset_f::savedata()
     {
         const tsettingsrec *rec;
         const char *what;
+        int step;
     } uploads[] = {
-        {&vaultrec, "vaulting settings"}, {&freshvaults, "vault list"}, {&fresh, "global settings"}};
+        {&vaultrec, "vaulting settings", 5}, {&freshvaults, "vault list", 6}, {&fresh, "global settings", 7}};
     for (const auto &u : uploads) {
         const int rc = korv::uploadrecord(*u.rec, mytcol(), slot, mytserv());
         if (rc != 0) {
@@ -831,6 +859,7 @@ bool Tvaultset_f::savedata()
                       .arg(rc));
             return false;
         }
+        tracelog(QStringLiteral("vaultset savedata %1").arg(u.step));
     }
     setrec = fresh;
     // The lists show the vault list as stored (a window kept open by "Test access" goes on
@@ -846,6 +875,8 @@ bool Tvaultset_f::savedata()
         error(QStringLiteral("The holidays could not be stored."));
         return false;
     }
+    tracelog(QStringLiteral("vaultset savedata 8"));
+    tracelog(QStringLiteral("vaultset savedata end"));
     return true;
 }
 
@@ -1023,17 +1054,24 @@ void Tvaultset_f::delvaultClick()
 
 // --- jobs ------------------------------------------------------------------------------------
 
-void Tvaultset_f::loadjoblist()
+void Tvaultset_f::loadjoblist(bool andjob)
 {
     loadjoblistrunning = true;
     {
         korv::BuildScope scope(*this);
-        jobs->report(scope, mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("B"), {}, {},
-                                    korv::Receiver::of(jobs->rows())));
+        const korv::RequestResult r =
+            jobs->report(scope, mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("B"), {}, {},
+                                        korv::Receiver::of(jobs->rows())));
+        if (r.rc != 0)
+            tracelog(QStringLiteral("loadjoblist error : return code %1").arg(r.rc));
         jobs->show();
+        // The list follows the job on screen where it lists it.
+        const int row = currentjobname.isEmpty() ? -1 : jobs->hg->locaterow(kJobFileCol, currentjobname);
+        if (row >= 0)
+            jobs->hg->selectrow(row);
     }
     loadjoblistrunning = false;
-    if (!jobs->hg->cell(0).isEmpty() || !jobs->hg->cell(kJobFileCol).isEmpty())
+    if (andjob && (!jobs->hg->cell(0).isEmpty() || !jobs->hg->cell(kJobFileCol).isEmpty()))
         loadjob();
 }
 
@@ -1045,7 +1083,10 @@ void Tvaultset_f::jobenabled(bool on)
 
 void Tvaultset_f::initjob()
 {
-    jobtocontrols(tvaultjob{});
+    const tvaultjob defaults;
+    jobtocontrols(defaults);
+    retaindb->setText(defaults.retaindb);
+    retainsnap->setText(defaults.retainsnap);
     if (covault->count() > 0)
         covault->setCurrentIndex(std::max(0, covault->findData(vaultrec.intv(tvaultrec::intDefaultVault))));
     cilibrary->setCurrentIndex(cilibrary->count() > 0 ? 0 : -1);
@@ -1080,7 +1121,7 @@ void Tvaultset_f::jobtocontrols(const tvaultjob &j)
     reprim->setChecked(j.reprim);
     redb->setChecked(j.redb);
     resnap->setChecked(j.resnap);
-    // The retain days are the record's own (tags 111 and 112); only a release job shows its own.
+    // Only a release job has retain days of its own; another job keeps those initjob set.
     if (j.job == tvaultjob::Release) {
         retaindb->setText(j.retaindb);
         retainsnap->setText(j.retainsnap);
@@ -1166,10 +1207,14 @@ void Tvaultset_f::loadjob()
 void Tvaultset_f::newjobClick()
 {
     plat::StringGrid reply;
-    if (mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("A"), {}, {}, korv::Receiver::of(reply)).rc != 0 ||
-        reply.cell(0, 0).isEmpty())
+    if (mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("A"), {}, {}, korv::Receiver::of(reply)).rc != 0)
         return;
-    currentjobname = reply.cell(0, 0).trimmed();
+    const QString name = reply.cell(0, 0).trimmed();
+    if (name.isEmpty()) {
+        error(QStringLiteral("The collector gave no file name for a new job, so no job was created."));
+        return;
+    }
+    currentjobname = name;
     jobnamelab->setText(QStringLiteral("Job name : ") + currentjobname);
     initjob();
 }
@@ -1199,7 +1244,7 @@ void Tvaultset_f::savejobClick()
         return;
     }
     const korv::Quoted file = korv::sendable(QStringLiteral("Job file"), currentjobname);
-    const korv::Quoted body = korv::sendable(QStringLiteral("Job"), text.text);
+    const korv::Quoted body = korv::storedtext(QStringLiteral("Job"), text.text);
     if (!file || !body) {
         error(file ? body.error : file.error);
         return;

@@ -146,7 +146,8 @@ public:
     void savevaultClick();
     void delvaultClick();
 
-    void loadjoblist();
+    // Lists the jobs; with andjob the selected one is loaded into the job editor.
+    void loadjoblist(bool andjob = true);
     void loadjob();
     void initjob();
     void newjobClick();
@@ -155,6 +156,7 @@ public:
     void allholidaysClick();
 
 private:
+    bool storedata();
     void vaulteditstate(bool editing);
     void refreshoverview();
     void addpool(QListWidget *from, QListWidget *to, bool copy);

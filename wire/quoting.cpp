@@ -1,6 +1,8 @@
 #include "wire/quoting.h"
 
 #include "platform/cp1252.h"
+#include "wire/protocol.h"
+#include "wire/storedtext.h"
 
 #include <limits>
 
@@ -17,13 +19,16 @@ Quoted accept(QString text)
     return {std::move(text), QString()};
 }
 
-// Empty when the value can travel unaltered; otherwise why not.
-QString untransportable(QStringView value)
+// Empty when the value can travel unaltered; otherwise why not. A value of a command takes no
+// control character at all; a whole text refuses only those the protocol cannot carry.
+QString untransportable(QStringView value, bool wholetext = false)
 {
     if (plat::cp1252::firstUnencodable(value) >= 0)
         return QStringLiteral("contains a character that cannot be sent to the server");
     for (const QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        const char16_t u = c.unicode();
+        const bool cannotcarry = u == 0 || u == proto::kRowEnd || u == proto::kCellEnd;
+        if (wholetext ? cannotcarry : u < 0x20 || u == 0x7F)
             return QStringLiteral("contains a control character that cannot be sent to the server");
     }
     return QString();
@@ -57,6 +62,12 @@ bool namechar(QChar c, bool wildcards)
 Quoted sendable(QStringView field, QStringView value)
 {
     const QString why = untransportable(value);
+    return why.isEmpty() ? accept(value.toString()) : refuse(field, why);
+}
+
+Quoted storedtext(QStringView field, QStringView value)
+{
+    const QString why = untransportable(value, true);
     return why.isEmpty() ? accept(value.toString()) : refuse(field, why);
 }
 

@@ -184,11 +184,12 @@ CollectorReply jobRequest(Collector &col, int slot, const proto::DecodedRequest 
 {
     const FileStore store = serverStore(col, slot);
     const QString what = req.p2.trimmed().toUpper();
+    // A name for a new job: kind Q answers in table form, the name in cell (0,0).
     if (what == u"A") {
         for (int n = 1; n < 10000; ++n) {
             const QString name = QStringLiteral("vjob%1.txt").arg(n, 4, 10, QLatin1Char('0'));
             if (!store.exists(name))
-                return text(name);
+                return rows({{name}});
         }
         return code(colrc::noRoom);
     }

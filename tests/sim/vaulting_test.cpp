@@ -66,6 +66,19 @@ TEST_F(SimVaulting, AVaultNamedByADefaultOrAJobIsInUse)
     EXPECT_EQ(call(u"Y", server(), u"A", u"30").retcode, 3);
 }
 
+TEST_F(SimVaulting, ANewJobNameIsTheFirstCellOfATable)
+{
+    // The demo server holds vjob0001.txt to vjob0004.txt; the name stays free until a job is
+    // stored under it.
+    const proto::Reply name = call(u"Q", server(), u"K", u"A");
+    ASSERT_EQ(name.retcode, 0);
+    EXPECT_EQ(name.grid.tag(), 1);
+    EXPECT_EQ(name.grid.cell(0, 0), u"vjob0005.txt");
+    EXPECT_EQ(call(u"Q", server(), u"K", u"A").grid.cell(0, 0), u"vjob0005.txt");
+    ASSERT_EQ(call(u"P", server(), u"L", u"vjob0005.txt", korv::vaultjobtext(tvaultjob{}).text).retcode, 0);
+    EXPECT_EQ(call(u"Q", server(), u"K", u"A").grid.cell(0, 0), u"vjob0006.txt");
+}
+
 TEST_F(SimVaulting, ACheckoutJobRunsForAFewStatusReads)
 {
     const proto::Reply list = call(u"Q", server(), u"K", u"B");

@@ -226,6 +226,35 @@ TEST_F(DbLogOld, TriggerUpdatesShowAndSendTheCurrentValues)
     EXPECT_EQ(olddb(QStringLiteral("SELECT FULLPCT FROM DBSPACETRIGGER")).value(0), QStringLiteral("70"));
 }
 
+TEST_F(DbLogOld, AnUnchangedSpaceTriggerDefineLeavesTheValuesToTheServer)
+{
+    // The defaults are the update dialogs' own: a define sent as it opens names no value, and
+    // the server defines the trigger with its own.
+    const struct
+    {
+        const char *cls, *table, *command;
+    } cases[] = {{"Tdefdbspacetrig_f", "DBSPACETRIGGER", "def spacet db"},
+                 {"Tdeflogspacetrig_f", "LOGSPACETRIGGER", "def spacet log"}};
+    Tdblog_f *w = open<Tdblog_f>();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        olddb(QStringLiteral("DELETE FROM ") + QLatin1String(c.table));
+        auto *d = new Tdbtrigdlg_f(w, *korv::dbtriggerdialog(QLatin1String(c.cls)));
+        dialogs.append(d);
+        ASSERT_TRUE(d->begindialog(QString()));
+        d->show();
+        ASSERT_TRUE(testsupport::spinUntil([d] { return d->formshown(); }));
+        for (const char *name : {"full", "space", "exp", "mirror", "max"})
+            EXPECT_EQ(d->edit(name)->text(), QString()) << name;
+        rec->clear();
+        d->okbutClick();
+        EXPECT_EQ(changes(), QStringList{QLatin1String(c.command)});
+        EXPECT_EQ(
+            olddb(QStringLiteral("SELECT FULLPCT, EXPANSION_PREFIX IS NULL FROM ") + QLatin1String(c.table)),
+            QStringList{QStringLiteral("80|1")});
+    }
+}
+
 TEST_F(DbLogOld, VolumeActionsFollowTheCurrentCell)
 {
     Tdblogvol_f *w = open<Tdblogvol_f>();

@@ -15,13 +15,19 @@
 #include "storage/vaultset.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
+#include "wire/trace.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -383,6 +389,105 @@ TEST_F(Vaulting, StoringTheVaultListKeepsWhatAnotherConsoleChangedMeanwhile)
     tvaultrec srv1;
     ASSERT_TRUE(srv1.takedownload(svc->collector().record('D', slots[0])));
     EXPECT_EQ(srv1.intv(tvaultrec::intDefaultVault), 4); // the default followed its vault
+}
+
+TEST_F(Vaulting, ANewJobIsEditedSavedAndReadBack)
+{
+    // The record's retain days are not a new job's.
+    tvaultrec srv1;
+    ASSERT_TRUE(srv1.takedownload(svc->collector().record('D', slots[0])));
+    srv1.setIntv(11, 30);
+    srv1.setIntv(12, 14);
+    ASSERT_EQ(svc->collector().storeRecord('D', slots[0], srv1.bytes()), 0);
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    const QString listed = w->currentjobname; // the first job, loaded when the window opened
+    ASSERT_FALSE(listed.isEmpty());
+
+    // A reply without a name creates nothing, and says so.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=0,once@Q/K")));
+    ui->answer(plat::Answer::Ok);
+    w->newjob->click();
+    EXPECT_EQ(ui->shown().back().text,
+              u"The collector gave no file name for a new job, so no job was created.");
+    EXPECT_EQ(w->currentjobname, listed);
+
+    w->newjob->click();
+    const QString name = w->currentjobname;
+    EXPECT_EQ(name, u"vjob0005.txt"); // the demo server holds vjob0001.txt to vjob0004.txt
+    EXPECT_EQ(w->jobnamelab->text(), u"Job name : vjob0005.txt");
+    EXPECT_TRUE(w->savejob->isEnabled());
+    EXPECT_EQ(w->jobdesc->text(), QString());
+    EXPECT_EQ(w->retaindb->text(), u"8");
+    EXPECT_EQ(w->retainsnap->text(), u"8");
+
+    // A release job every Wednesday at 21:35.
+    w->jobdesc->setText(QStringLiteral("Wednesday release, site \"B\""));
+    w->sched[1]->setChecked(true);
+    w->wday->setCurrentIndex(2);
+    w->hour->setCurrentIndex(21);
+    w->minute->setCurrentIndex(7);
+    w->jobpages->setCurrentIndex(1);
+    w->retaindb->setText(QStringLiteral("12"));
+    w->resnap->setChecked(false);
+    w->reironm->setChecked(true);
+    // "Update now" lists the jobs again and leaves the job being edited as it is.
+    w->updatecontent();
+    EXPECT_EQ(w->currentjobname, name);
+    EXPECT_EQ(w->jobdesc->text(), u"Wednesday release, site \"B\"");
+    EXPECT_EQ(w->retaindb->text(), u"12");
+    EXPECT_EQ(w->jobpages->currentIndex(), 1);
+
+    rec->clear();
+    w->savejob->click();
+    const QString text = QStringLiteral("SCHTYPE=2\r\nSCHWDAY=2\r\nSCHHTIME=21\r\nSCHMTIME=35\r\n"
+                                        "DESC=Wednesday release, site \"B\"\r\nACTIVE=1\r\nJOB=2\r\n"
+                                        "RECOPY=1\r\nREPRIM=1\r\nREDB=1\r\nRESNAP=0\r\nRETAINDB=12\r\n"
+                                        "RETAINSNAP=8\r\nREIRONM=1\r\n");
+    EXPECT_EQ(keys(QStringLiteral("P/L")), QStringList{QStringLiteral("SRV1|L|vjob0005.txt|") + text + u'|'});
+
+    // Another window reads the job back from the collector.
+    Tvaultset_f *again = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    Theadgrid_f *hg = again->jobs->hg;
+    const int row = hg->locaterow(3, name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(hg->cellat(0, row), u"Wednesday release, site \"B\"");
+    EXPECT_EQ(hg->cellat(1, row), u"Release");
+    hg->selectrow(row);
+    EXPECT_EQ(again->currentjobname, name);
+    EXPECT_EQ(again->jobdesc->text(), u"Wednesday release, site \"B\"");
+    EXPECT_TRUE(again->sched[1]->isChecked());
+    EXPECT_EQ(again->wday->currentText(), u"Wednesday");
+    EXPECT_EQ(again->hour->currentText(), u"21");
+    EXPECT_EQ(again->minute->currentText(), u"35");
+    EXPECT_EQ(again->jobpages->currentIndex(), 1);
+    EXPECT_EQ(again->retaindb->text(), u"12");
+    EXPECT_EQ(again->retainsnap->text(), u"8");
+    EXPECT_TRUE(again->redb->isChecked());
+    EXPECT_FALSE(again->resnap->isChecked());
+    EXPECT_TRUE(again->reironm->isChecked());
+}
+
+TEST_F(Vaulting, StoringTracesEachStep)
+{
+    QTemporaryDir tracedir;
+    ASSERT_TRUE(startdebuglog(tracedir.path() + u'/'));
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    w->okbut->click();
+    stopdebuglog();
+    QFile f(tracedir.path() + QStringLiteral("/KORV_viewer.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList steps;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (const qsizetype at = line.indexOf(u"vaultset savedata"); at >= 0)
+            steps << line.mid(at + 18);
+    QStringList expected{QStringLiteral("start")};
+    for (int tag : {111, 112, 215, 215, 216, 217, 219, 221, 222, 223, 224, 225, 227,
+                    230, 231, 401, 402, 403, 404, 405, 406, 407, 408, 409, 410})
+        expected << QStringLiteral("1 : %1").arg(tag);
+    for (int step = 2; step <= 8; ++step)
+        expected << QString::number(step);
+    expected << QStringLiteral("end");
+    EXPECT_EQ(steps, expected);
 }
 
 TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)

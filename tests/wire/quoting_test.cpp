@@ -1,4 +1,5 @@
 #include "wire/quoting.h"
+#include "wire/storedtext.h"
 #include "wire/xotext.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,13 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
         {"row end byte", [&] { return korv::ispvalue(field, u"a\u0006b"); }, nullptr},
         {"cell end byte", [&] { return korv::sendable(field, u"a\u0007b"); }, nullptr},
         {"line break", [&] { return korv::sendable(field, u"a\nb"); }, nullptr},
+        // A stored text keeps its line ends, tabs and quotes; only what no request carries is refused.
+        {"stored lines", [&] { return korv::storedtext(field, u"DESC=it's \"x\"\r\nA\tB\r\n"); },
+         u"DESC=it's \"x\"\r\nA\tB\r\n"},
+        {"stored row end", [&] { return korv::storedtext(field, u"a\r\n\u0006b"); }, nullptr},
+        {"stored cell end", [&] { return korv::storedtext(field, u"a\u0007b"); }, nullptr},
+        {"stored NUL", [&] { return korv::storedtext(field, QStringView(u"a\0b", 3)); }, nullptr},
+        {"stored outside the code page", [&] { return korv::storedtext(field, u"\u03a9\r\n"); }, nullptr},
 
         {"number", [&] { return korv::ispnumber(field, u" 25 ", 0, 100); }, u"25"},
         {"negative number", [&] { return korv::ispnumber(field, u"-1", -5, 5); }, u"-1"},
