@@ -55,13 +55,16 @@ std::optional<QString> runnowcommand(const RunNow &r, QString *error)
     }
     out += QStringLiteral(" do=") + dom.text + QStringLiteral(" act=") + act.text;
     const std::pair<const char16_t *, const QString *> values[] = {
-        {u"subact", r.withsubaction ? &r.subaction : nullptr}, {u"opt", &r.options}, {u"obj", &r.objects}};
+        {u"subact", r.from600 ? &r.subaction : nullptr}, {u"opt", &r.options}, {u"obj", &r.objects}};
     for (const auto &[name, value] : values) {
         if (!value || value->isEmpty())
             continue;
-        // The stored value reaches the client as it is, one value whatever it holds.
-        const Quoted q =
-            value == &r.subaction ? ispword(QStringView(name), *value) : ispvalue(QStringView(name), *value);
+        // The stored value reaches the client as it is, one value whatever it holds; a single
+        // object in double quotes, so that the client takes it as one file specification.
+        const bool single = value == &r.objects && !value->contains(u' ') && !value->contains(u'"');
+        const Quoted q = value == &r.subaction ? ispword(QStringView(name), *value)
+                         : single              ? ispfilespec(QStringView(name), *value, r.from600)
+                                               : ispvalue(QStringView(name), *value);
         if (!q) {
             *error = q.error;
             return std::nullopt;

@@ -24,9 +24,14 @@ struct RunNow
 {
     QString nodes; // "N1,N2"
     QString domain, action, options, objects, subaction;
-    bool withsubaction = false; // the server knows subactions (6.0 and later)
+    // The server is at 6.0 or later: it knows subactions, and its clients read a backslash
+    // before a closing double quote as an escape.
+    bool from600 = false;
 };
-// The "def clienta" command; nothing, with error set, when a value cannot be sent as it is.
+// The "def clienta" that runs a schedule now, for the client schedule window and the node
+// summary alike. One object without blanks goes in double quotes, its trailing backslash twice
+// from 6.0; objects with blanks, or quoted where they are stored, go as they are. Nothing, with
+// error set, when a value cannot be sent as it is.
 std::optional<QString> runnowcommand(const RunNow &r, QString *error);
 } // namespace korv
 

@@ -91,7 +91,8 @@ void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f, const QS
 QStringList ev30schedules(const plat::StringGrid &collector)
 {
     QStringList names;
-    for (int r = 0; r < collector.rowCount(); ++r) {
+    // Row 0 is the header row: its label names no schedule.
+    for (int r = 1; r < collector.rowCount(); ++r) {
         const QString s = labelschedule(collector.cell(0, r));
         if (!s.isEmpty() && !names.contains(s))
             names << s;

@@ -35,8 +35,8 @@ struct Ev30Filter
 // row. commented is the comment index's node column.
 void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f, const QStringList &commented,
                 plat::StringGrid &out);
-// " All schedules" and every schedule named in column 0 (the part before the first blank),
-// sorted, each once.
+// " All schedules" and every schedule named in column 0 of the rows below the header (the part
+// before the first blank), sorted, each once.
 QStringList ev30schedules(const plat::StringGrid &collector);
 // The status colour ($BBGGRR) of a day cell by its first character; white for any other.
 uint32_t ev30colour(const QString &cell);

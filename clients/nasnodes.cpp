@@ -278,11 +278,11 @@ std::span<const Teditformrec> Tbackupnode_f::table()
 void Tbackupnode_f::picklists()
 {
     fillnasnodes(combo("nodename"), mytcol, mytserv);
-    // No class chosen sends no class: the server's default applies.
+    // The first class is chosen; a server without classes leaves the list empty, and then no
+    // class is sent.
     korv::fillcombo(combo("mg"), [this](QStringList &l) {
         const int n = listactiveclasses(l, QString(), QString(), QString(), mytcol, mytserv);
         l.removeDuplicates();
-        l.prepend(QString());
         return n;
     });
     combo("mg")->setCurrentIndex(0);

@@ -68,23 +68,6 @@ QString nodesumtotals(const QString &files, const QString &mb)
            formatmb(m, true, loc);
 }
 
-std::optional<QString> nodesumrunnow(const QString &node, const QString &domain, const QString &action,
-                                     const QString &options, const QString &objects, const QString &subaction,
-                                     QString *error)
-{
-    RunNow r;
-    r.nodes = node;
-    r.domain = domain;
-    r.action = action;
-    r.options = options;
-    r.subaction = subaction;
-    r.withsubaction = true;
-    // A single object goes in double quotes inside the value, so that the client reads it as one
-    // file specification.
-    r.objects = objects.isEmpty() || objects.contains(u' ') ? objects : u'"' + objects + u'"';
-    return runnowcommand(r, error);
-}
-
 std::optional<QString> renfilespacecommand(const QString &node, const QString &id, const QString &newname,
                                            bool force, QString *error)
 {
@@ -542,9 +525,14 @@ void Tnodesum_f::runnowClick()
     if (rc != 0 || g.tag() <= 0 || g.rowCount() == 0)
         return;
     QString error;
-    const std::optional<QString> cmd =
-        korv::nodesumrunnow(node, dom, g.cell(0, 0).trimmed(), g.cell(1, 0).trimmed(), g.cell(2, 0).trimmed(),
-                            g.cell(3, 0).trimmed(), &error);
+    const korv::RunNow r{node,
+                         dom,
+                         g.cell(0, 0).trimmed(),
+                         g.cell(1, 0).trimmed(),
+                         g.cell(2, 0).trimmed(),
+                         g.cell(3, 0).trimmed(),
+                         checkvers(600)};
+    const std::optional<QString> cmd = korv::runnowcommand(r, &error);
     if (!cmd) {
         plat::showMessage(QStringLiteral("Error"), error);
         return;

@@ -36,12 +36,6 @@ struct NodesumLine
 NodesumLine nodesumsplit(const QString &line);
 // "Total files : <files grouped>   Total occupancy : <MB with two decimals>"; an empty sum is 0.
 QString nodesumtotals(const QString &files, const QString &mb);
-// The "def clienta" that runs a schedule now for node: one object without blanks goes in
-// double quotes, several objects (or one with blanks) as they are; nothing, with error set,
-// when a value cannot be sent as one value.
-std::optional<QString> nodesumrunnow(const QString &node, const QString &domain, const QString &action,
-                                     const QString &options, const QString &objects, const QString &subaction,
-                                     QString *error);
 // "ren fi <node> <id> '<new name>' namet=fsid[ force=yes]"; nothing, with error set, when a
 // value cannot be sent.
 std::optional<QString> renfilespacecommand(const QString &node, const QString &id, const QString &newname,

@@ -85,7 +85,9 @@ using enum korv::Ctl;
 // clang-format off
 const korv::DialogControl kGrantControls[] = {
     {.name = "target", .label = "Target node :", .kind = List, .ctlno = 1},
-    {.name = "agent", .label = "Agent node(s) :", .ctlno = 2, .tag = 1, .maxlen = 60, .required = true},
+    // The agents picked are sent whole, however long the list: a list cut short could name
+    // another node.
+    {.name = "agent", .label = "Agent node(s) :", .ctlno = 2, .tag = 1, .required = true},
 };
 // clang-format on
 

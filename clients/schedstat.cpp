@@ -83,33 +83,24 @@ std::vector<PieSlice> schedstatpie(const SchedstatCounts &c)
     const std::array<int, 3> counts{c.completed, c.failed, c.missed};
     static const char16_t *const kNames[] = {u"Completed ", u"Failed ", u"Missed "};
     static const uint32_t kColours[] = {0x00FF00, 0x0000FF, 0x00FFFF};
-    const int64_t total = int64_t(counts[0]) + counts[1] + counts[2];
+    const double hundredth = (double(counts[0]) + counts[1] + counts[2]) / 100;
     std::vector<PieSlice> out;
-    if (total <= 0)
+    if (hundredth <= 0)
         return out;
+    // Each share truncated; what is missing to 100 goes to "Completed", or to the first class
+    // with events when nothing completed, so that a class without events never has a slice.
     std::array<int, 3> pct{};
-    std::array<int64_t, 3> rest{};
     int sum = 0;
     for (size_t i = 0; i < 3; ++i) {
-        pct[i] = int(int64_t(counts[i]) * 100 / total);
-        rest[i] = int64_t(counts[i]) * 100 % total;
+        pct[i] = int(counts[i] / hundredth);
         sum += pct[i];
     }
-    // The points still missing go to the classes with the largest remainders; only a class
-    // with events has a remainder above 0, so an empty class never gets one.
-    while (sum < 100) {
-        size_t best = 0;
-        for (size_t i = 1; i < 3; ++i)
-            if (rest[i] > rest[best])
-                best = i;
-        if (rest[best] <= 0)
-            break;
-        ++pct[best];
-        rest[best] = 0;
-        ++sum;
-    }
+    const size_t rest =
+        size_t(std::find_if(counts.begin(), counts.end(), [](int n) { return n > 0; }) - counts.begin());
+    if (sum < 100)
+        pct[rest] += 100 - sum;
     for (size_t i = 0; i < 3; ++i)
-        if (counts[i] > 0 && pct[i] > 0)
+        if (pct[i] > 0)
             out.push_back({QString::fromUtf16(kNames[i]) + QString::number(pct[i]) + QStringLiteral(" %"),
                            kColours[i], pct[i]});
     return out;

@@ -53,9 +53,9 @@ struct PieSlice
     uint32_t colour;
     int percent;
 };
-// Whole percentages that add up to 100, by largest remainder, over the classes that have
-// events (ties go to the earlier class); a class without events has no slice. No slice at all
-// without events.
+// Whole percentages: each class's share truncated, and what is missing to 100 added to
+// "Completed" (1 completed and 2 failed give 34 and 66), or to the first class with events when
+// nothing completed; a class without events has no slice. No slice at all without events.
 std::vector<PieSlice> schedstatpie(const SchedstatCounts &c);
 
 // The background of a row by its status: Completed light green, Missed light yellow, Failed

@@ -53,8 +53,12 @@ void HeadgridView::mouseReleaseEvent(QMouseEvent *event)
 
 void HeadgridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click is a second press for the frame.
+    // A double click is a second press for the frame, and a double click on its row for the
+    // window.
     mousePressEvent(event);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked(at);
 }
 
 void HeadgridView::wheelEvent(QWheelEvent *event)

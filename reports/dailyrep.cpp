@@ -1,6 +1,9 @@
 #include "reports/dailyrep.h"
 
+#include "core/topbar.h"
 #include "display/export.h"
+#include "display/gridsource.h"
+#include "display/jtform.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "reports/replist.h"
@@ -31,6 +34,22 @@ std::vector<std::pair<QString, QString>> dailyreportlist(const QString &text)
 
 using namespace korv;
 
+namespace {
+
+// A list as a table of one column, its caption the list's.
+TableSource listsource(const QListWidget *list, const QString &caption)
+{
+    std::vector<QStringList> rows;
+    for (int i = 0; i < list->count(); ++i)
+        rows.push_back({list->item(i)->text()});
+    return TableSource({{caption, std::max(list->width(), 100)}}, std::move(rows));
+}
+
+const QString kSingleCaption = QStringLiteral("Report for a single server");
+const QString kConsCaption = QStringLiteral("Consolidated reports");
+
+} // namespace
+
 Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
     : Tjform(owner, crosscap, winnum)
 {
@@ -38,6 +57,8 @@ Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
     setWindowTitle(QStringLiteral("Last 35 daily reports"));
     capsave = windowTitle();
     auto *main = new QVBoxLayout(this);
+    tb = new Ttopbar_f(this);
+    main->addWidget(tb);
     main->addWidget(new QLabel(QStringLiteral("Click a report to display it"), this));
     single = new QListWidget(this);
     single->setObjectName(QStringLiteral("single"));
@@ -45,9 +66,9 @@ Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
     consolidated->setObjectName(QStringLiteral("consolidated"));
     for (QListWidget *l : {single, consolidated})
         l->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFCC; }"));
-    main->addWidget(new QLabel(QStringLiteral("Report for a single server"), this));
+    main->addWidget(new QLabel(kSingleCaption, this));
     main->addWidget(single, 2);
-    main->addWidget(new QLabel(QStringLiteral("Consolidated reports"), this));
+    main->addWidget(new QLabel(kConsCaption, this));
     main->addWidget(consolidated, 1);
     connect(single, &QListWidget::itemClicked, this, [this] { showreport(false, single->currentRow()); });
     connect(consolidated, &QListWidget::itemClicked, this,
@@ -70,6 +91,18 @@ void Tdailyrep_f::buildcontent()
     };
     fill(single, QStringLiteral("Y"), QStringLiteral("daily_report_list.txt"));
     fill(consolidated, QStringLiteral("X"), QStringLiteral("daily_cons_report_list.txt"));
+}
+
+void Tdailyrep_f::print()
+{
+    printgrid(listsource(single, kSingleCaption));
+    printgrid(listsource(consolidated, kConsCaption));
+}
+
+void Tdailyrep_f::savetofile()
+{
+    savegrid(this, listsource(single, kSingleCaption));
+    savegrid(this, listsource(consolidated, kConsCaption));
 }
 
 QString Tdailyrep_f::showreport(bool cons, int row)

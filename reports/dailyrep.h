@@ -1,6 +1,7 @@
 #pragma once
 // Window 161, "Last 35 daily reports": the daily HTML reports the collector builds for the
-// window's server and the consolidated ones; a click shows one in the browser.
+// window's server and the consolidated ones, under the top button bar; a click shows one in the
+// browser.
 
 #include "core/jform.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 class QListWidget;
+class Ttopbar_f;
 
 namespace korv {
 
@@ -24,10 +26,14 @@ public:
     static constexpr int kWinnum = 161;
     Tdailyrep_f(QWidget *owner, bool crosscap = false, int winnum = kWinnum);
 
+    Ttopbar_f *tb = nullptr;
     QListWidget *single = nullptr;
     QListWidget *consolidated = nullptr;
 
     void buildcontent() override;
+    // Both lists, each under its caption: printed as tables, saved one after the other.
+    void print() override;
+    void savetofile() override;
     // Fetches the report of a list row into "last_daily_rep.htm" of the save folder and opens
     // it; the path, empty when it could not be fetched.
     QString showreport(bool cons, int row);

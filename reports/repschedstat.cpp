@@ -23,8 +23,7 @@ QList<RepSchedPair> repschedpairs(const QString &text)
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
         const QString file = lines[i].trimmed();
         QString when = lines[i + 1].trimmed();
-        const qsizetype dot = file.lastIndexOf(u'.');
-        if (dot <= 0 || dot == file.size() - 1 || when.size() <= 1 || !kDay.match(when).hasMatch())
+        if (file.size() <= 1 || when.size() <= 1 || !kDay.match(when).hasMatch())
             continue;
         when.replace(u',', u'.');
         const QDateTime next = plat::fromTDateTime(when.toDouble());
@@ -34,11 +33,18 @@ QList<RepSchedPair> repschedpairs(const QString &text)
     return out;
 }
 
+QString schedreportname(const QString &file)
+{
+    // The extension is four characters (".re1"); a shorter file keeps its whole name, so that
+    // its row still names it.
+    return file.size() > 4 ? file.chopped(4) : file;
+}
+
 QList<QStringList> schedreportrows(const QString &text, const QLocale &locale)
 {
     QList<QStringList> rows;
     for (const RepSchedPair &p : repschedpairs(text))
-        rows << QStringList{p.file.left(p.file.lastIndexOf(u'.')),
+        rows << QStringList{schedreportname(p.file),
                             QLatin1String(kWeekdayNames[size_t(p.next.date().dayOfWeek() - 1)]) + u' ' +
                                 locale.toString(p.next, QLocale::ShortFormat)};
     return rows;

@@ -19,10 +19,13 @@ struct RepSchedPair
 };
 // The collector's list of scheduled reports: lines read two at a time, a definition file
 // "<name>.<ext>" and its next build as a day number (whole days since 30 Dec 1899, "." or ","
-// before the fraction). A pair whose file has no name or extension, or whose time is no such
+// before the fraction). A pair with a line of one character or none, or whose time is no such
 // number or no date, is skipped; so is an unpaired last line.
 QList<RepSchedPair> repschedpairs(const QString &text);
-// The rows of the pairs: the name without its extension and "<weekday> <date and time>".
+// The report's name: the definition file without its four-character extension; a file of four
+// characters or fewer whole.
+QString schedreportname(const QString &file);
+// The rows of the pairs: the report's name and "<weekday> <date and time>".
 QList<QStringList> schedreportrows(const QString &text, const QLocale &locale);
 
 } // namespace korv

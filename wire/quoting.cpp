@@ -104,6 +104,22 @@ Quoted ispvalue(QStringView field, QStringView value)
     return accept(u'\'' + body + u'\'');
 }
 
+Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing)
+{
+    if (spec.isEmpty())
+        return refuse(field, QStringLiteral("must not be empty"));
+    if (spec.contains(u' ') || spec.contains(u'"'))
+        return refuse(field,
+                      QStringLiteral("cannot hold a blank or a double quote as one file specification"));
+    const Quoted inner = ispvalue(field, spec);
+    if (!inner)
+        return inner;
+    const QString body = inner.text.sliced(1, inner.text.size() - 2);
+    const bool twice = doubletrailing && spec.endsWith(u'\\');
+    return accept(QStringLiteral("'\\\"") + body + (twice ? QStringLiteral("\\") : QString()) +
+                  QStringLiteral("\\\"'"));
+}
+
 Quoted ispword(QStringView field, QStringView value)
 {
     const QString why = untransportable(value);

@@ -40,6 +40,13 @@ Quoted ispname(QStringView field, QStringView value, bool wildcards = false);
 // before a double quote or ">" (the collector would read it as part of its escape).
 Quoted ispvalue(QStringView field, QStringView value);
 
+// One file specification of a client command as a quoted ISP value that holds it in double
+// quotes ('"C:\data\*"'), so that the client reads it as one name whatever it holds. A client
+// of a server from 6.0 reads a backslash before the closing quote as an escape of that quote:
+// with doubletrailing a trailing backslash goes out twice. Refused when empty or holding a
+// blank or a double quote, and where ispvalue refuses.
+Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing);
+
 // A value that stands alone in a command (a positional value such as a new name or a password,
 // a drop-down's value after its keyword, a cell of a row command): bare when it is one plain
 // word, quoted as ispvalue quotes otherwise (empty, a blank, a quote, "=", ">", a backslash, or

@@ -23,26 +23,48 @@ using testsupport::spinUntil;
 
 TEST(ClientScheduleRules, RunNowPassesStoredValuesAsOneValueEach)
 {
+    // What the collector receives: each double quote and ">" behind the backslash it takes away.
     struct Case
     {
         korv::RunNow r;
         const char *want; // empty: refused
     };
     const Case cases[] = {
+        // One object, plain or with wildcards: in double quotes inside the value.
         {{"N1,N2", "STANDARD", "Incremental", "", "/home/*", "", true},
-         "def clienta N1,N2 do=STANDARD act=Incremental obj='/home/*'"},
-        // Quotes, blanks, ">" and a trailing backslash reach the client as they are stored.
+         R"(def clienta N1,N2 do=STANDARD act=Incremental obj='\"/home/*\"')"},
+        {{"N1", "A", "Selective", "", "C:\\data\\file?.txt", "", true},
+         R"(def clienta N1 do=A act=Selective obj='\"C:\data\file?.txt\"')"},
+        // A trailing backslash goes twice before the closing quote from 6.0, once before.
+        {{"N1", "A", "Selective", "", "C:\\data\\", "", true},
+         R"(def clienta N1 do=A act=Selective obj='\"C:\data\\\"')"},
+        {{"N1", "A", "Selective", "", "C:\\data\\", "", false},
+         R"(def clienta N1 do=A act=Selective obj='\"C:\data\\"')"},
+        // Quotes and ">" of a single object stay inside its value.
+        {{"N1", "A", "Selective", "", "/it's>x", "", true},
+         R"(def clienta N1 do=A act=Selective obj='\"/it''s\>x\"')"},
+        // Objects with blanks, or quoted where they are stored, reach the client as stored.
         {{"N1", "A", "Selective", "-desc=\"It's done\"", "\"C:\\My Docs\\*\" D:\\Data\\", "", true},
-         "def clienta N1 do=A act=Selective opt='-desc=\\\"It''s done\\\"' obj='\\\"C:\\My Docs\\*\\\" "
-         "D:\\Data\\'"},
+         R"(def clienta N1 do=A act=Selective opt='-desc=\"It''s done\"' obj='\"C:\My Docs\*\" D:\Data\')"},
+        {{"N1", "A", "Selective", "", "\"C:\\data\\*\"", "", true},
+         R"(def clienta N1 do=A act=Selective obj='\"C:\data\*\"')"},
+        {{"N1", "A", "Selective", "", "/home/a /home/b", "", true},
+         "def clienta N1 do=A act=Selective obj='/home/a /home/b'"},
         {{"N1", "A", "Command", "", "/opt/run.sh > /tmp/out", "", true},
-         "def clienta N1 do=A act=Command obj='/opt/run.sh \\> /tmp/out'"},
+         R"(def clienta N1 do=A act=Command obj='/opt/run.sh \> /tmp/out')"},
+        // Options that look like parameters stay one value.
+        {{"N1", "DOM", "Selective", "-desc='x' obj=/etc", "/data", "", true},
+         R"(def clienta N1 do=DOM act=Selective opt='-desc=''x'' obj=/etc' obj='\"/data\"')"},
         // The subaction only where the server knows it.
         {{"N1", "A", "Backup", "", "", "SYSTEMSTATE", true},
          "def clienta N1 do=A act=Backup subact=SYSTEMSTATE"},
         {{"N1", "A", "Backup", "", "", "SYSTEMSTATE", false}, "def clienta N1 do=A act=Backup"},
+        {{"N1", "DOM", "Selective", "-subdir=yes", "", "VM", true},
+         "def clienta N1 do=DOM act=Selective subact=VM opt='-subdir=yes'"},
         {{"N1 x=y", "A", "Backup", "", "", "", true}, ""},
+        // A backslash before a stored quote cannot reach the client as it is.
         {{"N1", "A", "Backup", "", "C:\\dir\\\"", "", true}, ""},
+        {{"N1", "A", "Backup", "", "\"C:\\My Docs\\\"", "", true}, ""},
     };
     for (const Case &c : cases) {
         QString error;
@@ -283,7 +305,7 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
     }
 }
 
-TEST_F(ClientSchedules, RunNowForTwoPickedNodesDefinesTheOneTimeSchedule)
+TEST_F(ClientSchedules, RunNowForPickedNodesDefinesTheOneTimeSchedule)
 {
     db(0,
        QStringLiteral("UPDATE CLIENT_SCHEDULES SET OPTIONS=?, OBJECTS=? WHERE SCHEDULE_NAME='RESTORE_DOCS'"),
@@ -295,17 +317,21 @@ TEST_F(ClientSchedules, RunNowForTwoPickedNodesDefinesTheOneTimeSchedule)
     const int r = w->list->hg->locaterow(2, QStringLiteral("RESTORE_DOCS"));
     ASSERT_GE(r, 0);
     w->list->hg->selectrow(r);
-    driving->drive(QStringLiteral("Select one or more nodes"), [](QDialog *d) {
-        auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
-        if (!l || l->count() < 2)
-            return false;
-        l->item(0)->setCheckState(Qt::Checked);
-        l->item(1)->setCheckState(Qt::Checked);
-        d->accept();
-        return true;
-    });
-    rec->clear();
-    w->runnowClick();
+    // Run now for the first n nodes of the selector.
+    const auto runfor = [&](int n) {
+        driving->drive(QStringLiteral("Select one or more nodes"), [n](QDialog *d) {
+            auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+            if (!l || l->count() < n)
+                return false;
+            for (int i = 0; i < n; ++i)
+                l->item(i)->setCheckState(Qt::Checked);
+            d->accept();
+            return true;
+        });
+        rec->clear();
+        w->runnowClick();
+    };
+    runfor(2);
     EXPECT_EQ(sent().join(u'|').toStdString(),
               // On the wire each double quote has the backslash the collector takes away.
               QStringLiteral("def clienta %1,%2 do=STANDARD act=Restore opt='-desc=\\\"It''s done\\\"' "
@@ -322,6 +348,22 @@ TEST_F(ClientSchedules, RunNowForTwoPickedNodesDefinesTheOneTimeSchedule)
         db(0, QStringLiteral("SELECT NODE_NAME FROM ASSOCIATIONS WHERE SCHEDULE_NAME=? ORDER BY NODE_NAME"),
            {made.first()}),
         standard.mid(0, 2));
+
+    // One folder ending in a backslash: the client reads it whole, the backslash twice before
+    // the closing quote.
+    db(0,
+       QStringLiteral("UPDATE CLIENT_SCHEDULES SET OPTIONS='', OBJECTS=? WHERE SCHEDULE_NAME='RESTORE_DOCS'"),
+       {QStringLiteral("C:\\data\\")});
+    runfor(1);
+    EXPECT_EQ(sent().join(u'|').toStdString(),
+              QStringLiteral(R"(def clienta %1 do=STANDARD act=Restore obj='\"C:\data\\\"')")
+                  .arg(standard.at(0))
+                  .toStdString());
+    EXPECT_EQ(db(0,
+                 QStringLiteral("SELECT count(*) FROM CLIENT_SCHEDULES WHERE PERUNITS='Onetime' AND "
+                                "SCHEDULE_NAME LIKE '@%' AND OBJECTS=?"),
+                 {QStringLiteral(R"("C:\data\\")")}),
+              QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ClientSchedules, CopyTakesTheDefaultNameAndTheWindowShowsIt)

@@ -349,14 +349,16 @@ TEST_F(NasNodes, BackupAndRestoreCommandsByLevel)
         const char *want;
     };
     const Case cases[] = {
-        {slots[0], "Snapmirror", "ba no %1 wait=No toc=Preferred mode=Differential type=Snapmirror"},
-        {old, "Snapmirror", "ba no %1 wait=No toc=Preferred mode=Differential"},
+        // The first class of the active policy sets is chosen.
+        {slots[0], "Snapmirror",
+         "ba no %1 wait=No mg=STANDARD toc=Preferred mode=Differential type=Snapmirror"},
+        {old, "Snapmirror", "ba no %1 wait=No mg=STANDARD toc=Preferred mode=Differential"},
     };
     for (const Case &c : cases) {
         auto *d = showon(c.server, new Tbackupnode_f(nullptr));
         ASSERT_TRUE(d);
         EXPECT_EQ(d->combo("nodename")->currentText(), nas());
-        EXPECT_EQ(d->combo("mg")->currentText(), QString());
+        EXPECT_EQ(d->combo("mg")->currentText(), QStringLiteral("STANDARD"));
         d->combo("type")->setCurrentIndex(d->combo("type")->findText(QLatin1String(c.type)));
         rec->clear();
         d->okbut->click();
@@ -366,10 +368,20 @@ TEST_F(NasNodes, BackupAndRestoreCommandsByLevel)
     // A class chosen is sent.
     auto *m = showon(slots[0], new Tbackupnode_f(nullptr));
     ASSERT_TRUE(m);
-    m->combo("mg")->setCurrentIndex(m->combo("mg")->findText(QStringLiteral("STANDARD")));
+    m->combo("mg")->setCurrentIndex(m->combo("mg")->findText(QStringLiteral("LONGTERM")));
     rec->clear();
     m->okbut->click();
-    EXPECT_TRUE(sent().join(u'|').contains(QStringLiteral(" mg=STANDARD ")));
+    EXPECT_TRUE(sent().join(u'|').contains(QStringLiteral(" mg=LONGTERM ")));
+    // A server without active classes: no class to choose, none sent.
+    db(1, QStringLiteral("DELETE FROM MGMTCLASSES WHERE SET_NAME='ACTIVE'"));
+    auto *none = showon(slots[1], new Tbackupnode_f(nullptr));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->combo("mg")->count(), 0);
+    rec->clear();
+    none->okbut->click();
+    EXPECT_EQ(sent().join(u'|'),
+              QStringLiteral("ba no %1 wait=No toc=Preferred mode=Differential type=Backupimage")
+                  .arg(none->combo("nodename")->currentText()));
 
     // A file list holding "type1" reaches the restore unchanged.
     auto *r = showon(slots[0], new Trestorenode_f(nullptr));

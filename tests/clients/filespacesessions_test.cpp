@@ -60,27 +60,8 @@ TEST(NodesumText, DefinitionLinesSplitAndTotals)
     EXPECT_TRUE(sums.endsWith(QStringLiteral("Total occupancy : 2.00 GB"))) << sums.toStdString();
 }
 
-TEST(NodesumText, RunNowAndRenameCommands)
+TEST(NodesumText, RenameCommands)
 {
-    struct
-    {
-        const char *options, *objects, *subaction, *want;
-    } const cases[] = {
-        {"", "/home/*", "", R"(def clienta N1 do=DOM act=Selective obj='\"/home/*\"')"},
-        {"", "/home/a /home/b", "", "def clienta N1 do=DOM act=Selective obj='/home/a /home/b'"},
-        {"", "", "", "def clienta N1 do=DOM act=Selective"},
-        {"-subdir=yes", "", "VM", "def clienta N1 do=DOM act=Selective subact=VM opt='-subdir=yes'"},
-        {"-desc='x' obj=/etc", "/data", "",
-         R"(def clienta N1 do=DOM act=Selective opt='-desc=''x'' obj=/etc' obj='\"/data\"')"},
-    };
-    for (const auto &c : cases) {
-        QString error;
-        const auto cmd = korv::nodesumrunnow(QStringLiteral("N1"), QStringLiteral("DOM"),
-                                             QStringLiteral("Selective"), QLatin1String(c.options),
-                                             QLatin1String(c.objects), QLatin1String(c.subaction), &error);
-        ASSERT_TRUE(cmd) << error.toStdString();
-        EXPECT_EQ(cmd->toStdString(), c.want);
-    }
     QString error;
     EXPECT_EQ(korv::renfilespacecommand(QStringLiteral("N1"), QStringLiteral("3"),
                                         QStringLiteral("/it's \"new\""), true, &error)
@@ -244,6 +225,17 @@ TEST_F(FilespaceSessions, NodeSummaryShowsAllAndActsOnItsNode)
     for (const QString &s : column(*w->hgsc->hg, 1))
         onetime = onetime || s.startsWith(u'@');
     EXPECT_TRUE(onetime);
+    // A folder ending in a backslash runs too: the backslash twice before the closing quote.
+    db(0, QStringLiteral("UPDATE CLIENT_SCHEDULES SET OBJECTS=? WHERE SCHEDULE_NAME='WEEKLY_FULL'"),
+       {QStringLiteral("C:\\data\\")});
+    const int again = rowof(*w->hgsc->hg, 1, QStringLiteral("WEEKLY_FULL"));
+    ASSERT_GE(again, 0);
+    rec->clear();
+    trigger(*w->hgsc, "runnow", again, again);
+    EXPECT_EQ(sent().join(u'|').toStdString(),
+              QStringLiteral(R"(def clienta %1 do=%2 act=Selective obj='\"C:\data\\\"')")
+                  .arg(node, domain)
+                  .toStdString());
 
     // Rename a file space to a name with quotes, by its id.
     const int fs = rowof(*w->hgfi->hg, 5, QStringLiteral("101"));

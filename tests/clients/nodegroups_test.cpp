@@ -634,6 +634,39 @@ TEST_F(NodeLists, ProxyPairsGrantWithTheSelectorAndRevoke)
     EXPECT_GE(rowof(*hg, 2, all.at(4)), 0);
 }
 
+TEST_F(NodeLists, GrantSendsEveryPickedAgentWhateverTheLengthOfTheList)
+{
+    const QStringList all = nodes(0);
+    auto *w = open<Tproxy_f>(QStringLiteral("SRV1"));
+    driving->drive(QString(), [&](QDialog *d) {
+        auto *g = qobject_cast<Tgrantproxy_f *>(d);
+        if (!g || !g->formshown())
+            return false;
+        g->combo("target")->setCurrentIndex(g->combo("target")->findText(all.at(0)));
+        g->agentbutClick();
+        g->okbut->click();
+        return true;
+    });
+    driving->drive(QStringLiteral("Select one or more nodes"), [&](QDialog *d) {
+        auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+        if (!l || l->count() < all.size())
+            return false;
+        for (int i = 1; i < l->count(); ++i)
+            l->item(i)->setCheckState(Qt::Checked);
+        d->accept();
+        return true;
+    });
+    const QString agents = all.mid(1).join(u',');
+    ASSERT_GT(agents.size(), 60); // longer than the field once held
+    rec->clear();
+    w->grantClick();
+    EXPECT_EQ(sent().join(u'|'), QStringLiteral("grant prox target=%1 agent='%2'").arg(all.at(0), agents));
+    // The last agent of the list, the one a cut list would lose or shorten, has the authority.
+    EXPECT_TRUE(field(0, QStringLiteral("SELECT PROXY_TARGET FROM NODES WHERE NODE_NAME=?"), {all.last()})
+                    .split(u',')
+                    .contains(all.at(0)));
+}
+
 TEST_F(NodeLists, SchedulesPerServerAndNodeAndNodesWithout)
 {
     const QStringList all = nodes(1), other = nodes(2);

@@ -6,6 +6,7 @@
 #include "clients/schedstat.h"
 #include "clients/schedstatdetail.h"
 #include "display/chart.h"
+#include "display/gridview.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
@@ -27,11 +28,12 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using korv::EventClick;
 
-TEST(SchedstatRules, PieSharesAddUpByLargestRemainderOverClassesWithEvents)
+TEST(SchedstatRules, PieSharesTruncatedWithTheRestToCompleted)
 {
     struct Case
     {
@@ -40,11 +42,15 @@ TEST(SchedstatRules, PieSharesAddUpByLargestRemainderOverClassesWithEvents)
     };
     const Case cases[] = {
         {1, 1, 1, {"Completed 34 %", "Failed 33 %", "Missed 33 %"}},
-        // Nothing completed: no completed slice, whatever the rounding.
-        {0, 1, 2, {"Failed 33 %", "Missed 67 %"}},
-        {0, 0, 5, {"Missed 100 %"}},
+        {1, 2, 0, {"Completed 34 %", "Failed 66 %"}},
         {2, 1, 0, {"Completed 67 %", "Failed 33 %"}},
+        {1, 0, 6, {"Completed 15 %", "Missed 85 %"}},
         {1, 0, 199, {"Completed 1 %", "Missed 99 %"}},
+        // A share truncated to nothing has no slice.
+        {1, 1, 998, {"Completed 1 %", "Missed 99 %"}},
+        // Nothing completed: the rest goes to the first class with events, never to "Completed".
+        {0, 1, 2, {"Failed 34 %", "Missed 66 %"}},
+        {0, 0, 7, {"Missed 100 %"}},
         {0, 0, 0, {}},
     };
     for (const Case &c : cases) {
@@ -244,7 +250,9 @@ TEST(Ev30Rules, FiltersOnNodeListScheduleAndMask)
         EXPECT_EQ(out.cell(31, 0), QStringLiteral("Comment"));
         EXPECT_EQ(out.cell(1, 0), QStringLiteral("11/13"));
     }
-    EXPECT_EQ(korv::ev30schedules(g), (QStringList{" All schedules", "DAILY", "Schedule", "WEEKLY"}));
+    // The header row's label names no schedule.
+    EXPECT_EQ(korv::ev30schedules(g), (QStringList{" All schedules", "DAILY", "WEEKLY"}));
+    EXPECT_EQ(korv::ev30schedules(grid30({{"Schedule node", "11/13"}})), QStringList{" All schedules"});
     const struct
     {
         const char *cell;
@@ -441,6 +449,49 @@ TEST_F(Schedules, StatusOverTwoServersWithTheirDateFormatsAndTheDetails)
     EXPECT_EQ(started.size(), 1);
 }
 
+TEST_F(Schedules, DoubleClickOnAnEventDoesWhatItsStatusAsks)
+{
+    auto *w = open<Tschedstat_f>(QStringLiteral("SRV3"), 0);
+    w->show();
+    Theadgrid_f *hg = w->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    const struct
+    {
+        const char *status;
+        bool details; // the node's messages in the details window
+        bool access;  // the node access window
+    } cases[] = {{"Completed", true, false},   {"Failed", true, false}, {"Severed", true, false},
+                 {"In Progress", true, false}, {"Missed", false, true}, {"Started", false, false},
+                 {"Pending", false, false}};
+    for (const auto &c : cases) {
+        const int r = rowof(w, QStringLiteral("SRV3"), QLatin1String(c.status));
+        ASSERT_GE(r, 0) << c.status;
+        const QString node = hg->cellat(3, r);
+        schedstatdetail()->hide();
+        started.clear();
+        rec->clear();
+        hg->localgrid->scrollTo(hg->model->index(r, 7));
+        QTest::mouseDClick(hg->localgrid->viewport(), Qt::LeftButton, {},
+                           hg->localgrid->visualRect(hg->model->index(r, 7)).center());
+        const QStringList cmds = sent();
+        if (c.details) {
+            ASSERT_EQ(cmds.size(), 1) << c.status;
+            EXPECT_TRUE(cmds.first().startsWith(QStringLiteral("q act begind=")))
+                << cmds.first().toStdString();
+            EXPECT_TRUE(cmds.first().endsWith(QStringLiteral(" or=cl node=") + node))
+                << cmds.first().toStdString();
+            EXPECT_TRUE(schedstatdetail()->isVisible()) << c.status;
+            EXPECT_EQ(schedstatdetail()->windowTitle(), QStringLiteral("Schedule details ") + node);
+        } else {
+            EXPECT_TRUE(cmds.isEmpty()) << c.status;
+            EXPECT_FALSE(schedstatdetail()->isVisible()) << c.status;
+        }
+        using Started = QList<std::pair<int, QString>>;
+        const Started want = c.access ? Started{{64, node}} : Started();
+        EXPECT_EQ(started, want) << c.status;
+    }
+}
+
 TEST_F(Schedules, ExceptionsDaysBackAndARefusedNode)
 {
     auto *w = open<Tschedstat_f>(QStringLiteral("SRV1"), 0);
@@ -509,6 +560,7 @@ TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
               korv::clock().now().date().addDays(-1).toString(QStringLiteral("MM/dd")));
     EXPECT_EQ(w->schcombo->itemText(0), QStringLiteral(" All schedules"));
     EXPECT_GE(w->schcombo->findText(QStringLiteral("DAILY_INCR")), 1);
+    EXPECT_EQ(w->schcombo->findText(QStringLiteral("Schedule")), -1); // the header's label
 
     // The mask on the whole label.
     const QString node = w->localgrid.cell(0, 1).section(u' ', 1);

@@ -4,9 +4,11 @@
 
 #include "core/registry.h"
 #include "core/request.h"
+#include "core/topbar.h"
 #include "display/export.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "reports/accounting.h"
 #include "reports/anadef.h"
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -610,7 +613,9 @@ TEST(ReportLists, SchedulePairsReadExactlyNameAndDayNumber)
         {"numbers that are no day",
          "a.re1\ninf\nb.re1\nnan\nc.re1\n1e5\nd.re1\n46000.5.5\ne.re1\n99999999999",
          {}},
-        {"file without name or extension", "re1\n46000.5\n.re1\n46000.5\nx.\n46000.5", {}},
+        {"file names of two characters or more, with or without a dot",
+         "re1\n46000.5\nx.\n46000.5\nr\n46000.5",
+         {{QStringLiteral("re1"), noon}, {QStringLiteral("x."), noon}}},
         {"one-character line", "a.re1\n7", {}},
         {"unpaired last line", "a.re1\n46000.5\nb.re1", {{QStringLiteral("a.re1"), noon}}},
         {"empty reply", "", {}},
@@ -624,6 +629,28 @@ TEST(ReportLists, SchedulePairsReadExactlyNameAndDayNumber)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0], QStringLiteral("weekly"));
     EXPECT_TRUE(rows[0][1].startsWith(QLatin1String("Tuesday "))) << rows[0][1].toStdString();
+}
+
+TEST(ReportLists, ScheduledReportNamesLoseTheirFourCharacterExtension)
+{
+    const struct
+    {
+        const char *file, *name;
+    } cases[] = {
+        {"weekly.re1", "weekly"},
+        {"my.weekly.rea", "my.weekly"},
+        {"x.re1", "x"},
+        {"weeklyre1", "weekl"}, // no dot: still listed
+        // Nothing would be left of four characters or fewer: the whole file names the row.
+        {".re1", ".re1"},
+        {"ab", "ab"},
+    };
+    for (const auto &c : cases) {
+        const QList<QStringList> rows =
+            korv::schedreportrows(QLatin1String(c.file) + QStringLiteral("\r\n46000.5"), QLocale(QLocale::C));
+        ASSERT_EQ(rows.size(), 1) << c.file;
+        EXPECT_EQ(rows[0][0], QLatin1String(c.name)) << c.file;
+    }
 }
 
 TEST_F(AnalysisWindows, DailyReportsListedAndShown)
@@ -645,6 +672,54 @@ TEST_F(AnalysisWindows, DailyReportsListedAndShown)
     EXPECT_EQ(w->showreport(true, 0), single);
     EXPECT_EQ(opened.size(), 2);
     korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, DailyReportsHaveTheButtonBarThatRefreshesPrintsAndSaves)
+{
+    auto w = open<Tdailyrep_f>(161);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->tb);
+    ASSERT_GT(w->single->count(), 0);
+    const QString first = w->single->item(0)->text();
+    const QString cons = w->consolidated->item(0)->text();
+
+    // Print: each list under its caption.
+    QTemporaryDir dir;
+    const QString printed = testsupport::printedpdftext(w.get(), dir.filePath(QStringLiteral("daily.pdf")));
+    const qsizetype singleat = printed.indexOf(QStringLiteral("Report for a single server"));
+    const qsizetype consat = printed.indexOf(QStringLiteral("Consolidated reports"));
+    ASSERT_GE(singleat, 0) << printed.left(2000).toStdString();
+    EXPECT_GT(printed.indexOf(first.simplified()), singleat);
+    EXPECT_GT(consat, singleat);
+    EXPECT_GT(printed.indexOf(cons.simplified()), consat);
+
+    // Save (the bar's, enabled where the console has its print preview): both lists, one file
+    // each.
+    QStringList paths;
+    korv::setsavepicker([&](QWidget *, const korv::SaveRequest &) {
+        paths << dir.filePath(QStringLiteral("list%1.csv").arg(paths.size()));
+        return std::optional<korv::SaveChoice>(korv::SaveChoice{paths.last(), 1});
+    });
+    ASSERT_TRUE(w->tb->savebut && w->tb->printbut);
+    w->savetofile();
+    korv::setsavepicker({});
+    ASSERT_EQ(paths.size(), 2);
+    const auto text = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? plat::cp1252::decode(f.readAll()) : QString();
+    };
+    EXPECT_TRUE(text(paths[0]).startsWith(QStringLiteral("Report for a single server,")))
+        << text(paths[0]).left(200).toStdString();
+    EXPECT_TRUE(text(paths[0]).contains(first));
+    EXPECT_TRUE(text(paths[1]).contains(cons));
+
+    // Update reads the lists again.
+    demo.svc->collector()
+        .files(sim::Area::Files)
+        .write(QStringLiteral("daily_cons_report_list.txt"), QByteArray("new.htm\xA4New report"));
+    w->tb->updatebut->click();
+    ASSERT_EQ(w->consolidated->count(), 1);
+    EXPECT_EQ(w->consolidated->item(0)->text(), QStringLiteral("New report"));
 }
 
 TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMark)
