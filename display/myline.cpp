@@ -393,6 +393,7 @@ void LineChartView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updatescrollbar();
+    Q_EMIT resized();
 }
 
 void LineChartView::scrollContentsBy(int, int)
@@ -469,6 +470,8 @@ Tmyline_f::Tmyline_f(QWidget *owner)
     connect(scale, &QSlider::valueChanged, this, [this] { shownow(); });
     connect(legendlist, &QListWidget::itemChanged, this, [this] { shownow(); });
     connect(legendlist, &QListWidget::currentRowChanged, this, [this] { shownow(); });
+    // The time axis and the value scale follow the plot's size on the screen.
+    connect(sbmain, &korv::LineChartView::resized, this, [this] { shownow(); });
     init(false, false);
 }
 
@@ -684,10 +687,4 @@ bool Tmyline_f::savetofile(int filetype, const QString &myfilename, QString *err
     if (error)
         *error = err;
     return ok;
-}
-
-void Tmyline_f::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    shownow();
 }

@@ -147,6 +147,11 @@ public:
     // The renderer's picture of model, or "No data available".
     static void paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata);
 
+Q_SIGNALS:
+    // The chart area got a new size: also when a window built before it was shown shows, so
+    // that the owner lays the time axis out for the plot as it is on the screen.
+    void resized();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -212,9 +217,6 @@ public:
 
     // The checked state of every line, in line order.
     std::vector<bool> checked() const;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void filllegend();

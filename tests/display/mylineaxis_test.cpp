@@ -1,16 +1,19 @@
 // The time axis of the line chart frame: days or hours by the room a day has, the month and
-// day bands with their names and the numbered dotted lines where the renderer puts them, and
-// panning the shown period of a stretched chart within its limits.
+// day bands with their names and the numbered dotted lines where the renderer puts them,
+// panning the shown period of a stretched chart within its limits, and a chart filled before
+// its window shows drawn across the plot it has on the screen.
 #include "display/myline.h"
 #include "platform/tdatetime.h"
 #include "tests/support/cleanstate.h"
 #include "wire/clock.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +177,56 @@ TEST(LineAxis, BandsAndLabelsSitWhereTheCalendarSays)
     EXPECT_EQ(hour.label.size(), 2);
     EXPECT_GT(hours.ink(hour.x, 0, 6), 0);
     EXPECT_GT(hours.dots(hour.x), plot / 4);
+}
+
+// A window fills its chart while it builds, before it is shown: the chart on the screen still
+// spans the plot it has there. Ten days of hourly points at 80 that step down to 20 halfway:
+// the line runs from the plot's left to its right edge (a margin of four pixels and one
+// character before the chart's right edge), with the step in the middle.
+TEST_F(LineAxisFrame, TheFirstDrawingSpansThePlotAsShown)
+{
+    QWidget window;
+    auto *lay = new QVBoxLayout(&window);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *chart = new Tmyline_f(&window);
+    lay->addWidget(chart);
+    chart->init(false, false);
+    for (int h = 0; h <= 240; ++h) {
+        if (h == 120)
+            chart->add(QStringLiteral("a"), kDay0 + h * kH, 80);
+        chart->add(QStringLiteral("a"), kDay0 + h * kH, h < 120 ? 80 : 20);
+    }
+    chart->shownow();
+    window.resize(640, 320);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QImage img = chart->pbmain->grab().toImage();
+    const int width = img.width();
+    ASSERT_GE(width, 630);
+    // The line's columns (red, the first line's colour) and the column of the step, where the
+    // line runs down over many rows.
+    int first = -1, last = -1, step = -1, steprows = 0;
+    for (int x = 0; x < width; ++x) {
+        int rows = 0;
+        for (int y = 0; y < img.height(); ++y)
+            rows += img.pixelColor(x, y) == QColor(255, 0, 0) ? 1 : 0;
+        if (rows == 0)
+            continue;
+        if (first < 0)
+            first = x;
+        last = x;
+        if (rows > steprows) {
+            steprows = rows;
+            step = x;
+        }
+    }
+    EXPECT_GE(first, 10);
+    EXPECT_LE(first, 60);
+    EXPECT_GE(last, width - 20);
+    EXPECT_LE(last, width - 5);
+    EXPECT_GT(steprows, 20);
+    EXPECT_NEAR(step, (first + last) / 2.0, 2);
 }
 
 TEST_F(LineAxisFrame, PanningMovesTheShownPeriodByItsStepsWithinItsLimits)
