@@ -13,6 +13,7 @@
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "core/waitframe.h"
+#include "core/winframe.h"
 #include "core/winplace.h"
 #include "core/winservices.h"
 #include "platform/tdatetime.h"
@@ -351,24 +352,6 @@ RequestResult BuildScope::take(RequestResult result)
 
 namespace {
 
-// The frame the window manager puts around a window, as it is around a shown one.
-QMargins windowframe(const QWidget *self)
-{
-    // The window's own, when its platform knows it before the window is mapped.
-    if (self->frameGeometry() != self->geometry()) {
-        const QRect f = self->frameGeometry(), g = self->geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    for (const QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == self || !w->isVisible() || w->isMinimized() || w->isFullScreen())
-            continue;
-        const QRect f = w->frameGeometry(), g = w->geometry();
-        if (f != g)
-            return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    return {};
-}
-
 // The extent a list's viewport wants: all its columns and its rows within the first-size range.
 QSize listwant(int columns, int rows, int rowheight)
 {
@@ -439,7 +422,7 @@ void Tjform::usebounds()
     for (const QScreen *s : QGuiApplication::screens())
         in.screens.append(s->availableGeometry());
     in.freearea = services().freearea(in.workarea);
-    in.frame = windowframe(this);
+    in.frame = korv::windowframe(this);
     in.minimum = minimumSize();
     twinpos *table = korv::state().winpos;
     if (m_winnum >= 1 && table && table->has(m_winnum)) {

@@ -64,7 +64,8 @@ void printanalysis(Tmygant_f &mg, std::initializer_list<const Paintable *> chart
     newline(2);
 }
 
-ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last)
+ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last,
+                     uint32_t colour)
 {
     ChartModel m;
     m.title = title;
@@ -73,6 +74,7 @@ ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first
     ChartSeries s;
     s.kind = ChartKind::Bar;
     s.inlegend = false;
+    s.colour = colour;
     for (size_t i = 0; i < slots.values.size(); ++i) {
         const double x = slots.start(int(i)) + slots.length / 2;
         s.points.push_back(

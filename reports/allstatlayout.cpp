@@ -13,6 +13,12 @@ int rowsfor(int count, int perrow)
 
 } // namespace
 
+QRect barbounds(const QRect &freearea, const QRect &workarea)
+{
+    const QRect free = freearea.isEmpty() ? workarea : freearea;
+    return QRect(free.left() + 2, free.top() + 2, std::max(1, free.width() - 4), kBarHeight);
+}
+
 PanelLayout initpos(const QRect &bar, int workbottom, int numservs, bool tiled)
 {
     PanelLayout l;

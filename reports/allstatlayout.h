@@ -17,6 +17,14 @@ inline constexpr int kMinPanelHeight = 120;
 // Open panels at most: one per server slot.
 inline constexpr int kMaxPanels = 31;
 
+// The bar is one line of this height.
+inline constexpr int kBarHeight = 50;
+
+// The bar's outer bounds within the area that the console's own windows leave free (below the
+// main window, right of the navigator, left of the gadget panel): two pixels in from its left,
+// top and right, kBarHeight high. An empty free area (none of them shown) is the work area.
+QRect barbounds(const QRect &freearea, const QRect &workarea);
+
 struct PanelLayout
 {
     QRect bar;

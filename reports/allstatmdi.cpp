@@ -3,6 +3,7 @@
 #include "core/jformreq.h"
 #include "core/request.h"
 #include "core/waitloop.h"
+#include "core/winframe.h"
 #include "display/comboframe.h"
 #include "display/headgrid.h"
 #include "reports/allstat.h"
@@ -171,7 +172,7 @@ Tallstat_mdiparent_f::Tallstat_mdiparent_f(QWidget *owner, bool crosscap, int wi
     setObjectName(QStringLiteral("allstat_mdiparent_f"));
     setWindowTitle(QStringLiteral("Operational status for all servers"));
     capsave = windowTitle();
-    setFixedHeight(50);
+    setFixedHeight(kBarHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     const auto button = [this, row](const char *caption, const char *name) {
@@ -214,7 +215,7 @@ Tallstat_mdiparent_f::Tallstat_mdiparent_f(QWidget *owner, bool crosscap, int wi
     connect(cascadebut, &QPushButton::clicked, this, [this] { arrangebutClick(false); });
     connect(tilebut, &QPushButton::clicked, this, [this] { arrangebutClick(true); });
     connect(timerbut, &QToolButton::clicked, this, [this] { timerbutClick(); });
-    resize(1200, 50);
+    resize(1200, kBarHeight);
 }
 
 Tallstat_mdiparent_f::~Tallstat_mdiparent_f()
@@ -253,11 +254,14 @@ void Tallstat_mdiparent_f::localformshow()
     for (int i = 0; i < kCheckItems; ++i)
         optselect->additem(QString::fromUtf16(kCheckCaptions[i]), flags[size_t(i)] != 0);
     tiled = true;
-    // Along the top of the work area; the panels go below it.
+    // Right of the navigator and below the main window, by its outer edges; the panels go below it.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect work = screen->availableGeometry();
-        setGeometry(work.left(), work.top(), work.width(), 50);
+        const QRect bounds = barbounds(services().freearea(work), work);
+        const QMargins frame = korv::windowframe(this);
+        move(bounds.topLeft());
+        resize(std::max(1, bounds.width() - frame.left() - frame.right()), height());
     }
     initpos();
 }
@@ -265,7 +269,7 @@ void Tallstat_mdiparent_f::localformshow()
 void Tallstat_mdiparent_f::initpos()
 {
     const bool placeable = !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-    QRect barrect = geometry();
+    QRect barrect = frameGeometry();
     int bottom = barrect.bottom() + 600;
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         bottom = screen->availableGeometry().bottom() + 1;
@@ -276,7 +280,7 @@ void Tallstat_mdiparent_f::initpos()
             container->setWindowTitle(windowTitle());
             container->setAttribute(Qt::WA_DeleteOnClose, false);
         }
-        barrect = QRect(0, -52, barrect.width(), 50);
+        barrect = QRect(0, -kBarHeight - 2, barrect.width(), kBarHeight);
         bottom = std::max(600, container->height());
     }
     layout = korv::allstat::initpos(barrect, bottom, int(onlineservers().size()), tiled);

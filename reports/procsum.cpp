@@ -154,7 +154,7 @@ void Tprocsumdetail_f::buildcontent()
     plat::StringGrid &g = list->rows();
     if (from && to && proc)
         list->report(scope,
-                     mydocmd(u'S',
+                     mydocmd(u'C',
                              QStringLiteral("select date_time,message from actlog where date_time between ") +
                                  from.text + QStringLiteral(" and ") + to.text +
                                  QStringLiteral(" and process=") + proc.text,

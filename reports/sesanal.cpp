@@ -154,11 +154,12 @@ void Tsesanal_f::buildcontent()
     }
     analysis = korv::sesanal::sessions(rows, plat::toTDateTime(korv::clock().now()));
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
+    // Sessions in navy, data in lime.
     barqchart->setmodel(korv::slotmodel(analysis.quarters,
                                         QStringLiteral("Number of sessions active in each 15 minute period"),
-                                        analysis.first, analysis.last));
+                                        analysis.first, analysis.last, 0x800000));
     barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
-                                        analysis.first, analysis.last));
+                                        analysis.first, analysis.last, 0x00FF00));
     g.setRowCount(int(analysis.totals.size()));
     for (int r = 0; r < int(analysis.totals.size()); ++r) {
         const korv::SessionTotal &t = analysis.totals[size_t(r)];

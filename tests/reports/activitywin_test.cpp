@@ -148,10 +148,19 @@ TEST_F(ActivityWindows, ProcessSummaryClicksOnlySelectAndTheDetailCopiesItsRows)
 
     // The detail of the move: its messages from the activity log, coloured by severity.
     hg->selectrow(rowof(*hg, 1, QStringLiteral("801")));
+    const QString start = hg->cell(2), stop = hg->cell(3);
+    rec->clear();
     w->showdetails();
     auto *d = w->findChild<Tprocsumdetail_f *>();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(spinUntil([d] { return !d->busy(); }));
+    // Asked once, as a command to the row's server.
+    ASSERT_EQ(rec->requests().size(), 1);
+    EXPECT_EQ(rec->requests().front().key, QStringLiteral("C"));
+    EXPECT_EQ(rec->requests().front().server, QStringLiteral("SRV1"));
+    EXPECT_EQ(rec->requests().front().p1,
+              QStringLiteral("select date_time,message from actlog where date_time between '") + start +
+                  QStringLiteral("' and '") + stop + QStringLiteral("' and process=801"));
     const QList<QVariantList> lines = atslot(
         slots[0],
         QStringLiteral("SELECT DATE_TIME,MESSAGE FROM ACTLOG WHERE PROCESS=801 AND DATE_TIME BETWEEN ? "

@@ -1,6 +1,6 @@
-// The operational status of all servers: where its panels go, its section flags, and the bar
-// against the simulated collector (a panel per server, flags at the next round, "Open this
-// server >>", a server that does not answer, a tick during a held round).
+// The operational status of all servers: where its bar and its panels go, its section flags,
+// and the bar against the simulated collector (a panel per server, flags at the next round,
+// "Open this server >>", a server that does not answer, a tick during a held round).
 #include "display/comboframe.h"
 #include "display/headgrid.h"
 #include "reports/allstatchild.h"
@@ -49,6 +49,16 @@ TEST(AllStatusLayout, TilesAndCascadesBelowTheBar)
         for (int i = 0; i < 31; ++i)
             EXPECT_GE(getwinpos(n).height(), kMinPanelHeight) << tiled << i;
     }
+}
+
+TEST(AllStatusLayout, BarTwoPixelsIntoTheFreeArea)
+{
+    // Below a main window 90 high, right of a navigator 220 wide, on a second monitor; nothing
+    // of the console shown: the top of the work area.
+    const QRect work(0, 0, 1920, 1040);
+    EXPECT_EQ(barbounds(QRect(220, 90, 1700, 950), work), QRect(222, 92, 1696, 50));
+    EXPECT_EQ(barbounds(QRect(2120, 80, 1080, 900), work), QRect(2122, 82, 1076, 50));
+    EXPECT_EQ(barbounds(QRect(), work), QRect(2, 2, 1916, 50));
 }
 
 TEST(AllStatusLayout, FlagsDefaultAndKeepTheirTail)

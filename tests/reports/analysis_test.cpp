@@ -469,6 +469,19 @@ TEST_F(AnalysisSim, SessionAnalysisQuotesTypedNodesAndSingleNodeReadsProxyItems)
     EXPECT_EQ(int(w->analysis.totals.size()), nodes.size());
     EXPECT_TRUE(w->ttmemo->toPlainText().startsWith(QStringLiteral("Total sessions : ")));
 
+    // Every bar of the sessions per quarter hour is navy, every bar of the data per hour lime.
+    for (const auto &[chart, colour] :
+         {std::pair{w->barqchart, 0x800000u}, std::pair{w->barhchart, 0x00FF00u}}) {
+        SCOPED_TRACE(chart->objectName().toStdString());
+        ASSERT_EQ(chart->model().series.size(), 1u);
+        const ChartSeries &bars = chart->model().series.front();
+        EXPECT_EQ(bars.kind, ChartKind::Bar);
+        EXPECT_EQ(bars.colour, colour);
+        ASSERT_FALSE(bars.points.empty());
+        for (const ChartPoint &p : bars.points)
+            EXPECT_EQ(p.colour, colour);
+    }
+
     // Typed text: upper case, "*" as "%", the quote doubled.
     w->nselect->nodecombo->setEditText(QStringLiteral("o'x*"));
     rec->clear();

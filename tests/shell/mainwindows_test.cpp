@@ -8,6 +8,7 @@
 #include "core/mnemonic.h"
 #include "core/startup.h"
 #include "platform/tdatetime.h"
+#include "reports/allstatmdi.h"
 #include "shell/formclasses.h"
 #include "shell/mainform.h"
 #include "shell/mainmenu.h"
@@ -22,10 +23,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QShortcut>
@@ -640,4 +643,31 @@ TEST_F(MainWindows, CloseSavesTheNavigatorAndEveryWindow)
         ASSERT_TRUE(ctx->winpos.has(w->winnum()));
         EXPECT_EQ(ctx->winpos.bounds(w->winnum()), QRect(w->pos(), w->size()));
     }
+}
+
+// "Operational status for all servers" is a bar right of the navigator and below the main
+// window, as wide as the main window less the navigator, whose panels go below it; "Close all"
+// leaves it where it is.
+TEST_F(MainWindows, AllServersStatusBarLiesRightOfTheNavigatorBelowTheMainWindow)
+{
+    // The main window 70 high across the work area, the navigator 150 wide below it.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    main->show();
+    nav->show();
+    main->setGeometry(work.left(), work.top(), work.width(), 70);
+    nav->setGeometry(work.left(), work.top() + 70, 150, work.height() - 70);
+    ASSERT_EQ(main->frameGeometry(), QRect(work.left(), work.top(), work.width(), 70));
+    ASSERT_EQ(nav->frameGeometry().width(), 150);
+    const int slot = nav->startwindow(Tallstat_mdiparent_f::kWinnum, QString(), QString(), -1);
+    ASSERT_GE(slot, 1);
+    auto *bar = qobject_cast<Tallstat_mdiparent_f *>(nav->openwindows[size_t(slot)].window.data());
+    ASSERT_NE(bar, nullptr);
+    const QRect place(work.left() + 152, work.top() + 72, work.width() - 154, 50);
+    EXPECT_EQ(bar->frameGeometry(), place);
+    korv::allstat::PanelLayout panels = bar->layout;
+    EXPECT_EQ(korv::allstat::getwinpos(panels).topLeft(), QPoint(work.left() + 152, work.top() + 124));
+
+    bar->closeallbut->click();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->frameGeometry(), place);
 }
