@@ -272,6 +272,7 @@ bool Tjform::settarget(const QString &serv, int col)
 void Tjform::startbuild()
 {
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" startbuild"));
+    ++m_buildnumber;
     if (!m_busycursor) {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         m_busycursor = true;
@@ -281,6 +282,7 @@ void Tjform::startbuild()
 
 void Tjform::endbuild(bool failed)
 {
+    ++m_buildnumber;
     if (m_busycursor) {
         QGuiApplication::restoreOverrideCursor();
         m_busycursor = false;

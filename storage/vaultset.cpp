@@ -1029,7 +1029,7 @@ void Tvaultset_f::loadjoblist()
     {
         korv::BuildScope scope(*this);
         jobs->report(scope, mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("B"), {}, {},
-                                    korv::Receiver::of(jobs->rows())));
+                                    korv::Receiver::of(jobs->newrows())));
         jobs->show();
     }
     loadjoblistrunning = false;
