@@ -685,38 +685,36 @@ TEST_F(IspCommands, CheckoutTakesOnlyTheValuesOfItsParameters)
 // QUERY BACKUPSET lists the sets whose point in time lies between its begin and end.
 TEST_F(IspCommands, BackupSetQueriesKeepToTheirDates)
 {
-    // The demo's sets: one a week ago, one two weeks ago.
-    const QList<QStringList> sets =
-        cmd("select backupset_name,days(isp_now())-days(pit_date) from backupsets order by pit_date desc").rows;
+    // The demo's weekly sets: one a week ago, one two weeks ago.
+    const QList<QStringList> sets = cmd("select node_name,backupset_name,days(isp_now())-days(pit_date) from "
+                                        "backupsets where description='Weekly backup set' order by pit_date desc")
+                                        .rows;
     ASSERT_EQ(sets.size(), 2);
-    ASSERT_EQ(sets[0].value(1).toDouble(), 7);
-    ASSERT_EQ(sets[1].value(1).toDouble(), 14);
-    const auto names = [&](const char *text) {
-        const IspResult r = cmd(text);
-        QStringList out;
-        for (const QStringList &row : r.rows)
-            out << row.value(1);
-        return std::pair{r.rc, out};
-    };
+    ASSERT_EQ(sets[0].value(2).toDouble(), 7);
+    ASSERT_EQ(sets[1].value(2).toDouble(), 14);
     const struct
     {
-        const char *text;
+        int set;
+        const char *window;
         int rc;
-        QStringList sets;
     } cases[] = {
-        {"q backupset *", 0, {sets[1].value(0), sets[0].value(0)}},
-        {"q backupset * begind=-10", 0, {sets[0].value(0)}},
-        {"q backupset * begind=-20 endd=-10", 0, {sets[1].value(0)}},
-        {"q backupset * endd=-30", 11, {}},
-        {"q backupset * begind=-10 endd=today f=d", 0, {sets[0].value(0)}},
-        {"q backupset * begind=13/45/2020", 3, {}},
+        {0, "", 0},
+        {0, "begind=-10", 0},
+        {1, "begind=-10", 11},
+        {1, "begind=-20 endd=-10", 0},
+        {0, "begind=-20 endd=-10", 11},
+        {0, "endd=-30", 11},
+        {0, "begind=-10 endd=today f=d", 0},
+        {0, "begind=13/45/2020", 3},
     };
     for (const auto &c : cases) {
-        auto [rc, got] = names(c.text);
-        EXPECT_EQ(rc, c.rc) << c.text;
-        QStringList want = c.sets;
-        got.sort();
-        want.sort();
-        EXPECT_EQ(got, want) << c.text;
+        const QString text = QStringLiteral("q backupset %1 %2 %3")
+                                 .arg(sets[c.set].value(0), sets[c.set].value(1), QLatin1String(c.window));
+        const IspResult r = server->runCommand(text, QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, c.rc) << qPrintable(text);
+        if (c.rc == 0) {
+            ASSERT_EQ(r.rows.size(), 1) << qPrintable(text);
+            EXPECT_EQ(r.rows[0].value(1), sets[c.set].value(1)) << qPrintable(text);
+        }
     }
 }
