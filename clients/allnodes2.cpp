@@ -314,7 +314,7 @@ Tallnodes2_f::Tallnodes2_f(QWidget *owner, bool crosscap, int winnum)
 void Tallnodes2_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     cleargrid(*localgrid1);
     list->report(scope, mymultiselect(QStringLiteral(" from nodes order by node_name"),
                                       korv::nodeselectcolumns(), *localgrid1, 0));

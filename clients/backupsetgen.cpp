@@ -424,7 +424,7 @@ Tbackupsetstat_f::Tbackupsetstat_f(QWidget *owner, bool crosscap, int winnum)
 void Tbackupsetstat_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    list->report(scope, mydocmd(u'W', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(list->rows())));
+    list->report(scope, mydocmd(u'W', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(list->newrows())));
     list->show();
 }
 

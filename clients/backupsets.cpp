@@ -284,7 +284,7 @@ void Tbacksetgrid_f::buildcontentlocal(bool request)
             list->report(scope, mymultiselect(kSetsTail, setcolumns(), *localgrid1, 0));
         res = r.count;
     }
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     const int year = chosenyear();
     const int month = chosenmonth();
     if (year <= 0 || (m_month && month <= 0)) {

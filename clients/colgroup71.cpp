@@ -162,7 +162,7 @@ void Tcolgroup71_f::buildcontent()
 void Tcolgroup71_f::fillchecked(korv::ListBlock *block, const QString &select, int from, const QString &fixed)
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = block->rows();
+    plat::StringGrid &rows = block->newrows();
     plat::StringGrid reply;
     const korv::RequestResult res = mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(reply));
     if (res.rc != 11)
@@ -206,7 +206,7 @@ void Tcolgroup71_f::updategroups()
     } else {
         selgroup.clear();
         seltype.clear();
-        hg_memb->rows();
+        hg_memb->newrows();
         hg_memb->show();
         mbgroup->setTitle(QStringLiteral("Members of group"));
     }
@@ -224,7 +224,7 @@ void Tcolgroup71_f::nodecomboClick()
 {
     const korv::Quoted node = korv::sqlstring(u"Node", nodecombo->currentText());
     if (nodecombo->currentText().isEmpty() || !node) {
-        hg_fisp->rows();
+        hg_fisp->newrows();
         hg_fisp->show();
         return;
     }
@@ -266,7 +266,7 @@ void Tcolgroup71_f::showmembers()
                 g.text,
             1);
     else {
-        hg_memb->rows();
+        hg_memb->newrows();
         hg_memb->show();
     }
     mbgroup->setTitle(QStringLiteral("Members of %1 (%2)").arg(selgroup).arg(hg_memb->hg->rowcount()));

@@ -452,7 +452,7 @@ void Tdeploy_f::updatetab2()
 
 void Tdeploy_f::fill_ftp2(const QString &list)
 {
-    plat::StringGrid &g = hgftp->rows();
+    plat::StringGrid &g = hgftp->newrows();
     plat::StringGrid reply;
     const korv::RequestResult r = mydocmd(u'Q', QStringLiteral("I"), list, {}, {}, korv::Receiver::of(reply));
     // The last row names the FTP site; it is no package.
@@ -483,7 +483,7 @@ void Tdeploy_f::fill_local2and3()
     const korv::RequestResult r =
         mydocmd(u'Q', QStringLiteral("I"), QStringLiteral("C"), {}, {}, korv::Receiver::of(reply));
     for (korv::ListBlock *b : {hglocal2, hglocal3}) {
-        plat::StringGrid &g = b->rows();
+        plat::StringGrid &g = b->newrows();
         g.setColCount(6);
         g.setRowCount(r.count);
         for (int i = 0; i < r.count; ++i) {
@@ -556,7 +556,7 @@ void Tdeploy_f::fill_tsmimported3and4()
     korv::matchimportedpackages(archives, a.rc == 0 ? a.count : 0, packages, p.rc == 0 ? p.count : 0,
                                 matched);
     for (korv::ListBlock *b : {imported4, imported3}) {
-        plat::StringGrid &g = b->rows();
+        plat::StringGrid &g = b->newrows();
         g = matched;
         b->show();
     }

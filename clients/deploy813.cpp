@@ -364,7 +364,7 @@ void Tdeploy813_f::maxpkgsChange()
 
 void Tdeploy813_f::updatetab2()
 {
-    plat::StringGrid &g = hglocal2->rows();
+    plat::StringGrid &g = hglocal2->newrows();
     plat::StringGrid reply;
     const korv::RequestResult r = mydocmd(
         u'S',
@@ -398,7 +398,7 @@ void Tdeploy813_f::updatetab3()
                     "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' and "
                     "state='7'"),
                 {}, {}, {}, korv::Receiver::of(mgr));
-    plat::StringGrid &g = imported4->rows();
+    plat::StringGrid &g = imported4->newrows();
     g.setColCount(13);
     g.setRowCount(r.count);
     for (int i = 0; i < r.count; ++i) {

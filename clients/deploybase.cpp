@@ -292,7 +292,7 @@ bool Tdeploybase_f::command(const QString &cmd, const QString &message)
 void Tdeploybase_f::fillnodes(const QString &platform,
                               const std::function<bool(const QStringList &row)> &keep)
 {
-    plat::StringGrid &g = nodegrid4->rows();
+    plat::StringGrid &g = nodegrid4->newrows();
     g.setColCount(9);
     const korv::Quoted like =
         korv::sqllike(u"Platform", korv::deployplatformprefix(platform), korv::Like::Prefix);
@@ -439,7 +439,7 @@ void Tdeploybase_f::updatestatus()
     const QDateTime now = korv::clock().now();
     begind->setDate(now.date());
     begint->setTime(now.time());
-    plat::StringGrid &g = statusgrid5->rows();
+    plat::StringGrid &g = statusgrid5->newrows();
     g.setColCount(5);
     plat::StringGrid reply;
     const korv::RequestResult r =

@@ -31,11 +31,27 @@ bool insidequotes(const QString &field, const QString &value, QString &error)
     return true;
 }
 
-QString fill(QString text, const QList<std::pair<const char16_t *, QString>> &values)
+// Every key of text replaced by its value in one pass: a value holding a key ("{D}" in a
+// path) stays as it is.
+QString fill(const QString &text, const QList<std::pair<const char16_t *, QString>> &values)
 {
-    for (const auto &[key, value] : values)
-        text.replace(QString::fromUtf16(key), value);
-    return text;
+    QString out;
+    out.reserve(text.size() + 256);
+    for (qsizetype i = 0; i < text.size();) {
+        bool found = false;
+        for (const auto &[key, value] : values) {
+            const QStringView k(key);
+            if (QStringView(text).mid(i).startsWith(k)) {
+                out += value;
+                i += k.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            out += text[i++];
+    }
+    return out;
 }
 
 } // namespace

@@ -147,8 +147,10 @@ bool fileok(const QString &file, QString *error)
         *error = QStringLiteral("The agent did not return the name of the list file; nothing was sent");
         return false;
     }
+    // It goes inside "-I \"...\"": a quote would end it early, and a backslash at its end
+    // would escape the closing quote on the client's command line.
     if (file.contains(QLatin1Char('"')) || file.contains(QLatin1Char('\r')) ||
-        file.contains(QLatin1Char('\n'))) {
+        file.contains(QLatin1Char('\n')) || file.endsWith(QLatin1Char('\\'))) {
         *error = QStringLiteral("The list file name the agent returned cannot be passed on: ") + file;
         return false;
     }
@@ -176,6 +178,18 @@ std::optional<QString> dsmcverestorecmd(const QString &file, const QString &dc, 
     if (!fileok(file, error) || !nodesok(dc, dm, error))
         return std::nullopt;
     return QStringLiteral("-f restore -I \"%1\" -d %2 -o %3").arg(file, dc.trimmed(), dm.trimmed());
+}
+
+std::optional<QString> dsmcvedetailcmd(const QString &file, const QString &dc, QString *error)
+{
+    const Quoted node = ispname(u"Data center node", dc);
+    if (!node) {
+        *error = node.error;
+        return std::nullopt;
+    }
+    if (!fileok(file, error))
+        return std::nullopt;
+    return QStringLiteral("-f inquire_detail -q vmsingle -I \"%1\" -d %2").arg(file, node.text);
 }
 
 std::optional<QString> dsmcverestorespec(const QString &id, const QString &machine, const QString &newname,
@@ -776,15 +790,13 @@ void Tdsmc_ve_f::restmachlistChange()
         return;
     }
     const QString file = storefile(agent::kStoreSpec, QStringLiteral("vmname:") + it->text());
-    if (file.isEmpty() || file.contains(QLatin1Char('"'))) {
+    const std::optional<QString> cmd = korv::dsmcvedetailcmd(file, dc.text, &error);
+    if (!cmd) {
         reststatlab->clear();
-        if (file.isEmpty())
-            dsmcveerror(
-                QStringLiteral("The agent did not return the name of the list file; nothing was sent"));
+        dsmcveerror(error);
         return;
     }
-    const QString cmd = QStringLiteral("-f inquire_detail -q vmsingle -I \"%1\" -d %2").arg(file, dc.text);
-    const agent::Result r = goagent(kDsmcveLongWait, agent::kVeCommand, plat::cp1252::encode(cmd));
+    const agent::Result r = goagent(kDsmcveLongWait, agent::kVeCommand, plat::cp1252::encode(*cmd));
     const std::vector<korv::DsmcveBackup> rows = korv::dsmcvedetail(korv::dsmcvelines(r.text));
     restgrid->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {

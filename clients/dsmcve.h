@@ -52,12 +52,15 @@ std::vector<DsmcveBackup> dsmcvedetail(const QStringList &lines);
 // The machine name of a VM file space: the text after its first "-" ("" without one).
 QString dsmcvemachine(const QString &filespace);
 
-// The backup and restore command lines and the restore specification; nothing (with error)
-// when a value cannot be passed as one argument, or when the list file is missing.
+// The backup, restore and backup-detail command lines and the restore specification; nothing
+// (with error) when a value cannot be passed as one argument, or when the list file the agent
+// named is missing or cannot stand inside its quotes (a quote, a line end, a backslash at its
+// end).
 std::optional<QString> dsmcvebackupcmd(const QString &type, const QString &file, const QString &dc,
                                        const QString &dm, QString *error);
 std::optional<QString> dsmcverestorecmd(const QString &file, const QString &dc, const QString &dm,
                                         QString *error);
+std::optional<QString> dsmcvedetailcmd(const QString &file, const QString &dc, QString *error);
 std::optional<QString> dsmcverestorespec(const QString &id, const QString &machine, const QString &newname,
                                          const QString &newdc, const QString &newhost, const QString &newds,
                                          QString *error);

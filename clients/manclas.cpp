@@ -3,6 +3,7 @@
 #include "clients/manclasdlg.h"
 #include "clients/policyask.h"
 #include "core/picklists.h"
+#include "display/cmdrules.h"
 #include "display/gridview.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
@@ -21,6 +22,22 @@
 #include <QVBoxLayout>
 
 namespace korv {
+
+QString copygroupcommand(const QString &domain, const QString &polset, int col, QString *error)
+{
+    static const char *const kTails[] = {nullptr,    nullptr,    "dest=$$$", "vere=$$$",     "rete=$$$",
+                                         "verd=$$$", "reto=$$$", nullptr,    "t=a dest=$$$", "t=a retv=$$$"};
+    if (col < 0 || col >= int(std::size(kTails)) || !kTails[col])
+        return {};
+    const Quoted d = ispname(u"Domain", domain), s = ispname(u"Policy set", polset);
+    if (!d || !s) {
+        if (error)
+            *error = !d ? d.error : s.error;
+        return {};
+    }
+    return QStringLiteral("upd co ") + templateliteral(d.text + u' ' + s.text) + QStringLiteral(" #0& ") +
+           QLatin1String(kTails[col]);
+}
 namespace {
 
 constexpr uint32_t kBackupColour = 0x80FF80;  // light green ($BBGGRR)
@@ -296,7 +313,7 @@ void Tmanclas_f::buildcontent()
     korv::BuildScope scope(*this);
     if (domcombo->count() == 0 || polcombo->count() == 0)
         fillcombos();
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     m_pools.clear();
     m_devs.clear();
     const korv::Quoted d = korv::sqlstring(u"Domain", domain()), s = korv::sqlstring(u"Policy set", polset());
@@ -382,17 +399,18 @@ int32_t Tmanclas_f::gethgcolor(int col, int, int32_t org)
 
 QString Tmanclas_f::getcmd(int col, int)
 {
-    static const char *const kTails[] = {nullptr,    nullptr,    "dest=$$$", "vere=$$$",     "rete=$$$",
-                                         "verd=$$$", "reto=$$$", nullptr,    "t=a dest=$$$", "t=a retv=$$$"};
-    if (col < 0 || col >= int(std::size(kTails)) || !kTails[col])
+    QString error;
+    const QString cmd = korv::copygroupcommand(domain(), polset(), col, &error);
+    // A column that is not edited.
+    if (cmd.isEmpty() && error.isEmpty())
         return {};
     if (polset() == u"ACTIVE") {
         list->message(QStringLiteral("You cannot edit the active policy set"), 1);
         return {};
     }
-    const QString t = target(false);
-    return t.isEmpty() ? QString()
-                       : QStringLiteral("upd co ") + t + QStringLiteral(" #0& ") + QLatin1String(kTails[col]);
+    if (!error.isEmpty())
+        plat::showMessage(QStringLiteral("Error"), error);
+    return cmd;
 }
 
 bool Tmanclas_f::eventFilter(QObject *watched, QEvent *event)

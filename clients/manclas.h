@@ -18,6 +18,10 @@ class StringGrid;
 namespace korv {
 class ListBlock;
 
+// The cell-edit template of column col of the copy groups: "upd co <domain> <set> #0& <tail>"
+// with the names as template literals; empty for a column that is not edited, or with the
+// reason when a name cannot be sent.
+QString copygroupcommand(const QString &domain, const QString &polset, int col, QString *error);
 // The status-bar text of a column of the grid; empty for other columns.
 QString manclascolumnhint(int col);
 // The six pictures of the strips, drawn once.

@@ -397,7 +397,7 @@ void Tqnasbackup_f::localformshow()
 void Tqnasbackup_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     const QString node = nodesel->currentText();
     if (!node.isEmpty()) {
         const korv::Quoted n = korv::ispname(u"Node", node);

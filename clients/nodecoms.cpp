@@ -27,7 +27,7 @@ Tnodecoms_f::Tnodecoms_f(QWidget *owner, bool crosscap, int winnum)
 void Tnodecoms_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     list->report(scope, mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, rows, 0));
     list->show();
 }

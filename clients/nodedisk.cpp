@@ -86,7 +86,7 @@ QString Tnodedisk_f::diskselect(const QString &node, QString *error) const
 void Tnodedisk_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     if (nodecombo->currentIndex() <= 0) {
         list->show();
         return;

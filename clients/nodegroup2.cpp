@@ -148,7 +148,7 @@ void Tnodegroup2_f::localformshow()
 {
     korv::BuildScope scope(*this);
     const QString where = checkvers(630) ? QStringLiteral(" where repl_mode<>'RECEIVE'") : QString();
-    plat::StringGrid &rows = hg_node->rows();
+    plat::StringGrid &rows = hg_node->newrows();
     plat::StringGrid reply;
     const korv::RequestResult res =
         hg_node->report(scope, mydocmd(u'S',
@@ -190,7 +190,7 @@ void Tnodegroup2_f::updategroups()
     } else {
         selgroup.clear();
         selnodelist.clear();
-        hg_memb->rows();
+        hg_memb->newrows();
         hg_memb->show();
         membbox->setTitle(QStringLiteral("Members of group"));
     }
@@ -225,7 +225,7 @@ void Tnodegroup2_f::showmembers()
     for (int r = 0; res.rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
         selnodelist.append(korv::nodegroupmembers(reply.cell(0, r)));
     selnodelist.sort();
-    plat::StringGrid &rows = hg_memb->rows();
+    plat::StringGrid &rows = hg_memb->newrows();
     rows.setRowCount(int(selnodelist.size()));
     for (int r = 0; r < selnodelist.size(); ++r)
         rows.setRowCells(r, {QStringLiteral("0"), selnodelist.at(r)});

@@ -48,7 +48,7 @@ void Tnodenumvol_f::buildcontent()
     for (const QString &pool : pools)
         cols.push_back({pool, fm.horizontalAdvance(pool + QStringLiteral("MM")), -1001, {}, 0, false, true});
     hg->setcolumns(korv::headercolumns(cols));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     g.setColCount(int(cols.size()));
     int row = 0;
     for (const korv::VolRow &v : rows) {

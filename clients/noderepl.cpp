@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/picklists.h"
 #include "core/registry.h"
+#include "display/cmdrules.h"
 #include "display/detwin.h"
 #include "display/gengrid.h"
 #include "display/headgrid.h"
@@ -41,15 +42,7 @@ QString replretentioncommand(const QString &text, QString *error)
     return QStringLiteral("set replretention ") + days.text;
 }
 
-} // namespace korv
-
 namespace {
-
-const QStringList kBackupRules{QStringLiteral("ALL_DATA"), QStringLiteral("ACTIVE_DATA"),
-                               QStringLiteral("ALL_DATA_HIGH_PRIORITY"),
-                               QStringLiteral("ACTIVE_DATA_HIGH_PRIORITY"), QStringLiteral("NONE")};
-const QStringList kOtherRules{QStringLiteral("ALL_DATA"), QStringLiteral("ALL_DATA_HIGH_PRIORITY"),
-                              QStringLiteral("NONE")};
 
 // The file-space cell edits: the data type and the parameter of columns 2 to 7.
 struct FsEdit
@@ -59,6 +52,31 @@ struct FsEdit
 };
 constexpr FsEdit kFsEdits[] = {{"back", "replrule"},  {"back", "replstate"},  {"arch", "replrule"},
                                {"arch", "replstate"}, {"spacem", "replrule"}, {"spacem", "replstate"}};
+
+} // namespace
+
+QString replfscommand(const QString &node, const QString &fsid, int col)
+{
+    if (col < 2 || col > 7)
+        return {};
+    const Quoted n = ispname(u"Node", node);
+    const Quoted id = ispnumber(u"FSID", fsid, 1, 2147483647);
+    if (!n || !id)
+        return {};
+    const FsEdit &e = kFsEdits[col - 2];
+    return QStringLiteral("upd fi ") + templateliteral(n.text + u' ' + id.text) + QStringLiteral(" nametype=fsid datatype=") +
+           QLatin1String(e.datatype) + u' ' + QLatin1String(e.param) + QStringLiteral("=$$$");
+}
+
+} // namespace korv
+
+namespace {
+
+const QStringList kBackupRules{QStringLiteral("ALL_DATA"), QStringLiteral("ACTIVE_DATA"),
+                               QStringLiteral("ALL_DATA_HIGH_PRIORITY"),
+                               QStringLiteral("ACTIVE_DATA_HIGH_PRIORITY"), QStringLiteral("NONE")};
+const QStringList kOtherRules{QStringLiteral("ALL_DATA"), QStringLiteral("ALL_DATA_HIGH_PRIORITY"),
+                              QStringLiteral("NONE")};
 
 void selectupper(QComboBox *c, const QString &value)
 {
@@ -266,15 +284,9 @@ void Tnoderepl_f::showfilespaces()
 
 QString Tnoderepl_f::getcmd(int col, int)
 {
-    if (col < 2 || col > 7 || hgfi->hg->rowcount() == 0)
+    if (hgfi->hg->rowcount() == 0)
         return {};
-    const korv::Quoted node = korv::ispname(u"Node", selectednode());
-    const korv::Quoted fsid = korv::ispnumber(u"FSID", hgfi->hg->cell(1), 1, 2147483647);
-    if (!node || !fsid)
-        return {};
-    const FsEdit &e = kFsEdits[col - 2];
-    return QStringLiteral("upd fi %1 %2 nametype=fsid datatype=%3 %4=$$$")
-        .arg(node.text, fsid.text, QLatin1String(e.datatype), QLatin1String(e.param));
+    return korv::replfscommand(selectednode(), hgfi->hg->cell(1), col);
 }
 
 QString Tnoderepl_f::getquery(int gridtag, int)

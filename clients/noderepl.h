@@ -20,6 +20,10 @@ class ListBlock;
 // when it begins with "E", enable for any other status; empty while the status is unknown (the
 // read failed or gave nothing), when the button stays disabled.
 QString replchangecommand(const QString &status, bool known);
+// The cell-edit template of column col (2 to 7) of a file space of node: "upd fi <node> <fsid>
+// nametype=fsid datatype=... <param>=$$$" with the node and number as template literals; empty
+// for another column or a node or number that cannot be sent.
+QString replfscommand(const QString &node, const QString &fsid, int col);
 // "set replretention <days>" for a whole number of days; empty, with the reason, otherwise.
 QString replretentioncommand(const QString &text, QString *error);
 } // namespace korv

@@ -85,7 +85,7 @@ Tnodesched_f::Tnodesched_f(QWidget *owner, bool crosscap, int winnum)
 void Tnodesched_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     plat::StringGrid reply;
     list->report(scope,
                  mydomulticmd(u'S',

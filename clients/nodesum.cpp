@@ -267,7 +267,7 @@ void Tnodesum_f::localformshow()
     nodecombo->setCurrentIndex(at >= 0 ? at : 0);
     datalist->clear();
     for (korv::ListBlock *b : {hgfi, hgoc, hgsc}) {
-        b->rows();
+        b->newrows();
         b->show();
     }
 }
@@ -297,9 +297,9 @@ void Tnodesum_f::buildcontent()
     }
     const bool reporting = checkvers(610);
     const QString where = QStringLiteral(" where node_name=") + lit.text;
-    plat::StringGrid &fi = hgfi->rows();
-    plat::StringGrid &oc = hgoc->rows();
-    plat::StringGrid &sc = hgsc->rows();
+    plat::StringGrid &fi = hgfi->newrows();
+    plat::StringGrid &oc = hgoc->newrows();
+    plat::StringGrid &sc = hgsc->newrows();
     plat::StringGrid dom, sums;
     mydoparcmd(u'S', QStringLiteral("select domain_name from nodes") + where, {}, {}, {}, dom);
     mydoparcmd(u'S',

@@ -53,7 +53,7 @@ void Toccbypool_f::buildcontent()
     const korv::RequestResult r =
         list->report(scope, mydomulticmd(u'S', occselect(), {}, {}, {}, *localgrid1, 0));
     const korv::Pivot p = korv::pivotoccupancy(*localgrid1, r.count);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     korv::pivotgrid(p, g);
     setpoolcolumns(p);
     list->show();

@@ -162,7 +162,7 @@ void Toccdetail_f::buildcontent()
     korv::BuildScope scope(*this);
     const int mode = modecombo->currentIndex();
     const QString node = nodecombo->currentText();
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     barchart->setmodel({});
     piechart->setmodel({});
     legends->clear();

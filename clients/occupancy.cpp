@@ -73,7 +73,7 @@ void Toccupancy_f::buildcontent()
     const korv::RequestResult r =
         list->report(scope, mydomulticmd(u'S', occselect(), {}, {}, {}, *localgrid1, 0));
     const std::vector<korv::OccNode> nodes = korv::foldoccupancy(*localgrid1, r.count);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     int64_t sums[6] = {};
     int row = 0;
     for (const korv::OccNode &n : nodes) {

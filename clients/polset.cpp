@@ -69,7 +69,7 @@ void Tpolset_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     // The store the select fills (asking for it after the select would empty it again).
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     list->select(scope, QStringLiteral(" from policysets p,domains r where p.domain_name=r.domain_name and "
                                        "set_name<>'ACTIVE'"));
     korv::markactivesets(rows);

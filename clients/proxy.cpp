@@ -55,7 +55,7 @@ Tproxy_f::Tproxy_f(QWidget *owner, bool crosscap, int winnum)
 void Tproxy_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     plat::StringGrid reply;
     list->report(scope,
                  mydomulticmd(u'S',

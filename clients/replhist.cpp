@@ -61,7 +61,7 @@ void Treplhist_f::localformshow()
 void Treplhist_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     const korv::Quoted node = korv::sqlstring(u"Node", nodecombo->currentText());
     if (!nodecombo->currentText().isEmpty() && node)
         list->report(scope, mydocmd(u'C',

@@ -316,7 +316,7 @@ Tretsetcontent_f::Tretsetcontent_f(QWidget *owner, bool crosscap, int winnum)
 
 void Tretsetcontent_f::localformshow()
 {
-    list->rows();
+    list->newrows();
     const auto fill = [this](QComboBox *box, const QString &head, const auto &filler) {
         QStringList items;
         filler(items);
@@ -350,7 +350,7 @@ void Tretsetcontent_f::builddata()
 void Tretsetcontent_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     if (!m_asked) {
         list->show();
         return;

@@ -267,7 +267,7 @@ void Tschedstat_f::buildcontent()
     BuildScope scope(*this);
     hg->sortcol = kColStart;
     hg->sortorder = true;
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     QString error;
     const QString cmd = schedstatcommand(
         {numdays->value(), specnode->isChecked(), nodename->text(), exceptions->isChecked()}, &error);

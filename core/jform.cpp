@@ -295,6 +295,7 @@ void Tjform::startbuild()
     if (!building())
         m_buildstopped = false;
     ++m_builddepth;
+    ++m_buildnumber;
     if (!m_busycursor) {
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
         m_busycursor = true;
@@ -311,6 +312,7 @@ void Tjform::endbuild(bool failed)
     failed = failed || m_buildstopped;
     if (!building())
         m_buildstopped = false;
+    ++m_buildnumber;
     if (m_busycursor) {
         QGuiApplication::restoreOverrideCursor();
         m_busycursor = false;

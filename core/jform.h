@@ -121,6 +121,9 @@ public:
     // failed: nothing new could be fetched, so the caption keeps the time of the data the window
     // shows instead of moving it forward.
     void endbuild(bool failed = false);
+    // Changes when a build starts and when it ends, so that what belongs to one build (or to
+    // what is done between builds) can tell the next.
+    int buildnumber() const { return m_buildnumber; }
     // Sizes and places the window; runs when it is first shown, once its content is laid out.
     // Its remembered bounds when it has them; otherwise its first size (grown until its lists
     // show their columns and some rows) at the next free place of the cascade, or centred for
@@ -224,6 +227,7 @@ private:
     int m_builddepth = 0;       // startbuild without its endbuild yet
     bool m_buildstopped = false; // a wait of the running build was given up
     bool m_busycursor = false;
+    int m_buildnumber = 0;
     QString m_datatime; // the caption's time of the data shown
     QSet<QString> m_sharednames; // server names several collectors of the last fan-out watch
     std::shared_ptr<proto::CancelToken> m_stop;

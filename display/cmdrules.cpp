@@ -148,6 +148,21 @@ qsizetype quotearound(QStringView t, qsizetype pos, qsizetype len)
     return 0;
 }
 
+// The marks around a literal of templateliteral (private-use characters).
+constexpr char16_t kLiteralOpen = u'\uE000';
+constexpr char16_t kLiteralClose = u'\uE001';
+
+// A literal at pos: its length with the marks (0: none; -1: never closed).
+qsizetype literalat(QStringView t, qsizetype pos)
+{
+    if (t[pos] != kLiteralOpen)
+        return 0;
+    const qsizetype end = t.indexOf(QChar(kLiteralClose), pos + 1);
+    return end < 0 ? -1 : end + 1 - pos;
+}
+
+const QString kLiteralBroken = QStringLiteral("The command template holds a name that is not closed");
+
 // A value where the template puts it: in the template's quotes as a quoted ISP value, bare as
 // one word; either way the server reads exactly one value (wire/quoting.h).
 Expansion placed(QStringView field, const QString &value, bool quoted)
@@ -166,6 +181,14 @@ Expansion expand(QStringView t, const Find &find, const Insert &insert)
     QString out;
     out.reserve(t.size() + 64);
     for (qsizetype i = 0; i < t.size();) {
+        const qsizetype lit = literalat(t, i);
+        if (lit < 0)
+            return {QString(), kLiteralBroken};
+        if (lit > 0) {
+            out.append(t.mid(i + 1, lit - 2));
+            i += lit;
+            continue;
+        }
         qsizetype len = find(i);
         if (len == 0) {
             out.append(t[i++]);
@@ -201,6 +224,18 @@ int reference(QStringView t, qsizetype pos, qsizetype &len)
 
 } // namespace
 
+QString templateliteral(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(QChar(kLiteralOpen));
+    // A mark inside would end the literal early: it becomes a character that cannot be sent.
+    for (const QChar c : text)
+        out.append(c == kLiteralOpen || c == kLiteralClose ? QChar(QChar::ReplacementCharacter) : c);
+    out.append(QChar(kLiteralClose));
+    return out;
+}
+
 std::span<const tcmdrec> cmdrules()
 {
     return kRules;
@@ -234,23 +269,20 @@ Expansion expandcommand(QStringView tmpl, const QStringList &cells, const QStrin
 
 Expansion expandselect(QStringView tmpl, const QStringList &cells)
 {
-    // Only cells, each as the inside of an SQL string literal: the template's quotes stay.
-    QString out;
-    out.reserve(tmpl.size() + 64);
-    for (qsizetype i = 0; i < tmpl.size();) {
+    // Only cells, each as the inside of an SQL string literal: the template's quotes stay (a
+    // reference counts as an escape, which no quote encloses).
+    const auto find = [tmpl](qsizetype i) -> qsizetype {
         qsizetype len = 0;
-        const int n = reference(tmpl, i, len);
-        if (n < 0) {
-            out.append(tmpl[i++]);
-            continue;
-        }
-        const Quoted q = sqlstring(u"Cell", cells.value(n));
+        return reference(tmpl, i, len) >= 0 ? -len : 0;
+    };
+    const auto insert = [&](qsizetype i, qsizetype, bool) -> Expansion {
+        qsizetype len = 0;
+        const Quoted q = sqlstring(u"Cell", cells.value(reference(tmpl, i, len)));
         if (!q)
             return {QString(), q.error};
-        out.append(QStringView(q.text).mid(1, q.text.size() - 2));
-        i += len;
-    }
-    return {out, QString()};
+        return {q.text.mid(1, q.text.size() - 2), QString()};
+    };
+    return expand(tmpl, find, insert);
 }
 
 Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcmd, const QStringList &cells,

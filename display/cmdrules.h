@@ -49,6 +49,13 @@ Expansion expandselect(QStringView tmpl, const QStringList &cells);
 Expansion editcommand(const tcmdrec &rule, const std::function<QString()> &getcmd, const QStringList &cells,
                       const QString &value);
 
+// Text a window writes into a template beside its markers: a name read from a server (a node,
+// a domain, a directory), already quoted for its place. The expanders above and formatrowcmd copy
+// it as it stands, so that "$$$", "#n&" or "%s" inside a name stays part of that name and never
+// takes a value. The marks around it are no Windows-1252 characters: a text that was never
+// expanded cannot be sent.
+QString templateliteral(QStringView text);
+
 // A retention period as typed for a retention rule, retention set or backup set: a number of
 // days (at most five digits) or NOLIMIT, blanks around it ignored. Anything else is refused
 // before a command is built.

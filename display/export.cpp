@@ -374,20 +374,23 @@ bool streamcsv(const GridSource &grid, QIODevice &out)
         block.clear();
         return ok;
     };
+    // Captions and cells alike: quoted, quotes inside doubled, a formula written as text.
+    auto field = [&block](const QString &text) {
+        QString cell = formulasafe(text);
+        cell.replace(u'"', QStringLiteral("\"\""));
+        block += u'"';
+        block += cell;
+        block += QStringLiteral("\",");
+    };
     if (grid.hasheader()) {
         for (int c = 0; c < grid.sectioncount(); ++c)
-            block += grid.caption(c) + u',';
+            field(grid.caption(c));
         block += QStringLiteral("\r\n");
     }
     const int cols = grid.columncount();
     for (int r = 0; r < grid.rowcount(); ++r) {
-        for (int c = 0; c < cols; ++c) {
-            QString cell = formulasafe(grid.shown(c, r));
-            cell.replace(u'"', QStringLiteral("\"\""));
-            block += u'"';
-            block += cell;
-            block += QStringLiteral("\",");
-        }
+        for (int c = 0; c < cols; ++c)
+            field(grid.shown(c, r));
         block += QStringLiteral("\r\n");
         if (block.size() >= 32768 && !flush())
             return false;

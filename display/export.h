@@ -73,10 +73,10 @@ QString savefolder();
 
 // --- grids ----------------------------------------------------------------------------------
 
-// The comma-delimited text of a grid: the caption line (each caption and ",") when it has a
-// header, then one line per shown row with every column, each cell quoted (quotes inside
-// doubled) and followed by ","; CR LF line ends; Windows-1252. A cell a spreadsheet would read
-// as a formula is written as text (formulasafe, wire/commatext.h).
+// The comma-delimited text of a grid: the caption line when it has a header, then one line per
+// shown row with every column; each caption and cell quoted (quotes inside doubled) and
+// followed by ","; CR LF line ends; Windows-1252. A caption or cell a spreadsheet would read as
+// a formula is written as text (formulasafe, wire/commatext.h).
 QByteArray gridcsv(const GridSource &grid);
 bool writegridcsv(const GridSource &grid, const QString &path, QString *error);
 // A numeric cell's value by the ISP number rule (a "." or "," followed by one or two

@@ -281,13 +281,21 @@ QAction *ListBlock::action(const QString &name) const
     return pop1 && !name.isEmpty() ? pop1->findChild<QAction *>(name) : nullptr;
 }
 
-plat::StringGrid &ListBlock::rows()
+void ListBlock::startstatus()
 {
+    if (m_statusbuild == m_window->buildnumber())
+        return;
+    m_statusbuild = m_window->buildnumber();
     m_failures.clear();
     m_failed.clear();
     m_kept.clear();
     m_cancelled = false;
     m_text.clear();
+}
+
+plat::StringGrid &ListBlock::newrows()
+{
+    startstatus();
     if (m_tabbed) {
         const QStringList &t = m_tabs.tabs;
         m_tabbed->settabnames(!m_tabs.history.empty(), t.value(0), t.value(1), t.value(2), t.value(3));
@@ -306,7 +314,7 @@ plat::StringGrid &ListBlock::rows()
 
 RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pvers)
 {
-    plat::StringGrid &g = rows();
+    plat::StringGrid &g = newrows();
     const QList<tselcoldesc> cols = selcols();
     return report(scope, m_window->crosscapable ? m_window->mymultiselect(tail, cols, g, pvers)
                                                 : m_window->mysingleselect(tail, cols, g));
@@ -314,6 +322,7 @@ RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pver
 
 RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
 {
+    startstatus();
     if (!result.complete()) {
         m_failures.append(result.failurewords(collectorname));
         m_failed.append(result.failed);

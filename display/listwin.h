@@ -191,10 +191,11 @@ public:
     QPushButton *button(const QString &name) const;
     QAction *action(const QString &name) const;
 
-    // The frame's rows for this build, emptied, with the table's column count. Starts the
-    // build's status afresh.
-    plat::StringGrid &rows();
-    // "select " + the table's select columns + tail into rows(): to every covered server of a
+    // The frame's rows for this build, emptied, with the table's column count.
+    plat::StringGrid &newrows();
+    // The frame's rows as the build left them (what newrows and select filled).
+    plat::StringGrid &rows() { return hg->buildgrid(); }
+    // "select " + the table's select columns + tail into newrows(): to every covered server of a
     // multi-server capable window (server in column 0), else to the window's server. A server
     // that did not answer fails the build and is named in the status line.
     RequestResult select(BuildScope &scope, const QString &tail, int pvers = 0);
@@ -234,6 +235,9 @@ private:
     // by store row.
     std::vector<char> keepunanswered();
     void notegoodtimes();
+    // The status (failures, rows kept, text) belongs to one build of the window: the first
+    // use in a new build empties it, whichever comes first, the rows or a request's report.
+    void startstatus();
     // What the rows of the store belong to: the one server of the window, or several.
     QString target() const;
     static QString collectorname(int col);
@@ -255,6 +259,7 @@ private:
     QStringList m_kept;
     QString m_storetarget;
     bool m_cancelled = false;
+    int m_statusbuild = -1;
 };
 
 } // namespace korv

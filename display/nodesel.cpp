@@ -5,10 +5,6 @@
 #include "display/nodeselfull.h"
 #include "wire/commatext.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QToolButton>
-
 namespace korv {
 
 namespace {
@@ -158,33 +154,9 @@ SetRequest setdeleterequest(const QString &setletter, const QString &name)
 } // namespace korv
 
 Tnodesel_f::Tnodesel_f(QWidget *owner)
-    : QFrame(owner)
-{
-    setObjectName(QStringLiteral("nodesel_f"));
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    seltext = new QLabel(QStringLiteral("All nodes"), this);
-    seltext->setObjectName(QStringLiteral("seltext"));
-    seltext->setFrameShape(QFrame::Box);
-    dropbut = new QToolButton(this);
-    dropbut->setObjectName(QStringLiteral("dropbut"));
-    dropbut->setArrowType(Qt::DownArrow);
-    lay->addWidget(seltext, 1);
-    lay->addWidget(dropbut);
-    connect(dropbut, &QToolButton::clicked, this, &Tnodesel_f::dropbutClick);
-}
-
-Tnodesel_f::~Tnodesel_f()
-{
-    delete dlg.data();
-}
-
-void Tnodesel_f::setselection(const QString &value)
-{
-    m_selection = value;
-    seltext->setText(description());
-}
+    : Tselframe_f(owner, QStringLiteral("nodesel_f"), QStringLiteral("All nodes"), korv::kAllNodes,
+                  korv::nodeseldescription)
+{}
 
 void Tnodesel_f::dropbutClick()
 {

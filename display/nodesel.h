@@ -12,14 +12,10 @@
 // Each frame keeps its own choice: a second window with a frame of its own leaves the first
 // one's choice alone.
 
-#include <QFrame>
-#include <QPointer>
+#include "display/selbase.h"
+
 #include <QString>
 #include <QStringList>
-
-class QLabel;
-class QToolButton;
-class Tnodeselfull_f;
 
 namespace korv {
 
@@ -75,28 +71,12 @@ SetRequest setdeleterequest(const QString &setletter, const QString &name);
 
 } // namespace korv
 
-class Tnodesel_f : public QFrame
+class Tnodesel_f : public Tselframe_f
 {
     Q_OBJECT
 
 public:
     explicit Tnodesel_f(QWidget *owner = nullptr);
-    ~Tnodesel_f() override;
 
-    QToolButton *dropbut = nullptr;
-    QLabel *seltext = nullptr;
-    // Server and collector the dialog works on; taken from the owning window at first use.
-    QString mytserv;
-    int mytcol = -1;
-    QPointer<Tnodeselfull_f> dlg;
-
-    QString selection() const { return m_selection; }
-    void setselection(const QString &value);
-    QString description() const { return korv::nodeseldescription(m_selection); }
-
-    // Opens the dialog under the button, modally.
-    void dropbutClick();
-
-private:
-    QString m_selection = QString::fromLatin1(korv::kAllNodes);
+    void dropbutClick() override;
 };

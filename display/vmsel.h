@@ -9,21 +9,10 @@
 // Each frame keeps its own choice, and the dialog's stored sets ("<name>.vms") live on the
 // collector of the frame's own server.
 
-#include "core/jform.h"
-#include "platform/stringgrid.h"
+#include "display/selbase.h"
 
-#include <QFrame>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-class Tcomboframe_f;
-class Tvmselfull_f;
 
 namespace korv {
 
@@ -55,73 +44,29 @@ QString collectvmselection(const VmSelInput &in, QString *message = nullptr, QSt
 
 } // namespace korv
 
-class Tvmsel_f : public QFrame
+class Tvmsel_f : public Tselframe_f
 {
     Q_OBJECT
 
 public:
     explicit Tvmsel_f(QWidget *owner = nullptr);
-    ~Tvmsel_f() override;
 
-    QToolButton *dropbut = nullptr;
-    QLabel *seltext = nullptr;
-    // Server and collector of the owning window, taken at the first drop.
-    QString mytserv;
-    int mytcol = -1;
-    QPointer<Tvmselfull_f> dlg;
-
-    QString selection() const { return m_selection; }
-    void setselection(const QString &value);
-    QString description() const { return korv::vmseldescription(m_selection); }
-
-    void dropbutClick();
-
-Q_SIGNALS:
-    void selectionchanged();
-
-private:
-    QString m_selection = QString::fromLatin1(korv::kAllVms);
+    void dropbutClick() override;
 };
 
-class Tvmselfull_f : public Tjform
+class Tvmselfull_f : public Tselfull_f
 {
     Q_OBJECT
 
 public:
     Tvmselfull_f(QWidget *owner, Tvmsel_f *frame = nullptr);
 
-    QRadioButton *radioall = nullptr;
-    QRadioButton *radioprefix = nullptr;
-    QRadioButton *radiopostfix = nullptr;
-    QLineEdit *prepostfix = nullptr;
-    QRadioButton *radiospecific = nullptr;
-    Tcomboframe_f *listspecific = nullptr;
-    QPushButton *butclose = nullptr;
-    QPushButton *butsave = nullptr;
-    QPushButton *butload = nullptr;
-    QPushButton *butdelete = nullptr;
-    plat::StringGrid localgrid;
-
-    // The selection shown and, after a close, chosen; the description of the last valid one.
-    QString current;
-    QString currentdesc;
-
     void localformshow() override;
-    bool localclosequery() override;
-    void showselection();
-    QString collectparms();
     korv::VmSelInput input() const;
 
-    void butcloseClick();
-    void butsaveClick();
-    void butloadClick();
-    void butdeleteClick();
-
-Q_SIGNALS:
-    void chosen(const QString &selection);
-
-private:
-    QPointer<Tvmsel_f> m_frame;
+protected:
+    QString collect(QString *message, QString *focus) const override;
+    korv::NodeChoice parse(const QString &selection) const override;
 };
 
 // Shows the dialog for frame under its drop button, modally.

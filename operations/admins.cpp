@@ -107,7 +107,7 @@ Tadmins_f::Tadmins_f(QWidget *owner, bool crosscap, int winnum)
 void Tadmins_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     cleargrid(*localgrid1);
     list->report(scope, mydomulticmd(u'S', korv::adminsselect(checkvers(812)), {}, {}, {}, *localgrid1, 0));
     korv::mapadminrows(*localgrid1, g);

@@ -106,7 +106,7 @@ Talerttrig_f::Talerttrig_f(QWidget *owner, bool crosscap, int winnum)
 void Talerttrig_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     plat::StringGrid localgrid;
     int rc = 0;
     korv::RequestResult r;

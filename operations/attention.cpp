@@ -69,7 +69,7 @@ void Tattention_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     tb->disableserverbut();
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     m_keys.clear();
     const QString current = servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
     int out = 0;
@@ -139,7 +139,7 @@ void Tattlog_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     tb->disableserverbut();
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(scope, mydocmd(u'Q', QStringLiteral("G"), {}, {}, {}, korv::Receiver::of(g)));
     g.setColCount(5);
     list->show();
@@ -163,7 +163,7 @@ Tioerror_f::Tioerror_f(QWidget *owner, bool crosscap, int winnum)
 void Tioerror_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(scope, mydocmd(u'Q', QStringLiteral("E"), {}, {}, {}, korv::Receiver::of(g)));
     // Rows stay in the collector's order until the user sorts them.
     list->hg->sortcol = -1;

@@ -94,7 +94,7 @@ void Tauditlist_f::listselectChange()
 
 void Tauditlist_f::fill(korv::BuildScope &scope)
 {
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     const int object = listselect->currentData().toInt();
     if (object == korv::kCurrentAuditList || object < 0 || object >= st.size())
         list->report(scope, mydocmd(u'Q', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(g)));

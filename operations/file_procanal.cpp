@@ -60,7 +60,7 @@ void Tfile_procanal_f::buildcontent()
     korv::BuildScope scope(*this);
     printbut->setEnabled(false);
     analysis = korv::analyseprocesses(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
     if (analysis.empty) {
         barhchart->setmodel({});

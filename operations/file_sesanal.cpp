@@ -165,7 +165,7 @@ void Tfile_sesanal_f::buildcontent()
     korv::BuildScope scope(*this);
     printbut->setEnabled(false);
     analysis = korv::analysesessions(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     ttmemo->clear();
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
     if (analysis.empty) {

@@ -116,7 +116,7 @@ void Tlicense_f::buildcontent()
                  mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list select * from licenses"), {},
                          {}, korv::Receiver::of(raw, proto::kMaxReplyLen)));
     const QList<korv::LicenseRow> rows = korv::licenserows(korv::listpairs(plat::cp1252::decode(raw)));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     g.setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         g.setRowCells(r, {rows[r].type, rows[r].inuse, rows[r].licensed});

@@ -32,7 +32,7 @@ Tqexport_f::Tqexport_f(QWidget *owner, bool crosscap, int winnum)
 void Tqexport_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(scope, mydomulticmd(u'S', QStringLiteral("q export *"), {}, {}, {}, g, 0));
     g.setColCount(6);
     list->show();

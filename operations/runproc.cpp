@@ -63,7 +63,7 @@ Trunproc_f::Trunproc_f(QWidget *owner, bool crosscap, int winnum)
 void Trunproc_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(scope,
                  mydomulticmd(u'S',
                               QStringLiteral("select process_num,process,start_time,status from processes"),

@@ -49,7 +49,7 @@ Tsrvschedstat_f::Tsrvschedstat_f(QWidget *owner, bool crosscap, int winnum)
 void Tsrvschedstat_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     hg->sortcol = 2;
     hg->sortorder = true;
     list->report(scope, mydomulticmd(u'C', QStringLiteral("q ev * t=a begint=-24:00 endt=now endd=+1 f=d"),

@@ -85,7 +85,7 @@ void Tstatmonset_f::buildcontent()
     korv::BuildScope scope(*this);
     const int slot = mytservnum();
     const int vers = slot >= 0 ? servarr.row(mytcol())[slot].tsmvers() : 0;
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     plat::StringGrid reply;
     const korv::RequestResult r =
         list->report(scope, mydocmd(u's', korv::monsettingselect(vers), {}, {}, {}, korv::Receiver::of(reply)));

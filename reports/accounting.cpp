@@ -143,7 +143,7 @@ void Taccounting_f::buildcontent()
     capsave =
         description.isEmpty() ? QStringLiteral("Accounting") : QStringLiteral("Accounting ") + description;
     BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     plat::StringGrid reply;
     const RequestResult r = list->report(
         scope, mydocmd(u'H', QStringLiteral("B"), ns->selection(),

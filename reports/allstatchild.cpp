@@ -4,10 +4,10 @@
 #include "core/dialogblock.h"
 #include "core/gettext.h"
 #include "core/jform.h"
+#include "core/registry.h"
 #include "display/chart.h"
 #include "display/detwin.h"
 #include "platform/uiport.h"
-#include "storage/backupdb.h"
 #include "wire/quoting.h"
 
 #include <QHBoxLayout>
@@ -185,8 +185,9 @@ Tallstat_dblog_f::Tallstat_dblog_f(Tjform *window, const QString &server, const 
     }
     popup = new QMenu(this);
     popup->addAction(QStringLiteral("Backup DB"), this, [this] {
-        auto *dlg = new Tbackupdb_f(m_window);
-        rundialog(dlg, QString(), QString(), QString());
+        // The storage area's dialog, found by its class.
+        const korv::DialogCreator create = korv::dialogcreator(QStringLiteral("Tbackupdb_f"));
+        rundialog(create ? create(m_window) : nullptr, QString(), QString(), QString());
     });
     popup->addAction(QStringLiteral("Extend DB"), this, [this] {
         changesize(QStringLiteral("extend db "), QStringLiteral("Select amount to be extended (MB)"),

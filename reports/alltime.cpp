@@ -549,7 +549,7 @@ void Talltime_f::buildcontent()
     // The strips and the data read the frame's rows, which the select refills.
     dockhome->setstrips({});
     data.clear();
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(scope,
                  mydocmd(u'S', korv::timingselect(pselect->period()), {}, {}, {}, korv::Receiver::of(g)));
     data.assign(g, axis.start, axis.stop);

@@ -153,7 +153,7 @@ void Tbaactivity_f::buildcontent()
         }
     }
     for (size_t i = 0; i < blocks.size(); ++i) {
-        plat::StringGrid &g = blocks[i]->rows();
+        plat::StringGrid &g = blocks[i]->newrows();
         const std::vector<QStringList> &rows = activity.rows[i];
         g.setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r)

@@ -77,14 +77,14 @@ void Tfailfiles_f::buildcontent()
         const korv::Quoted q = korv::ispword(u"Node", node);
         if (!q) {
             list->message(q.error, 1);
-            list->rows();
+            list->newrows();
             list->show();
             return;
         }
         filter = QStringLiteral(" nodename=") + q.text;
     }
     const QString begind = QStringLiteral("-%1").arg(qBound(0, timeselect->currentIndex(), 2) + 1);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     int n = 0;
     for (const char *msgno : {"4987", "4007"}) {
         plat::StringGrid raw;

@@ -157,7 +157,7 @@ void Thistanal_f::buildcontent()
               QLatin1String(a.title) + QStringLiteral(" of ") + m_period;
     list->hg->setcolumns(headercolumns(columns(a.code)));
     BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     plat::StringGrid reply;
     const RequestResult r =
         list->report(scope, mydomulticmd(u'H', QStringLiteral("A"), ns->selection(),

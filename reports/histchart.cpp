@@ -9,6 +9,9 @@
 #include "display/pageengine.h"
 #include "display/tcolor.h"
 #include "platform/softassert.h"
+#include "platform/uiport.h"
+#include "wire/colrec.h"
+#include "wire/globmod.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -491,6 +494,13 @@ void waitforrings(RingFetch &fetch, bool &fetching)
     loop.exec([](int) { return true; });
     fetch.join();
     fetching = false;
+    // A ring that could not be read is never just an empty line: its server is named.
+    const RequestResult r = fetch.result();
+    if (!r.failed.isEmpty() && !r.cancelled)
+        plat::showMessage(QStringLiteral("Error"),
+                          QStringLiteral("Not all history could be read. ") + r.failurewords([](int col) {
+                              return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
+                          }));
 }
 
 namespace {

@@ -100,7 +100,8 @@ KORV_HISTCHART_WINDOW(Tdb365_f, 216)
 
 namespace korv {
 // Runs fetch and waits for it on the GUI thread, fetching set meanwhile (a window then refuses
-// to close and ignores clicks that would build).
+// to close and ignores clicks that would build). Rings that could not be read are told in an
+// "Error" box naming their servers and why.
 void waitforrings(RingFetch &fetch, bool &fetching);
 // Registers the ten windows with their smoke recipes.
 void registerhistcharts();

@@ -314,6 +314,7 @@ RingFetch::RingFetch(std::vector<PreparedRequest> requests)
     : m_requests(std::move(requests))
     , m_rings(m_requests.size())
     , m_ok(m_requests.size(), 0)
+    , m_rc(m_requests.size(), 0)
 {}
 
 RingFetch::~RingFetch()
@@ -327,10 +328,18 @@ void RingFetch::start(std::function<void()> whendone)
     m_engine.start(
         total(),
         [this](int i) {
-            const proto::Reply reply = exchangeoffgui(m_requests[size_t(i)], &m_stop, 0);
+            const PreparedRequest &req = m_requests[size_t(i)];
+            // A request that cannot be sent as prepared is refused, never sent otherwise.
+            proto::Reply reply;
+            if (req.error.isEmpty())
+                reply = exchangeoffgui(req, &m_stop, 0);
+            else
+                reply.retcode = proto::kRcRefused;
             // Only a whole ring counts; anything else leaves the ring empty.
             if (reply.retcode == 0 && m_rings[size_t(i)].assign(reply.raw))
                 m_ok[size_t(i)] = 1;
+            else
+                m_rc[size_t(i)] = reply.retcode != 0 ? reply.retcode : proto::kRcNoReply;
             m_ended.fetch_add(1);
         },
         std::move(whendone));
@@ -345,6 +354,26 @@ void RingFetch::cancel()
 void RingFetch::join()
 {
     m_engine.join();
+}
+
+RequestResult RingFetch::result() const
+{
+    RequestResult out;
+    QStringList asked, failed;
+    for (size_t i = 0; i < m_requests.size(); ++i) {
+        const PreparedRequest &req = m_requests[i];
+        const QString key = QString::number(req.collector) + u'/' + req.server;
+        if (!asked.contains(key))
+            asked.append(key);
+        if (m_ok[i] || failed.contains(key))
+            continue;
+        failed.append(key);
+        out.record(req.server, req.collector, m_rc[i]);
+    }
+    out.asked = int(asked.size());
+    out.count = int(std::count(m_ok.begin(), m_ok.end(), char(1)));
+    out.cancelled = m_stop.cancelled();
+    return out;
 }
 
 bool RingFetch::allfetched() const

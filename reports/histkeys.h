@@ -102,7 +102,8 @@ std::vector<ProcessItem> processitems(const QString &keys);
 QStringList vaultnames(const QString &keys);
 
 // The raw rings of one build, fetched together (at most ten requests at once) off the GUI
-// thread. A ring that could not be fetched stays empty and is marked.
+// thread. A ring that could not be fetched stays empty and is marked, and its server is named
+// with the reason in result().
 class RingFetch
 {
 public:
@@ -122,11 +123,16 @@ public:
     const std::vector<trec365> &rings() const { return m_rings; }
     bool fetched(int i) const { return m_ok[size_t(i)] != 0; }
     bool allfetched() const;
+    // After join: the servers asked (each once) and those with a ring that could not be
+    // fetched, each once with the return code of its first such ring; a ring that was not
+    // whole counts as no whole reply.
+    RequestResult result() const;
 
 private:
     std::vector<PreparedRequest> m_requests;
     std::vector<trec365> m_rings;
     std::vector<char> m_ok;
+    std::vector<int> m_rc;
     std::atomic<int> m_ended{0};
     proto::CancelToken m_stop;
     FanOut m_engine;

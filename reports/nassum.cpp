@@ -72,7 +72,7 @@ void Tnassum_f::buildcontent()
                   "bytes,entity,successful from summary_extended where start_time")
             : QStringLiteral("select entity,start_time,end_time,activity,entity,entity,entity,bytes,entity,"
                              "successful from summary where start_time");
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(scope, mydomulticmd(u'S', sel + period->period() + cond, {}, {}, {}, g, 0));
     int64_t bytes = 0;
     for (int r = 0; r < g.tag(); ++r) {
@@ -123,7 +123,7 @@ void Ttdpactivity_f::buildcontent()
                                     "'%Hyper-V%')) group by node_name) and start_time") +
                          period->period() + QStringLiteral(" group by entity,activity"),
                      {}, {}, {}, raw, 0));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     const int n = raw.tag();
     g.setRowCount(n);
     int64_t bytes = 0;

@@ -66,7 +66,7 @@ Tnastime_f::Tnastime_f(QWidget *owner, bool crosscap, int winnum)
 void Tnastime_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(
         scope,
         mydocmd(u'S',

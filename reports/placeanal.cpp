@@ -132,7 +132,7 @@ void Tplaceanal_f::buildcontent()
         reply.push_back(
             {raw.cell(0, r), raw.cell(1, r), raw.cell(2, r), raw.cell(3, r), raw.cell(4, r), raw.cell(5, r)});
     const std::vector<QStringList> rows = korv::placementrows(reply);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     g.setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
         g.setRowCells(r, rows[size_t(r)]);

@@ -58,7 +58,7 @@ void Tprocanal_f::buildcontent()
     barhchart->setmodel({});
     analysis = {};
     servers.clear();
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     plat::StringGrid raw;
     list->report(
         scope,

@@ -80,7 +80,7 @@ void Tprocsum_f::buildcontent()
                                       "not like 'PROCESS%' and activity not like '%UTILGB%' and commmeth "
                                       "is NULL"),
                    {}, {}, {}, raw, 0));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     std::array<int64_t, korv::kFamilies> bytes{}, secs{};
     const int n = raw.tag();
     g.setRowCount(n);
@@ -151,7 +151,7 @@ void Tprocsumdetail_f::buildcontent()
     const korv::Quoted from = korv::sqlstring(u"Start", start);
     const korv::Quoted to = korv::sqlstring(u"Stop", stop);
     const korv::Quoted proc = korv::ispnumber(u"Process", number, 0, 2147483647);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     if (from && to && proc)
         list->report(scope,
                      mydocmd(u'C',

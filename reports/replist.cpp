@@ -137,7 +137,7 @@ void Treplist_f::buildcontent()
 {
     BuildScope scope(*this);
     {
-        plat::StringGrid &g = hg1->rows();
+        plat::StringGrid &g = hg1->newrows();
         const QStringList files = QDir(folder()).entryList({QStringLiteral("*.*")}, QDir::Files, QDir::Name);
         g.setRowCount(std::max<qsizetype>(1, files.size()));
         for (int i = 0; i < files.size(); ++i)
@@ -145,7 +145,7 @@ void Treplist_f::buildcontent()
         g.setTag(int(files.size()));
         hg1->show();
     }
-    plat::StringGrid &g = hg2->rows();
+    plat::StringGrid &g = hg2->newrows();
     int n = 0;
     for (int col = 0; col < 20 && col < tcolarr::count; ++col) {
         if (!colarr[col].inuse() || !colarr[col].online())

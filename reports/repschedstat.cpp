@@ -75,7 +75,7 @@ void Trepschedstat_f::buildcontent()
     if (r.rc != 0 || r.count == 0)
         return;
     const QList<QStringList> rows = schedreportrows(reply.cell(0, 0), QLocale());
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     g.setRowCount(std::max<qsizetype>(1, rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         g.setRowCells(i, rows[i]);

@@ -128,7 +128,7 @@ void Tsesanal_f::buildcontent()
     barqchart->setmodel({});
     barhchart->setmodel({});
     analysis = {};
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     QString error;
     const QString select = sessionselect(error);
     if (select.isEmpty()) {

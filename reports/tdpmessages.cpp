@@ -156,7 +156,7 @@ Ttdpmessages_f::Ttdpmessages_f(QWidget *owner, bool crosscap, int winnum)
 void Ttdpmessages_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(
         scope,
         mydocmd(u'S',

@@ -53,7 +53,7 @@ void Tvmev30day_f::buildcontent()
     for (int r = 1; r < rows; ++r)
         widest = std::max(widest, fm.horizontalAdvance(localgrid.cell(0, r)));
     list->hg->setcolumns(korv::headercolumns(vmdaycolumns(localgrid, std::max(110, widest + 10))));
-    plat::StringGrid &out = list->rows();
+    plat::StringGrid &out = list->newrows();
     out.setColCount(kVmDays + 1);
     out.setRowCount(std::max(0, rows - 1));
     for (int r = 1; r < rows; ++r)

@@ -168,7 +168,7 @@ void Tvmmessages_f::buildcontent()
 void Tvmmessages_f::localbuildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     list->report(
         scope, mydocmd(u'S',
                        QStringLiteral("select sessid,severity,date_time,msgno,message from actlog where "

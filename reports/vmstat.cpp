@@ -81,7 +81,7 @@ Tvmstat_f::Tvmstat_f(QWidget *owner, bool crosscap, int winnum)
 void Tvmstat_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &rows = list->rows();
+    plat::StringGrid &rows = list->newrows();
     int n = 0;
     const auto append = [&](const char *where, bool hyperv) {
         plat::StringGrid reply;

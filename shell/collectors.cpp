@@ -48,7 +48,7 @@ void Tcollectors_f::buildcontent()
 void Tcollectors_f::filllist()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     int n = 0;
     for (int c = 0; c < tcolarr::userCount; ++c) {
         const colrec &rec = colarr[c];

@@ -61,7 +61,7 @@ void Ttsmserv_f::buildcontent()
 void Ttsmserv_f::fillgrid()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     int n = 0;
     const tservrow &row = servarr.row(-1);
     for (int s = 0; s < tservrow::count && currentcol >= 0; ++s) {

@@ -126,7 +126,7 @@ void Tdedupstats_f::buildcontent()
 
 void Tdedupstats_f::builddisplay()
 {
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     korv::dedupdisplay(*localgrid1, g, laststats->isChecked());
     list->show();
 }

@@ -113,7 +113,7 @@ Tdevclass_f::Tdevclass_f(QWidget *owner, bool crosscap, int winnum)
 void Tdevclass_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows(); // the store select fills
+    plat::StringGrid &g = list->newrows(); // the store select fills
     list->select(scope, QStringLiteral(",directory,servername from devclasses"));
     constexpr int kDest = 11; // library_name; directory and servername follow it
     for (int r = 0; r < g.rowCount(); ++r)

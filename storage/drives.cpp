@@ -7,7 +7,7 @@
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
-#include "reports/allstatdata.h"
+#include "wire/drivemounts.h"
 #include "wire/messageline.h"
 #include "wire/quoting.h"
 
@@ -350,7 +350,7 @@ Tdrvmount_f::Tdrvmount_f(QWidget *owner, bool crosscap, int winnum)
 void Tdrvmount_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     cleargrid(g);
     plat::StringGrid raw;
     korv::DriveMountSets sets;

@@ -184,7 +184,7 @@ void Tdrmsettings_f::buildcontent()
                              QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" from drmstatus"),
                              {}, {}, {}, korv::Receiver::of(values)));
     const std::vector<PoolRow> pools = poolrows(vers);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     g.setRowCount(n + int(pools.size()));
     for (int r = 0; r < n; ++r)
         g.setRowCells(r, {catalogue.cell(0, r), catalogue.cell(1, r),

@@ -157,7 +157,7 @@ void Tnodevols_f::buildcontent()
     if (!tail.text.isEmpty())
         list->select(scope, tail.text);
     else
-        list->rows();
+        list->newrows();
     list->show(QStringLiteral("Number of volumes : %1").arg(hg->buildgrid().tag()));
 }
 

@@ -184,7 +184,7 @@ void Treclanal_f::buildcontent()
 {
     lab1->setText(QString::number(slider->value()));
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     korv::reclaimfilter(*localgrid2, slider->value(), g);
     list->show(QStringLiteral("Number of volumes : %1").arg(g.tag()));
 }

@@ -108,7 +108,7 @@ void Trequest_f::buildcontent()
     korv::BuildScope scope(*this);
     plat::StringGrid raw;
     list->report(scope, mydomulticmd(u'C', QStringLiteral("q req"), {}, {}, {}, raw, 0));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     int n = 0;
     for (int r = 0; r < raw.tag() && r < raw.rowCount(); ++r) {
         const QString line = korv::rowline(raw, r, 1);
@@ -189,7 +189,7 @@ void Tmount_f::buildcontent()
     korv::BuildScope scope(*this);
     plat::StringGrid raw;
     list->report(scope, mydocmd(u'C', QStringLiteral("q mo"), {}, {}, {}, korv::Receiver::of(raw)));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     int n = 0;
     const int rows = std::min(raw.tag(), raw.rowCount());
     if (rows > 0 && !korv::rowline(raw, 0, 0).contains(u"ANR2034")) {

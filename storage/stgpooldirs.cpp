@@ -5,6 +5,7 @@
 #include "core/picklists.h"
 #include "core/registry.h"
 #include "core/topbar.h"
+#include "display/cmdrules.h"
 #include "display/listwin.h"
 #include "platform/uiport.h"
 #include "storage/stgaction.h"
@@ -126,6 +127,23 @@ void Tcontainers_f::buildcontent()
     list->show();
 }
 
+namespace korv {
+
+QString movecontainertemplate(const QString &dir, QString *error)
+{
+    QString tmpl = QStringLiteral("move container %s ");
+    if (dir.isEmpty())
+        return tmpl;
+    const FsWord d = filespaceword(dir);
+    if (d.text.isEmpty()) {
+        *error = d.error;
+        return {};
+    }
+    return tmpl + QStringLiteral(" stgpooldirectory=") + templateliteral(d.text);
+}
+
+} // namespace korv
+
 void Tcontainers_f::moveClick()
 {
     if (hg->rowcount() == 0)
@@ -136,15 +154,11 @@ void Tcontainers_f::moveClick()
         asklist(this, QStringLiteral("Select directory to move to or blank to let ISP decide"),
                 dirs.join(u';'))
             .trimmed();
-    QString tmpl = QStringLiteral("move container %s ");
-    if (!dir.isEmpty()) {
-        // Quoted as the row command's template writes a double quote.
-        const korv::FsWord d = korv::filespaceword(dir);
-        if (d.text.isEmpty()) {
-            plat::showMessage(QStringLiteral("Error"), d.error);
-            return;
-        }
-        tmpl += QStringLiteral(" stgpooldirectory=") + d.text;
+    QString error;
+    const QString tmpl = korv::movecontainertemplate(dir, &error);
+    if (tmpl.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"), error);
+        return;
     }
     if (hg->docommand(tmpl, 1, -1, [this] { updatecontent(); }))
         tb->display(QStringLiteral("Move was started"), 0);

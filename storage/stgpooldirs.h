@@ -7,6 +7,11 @@
 class Ttopbar_f;
 namespace korv {
 class ListBlock;
+
+// The row template of "Move container": "move container %s " and, for a directory chosen,
+// " stgpooldirectory=" with the directory as a template literal (a "%s" in its name stays
+// there); empty, with the reason, for a directory that cannot be sent.
+QString movecontainertemplate(const QString &dir, QString *error);
 }
 
 class Tstgpooldirs_f : public Tjtform

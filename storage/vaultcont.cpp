@@ -85,7 +85,7 @@ void Tvaultcont_f::selectvault(int number)
 void Tvaultcont_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     const int keeprow = list->hg->sel1;
     // The vault list; the vault shown is found again by its number, so that a vault added or
     // deleted elsewhere never puts the next action onto another vault.

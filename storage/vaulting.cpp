@@ -307,7 +307,7 @@ Tvaulting_f::~Tvaulting_f() = default;
 void Tvaulting_f::fill(korv::ListBlock *list, QChar kind, const QString &p1, const QString &p2)
 {
     korv::BuildScope scope(*this);
-    list->report(scope, mydocmd(kind, p1, p2, {}, {}, korv::Receiver::of(list->rows())));
+    list->report(scope, mydocmd(kind, p1, p2, {}, {}, korv::Receiver::of(list->newrows())));
     list->show();
 }
 
@@ -318,7 +318,7 @@ void Tvaulting_f::filllist(korv::ListBlock *list, const QString &file, bool repo
     const korv::RequestResult r =
         list->report(scope, mydocmd(u'O', reports ? QStringLiteral("Z") : QStringLiteral("X"), file, {}, {},
                                     korv::Receiver::of(reply)));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     const QList<QStringList> lines = r.rc == 0 ? (reports ? korv::vaultreportlist(reply.cell(0, 0))
                                                           : korv::vaultironmlist(reply.cell(0, 0)))
                                                : QList<QStringList>();
@@ -436,7 +436,7 @@ void Tvaulting_f::pervolume(korv::ListBlock *list, const char *sub)
 void Tvaulting_f::refreshreturned(bool empty)
 {
     if (empty) {
-        hg4->rows();
+        hg4->newrows();
         hg4->show();
     }
     fill(hg4, u'V', QStringLiteral("L"));

@@ -1061,7 +1061,7 @@ void Tvaultset_f::loadjoblist(bool andjob)
         korv::BuildScope scope(*this);
         const korv::RequestResult r =
             jobs->report(scope, mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("B"), {}, {},
-                                        korv::Receiver::of(jobs->rows())));
+                                        korv::Receiver::of(jobs->newrows())));
         if (r.rc != 0)
             tracelog(QStringLiteral("loadjoblist error : return code %1").arg(r.rc));
         jobs->show();

@@ -94,7 +94,7 @@ void Tvolcontent_f::builddata()
 {
     capsave = QStringLiteral("Volume contents for ") + volume;
     korv::BuildScope scope(*this);
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     hg->sortedgrid = false;
     if (!presetnode.isEmpty()) {
         nodecombo->setCurrentIndex(std::max(0, nodecombo->findText(presetnode)));

@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/jformtarget.h"
 #include "core/picklists.h"
+#include "display/cmdrules.h"
 #include "platform/uiport.h"
 #include "storage/stgaction.h"
 #include "wire/quoting.h"
@@ -160,7 +161,8 @@ QString Tvoldlg_f::command() const
     }
     case V::MoveData:
     case V::MoveDataInt:
-        return QStringLiteral("move data %s") + cmdarg;
+        // The pool chosen is a name read from the server: it stays out of the row template's "%s".
+        return QStringLiteral("move data %s") + korv::templateliteral(cmdarg);
     }
     return {};
 }

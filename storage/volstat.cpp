@@ -76,7 +76,7 @@ void Tvolstat_f::buildcontent()
     plat::StringGrid reply;
     list->report(scope, mydocmd(u'Q', m_global ? QStringLiteral("M") : QStringLiteral("A"), {}, {}, {},
                                 korv::Receiver::of(reply)));
-    plat::StringGrid &g = list->rows();
+    plat::StringGrid &g = list->newrows();
     korv::volstatrows(reply, g);
     list->show();
 }

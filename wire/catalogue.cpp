@@ -71,10 +71,12 @@ bool isPlainRequest(QChar kind, QStringView p1)
 {
     if (p1.size() != 1)
         return false;
+    // The kind letter counts in either case, the sub-code only as written: "O" with "l" is an
+    // ordinary request and carries the logon.
     const char k = upper(kind);
-    const char s = upper(p1[0]);
+    const QChar s = p1[0];
     for (const auto &key : kPlain)
-        if (key.kind == k && key.sub == s)
+        if (key.kind == k && s == QLatin1Char(key.sub))
             return true;
     return false;
 }

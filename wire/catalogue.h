@@ -20,7 +20,8 @@ ReplyForm replyForm(QChar kind);
 bool isKnownKind(QChar kind);
 
 // The collector hello O/L and the downloads X/E, X/I and X/W go out plain (no scrambling), with
-// empty credential fields and the version-free client version.
+// empty credential fields and the version-free client version; the sub-code counts only in
+// upper case, as the kind letter in either case.
 bool isPlainRequest(QChar kind, QStringView p1);
 
 inline constexpr int16_t kVersionFreeClient = 99;

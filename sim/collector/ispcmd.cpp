@@ -441,7 +441,11 @@ bool isQueryOption(const QString &keyword)
 
 } // namespace
 
-IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+namespace {
+
+// The generic query, its rows also narrowed by the condition extra (with its arguments).
+IspResult queryObjectsWhere(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t, const QString &extra,
+                            const QVariantList &extraArgs)
 {
     const QString title = QStringLiteral("QUERY ") + QLatin1String(t.name);
     const bool detailed = isDetailed(cmd) || keyColumns(t).isEmpty();
@@ -479,6 +483,10 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
                  + QStringLiteral("upper(%1) LIKE upper(?) ESCAPE '\\'").arg(QLatin1String(def->column));
         args.append(likePattern(v));
     }
+    if (!extra.isEmpty()) {
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+        args += extraArgs;
+    }
     // The node query covers client nodes unless TYPE says otherwise.
     if (QLatin1String(t.abbrev) == u"NOde") {
         const QString type = cmd.param(QStringLiteral("Type"));
@@ -502,6 +510,13 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
         for (qsizetype c = 0; c < row.size(); ++c)
             row[c] = displayValue(t, exprs.at(c), row.at(c));
     return renderQuery(env, labels, cells, detailed);
+}
+
+} // namespace
+
+IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t)
+{
+    return queryObjectsWhere(env, cmd, t, {}, {});
 }
 
 namespace {
@@ -891,11 +906,13 @@ IspResult registerNode(CommandEnv &env, const ParsedCommand &cmd)
     if (auto err = collectSets(t, cmd, title, &sets, &args))
         return *err;
     const QString now = ispTimestamp(env.now);
+    // A new node takes part in no replication until it is configured for it.
     env.db.query(QStringLiteral("INSERT INTO NODES (NODE_NAME,DOMAIN_NAME,PWSET_TIME,INVALID_PW_COUNT,"
                                 "COMPRESSION,ARCHDELETE,BACKDELETE,LOCKED,REG_TIME,REG_ADMIN,NODETYPE,"
-                                "PASSEXP,MAX_MP_ALLOWED,SESSION_INITIATION,DEDUPLICATION,SESSION_SECURITY) "
+                                "PASSEXP,MAX_MP_ALLOWED,SESSION_INITIATION,DEDUPLICATION,SESSION_SECURITY,"
+                                "REPL_MODE,REPL_STATE,DECOMM_STATE) "
                                 "VALUES (?,'STANDARD',?,0,'Client','Yes','No','NO',?,?,'CLIENT',0,1,"
-                                "'ClientOrServer','ServerOnly','Transitional')"),
+                                "'ClientOrServer','ServerOnly','Transitional','NONE','DISABLED','NO')"),
                  {name, now, now, env.admin}, nullptr);
     if (!sets.isEmpty()) {
         args.append(name);
@@ -1127,6 +1144,38 @@ QString displayTime(const QVariant &ispTs, const ServerFacts &facts)
     const QDateTime dt = parseIspTimestamp(ispTs.toString());
     return dt.isValid() ? dt.toString(facts.dateFormat + QStringLiteral(" HH:mm:ss")) : QString();
 }
+
+} // namespace
+
+// QUERY BACKUPSET [node [set]] [BEGINDate= BEGINTime= ENDDate= ENDTime=] [F=D]: the sets whose
+// point in time lies in the window (open where no date or time is given).
+IspResult queryBackupset(CommandEnv &env, const ParsedCommand &cmd)
+{
+    const ObjectType &t = *findType(QStringLiteral("BACKUPSET"));
+    QDateTime begin, end;
+    QString bad;
+    if (!timeWindow(env, cmd, &begin, &end, &bad))
+        return invalidParameter(QStringLiteral("QUERY BACKUPSET"), bad);
+    ParsedCommand rest = cmd;
+    rest.params.clear();
+    for (const auto &p : cmd.params)
+        if (!abbrevMatches(QStringLiteral("BEGINDate"), p.first) && !abbrevMatches(QStringLiteral("BEGINTime"), p.first) &&
+            !abbrevMatches(QStringLiteral("ENDDate"), p.first) && !abbrevMatches(QStringLiteral("ENDTime"), p.first))
+            rest.params.append(p);
+    QStringList where;
+    QVariantList args;
+    if (begin.isValid()) {
+        where << QStringLiteral("PIT_DATE>=?");
+        args << ispTimestamp(begin);
+    }
+    if (end.isValid()) {
+        where << QStringLiteral("PIT_DATE<=?");
+        args << ispTimestamp(end);
+    }
+    return queryObjectsWhere(env, rest, t, where.join(QStringLiteral(" AND ")), args);
+}
+
+namespace {
 
 IspResult queryActlog(CommandEnv &env, const ParsedCommand &cmd)
 {

@@ -79,6 +79,10 @@ IspResult queryObjects(CommandEnv &env, const ParsedCommand &cmd, const ObjectTy
 IspResult defineObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 IspResult deleteObject(CommandEnv &env, const ParsedCommand &cmd, const ObjectType &t);
 
+// QUERY BACKUPSET: the generic query narrowed to the sets whose point in time lies between
+// BEGINDATE/BEGINTIME and ENDDATE/ENDTIME.
+IspResult queryBackupset(CommandEnv &env, const ParsedCommand &cmd);
+
 class CommandTable
 {
 public:

@@ -88,7 +88,7 @@ void addCellEditCommands(CommandTable &t)
     t.add(REN, QStringLiteral("FIlespace"), renameFilespace);
     // The detail views of these objects.
     const QString Q = QStringLiteral("Query");
-    t.add(Q, QLatin1String(kBackupset), query<kBackupset>);
+    t.add(Q, QLatin1String(kBackupset), queryBackupset);
     t.add(Q, QLatin1String(kRetrule), query<kRetrule>);
     t.add(Q, QLatin1String(kSubrule), query<kSubrule>);
     t.add(Q, QLatin1String(kProfile), query<kProfile>);

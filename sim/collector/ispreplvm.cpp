@@ -527,7 +527,8 @@ IspResult updateFilespace(CommandEnv &env, const ParsedCommand &cmd)
                                .arg(cmd.words.at(3), key.at(0).toString()));
 }
 
-// DECOMMission VM node vm|fsid [nametype=fsid]: the VM's file space must exist.
+// DECOMMission VM node vm|fsid [nametype=fsid]: the VM's file space must exist. It is marked
+// decommissioned from now on (a second decommission keeps the first date).
 IspResult decommissionVm(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("DECOMMISSION VM");
@@ -539,15 +540,18 @@ IspResult decommissionVm(CommandEnv &env, const ParsedCommand &cmd)
     const bool byid = abbrevMatches(QStringLiteral("FSID"), cmd.param(QStringLiteral("NAMEType")));
     const auto fs =
         byid ? rowsOf(env.db,
-                      QStringLiteral(
-                          "SELECT FILESPACE_NAME FROM FILESPACES WHERE NODE_NAME=? AND FILESPACE_ID=?"),
+                      QStringLiteral("SELECT FILESPACE_NAME,FILESPACE_ID FROM FILESPACES WHERE "
+                                     "NODE_NAME=? AND FILESPACE_ID=?"),
                       {node, cmd.words.at(3).toInt()})
              : rowsOf(env.db,
-                      QStringLiteral("SELECT FILESPACE_NAME FROM FILESPACES WHERE NODE_NAME=? AND "
-                                     "FILESPACE_NAME LIKE ?"),
+                      QStringLiteral("SELECT FILESPACE_NAME,FILESPACE_ID FROM FILESPACES WHERE "
+                                     "NODE_NAME=? AND FILESPACE_NAME LIKE ?"),
                       {node, QStringLiteral("%") + cmd.words.at(3)});
     if (fs.isEmpty())
         return noMatch(title);
+    env.db.query(QStringLiteral("UPDATE FILESPACES SET DECOMM_STATE='YES',DECOMM_DATE=coalesce(DECOMM_DATE,?) "
+                                "WHERE NODE_NAME=? AND FILESPACE_ID=?"),
+                 {ispTimestamp(env.now), node, fs.first().at(1)}, nullptr);
     return message(rc::ok,
                    QStringLiteral("ANR1357I The decommission process for virtual machine %1 of node %2 has "
                                   "started.")

@@ -725,9 +725,19 @@ IspResult checkoutLibvolume(CommandEnv &env, const ParsedCommand &cmd)
     const QString vol = cmd.words.value(3);
     if (lib.isEmpty() || vol.isEmpty())
         return missingParameter(title);
-    for (const auto &p : cmd.params)
-        if (!abbrevMatches(s("REMove"), p.first) && !abbrevMatches(s("CHECKLabel"), p.first))
+    // Where the volume goes and whether its label is read first: each takes only its own values.
+    for (const auto &p : cmd.params) {
+        QString value;
+        if (abbrevMatches(s("REMove"), p.first)) {
+            if (!choice("Yes=YES,No=NO,Bulk=BULK,UNTILEFull=UNTILEFULL,UNTILEEject=UNTILEEJECT", p.second, &value))
+                return invalidParameter(title, p.second);
+        } else if (abbrevMatches(s("CHECKLabel"), p.first)) {
+            if (!choice(kYesNo, p.second, &value))
+                return invalidParameter(title, p.second);
+        } else {
             return invalidParameter(title, p.first);
+        }
+    }
     if (!exists(env, QStringLiteral("SELECT 1 FROM LIBVOLUMES WHERE LIBRARY_NAME=? AND VOLUME_NAME=?"),
                 {lib, vol}))
         return message(rc::notFound,

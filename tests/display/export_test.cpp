@@ -61,7 +61,7 @@ TEST_F(Saves, CommaDelimitedText)
 {
     const TableSource example({{QStringLiteral("A")}, {QStringLiteral("B")}},
                               {{QStringLiteral("x"), QStringLiteral("y")}});
-    EXPECT_EQ(korv::gridcsv(example), QByteArray("A,B,\r\n\"x\",\"y\",\r\n"));
+    EXPECT_EQ(korv::gridcsv(example), QByteArray("\"A\",\"B\",\r\n\"x\",\"y\",\r\n"));
 
     // Quotes doubled, Windows-1252 bytes, a hidden column and a column without a section
     // included, formatted cells where the column has a code.
@@ -71,7 +71,14 @@ TEST_F(Saves, CommaDelimitedText)
           QStringLiteral("extra")}});
     EXPECT_EQ(
         korv::gridcsv(grid),
-        QByteArray("N\xe9,Hidden,Size,\r\n\"say \"\"hi\"\"\",\"\x80\xa4\",\"1,234,567\",\"extra\",\r\n"));
+        QByteArray("\"N\xe9\",\"Hidden\",\"Size\",\r\n\"say \"\"hi\"\"\",\"\x80\xa4\",\"1,234,567\",\"extra\",\r\n"));
+    // A caption is written as a cell is: a comma, a quote or a formula keeps to its own field.
+    const TableSource captions({{QStringLiteral("Size, MB"), 50}, {QStringLiteral("=SUM(A1)"), 50},
+                                {QStringLiteral("The \"last\" one"), 50}, {QStringLiteral("-"), 50}},
+                               {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}});
+    EXPECT_EQ(korv::gridcsv(captions),
+              QByteArray("\"Size, MB\",\"'=SUM(A1)\",\"The \"\"last\"\" one\",\"'-\",\r\n"
+                         "\"1\",\"2\",\"3\",\"4\",\r\n"));
     // Without a header: raw cells and no caption line.
     const TableSource bare({{QString(), 50, -5}}, {{QStringLiteral("1234567")}}, false);
     EXPECT_EQ(korv::gridcsv(bare), QByteArray("\"1234567\",\r\n"));

@@ -57,6 +57,8 @@ public:
     bool clickinbuild = false;
     int clicks = 0;
     QString where;
+    // The rows the window reads back after its select.
+    int rowsafter = -1;
 
     NodesWindow()
         : Tjtform(nullptr, true, 31)
@@ -100,6 +102,40 @@ public:
         if (clickinbuild)
             list->button(QStringLiteral("editbut"))->click();
         list->select(scope, QStringLiteral(" from nodes") + where + QStringLiteral(" order by node_name"));
+        rowsafter = list->rows().rowCount();
+        list->show();
+    }
+};
+
+// A window that gathers its rows itself: a fan-out into a grid of its own first, then its
+// rows started and filled from it.
+class GatherWindow : public Tjtform
+{
+public:
+    korv::ListBlock *list = nullptr;
+    plat::StringGrid reply;
+
+    GatherWindow()
+        : Tjtform(nullptr, true, 33)
+    {
+        setObjectName(QStringLiteral("gather_f"));
+        capsave = QStringLiteral("Gather");
+        list = new korv::ListBlock(this, {{QStringLiteral("Server"), 80}, {QStringLiteral("Node"), 90}});
+        Loaded();
+    }
+    void buildcontent() override
+    {
+        korv::BuildScope scope(*this);
+        reply.reset();
+        const korv::RequestResult r = list->report(
+            scope, mydomulticmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, reply, 0));
+        plat::StringGrid &g = list->newrows();
+        g.setRowCount(std::max(1, r.count));
+        for (int row = 0; row < r.count; ++row) {
+            g.setRowCells(row, {reply.cell(0, row), reply.cell(1, row)});
+            g.setObject(0, row, reply.object(0, row));
+        }
+        g.setTag(r.count);
         list->show();
     }
 };
@@ -724,4 +760,28 @@ TEST_F(ListWindow, EscapeClosesTheWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     delete w.data();
+}
+
+// A build reads its rows back after the select, and a server that failed before the rows were
+// started is still named.
+TEST_F(ListWindow, RowsReadBackAndFailuresBeforeTheRowsStayTold)
+{
+    NodesWindow w;
+    w.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_GT(w.list->hg->rowcount(), 1);
+    EXPECT_EQ(w.rowsafter, w.list->hg->rowcount());
+
+    GatherWindow g;
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    g.settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(g.crossmode);
+    ASSERT_GT(g.list->hg->rowcount(), 0);
+    EXPECT_FALSE(g.list->status->isHidden());
+    EXPECT_TRUE(g.list->status->text().startsWith(
+        QStringLiteral("1 of 3 servers did not answer: SRVC (the collector Backup site could not be reached)")))
+        << g.list->status->text().toStdString();
+    // The next build that reaches every server says nothing of the last one.
+    svc[1]->clearFaults();
+    g.updatecontent();
+    EXPECT_TRUE(g.list->status->isHidden());
 }

@@ -300,7 +300,7 @@ TEST_F(Preview, TheSharedCommandsAimAtTheActivatedWindow)
     m->savegridtofile->trigger();
     QFile csv(m_dir.filePath(QStringLiteral("t.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(csv.readAll().startsWith("Volume,Pool,\r\n\"VOL0\",\"POOL\",\r\n"));
+    EXPECT_TRUE(csv.readAll().startsWith("\"Volume\",\"Pool\",\r\n\"VOL0\",\"POOL\",\r\n"));
 
     // A chart window prints and saves the charts it registered.
     Tjgform chartwin(nullptr, false, 0);

@@ -5,6 +5,8 @@
 #include "core/registry.h"
 #include "display/myline.h"
 #include "reports/allhist.h"
+#include "reports/histchart.h"
+#include "reports/histkeys.h"
 #include "tests/display/rings.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
@@ -185,4 +187,33 @@ TEST_F(AllServerWindows, ArchiveLogUsageOfTheServer)
     auto w = open<Tarchloguse_f>();
     EXPECT_EQ(w->chart->ylabel, QStringLiteral("Percent used"));
     EXPECT_EQ(lines(w->chart), QStringList{QStringLiteral("Log usage")});
+}
+
+// A ring the collector cannot give (a server it no longer knows) is named with its reason, once
+// per server, while the others' rings come in.
+TEST_F(AllServerWindows, ARingThatCannotBeReadNamesItsServer)
+{
+    std::vector<korv::PreparedRequest> requests;
+    for (const char *server : {"PROD01", "GONE99", "PROD01", "GONE99"})
+        requests.push_back(korv::preparerequest(u'X', QStringLiteral("D"), QStringLiteral("np_total"), {}, {},
+                                                QLatin1String(server), 0));
+    korv::RingFetch fetch(std::move(requests));
+    bool fetching = false;
+    ui->answer(plat::Answer::Ok);
+    korv::waitforrings(fetch, fetching);
+    EXPECT_TRUE(fetch.fetched(0));
+    EXPECT_FALSE(fetch.fetched(1));
+    EXPECT_TRUE(fetch.fetched(2));
+    const korv::RequestResult r = fetch.result();
+    EXPECT_EQ(r.asked, 2);
+    EXPECT_EQ(r.count, 2);
+    ASSERT_EQ(r.failed.size(), 1);
+    EXPECT_EQ(r.failed[0].serv, QStringLiteral("GONE99"));
+    EXPECT_EQ(r.failed[0].rc, 9995);
+    const std::vector<testsupport::ShownDialog> shown = ui->shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("1 of 2 servers did not answer: GONE99 (the server is unknown to "
+                                                      "the collector")))
+        << shown[0].text.toStdString();
 }

@@ -617,3 +617,104 @@ TEST_F(IspCommands, CheckoutAndCleanersInTheLibraryInventory)
     EXPECT_EQ(state(tape), before);
     EXPECT_EQ(update({tape.at(0), QStringLiteral("NOSUCHVOL")}, "stat=Cleaner").rc, 11);
 }
+
+// A node registered now takes part in no replication until it is told to, and says so.
+TEST_F(IspCommands, ARegisteredNodeHasItsReplicationSettings)
+{
+    ASSERT_EQ(cmd("reg node NEWNODE secret").rc, 0);
+    ASSERT_EQ(cmd("reg node SENDNODE secret replmode=syncsend").rc, 0);
+    const struct
+    {
+        const char *node, *mode, *state;
+    } cases[] = {{"NEWNODE", "NONE", "DISABLED"}, {"SENDNODE", "SYNCSEND", "DISABLED"}};
+    for (const auto &c : cases) {
+        const QList<QStringList> rows =
+            server->runSelect(QStringLiteral("select repl_mode,repl_state,decomm_state from nodes where node_name='%1'")
+                                  .arg(QLatin1String(c.node)),
+                              QStringLiteral("ADMIN"))
+                .rows;
+        ASSERT_EQ(rows.size(), 1) << c.node;
+        EXPECT_EQ(rows[0], (QStringList{QLatin1String(c.mode), QLatin1String(c.state), QStringLiteral("NO")}))
+            << c.node;
+    }
+    // The replication rule of the whole server reaches the new node: "repl_mode<>'RECEIVE'"
+    // selects it.
+    EXPECT_EQ(cell("select count(*) from nodes where node_name='NEWNODE' and repl_mode<>'RECEIVE'"),
+              QStringLiteral("1"));
+}
+
+// CHECKOUT LIBVOLUME takes REMOVE and CHECKLABEL with their own values only; a refused one
+// leaves the volume where it is.
+TEST_F(IspCommands, CheckoutTakesOnlyTheValuesOfItsParameters)
+{
+    const QList<QStringList> tapes =
+        cmd("select library_name,volume_name from libvolumes where status<>'Cleaner' order by volume_name")
+            .rows;
+    ASSERT_GE(tapes.size(), 3);
+    const struct
+    {
+        const char *params;
+        int rc;
+        const char *line; // the answer of a refusal
+    } cases[] = {
+        {"rem=sideways checkl=n", 3, "ANR2020E CHECKOUT LIBVOLUME: Invalid parameter - SIDEWAYS."},
+        {"rem=b checkl=maybe", 3, "ANR2020E CHECKOUT LIBVOLUME: Invalid parameter - MAYBE."},
+        {"rem=b checkl=n wait=y", 3, "ANR2020E CHECKOUT LIBVOLUME: Invalid parameter - WAIT."},
+        {"rem=untilee checkl=yes", 0, ""},
+        {"rem=bulk checkl=no", 0, ""},
+    };
+    int i = 0;
+    for (const auto &c : cases) {
+        const QStringList &tape = tapes.at(i);
+        const IspResult r = server->runCommand(
+            QStringLiteral("checkout libv %1 %2 %3").arg(tape.at(0), tape.at(1), QLatin1String(c.params)),
+            QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, c.rc) << c.params;
+        const QString left = cell(qPrintable(
+            QStringLiteral("select count(*) from libvolumes where volume_name='%1'").arg(tape.at(1))));
+        if (c.rc != 0) {
+            EXPECT_EQ(r.lines(), QStringList{QLatin1String(c.line)}) << c.params;
+            EXPECT_EQ(left, QStringLiteral("1")) << c.params;
+        } else {
+            EXPECT_EQ(left, QStringLiteral("0")) << c.params;
+            ++i;
+        }
+    }
+}
+
+// QUERY BACKUPSET lists the sets whose point in time lies between its begin and end.
+TEST_F(IspCommands, BackupSetQueriesKeepToTheirDates)
+{
+    // The demo's weekly sets: one a week ago, one two weeks ago.
+    const QList<QStringList> sets = cmd("select node_name,backupset_name,days(isp_now())-days(pit_date) from "
+                                        "backupsets where description='Weekly backup set' order by pit_date desc")
+                                        .rows;
+    ASSERT_EQ(sets.size(), 2);
+    ASSERT_EQ(sets[0].value(2).toDouble(), 7);
+    ASSERT_EQ(sets[1].value(2).toDouble(), 14);
+    const struct
+    {
+        int set;
+        const char *window;
+        int rc;
+    } cases[] = {
+        {0, "", 0},
+        {0, "begind=-10", 0},
+        {1, "begind=-10", 11},
+        {1, "begind=-20 endd=-10", 0},
+        {0, "begind=-20 endd=-10", 11},
+        {0, "endd=-30", 11},
+        {0, "begind=-10 endd=today f=d", 0},
+        {0, "begind=13/45/2020", 3},
+    };
+    for (const auto &c : cases) {
+        const QString text = QStringLiteral("q backupset %1 %2 %3")
+                                 .arg(sets[c.set].value(0), sets[c.set].value(1), QLatin1String(c.window));
+        const IspResult r = server->runCommand(text, QStringLiteral("ADMIN"));
+        EXPECT_EQ(r.rc, c.rc) << qPrintable(text);
+        if (c.rc == 0) {
+            ASSERT_EQ(r.rows.size(), 1) << qPrintable(text);
+            EXPECT_EQ(r.rows[0].value(1), sets[c.set].value(1)) << qPrintable(text);
+        }
+    }
+}

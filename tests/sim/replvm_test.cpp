@@ -5,6 +5,7 @@
 #include "sim/collector/ispreplvm.h"
 #include "tests/sim/simfixture.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,3 +105,36 @@ TEST_F(ReplVm, VmGridHasThirtyDatesAndGoodDaysOnly)
 }
 
 } // namespace
+
+// DECOMMISSION VM marks the VM's file space decommissioned from then on; a second one keeps the
+// first date, and the detailed file-space query tells which one it is.
+TEST_F(ReplVm, ADecommissionedVmStaysMarked)
+{
+    const QStringList fs = isp->runSelect(QStringLiteral("select node_name,filespace_id,filespace_name from filespaces "
+                                                         "order by node_name,filespace_id"),
+                                          QStringLiteral("ADMIN"))
+                               .rows.value(0);
+    ASSERT_EQ(fs.size(), 3);
+    const QString where =
+        QStringLiteral(" from filespaces where node_name='%1' and filespace_id=%2").arg(fs.at(0), fs.at(1));
+    EXPECT_NE(first(QStringLiteral("select coalesce(decomm_state,'NO')") + where), QStringLiteral("YES"));
+    const QDateTime then = isp->now();
+    ASSERT_EQ(run(QStringLiteral("decommission vm %1 %2 namet=fsid").arg(fs.at(0), fs.at(1))).rc, 0);
+    EXPECT_EQ(first(QStringLiteral("select decomm_state") + where), QStringLiteral("YES"));
+    const QString date = first(QStringLiteral("select decomm_date") + where);
+    EXPECT_TRUE(date.startsWith(then.toString(QStringLiteral("yyyy-MM-dd HH:mm")))) << date.toStdString();
+    // Another file space of the node is left alone.
+    EXPECT_EQ(first(QStringLiteral("select count(*) from filespaces where decomm_state='YES'")), QStringLiteral("1"));
+
+    isp->setNow(then.addDays(2));
+    ASSERT_EQ(run(QStringLiteral("decommission vm %1 %2 namet=fsid").arg(fs.at(0), fs.at(1))).rc, 0);
+    EXPECT_EQ(first(QStringLiteral("select decomm_date") + where), date);
+
+    const sim::IspResult q =
+        isp->runCommand(QStringLiteral("q fi * * f=d"), QStringLiteral("ADMIN"), sim::OutputForm::Text);
+    ASSERT_EQ(q.rc, 0);
+    const QStringList lines = q.lines();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ *Decommissioned: Yes$"))).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_GE(lines.filter(QRegularExpression(QStringLiteral("^ *Decommissioned: No$"))).size(), 1);
+}

@@ -3,6 +3,7 @@
 // recording front, the console's tables pointing at the front (collector 0, current server
 // SRV1 at version 8.1.0), the credentials of the simulated administrator and the scripted UI
 // port.
+#include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
 #include "sim/collector/cmdrecorder.h"
@@ -27,7 +28,9 @@ protected:
         ASSERT_TRUE(rec->start(&error)) << error.toStdString();
         testsupport::useLoopbackCollector(rec->port());
         currentcol = 0;
+        // Defined as the console defines a server: shown in the multi-server displays.
         tservrec r;
+        r.initnew(korv::clock().now());
         r.setInuse(true);
         r.setCon(tservrec::conName, u"SRV1");
         r.setTsmvers(810);
