@@ -119,11 +119,11 @@ void Tprocsum_f::showdetails()
     d->number = list->hg->cell(1);
     d->start = list->hg->cell(2);
     d->stop = list->hg->cell(3);
-    d->settarget(d->serv, d->col);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowModality(Qt::ApplicationModal);
     d->show();
-    d->updatecontent();
+    // Setting the target builds the detail: its messages are asked once.
+    d->settarget(d->serv, d->col);
 }
 
 Tprocsumdetail_f::Tprocsumdetail_f(QWidget *owner)

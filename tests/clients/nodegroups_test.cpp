@@ -636,6 +636,17 @@ TEST_F(NodeLists, ProxyPairsGrantWithTheSelectorAndRevoke)
 
 TEST_F(NodeLists, GrantSendsEveryPickedAgentWhateverTheLengthOfTheList)
 {
+    // Enough agents with long names that their list runs well past 60 characters.
+    for (const char *name : {"AGENT_WITH_A_LONG_NAME_1", "AGENT_WITH_A_LONG_NAME_2", "AGENT_WITH_A_LONG_NAME_3"})
+        EXPECT_EQ(svc->collector()
+                      .withIsp(slots[0],
+                               [name](sim::IspServer &srv) {
+                                   return srv.runCommand(
+                                       QStringLiteral("reg node %1 secret dom=standard").arg(QLatin1String(name)),
+                                       QStringLiteral("ADMIN"));
+                               })
+                      ->rc,
+                  0);
     const QStringList all = nodes(0);
     auto *w = open<Tproxy_f>(QStringLiteral("SRV1"));
     driving->drive(QString(), [&](QDialog *d) {

@@ -2,6 +2,7 @@
 // running replications: the commands they send to a simulated server and what they refuse.
 #include "clients/noderepl.h"
 #include "clients/replhist.h"
+#include "display/cmdrules.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/faults.h"
@@ -226,10 +227,10 @@ TEST_F(Replication, FileSpacesFollowTheNodeRowAndTheirEditsNameTheFileSpace)
     EXPECT_EQ(w->fipanel->title(), QStringLiteral("Filespaces for ") + node);
     ASSERT_GT(w->hgfi->hg->rowcount(), 0);
     const QString fsid = w->hgfi->hg->cell(1);
-    EXPECT_EQ(w->getcmd(3, 0),
-              QStringLiteral("upd fi %1 %2 nametype=fsid datatype=back replstate=$$$").arg(node, fsid));
-    EXPECT_EQ(w->getcmd(6, 0),
-              QStringLiteral("upd fi %1 %2 nametype=fsid datatype=spacem replrule=$$$").arg(node, fsid));
+    // The node and file space go in as a literal, which no marker of the template reaches.
+    const QString object = korv::templateliteral(node + u' ' + fsid);
+    EXPECT_EQ(w->getcmd(3, 0), QStringLiteral("upd fi %1 nametype=fsid datatype=back replstate=$$$").arg(object));
+    EXPECT_EQ(w->getcmd(6, 0), QStringLiteral("upd fi %1 nametype=fsid datatype=spacem replrule=$$$").arg(object));
     EXPECT_EQ(w->getquery(2, 0), QStringLiteral("q fi %1 %2 nametype=fsid f=d").arg(node, fsid));
 
     // The command as the cell edit sends it changes the file space.

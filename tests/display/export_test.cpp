@@ -236,7 +236,7 @@ TEST_F(Saves, TheGridDialogPicksTheFormat)
     EXPECT_TRUE(readall(path(QStringLiteral("a.xlsx"))).startsWith("PK"));
     choose(QStringLiteral("a.csv"), 1);
     korv::savegrid(nullptr, grid);
-    EXPECT_EQ(readall(path(QStringLiteral("a.csv"))), QByteArray("A,\r\n\"1\",\r\n"));
+    EXPECT_EQ(readall(path(QStringLiteral("a.csv"))), QByteArray("\"A\",\r\n\"1\",\r\n"));
     korv::setsavepicker(
         [](QWidget *, const korv::SaveRequest &) { return std::optional<korv::SaveChoice>(); });
     korv::savegrid(nullptr, grid);

@@ -708,7 +708,7 @@ TEST_F(AnalysisWindows, DailyReportsHaveTheButtonBarThatRefreshesPrintsAndSaves)
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? plat::cp1252::decode(f.readAll()) : QString();
     };
-    EXPECT_TRUE(text(paths[0]).startsWith(QStringLiteral("Report for a single server,")))
+    EXPECT_TRUE(text(paths[0]).startsWith(QStringLiteral("\"Report for a single server\",")))
         << text(paths[0]).left(200).toStdString();
     EXPECT_TRUE(text(paths[0]).contains(first));
     EXPECT_TRUE(text(paths[1]).contains(cons));

@@ -650,22 +650,29 @@ TEST_F(MainWindows, CloseSavesTheNavigatorAndEveryWindow)
 // leaves it where it is.
 TEST_F(MainWindows, AllServersStatusBarLiesRightOfTheNavigatorBelowTheMainWindow)
 {
-    // The main window 70 high across the work area, the navigator 150 wide below it.
+    // The main window as low as it goes across the work area, the navigator below it.
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     main->show();
     nav->show();
     main->setGeometry(work.left(), work.top(), work.width(), 70);
-    nav->setGeometry(work.left(), work.top() + 70, 150, work.height() - 70);
-    ASSERT_EQ(main->frameGeometry(), QRect(work.left(), work.top(), work.width(), 70));
-    ASSERT_EQ(nav->frameGeometry().width(), 150);
+    const int below = main->frameGeometry().bottom() + 1;
+    nav->setGeometry(work.left(), below, 250, work.bottom() - below);
+    const int right = nav->frameGeometry().right() + 1; // the first column right of the navigator
+    ASSERT_LT(below, work.bottom() - 200);
+    ASSERT_LT(right, work.right() - 400);
     const int slot = nav->startwindow(Tallstat_mdiparent_f::kWinnum, QString(), QString(), -1);
     ASSERT_GE(slot, 1);
     auto *bar = qobject_cast<Tallstat_mdiparent_f *>(nav->openwindows[size_t(slot)].window.data());
     ASSERT_NE(bar, nullptr);
-    const QRect place(work.left() + 152, work.top() + 72, work.width() - 154, 50);
+    // Two pixels into the room they leave, as wide as that room (or as the bar's least width on
+    // a small screen); the panels two pixels below the bar's 50 pixels.
+    const int frame = bar->frameGeometry().width() - bar->width();
+    const QRect place(QPoint(right + 2, below + 2),
+                      QSize(std::max(work.right() + 1 - right - 4, bar->minimumSizeHint().width() + frame),
+                            bar->frameGeometry().height()));
     EXPECT_EQ(bar->frameGeometry(), place);
     korv::allstat::PanelLayout panels = bar->layout;
-    EXPECT_EQ(korv::allstat::getwinpos(panels).topLeft(), QPoint(work.left() + 152, work.top() + 124));
+    EXPECT_EQ(korv::allstat::getwinpos(panels).topLeft(), QPoint(right + 2, place.top() + 52));
 
     bar->closeallbut->click();
     EXPECT_TRUE(bar->isVisible());

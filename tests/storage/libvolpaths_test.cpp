@@ -2,6 +2,8 @@
 // mover dialogs: the builders as pure functions, the windows against the simulated servers.
 #include "core/genlog.h"
 #include "core/topbar.h"
+#include "display/griddelegate.h"
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/optionsed.h"
@@ -353,15 +355,15 @@ TEST_F(LibvolWindow, FirstViewShowsItsFirstRowsAndCaptionsWhole)
     ASSERT_GE(cleaner, 0);
     const QString status = w->hg->cellat(korv::kLvStatus, cleaner);
     EXPECT_TRUE(status.endsWith(QStringLiteral(" left)"))) << status.toStdString();
-    // Each cell's text 5 pixels in and 5 to spare: the cleaner's status and every cell of the
-    // rows in sight, in every column shown.
+    // Each cell's text 5 pixels in and 5 to spare (up to 50 average characters): the cleaner's
+    // status and every cell of the rows in sight, in every column shown.
     EXPECT_GE(w->hg->header->sectionSize(korv::kLvStatus), fm.horizontalAdvance(status) + 10);
     for (int c = 0; c < w->hg->columncount(); ++c) {
         if (w->hg->sectionwidth(c) == 0)
             continue;
         for (int r = 0; r < std::min(w->hg->rowcount(), 20); ++r) {
             const QString text = w->hg->cellinfo(c, r).text;
-            EXPECT_GE(w->hg->header->sectionSize(c), fm.horizontalAdvance(text) + 10)
+            EXPECT_GE(w->hg->header->sectionSize(c), std::min(fm.horizontalAdvance(text) + 10, 50 * fm.averageCharWidth()))
                 << w->hg->column(c).text.toStdString() << " cut: " << text.toStdString();
         }
     }

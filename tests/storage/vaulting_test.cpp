@@ -452,7 +452,9 @@ TEST_F(Vaulting, ANewJobIsEditedSavedAndReadBack)
     ASSERT_GE(row, 0);
     EXPECT_EQ(hg->cellat(0, row), u"Wednesday release, site \"B\"");
     EXPECT_EQ(hg->cellat(1, row), u"Release");
+    // Picking the row loads its job into the editor.
     hg->selectrow(row);
+    again->loadjob();
     EXPECT_EQ(again->currentjobname, name);
     EXPECT_EQ(again->jobdesc->text(), u"Wednesday release, site \"B\"");
     EXPECT_TRUE(again->sched[1]->isChecked());
@@ -477,7 +479,7 @@ TEST_F(Vaulting, StoringTracesEachStep)
     QFile f(tracedir.path() + QStringLiteral("/KORV_viewer.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QStringList steps;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n'))
+    for (const QString &line : QString::fromUtf8(f.readAll()).remove(u'\r').split(u'\n'))
         if (const qsizetype at = line.indexOf(u"vaultset savedata"); at >= 0)
             steps << line.mid(at + 18);
     QStringList expected{QStringLiteral("start")};

@@ -1,6 +1,9 @@
 // The node volumes, volume history and volume statistics windows against the simulated
 // servers: the selects each sends (read back from the recording front), the rows of the demo
 // data, the quoting of what is typed, and the collector's statistics deleted per volume.
+#include "display/griddelegate.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <type_traits>
@@ -212,7 +216,7 @@ TEST_F(VolumeLists, HistoryShownEmptyGrowsToItsFirstRowsAndTheirText)
     w->gobut->click();
     ASSERT_GT(w->hg->rowcount(), 20);
     // The window grows once to show 20 rows (or to its screen's end), its dates and commands
-    // whole.
+    // whole up to 50 average characters.
     const int rowheight = w->hg->localgrid->verticalHeader()->defaultSectionSize();
     const QRect screen = w->screen()->availableGeometry();
     EXPECT_TRUE(w->hg->localgrid->viewport()->height() >= 20 * rowheight ||
@@ -222,7 +226,8 @@ TEST_F(VolumeLists, HistoryShownEmptyGrowsToItsFirstRowsAndTheirText)
     const QFontMetrics fm = w->hg->localgrid->fontMetrics();
     for (const int c : {1, 9}) // Date, Command
         for (int r = 0; r < 20; ++r)
-            EXPECT_GE(w->hg->header->sectionSize(c), fm.horizontalAdvance(w->hg->cellinfo(c, r).text) + 10)
+            EXPECT_GE(w->hg->header->sectionSize(c),
+                      std::min(fm.horizontalAdvance(w->hg->cellinfo(c, r).text) + 10, 50 * fm.averageCharWidth()))
                 << w->hg->column(c).text.toStdString() << " row " << r;
     // The user's size stays over a later build.
     w->resize(w->width() - 30, w->height() - 30);

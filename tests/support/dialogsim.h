@@ -3,7 +3,6 @@
 // recording front, the console's tables pointing at the front (collector 0, current server
 // SRV1 at version 8.1.0), the credentials of the simulated administrator and the scripted UI
 // port.
-#include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
 #include "sim/collector/cmdrecorder.h"
@@ -28,9 +27,10 @@ protected:
         ASSERT_TRUE(rec->start(&error)) << error.toStdString();
         testsupport::useLoopbackCollector(rec->port());
         currentcol = 0;
-        // Defined as the console defines a server: shown in the multi-server displays.
+        // SRV1's record leaves multi-server display off (a new record turns it on), so "All
+        // servers" reaches SRV2 and SRV3 and leaves SRV1 out, as the console does for any
+        // server whose record says so.
         tservrec r;
-        r.initnew(korv::clock().now());
         r.setInuse(true);
         r.setCon(tservrec::conName, u"SRV1");
         r.setTsmvers(810);
