@@ -15,7 +15,7 @@
 
 namespace korv {
 
-CmdLineBlock::CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind, bool multiline)
+CmdLineBlock::CmdLineBlock(QWidget *parent, QWidget *listhost, CommandHistoryKind kind, bool multiline)
     : QObject(parent)
     , m_listhost(listhost)
     , m_kind(kind)

@@ -27,7 +27,7 @@ public:
     // hidden history list mycmdlist (a child of listhost, placed above the line). Multiline:
     // cmdedit, a field of a few lines, in place of cmdline (Enter runs, Shift+Enter breaks the
     // line, Up and Down walk the history while the text is one line).
-    CmdLineBlock(QWidget *parent, QWidget *listhost, HistoryKind kind, bool multiline = false);
+    CmdLineBlock(QWidget *parent, QWidget *listhost, CommandHistoryKind kind, bool multiline = false);
 
     QLineEdit *cmdline = nullptr;
     QPlainTextEdit *cmdedit = nullptr;
@@ -62,7 +62,7 @@ private:
     void show(int index);
 
     QWidget *m_listhost;
-    HistoryKind m_kind;
+    CommandHistoryKind m_kind;
     QStringList m_none;
 };
 

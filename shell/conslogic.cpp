@@ -19,7 +19,7 @@ bool hasredirection(const QString &cmd)
     return unquotedredirection(cmd);
 }
 
-bool keepinhistory(const QString &cmd, HistoryKind kind)
+bool keepinhistory(const QString &cmd, CommandHistoryKind kind)
 {
     // A password typed into a command must not reach the history file.
     if (maskpasswords(cmd) != cmd)
@@ -28,10 +28,10 @@ bool keepinhistory(const QString &cmd, HistoryKind kind)
     const qsizetype blank = up.indexOf(u' ');
     const QChar afterblank = blank >= 0 && blank + 1 < up.size() ? up.at(blank + 1) : QChar();
     const bool upd = up.startsWith(QLatin1String("UPD"));
-    if (kind == HistoryKind::Command && upd && blank >= 0 &&
+    if (kind == CommandHistoryKind::Command && upd && blank >= 0 &&
         (up.indexOf(QLatin1String("NODEG"), blank) >= 0 || up.indexOf(QLatin1String("ALERT"), blank) >= 0))
         return true;
-    if (kind == HistoryKind::Command && up.contains(QLatin1String("PASS")))
+    if (kind == CommandHistoryKind::Command && up.contains(QLatin1String("PASS")))
         return false;
     if (up.contains(QLatin1String("SERVERPA")) || up.startsWith(QLatin1String("REG")))
         return false;
@@ -40,7 +40,7 @@ bool keepinhistory(const QString &cmd, HistoryKind kind)
     return true;
 }
 
-int addtohistory(QStringList &history, const QString &cmd, HistoryKind kind, int keep, int lastcmd)
+int addtohistory(QStringList &history, const QString &cmd, CommandHistoryKind kind, int keep, int lastcmd)
 {
     if (!keepinhistory(cmd, kind))
         return lastcmd;

@@ -28,16 +28,16 @@ bool hasredirection(const QString &cmd);
 
 // The history a command line keeps: the console's command history or the explorer's select
 // history.
-enum class HistoryKind { Command, Select };
+enum class CommandHistoryKind { Command, Select };
 
 // The command (upper-cased) may be kept in the history. Never a command that carries a
 // password (anything the trace would mask).
-bool keepinhistory(const QString &cmd, HistoryKind kind);
+bool keepinhistory(const QString &cmd, CommandHistoryKind kind);
 
 // Keeps cmd upper-cased unless the rules refuse it or it equals the last entry, then trims
 // the oldest entries to keep (0: no limit). Returns the new history position (the last entry),
 // or lastcmd unchanged when nothing was added.
-int addtohistory(QStringList &history, const QString &cmd, HistoryKind kind, int keep, int lastcmd);
+int addtohistory(QStringList &history, const QString &cmd, CommandHistoryKind kind, int keep, int lastcmd);
 
 // The history position after Up and Down; -1 when the history is empty.
 int historyup(int lastcmd, int count, bool lineempty);

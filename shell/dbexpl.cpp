@@ -63,7 +63,7 @@ Tdbexpl_f::Tdbexpl_f(QWidget *owner, bool crosscap, int winnum)
     auto *ol = new QVBoxLayout(own);
     auto *hint = new QLabel(QStringLiteral("Select :  (Enter runs it, Shift+Enter starts a new line)"), own);
     ol->addWidget(hint);
-    cmd = new korv::CmdLineBlock(own, this, korv::HistoryKind::Select, true);
+    cmd = new korv::CmdLineBlock(own, this, korv::CommandHistoryKind::Select, true);
     cmd->history = [] {
         korv::AppContext *ctx = korv::AppContext::current();
         return ctx ? &ctx->selhistory : nullptr;

@@ -302,7 +302,7 @@ void Tmonitor_f::buildpages()
     connect(list_a, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { listpopup->popup(list_a->viewport()->mapToGlobal(pos)); });
     cl->addWidget(list_a, 1);
-    cmd = new korv::CmdLineBlock(console, console, korv::HistoryKind::Command);
+    cmd = new korv::CmdLineBlock(console, console, korv::CommandHistoryKind::Command);
     cmd->history = [] { return context() ? &context()->cmdhistory : nullptr; };
     cmd->keep = [] { return context() ? int(context()->viewopts.intv(2)) : 0; };
     cmd->run = [this](const QString &c) { doit(c); };

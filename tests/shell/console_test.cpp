@@ -42,7 +42,7 @@
 
 namespace {
 
-using korv::HistoryKind;
+using korv::CommandHistoryKind;
 
 // --- command and select lines ----------------------------------------------------------------
 
@@ -51,32 +51,32 @@ TEST(ConsoleHistory, KeepsCommandsByTheRules)
     const struct
     {
         const char *cmd;
-        HistoryKind kind;
+        CommandHistoryKind kind;
         bool redirected;
         bool kept;
     } cases[] = {
-        {"q node > out.txt", HistoryKind::Command, true, false},
-        {"q node >> out.txt", HistoryKind::Command, true, false},
-        {"q node >f", HistoryKind::Command, true, false},
-        {">out.txt", HistoryKind::Command, true, false},
-        {"upd node n1 con='a > b'", HistoryKind::Command, false, false},
-        {"q node >out.txt", HistoryKind::Command, true, false},
-        {"upd admin x", HistoryKind::Command, false, false},
-        {"upd node n1 contact=x", HistoryKind::Command, false, false},
-        {"upd nodegroup g1 desc=x", HistoryKind::Command, false, true},
-        {"upd alert 1 assigned=x", HistoryKind::Command, false, true},
-        {"upd stg pool1 hi=90", HistoryKind::Command, false, true},
-        {"reg node x y", HistoryKind::Command, false, false},
-        {"q pass", HistoryKind::Command, false, false},
-        {"set serverpassword s", HistoryKind::Command, false, false},
-        {"q stg", HistoryKind::Command, false, true},
+        {"q node > out.txt", CommandHistoryKind::Command, true, false},
+        {"q node >> out.txt", CommandHistoryKind::Command, true, false},
+        {"q node >f", CommandHistoryKind::Command, true, false},
+        {">out.txt", CommandHistoryKind::Command, true, false},
+        {"upd node n1 con='a > b'", CommandHistoryKind::Command, false, false},
+        {"q node >out.txt", CommandHistoryKind::Command, true, false},
+        {"upd admin x", CommandHistoryKind::Command, false, false},
+        {"upd node n1 contact=x", CommandHistoryKind::Command, false, false},
+        {"upd nodegroup g1 desc=x", CommandHistoryKind::Command, false, true},
+        {"upd alert 1 assigned=x", CommandHistoryKind::Command, false, true},
+        {"upd stg pool1 hi=90", CommandHistoryKind::Command, false, true},
+        {"reg node x y", CommandHistoryKind::Command, false, false},
+        {"q pass", CommandHistoryKind::Command, false, false},
+        {"set serverpassword s", CommandHistoryKind::Command, false, false},
+        {"q stg", CommandHistoryKind::Command, false, true},
         // A password in a command never reaches the history, whatever else the rules say.
-        {"upd nodegroup g1 password=secret", HistoryKind::Command, false, false},
+        {"upd nodegroup g1 password=secret", CommandHistoryKind::Command, false, false},
         // The select line has no "PASS" rule and no group/alert exception.
-        {"select passexp from admins", HistoryKind::Select, false, true},
-        {"select * from nodes where node_name like 'SERVERPA%'", HistoryKind::Select, false, false},
-        {"upd nodegroup g1 desc=x", HistoryKind::Select, false, false},
-        {"reg admin x", HistoryKind::Select, false, false},
+        {"select passexp from admins", CommandHistoryKind::Select, false, true},
+        {"select * from nodes where node_name like 'SERVERPA%'", CommandHistoryKind::Select, false, false},
+        {"upd nodegroup g1 desc=x", CommandHistoryKind::Select, false, false},
+        {"reg admin x", CommandHistoryKind::Select, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cmd);
@@ -92,14 +92,14 @@ TEST(ConsoleHistory, StoresOnceInARowAndTrims)
 {
     QStringList h;
     int last = -1;
-    last = korv::addtohistory(h, QStringLiteral("q stg"), HistoryKind::Command, 3, last);
-    last = korv::addtohistory(h, QStringLiteral("Q STG"), HistoryKind::Command, 3, last);
+    last = korv::addtohistory(h, QStringLiteral("q stg"), CommandHistoryKind::Command, 3, last);
+    last = korv::addtohistory(h, QStringLiteral("Q STG"), CommandHistoryKind::Command, 3, last);
     EXPECT_EQ(h, QStringList{QStringLiteral("Q STG")});
     for (const char *c : {"q node", "q se", "q pr"})
-        last = korv::addtohistory(h, QString::fromLatin1(c), HistoryKind::Command, 3, last);
+        last = korv::addtohistory(h, QString::fromLatin1(c), CommandHistoryKind::Command, 3, last);
     EXPECT_EQ(h, (QStringList{QStringLiteral("Q NODE"), QStringLiteral("Q SE"), QStringLiteral("Q PR")}));
     EXPECT_EQ(last, 2);
-    EXPECT_EQ(korv::addtohistory(h, QStringLiteral("upd admin a"), HistoryKind::Command, 3, 1), 1);
+    EXPECT_EQ(korv::addtohistory(h, QStringLiteral("upd admin a"), CommandHistoryKind::Command, 3, 1), 1);
 
     // Up on an empty line shows the last entry, then walks back, never before the first.
     EXPECT_EQ(korv::historyup(-1, 3, true), 2);
