@@ -232,7 +232,7 @@ TEST_F(Dsmcve, BackupAndRestoreSendTheirListsThenTheCommand)
     EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("list file")));
     EXPECT_EQ(since(n).size(), 1);
 
-    // Restore: the backups of the first machine, the spec, then the command.
+    // Restore: the backups of the first machine, the file specification, then the command.
     win->vePageControl->setCurrentIndex(2);
     ASSERT_GT(win->restmachlist->count(), 0);
     ASSERT_EQ(win->restgrid->rowCount(), 2);
