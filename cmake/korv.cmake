@@ -188,8 +188,27 @@ function(korv_target target)
   endif()
 endfunction()
 
-# Qt headers dominate compile time: every library and test program gets the same small
-# precompiled header.
+# Qt headers dominate compile time. Two precompiled headers serve the whole tree, each compiled
+# once by a target of its own: Qt Core and the standard library for the targets without widgets,
+# and the widgets a dialog or window includes besides for the rest. A consumer's options must match
+# the header's (GCC refuses a header compiled otherwise, and -Winvalid-pch makes that an error),
+# so both are compiled with korv_target's settings.
+foreach(kind core widgets)
+  set(pch korv_pch_${kind})
+  add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
+  korv_target(${pch})
+  target_precompile_headers(${pch} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch_${kind}.h)
+endforeach()
+target_link_libraries(korv_pch_core PRIVATE Qt6::Core)
+target_link_libraries(korv_pch_widgets PRIVATE Qt6::Widgets)
+
+# korv_pch(target [CORE]): the target compiles over the shared precompiled header; CORE for a
+# target that does not use widgets.
 function(korv_pch target)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  if(ARGV1 STREQUAL "CORE")
+    target_precompile_headers(${target} REUSE_FROM korv_pch_core)
+  else()
+    target_precompile_headers(${target} REUSE_FROM korv_pch_widgets)
+  endif()
 endfunction()

@@ -1,0 +1,1 @@
+// The precompiled headers are compiled with this empty source.
