@@ -64,7 +64,7 @@ std::optional<QString> runnowcommand(const RunNow &r, QString *error)
         const bool single = value == &r.objects && !value->contains(u' ') && !value->contains(u'"');
         const Quoted q = value == &r.subaction ? ispword(QStringView(name), *value)
                          : single              ? ispfilespec(QStringView(name), *value, r.from600)
-                                               : ispvalue(QStringView(name), *value);
+                                               : ispstored(QStringView(name), *value);
         if (!q) {
             *error = q.error;
             return std::nullopt;

@@ -147,10 +147,12 @@ bool fileok(const QString &file, QString *error)
         *error = QStringLiteral("The agent did not return the name of the list file; nothing was sent");
         return false;
     }
-    // It goes inside "-I \"...\"": a quote would end it early, and a backslash at its end
-    // would escape the closing quote on the client's command line.
-    if (file.contains(QLatin1Char('"')) || file.contains(QLatin1Char('\r')) ||
-        file.contains(QLatin1Char('\n')) || file.endsWith(QLatin1Char('\\'))) {
+    // It goes inside "-I \"...\"": a quote would end it early, a control character (NUL, a
+    // line end) would cut the command the agent runs, and a backslash at its end would escape
+    // the closing quote on the client's command line.
+    const bool control =
+        std::any_of(file.begin(), file.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (control || file.contains(QLatin1Char('"')) || file.endsWith(QLatin1Char('\\'))) {
         *error = QStringLiteral("The list file name the agent returned cannot be passed on: ") + file;
         return false;
     }

@@ -84,13 +84,16 @@ Quoted ispname(QStringView field, QStringView value, bool wildcards)
     return accept(name.toString());
 }
 
-Quoted ispvalue(QStringView field, QStringView value)
+namespace {
+
+// 'text' with single quotes doubled and the collector's backslash before every double quote and
+// ">"; with carrybackslash a backslash of the value before either is sent as it stands.
+Quoted quotedvalue(QStringView field, QStringView value, bool carrybackslash)
 {
     const QString why = untransportable(value);
     if (!why.isEmpty())
         return refuse(field, why);
-    // The collector takes a backslash before a double quote or ">" as its escape.
-    if (value.contains(u"\\\"") || value.contains(u"\\>"))
+    if (!carrybackslash && (value.contains(u"\\\"") || value.contains(u"\\>")))
         return refuse(field, QStringLiteral("cannot contain a backslash before a quote or \">\""));
     QString body;
     body.reserve(value.size() + 8);
@@ -104,6 +107,18 @@ Quoted ispvalue(QStringView field, QStringView value)
     return accept(u'\'' + body + u'\'');
 }
 
+} // namespace
+
+Quoted ispvalue(QStringView field, QStringView value)
+{
+    return quotedvalue(field, value, false);
+}
+
+Quoted ispstored(QStringView field, QStringView value)
+{
+    return quotedvalue(field, value, true);
+}
+
 Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing)
 {
     if (spec.isEmpty())
@@ -111,7 +126,7 @@ Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing)
     if (spec.contains(u' ') || spec.contains(u'"'))
         return refuse(field,
                       QStringLiteral("cannot hold a blank or a double quote as one file specification"));
-    const Quoted inner = ispvalue(field, spec);
+    const Quoted inner = ispstored(field, spec);
     if (!inner)
         return inner;
     const QString body = inner.text.sliced(1, inner.text.size() - 2);

@@ -37,14 +37,22 @@ Quoted ispname(QStringView field, QStringView value, bool wildcards = false);
 // A quoted ISP parameter value as the server reads it back: 'text' with every single quote
 // written twice (the server's own escaping), so that the server reads exactly one value
 // whatever the text holds (blanks, "=", quotes, keywords). Refused when a backslash stands
-// before a double quote or ">" (the collector would read it as part of its escape).
+// before a double quote or ">": a typed value stays clear of the collector's escape.
 Quoted ispvalue(QStringView field, QStringView value);
+
+// A value read from the server and sent back for the server to store again exactly as it
+// holds it (a schedule's options or objects, such as "C:\data\\", which Run now itself
+// stores for the folder C:\data\ on a server from 6.0): quoted as ispvalue quotes, and a
+// backslash before a double quote or ">" sent as it stands, ahead of the escape backslash,
+// since the collector takes away only the one backslash right before the quote or ">".
+// Refused only when the value cannot travel at all.
+Quoted ispstored(QStringView field, QStringView value);
 
 // One file specification of a client command as a quoted ISP value that holds it in double
 // quotes ('"C:\data\*"'), so that the client reads it as one name whatever it holds. A client
 // of a server from 6.0 reads a backslash before the closing quote as an escape of that quote:
 // with doubletrailing a trailing backslash goes out twice. Refused when empty or holding a
-// blank or a double quote, and where ispvalue refuses.
+// blank or a double quote, and where ispstored refuses.
 Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing);
 
 // A value that stands alone in a command (a positional value such as a new name or a password,

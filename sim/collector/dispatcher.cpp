@@ -1033,8 +1033,10 @@ QString Dispatcher::keyOf(const proto::DecodedRequest &request)
     const QChar kind = request.kind.toUpper();
     if (request.upload)
         return QStringLiteral("Z/") + QChar(char16_t(uint8_t(request.uploadSub))).toUpper();
+    // The sub-code counts as sent, as in the console: "l" is not the hello, which is answered
+    // without credentials.
     if (hasSubCode(kind))
-        return QString(kind) + QLatin1Char('/') + request.p1.left(1).toUpper();
+        return QString(kind) + QLatin1Char('/') + request.p1.left(1);
     return QString(kind);
 }
 

@@ -26,8 +26,9 @@ public:
 
     CollectorReply handle(const tsockhead &head, const proto::DecodedRequest &request);
 
-    // The key a request is known by: the kind letter, plus the sub-code for the kinds that
-    // carry one in p1 ("O/L", "X/I") or in the upload block ("Z/B").
+    // The key a request is known by: the kind letter in upper case, plus the sub-code for the
+    // kinds that carry one in p1 ("O/L", "X/I"; as sent, so "O/l" is no key) or in the upload
+    // block ("Z/B").
     static QString keyOf(const proto::DecodedRequest &request);
     // False for the requests answered without any ISP server (the ones sent before a logon,
     // and uploads other than a support run order), which therefore never wait for one.

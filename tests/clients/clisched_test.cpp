@@ -5,6 +5,7 @@
 #include "clients/association.h"
 #include "clients/clisched.h"
 #include "clients/clischeddlg.h"
+#include "clients/nodesum.h"
 #include "core/flatbutton.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -62,9 +63,14 @@ TEST(ClientScheduleRules, RunNowPassesStoredValuesAsOneValueEach)
         {{"N1", "DOM", "Selective", "-subdir=yes", "", "VM", true},
          "def clienta N1 do=DOM act=Selective subact=VM opt='-subdir=yes'"},
         {{"N1 x=y", "A", "Backup", "", "", "", true}, ""},
-        // A backslash before a stored quote cannot reach the client as it is.
-        {{"N1", "A", "Backup", "", "C:\\dir\\\"", "", true}, ""},
-        {{"N1", "A", "Backup", "", "\"C:\\My Docs\\\"", "", true}, ""},
+        // A backslash before a stored quote goes as it stands, ahead of the collector's escape.
+        {{"N1", "A", "Backup", "", "C:\\dir\\\"", "", true},
+         R"(def clienta N1 do=A act=Backup obj='C:\dir\\"')"},
+        {{"N1", "A", "Backup", "-desc=\"C:\\x\\\"", "\"C:\\My Docs\\\"", "", false},
+         R"(def clienta N1 do=A act=Backup opt='-desc=\"C:\x\\"' obj='\"C:\My Docs\\"')"},
+        // What no command line carries.
+        {{"N1", "A", "Backup", "", "\"C:\\a\tb\\\"", "", true}, ""},
+        {{"N1", "A", "Backup", "-x\ny", "", "", true}, ""},
     };
     for (const Case &c : cases) {
         QString error;
@@ -364,6 +370,90 @@ TEST_F(ClientSchedules, RunNowForPickedNodesDefinesTheOneTimeSchedule)
                                 "SCHEDULE_NAME LIKE '@%' AND OBJECTS=?"),
                  {QStringLiteral(R"("C:\data\\")")}),
               QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ClientSchedules, RunNowFromBothWindowsStoresWhatTheScheduleHolds)
+{
+    const QString node =
+        field(0, QStringLiteral("SELECT min(NODE_NAME) FROM NODES WHERE DOMAIN_NAME='STANDARD'"));
+    ASSERT_FALSE(node.isEmpty());
+    db(0, QStringLiteral("DELETE FROM ASSOCIATIONS WHERE SCHEDULE_NAME='RESTORE_DOCS'"));
+    db(0,
+       QStringLiteral("INSERT INTO ASSOCIATIONS (DOMAIN_NAME,SCHEDULE_NAME,NODE_NAME) "
+                      "VALUES ('STANDARD','RESTORE_DOCS',?)"),
+       {node});
+    auto *w110 = open<Tclisched53_f>();
+    auto *w32 = open<Tnodesum_f>();
+    w32->nodecombo->setCurrentIndex(w32->nodecombo->findText(node));
+    w32->updatecontent();
+    ASSERT_EQ(w32->node, node);
+    const std::function<void()> runs[] = {
+        [&] {
+            const int r = w110->list->hg->locaterow(2, QStringLiteral("RESTORE_DOCS"));
+            ASSERT_GE(r, 0);
+            w110->list->hg->selectrow(r);
+            driving->drive(QStringLiteral("Select one or more nodes"), [&node](QDialog *d) {
+                auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+                const auto hits = l ? l->findItems(node, Qt::MatchExactly) : QList<QListWidgetItem *>();
+                if (hits.isEmpty())
+                    return false;
+                hits.first()->setCheckState(Qt::Checked);
+                d->accept();
+                return true;
+            });
+            w110->runnowClick();
+        },
+        [&] {
+            const int r = w32->hgsc->hg->locaterow(1, QStringLiteral("RESTORE_DOCS"));
+            ASSERT_GE(r, 0);
+            w32->hgsc->hg->selectrow(r);
+            w32->runnowClick();
+        }};
+    const QString stored =
+        QStringLiteral("SELECT count(*) FROM CLIENT_SCHEDULES WHERE SCHEDULE_NAME LIKE '@%' "
+                       "AND PERUNITS='Onetime' AND coalesce(OPTIONS,'')=? AND OBJECTS=?");
+    struct Case
+    {
+        const char *options, *objects;
+        bool sent;
+    };
+    const Case cases[] = {
+        // What Run now itself stores for the folder C:\data\, from 6.0 and before.
+        {"", R"("C:\data\\")", true},
+        {"", R"("C:\data\")", true},
+        // Quoted folders, with blanks, at the root, several of them.
+        {"", R"("C:\My Data\")", true},
+        {"", R"("C:\My Data\" "D:\" "E:\x y\\")", true},
+        // What the create dialog stores for a folder with a blank typed without quotes.
+        {"", R"(C:\My Data\)", true},
+        {R"(-desc="C:\old\" -subdir=yes)", R"("C:\data\")", true},
+        // A tab or a line end would not reach the server.
+        {"", "\"C:\\a\tb\\\"", false},
+        {"-x\ny", "C:\\data\\", false},
+    };
+    for (const Case &c : cases) {
+        const QString options = QString::fromUtf8(c.options), objects = QString::fromUtf8(c.objects);
+        db(0,
+           QStringLiteral(
+               "UPDATE CLIENT_SCHEDULES SET OPTIONS=?, OBJECTS=? WHERE SCHEDULE_NAME='RESTORE_DOCS'"),
+           {options, objects});
+        for (size_t win = 0; win < std::size(runs); ++win) {
+            db(0, QStringLiteral("DELETE FROM CLIENT_SCHEDULES WHERE SCHEDULE_NAME LIKE '@%'"));
+            rec->clear();
+            const size_t messages = ui->shown().size();
+            if (!c.sent)
+                ui->answer(plat::Answer::Ok);
+            runs[win]();
+            EXPECT_EQ(sent().size(), c.sent ? 1 : 0) << c.objects << " window " << win;
+            EXPECT_EQ(field(0, stored, {options, objects}), QLatin1String(c.sent ? "1" : "0"))
+                << c.objects << " window " << win << ": " << sent().join(u'|').toStdString();
+            if (!c.sent) {
+                ASSERT_EQ(ui->shown().size(), messages + 1) << c.objects;
+                EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("control character")))
+                    << ui->shown().back().text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ClientSchedules, CopyTakesTheDefaultNameAndTheWindowShowsIt)

@@ -81,8 +81,19 @@ TEST(DsmcveRules, CommandsAreBuiltOrRefused)
     EXPECT_FALSE(korv::dsmcvebackupcmd(QStringLiteral("TSM_FULL"), {}, QStringLiteral("DC1"),
                                        QStringLiteral("DM1"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("list file")));
-    EXPECT_FALSE(korv::dsmcverestorecmd(QStringLiteral("a\" -x \""), QStringLiteral("DC1"),
-                                        QStringLiteral("DM1"), &error));
+    // A list file name that would end the quoted name or cut the agent's command line.
+    for (const QString &file :
+         {QStringLiteral("a\" -x \""), QStringLiteral("C:\\t\\"), QString::fromUtf16(u"l1\0 -o X", 8),
+          QStringLiteral("l1\t.txt"), QStringLiteral("l1\r\n"), QStringLiteral("l1\x1b.txt"),
+          QStringLiteral("l1\x7f")}) {
+        error.clear();
+        EXPECT_FALSE(korv::dsmcverestorecmd(file, QStringLiteral("DC1"), QStringLiteral("DM1"), &error))
+            << file.toStdString();
+        EXPECT_FALSE(korv::dsmcvebackupcmd(QStringLiteral("TSM_FULL"), file, QStringLiteral("DC1"),
+                                           QStringLiteral("DM1"), &error));
+        EXPECT_FALSE(korv::dsmcvedetailcmd(file, QStringLiteral("DC1"), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("cannot be passed on"))) << error.toStdString();
+    }
     EXPECT_FALSE(korv::dsmcverestorecmd(QStringLiteral("f"), QStringLiteral("DC1 -o X"),
                                         QStringLiteral("DM1"), &error));
     EXPECT_FALSE(korv::dsmcverestorespec(QStringLiteral("12"), QStringLiteral("vm1"), QStringLiteral("a b"),

@@ -380,6 +380,12 @@ TEST_F(SimCollector, HelloProbeLocaleAndCommandText)
     const proto::Reply hello = call(u"O", QString(), u"L", QString(), QString(), QString(), QString(), QString());
     ASSERT_EQ(hello.retcode, 0);
     EXPECT_EQ(hello.grid.cell(0, 0).left(3), QStringLiteral("9.5"));
+    // Only "L" is the hello: "l" is no request the collector knows, with credentials or without.
+    for (const char16_t *admin : {u"", u"admin"}) {
+        const proto::Reply lower = call(u"O", QString(), u"l", QString(), QString(), QString(), admin, admin);
+        EXPECT_EQ(lower.retcode, sim::colrc::notImplemented);
+        EXPECT_EQ(lower.grid.cell(0, 0), QString());
+    }
     EXPECT_GT(call(u"X", QString(), u"E").raw.size(), 0);
     const QByteArray locale = call(u"X", QString(), u"W").raw;
     ASSERT_EQ(locale.size(), proto::rawsize::kLocale);

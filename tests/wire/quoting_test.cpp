@@ -42,6 +42,15 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
         {"backslash", [&] { return korv::ispvalue(field, u"C:\\dir\\"); }, u"'C:\\dir\\'"},
         {"backslash before a quote", [&] { return korv::ispvalue(field, u"a\\\"b"); }, nullptr},
         {"backslash before >", [&] { return korv::ispvalue(field, u"a\\>b"); }, nullptr},
+        // A value read back from the server keeps a backslash before a quote or ">": it goes
+        // ahead of the escape backslash, the only one the collector takes away.
+        {"stored quoted folder", [&] { return korv::ispstored(field, u"\"C:\\data\\\""); },
+         u"'\\\"C:\\data\\\\\"'"},
+        {"stored doubled backslash", [&] { return korv::ispstored(field, u"\"C:\\d\\\\\""); },
+         u"'\\\"C:\\d\\\\\\\"'"},
+        {"stored backslash before >", [&] { return korv::ispstored(field, u"it's a\\>b"); },
+         u"'it''s a\\\\>b'"},
+        {"stored tab", [&] { return korv::ispstored(field, u"\"C:\\a\tb\\\""); }, nullptr},
 
         {"plain word", [&] { return korv::ispword(field, u"NEWNAME"); }, u"NEWNAME"},
         {"word holding =", [&] { return korv::ispword(field, u"passexp=0"); }, u"'passexp=0'"},
