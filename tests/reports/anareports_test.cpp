@@ -656,7 +656,10 @@ TEST(ReportLists, ScheduledReportNamesLoseTheirFourCharacterExtension)
 TEST_F(AnalysisWindows, DailyReportsListedAndShown)
 {
     QStringList opened;
-    korv::setreportopener([&](const QString &path) { opened << path; });
+    korv::setreportopener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
     auto w = open<Tdailyrep_f>(161);
     ASSERT_TRUE(w);
     EXPECT_GT(w->single->count(), 36);
@@ -741,7 +744,10 @@ TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMar
 TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
 {
     QStringList opened;
-    korv::setreportopener([&](const QString &path) { opened << path; });
+    korv::setreportopener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
     auto w = open<Treplist_f>(160);
     ASSERT_TRUE(w);
     Theadgrid_f *hg = w->hg2->hg;
@@ -778,6 +784,64 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
     EXPECT_EQ(korv::barefilename(QStringLiteral("..\\..\\y.csv")), QStringLiteral("y.csv"));
     EXPECT_TRUE(korv::barefilename(QStringLiteral("a/..")).isEmpty());
     korv::setreportopener({});
+}
+
+TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)
+{
+    QString folder = korv::savefolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QDir().mkpath(folder);
+    {
+        QFile mine(folder + QStringLiteral("weekly nodes.csv"));
+        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        mine.write("node,size\r\n");
+    }
+    bool opens = false;
+    QStringList tried;
+    korv::setreportopener([&](const QString &path) {
+        tried << path;
+        return opens;
+    });
+    auto w = open<Treplist_f>(160);
+    ASSERT_TRUE(w);
+    Theadgrid_f *local = w->hg1->hg;
+    Theadgrid_f *global = w->hg2->hg;
+    const int row = local->locaterow(0, QStringLiteral("weekly nodes.csv"));
+    ASSERT_GE(row, 0);
+    local->sel1 = local->sel2 = row;
+    ASSERT_GT(global->rowcount(), 0);
+    global->sel1 = global->sel2 = 0;
+    const QString report = global->cellat(1, 0);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> display;
+        QString file; // the path the opener gets ends with it
+    } cases[] = {
+        {"local", [&] { w->displaylocalClick(); }, QStringLiteral("/weekly nodes.csv")},
+        {"fetched from the collector", [&] { w->displayglobalClick(); }, report},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tried.clear();
+        opens = false;
+        const size_t before = ui->shown().size();
+        ui->answer(plat::Answer::Ok);
+        c.display();
+        ASSERT_EQ(tried.size(), 1);
+        EXPECT_TRUE(tried[0].endsWith(c.file)) << tried[0].toStdString();
+        ASSERT_EQ(ui->shown().size(), before + 1);
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui->shown().back().text, QStringLiteral("No application on this workstation could open ") + tried[0]);
+        // Opened: nothing to say.
+        opens = true;
+        c.display();
+        EXPECT_EQ(ui->shown().size(), before + 1);
+    }
+    korv::setreportopener({});
+    QFile::remove(folder + QStringLiteral("weekly nodes.csv"));
 }
 
 TEST_F(AnalysisWindows, ReportBeyondTheBufferIsNeverKeptCut)
