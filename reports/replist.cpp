@@ -68,8 +68,7 @@ void setreportopener(ReportOpener o)
 
 bool openreport(const QString &path)
 {
-    const bool opened =
-        opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
         plat::showMessage(QStringLiteral("Error"),
                           QStringLiteral("No application on this workstation could open %1")

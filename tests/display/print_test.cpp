@@ -593,9 +593,9 @@ TEST_F(Documents, ABoldCaptionShowsFromItsColumnsStartWithoutMetricsOfItsOutput)
         int columnmm;
         bool whole; // else cut at the column's end
     } cases[] = {
-        {25, true},  // fits on one line, centred
-        {14, true},  // words wrapped onto two lines, each centred
-        {6, false},  // not even "TCP" fits: from the column's start, cut at its end
+        {25, true}, // fits on one line, centred
+        {14, true}, // words wrapped onto two lines, each centred
+        {6, false}, // not even "TCP" fits: from the column's start, cut at its end
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.columnmm);
@@ -625,7 +625,8 @@ TEST_F(Documents, ABoldCaptionShowsFromItsColumnsStartWithoutMetricsOfItsOutput)
             }
         }
         ASSERT_GE(margin, 0) << boxes.toStdString();
-        EXPECT_EQ(caption, (QStringList{QStringLiteral("TCP"), QStringLiteral("name")})) << boxes.toStdString();
+        EXPECT_EQ(caption, (QStringList{QStringLiteral("TCP"), QStringLiteral("name")}))
+            << boxes.toStdString();
         for (auto [from, to] : spans) {
             from -= margin;
             to -= margin;

@@ -45,6 +45,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -262,6 +263,16 @@ protected:
         if (w)
             w->settarget(kServer, 0);
         return w;
+    }
+    // A report saved on this workstation earlier: its path, empty when it was not written.
+    static QString savedlocally(const QString &name, const QByteArray &bytes)
+    {
+        QString folder = korv::savefolder();
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        QDir().mkpath(folder);
+        QFile f(folder + name);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? f.fileName() : QString();
     }
     QString collectorfile(const QString &name)
     {
@@ -753,16 +764,8 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
     Theadgrid_f *hg = w->hg2->hg;
     ASSERT_GT(hg->rowcount(), 0);
     const QString file = hg->cellat(1, 0);
-    QString folder = korv::savefolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QDir().mkpath(folder);
-    const QString local = folder + file;
-    {
-        QFile mine(local);
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("mine");
-    }
+    const QString local = savedlocally(file, "mine");
+    ASSERT_FALSE(local.isEmpty());
     demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=9998,once@X/Z")));
     ui->answer(plat::Answer::Ok);
     hg->sel1 = hg->sel2 = 0;
@@ -788,21 +791,15 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
 
 TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)
 {
-    QString folder = korv::savefolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QDir().mkpath(folder);
-    {
-        QFile mine(folder + QStringLiteral("weekly nodes.csv"));
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("node,size\r\n");
-    }
+    const QString saved = savedlocally(QStringLiteral("weekly nodes.csv"), "node,size\r\n");
+    ASSERT_FALSE(saved.isEmpty());
     bool opens = false;
     QStringList tried;
     korv::setreportopener([&](const QString &path) {
         tried << path;
         return opens;
     });
+    const auto reset = qScopeGuard([] { korv::setreportopener({}); });
     auto w = open<Treplist_f>(160);
     ASSERT_TRUE(w);
     Theadgrid_f *local = w->hg1->hg;
@@ -834,14 +831,14 @@ TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)
         EXPECT_TRUE(tried[0].endsWith(c.file)) << tried[0].toStdString();
         ASSERT_EQ(ui->shown().size(), before + 1);
         EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
-        EXPECT_EQ(ui->shown().back().text, QStringLiteral("No application on this workstation could open ") + tried[0]);
+        EXPECT_EQ(ui->shown().back().text,
+                  QStringLiteral("No application on this workstation could open ") + tried[0]);
         // Opened: nothing to say.
         opens = true;
         c.display();
         EXPECT_EQ(ui->shown().size(), before + 1);
     }
-    korv::setreportopener({});
-    QFile::remove(folder + QStringLiteral("weekly nodes.csv"));
+    QFile::remove(saved);
 }
 
 TEST_F(AnalysisWindows, ReportBeyondTheBufferIsNeverKeptCut)
@@ -861,15 +858,9 @@ TEST_F(AnalysisWindows, ReportBeyondTheBufferIsNeverKeptCut)
             }
         return false;
     };
-    QString folder = korv::savefolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QDir().mkpath(folder);
-    {
-        QFile mine(folder + QStringLiteral("big.csv"));
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("mine");
-    }
+    const QString big = savedlocally(QStringLiteral("big.csv"), "mine");
+    ASSERT_FALSE(big.isEmpty());
+    const QString folder = QFileInfo(big).absolutePath() + u'/';
 
     ASSERT_TRUE(select(QStringLiteral("big.csv")));
     ui->answer(plat::Answer::Ok);
