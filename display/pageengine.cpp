@@ -6,10 +6,12 @@
 #include "wire/clock.h"
 #include "wire/datepattern.h"
 
+#include <QImage>
 #include <QPrinter>
 #include <QStringList>
 
 #include <cmath>
+#include <map>
 
 korv::PageCanvas *printcanvas = nullptr;
 QRect bodyrect;
@@ -25,10 +27,30 @@ PageEngine &eng()
     return pageengine();
 }
 
+// A build that was given no metrics of its output measures with the fonts of an image of the
+// page's own resolution: a PDF or printer page then draws each text as wide as it was measured,
+// and what was measured to fit its column is not cut at both ends.
 const PageMetrics &metrics()
 {
-    static const FixedMetrics fallback;
-    return eng().metrics ? *eng().metrics : fallback;
+    if (eng().metrics)
+        return *eng().metrics;
+    struct Reference
+    {
+        QImage image;
+        std::unique_ptr<PageMetrics> metrics;
+    };
+    // One per resolution, kept for the program's life: a page canvas holds on to its metrics.
+    static std::map<std::pair<int, int>, Reference> references;
+    const auto dpm = [](double dpmm) { return std::max(1, int(std::lround(dpmm * 1000))); };
+    const std::pair<int, int> key(dpm(eng().setup.dpmmx), dpm(eng().setup.dpmmy));
+    Reference &r = references[key];
+    if (!r.metrics) {
+        r.image = QImage(1, 1, QImage::Format_RGB32);
+        r.image.setDotsPerMeterX(key.first);
+        r.image.setDotsPerMeterY(key.second);
+        r.metrics = devicemetrics(&r.image);
+    }
+    return *r.metrics;
 }
 
 QPen headrulepen()

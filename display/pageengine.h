@@ -87,7 +87,7 @@ struct PageEngine
     bool stop = false;
     // The print title of the header.
     QString title;
-    // Measures text; nullptr: a FixedMetrics of the engine's own.
+    // Measures text; nullptr: the fonts at the page's own resolution.
     const PageMetrics *metrics = nullptr;
     // Called after each page is finished (the preview repaints and keeps the window alive).
     std::function<void(int page)> pagedone;

@@ -66,12 +66,14 @@ void setreportopener(ReportOpener o)
     opener() = std::move(o);
 }
 
-void openreport(const QString &path)
+bool openreport(const QString &path)
 {
-    if (opener())
-        opener()(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        plat::showMessage(QStringLiteral("Error"),
+                          QStringLiteral("No application on this workstation could open %1")
+                              .arg(QDir::toNativeSeparators(path)));
+    return opened;
 }
 
 } // namespace korv

@@ -23,10 +23,12 @@ QString barefilename(const QString &name);
 QString downloadreport(const QString &sub, const QString &name, int col, const QString &path,
                        RequestWindow *window);
 
-// Opens a local file with the desktop's default application; tests replace it.
-using ReportOpener = std::function<void(const QString &path)>;
+// Opens a local file with the desktop's default application, false when nothing opened it;
+// tests replace it.
+using ReportOpener = std::function<bool(const QString &path)>;
 void setreportopener(ReportOpener opener);
-void openreport(const QString &path);
+// Opens path through the opener; when nothing opens it the user is told which file it was.
+bool openreport(const QString &path);
 
 } // namespace korv
 

@@ -582,6 +582,63 @@ TEST_F(Documents, ACellWiderThanItsPrintedColumnShowsFromItsStart)
     EXPECT_TRUE(text.contains(QStringLiteral("STANDARD"))) << text.toStdString();
 }
 
+TEST_F(Documents, ABoldCaptionShowsFromItsColumnsStartWithoutMetricsOfItsOutput)
+{
+    // A build given no metrics (as a test or a tool that prints straight to a file) still
+    // measures what the PDF draws: "TCP name" in bold is 63 of the page's 96-dpi units wide.
+    pageengine().metrics = nullptr;
+    const double mm = 72 / 25.4;
+    const struct
+    {
+        int columnmm;
+        bool whole; // else cut at the column's end
+    } cases[] = {
+        {25, true}, // fits on one line, centred
+        {14, true}, // words wrapped onto two lines, each centred
+        {6, false}, // not even "TCP" fits: from the column's start, cut at its end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.columnmm);
+        // Columns of whole millimetres: "Node" from 0 to 100 mm, the caption from 100 mm on.
+        const korv::TableSource grid({{QStringLiteral("Node"), 100},
+                                      {QStringLiteral("TCP name"), c.columnmm},
+                                      {QStringLiteral("Rest"), 105 - c.columnmm}},
+                                     {});
+        ASSERT_EQ(runbuild([&] { korv::printgrid(grid); }), 1);
+        const QString path = m_dir.filePath(QStringLiteral("caption%1.pdf").arg(c.columnmm));
+        QString error;
+        ASSERT_TRUE(korv::writepdf(path, {210, 297, QStringLiteral("Nodes")}, &error)) << error.toStdString();
+        const QString boxes =
+            runtool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        double margin = -1;
+        QStringList caption;
+        std::vector<std::pair<double, double>> spans;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(3) == u"Node")
+                margin = m.captured(1).toDouble();
+            if (m.captured(3) == u"TCP" || m.captured(3) == u"name") {
+                caption << m.captured(3);
+                spans.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+            }
+        }
+        ASSERT_GE(margin, 0) << boxes.toStdString();
+        EXPECT_EQ(caption, (QStringList{QStringLiteral("TCP"), QStringLiteral("name")}))
+            << boxes.toStdString();
+        for (auto [from, to] : spans) {
+            from -= margin;
+            to -= margin;
+            EXPECT_GE(from, 100 * mm - 1.0);
+            if (c.whole)
+                EXPECT_LE(to, (100 + c.columnmm) * mm + 1.0);
+            else
+                EXPECT_NEAR(from, 100 * mm, 1.0);
+        }
+    }
+}
+
 TEST_F(Documents, RtfOfAPage)
 {
     korv::PageList tiny;

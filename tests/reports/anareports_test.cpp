@@ -45,6 +45,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -262,6 +263,16 @@ protected:
         if (w)
             w->settarget(kServer, 0);
         return w;
+    }
+    // A report saved on this workstation earlier: its path, empty when it was not written.
+    static QString savedlocally(const QString &name, const QByteArray &bytes)
+    {
+        QString folder = korv::savefolder();
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        QDir().mkpath(folder);
+        QFile f(folder + name);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? f.fileName() : QString();
     }
     QString collectorfile(const QString &name)
     {
@@ -656,7 +667,10 @@ TEST(ReportLists, ScheduledReportNamesLoseTheirFourCharacterExtension)
 TEST_F(AnalysisWindows, DailyReportsListedAndShown)
 {
     QStringList opened;
-    korv::setreportopener([&](const QString &path) { opened << path; });
+    korv::setreportopener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
     auto w = open<Tdailyrep_f>(161);
     ASSERT_TRUE(w);
     EXPECT_GT(w->single->count(), 36);
@@ -741,22 +755,17 @@ TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMar
 TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
 {
     QStringList opened;
-    korv::setreportopener([&](const QString &path) { opened << path; });
+    korv::setreportopener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
     auto w = open<Treplist_f>(160);
     ASSERT_TRUE(w);
     Theadgrid_f *hg = w->hg2->hg;
     ASSERT_GT(hg->rowcount(), 0);
     const QString file = hg->cellat(1, 0);
-    QString folder = korv::savefolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QDir().mkpath(folder);
-    const QString local = folder + file;
-    {
-        QFile mine(local);
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("mine");
-    }
+    const QString local = savedlocally(file, "mine");
+    ASSERT_FALSE(local.isEmpty());
     demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=9998,once@X/Z")));
     ui->answer(plat::Answer::Ok);
     hg->sel1 = hg->sel2 = 0;
@@ -780,6 +789,58 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
     korv::setreportopener({});
 }
 
+TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)
+{
+    const QString saved = savedlocally(QStringLiteral("weekly nodes.csv"), "node,size\r\n");
+    ASSERT_FALSE(saved.isEmpty());
+    bool opens = false;
+    QStringList tried;
+    korv::setreportopener([&](const QString &path) {
+        tried << path;
+        return opens;
+    });
+    const auto reset = qScopeGuard([] { korv::setreportopener({}); });
+    auto w = open<Treplist_f>(160);
+    ASSERT_TRUE(w);
+    Theadgrid_f *local = w->hg1->hg;
+    Theadgrid_f *global = w->hg2->hg;
+    const int row = local->locaterow(0, QStringLiteral("weekly nodes.csv"));
+    ASSERT_GE(row, 0);
+    local->sel1 = local->sel2 = row;
+    ASSERT_GT(global->rowcount(), 0);
+    global->sel1 = global->sel2 = 0;
+    const QString report = global->cellat(1, 0);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> display;
+        QString file; // the path the opener gets ends with it
+    } cases[] = {
+        {"local", [&] { w->displaylocalClick(); }, QStringLiteral("/weekly nodes.csv")},
+        {"fetched from the collector", [&] { w->displayglobalClick(); }, report},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tried.clear();
+        opens = false;
+        const size_t before = ui->shown().size();
+        ui->answer(plat::Answer::Ok);
+        c.display();
+        ASSERT_EQ(tried.size(), 1);
+        EXPECT_TRUE(tried[0].endsWith(c.file)) << tried[0].toStdString();
+        ASSERT_EQ(ui->shown().size(), before + 1);
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui->shown().back().text,
+                  QStringLiteral("No application on this workstation could open ") + tried[0]);
+        // Opened: nothing to say.
+        opens = true;
+        c.display();
+        EXPECT_EQ(ui->shown().size(), before + 1);
+    }
+    QFile::remove(saved);
+}
+
 TEST_F(AnalysisWindows, ReportBeyondTheBufferIsNeverKeptCut)
 {
     // Two reports the collector makes when they are read: one larger than the 40,000,000 bytes
@@ -797,15 +858,9 @@ TEST_F(AnalysisWindows, ReportBeyondTheBufferIsNeverKeptCut)
             }
         return false;
     };
-    QString folder = korv::savefolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QDir().mkpath(folder);
-    {
-        QFile mine(folder + QStringLiteral("big.csv"));
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("mine");
-    }
+    const QString big = savedlocally(QStringLiteral("big.csv"), "mine");
+    ASSERT_FALSE(big.isEmpty());
+    const QString folder = QFileInfo(big).absolutePath() + u'/';
 
     ASSERT_TRUE(select(QStringLiteral("big.csv")));
     ui->answer(plat::Answer::Ok);

@@ -18,8 +18,10 @@
 #include "wire/trace.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -467,6 +469,41 @@ TEST_F(Vaulting, ANewJobIsEditedSavedAndReadBack)
     EXPECT_TRUE(again->redb->isChecked());
     EXPECT_FALSE(again->resnap->isChecked());
     EXPECT_TRUE(again->reironm->isChecked());
+}
+
+TEST_F(Vaulting, DetailsShowTheScriptLineOfTheJobOnScreenAndCopyIt)
+{
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    Theadgrid_f *hg = w->jobs->hg;
+    const int row = hg->locaterow(3, QStringLiteral("vjob0003.txt"));
+    ASSERT_GE(row, 0);
+    hg->selectrow(row);
+    w->loadjob();
+    ASSERT_EQ(w->currentjobname, u"vjob0003.txt");
+
+    const QString line = QStringLiteral("issue message I \"Korvane start vjob0003.txt\"");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QString edited, selected;
+    ui->whileOpen([&] {
+        auto *dlg = w->findChild<Tvaultscript_f *>();
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(dlg->jobname, u"vjob0003.txt");
+        edited = dlg->jobedit->text();
+        EXPECT_TRUE(dlg->jobedit->isReadOnly());
+        auto *copy = dlg->findChild<QPushButton *>(QStringLiteral("copybut"));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->text(), u"Copy to clipboard");
+        copy->click();
+        selected = dlg->jobedit->selectedText();
+    });
+    ui->answer(plat::Answer::Cancel);
+    w->details->click();
+    ASSERT_FALSE(ui->shown().empty());
+    EXPECT_EQ(ui->shown().back().caption, u"How to start a vaulting job from a script");
+    EXPECT_EQ(ui->shown().back().text, line);
+    EXPECT_EQ(edited, line);
+    EXPECT_EQ(selected, line);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line);
 }
 
 TEST_F(Vaulting, StoringTracesEachStep)
