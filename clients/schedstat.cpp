@@ -106,6 +106,17 @@ std::vector<PieSlice> schedstatpie(const SchedstatCounts &c)
     return out;
 }
 
+ChartModel schedstatchart(const std::vector<PieSlice> &slices)
+{
+    ChartModel model;
+    ChartSeries pie;
+    pie.kind = ChartKind::Pie;
+    for (size_t i = 0; i < slices.size(); ++i)
+        pie.points.push_back({double(i), double(slices[i].percent), slices[i].colour, slices[i].label});
+    model.series.push_back(std::move(pie));
+    return model;
+}
+
 uint32_t schedstatrowcolour(const QString &status)
 {
     if (is(status, u"Completed"))
@@ -281,14 +292,7 @@ void Tschedstat_f::buildcontent()
     g.setColCount(10);
     hg->sortcol = kColStart;
     pieser = schedstatpie(schedstatcount(g, kColStatus));
-    ChartModel model;
-    model.legend = false;
-    ChartSeries pie;
-    pie.kind = ChartKind::Pie;
-    for (size_t i = 0; i < pieser.size(); ++i)
-        pie.points.push_back({double(i), double(pieser[i].percent), pieser[i].colour, pieser[i].label});
-    model.series.push_back(std::move(pie));
-    Chart1->setmodel(std::move(model));
+    Chart1->setmodel(schedstatchart(pieser));
     list->show();
 }
 

@@ -22,6 +22,7 @@ class QSpinBox;
 namespace korv {
 class ChartWidget;
 class ListBlock;
+struct ChartModel;
 
 // The registry value that keeps "Only show exceptions".
 inline constexpr char16_t kSchedstatExc[] = u"schedstat_exc";
@@ -57,6 +58,8 @@ struct PieSlice
 // "Completed" (1 completed and 2 failed give 34 and 66), or to the first class with events when
 // nothing completed; a class without events has no slice. No slice at all without events.
 std::vector<PieSlice> schedstatpie(const SchedstatCounts &c);
+// The pie of the slices, each labelled beside it in its colour.
+ChartModel schedstatchart(const std::vector<PieSlice> &slices);
 
 // The background of a row by its status: Completed light green, Missed light yellow, Failed
 // light red, Started and In Progress light blue, anything else white.

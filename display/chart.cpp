@@ -134,17 +134,55 @@ const ChartSeries *labelseries(const ChartModel &model)
     return nullptr;
 }
 
+// A legend entry placed: its colour box and its text.
+struct LegendItem
+{
+    QRectF box;
+    uint32_t colour = 0;
+    ChartText text;
+};
+
 // Everything paintchart and chartlayout share: the title, legend, axes and plot rectangles.
 struct Frame
 {
     ChartLayout layout;
+    QRectF inner; // the area inside its margins: no text reaches past it sideways
     QRectF titlerect;
     QRectF legendrect;
-    std::vector<LegendEntry> legend;
+    std::vector<LegendItem> legend;
     double ystep = 1;
     double labelheight = 0; // the X label band
     QRectF ylabelrect;      // the band left of the value labels
 };
+
+// The legend in a row centred above the chart or, beside a pie, in a column at its right.
+void placelegend(Frame &f, const std::vector<LegendEntry> &entries, const QFontMetricsF &fm, double scale,
+                 bool column)
+{
+    const double box = fm.height() * 0.7;
+    const double gap = 12 * scale;
+    const double line = fm.height() + 2 * scale;
+    double x = f.legendrect.left();
+    if (!column) {
+        double total = 0;
+        for (const LegendEntry &e : entries)
+            total += box + 4 * scale + fm.horizontalAdvance(e.text) + gap;
+        x = std::max(f.legendrect.center().x() - (total - gap) / 2, f.legendrect.left());
+    }
+    double cy = column ? f.legendrect.top() + line / 2 : f.legendrect.center().y();
+    for (const LegendEntry &e : entries) {
+        LegendItem item;
+        item.box = QRectF(x, cy - box / 2, box, box);
+        item.colour = e.colour;
+        const double w = fm.horizontalAdvance(e.text);
+        item.text = {e.text, QRectF(x + box + 4 * scale, cy - fm.height() / 2, w, fm.height())};
+        f.legend.push_back(std::move(item));
+        if (column)
+            cy += line;
+        else
+            x += box + 4 * scale + w + gap;
+    }
+}
 
 Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
 {
@@ -152,6 +190,7 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     const double scale = devicescale(painter);
     const double margin = kMargin * scale;
     QRectF rest = area.adjusted(margin, margin, -margin, -margin);
+    f.inner = rest;
 
     if (!model.title.isEmpty()) {
         const QFontMetricsF tm(titlefont(painter), painter.device());
@@ -159,19 +198,32 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
         rest.setTop(f.titlerect.bottom() + 2 * scale);
     }
     const QFontMetricsF lm(labelfont(painter), painter.device());
-    f.legend = legendentries(model);
-    if (!f.legend.empty()) {
+    const std::vector<LegendEntry> legend = legendentries(model);
+    const bool pie = firstpie(model) != nullptr;
+    if (!legend.empty() && !pie) {
         f.legendrect = QRectF(rest.left(), rest.top(), rest.width(), lm.height() + 2 * scale);
         rest.setTop(f.legendrect.bottom() + 2 * scale);
+        placelegend(f, legend, lm, scale, false);
     }
 
-    if (!model.ylabel.isEmpty()) {
+    if (!model.ylabel.isEmpty() && !pie) {
         f.ylabelrect = QRectF(rest.left(), rest.top(), lm.height() + 2 * scale, rest.height());
         rest.setLeft(f.ylabelrect.right());
     }
 
     ChartLayout &l = f.layout;
-    if (firstpie(model)) {
+    if (pie) {
+        if (!legend.empty()) {
+            // The slices' labels in a column right of the pie, one text line each.
+            double widest = 0;
+            for (const LegendEntry &e : legend)
+                widest = std::max(widest, lm.horizontalAdvance(e.text));
+            const double width = std::min(rest.width(), lm.height() * 0.7 + 4 * scale + widest);
+            const double height = double(legend.size()) * (lm.height() + 2 * scale);
+            f.legendrect = QRectF(rest.right() - width, rest.center().y() - height / 2, width, height);
+            rest.setRight(f.legendrect.left() - 8 * scale);
+            placelegend(f, legend, lm, scale, true);
+        }
         const double side = std::max(0.0, std::min(rest.width(), rest.height()));
         l.pie = QRectF(rest.center().x() - side / 2, rest.center().y() - side / 2, side, side);
         l.plot = rest;
@@ -260,31 +312,14 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     return f;
 }
 
-void drawlegend(QPainter &painter, const Frame &f, double scale)
+void drawlegendboxes(QPainter &painter, const Frame &f)
 {
-    if (f.legend.empty())
-        return;
-    painter.setFont(labelfont(painter));
-    const QFontMetricsF fm(painter.font(), painter.device());
-    const double box = fm.height() * 0.7;
-    const double gap = 12 * scale;
-    double total = 0;
-    for (const LegendEntry &e : f.legend)
-        total += box + 4 * scale + fm.horizontalAdvance(e.text) + gap;
-    double x = f.legendrect.center().x() - (total - gap) / 2;
-    x = std::max(x, f.legendrect.left());
-    const double cy = f.legendrect.center().y();
-    for (const LegendEntry &e : f.legend) {
-        painter.setPen(thinpen(Qt::black));
+    painter.setPen(thinpen(Qt::black));
+    for (const LegendItem &e : f.legend) {
         painter.setBrush(tcolor(e.colour));
-        painter.drawRect(QRectF(x, cy - box / 2, box, box));
-        x += box + 4 * scale;
-        painter.setPen(Qt::black);
-        const double w = fm.horizontalAdvance(e.text);
-        painter.drawText(QRectF(x, f.legendrect.top(), w + 1, f.legendrect.height()), Qt::AlignVCenter,
-                         e.text);
-        x += w + gap;
+        painter.drawRect(e.box);
     }
+    painter.setBrush(Qt::NoBrush);
 }
 
 void drawpie(QPainter &painter, const ChartSeries &s, const QRectF &rect)
@@ -306,15 +341,189 @@ void drawpie(QPainter &painter, const ChartSeries &s, const QRectF &rect)
     }
 }
 
-// An owner's X axis: the bands over the axis rows, then the marks' dotted lines and labels.
-void drawxscale(QPainter &painter, const ChartModel &model, const Frame &f)
+// Texts laid out along a line of the axis, each kept only where it lies within lo..hi and
+// clears the one kept before it: what does not fit is thinned out, never drawn over another.
+class Thinning
+{
+public:
+    Thinning(double lo, double hi, double gap)
+        : m_lo(lo)
+        , m_hi(hi)
+        , m_gap(gap)
+    {
+    }
+    bool keep(const QRectF &r)
+    {
+        if (r.left() < m_lo - 0.5 || r.right() > m_hi + 0.5 || r.left() < m_last + m_gap)
+            return false;
+        m_last = r.right();
+        return true;
+    }
+
+private:
+    double m_lo, m_hi, m_gap;
+    double m_last = -std::numeric_limits<double>::infinity();
+};
+
+// A text turned to read upwards whose glyphs stand on a line through x, from top down.
+QRectF upwardsrect(const QFontMetricsF &fm, double x, double top, double width)
+{
+    return QRectF(x - fm.ascent() / 2 - 1, top, fm.height(), width);
+}
+
+// The rows below the plot that an owner's X axis fills.
+QRectF xrowsrect(const ChartModel &model, const ChartLayout &l, const QFontMetricsF &fm)
+{
+    return QRectF(l.plot.left(), l.plot.bottom() + 1, l.plot.width() + 1, model.xrows * fm.height());
+}
+
+// The labels of an owner's X axis: each band's label centred on the part of the band in view,
+// in its row; the marks' labels on the first row (turned, from its top). Labels in a row that
+// would run into each other or past the axis are thinned out from the left.
+void xscaletexts(const ChartModel &model, const ChartLayout &l, const QFontMetricsF &fm, double scale,
+                 std::vector<ChartText> &out)
+{
+    const QRectF rows = xrowsrect(model, l, fm);
+    const double rowh = fm.height();
+    struct Candidate
+    {
+        int row; // -1: a turned mark label across the rows
+        ChartText text;
+    };
+    std::vector<Candidate> candidates;
+    for (const ChartXBand &b : model.xbands) {
+        if (b.label.isEmpty() || b.row < 0 || b.row >= model.xrows)
+            continue;
+        const double x0 = std::max(l.xpos(b.from), rows.left());
+        const double x1 = std::min(l.xpos(b.to), rows.right());
+        if (x1 <= x0)
+            continue;
+        const double w = fm.horizontalAdvance(b.label);
+        candidates.push_back(
+            {b.row, {b.label, QRectF((x0 + x1) / 2 - w / 2, rows.top() + b.row * rowh, w, rowh), false}});
+    }
+    for (const ChartXMark &m : model.xmarks) {
+        const double x = l.xpos(m.x);
+        if (m.label.isEmpty() || x < l.plot.left() - 0.5 || x > l.plot.right() + 0.5)
+            continue;
+        const double w = fm.horizontalAdvance(m.label);
+        if (model.verticallabels)
+            candidates.push_back({-1, {m.label, upwardsrect(fm, x, rows.top(), w), true}});
+        else
+            candidates.push_back({0, {m.label, QRectF(x - w / 2, rows.top(), w, rowh), false}});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+        return a.row != b.row ? a.row < b.row : a.text.rect.left() < b.text.rect.left();
+    });
+    int row = -2;
+    Thinning thin(rows.left(), rows.right(), 2 * scale);
+    for (Candidate &c : candidates) {
+        if (c.row != row) {
+            row = c.row;
+            thin = Thinning(rows.left(), rows.right(), 2 * scale);
+        }
+        // A turned label longer than the rows are high would reach past the chart.
+        if (c.text.rect.bottom() <= rows.bottom() + 0.5 && thin.keep(c.text.rect))
+            out.push_back(std::move(c.text));
+    }
+}
+
+// The labels of the X axis from the points of the labelling series; ticks gets the place of
+// each label kept.
+void pointtexts(const ChartModel &model, const Frame &f, const QFontMetricsF &fm, double scale,
+                std::vector<ChartText> &out, std::vector<double> *ticks)
+{
+    const ChartSeries *ls = labelseries(model);
+    if (!ls)
+        return;
+    const ChartLayout &l = f.layout;
+    const double top = l.plot.bottom() + kTickLength * scale + 2 * scale;
+    // Clear of the value labels, whose lowest one reaches below the plot.
+    Thinning thin(l.plot.left() - kTickLength * scale, f.inner.right(), 2 * scale);
+    for (const ChartPoint &p : ls->points) {
+        const double x = l.xpos(p.x);
+        if (x < l.plot.left() - 0.5 || x > l.plot.right() + 0.5)
+            continue;
+        if (model.verticallabels) {
+            // Every turned label is one text line wide: only a label that is kept is measured.
+            QRectF r = upwardsrect(fm, x, top, 0);
+            if (!thin.keep(r))
+                continue;
+            QString t = pointlabel(model, p);
+            r.setHeight(fm.horizontalAdvance(t));
+            out.push_back({std::move(t), r, true});
+        } else {
+            QString t = pointlabel(model, p);
+            const double w = fm.horizontalAdvance(t);
+            const QRectF r(x - w / 2, top, w, fm.height());
+            if (!thin.keep(r))
+                continue;
+            out.push_back({std::move(t), r, false});
+        }
+        if (ticks)
+            ticks->push_back(x);
+    }
+}
+
+// The value axis's labels, right-aligned before the ticks and centred on their grid lines.
+void valuetexts(const Frame &f, const QFontMetricsF &fm, double scale, std::vector<ChartText> &out)
 {
     const ChartLayout &l = f.layout;
+    const double first = std::ceil(l.ymin / f.ystep) * f.ystep;
+    for (double v = first; v <= l.ymax + f.ystep * 1e-9; v += f.ystep) {
+        QString t = valuetext(v, f.ystep);
+        const double w = fm.horizontalAdvance(t);
+        const double baseline = l.ypos(v) + fm.ascent() / 2 - 1;
+        out.push_back({std::move(t),
+                       QRectF(l.plot.left() - kTickLength * scale - 2 * scale - w, baseline - fm.ascent(), w,
+                              fm.height()),
+                       false});
+    }
+}
+
+// Every text of the chart but its title, in the label font.
+std::vector<ChartText> frametexts(const ChartModel &model, const Frame &f, const QFontMetricsF &fm, double scale,
+                                  std::vector<double> *ticks)
+{
+    std::vector<ChartText> out;
+    for (const LegendItem &e : f.legend)
+        out.push_back(e.text);
+    if (firstpie(model))
+        return out;
+    if (!f.ylabelrect.isEmpty()) {
+        const double w = fm.horizontalAdvance(model.ylabel);
+        out.push_back({model.ylabel,
+                       QRectF(f.ylabelrect.left(), f.layout.plot.center().y() - w / 2, fm.height(), w), true});
+    }
+    valuetexts(f, fm, scale, out);
+    if (model.xrows > 0)
+        xscaletexts(model, f.layout, fm, scale, out);
+    else
+        pointtexts(model, f, fm, scale, out, ticks);
+    return out;
+}
+
+void drawtexts(QPainter &painter, const std::vector<ChartText> &texts)
+{
     const QFontMetricsF fm(painter.font(), painter.device());
-    const double rowh = fm.height();
-    const QRectF rows(l.plot.left(), l.plot.bottom() + 1, l.plot.width() + 1, model.xrows * rowh);
-    painter.save();
-    painter.setClipRect(rows);
+    painter.setPen(Qt::black);
+    for (const ChartText &t : texts) {
+        if (t.upwards) {
+            painter.save();
+            painter.translate(t.rect.left() + fm.ascent(), t.rect.bottom());
+            painter.rotate(270);
+            painter.drawText(QPointF(0, 0), t.text);
+            painter.restore();
+        } else {
+            painter.drawText(QPointF(t.rect.left(), t.rect.top() + fm.ascent()), t.text);
+        }
+    }
+}
+
+// An owner's X axis: the bands over the axis rows, then the marks' dotted lines.
+void drawxscale(QPainter &painter, const ChartModel &model, const ChartLayout &l, const QFontMetricsF &fm)
+{
+    const QRectF rows = xrowsrect(model, l, fm);
     for (const ChartXBand &b : model.xbands) {
         const double x0 = std::max(l.xpos(b.from), rows.left());
         const double x1 = std::min(l.xpos(b.to), rows.right());
@@ -322,30 +531,6 @@ void drawxscale(QPainter &painter, const ChartModel &model, const Frame &f)
             continue;
         painter.fillRect(QRectF(x0, rows.top(), x1 - x0, rows.height()), tcolor(b.colour));
     }
-    painter.setPen(Qt::black);
-    for (const ChartXBand &b : model.xbands) {
-        if (b.label.isEmpty() || b.row < 0 || b.row >= model.xrows)
-            continue;
-        const double mid = l.xpos((b.from + b.to) / 2);
-        const double w = fm.horizontalAdvance(b.label);
-        painter.drawText(QPointF(mid - w / 2, rows.top() + b.row * rowh + fm.ascent()), b.label);
-    }
-    for (const ChartXMark &m : model.xmarks) {
-        const double x = l.xpos(m.x);
-        if (m.label.isEmpty() || x < l.plot.left() - 0.5 || x > l.plot.right() + 0.5)
-            continue;
-        const double w = fm.horizontalAdvance(m.label);
-        if (model.verticallabels) {
-            painter.save();
-            painter.translate(x + fm.ascent() / 2 - 1, rows.top());
-            painter.rotate(270);
-            painter.drawText(QPointF(-w, 0), m.label);
-            painter.restore();
-        } else {
-            painter.drawText(QPointF(x - w / 2, rows.top() + fm.ascent()), m.label);
-        }
-    }
-    painter.restore();
     painter.setPen(thinpen(Qt::black, Qt::DotLine));
     for (const ChartXMark &m : model.xmarks) {
         const double x = l.xpos(m.x);
@@ -354,13 +539,12 @@ void drawxscale(QPainter &painter, const ChartModel &model, const Frame &f)
     }
 }
 
-void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double scale)
+// The value grid and ticks, the axis lines, and the X axis's bands or ticks (at ticks).
+void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, const std::vector<double> &ticks,
+              double scale)
 {
     const ChartLayout &l = f.layout;
-    painter.setFont(labelfont(painter));
     const QFontMetricsF fm(painter.font(), painter.device());
-
-    // Value grid, ticks and labels.
     const QPen gridpen = model.dottedgrid ? thinpen(Qt::black, Qt::DotLine) : thinpen(tcolor(0xE0E0E0));
     const QPen axispen = thinpen(Qt::black);
     const double first = std::ceil(l.ymin / f.ystep) * f.ystep;
@@ -370,52 +554,16 @@ void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, double
         painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
         painter.setPen(axispen);
         painter.drawLine(QPointF(l.plot.left() - kTickLength * scale, y), QPointF(l.plot.left(), y));
-        const QString t = valuetext(v, f.ystep);
-        const double w = fm.horizontalAdvance(t);
-        painter.drawText(
-            QPointF(l.plot.left() - kTickLength * scale - 2 * scale - w, y + fm.ascent() / 2 - 1), t);
     }
     painter.setPen(axispen);
     painter.drawLine(l.plot.bottomLeft(), l.plot.topLeft());
     painter.drawLine(l.plot.bottomLeft(), l.plot.bottomRight());
-
     if (model.xrows > 0) {
-        drawxscale(painter, model, f);
+        drawxscale(painter, model, l, fm);
         return;
     }
-    // X labels: one per point of the labelling series, left out where they would overlap.
-    const ChartSeries *ls = labelseries(model);
-    if (!ls)
-        return;
-    const double step = (model.verticallabels ? fm.height() : 0) + 2 * scale;
-    double lastend = -std::numeric_limits<double>::infinity();
-    const double top = l.plot.bottom() + kTickLength * scale + 2 * scale;
-    for (const ChartPoint &p : ls->points) {
-        const double x = l.xpos(p.x);
-        if (x < l.plot.left() - 0.5 || x > l.plot.right() + 0.5)
-            continue;
-        const QString t = pointlabel(model, p);
-        if (model.verticallabels) {
-            if (x - fm.height() / 2 < lastend)
-                continue;
-            lastend = x + fm.height() / 2 + step - fm.height();
-            painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength * scale));
-            painter.save();
-            painter.translate(x + fm.ascent() / 2 - 1, top);
-            painter.rotate(270);
-            // Turned by 270 degrees the text reads upwards and ends at the axis.
-            const double w = fm.horizontalAdvance(t);
-            painter.drawText(QPointF(-w, 0), t);
-            painter.restore();
-        } else {
-            const double w = fm.horizontalAdvance(t);
-            if (x - w / 2 < lastend)
-                continue;
-            lastend = x + w / 2 + step;
-            painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength * scale));
-            painter.drawText(QPointF(x - w / 2, top + fm.ascent()), t);
-        }
-    }
+    for (double x : ticks)
+        painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength * scale));
 }
 
 void drawbars(QPainter &painter, const ChartSeries &s, const ChartLayout &l)
@@ -554,6 +702,13 @@ ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &p
     return makeframe(model, area, painter).layout;
 }
 
+std::vector<ChartText> charttexts(const ChartModel &model, const QRectF &area, QPainter &painter)
+{
+    const Frame f = makeframe(model, area, painter);
+    const QFontMetricsF fm(labelfont(painter), painter.device());
+    return frametexts(model, f, fm, devicescale(painter), nullptr);
+}
+
 ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &model)
 {
     painter.save();
@@ -573,16 +728,22 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
         painter.setPen(Qt::black);
         painter.drawText(f.titlerect, Qt::AlignCenter, model.title);
     }
-    drawlegend(painter, f, scale);
+    painter.setFont(labelfont(painter));
+    const QFontMetricsF fm(painter.font(), painter.device());
+    std::vector<double> ticks;
+    const std::vector<ChartText> texts = frametexts(model, f, fm, scale, &ticks);
+    drawlegendboxes(painter, f);
 
     if (const ChartSeries *pie = firstpie(model)) {
+        drawtexts(painter, texts);
         painter.setRenderHint(QPainter::Antialiasing, true);
         drawpie(painter, *pie, f.layout.pie);
         painter.restore();
         return f.layout;
     }
 
-    drawaxes(painter, model, f, scale);
+    drawaxes(painter, model, f, ticks, scale);
+    drawtexts(painter, texts);
     // The depth of a three-dimensional chart: a back wall behind the plot, joined at its corners.
     const double depth = model.threed ? std::max(3.0, 6 * scale) : 0;
     if (depth > 0) {
@@ -592,16 +753,6 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
         painter.drawRect(plot.translated(off));
         for (const QPointF &corner : {plot.topLeft(), plot.topRight(), plot.bottomRight()})
             painter.drawLine(corner, corner + off);
-    }
-    if (!f.ylabelrect.isEmpty()) {
-        painter.save();
-        painter.setFont(labelfont(painter));
-        painter.setPen(Qt::black);
-        const QFontMetricsF fm(painter.font(), painter.device());
-        painter.translate(f.ylabelrect.left() + fm.ascent(), f.layout.plot.center().y());
-        painter.rotate(270);
-        painter.drawText(QPointF(-fm.horizontalAdvance(model.ylabel) / 2, 0), model.ylabel);
-        painter.restore();
     }
     painter.save();
     painter.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));

@@ -94,6 +94,8 @@ struct ChartModel
     // The X window shown (panning); NaN for all points.
     double xfrom = kChartAuto;
     double xto = kChartAuto;
+    // The series' titles in a row above the chart; a pie's slices by their labels, in a column
+    // right of the pie.
     bool legend = true;
     // A label along the value axis, read upwards; empty for none.
     QString ylabel;
@@ -133,8 +135,21 @@ struct ChartLayout
     double xat(double px) const;
 };
 
+// A text of a painted chart in its label font, and the box it covers on the device.
+struct ChartText
+{
+    QString text;
+    QRectF rect;
+    bool upwards = false; // turned by 270 degrees, read from the bottom up
+};
+
 // The layout paintchart uses for model in area (fonts of the painter's device).
 ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter);
+// Every text paintchart draws for model in area but the title, where it draws it: the legend
+// (beside a pie, in a column at its right), the label along the value axis, the value labels
+// and the X axis labels. X labels that would run into the one before them or past the chart
+// are left out, so at any size those drawn can be read.
+std::vector<ChartText> charttexts(const ChartModel &model, const QRectF &area, QPainter &painter);
 // Draws model into area; returns the layout it used.
 ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &model);
 

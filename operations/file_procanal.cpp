@@ -67,7 +67,7 @@ void Tfile_procanal_f::buildcontent()
         list->show();
         return;
     }
-    barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
+    barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"), {},
                                         analysis.first, analysis.last));
     g.setRowCount(int(analysis.lines.size()));
     for (int r = 0; r < int(analysis.lines.size()); ++r) {

@@ -64,11 +64,12 @@ void printanalysis(Tmygant_f &mg, std::initializer_list<const Paintable *> chart
     newline(2);
 }
 
-ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last,
-                     uint32_t colour)
+ChartModel slotmodel(const SlotSeries &slots, const QString &title, const QString &ylabel, double first,
+                     double last, uint32_t colour)
 {
     ChartModel m;
     m.title = title;
+    m.ylabel = ylabel;
     m.xaxis = ChartXAxis::Date;
     m.legend = false;
     ChartSeries s;
@@ -176,8 +177,8 @@ void Tfile_sesanal_f::buildcontent()
     }
     barqchart->setmodel(korv::slotmodel(analysis.quarters,
                                         QStringLiteral("Number of sessions active in each 15 minute period"),
-                                        analysis.first, analysis.last));
-    barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
+                                        {}, analysis.first, analysis.last));
+    barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"), {},
                                         analysis.first, analysis.last));
     g.setRowCount(int(analysis.totals.size()));
     for (int r = 0; r < int(analysis.totals.size()); ++r) {

@@ -28,9 +28,10 @@ void printbands(std::initializer_list<const Paintable *> charts);
 // then two lines: what a session analysis prints above its grid.
 void printanalysis(Tmygant_f &mg, std::initializer_list<const Paintable *> charts,
                    const QPlainTextEdit &memo);
-// Slot bars at the slot's middle, values rounded, over first..last, in colour (a TColor).
-ChartModel slotmodel(const SlotSeries &slots, const QString &title, double first, double last,
-                     uint32_t colour = ChartSeries{}.colour);
+// Slot bars at the slot's middle, labelled with its time "hh:nn", values rounded, over
+// first..last, in colour (a TColor); ylabel titles the value axis (none when empty).
+ChartModel slotmodel(const SlotSeries &slots, const QString &title, const QString &ylabel, double first,
+                     double last, uint32_t colour = ChartSeries{}.colour);
 // The legend of the bar colours (TColor) above an analysis, and its "Print" button at the row's
 // end (disabled until a build ends; it opens the print preview).
 QHBoxLayout *legendrow(QWidget *owner, std::initializer_list<std::pair<const char16_t *, uint32_t>> items);

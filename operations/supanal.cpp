@@ -134,7 +134,8 @@ SessionAnalysis analysesessions(const std::vector<SupportRow> &all, double now)
     double elapsed = 0;
     auto closenode = [&] {
         cur.total = seconds(elapsed);
-        cur.active = cur.total - cur.idle - cur.wait;
+        // Idle and wait times as the server counted them may exceed the time the sessions took.
+        cur.active = std::max<int64_t>(0, cur.total - cur.idle - cur.wait);
         cur.rate = cur.total > 0 ? cur.mb * 1024 / cur.total : 0;
         a.sessions += cur.sessions;
         a.mb += cur.mb;
@@ -189,7 +190,8 @@ ProcessAnalysis analyseprocesses(const std::vector<SupportRow> &all, double now)
         l.stop = r.endtext;
         l.total = seconds(r.end - r.start);
         l.wait = r.mediaw;
-        l.active = l.total - l.wait;
+        // A process may report more media wait than it lasted (one whose start is its stop).
+        l.active = std::max<int64_t>(0, l.total - l.wait);
         l.mb = r.bytes / 1048576;
         if (r.end > r.start)
             l.rate =

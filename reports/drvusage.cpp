@@ -10,6 +10,7 @@
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
+#include "wire/datepattern.h"
 #include "wire/formatters.h"
 #include "wire/quoting.h"
 
@@ -334,7 +335,10 @@ void Tdrvusage_f::showbars()
     for (size_t i = 0; i < part.busy.size(); ++i) {
         const int p = hourpercent(part.busy[i], numdrives);
         const uint32_t c = percentcolour(p);
-        s.points.push_back({start + (double(i) + 0.5) / 24, double(p), c ? c : s.colour, QString()});
+        // Each bar stands in the middle of its hour and is named by the hour's start.
+        const double hour = start + double(i) / 24;
+        s.points.push_back({hour + 0.5 / 24, double(p), c ? c : s.colour,
+                            korv::formatdatetime(u"hh:nn", hour, korv::consolelocale())});
     }
     model.series.push_back(std::move(s));
     barchart->setmodel(model);

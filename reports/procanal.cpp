@@ -91,7 +91,7 @@ void Tprocanal_f::buildcontent()
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
     if (!analysis.empty)
         barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
-                                            analysis.first, analysis.last));
+                                            QStringLiteral("MBytes"), analysis.first, analysis.last));
     g.setRowCount(int(analysis.lines.size()));
     for (int r = 0; r < int(analysis.lines.size()); ++r) {
         const korv::ProcessLine &l = analysis.lines[size_t(r)];

@@ -157,9 +157,9 @@ void Tsesanal_f::buildcontent()
     // Sessions in navy, data in lime.
     barqchart->setmodel(korv::slotmodel(analysis.quarters,
                                         QStringLiteral("Number of sessions active in each 15 minute period"),
-                                        analysis.first, analysis.last, 0x800000));
+                                        QStringLiteral("Sessions"), analysis.first, analysis.last, 0x800000));
     barhchart->setmodel(korv::slotmodel(analysis.hours, QStringLiteral("Average data transfer per hour"),
-                                        analysis.first, analysis.last, 0x00FF00));
+                                        QStringLiteral("MBytes"), analysis.first, analysis.last, 0x00FF00));
     g.setRowCount(int(analysis.totals.size()));
     for (int r = 0; r < int(analysis.totals.size()); ++r) {
         const korv::SessionTotal &t = analysis.totals[size_t(r)];

@@ -168,7 +168,8 @@ SessionAnalysis sessions(const std::vector<SupportRow> &rows, double now)
     double elapsed = 0;
     const auto closenode = [&] {
         cur.total = seconds(elapsed);
-        cur.active = cur.total - cur.idle - cur.wait;
+        // Idle and wait times as the server counted them may exceed the time the sessions took.
+        cur.active = std::max<int64_t>(0, cur.total - cur.idle - cur.wait);
         // A node whose sessions took no time has no rate.
         cur.rate = cur.total > 0 ? cur.mb * 1024 / cur.total : 0;
         a.sessions += cur.sessions;
@@ -244,7 +245,8 @@ ProcessAnalysis processes(const std::vector<SupportRow> &rows, const QStringList
         l.stop = r.endtext;
         l.total = seconds(r.end - r.start);
         l.wait = wait;
-        l.active = l.total - l.wait;
+        // A process may report more media wait than it lasted (one whose start is its stop).
+        l.active = std::max<int64_t>(0, l.total - l.wait);
         l.mb = r.bytes / 1048576;
         if (l.total > 0)
             l.rate = QString::number(int64_t(double(r.bytes) * 3600 / double(l.total)));

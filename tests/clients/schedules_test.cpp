@@ -20,8 +20,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -75,6 +77,36 @@ TEST(SchedstatRules, PieSharesTruncatedWithTheRestToCompleted)
     EXPECT_EQ(n.completed, 1);
     EXPECT_EQ(n.failed, 2);
     EXPECT_EQ(n.missed, 1);
+}
+
+// The pie as the window shows it (220 x 160): each slice's label in a column beside the pie,
+// next to a box of the slice's colour, none over the pie or another.
+TEST(SchedstatRules, PieLabelsStandBesideThePieInTheSlicesColours)
+{
+    const korv::ChartModel m = korv::schedstatchart(korv::schedstatpie({1, 2, 0}));
+    QImage image(220, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const korv::ChartLayout l = korv::paintchart(p, QRectF(image.rect()), m);
+    const std::vector<korv::ChartText> texts = korv::charttexts(m, QRectF(image.rect()), p);
+    p.end();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_GE(l.pie.width(), 80);
+    const QColor colours[] = {QColor(0, 255, 0), QColor(255, 0, 0)};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const korv::ChartText &t = texts[i];
+        EXPECT_EQ(t.text, i == 0 ? QStringLiteral("Completed 34 %") : QStringLiteral("Failed 66 %"));
+        EXPECT_FALSE(t.upwards);
+        EXPECT_TRUE(QRectF(image.rect()).contains(t.rect)) << t.text.toStdString();
+        EXPECT_FALSE(t.rect.intersects(l.pie)) << t.text.toStdString();
+        int ink = 0;
+        for (int y = int(t.rect.top()); y < int(t.rect.bottom()); ++y)
+            for (int x = int(t.rect.left()); x < int(t.rect.right()); ++x)
+                ink += qGray(image.pixel(x, y)) < 100;
+        EXPECT_GT(ink, 10) << t.text.toStdString();
+        EXPECT_EQ(image.pixelColor(int(t.rect.left()) - 8, int(t.rect.center().y())), colours[i]);
+    }
+    EXPECT_FALSE(texts[0].rect.intersects(texts[1].rect));
 }
 
 TEST(SchedstatRules, QueryOptionsAndNodeNames)
@@ -401,7 +433,17 @@ TEST_F(Schedules, StatusOverTwoServersWithTheirDateFormatsAndTheDetails)
     for (const korv::PieSlice &s : w->pieser)
         sum += s.percent;
     EXPECT_EQ(sum, 100);
-    EXPECT_EQ(w->Chart1->model().series.at(0).points.size(), w->pieser.size());
+    QStringList labels;
+    {
+        QImage image(w->Chart1->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        for (const korv::ChartText &t : korv::charttexts(w->Chart1->model(), QRectF(image.rect()), p))
+            labels << t.text;
+    }
+    QStringList slices;
+    for (const korv::PieSlice &s : w->pieser)
+        slices << s.label;
+    EXPECT_EQ(labels, slices);
 
     // A failed event on each server: the node's log from its scheduled start, read in the
     // server's own format.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -312,6 +313,56 @@ TEST(ChartRenderer, ValueLabelsStayInsideTheChart)
                 if (!area.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
                     ++outside;
         EXPECT_EQ(outside, 0) << "range " << c.ymin << " to " << c.ymax;
+    }
+}
+
+// Two days of hourly bars named "hh:nn" on a small chart, the names flat and turned: fewer are
+// drawn than there are bars, each where the renderer lists it, apart from the others and inside
+// the chart.
+TEST(ChartRenderer, PointLabelsThatDoNotFitAreThinnedOut)
+{
+    const double start = day(2026, 3, 10);
+    ChartModel m;
+    m.xaxis = ChartXAxis::Date;
+    m.legend = false;
+    m.ylabel = QStringLiteral("Percent");
+    ChartSeries s;
+    s.kind = ChartKind::Bar;
+    for (int h = 0; h < 48; ++h)
+        s.points.push_back({start + (h + 0.5) / 24, double(h % 7 * 10), 0x80FF80,
+                            formatdatetime(u"hh:nn", start + h / 24.0, consolelocale())});
+    m.series.push_back(s);
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned);
+        m.verticallabels = turned;
+        QImage image(320, 160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const ChartLayout l = paintchart(p, QRectF(image.rect()), m);
+        const std::vector<ChartText> texts = charttexts(m, QRectF(image.rect()), p);
+        p.end();
+        int labels = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const ChartText &t = texts[i];
+            EXPECT_TRUE(QRectF(image.rect()).contains(t.rect)) << t.text.toStdString();
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(t.rect.intersects(texts[j].rect))
+                    << t.text.toStdString() << " / " << texts[j].text.toStdString();
+            int ink = 0;
+            for (int y = int(t.rect.top()); y < int(t.rect.bottom()); ++y)
+                for (int x = int(t.rect.left()); x < int(t.rect.right()); ++x)
+                    ink += qGray(image.pixel(x, y)) < 100;
+            EXPECT_GT(ink, 0) << t.text.toStdString();
+            if (t.text == m.ylabel)
+                EXPECT_TRUE(t.upwards);
+            else if (t.rect.top() > l.plot.bottom()) {
+                EXPECT_EQ(t.upwards, turned);
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:00$")).match(t.text).hasMatch());
+                ++labels;
+            }
+        }
+        EXPECT_GE(labels, 4);
+        EXPECT_LT(labels, 48);
     }
 }
 

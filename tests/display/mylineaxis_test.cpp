@@ -86,12 +86,14 @@ TEST_F(LineAxisFrame, DaysOrHoursByTheRoomOfADay)
 // Paints a chart of start..stop with the calendar axis and finds the rows below the plot.
 struct AxisPicture
 {
-    QImage img{500, 300, QImage::Format_RGB32};
+    QImage img;
     korv::ChartModel model;
     korv::ChartLayout layout;
+    std::vector<korv::ChartText> texts; // as the renderer lists them
     double rowh = 0;
 
-    AxisPicture(double start, double stop, bool fullmode)
+    AxisPicture(double start, double stop, bool fullmode, int width = 500)
+        : img(width, 300, QImage::Format_RGB32)
     {
         korv::ChartSeries s;
         s.points = {{start, 0, 0x0000FF, {}}, {stop, 10, 0x0000FF, {}}};
@@ -114,6 +116,7 @@ struct AxisPicture
         korv::linetimeaxis(model, start, stop, l.plot.width(), 2 * fm.horizontalAdvance(QStringLiteral("24")),
                            fullmode, hours);
         layout = korv::paintchart(p, QRectF(img.rect()), model);
+        texts = korv::charttexts(model, QRectF(img.rect()), p);
     }
     // The middle of axis row r.
     int rowy(int r) const { return int(layout.plot.bottom() + 1 + (r + 0.5) * rowh); }
@@ -177,6 +180,42 @@ TEST(LineAxis, BandsAndLabelsSitWhereTheCalendarSays)
     EXPECT_EQ(hour.label.size(), 2);
     EXPECT_GT(hours.ink(hour.x, 0, 6), 0);
     EXPECT_GT(hours.dots(hour.x), plot / 4);
+}
+
+// Two years on the axis: on a narrow chart the month names that would run into each other are
+// left out, and those drawn stand apart, inside the axis, where the renderer says; on a wide
+// chart every whole month is named.
+TEST(LineAxis, MonthNamesThatDoNotFitAreThinnedOut)
+{
+    const double from = kDay0 - 730, to = kDay0;
+    for (const int width : {330, 500, 1100}) {
+        SCOPED_TRACE(width);
+        const AxisPicture pic(from, to, true, width);
+        const QRectF rows(pic.layout.plot.left(), pic.layout.plot.bottom(), pic.layout.plot.width() + 1,
+                          2 * pic.rowh + 2);
+        int months = 0;
+        for (size_t i = 0; i < pic.texts.size(); ++i) {
+            const korv::ChartText &t = pic.texts[i];
+            for (size_t j = i + 1; j < pic.texts.size(); ++j)
+                EXPECT_FALSE(t.rect.intersects(pic.texts[j].rect))
+                    << t.text.toStdString() << " / " << pic.texts[j].text.toStdString();
+            if (t.rect.top() < pic.layout.plot.bottom())
+                continue; // a value label
+            EXPECT_TRUE(rows.contains(t.rect)) << t.text.toStdString();
+            int ink = 0;
+            for (int y = int(t.rect.top()); y < int(t.rect.bottom()); ++y)
+                for (int x = int(t.rect.left()); x < int(t.rect.right()); ++x)
+                    ink += qGray(pic.img.pixel(x, y)) < 100;
+            EXPECT_GT(ink, 0) << t.text.toStdString();
+            months += t.text.size() == 3 ? 1 : 0;
+        }
+        const int bands = int(pic.model.xbands.size());
+        ASSERT_GE(bands, 24);
+        if (width == 1100)
+            EXPECT_GE(months, bands - 2); // a sliver of a month at either end may stay unnamed
+        else
+            EXPECT_GE(months, bands / 3);
+    }
 }
 
 // A window fills its chart while it builds, before it is shown: the chart on the screen still

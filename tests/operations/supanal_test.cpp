@@ -140,6 +140,26 @@ TEST(SupportAnalysis, SessionsCountedPerSlotAndTotalledPerRunOfANode)
     EXPECT_NEAR(p.hours.values[0], 2048, 1e-6);
 }
 
+// Wait and idle times longer than the session or process itself leave no active time, never a
+// negative one.
+TEST(SupportAnalysis, ActiveTimeIsNeverNegative)
+{
+    load({row("10:00", "10:05", "BACKUP", "NODEA", 100, 900, 1),
+          row("11:00", "11:00", "MIGRATION", "POOL", 0, 150, 1, ""),
+          row("10:30", "11:30", "EXPIRATION", "", 0, 0, 1, "")});
+    const std::vector<korv::SupportRow> rows = korv::supportrows();
+    const double now = plat::toTDateTime(korv::clock().now());
+    const korv::SessionAnalysis a = korv::analysesessions(rows, now);
+    ASSERT_EQ(a.totals.size(), 1u);
+    EXPECT_EQ(a.totals[0].total, 300);
+    EXPECT_EQ(a.totals[0].active, 0);
+    const korv::ProcessAnalysis p = korv::analyseprocesses(rows, now);
+    ASSERT_EQ(p.lines.size(), 2u);
+    EXPECT_EQ(p.lines[0].process, QStringLiteral("MIGRATION - POOL"));
+    EXPECT_EQ(p.lines[0].total, 0);
+    EXPECT_EQ(p.lines[0].active, 0);
+}
+
 TEST(SupportAnalysis, EmptyAndMissingDataGiveEmptyCharts)
 {
     const double now = plat::toTDateTime(korv::clock().now());

@@ -13,7 +13,10 @@
 #include "tests/support/scriptedui.h"
 #include "wire/quarterhour.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -180,6 +183,42 @@ TEST_F(AllServerWindows, TheLicensingSumOverTheCheckedServersWithoutFetchingAgai
     w->findChild<QPushButton *>(QStringLiteral("selectallbut"))->click();
     EXPECT_EQ(total(), all);
     EXPECT_TRUE(rings(before).isEmpty()) << "the clicks re-sum the rings already fetched";
+}
+
+// The two-year charts as they open, small: the month names and day numbers on their time axis
+// are thinned out until none runs into another, and those left still name the months.
+TEST_F(AllServerWindows, TwoYearChartsReadAtTheSizeTheyOpen)
+{
+    const QStringList names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const auto check = [&](Tm365_f &w) {
+        SCOPED_TRACE(w.windowTitle().toStdString());
+        w.settarget(QStringLiteral("PROD01"), 0);
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_GT(w.chart->data.stop - w.chart->data.start, 600) << "two years of history";
+        const korv::LineChartView *view = w.chart->sbmain;
+        ASSERT_LT(view->viewport()->width(), 600) << "a small first size";
+        korv::ChartModel shown = view->model();
+        shown.xfrom = view->shownfrom();
+        shown.xto = view->shownto();
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        p.setFont(view->viewport()->font());
+        const std::vector<korv::ChartText> texts = korv::charttexts(shown, QRectF(image.rect()), p);
+        int months = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_TRUE(QRectF(image.rect()).contains(texts[i].rect)) << texts[i].text.toStdString();
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i].rect.intersects(texts[j].rect))
+                    << texts[i].text.toStdString() << " / " << texts[j].text.toStdString();
+            months += names.contains(texts[i].text) ? 1 : 0;
+        }
+        EXPECT_GE(months, 6);
+    };
+    Tm365dat_f perserver(nullptr);
+    check(perserver);
+    Tm365dattot_f total(nullptr);
+    check(total);
 }
 
 TEST_F(AllServerWindows, ArchiveLogUsageOfTheServer)

@@ -7,13 +7,17 @@
 #include "reports/drvusagedata.h"
 #include "reports/nodeselect.h"
 #include "reports/nosessum.h"
+#include "reports/procanal.h"
 #include "reports/sesanal.h"
 #include "reports/sesanaldata.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -150,6 +154,26 @@ TEST(SessionAnalysisRules, ProcessesOfTwoServersStayApart)
     EXPECT_EQ(a.bars[0].colour, sesanal::kRunning);
     EXPECT_EQ(a.bars[2].colour, sesanal::kMediaWait); // failed
     EXPECT_EQ(a.bars[1].colour, sesanal::kIdle);      // media wait
+}
+
+// Media and idle time as the server counted them can exceed the time a session or process
+// took: the active time is then none, never a negative duration.
+TEST(SessionAnalysisRules, ActiveTimeIsNeverNegative)
+{
+    SupportRow p = session("", "2026-03-02 10:00:00", "2026-03-02 10:00:00", 0, 150);
+    p.activity = QStringLiteral("MIGRATION");
+    const ProcessAnalysis pa = sesanal::processes({p}, {QStringLiteral("SRVA")});
+    ASSERT_EQ(pa.lines.size(), 1u);
+    EXPECT_EQ(pa.lines[0].total, 0);
+    EXPECT_EQ(pa.lines[0].wait, 150);
+    EXPECT_EQ(pa.lines[0].active, 0);
+    EXPECT_TRUE(pa.lines[0].rate.isEmpty());
+
+    const SessionAnalysis sa = sesanal::sessions(
+        {session("NODEB", "2026-03-02 11:00:00", "2026-03-02 11:05:00", 100, 900)}, at("2026-03-03 00:00:00"));
+    ASSERT_EQ(sa.totals.size(), 1u);
+    EXPECT_EQ(sa.totals[0].total, 300);
+    EXPECT_EQ(sa.totals[0].active, 0);
 }
 
 TEST(SessionAnalysisRules, SingleNodeDaysAndProxyItems)
@@ -363,6 +387,39 @@ protected:
     QList<QPointer<Tjform>> windows;
 };
 
+// The texts a chart draws at a size, with the layout of its plot.
+std::vector<ChartText> drawn(const ChartWidget *chart, ChartLayout &layout)
+{
+    QImage image(640, 220, QImage::Format_RGB32);
+    QPainter p(&image);
+    layout = chartlayout(chart->model(), QRectF(image.rect()), p);
+    return charttexts(chart->model(), QRectF(image.rect()), p);
+}
+
+// The labels under the plot, each of them a time "hh:nn".
+int timelabels(const ChartWidget *chart)
+{
+    ChartLayout l;
+    int n = 0;
+    for (const ChartText &t : drawn(chart, l))
+        if (t.rect.top() > l.plot.bottom()) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(t.text).hasMatch())
+                << t.text.toStdString();
+            ++n;
+        }
+    return n;
+}
+
+// The title drawn along the value axis, reading upwards; empty when there is none.
+QString valuetitle(const ChartWidget *chart)
+{
+    ChartLayout l;
+    for (const ChartText &t : drawn(chart, l))
+        if (t.upwards && t.rect.right() <= l.plot.left())
+            return t.text;
+    return {};
+}
+
 } // namespace
 
 TEST_F(AnalysisSim, DriveUsageNamesNodesFromSummaryOn71AndFromMessagesOn63)
@@ -434,6 +491,7 @@ TEST_F(AnalysisSim, DriveUsageWithoutDrivesClearsTheFiguresAndQuotesTheLibrary)
     w->do_analysis();
     ASSERT_TRUE(w->memo->toPlainText().contains(QStringLiteral("Total time mounted")));
     ASSERT_FALSE(w->barchart->model().series.empty());
+    EXPECT_GE(timelabels(w->barchart), 5);
 
     // The shared library has mounts (by the storage agent) but no drives of its own.
     w->libcombo->setCurrentIndex(w->libcombo->findText(QStringLiteral("SHRLIB")));
@@ -456,6 +514,18 @@ TEST_F(AnalysisSim, DriveUsageWithoutDrivesClearsTheFiguresAndQuotesTheLibrary)
     EXPECT_TRUE(w->analysis.mounts.empty());
 }
 
+TEST_F(AnalysisSim, ProcessAnalysisTitlesItsDataAxisAndNeverShowsANegativeActiveTime)
+{
+    auto *w = open<Tprocanal_f>(QStringLiteral("SRV1"));
+    w->pselect->setperiod(month());
+    w->updatecontent();
+    ASSERT_FALSE(w->analysis.lines.empty());
+    EXPECT_EQ(valuetitle(w->barhchart), QStringLiteral("MBytes"));
+    EXPECT_GE(timelabels(w->barhchart), 3);
+    for (const ProcessLine &l : w->analysis.lines)
+        EXPECT_GE(l.active, 0) << l.process.toStdString();
+}
+
 TEST_F(AnalysisSim, SessionAnalysisQuotesTypedNodesAndSingleNodeReadsProxyItems)
 {
     auto *w = open<Tsesanal_f>(QStringLiteral("SRV1"));
@@ -469,10 +539,19 @@ TEST_F(AnalysisSim, SessionAnalysisQuotesTypedNodesAndSingleNodeReadsProxyItems)
     EXPECT_EQ(int(w->analysis.totals.size()), nodes.size());
     EXPECT_TRUE(w->ttmemo->toPlainText().startsWith(QStringLiteral("Total sessions : ")));
 
-    // Every bar of the sessions per quarter hour is navy, every bar of the data per hour lime.
-    for (const auto &[chart, colour] :
-         {std::pair{w->barqchart, 0x800000u}, std::pair{w->barhchart, 0x00FF00u}}) {
+    // Every bar of the sessions per quarter hour is navy, every bar of the data per hour lime;
+    // the value axes are titled, the bars named by their times.
+    const struct
+    {
+        ChartWidget *chart;
+        uint32_t colour;
+        QString title;
+    } charts[] = {{w->barqchart, 0x800000u, QStringLiteral("Sessions")},
+                  {w->barhchart, 0x00FF00u, QStringLiteral("MBytes")}};
+    for (const auto &[chart, colour, title] : charts) {
         SCOPED_TRACE(chart->objectName().toStdString());
+        EXPECT_EQ(valuetitle(chart), title);
+        EXPECT_GE(timelabels(chart), 3);
         ASSERT_EQ(chart->model().series.size(), 1u);
         const ChartSeries &bars = chart->model().series.front();
         EXPECT_EQ(bars.kind, ChartKind::Bar);
