@@ -140,16 +140,34 @@ bool Tjform::parallelbusy() const
     return false;
 }
 
+void Tjform::withinbuild(int &level, const std::function<void()> &body)
+{
+    // A stop belongs to the outermost build: it is cleared when that starts and when it ends,
+    // never by a build or bracket nested in it.
+    struct Level
+    {
+        Tjform &w;
+        int &level;
+        Level(Tjform &window, int &l) : w(window), level(l)
+        {
+            if (!w.building())
+                w.m_buildstopped = false;
+            ++level;
+        }
+        ~Level()
+        {
+            --level;
+            if (!w.building())
+                w.m_buildstopped = false;
+        }
+    } inside(*this, level);
+    body();
+}
+
 void Tjform::runbuild()
 {
     unreached.clear();
-    if (!building())
-        m_buildstopped = false;
-    ++m_building;
-    buildcontent();
-    --m_building;
-    if (!building())
-        m_buildstopped = false;
+    withinbuild(m_building, [this] { buildcontent(); });
 }
 
 void Tjform::waitgivenup()
@@ -280,8 +298,12 @@ bool Tjform::settarget(const QString &serv, int col)
     mycontent = t.serv;
     m_datatime = korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
     setcaption(m_datatime);
-    localformshow();
-    runbuild();
+    // The preparation and the first build are one opening, whatever brackets they use: a wait
+    // given up in either sends nothing more of both.
+    withinbuild(m_opening, [this] {
+        localformshow();
+        runbuild();
+    });
     services().unlistwindow(this);
     if (m_winnum > 0)
         services().listwindow(this, korv::consolewide(m_winnum) ? capsave

@@ -190,7 +190,8 @@ public:
     const proto::CancelToken *testcmdstop() const override { return m_stop.get(); }
     Twaitframe_f *wframe() override { return m_wframe; }
     // A wait given up while the window builds ends the whole build: its later requests, single,
-    // fan-out or parallel, are not sent, so that one cancel lets the window close. The next
+    // fan-out or parallel, are not sent, so that one cancel lets the window close. When the
+    // window opens (settarget), localformshow and the build after it are one build. The next
     // build sends again.
     void waitgivenup() override;
     bool buildstopped() const override;
@@ -211,7 +212,9 @@ private:
     int targetvers() const;
     void setcaption(const QString &tail);
     void runbuild();
-    bool building() const { return m_building > 0 || m_builddepth > 0; }
+    // Runs body one level deeper in level, a counter of building().
+    void withinbuild(int &level, const std::function<void()> &body);
+    bool building() const { return m_opening > 0 || m_building > 0 || m_builddepth > 0; }
 
     int m_winnum = 0;
     korv::WindowServices *m_services = nullptr;
@@ -224,6 +227,7 @@ private:
     int m_requests = 0;
     int m_multi = 0;
     int m_building = 0;
+    int m_opening = 0;          // settarget's localformshow and first build
     int m_builddepth = 0;       // startbuild without its endbuild yet
     bool m_buildstopped = false; // a wait of the running build was given up
     bool m_busycursor = false;

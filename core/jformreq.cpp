@@ -150,9 +150,11 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     res.asked = 1;
     int rc = 0;
     res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, rc, this, 0);
-    // Broken off by the user's stop of the build, or not sent after it: no server failed.
+    // Broken off by the user's stop of the build, or not sent after it: no server failed, and
+    // no answer came either, so the code stays for callers that go by it.
     if (rc == proto::kRcNoReply && buildstopped()) {
         res.cancelled = true;
+        res.rc = rc;
         return res;
     }
     res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,

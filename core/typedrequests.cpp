@@ -53,14 +53,14 @@ int upload(char sub, const QByteArray &bytes, int collector, int servslot, const
     return sendblock(sub, bytes, collector, servslot, server);
 }
 
-TextResult readText(char sub, const QString &file, int collector, const QString &server)
+TextResult readText(char sub, const QString &file, int collector, const QString &server, RequestWindow *window)
 {
     TextResult res;
     plat::StringGrid grid;
     const QString s(QChar::fromLatin1(sub));
     const PreparedRequest r = sub == 'R' ? preparerequest(u'O', s, {}, file, {}, server, collector)
                                          : preparerequest(u'O', s, file, {}, {}, server, collector);
-    runrequest(r, Receiver::of(grid), res.rc, nullptr, 0);
+    runrequest(r, Receiver::of(grid), res.rc, window, 0);
     if (res.rc == 0)
         res.text = grid.cell(0, 0);
     return res;

@@ -46,8 +46,10 @@ struct TextResult
     int rc = 0;
     QString text;
 };
-// O/sub: a collector text; file is p2 (p3 for O/R, which reads vault texts).
-TextResult readText(char sub, const QString &file, int collector, const QString &server);
+// O/sub: a collector text; file is p2 (p3 for O/R, which reads vault texts). With a window the
+// request is that window's: its wait, and the stop of its build.
+TextResult readText(char sub, const QString &file, int collector, const QString &server,
+                    RequestWindow *window = nullptr);
 // P/sub: stores text. P/A, P/B, P/C, P/H and P/K carry the text in p2 (file is ignored); the
 // others carry file in p2 and the text in p3.
 int storeText(char sub, const QString &file, const QString &text, int collector, const QString &server);

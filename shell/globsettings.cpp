@@ -700,7 +700,7 @@ void Tglobsettings_f::localformshow()
     showdrepgroup(0);
     showcdrepgroup(0);
 
-    const korv::TextResult users = korv::readText('B', {}, m_col, m_server);
+    const korv::TextResult users = korv::readText('B', {}, m_col, m_server, this);
     webusers = korv::webuserlines(users.text);
     fillwebusergrid();
     tracelog(QStringLiteral("Tglobsettings_f localformshow end"));

@@ -4,21 +4,28 @@
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
 #include "clients/nodecoms.h"
+#include "clients/backupsetgen.h"
 #include "clients/nodegroup2.h"
 #include "clients/nodesched.h"
 #include "clients/nodeselector.h"
 #include "clients/nodestatus.h"
 #include "clients/proxy.h"
+#include "clients/sched365.h"
 #include "core/formdesc.h"
 #include "core/gettext.h"
 #include "core/logon.h"
+#include "core/topbar.h"
 #include "display/listwin.h"
 #include "display/optionsed.h"
+#include "operations/auditlist.h"
 #include "platform/stringgrid.h"
+#include "shell/globsettings.h"
 #include "shell/navigator.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/ispdb.h"
+#include "sim/collector/service.h"
 #include "tests/clients/clientsfixture.h"
+#include "tests/support/cancelwaits.h"
 #include "tests/support/drivingui.h"
 #include "tests/support/gridcells.h"
 
@@ -32,6 +39,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
 
 using testsupport::column;
 using testsupport::rowof;
@@ -341,6 +351,104 @@ TEST_F(NodeLists, NodeGroupMemberButtonsSayWhyNothingWasSent)
             EXPECT_EQ(ui->shown().back().text, QLatin1String(c.message));
         }
     }
+}
+
+// A slow collector (every reply takes 10 s of the console's clock) and one "Cancel the wait" on
+// the first request a window sends while it opens: no further request of that opening goes
+// out, wherever the window sends it (its preparation before it is shown or its first build),
+// and the window opens at once. An update afterwards asks again.
+TEST_F(NodeLists, OneCancelStopsEveryRequestOfTheOpening)
+{
+    korv::ManualClock clock;
+    std::mutex mutex;
+    int arrived = 0;
+    auto arrivals = [&] {
+        std::lock_guard lock(mutex);
+        return arrived;
+    };
+    // Straight to the collector, which logs each request as it takes it: the recording front
+    // serves one request at a time and would hold back the rest behind the slow one.
+    svc->stop();
+    svc->setClock(&clock);
+    svc->setLog([&](const QString &) {
+        std::lock_guard lock(mutex);
+        ++arrived;
+    });
+    ASSERT_TRUE(svc->start());
+    // The windows, the service and the console let go of the clock before it goes.
+    QList<QPointer<Tjform>> opened;
+    struct Restore
+    {
+        sim::CollectorService &svc;
+        QList<QPointer<Tjform>> &windows;
+        ~Restore()
+        {
+            for (const QPointer<Tjform> &w : windows)
+                delete w.data();
+            svc.stop();
+            svc.setClock(nullptr);
+            korv::setClock(nullptr);
+        }
+    } restore{*svc, opened};
+    colarr[0].setPort(svc->port());
+    korv::setClock(&clock);
+
+    const struct
+    {
+        const char *name;
+        std::function<Tjform *()> make;
+        QStringList messages; // after the broken-off request
+    } openings[] = {
+        {"node groups", [] { return new Tnodegroup2_f(nullptr); },
+         {QStringLiteral("Unknown communicaton error with the collector")}},
+        {"365-day schedule", [] { return new Tsched365_F(nullptr); },
+         {QStringLiteral("Unknown communicaton error with the collector")}},
+        {"backup-set generation", [] { return new Tbackupsetset_f(nullptr); },
+         {QStringLiteral("Unknown communicaton error with the collector"),
+          QStringLiteral("The backupset generation settings could not be read from the collector. They "
+                         "cannot be saved now, so that the collector's settings are not overwritten.")}},
+        {"audit list", [] { return new Tauditlist_f(nullptr); },
+         {QStringLiteral("Unknown communicaton error with the collector")}},
+        {"global settings", [] { return new Tglobsettings_f(nullptr); },
+         {QStringLiteral("Unknown communicaton error with the collector")}},
+    };
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.name);
+        svc->addFault(*sim::parseFault(QStringLiteral("delay=10000")));
+        Tjform *w = o.make();
+        opened.append(w);
+        const int before = arrivals();
+        const int shown = ui->count();
+        for (qsizetype i = 0; i < o.messages.size(); ++i)
+            ui->answer(plat::Answer::Ok);
+        bool done = false;
+        EXPECT_EQ(testsupport::cancelEachArrival(*w, clock, arrivals,
+                                                 [&] { done = w->settarget(QStringLiteral("SRV1"), 0); }),
+                  1);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(arrivals() - before, 1);
+        QStringList texts;
+        for (size_t i = size_t(shown); i < ui->shown().size(); ++i)
+            texts << ui->shown()[i].text;
+        EXPECT_EQ(texts.join(u'\n'), o.messages.join(u'\n'));
+        EXPECT_FALSE(w->busy());
+        w->show();
+        svc->clearFaults();
+    }
+
+    // Window 168 opened empty. "Update" afterwards sends the six requests of its opening again
+    // and shows the groups and the nodes (those that do not receive replication).
+    auto *w = qobject_cast<Tnodegroup2_f *>(opened.first().data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->hg_group->hg->rowcount(), 0);
+    const int before = arrivals();
+    w->hg_group->tb->updatebut->click();
+    EXPECT_EQ(arrivals() - before, 6);
+    EXPECT_EQ(column(*w->hg_group->hg, 0), (QStringList{"NG_FIRST", "NG_SECOND", "NG_SPARE"}));
+    EXPECT_EQ(w->selgroup, QStringLiteral("NG_FIRST"));
+    EXPECT_EQ(w->hg_node->hg->rowcount(),
+              db(0, QStringLiteral("SELECT NODE_NAME FROM NODES WHERE REPL_MODE<>'RECEIVE'")).size());
+    EXPECT_TRUE(w->close());
 }
 
 TEST_F(NodeLists, CollocationGroupsByTypeAndFileSpaces)

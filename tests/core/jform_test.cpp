@@ -11,6 +11,7 @@
 #include "core/waitstatlocal.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/service.h"
+#include "tests/support/cancelwaits.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/fakeservices.h"
 #include "tests/support/scriptedui.h"
@@ -38,6 +39,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using testsupport::ScriptedUi;
 using testsupport::spinUntil;
@@ -89,6 +91,25 @@ public:
         parslot = mydoparcmd(u'S', select, {}, {}, {}, a).slot;
         mydoparcmd(u'S', select, {}, {}, {}, b);
         par = scope.take(waitformydoparcmd());
+    }
+};
+
+// A window that also asks its server while it is prepared to be shown: two selects, in a build
+// bracket of their own or without one.
+class PreparingWindow : public ManyRequestsWindow
+{
+public:
+    using ManyRequestsWindow::ManyRequestsWindow;
+    bool bracketed = false;
+    korv::RequestResult prepared[2];
+    void localformshow() override
+    {
+        std::optional<korv::BuildScope> scope;
+        if (bracketed)
+            scope.emplace(*this);
+        plat::StringGrid grid;
+        for (korv::RequestResult &r : prepared)
+            r = mydocmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, korv::Receiver::of(grid));
     }
 };
 
@@ -148,6 +169,12 @@ struct TwoCollectors : ::testing::Test
     {
         std::lock_guard lock(logMutex);
         return servedS[c];
+    }
+    // Runs body; each select of window that reaches collector 0 meanwhile is cancelled in the
+    // wait indicator that shows for it. Gives the number of cancels.
+    int cancelEachSelect(Tjform &window, korv::ManualClock &clock, const std::function<void()> &body)
+    {
+        return testsupport::cancelEachArrival(window, clock, [this] { return served(0); }, body);
     }
     // Rows of one server's select, through a window aimed at that server alone.
     int rowsOf(const QString &serv, int col)
@@ -327,41 +354,12 @@ TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
             window->startbuild();
             window->endbuild();
         }
-        auto indicator = [&]() -> QWidget * {
-            if (onscreen)
-                return window->wframe()->count != -99 ? window->wframe() : nullptr;
-            for (Twaitstatlocal_f *l : window->findChildren<Twaitstatlocal_f *>())
-                if (l->count != -99)
-                    return l;
-            return nullptr;
-        };
-        // Each select that reaches the collector is cancelled in the wait that shows for it.
         const int before = served(0);
-        int cancels = 0;
-        bool stepped = false;
-        QTimer watch;
-        watch.setInterval(1);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (served(0) - before <= cancels)
-                return;
-            if (!stepped) {
-                stepped = true; // the indicator counts its first second
-                clock.advance(1000);
-                return;
-            }
-            QWidget *w = indicator();
-            if (!w)
-                return;
-            w->findChild<QPushButton *>(QStringLiteral("cancelbut"))->click();
-            clock.advance(1000);
-            stepped = false;
-            ++cancels;
-        });
-        watch.start();
         ui->answer(plat::Answer::Ok); // the broken-off select
-        ASSERT_TRUE(window->settarget(QStringLiteral("SRVA"), 0));
-        watch.stop();
-
+        bool opened = false;
+        const int cancels =
+            cancelEachSelect(*window, clock, [&] { opened = window->settarget(QStringLiteral("SRVA"), 0); });
+        ASSERT_TRUE(opened);
         EXPECT_EQ(cancels, 1) << onscreen;
         EXPECT_EQ(served(0) - before, 1);
         EXPECT_TRUE(window->first.cancelled);
@@ -399,6 +397,53 @@ TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
     EXPECT_TRUE(again.second.complete());
     EXPECT_TRUE(again.fan.complete());
     EXPECT_TRUE(again.par.complete());
+    EXPECT_EQ(ui->count(), 2);
+}
+
+TEST_F(TwoCollectors, OneCancelStopsTheWholeOpeningUntilItEnds)
+{
+    korv::ManualClock clock;
+    korv::setClock(&clock);
+    testsupport::FakeServices services;
+    // The preparation's selects in a bracket of their own, or in none.
+    for (const bool bracketed : {false, true}) {
+        SCOPED_TRACE(bracketed);
+        svc[0]->hold(u'S', QChar(), false); // no select of SRVA is answered
+        PreparingWindow window(nullptr, false, 20);
+        window.setservices(&services);
+        window.bracketed = bracketed;
+        const int before = served(0);
+        ui->answer(plat::Answer::Ok); // the broken-off select
+        bool opened = false;
+        EXPECT_EQ(
+            cancelEachSelect(window, clock, [&] { opened = window.settarget(QStringLiteral("SRVA"), 0); }),
+            1);
+        ASSERT_TRUE(opened);
+        // The preparation's first select went out, nothing after it: neither the preparation's
+        // second nor any request of the build that follows.
+        EXPECT_EQ(served(0) - before, 1);
+        // None of them is an answer, also to a caller that goes by the return code.
+        for (const korv::RequestResult &r : window.prepared) {
+            EXPECT_TRUE(r.cancelled);
+            EXPECT_EQ(r.rc, 9992);
+            EXPECT_TRUE(r.failed.isEmpty());
+        }
+        EXPECT_TRUE(window.first.cancelled);
+        EXPECT_TRUE(window.second.cancelled);
+        EXPECT_EQ(window.fan.asked, 0);
+        EXPECT_TRUE(window.par.cancelled);
+        EXPECT_FALSE(window.busy());
+        EXPECT_FALSE(window.buildstopped());
+
+        // The stop ended with the opening: an update afterwards sends its five selects.
+        svc[0]->clearFaults();
+        window.updatecontent();
+        EXPECT_EQ(served(0) - before, 1 + 5);
+        EXPECT_TRUE(window.first.complete());
+        EXPECT_TRUE(window.second.complete());
+        EXPECT_TRUE(window.fan.complete());
+        EXPECT_TRUE(window.par.complete());
+    }
     EXPECT_EQ(ui->count(), 2);
 }
 
