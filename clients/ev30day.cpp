@@ -360,7 +360,16 @@ void Tev30day_f::showgrid()
         }
     }
     view->setColumnWidth(0, widest + 10);
-    view->setColumnWidth(kCommentCol, 50);
+    // The day captions and the comment buttons show whole, in columns at least 20 and 50 wide.
+    const int grid = view->showGrid() ? 1 : 0;
+    const auto fit = [&](int col, int least, int rows) {
+        for (int r = 0; r < rows; ++r)
+            least = std::max(least, view->sizeHintForIndex(view->model()->index(r, col)).width() + grid);
+        view->setColumnWidth(col, least);
+    };
+    for (int c = 1; c <= kDays; ++c)
+        fit(c, 20, std::min(1, view->rowCount()));
+    fit(kCommentCol, 50, view->rowCount());
 }
 
 void Tev30day_f::localgridSelectCell(int col, int row)

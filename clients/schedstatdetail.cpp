@@ -1,6 +1,7 @@
 #include "clients/schedstatdetail.h"
 
 #include "core/palette.h"
+#include "core/winframe.h"
 #include "display/jtform.h"
 #include "display/msglines.h"
 #include "display/tcolor.h"
@@ -12,7 +13,6 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -140,8 +140,7 @@ void Tschedstatdetail_f::showdata(const QString &node)
     setwindowentry(caption);
     for (int r = 0; r < localgrid.tag(); ++r)
         list_n->addItem(localgrid.cell(0, r) + u' ' + localgrid.cell(1, r));
-    show();
-    raise();
+    showover(this, owner);
 }
 
 void Tschedstatdetail_f::copybutClick()
@@ -179,6 +178,7 @@ Tschedstatdetail_f *filldetails(Tjform &window, const QString &command)
 {
     Tschedstatdetail_f *detail = schedstatdetail();
     cleargrid(detail->localgrid);
+    detail->owner = &window;
     window.mydocmd(u'C', command, {}, {}, {}, Receiver::of(detail->localgrid));
     return detail;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/stringgrid.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,8 @@ public:
     // The activity log rows (date and time, message) the callers fill before showdata.
     plat::StringGrid localgrid;
     QPushButton *copybut = nullptr;
+    // The window whose query filled localgrid: a hidden details window opens over it.
+    QPointer<QWidget> owner;
 
     // Shows the rows of localgrid for node; the caption and the window-list entry name it.
     void showdata(const QString &node);
@@ -65,5 +68,5 @@ protected:
 // The one details window of the run: made on first use (or by the console at its start).
 Tschedstatdetail_f *schedstatdetail();
 // Runs an activity log query on the window's server into the details window's grid, emptied
-// first; the details window.
+// first, and makes window its owner; the details window.
 Tschedstatdetail_f *filldetails(Tjform &window, const QString &command);

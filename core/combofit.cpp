@@ -1,6 +1,7 @@
 #include "core/combofit.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -38,15 +39,20 @@ int combofitwidth(const QComboBox *combo)
     }
     widest = std::min(widest, kComboFitChars * fm.averageCharWidth());
     // What the style draws around its text field (frame and arrow), measured on a wide box, and
-    // two pixels on either side of the text inside the field.
+    // two pixels on either side of the text inside the field. A style sheet that gives the box
+    // a border draws the box and its arrow itself but leaves the text to the application's
+    // style, which keeps its own field: the text gets the narrower of the two.
     QStyleOptionComboBox opt;
     opt.initFrom(combo);
     opt.editable = combo->isEditable();
     opt.frame = combo->hasFrame();
     constexpr int probe = 1000;
     opt.rect = QRect(0, 0, probe, std::max(combo->height(), fm.height() + 8));
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-    return widest + (probe - field.width()) + 4;
+    int around = 0;
+    for (const QStyle *style : {combo->style(), QApplication::style()})
+        around = std::max(
+            around, probe - style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width());
+    return widest + around + 4;
 }
 
 void fitcombos(QWidget *window)

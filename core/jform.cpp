@@ -447,6 +447,7 @@ void Tjform::usebounds()
         in.screens.append(s->availableGeometry());
     in.freearea = services().freearea(in.workarea);
     in.frame = korv::windowframe(this);
+    korv::fitwithin(this, in.workarea.size().shrunkBy(in.frame));
     in.minimum = minimumSize();
     twinpos *table = korv::state().winpos;
     if (m_winnum >= 1 && table && table->has(m_winnum)) {

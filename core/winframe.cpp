@@ -1,6 +1,12 @@
 #include "core/winframe.h"
 
+#include "core/winplace.h"
+
 #include <QApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace korv {
@@ -22,6 +28,77 @@ QMargins windowframe(const QWidget *self)
                             f.bottom() - g.bottom());
     }
     return {};
+}
+
+namespace {
+
+QScrollArea *scroller(QWidget *parent)
+{
+    auto *s = new QScrollArea(parent);
+    s->setObjectName(QStringLiteral("fitscroll"));
+    s->setWidgetResizable(true);
+    s->setFrameShape(QFrame::NoFrame);
+    return s;
+}
+
+} // namespace
+
+void fitwithin(QWidget *window, QSize room)
+{
+    QLayout *top = window->layout();
+    if (!top)
+        return;
+    const auto over = [&](QSize m) { return m.width() > room.width() || m.height() > room.height(); };
+    if (over(top->totalMinimumSize())) {
+        const bool tall = top->totalMinimumSize().height() > room.height();
+        QWidget *largest = nullptr;
+        int most = 0;
+        for (int i = 0; i < top->count(); ++i) {
+            QLayoutItem *item = top->itemAt(i);
+            QWidget *w = item->widget();
+            if (!w || w->isHidden() || qobject_cast<QAbstractScrollArea *>(w))
+                continue;
+            const int m = tall ? item->minimumSize().height() : item->minimumSize().width();
+            if (m > most) {
+                most = m;
+                largest = w;
+            }
+        }
+        if (largest) {
+            QScrollArea *s = scroller(window);
+            delete top->replaceWidget(largest, s);
+            s->setWidget(largest);
+        }
+    }
+    if (over(top->totalMinimumSize())) {
+        // The layout moves to the scrolled widget, and its widgets with it.
+        auto *inner = new QWidget;
+        inner->setLayout(top);
+        QScrollArea *s = scroller(window);
+        s->setWidget(inner);
+        auto *outer = new QVBoxLayout(window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(s);
+    }
+    window->layout()->activate();
+    // A minimum the window set itself.
+    if (over(window->minimumSize()))
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
+}
+
+void showover(QWidget *window, const QWidget *owner)
+{
+    const QWidget *top = owner ? owner->window() : nullptr;
+    const QScreen *screen = top && top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    if (!window->isVisible() && screen) {
+        const QRect area = screen->availableGeometry();
+        const QRect r = placeover(top && top->isVisible() ? top->frameGeometry() : area, window->size(),
+                                  windowframe(window), area);
+        window->resize(r.size());
+        window->move(r.topLeft());
+    }
+    window->show();
+    window->raise();
 }
 
 } // namespace korv

@@ -75,4 +75,13 @@ QRect placewindow(const WindowPlacing &in)
     return QRect(clampinto(origin, size, area, in.frame), size);
 }
 
+QRect placeover(const QRect &owner, QSize size, const QMargins &frame, const QRect &area)
+{
+    const QSize fitted = fitsize(size, area, frame);
+    const QSize framed = fitted.grownBy(frame);
+    const QPoint centred =
+        owner.topLeft() + QPoint((owner.width() - framed.width()) / 2, (owner.height() - framed.height()) / 2);
+    return QRect(clampinto(centred, fitted, area, frame), fitted);
+}
+
 } // namespace korv

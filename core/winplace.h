@@ -38,4 +38,8 @@ struct WindowPlacing
 // area (or goes to the free area's centre when asked to).
 QRect placewindow(const WindowPlacing &in);
 
+// A window whose place is left open goes over its owner (owner: the owner's outer edges):
+// centred on it, made no larger than area and wholly on it.
+QRect placeover(const QRect &owner, QSize size, const QMargins &frame, const QRect &area);
+
 } // namespace korv

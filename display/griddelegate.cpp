@@ -214,13 +214,14 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
     painter.restore();
 }
 
-int headgridcellwidth(const HeadgridCell &cell, const QFontMetrics &fm)
+int headgridcellwidth(const HeadgridCell &cell, const QFontMetrics &fm, int textcap)
 {
     const FormatCode fc = splitformatcode(cell.code);
     if (fc.display == kCodeCheck || fc.display == kCodeWrap)
         return 0;
-    // 5 pixels before the text (a centred text as much on either side) and 5 after it.
-    int width = fm.horizontalAdvance(cell.text) + 2 * 5;
+    // 5 pixels before the text (a centred text as much on either side) and 5 after it; a long
+    // text is cut, never the buttons.
+    int width = std::min(fm.horizontalAdvance(cell.text) + 2 * 5, textcap);
     if (fc.display != kCodeAction) {
         if (fc.drop != 0)
             width += kIconWidth;

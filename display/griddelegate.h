@@ -7,6 +7,7 @@
 
 #include <QStyledItemDelegate>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -56,9 +57,9 @@ void paintHeadgridCell(QPainter &painter, const QRect &rect, const HeadgridCell 
                        int *wantheight = nullptr);
 
 // The width a cell needs to show its text whole as paintHeadgridCell draws it in font fm: the
-// text, its margins and the icons beside it. 0 for cells whose width the text does not decide
-// (check images, word-wrapped text).
-int headgridcellwidth(const HeadgridCell &cell, const QFontMetrics &fm);
+// text with its margins, at most textcap, and the icons beside it. 0 for cells whose width the
+// text does not decide (check images, word-wrapped text).
+int headgridcellwidth(const HeadgridCell &cell, const QFontMetrics &fm, int textcap = INT_MAX);
 
 // The width of a percentage bar in a cell of the given width: the value clamped to 0..100,
 // 0 drawn as 1 %.

@@ -278,10 +278,10 @@ void Theadgrid_f::fitcolumns()
         int want = 0;
         for (int r = 0; r < rows; ++r) {
             const HeadgridCell cell = cellinfo(c, r);
-            want = std::max(want, headgridcellwidth(cell, cell.bold ? boldfm : fm));
+            want = std::max(want, headgridcellwidth(cell, cell.bold ? boldfm : fm, cap));
         }
         HeadgridColumn &col = m_columns[size_t(c)];
-        want = std::max(std::min(want, cap), captionwidth(col.text, headfm));
+        want = std::max(want, captionwidth(col.text, headfm));
         // A hidden column (switched off, or the server column of one server) widens the width
         // it shows with again.
         const int before = c < kColMemory && colw[size_t(c)] > 0 ? colw[size_t(c)] : col.width;

@@ -122,8 +122,8 @@ ColOnOff unpackcolonoff(const QByteArray &bytes);
 int captionwidth(const QString &caption, const QFontMetrics &fm);
 // The first widths of a frame's columns: the first build that brings rows widens each column
 // whose width was neither stored nor dragged to what its caption and the widest of its first
-// kFitRows shown rows need, at most kFitChars average characters of the grid's font (never less
-// than its caption).
+// kFitRows shown rows need, their text at most kFitChars average characters of the grid's font
+// beside the cell's buttons (never less than its caption).
 inline constexpr int kFitRows = 100;
 inline constexpr int kFitChars = 50;
 // The design width of a column after a stored width: stored widths of 10 or less are ignored,

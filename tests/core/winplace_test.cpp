@@ -94,4 +94,30 @@ TEST(WindowPlacement, Table)
     }
 }
 
+TEST(WindowPlacement, OverItsOwner)
+{
+    // A screen of 1280 x 1000 available, frames of 4 pixels with a title of 26.
+    const QRect area(0, 0, 1280, 1000);
+    const QMargins frame(4, 26, 4, 4);
+    const struct
+    {
+        const char *what;
+        QRect owner; // outer edges
+        QSize size;
+        QRect expected;
+    } cases[] = {
+        {"centred on its owner", QRect(200, 100, 800, 600), QSize(392, 270), QRect(400, 250, 392, 270)},
+        {"an owner in the bottom right corner: pulled back onto the screen", QRect(1000, 800, 600, 400),
+         QSize(392, 270), QRect(1280 - 400, 1000 - 300, 392, 270)},
+        {"an owner half off the top left", QRect(-300, -200, 400, 300), QSize(392, 270), QRect(0, 0, 392, 270)},
+        {"a window asking 1,092 pixels is made as tall as the screen", QRect(200, 100, 800, 600),
+         QSize(600, 1092), QRect(296, 0, 600, 970)},
+        {"wider and taller than the screen", QRect(0, 0, 100, 100), QSize(3000, 2000), QRect(0, 0, 1272, 970)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(korv::placeover(c.owner, c.size, frame, area), c.expected);
+    }
+}
+
 } // namespace
