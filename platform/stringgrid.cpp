@@ -3,7 +3,11 @@
 #include "cp1252.h"
 #include "softassert.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace plat {
 
@@ -11,6 +15,36 @@ namespace {
 
 // Dead entries are dropped once they outnumber the live ones and are worth the copy.
 constexpr size_t kCompactAfter = 4096;
+
+// The texts a thread decoded last, by the hash of their bytes. Replies repeat most of their
+// cells (server names, states, types, owners): a cell read again shares the string decoded
+// before instead of making one of its own, so that reading a column row by row, as sorting,
+// merging and counting do, costs no string per row.
+struct DecodedText
+{
+    size_t hash = 0;
+    QString text;
+};
+constexpr size_t kDecodedSlots = 512;
+// Longer texts are seldom repeated and decoded each time.
+constexpr qsizetype kDecodedLongest = 64;
+thread_local std::array<DecodedText, kDecodedSlots> t_decoded;
+
+QString decodeshared(const char *data, qsizetype size)
+{
+    if (size > kDecodedLongest)
+        return cp1252::decode(data, size);
+    char16_t text[kDecodedLongest];
+    cp1252::decodeInto(text, data, size);
+    const size_t hash = qHashBits(data, size_t(size));
+    DecodedText &slot = t_decoded[hash % kDecodedSlots];
+    if (slot.hash != hash || slot.text.size() != size ||
+        std::memcmp(slot.text.constData(), text, size_t(size) * sizeof(char16_t)) != 0) {
+        slot.hash = hash;
+        slot.text = QString(reinterpret_cast<const QChar *>(text), size);
+    }
+    return slot.text;
+}
 
 } // namespace
 
@@ -23,7 +57,7 @@ QString StringGrid::entryText(size_t i) const
     const uint32_t start = position(m_bounds[i - 1]);
     if (end <= start + 1)
         return {};
-    return cp1252::decode(m_bytes.constData() + start, qsizetype(end - start - 1));
+    return decodeshared(m_bytes.constData() + start, qsizetype(end - start - 1));
 }
 
 bool StringGrid::entryEmpty(size_t i) const
