@@ -3,8 +3,6 @@
 #include "cp1252.h"
 #include "softassert.h"
 
-#include <QHashFunctions>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -30,19 +28,38 @@ constexpr size_t kDecodedSlots = 512;
 constexpr qsizetype kDecodedLongest = 64;
 thread_local std::array<DecodedText, kDecodedSlots> t_decoded;
 
+// A cheap hash of a cell's bytes, eight at a time.
+size_t byteshash(const char *data, qsizetype size)
+{
+    uint64_t h = uint64_t(size) * 0x9E3779B97F4A7C15ull;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, data + i, 8);
+        h = (h ^ chunk) * 0x100000001B3ull;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, data + i, size_t(size - i));
+    h = (h ^ tail) * 0x100000001B3ull;
+    return size_t(h ^ (h >> 29) ^ (h >> 47));
+}
+
 QString decodeshared(const char *data, qsizetype size)
 {
     if (size > kDecodedLongest)
         return cp1252::decode(data, size);
     char16_t text[kDecodedLongest];
     cp1252::decodeInto(text, data, size);
-    const size_t hash = qHashBits(data, size_t(size));
+    const size_t hash = byteshash(data, size);
     DecodedText &slot = t_decoded[hash % kDecodedSlots];
-    if (slot.hash != hash || slot.text.size() != size ||
-        std::memcmp(slot.text.constData(), text, size_t(size) * sizeof(char16_t)) != 0) {
+    if (slot.hash != hash) {
+        // Seen once: kept only when it comes again, so that a column of texts that never repeat
+        // pays nothing for the keeping.
         slot.hash = hash;
-        slot.text = QString(reinterpret_cast<const QChar *>(text), size);
+        return QString(reinterpret_cast<const QChar *>(text), size);
     }
+    if (slot.text.size() != size || std::memcmp(slot.text.constData(), text, size_t(size) * sizeof(char16_t)) != 0)
+        slot.text = QString(reinterpret_cast<const QChar *>(text), size);
     return slot.text;
 }
 
