@@ -443,9 +443,8 @@ void printincolumn(int x1mm, int x2mm, const QString &text, QChar fontletter, QC
         flags |= Qt::TextWordWrap;
     // A text that cannot fit its column (a line, or a word of a wrapped text) shows from its
     // start and is cut only at the column's end, as a grid cell on the screen: centred or
-    // right-aligned it would lose its start as well.
-    // Left-aligned text starts at the column's start anyway, and a text that fits on one line
-    // has no line or word wider than it.
+    // right-aligned it would lose its start as well. Left-aligned text starts there anyway, and
+    // a text that fits on one line has no line or word wider than the column.
     const double width = mmtox(x2mm) - mmtox(x1mm);
     if (!(flags & Qt::AlignLeft) && printcanvas->textwidth(text) > width) {
         double widest = 0;
