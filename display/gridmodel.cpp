@@ -6,6 +6,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -145,8 +146,22 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
     auto textof = [&](uint32_t id) {
         return std::u16string_view(text.data() + start[id], start[id + 1] - start[id]);
     };
+    // Cells of the same text often share one string: such a cell takes the number found for
+    // that string without hashing its text again. The strings are held, so that their memory
+    // is not reused by another text meanwhile.
+    struct Shared
+    {
+        QString s;
+        uint32_t id = UINT32_MAX;
+    };
+    std::array<Shared, 16> strings;
     forrows(store, rows, 1, [&](int, size_t i) {
         const QString s = store.cell(col, rows[i]);
+        Shared &known = strings[(reinterpret_cast<uintptr_t>(s.constData()) >> 4) % strings.size()];
+        if (known.id != UINT32_MAX && known.s.constData() == s.constData() && known.s.size() == s.size()) {
+            keys[i] = {0, known.id, int(i)};
+            return;
+        }
         const std::u16string_view u(reinterpret_cast<const char16_t *>(s.constData()), size_t(s.size()));
         uint64_t hash = 1469598103934665603ull;
         for (const char16_t c : u)
@@ -157,6 +172,7 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
             text.insert(text.end(), u.begin(), u.end());
             start.push_back(uint32_t(text.size()));
         }
+        known = {s, slot.id};
         keys[i] = {0, slot.id, int(i)};
     });
     std::vector<Seen>().swap(seen);

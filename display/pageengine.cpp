@@ -262,6 +262,9 @@ void selectfont(const QFont &font)
     QFont f = font;
     if (!eng().fixedfontname.isEmpty())
         f.setFamily(eng().fixedfontname);
+    // The font in use already records nothing: a grid asks for its font at every cell.
+    if (f == printcanvas->font())
+        return;
     printcanvas->setFont(f);
 }
 
@@ -462,14 +465,17 @@ void printincolumn(int x1mm, int x2mm, const QString &text, QChar fontletter, QC
         flags |= Qt::TextWordWrap;
     // A text that cannot fit its column (a line, or a word of a wrapped text) shows from its
     // start and is cut only at the column's end, as a grid cell on the screen: centred or
-    // right-aligned it would lose its start as well.
+    // right-aligned it would lose its start as well. Left-aligned text starts there anyway, and
+    // a text that fits on one line has no line or word wider than the column.
     const double width = mmtox(x2mm) - mmtox(x1mm);
-    double widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        for (const QString &piece : wrap ? line.split(u' ', Qt::SkipEmptyParts) : QStringList{line})
-            widest = std::max(widest, printcanvas->textwidth(piece));
-    if (widest > width)
-        flags = (flags & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft;
+    if (!(flags & Qt::AlignLeft) && printcanvas->textwidth(text) > width) {
+        double widest = 0;
+        for (const QString &line : text.split(u'\n'))
+            for (const QString &piece : wrap ? line.split(u' ', Qt::SkipEmptyParts) : QStringList{line})
+                widest = std::max(widest, printcanvas->textwidth(piece));
+        if (widest > width)
+            flags = (flags & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft;
+    }
     const QRectF r(QPointF(mmtox(x1mm), getypos()), QPointF(mmtox(x2mm), getypos() + 10 * lineheight()));
     printcanvas->drawText(r, flags, text);
 }
@@ -528,10 +534,14 @@ void shadeband(int n)
     const QColor silver(0xC0, 0xC0, 0xC0);
     printcanvas->fillRect(
         QRectF(QPointF(0, getypos()), QPointF(eng().linerect.right(), getypos() + n * lineheight())), silver);
-    printcanvas->setBrush(Qt::NoBrush);
-    QPen pen = printcanvas->pen();
-    pen.setColor(Qt::black);
-    printcanvas->setPen(pen);
+    // Set only when they differ: a grid shades every other row.
+    if (printcanvas->brush().style() != Qt::NoBrush)
+        printcanvas->setBrush(Qt::NoBrush);
+    if (printcanvas->pen().color() != Qt::black) {
+        QPen pen = printcanvas->pen();
+        pen.setColor(Qt::black);
+        printcanvas->setPen(pen);
+    }
 }
 
 std::optional<QRect> chartslot(int slot)

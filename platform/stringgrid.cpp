@@ -4,6 +4,8 @@
 #include "softassert.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace plat {
 
@@ -11,6 +13,55 @@ namespace {
 
 // Dead entries are dropped once they outnumber the live ones and are worth the copy.
 constexpr size_t kCompactAfter = 4096;
+
+// The texts a thread decoded last, by the hash of their bytes. Replies repeat most of their
+// cells (server names, states, types, owners): a cell read again shares the string decoded
+// before instead of making one of its own, so that reading a column row by row, as sorting,
+// merging and counting do, costs no string per row.
+struct DecodedText
+{
+    size_t hash = 0;
+    QString text;
+};
+constexpr size_t kDecodedSlots = 512;
+// Longer texts are seldom repeated and decoded each time.
+constexpr qsizetype kDecodedLongest = 64;
+thread_local std::array<DecodedText, kDecodedSlots> t_decoded;
+
+// A cheap hash of a cell's bytes, eight at a time.
+size_t byteshash(const char *data, qsizetype size)
+{
+    uint64_t h = uint64_t(size) * 0x9E3779B97F4A7C15ull;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, data + i, 8);
+        h = (h ^ chunk) * 0x100000001B3ull;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, data + i, size_t(size - i));
+    h = (h ^ tail) * 0x100000001B3ull;
+    return size_t(h ^ (h >> 29) ^ (h >> 47));
+}
+
+QString decodeshared(const char *data, qsizetype size)
+{
+    if (size > kDecodedLongest)
+        return cp1252::decode(data, size);
+    char16_t text[kDecodedLongest];
+    cp1252::decodeInto(text, data, size);
+    const size_t hash = byteshash(data, size);
+    DecodedText &slot = t_decoded[hash % kDecodedSlots];
+    if (slot.hash != hash) {
+        // Seen once: kept only when it comes again, so that a column of texts that never repeat
+        // pays nothing for the keeping.
+        slot.hash = hash;
+        return QString(reinterpret_cast<const QChar *>(text), size);
+    }
+    if (slot.text.size() != size || std::memcmp(slot.text.constData(), text, size_t(size) * sizeof(char16_t)) != 0)
+        slot.text = QString(reinterpret_cast<const QChar *>(text), size);
+    return slot.text;
+}
 
 } // namespace
 
@@ -23,7 +74,7 @@ QString StringGrid::entryText(size_t i) const
     const uint32_t start = position(m_bounds[i - 1]);
     if (end <= start + 1)
         return {};
-    return cp1252::decode(m_bytes.constData() + start, qsizetype(end - start - 1));
+    return decodeshared(m_bytes.constData() + start, qsizetype(end - start - 1));
 }
 
 bool StringGrid::entryEmpty(size_t i) const

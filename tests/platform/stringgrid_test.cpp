@@ -89,6 +89,35 @@ TEST(StringGrid, AdoptedSpansDecodeAndCanBeOverwritten)
     EXPECT_EQ(g.cell(0, 0), QString::fromUtf16(u"\u4E2D"));
 }
 
+// Texts read again are shared between reads: each cell still reads as its own text, whatever
+// was read before it, and a string changed by its reader leaves the grid as it was.
+TEST(StringGrid, CellsReadAgainKeepTheirOwnTexts)
+{
+    std::vector<std::vector<QByteArray>> rows;
+    std::vector<QString> want;
+    for (int i = 0; i < 3000; ++i) {
+        // Neighbours differ in one byte only, some above ASCII; every tenth is a long text.
+        QByteArray cell = "VOL" + QByteArray::number(i / 2) + (i % 2 ? "\x80" : "\x81");
+        if (i % 10 == 0)
+            cell = cell.repeated(20);
+        rows.push_back({cell, "LIB1"});
+        want.push_back(QString::fromLatin1(cell).replace(QChar(0x80), QChar(0x20AC)));
+    }
+    Reply r = reply(rows);
+    StringGrid g;
+    g.adopt(r.bytes, std::move(r.bounds), int(rows.size()), 2);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 3000; ++i) {
+            const int row = pass == 0 ? i : 2999 - i;
+            ASSERT_EQ(g.cell(0, row), want[size_t(row)]) << row;
+            ASSERT_EQ(g.cell(1, row), QStringLiteral("LIB1"));
+        }
+    QString changed = g.cell(1, 0);
+    changed[0] = u'X';
+    EXPECT_EQ(g.cell(1, 0), QStringLiteral("LIB1"));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("LIB1"));
+}
+
 TEST(StringGrid, RowOperationsMoveCellsAndObjectsTogether)
 {
     StringGrid g;
