@@ -304,10 +304,13 @@ void Tbacksetgrid_f::buildcontentlocal(bool request)
         }
     }
     if (m_month) {
-        // As many day columns as the month has.
+        // As many day columns as the month has, each shown with the width it had last (stored,
+        // dragged or widened by the first rows); a day the user switched off stays off.
         const int days = QDate(year, month, 1).daysInMonth();
-        for (int d = 1; d <= 31; ++d)
-            hg->setsectionwidth(d + 1, d <= days ? 30 : 0);
+        for (int d = 1; d <= 31; ++d) {
+            const int c = d + 1;
+            hg->setsectionwidth(c, d <= days && hg->colonoff[size_t(c)] ? hg->colw[size_t(c)] : 0);
+        }
     }
     list->show();
 }

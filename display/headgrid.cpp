@@ -408,6 +408,11 @@ void Theadgrid_f::savecolinfo(int parenttag)
 {
     ColWidths w{};
     for (int i = 0; i < columncount() && i < kColWidths; ++i) {
+        // Until rows came, a width that was neither stored nor dragged holds only the caption:
+        // it is not kept (0 leaves the design width), so that a later opening fits its rows.
+        const bool pinned = size_t(i) < m_pinned.size() && m_pinned[size_t(i)];
+        if (!m_fitdone && !pinned)
+            continue;
         const int width = sectionwidth(i);
         // Hidden and squeezed columns keep the width they had before.
         w[size_t(i)] = int16_t(width < 11 && i < kColMemory ? colw[size_t(i)] : width);

@@ -45,6 +45,7 @@
 #include "operations/updadmin.h"
 #include "operations/warnings.h"
 #include "platform/softassert.h"
+#include "wire/globmod.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -209,10 +210,13 @@ void registersupport()
     registerwindow({QStringLiteral("Tdebugctrl_f"), creator<Tdebugctrl_f>(), true, debug});
     registernumbered<Teventhandling_f>("Teventhandling_f", Teventhandling_f::kWinnum);
 
-    // The analyses read the data set the display window loaded: the demo's set of PROD01.
+    // The analyses read the data set the display window loaded: the demo's set of PROD01. A
+    // fresh console has none loaded.
+    addstatereset(resetsupporttable);
     auto analysis = [](int win) {
         SmokeRecipe r;
         r.win = win;
+        r.ownerwin = Ttsmsupportshow_f::kWinnum;
         r.drive = [](Tjform *w) {
             QListWidget sets;
             getsupportlist(*w, &sets);

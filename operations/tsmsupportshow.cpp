@@ -57,6 +57,11 @@ int supportcol(const QString &heading)
     return it == table().cols.end() ? -1 : it->second;
 }
 
+void resetsupporttable()
+{
+    table() = SupportTable{};
+}
+
 QString supportcell(int row, const QString &heading)
 {
     const int c = supportcol(heading);

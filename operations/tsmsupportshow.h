@@ -22,6 +22,8 @@ void supportheadings();
 int supportcol(const QString &heading);
 // A data row's cell under heading; empty when the table has no such column.
 QString supportcell(int row, const QString &heading);
+// Empties supportgrid and its headings, as a fresh console has them.
+void resetsupporttable();
 // Loads the ".tx1" table of data set set through window's collector into supportgrid (emptied
 // when it cannot be read) and reads its headings.
 void loadsupporttable(Tjform &window, const QString &set);

@@ -2,6 +2,7 @@
 // node with actions going to the row's own server, and the define and table-of-contents
 // commands by server version.
 #include "clients/backupsets.h"
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
@@ -218,6 +219,48 @@ TEST_F(Backupsets, MonthOverviewShowsTheMonthsDays)
                                       QStringLiteral(" endd=02/") + QString::number(days) + u'/' +
                                       QString::number(year) + QStringLiteral(" f=d"));
     EXPECT_TRUE(w->getquery(0, 0).isEmpty());
+}
+
+TEST_F(Backupsets, MonthOverviewDaysKeepTheirWidthsOverBuildsAndOpenings)
+{
+    // The demo's set of a week ago, with a retention of 365, in the month of that day.
+    const QString stored = QStringLiteral("%1%2_cols5").arg(Tbacksetmonth_f::kWinnum).arg(0);
+    korv::writeregbin(stored, {});
+    const QDate day = korv::clock().now().date().addDays(-7);
+    const int setcol = day.day() + 1;
+    const int dragged = day.day() == 1 ? 3 : 2;
+    auto open = [&] {
+        auto *w = new Tbacksetmonth_f(nullptr, true, Tbacksetmonth_f::kWinnum);
+        windows.append(w);
+        w->settarget(QStringLiteral("SRV1"), 0);
+        w->yearcombo->setCurrentText(QString::number(day.year()));
+        w->monthcombo->setCurrentIndex(day.month() - 1);
+        w->gobutClick();
+        return w;
+    };
+    auto setshown = [](Tbacksetmonth_f *w, int col) {
+        for (int r = 0; r < w->hg->rowcount(); ++r)
+            if (w->hg->cellat(col, r) == u"365")
+                return true;
+        return false;
+    };
+    for (const char *opening : {"first", "second"}) {
+        SCOPED_TRACE(opening);
+        Tbacksetmonth_f *w = open();
+        ASSERT_TRUE(setshown(w, setcol));
+        // The text 5 pixels in and 5 to spare, beside the info icon (11).
+        const int need = w->hg->localgrid->fontMetrics().horizontalAdvance(QStringLiteral("365")) + 5 + 5 + 11;
+        EXPECT_GE(w->hg->header->sectionSize(setcol), need);
+        // A drag wins over every later build.
+        w->hg->header->resizeSection(dragged, 70);
+        w->gobutClick();
+        w->gobutClick();
+        EXPECT_GE(w->hg->header->sectionSize(setcol), need);
+        EXPECT_EQ(w->hg->header->sectionSize(dragged), 70);
+        w->savecols();
+        delete w;
+    }
+    korv::writeregbin(stored, {});
 }
 
 TEST_F(Backupsets, DefineAndTocCommandsByVersion)

@@ -143,7 +143,8 @@ TEST(Headgrid, HiddenColumnKeepsItsWidthOverARestart)
         EXPECT_EQ(f.hg.sectionwidth(1), 0);
         f.hg.savecolinfo(41);
         const ColWidths saved = unpackcolwidths(readregbin(qs(u"410_cols5")));
-        EXPECT_EQ(saved[0], 100);
+        // No rows came: only the dragged width is the user's.
+        EXPECT_EQ(saved[0], 0);
         EXPECT_EQ(saved[1], 150);
         EXPECT_FALSE(unpackcolonoff(readregbin(qs(u"410_colonoff5")))[1]);
     }
@@ -420,4 +421,28 @@ TEST(Headgrid, FirstRowsWidenTheirColumnsOnceUpToACap)
         EXPECT_EQ(f.hg.sectionwidth(0), 70);
         EXPECT_EQ(f.hg.sectionwidth(3), 50 * f.hg.localgrid->fontMetrics().averageCharWidth());
     }
+}
+
+TEST(Headgrid, AnOpeningWithoutRowsLeavesTheFirstRowsOfTheNextToFit)
+{
+    // Window 59, frame 0.
+    writeregbin(qs(u"590_cols5"), {});
+    const QString cleaner = qs(u"Cleaner (12 left)");
+    QList<QStringList> rows = kRows;
+    rows[1][0] = cleaner;
+    {
+        Frame f(59);
+        f.build({});
+        f.hg.header->resizeSection(1, 120); // as a drag does
+        f.hg.savecolinfo(59);
+    }
+    Frame f(59);
+    f.build(rows);
+    const QFontMetrics fm = f.hg.localgrid->fontMetrics();
+    EXPECT_GE(f.hg.sectionwidth(0), fm.horizontalAdvance(cleaner) + 5 + 5 + 11 + 12);
+    EXPECT_EQ(f.hg.sectionwidth(1), 120);
+    // An opening with rows keeps its widths.
+    f.hg.savecolinfo(59);
+    EXPECT_EQ(unpackcolwidths(readregbin(qs(u"590_cols5")))[0], f.hg.sectionwidth(0));
+    writeregbin(qs(u"590_cols5"), {});
 }

@@ -35,6 +35,11 @@ public:
         const SmokeRecipe &recipe = m_cls.smoke;
         if (!m_cls.numbered && !recipe.open)
             GTEST_SKIP() << "no smoke recipe";
+        // A window a user opens from another shows what that one prepared for it.
+        QPointer<Tjform> owner;
+        if (m_cls.numbered && recipe.ownerwin) {
+            ASSERT_TRUE(openowner(recipe, owner));
+        }
         QPointer<Tjform> w = openrecipe(m_cls);
         ASSERT_TRUE(w);
         checkdialogs(recipe);
@@ -83,6 +88,10 @@ public:
         for (Theadgrid_f *hg : w->findChildren<Theadgrid_f *>()) {
             if (w->winnum() < 1 || !hg->isVisibleTo(w))
                 continue;
+            // What the owner prepared is there to check.
+            if (owner) {
+                EXPECT_GT(hg->rowcount(), 0) << hg->objectName().toStdString() << ": no rows";
+            }
             const QFontMetrics fm = hg->localgrid->fontMetrics();
             for (int c = 0; c < hg->columncount(); ++c) {
                 if (hg->sectionwidth(c) == 0)
