@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace korv {
 
@@ -21,18 +23,48 @@ public:
     {}
     double textwidth(const QFont &font, const QString &text) const override
     {
-        return QFontMetricsF(font, m_reference).horizontalAdvance(text);
+        const QFontMetricsF &fm = metricsof(font);
+        // A grid row is measured for its height and again when its cells are placed: the same
+        // strings, which are held here so that their memory cannot pass to another text.
+        Width &w = m_widths[(reinterpret_cast<uintptr_t>(text.constData()) >> 4) % m_widths.size()];
+        if (w.text.constData() != text.constData() || w.text.size() != text.size() || w.font != m_fontnumber) {
+            w.text = text;
+            w.font = m_fontnumber;
+            w.width = fm.horizontalAdvance(text);
+        }
+        return w.width;
     }
     double wrappedheight(const QFont &font, double width, const QString &text) const override
     {
-        const QFontMetricsF fm(font, m_reference);
+        const QFontMetricsF &fm = metricsof(font);
         if (text.isEmpty())
             return fm.height();
         return fm.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e9), Qt::TextWordWrap, text).height();
     }
 
 private:
+    // A page measures cell after cell in one font: its metrics are looked up once, not per text.
+    const QFontMetricsF &metricsof(const QFont &font) const
+    {
+        if (!m_metrics || font != m_font) {
+            m_font = font;
+            m_metrics.emplace(font, m_reference);
+            ++m_fontnumber;
+        }
+        return *m_metrics;
+    }
+
     QPaintDevice *m_reference;
+    mutable QFont m_font;
+    mutable std::optional<QFontMetricsF> m_metrics;
+    mutable quint64 m_fontnumber = 0;
+    struct Width
+    {
+        QString text;
+        quint64 font = 0;
+        double width = 0;
+    };
+    mutable std::array<Width, 16> m_widths;
 };
 
 double pixels(const QFont &font)

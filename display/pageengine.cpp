@@ -496,7 +496,10 @@ int wrappedlines(int x1mm, int x2mm, const QString &text, QChar fontletter)
 {
     korv::usefont(fontletter);
     const double width = mmtox(x2mm) - mmtox(x1mm);
-    const double h = printcanvas->wrappedheight(width, text);
+    // Most cells are one line narrower than their column: their height is a line's, and only
+    // the others are laid out, which costs many times a width.
+    const bool oneline = !text.contains(u'\n') && printcanvas->textwidth(text) < width;
+    const double h = printcanvas->wrappedheight(width, oneline ? QString() : text);
     const int lh = std::max(1, lineheight());
     return std::min(10, int(h / lh) + 1);
 }

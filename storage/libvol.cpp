@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace korv {
 
@@ -45,13 +47,25 @@ Quoted libvolwhere(int libindex, const QString &library, int statindex, const QS
 
 QStringList libvolprepare(plat::StringGrid &rows)
 {
-    std::map<QString, int> counts;
+    // A fleet's volumes have a handful of status and media type pairs: they are counted in a
+    // short list, without a key string per row.
+    struct Pair
+    {
+        QString status, media;
+        int n = 0;
+    };
+    std::vector<Pair> pairs;
     int total = 0;
     if (rows.colCount() <= kLvRawstatus)
         rows.setColCount(kLvRawstatus + 1);
     for (int r = 0; r < rows.tag() && r < rows.rowCount(); ++r) {
         const QString status = rows.cell(kLvStatus, r);
-        ++counts[status + QStringLiteral(" (") + rows.cell(kLvMediatype, r) + u')'];
+        const QString media = rows.cell(kLvMediatype, r);
+        auto it = std::find_if(pairs.begin(), pairs.end(),
+                               [&](const Pair &p) { return p.status == status && p.media == media; });
+        if (it == pairs.end())
+            it = pairs.insert(pairs.end(), Pair{status, media});
+        ++it->n;
         ++total;
         // The select brings the raw status along; rows that lack it get it here.
         if (rows.cellIsEmpty(kLvRawstatus, r))
@@ -61,6 +75,9 @@ QStringList libvolprepare(plat::StringGrid &rows)
         if (status == u"Cleaner")
             rows.setCell(kLvStatus, r, QStringLiteral("Cleaner (%1 left)").arg(rows.cell(kLvCleanings, r)));
     }
+    std::map<QString, int> counts;
+    for (const Pair &p : pairs)
+        counts[p.status + QStringLiteral(" (") + p.media + u')'] += p.n;
     QStringList panels;
     for (const auto &[key, n] : counts)
         panels << QStringLiteral("%1 : %2").arg(key).arg(n);
