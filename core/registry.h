@@ -46,6 +46,7 @@ struct ExpectedDialog
 // Only the fields of the class's kind are read:
 //  - numbered window: win (a number of the class; 0: its first number) and server, a demo
 //    server that passes the number's gates and redirections (empty: the current server);
+//    ownerwin, the window a user opens first to prepare what it shows (0: none);
 //  - window without a number: open, which creates it and gives it its target;
 //  - dialog: ownerwin, the number of the window that owns it (0: none, the dialog then works
 //    on the current server), select, the owner's row to select first (its column 0 text, empty
