@@ -339,6 +339,28 @@ TEST_F(ServerWindows, DeleteWithoutLogonIsRefusedAndSendsNothing)
     EXPECT_GE(col.svc->collector().findServer(QStringLiteral("SRV1")), 0);
 }
 
+TEST_F(ServerWindows, DeleteTheCollectorRefusesIsToldAndTheServerStaysListed)
+{
+    for (const int rc : {12, 3}) {
+        SCOPED_TRACE(rc);
+        col.svc->clearFaults();
+        col.svc->addFault(*sim::parseFault(QStringLiteral("rc=%1,once@D").arg(rc)));
+        ASSERT_TRUE(select(QStringLiteral("SRV1")));
+        const int shown = ui.count();
+        ui.answer(plat::Answer::Yes); // the question
+        ui.answer(plat::Answer::Ok);  // the refusal
+        win->delbut->click();
+        ASSERT_EQ(ui.count(), shown + 2);
+        EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui.shown().back().text,
+                  QStringLiteral("The server definition SRV1 was not deleted: return code %1").arg(rc));
+        EXPECT_GE(col.svc->collector().findServer(QStringLiteral("SRV1")), 0);
+        EXPECT_GE(rowOf(win->hg, QStringLiteral("SRV1")), 0);
+        EXPECT_EQ(win->statusbar->text(), QStringLiteral("Defined servers: 1"));
+    }
+    EXPECT_EQ(col.count(QStringLiteral("D")), 2);
+}
+
 TEST_F(ServerWindows, RecordThatCouldNotBeReadOpensNoEditorAndUploadsNothing)
 {
     const QByteArray before = col.svc->collector().serverRecord(slot);
