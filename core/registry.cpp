@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "core/editform.h"
+#include "core/fileopen.h"
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/helphints.h"
@@ -53,12 +54,14 @@ void restoreregistrations()
 }
 
 // The core library's part of the console state beside korv::state(): the windows the program
-// body creates, the handler of a lost collector and the help hints read at start-up.
+// body creates, the handler of a lost collector, the help hints read at start-up and the program
+// that opens files.
 void resetcorestate()
 {
     clearwindowfactories();
     setnoconnectionhandler(nullptr);
     helphints().clear();
+    setfileopener({});
 }
 
 } // namespace

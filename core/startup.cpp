@@ -3,6 +3,7 @@
 
 #include "wire/colrec.h"
 #include "wire/credentials.h"
+#include "core/fileopen.h"
 #include "core/genlog.h"
 #include "wire/globmod.h"
 #include "core/helphints.h"
@@ -177,9 +178,11 @@ AppContext::Start AppContext::init()
     datafolder = withSlash(QDir::cleanPath(folder));
     tempfolder = datafolder + QStringLiteral("tempdir/");
 
-    const bool firstStart = !QFileInfo::exists(datafolder);
+    // Each folder the console writes into is made when it is missing, not only on a first
+    // start: a profile made by hand, or one whose "myfiles" was removed, has the data folder
+    // without them.
     if (!QDir().mkpath(datafolder) || !QDir().mkpath(tempfolder) ||
-        (firstStart && !QDir().mkpath(datafolder + QStringLiteral("myfiles")))) {
+        !QDir().mkpath(datafolder + QStringLiteral("myfiles"))) {
         plat::showMessage(QStringLiteral("Error"),
                           QStringLiteral("The data folder %1 cannot be created.").arg(datafolder));
         return Start::Failed;
@@ -283,9 +286,7 @@ void AppContext::loadfiles()
     // Read-only files of the installation: beside the program, else in the shared data of the
     // installation prefix.
     helphints().clear();
-    const QString hints = QStringLiteral("helphints.txt");
-    if (!helphints().loadfile(programfolder + hints))
-        helphints().loadfile(programfolder + QStringLiteral("../share/korvane/") + hints);
+    helphints().loadfile(programfile(programfolder, QStringLiteral("helphints.txt")));
 
     loadviewlist();
 }

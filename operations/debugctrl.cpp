@@ -1,5 +1,6 @@
 #include "operations/debugctrl.h"
 
+#include "core/fileopen.h"
 #include "core/genlog.h"
 #include "core/request.h"
 #include "operations/dbanal.h"
@@ -240,7 +241,7 @@ void Tdebugctrl_f::getclientlogClick()
 {
     const QString path = korv::datafolder() + QStringLiteral("KORV_viewer.log");
     if (QFile::exists(path))
-        korv::openlocalfile(path);
+        korv::openfileineditor(path);
 }
 
 void Tdebugctrl_f::starttraceClick()
@@ -265,7 +266,7 @@ void Tdebugctrl_f::fetch(const QString &file, const QString &sub, const QString 
     const QString path = korv::savecollectortext(korv::datafolder() + QStringLiteral("tempdir/") + file, sub,
                                                  p2, {}, server, -1);
     if (!path.isEmpty() && QFile::exists(path))
-        korv::openlocalfile(path);
+        korv::openfileineditor(path);
 }
 
 void Tdebugctrl_f::gettraceClick()

@@ -7,7 +7,6 @@
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
-#include "shell/mainform.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/datepattern.h"
@@ -117,22 +116,6 @@ SupportMail supportmail(const QString &set, const QString &receiver, const QStri
     else
         m.p2 = set + QChar(kSetEnd) + receiver.trimmed() + QChar(kReceiverEnd) + sender.trimmed();
     return m;
-}
-
-std::function<void(const QString &)> &fileopener()
-{
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
-
-void openlocalfile(const QString &path)
-{
-    if (fileopener()) {
-        fileopener()(path);
-        return;
-    }
-    Tmainform_f *main = state().mainform;
-    openineditor(path, main ? main->hooks.openfile : std::function<void(const QString &)>());
 }
 
 void getsupportlist(Tjform &window, QListWidget *list)

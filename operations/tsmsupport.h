@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -50,11 +49,6 @@ struct SupportMail
 };
 SupportMail supportmail(const QString &set, const QString &receiver, const QString &sender,
                         const QString &subject);
-
-// Opens a local file in the editor: the main window's hook when there is one, else the
-// configured editor or the desktop's program. Tests replace it through fileopener().
-void openlocalfile(const QString &path);
-std::function<void(const QString &)> &fileopener();
 
 // Lists the data sets of the window's collector into list (the first selected); deletes the
 // selected one's three files and lists again.

@@ -1,5 +1,6 @@
 #include "operations/tsmsupportshow.h"
 
+#include "core/fileopen.h"
 #include "operations/tsmsupport.h"
 #include "platform/stringgrid.h"
 #include "shell/mainform.h"
@@ -172,7 +173,7 @@ void Ttsmsupportshow_f::showtext(const QString &ending)
         korv::datafolder() + QStringLiteral("temp.txt"), QStringLiteral("Z"), QStringLiteral("A"),
         QStringLiteral("tsmsupport\\") + datalist->currentItem()->text() + ending, mytserv(), mytcol());
     if (!path.isEmpty())
-        korv::openlocalfile(path);
+        korv::openfileineditor(path);
 }
 
 void Ttsmsupportshow_f::butdisp1Click()

@@ -1,5 +1,6 @@
 #include "reports/dailyrep.h"
 
+#include "core/fileopen.h"
 #include "core/topbar.h"
 #include "display/export.h"
 #include "display/gridsource.h"
@@ -121,6 +122,6 @@ QString Tdailyrep_f::showreport(bool cons, int row)
         plat::showMessage(QStringLiteral("Error"), problem);
         return QString();
     }
-    openreport(path);
+    openfile(path);
     return path;
 }

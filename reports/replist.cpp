@@ -1,5 +1,6 @@
 #include "reports/replist.h"
 
+#include "core/fileopen.h"
 #include "core/rawannounced.h"
 #include "display/export.h"
 #include "display/headgrid.h"
@@ -9,25 +10,13 @@
 #include "wire/colrec.h"
 #include "wire/globmod.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace korv {
-
-namespace {
-
-ReportOpener &opener()
-{
-    static ReportOpener o;
-    return o;
-}
-
-} // namespace
 
 QString barefilename(const QString &name)
 {
@@ -59,21 +48,6 @@ QString downloadreport(const QString &sub, const QString &name, int col, const Q
             path, [&bytes](QIODevice &d) { return d.write(bytes) == bytes.size(); }, &error))
         return error;
     return QString();
-}
-
-void setreportopener(ReportOpener o)
-{
-    opener() = std::move(o);
-}
-
-bool openreport(const QString &path)
-{
-    const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!opened)
-        plat::showMessage(QStringLiteral("Error"),
-                          QStringLiteral("No application on this workstation could open %1")
-                              .arg(QDir::toNativeSeparators(path)));
-    return opened;
 }
 
 } // namespace korv
@@ -190,7 +164,7 @@ void Treplist_f::displaylocalClick()
 {
     const QString name = barefilename(hg1->hg->cellat(0, hg1->hg->sel1));
     if (!name.isEmpty())
-        openreport(folder() + name);
+        openfile(folder() + name);
 }
 
 void Treplist_f::copytolocalClick()
@@ -240,5 +214,5 @@ void Treplist_f::displayglobalClick()
         plat::showMessage(QStringLiteral("Error"), problem);
         return;
     }
-    openreport(path);
+    openfile(path);
 }

@@ -5,8 +5,6 @@
 
 #include "display/jtform.h"
 
-#include <functional>
-
 namespace korv {
 class ListBlock;
 
@@ -22,13 +20,6 @@ QString barefilename(const QString &name);
 // written. The message for the user when it failed, empty when done.
 QString downloadreport(const QString &sub, const QString &name, int col, const QString &path,
                        RequestWindow *window);
-
-// Opens a local file with the desktop's default application, false when nothing opened it;
-// tests replace it.
-using ReportOpener = std::function<bool(const QString &path)>;
-void setreportopener(ReportOpener opener);
-// Opens path through the opener; when nothing opens it the user is told which file it was.
-bool openreport(const QString &path);
 
 } // namespace korv
 

@@ -1,25 +1,20 @@
 #include "shell/editserv.h"
 
 #include "core/buttonrow.h"
+#include "core/fileopen.h"
 #include "core/flatbutton.h"
 #include "wire/clock.h"
 #include "wire/globmod.h"
 #include "core/request.h"
-#include "core/startup.h"
 #include "wire/trace.h"
 #include "platform/uiport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 
 namespace {
 
@@ -188,15 +183,7 @@ void Teditserv_f::okbutClick()
 
 void Teditserv_f::prereqClick(const QString &file)
 {
-    QString folder;
-    if (korv::AppContext *ctx = korv::AppContext::current())
-        folder = ctx->programfolder;
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + u'/';
-    const QString path = folder + file;
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        plat::showMessage(QStringLiteral("Info"),
-                          QStringLiteral("The file %1 could not be opened").arg(path));
+    korv::openprogramfile(file);
 }
 
 namespace korv {

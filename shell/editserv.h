@@ -47,6 +47,7 @@ public:
     bool savefields();
     // savefields, then the upload instead of a command; closes only when the collector stored it.
     void okbutClick() override;
+    // Opens the notes that come with the program ("sslsetup.rtf", "ipv6setup.rtf").
     void prereqClick(const QString &file);
 
 private:

@@ -4,7 +4,7 @@
 #include "mainform.h"
 
 #include "wire/clock.h"
-#include "core/exteditor.h"
+#include "core/fileopen.h"
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
@@ -272,17 +272,6 @@ QString savemaillog(const QString &folder)
     return savecollectortext(folder + QStringLiteral("maillog.txt"), QStringLiteral("0"), {}, {}, {}, -1);
 }
 
-void openineditor(const QString &path, const std::function<void(const QString &)> &hook)
-{
-    if (hook) {
-        hook(path);
-        return;
-    }
-    const korv::AppContext *ctx = korv::AppContext::current();
-    if (!(ctx && korv::openinexternaleditor(ctx->editor, path)))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
 } // namespace korv
 
 void Tmainform_f::maillogClick()
@@ -290,5 +279,5 @@ void Tmainform_f::maillogClick()
     const korv::AppContext *ctx = korv::AppContext::current();
     const QString path = korv::savemaillog(ctx ? ctx->tempfolder : datafolder() + QStringLiteral("tempdir/"));
     if (!path.isEmpty())
-        korv::openineditor(path, hooks.openfile);
+        korv::openfileineditor(path);
 }

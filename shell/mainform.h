@@ -213,8 +213,6 @@ public:
         std::function<void(int serv)> serverchanged;
         // Opens a web page; the default is the desktop's browser.
         std::function<void(const QUrl &url)> openurl;
-        // Opens a file in the editor; the default uses "myeditor", else the desktop.
-        std::function<void(const QString &path)> openfile;
     };
     Hooks hooks;
 
@@ -312,6 +310,4 @@ QString savemaillog(const QString &folder);
 // empty when it could not be read or saved.
 QString savecollectortext(const QString &path, const QString &sub, const QString &p2, const QString &p3,
                           const QString &server, int collector);
-// Opens a file through hook when one is set, else in the configured editor or the desktop's.
-void openineditor(const QString &path, const std::function<void(const QString &)> &hook);
 } // namespace korv

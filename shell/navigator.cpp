@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/editform.h"
 #include "core/fastpath.h"
+#include "core/fileopen.h"
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
@@ -20,7 +21,6 @@
 #include "shell/placement.h"
 #include "shell/servselect.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -842,5 +842,5 @@ void Tnavigator_f::maillogClick()
     QFile::remove(datafolder() + QStringLiteral("maillog.txt"));
     const QString path = korv::savemaillog(datafolder());
     if (!path.isEmpty())
-        korv::openineditor(path, hooks.openfile);
+        korv::openfileineditor(path);
 }

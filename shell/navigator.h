@@ -126,8 +126,6 @@ public:
         std::function<void(const QRect &)> placebackground;
         // The gadget panel's left edge when it is shown.
         std::function<std::optional<int>()> gadgetleft;
-        // Opens a file in the editor; the default uses "myeditor", else the desktop.
-        std::function<void(const QString &path)> openfile;
     };
     Hooks hooks;
 

@@ -1,5 +1,6 @@
 #include "shell/sslcert.h"
 
+#include "core/fileopen.h"
 #include "core/request.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,29 +29,6 @@ struct BusyCursor
 };
 
 } // namespace
-
-namespace korv {
-
-QString sslsetuphtml()
-{
-    return QStringLiteral(
-        "<h2>Using SSL between the collector and the TSM servers</h2>"
-        "<p>The collector reaches a server over SSL when the server's definition asks for it. The collector "
-        "then needs:</p>"
-        "<ol>"
-        "<li>A key database <b>dsmcert.kdb</b> in the collector's folder. Create it with "
-        "<i>Create database</i>.</li>"
-        "<li>The certificate of every server that is reached over SSL. Copy the server's certificate file "
-        "(<b>cert.arm</b>, or <b>cert256.arm</b> for a 256 bit certificate) from the server's instance "
-        "directory into that server's data directory below the collector's folder, then use <i>Add "
-        "certificate for server</i>.</li>"
-        "<li>The server must accept SSL sessions on the port given in its definition.</li>"
-        "</ol>"
-        "<p>Set any server that uses SSL offline while its certificate is added or deleted, and online again "
-        "afterwards.</p>");
-}
-
-} // namespace korv
 
 Tsslcert_f::Tsslcert_f(QWidget *owner, bool crosscap, int winnum)
     : Tjform(owner, crosscap, winnum)
@@ -253,14 +230,5 @@ void Tsslcert_f::detailsbutClick()
 
 void Tsslcert_f::butprereqClick()
 {
-    if (!prereq) {
-        prereq = new QTextBrowser(this);
-        prereq->setObjectName(QStringLiteral("prereq"));
-        prereq->setWindowFlag(Qt::Window);
-        prereq->setWindowTitle(QStringLiteral("Prereq's for using SSL"));
-        prereq->setHtml(korv::sslsetuphtml());
-        prereq->resize(600, 400);
-    }
-    prereq->show();
-    prereq->raise();
+    korv::openprogramfile(QStringLiteral("sslsetup.rtf"));
 }

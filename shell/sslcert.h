@@ -8,7 +8,6 @@
 class QComboBox;
 class QPlainTextEdit;
 class QRadioButton;
-class QTextBrowser;
 
 class Tsslcert_f : public Tjform
 {
@@ -21,7 +20,6 @@ public:
     QComboBox *servselect = nullptr;
     QRadioButton *bit128 = nullptr;
     QRadioButton *bit256 = nullptr;
-    QTextBrowser *prereq = nullptr; // made on first use
 
     void localformshow() override;
     void buildcontent() override;
@@ -36,6 +34,7 @@ public:
     void addcertbutClick();
     void delcertbutClick();
     void detailsbutClick();
+    // Opens the notes on what SSL needs ("sslsetup.rtf", shipped with the program).
     void butprereqClick();
 
 private:
@@ -43,8 +42,3 @@ private:
     int m_col = -1;
     QString m_server;
 };
-
-namespace korv {
-// The prerequisites of SSL connections, as shown by "Prereq's for using SSL".
-QString sslsetuphtml();
-} // namespace korv

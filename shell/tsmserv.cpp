@@ -1,11 +1,14 @@
 #include "shell/tsmserv.h"
 
 #include "wire/globmod.h"
+#include "core/handlerc.h"
 #include "core/logon.h"
 #include "core/request.h"
 #include "core/servdef.h"
 #include "display/listwin.h"
 #include "platform/uiport.h"
+#include "wire/exchange.h"
+#include "wire/fanout.h"
 #include "shell/editserv.h"
 #include "shell/mainform.h"
 
@@ -142,10 +145,19 @@ void Ttsmserv_f::delbutClick()
     if (a != plat::Answer::Yes)
         return;
     const QString name = servarr.row(-1)[slot].con(tservrec::conName);
+    const int col = currentcol;
     plat::StringGrid reply;
     int rc = 0;
-    testcmd(u'D', name, {}, {}, {}, name, korv::Receiver::of(reply), currentcol, rc, this, 0);
+    testcmd(u'D', name, {}, {}, {}, name, korv::Receiver::of(reply), col, rc, this, 0);
+    // The list shows the collector's table again whatever the answer: a definition the
+    // collector kept stays listed.
     refresh();
+    // The codes the request routine words itself have been shown; any other failure would
+    // otherwise pass as done.
+    if (rc != 0 && rc != proto::kRcRefused && korv::rcmessage(rc, 0).isEmpty())
+        plat::showMessage(QStringLiteral("Error"),
+                          QStringLiteral("The server definition %1 was not deleted: %2")
+                              .arg(name, korv::failurereason(rc, col >= 0 ? colarr[col].name() : QString())));
 }
 
 void Ttsmserv_f::sslbutClick()

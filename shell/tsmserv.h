@@ -36,6 +36,8 @@ public:
 
     void addbutClick();
     void editbutClick();
+    // Deletes the selected definition on the collector after asking; a refusal is told and the
+    // list shows what the collector holds.
     void delbutClick();
     void sslbutClick();
 

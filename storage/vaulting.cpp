@@ -2,6 +2,7 @@
 
 #include "storage/vaultdrawing.h"
 
+#include "core/fileopen.h"
 #include "core/genlog.h"
 #include "core/typedrequests.h"
 #include "display/export.h"
@@ -9,12 +10,12 @@
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/cp1252.h"
+#include "platform/savefile.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/quoting.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -80,12 +80,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption)
 }
 
 } // namespace
-
-std::function<void(const QUrl &)> &Tvaulting_f::openreport()
-{
-    static std::function<void(const QUrl &)> open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    return open;
-}
 
 Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
@@ -488,11 +482,11 @@ void Tvaulting_f::showreport(bool checkin)
     }
     const QString path = QDir(korv::savefolder()).filePath(QStringLiteral("temp_rep.htm"));
     QFile::remove(path);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    // The save folder is made when it is missing (a profile without "myfiles").
+    if (!plat::saveFileAtomically(path, bytes)) {
         plat::showMessage(QStringLiteral("Error"),
                           QStringLiteral("The report could not be written to ") + path);
         return;
     }
-    openreport()(QUrl::fromLocalFile(path));
+    korv::openfile(path);
 }

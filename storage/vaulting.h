@@ -9,7 +9,6 @@
 #include "wire/clock.h"
 #include "wire/vaultrecs.h"
 
-#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -51,8 +50,6 @@ public:
 
     // Builds so far (tests count the rebuild a checkout's end gives).
     int builds() const { return m_builds; }
-    // Opens a report file; the desktop's handler unless a test sets another.
-    static std::function<void(const QUrl &)> &openreport();
 
 private:
     void statustick();

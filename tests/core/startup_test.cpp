@@ -146,6 +146,17 @@ TEST_F(Startup, FirstStartCreatesTheFoldersAndDefaultsAndShutdownWritesThem)
     EXPECT_EQ(reg->value(QStringLiteral("myfilepath")).toString(), data + QStringLiteral("myfiles/"));
 }
 
+TEST_F(Startup, FoldersTheConsoleWritesIntoAreMadeWhenMissing)
+{
+    // A data folder that exists without them (a profile made by a script, or folders removed
+    // by hand): the start makes them, not only the first one.
+    ASSERT_TRUE(QDir().mkpath(data));
+    korv::AppContext ctx(options());
+    ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
+    for (const char *sub : {"myfiles", "tempdir"})
+        EXPECT_TRUE(QFileInfo(data + QLatin1String(sub)).isDir()) << sub;
+}
+
 TEST_F(Startup, CollectorTableFromOlderInstallations)
 {
     // The single host of the registry becomes collector 0, the current one.

@@ -2,6 +2,7 @@
 // run against the simulated collector on the manual clock: started, followed by the poll (which
 // never runs twice at once), ended, its data set listed, loaded, mailed into the mail log and
 // deleted with its three files.
+#include "core/fileopen.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/mygant.h"
@@ -200,9 +201,12 @@ TEST_F(SupportRun, StartedFollowedEndedListedMailedAndDeleted)
     EXPECT_TRUE(korv::supportcell(1, QStringLiteral("no_such_column")).isEmpty());
     EXPECT_GT(korv::supportgrid().rowCount(), 5);
     QStringList opened;
-    korv::fileopener() = [&](const QString &path) { opened.append(path); };
+    korv::setfileopener([&](const QString &path) {
+        opened.append(path);
+        return true;
+    });
     show->butdisp2->click();
-    korv::fileopener() = nullptr;
+    korv::setfileopener({});
     ASSERT_EQ(opened.size(), 1);
     QFile info(opened.first());
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));

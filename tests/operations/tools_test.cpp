@@ -1,6 +1,7 @@
 // The service tools against the simulated collector: Debug Control's maintenance requests,
 // collector trace, files and general status; the database analysis of the history keys; and
 // event handling's receiver and limit texts with its commands on the simulated server.
+#include "core/fileopen.h"
 #include "core/genlog.h"
 #include "operations/dbanal.h"
 #include "operations/debugctrl.h"
@@ -31,12 +32,15 @@ struct Tools : testsupport::OpsSim
     void SetUp() override
     {
         OpsSim::SetUp();
-        korv::fileopener() = [this](const QString &path) { opened.append(path); };
+        korv::setfileopener([this](const QString &path) {
+            opened.append(path);
+            return true;
+        });
     }
 
     void TearDown() override
     {
-        korv::fileopener() = nullptr;
+        korv::setfileopener({});
         for (const auto &w : windows)
             delete w.data();
         OpsSim::TearDown();

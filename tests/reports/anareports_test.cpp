@@ -2,6 +2,7 @@
 // buttons and remote build against the simulated collector), the accounting window and the
 // history analysis.
 
+#include "core/fileopen.h"
 #include "core/registry.h"
 #include "core/request.h"
 #include "core/topbar.h"
@@ -667,7 +668,7 @@ TEST(ReportLists, ScheduledReportNamesLoseTheirFourCharacterExtension)
 TEST_F(AnalysisWindows, DailyReportsListedAndShown)
 {
     QStringList opened;
-    korv::setreportopener([&](const QString &path) {
+    korv::setfileopener([&](const QString &path) {
         opened << path;
         return true;
     });
@@ -676,16 +677,18 @@ TEST_F(AnalysisWindows, DailyReportsListedAndShown)
     EXPECT_GT(w->single->count(), 36);
     EXPECT_TRUE(w->single->item(0)->text().contains(QChar(0xA4)));
     EXPECT_GT(w->consolidated->count(), 0);
+    // The save folder is made when the profile has none yet.
+    QTemporaryDir profile;
+    korv::state().datafolder = profile.path() + u'/';
     const QString single = w->showreport(false, w->single->count() - 1);
-    ASSERT_FALSE(single.isEmpty());
-    EXPECT_TRUE(single.endsWith(QLatin1String("/last_daily_rep.htm")));
+    EXPECT_EQ(single, profile.path() + QStringLiteral("/myfiles/last_daily_rep.htm"));
     QFile f(single);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("PROD01"));
     f.close();
     EXPECT_EQ(w->showreport(true, 0), single);
     EXPECT_EQ(opened.size(), 2);
-    korv::setreportopener({});
+    korv::setfileopener({});
 }
 
 TEST_F(AnalysisWindows, DailyReportsHaveTheButtonBarThatRefreshesPrintsAndSaves)
@@ -755,7 +758,7 @@ TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMar
 TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
 {
     QStringList opened;
-    korv::setreportopener([&](const QString &path) {
+    korv::setfileopener([&](const QString &path) {
         opened << path;
         return true;
     });
@@ -786,7 +789,7 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
               QFileInfo(korv::datafolder() + QStringLiteral("tempdir/")).absolutePath());
     EXPECT_EQ(korv::barefilename(QStringLiteral("..\\..\\y.csv")), QStringLiteral("y.csv"));
     EXPECT_TRUE(korv::barefilename(QStringLiteral("a/..")).isEmpty());
-    korv::setreportopener({});
+    korv::setfileopener({});
 }
 
 TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)
@@ -795,11 +798,11 @@ TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)
     ASSERT_FALSE(saved.isEmpty());
     bool opens = false;
     QStringList tried;
-    korv::setreportopener([&](const QString &path) {
+    korv::setfileopener([&](const QString &path) {
         tried << path;
         return opens;
     });
-    const auto reset = qScopeGuard([] { korv::setreportopener({}); });
+    const auto reset = qScopeGuard([] { korv::setfileopener({}); });
     auto w = open<Treplist_f>(160);
     ASSERT_TRUE(w);
     Theadgrid_f *local = w->hg1->hg;

@@ -5,12 +5,15 @@
 
 #include "wire/credentials.h"
 #include "wire/globmod.h"
+#include "core/fileopen.h"
 #include "core/logon.h"
 #include "core/servdef.h"
+#include "core/startup.h"
 #include "shell/collectors.h"
 #include "shell/defcol.h"
 #include "shell/editserv.h"
 #include "shell/mainform.h"
+#include "shell/sslcert.h"
 #include "shell/tsmserv.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/service.h"
@@ -24,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -335,6 +339,28 @@ TEST_F(ServerWindows, DeleteWithoutLogonIsRefusedAndSendsNothing)
     EXPECT_GE(col.svc->collector().findServer(QStringLiteral("SRV1")), 0);
 }
 
+TEST_F(ServerWindows, DeleteTheCollectorRefusesIsToldAndTheServerStaysListed)
+{
+    for (const int rc : {12, 3}) {
+        SCOPED_TRACE(rc);
+        col.svc->clearFaults();
+        col.svc->addFault(*sim::parseFault(QStringLiteral("rc=%1,once@D").arg(rc)));
+        ASSERT_TRUE(select(QStringLiteral("SRV1")));
+        const int shown = ui.count();
+        ui.answer(plat::Answer::Yes); // the question
+        ui.answer(plat::Answer::Ok);  // the refusal
+        win->delbut->click();
+        ASSERT_EQ(ui.count(), shown + 2);
+        EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui.shown().back().text,
+                  QStringLiteral("The server definition SRV1 was not deleted: return code %1").arg(rc));
+        EXPECT_GE(col.svc->collector().findServer(QStringLiteral("SRV1")), 0);
+        EXPECT_GE(rowOf(win->hg, QStringLiteral("SRV1")), 0);
+        EXPECT_EQ(win->statusbar->text(), QStringLiteral("Defined servers: 1"));
+    }
+    EXPECT_EQ(col.count(QStringLiteral("D")), 2);
+}
+
 TEST_F(ServerWindows, RecordThatCouldNotBeReadOpensNoEditorAndUploadsNothing)
 {
     const QByteArray before = col.svc->collector().serverRecord(slot);
@@ -416,6 +442,40 @@ TEST_F(DefWindows, NewcomerDefinesTheCollectorLogsOnAndSeesTheServers)
     servers.fillgrid();
     EXPECT_EQ(servers.hg->rowcount(), int(col.svc->collector().usedSlots().size()));
     EXPECT_GE(rowOf(servers.hg, QStringLiteral("PROD01")), 0);
+}
+
+// --- the setup notes ---------------------------------------------------------------------------
+
+TEST_F(DefWindows, SetupNotesComeWithTheProgramAndOpenFromTheirButtons)
+{
+    // The console as installed by the build: its program folder holds the notes.
+    korv::StartOptions o;
+    o.arguments = {QStringLiteral("korvane")};
+    o.datafolder = data.path() + QStringLiteral("/profile");
+    o.programfolder = QStringLiteral(KORV_PROGRAM_DIR);
+    o.widgetui = false;
+    korv::AppContext ctx(o);
+    ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
+    QStringList opened;
+    korv::setfileopener([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    Teditserv_f servdlg(nullptr, korv::kNewServer, 0);
+    servdlg.sslbut->click();
+    servdlg.ipv6but->click();
+    Tsslcert_f certs(nullptr);
+    child<QPushButton>(&certs, "butprereq")->click();
+
+    const QString dir = QStringLiteral(KORV_PROGRAM_DIR "/");
+    EXPECT_EQ(opened, QStringList({dir + QStringLiteral("sslsetup.rtf"), dir + QStringLiteral("ipv6setup.rtf"),
+                                   dir + QStringLiteral("sslsetup.rtf")}));
+    for (const QString &path : opened) {
+        QFile doc(path);
+        ASSERT_TRUE(doc.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_TRUE(doc.readAll().startsWith("{\\rtf1")) << path.toStdString();
+    }
+    EXPECT_EQ(ui.count(), 0);
 }
 
 // --- layouts -----------------------------------------------------------------------------------

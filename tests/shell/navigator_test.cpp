@@ -4,6 +4,7 @@
 // collector with its demo data.
 #include "core/editform.h"
 #include "core/fastpath.h"
+#include "core/fileopen.h"
 #include "core/formdesc.h"
 #include "core/jform.h"
 #include "core/logon.h"
@@ -445,7 +446,7 @@ TEST_F(NavigatorDemo, BuiltWindowsOpenAndTheRestIsDisabled)
     EXPECT_GE(opened, 1); // server views at least
 }
 
-TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
+TEST_F(NavigatorDemo, MailLogIsWrittenAndOpenedOrTheUserToldNothingOpensIt)
 {
     ASSERT_TRUE(demo.svc->collector()
                     .files(sim::Area::Settings)
@@ -457,13 +458,27 @@ TEST_F(NavigatorDemo, MailLogIsWrittenAndOpened)
     stale.write("older log, longer than the new one\r\n\r\n\r\n\r\n");
     stale.close();
     QString opened;
-    nav->hooks.openfile = [&opened](const QString &path) { opened = path; };
+    bool takes = true;
+    korv::setfileopener([&](const QString &path) {
+        opened = path;
+        return takes;
+    });
 
     nav->maillogClick();
-    EXPECT_EQ(opened, data.path() + QStringLiteral("/maillog.txt"));
+    const QString log = data.path() + QStringLiteral("/maillog.txt");
+    EXPECT_EQ(opened, log);
     QFile file(opened);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("220 mail ready\r\nMAIL FROM:<k\xF6rvane>\r\n"));
+    EXPECT_EQ(ui->count(), 0);
+
+    // No program takes the log: the user is told which file it was.
+    takes = false;
+    ui->answer(plat::Answer::Ok);
+    nav->maillogClick();
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("No application on this workstation could open ") + log);
 }
 
 // On the first show the open panels have their open heights (the splitter had no height of its

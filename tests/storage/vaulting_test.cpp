@@ -1,7 +1,8 @@
 // The vaulting windows against the simulated collector: records stored only when read whole
 // and only on the window's own server, vault numbers, the checkout's one rebuild, the vault
-// contents kept by vault number, the info icons of the vaulting window; and the picture of the
-// vaulting cycle.
+// contents kept by vault number, the info icons of the vaulting window, its reports written and
+// opened; and the picture of the vaulting cycle.
+#include "core/fileopen.h"
 #include "display/detrules.h"
 #include "display/detwin.h"
 #include "display/gridmodel.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -557,6 +559,50 @@ TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)
     }
     EXPECT_EQ(w->builds(), before + 1);
     EXPECT_FALSE(findarrow(w->drawing->drawing(), "checkout")->running);
+}
+
+TEST_F(Vaulting, AReportGoesIntoTheSaveFolderEvenWhenItWasMissingAndNothingOpeningItIsTold)
+{
+    // A profile whose data folder has no "myfiles" (as a script makes one).
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    korv::state().datafolder = profile.path() + u'/';
+    const QString written = profile.path() + QStringLiteral("/myfiles/temp_rep.htm");
+    QStringList opened;
+    bool takes = true;
+    korv::setfileopener([&](const QString &path) {
+        opened << path;
+        return takes;
+    });
+    Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
+    const struct
+    {
+        bool checkin;
+        korv::ListBlock *list;
+        const char *heading;
+    } reports[] = {{false, w->hg7, "<h1>Checkout report</h1>"}, {true, w->hg8, "<h1>Checkin report</h1>"}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.heading);
+        ASSERT_TRUE(QDir(profile.path() + QStringLiteral("/myfiles")).removeRecursively());
+        ASSERT_GT(r.list->hg->rowcount(), 0);
+        r.list->hg->selectrow(0);
+        opened.clear();
+        takes = true;
+        const int before = ui->count();
+        w->showreport(r.checkin);
+        EXPECT_EQ(opened, QStringList{written});
+        EXPECT_EQ(ui->count(), before);
+        QFile report(written);
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(report.readAll().contains(r.heading));
+
+        takes = false;
+        ui->answer(plat::Answer::Ok);
+        w->showreport(r.checkin);
+        ASSERT_EQ(ui->count(), before + 1);
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui->shown().back().text, QStringLiteral("No application on this workstation could open ") + written);
+    }
 }
 
 TEST_F(Vaulting, InfoIconsOpenTheDetailOfTheirColumn)
