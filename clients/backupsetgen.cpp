@@ -288,7 +288,7 @@ Tbackupsetset_f::Tbackupsetset_f(QWidget *owner, bool crosscap, int winnum)
 void Tbackupsetset_f::localformshow()
 {
     rec.clear();
-    recordread = false;
+    recordread.setread(false);
     QStringList devclasses;
     selectnames(this, QStringLiteral("select devclass_name from devclasses where devtype<>'DISK'"),
                 devclasses);
@@ -303,9 +303,8 @@ void Tbackupsetset_f::localformshow()
 
     const korv::RecordResult r =
         korv::readRecord('M', tbackupsetrec::kSize, mytcol(), mytserv(), {}, {}, this);
-    if (r.complete())
-        recordread = rec.assign(r.bytes);
-    if (!recordread)
+    recordread.setread(r.complete() && rec.assign(r.bytes));
+    if (!recordread.isread())
         plat::showMessage(
             QStringLiteral("Error"),
             QStringLiteral("The backupset generation settings could not be read from the collector. "
@@ -316,6 +315,7 @@ void Tbackupsetset_f::localformshow()
 
     plat::StringGrid text;
     const korv::RequestResult j = mydocmd(u'J', {}, {}, {}, {}, korv::Receiver::of(text));
+    nodesread.setread(j.rc == 0);
     const QStringList stored =
         j.rc == 0 && j.count > 0
             ? text.cell(0, 0).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)
@@ -333,14 +333,9 @@ void Tbackupsetset_f::localformshow()
 
 bool Tbackupsetset_f::savedata()
 {
-    if (!recordread) {
-        plat::showMessage(
-            QStringLiteral("Error"),
-            QStringLiteral("The backupset generation settings were not read from the collector, so "
-                           "they are not saved: saving them would overwrite the collector's "
-                           "settings."));
+    // Both are stored whole: neither is stored unless both were read.
+    if (!recordread.maystore() || !nodesread.maystore())
         return false;
-    }
     tbackupsetrec out = rec;
     if (combdevclass->currentIndex() >= 0 && !out.setStr(1, combdevclass->currentText().left(40))) {
         plat::showMessage(QStringLiteral("Error"), QStringLiteral("The device class name cannot be stored."));

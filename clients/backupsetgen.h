@@ -2,6 +2,7 @@
 // The collector's monthly backup-set generation of a server: its settings record and node list
 // (window 59) and the state of this month's generation with the collector's actions (window 60).
 
+#include "core/readguard.h"
 #include "core/tagbind.h"
 #include "display/jtform.h"
 #include "platform/byterecord.h"
@@ -72,8 +73,10 @@ public:
     QPushButton *butcancel = nullptr;
     korv::TagBindings bindings;
     tbackupsetrec rec;
-    // The record came from the collector whole: only then may it be saved.
-    bool recordread = false;
+    // The record came from the collector whole, the node list of the generation was read:
+    // only then may they be saved.
+    korv::ReadGuard recordread{QStringLiteral("The backupset generation settings")};
+    korv::ReadGuard nodesread{QStringLiteral("The node list of the backupset generation")};
 
     void localformshow() override;
     // Stores the settings and the node list; true when the collector took both.

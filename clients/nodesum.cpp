@@ -347,12 +347,16 @@ void Tnodesum_f::getcomment()
     plat::StringGrid g;
     const korv::RequestResult r =
         mydocmd(u'O', QStringLiteral("U"), korv::commentfile(node), {}, {}, korv::Receiver::of(g));
-    comment->setPlainText(r.rc == 0 && g.rowCount() > 0 && g.tag() > 0 ? g.cell(0, 0) : QString());
+    commentread.setwhat(QStringLiteral("The comment for ") + node);
+    commentread.setread(r.rc == 0);
+    korv::shownotread(comment, !commentread.isread());
+    if (commentread.isread())
+        comment->setPlainText(g.rowCount() > 0 && g.tag() > 0 ? g.cell(0, 0) : QString());
 }
 
 void Tnodesum_f::savecommentClick()
 {
-    if (nodecombo->currentIndex() <= 0 || node.isEmpty() || busy())
+    if (nodecombo->currentIndex() <= 0 || node.isEmpty() || busy() || !commentread.maystore())
         return;
     const QString file = korv::commentfile(node);
     const QString text = comment->toPlainText();

@@ -6,6 +6,7 @@
 // dialog that renames a file space.
 
 #include "core/dialogblock.h"
+#include "core/readguard.h"
 #include "display/jtform.h"
 
 #include <QString>
@@ -64,6 +65,8 @@ public:
     QString node;
     QString domain;
     bool collapsed = false;
+    // The node's comment is stored back whole: never after a read that failed.
+    korv::ReadGuard commentread;
 
     void localformshow() override;
     void buildcontent() override;

@@ -168,9 +168,9 @@ void Tregnode_f::loadpresets()
             mytcol, rc, nullptr, 0);
     // A failed read leaves the stored presets alone: only a file that was read and found
     // empty is created.
-    presetsread = rc == 0;
+    presetsread.setread(rc == 0);
     presets.clear();
-    if (presetsread) {
+    if (presetsread.isread()) {
         const QString text = g.tag() > 0 ? g.cell(0, 0) : QString();
         presets = korv::presetlines(text);
         if (text.trimmed().size() < 6) {
@@ -248,14 +248,14 @@ QList<QPair<QString, QString>> Tregnode_f::presetvalues() const
 void Tregnode_f::saveconfigbutClick()
 {
     const int slot = chosenslot();
-    if (!presetsread || slot == korv::kNoPreset)
+    if (!presetsread.maystore() || slot == korv::kNoPreset)
         return;
     storepresets(korv::savepreset(presets, slot, presetvalues()));
 }
 
 void Tregnode_f::saveasnewbutClick()
 {
-    if (!presetsread)
+    if (!presetsread.maystore())
         return;
     const int slot = korv::freepreset(presets);
     if (slot < 0) {
@@ -273,7 +273,7 @@ void Tregnode_f::saveasnewbutClick()
 void Tregnode_f::deleteconfigbutClick()
 {
     const int slot = chosenslot();
-    if (!presetsread || slot == korv::kNoPreset)
+    if (!presetsread.maystore() || slot == korv::kNoPreset)
         return;
     if (plat::ui().messageBox(QStringLiteral("Attention"),
                               QStringLiteral("Are you sure you want to delete this configuration?"),

@@ -3,6 +3,7 @@
 // chosen, associates it; keeps up to 20 named presets of its values on the collector.
 
 #include "core/dialogblock.h"
+#include "core/readguard.h"
 
 #include <QStringList>
 
@@ -22,9 +23,10 @@ public:
     QPushButton *deleteconfigbut = nullptr;
     QPushButton *saveasnewbut = nullptr;
     QLabel *statlab = nullptr;
-    // The preset file as last read or stored; empty when it could not be read.
+    // The preset file as last read or stored; empty when it could not be read, and then never
+    // stored.
     QStringList presets;
-    bool presetsread = false;
+    korv::ReadGuard presetsread{QStringLiteral("The stored node configurations (nodesettings.txt)")};
 
     void okbutClick() override;
     void SaveandstaybutClick();

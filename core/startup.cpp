@@ -99,15 +99,20 @@ QByteArray defaultgadgetarr()
 
 QStringList loadtextlist(const QString &path, bool *ok)
 {
+    if (ok)
+        *ok = true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.exists())
+        return {};
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         if (ok)
             *ok = false;
         return {};
     }
-    if (ok)
-        *ok = true;
-    const QString text = plat::cp1252::decode(file.readAll());
+    const QString text = plat::cp1252::decode(bytes);
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(u'\n');
@@ -232,6 +237,8 @@ void AppContext::loadfiles()
     const LayoutFileResult wp = loadwinpos(winpos, datafolder);
     if (!wp.ok)
         notes << wp.message;
+    // A file of the wrong size has been put aside; one still there could not be read.
+    winposread.setread(wp.ok || !QFileInfo::exists(datafolder + QStringLiteral("winpos.dat")));
 
     const QString colpath = datafolder + QStringLiteral("colarr.dat");
     const ColLoadResult cl =
@@ -253,12 +260,16 @@ void AppContext::loadfiles()
     gadgetarr = defaultgadgetarr();
     const QString gadpath = datafolder + QStringLiteral("gadgetarr.dat");
     QFile gad(gadpath);
+    // A file of the wrong size is kept aside and may be written over; one that could not be
+    // read may not.
+    gadgetread.setread(!gad.exists());
     if (gad.open(QIODevice::ReadOnly)) {
         const QByteArray b = gad.read(kGadgetArrSize + 1);
+        gadgetread.setread(gad.error() == QFileDevice::NoError);
         gad.close();
-        if (b.size() == kGadgetArrSize) {
+        if (gadgetread.isread() && b.size() == kGadgetArrSize) {
             gadgetarr = b;
-        } else {
+        } else if (gadgetread.isread()) {
             keepAside(gadpath);
             notes << QStringLiteral(
                          "%1 holds %2 bytes instead of %3; it was kept as %1.bad and the defaults are used.")
@@ -277,11 +288,18 @@ void AppContext::loadfiles()
     autoverscheck = avc.isValid() ? avc.toBool() : true;
     lastautoverscheck = readDateTime(m_registry->value(QString::fromUtf16(regval::lastautoverscheck)));
 
-    perscmd1 = loadtextlist(datafolder + QStringLiteral("perscmd1.dat"));
-    perscmd2 = loadtextlist(datafolder + QStringLiteral("perscmd2.dat"));
+    bool names = true, texts = true, favs = true;
+    perscmd1 = loadtextlist(datafolder + QStringLiteral("perscmd1.dat"), &names);
+    perscmd2 = loadtextlist(datafolder + QStringLiteral("perscmd2.dat"), &texts);
+    perscmdread.setread(names && texts);
     cmdhistory.clear();
     selhistory.clear();
-    favorites = loadtextlist(datafolder + QStringLiteral("favoritelist.txt"));
+    historiesread.setread(true); // read at logon
+    favorites = loadtextlist(datafolder + QStringLiteral("favoritelist.txt"), &favs);
+    favoritesread.setread(favs);
+    for (const ReadGuard *g : {&gadgetread, &perscmdread, &favoritesread})
+        if (!g->isread())
+            notes << g->refusal();
 
     // Read-only files of the installation: beside the program, else in the shared data of the
     // installation prefix.
@@ -306,10 +324,16 @@ void AppContext::loadhistories(const QString &admin)
     cmdhistory.clear();
     selhistory.clear();
     const QString cmd = historyfile(datafolder, u"commandlist_", admin);
+    historiesread.setread(true);
     if (cmd.isEmpty())
         return;
-    cmdhistory = loadtextlist(cmd);
-    selhistory = loadtextlist(historyfile(datafolder, u"selectlist_", admin));
+    const QString sel = historyfile(datafolder, u"selectlist_", admin);
+    bool cmdok = true, selok = true;
+    cmdhistory = loadtextlist(cmd, &cmdok);
+    selhistory = loadtextlist(sel, &selok);
+    historiesread.setwhat(QStringLiteral("The command and select histories (%1, %2)")
+                              .arg(QFileInfo(cmd).fileName(), QFileInfo(sel).fileName()));
+    historiesread.setread(cmdok && selok);
 }
 
 bool AppContext::savehistories(const QString &admin, QString *error)
@@ -317,6 +341,11 @@ bool AppContext::savehistories(const QString &admin, QString *error)
     const QString cmd = historyfile(datafolder, u"commandlist_", admin);
     if (cmd.isEmpty())
         return true;
+    if (!historiesread.isread()) {
+        if (error)
+            *error = historiesread.refusal();
+        return false;
+    }
     const qsizetype keep = std::max<qsizetype>(0, viewopts.intv(2));
     auto cut = [keep](QStringList &list) {
         if (list.size() > keep)
@@ -353,6 +382,8 @@ QStringList AppContext::shutdown()
         return r.ok ? QString() : r.message;
     });
     guarded(failures, QStringLiteral("winpos.dat"), [this] {
+        if (!winposread.isread())
+            return winposread.refusal();
         const LayoutFileResult r = savewinpos(winpos, datafolder);
         return r.ok ? QString() : r.message;
     });

@@ -11,6 +11,7 @@
 // No request is sent during start-up or shutdown.
 
 #include "core/layoutfiles.h"
+#include "core/readguard.h"
 #include "wire/setrecs.h"
 
 #include <QByteArray>
@@ -58,7 +59,7 @@ QByteArray defaultgadgetarr();
 
 // Text lists of the data folder ("perscmd1.dat", "favoritelist.txt", the histories): read
 // with CR LF or LF line ends, written with CR LF, Windows-1252 both ways. A missing file reads
-// as nothing (ok false).
+// as nothing; ok is false only for a file that exists but could not be read whole.
 QStringList loadtextlist(const QString &path, bool *ok = nullptr);
 // Atomic; false with the reason in error when the file could not be written.
 bool savetextlist(const QString &path, const QStringList &lines, QString *error = nullptr);
@@ -134,6 +135,14 @@ public:
     QStringList selhistory;
     QStringList favorites;
     QStringList viewnames; // server views ("*.svi" without the extension)
+    // The files above that are written back whole. One that exists but could not be read is
+    // never written over while the console runs: the user is told and its content stays.
+    ReadGuard winposread{QStringLiteral("The window positions (winpos.dat)"), ReadGuard::From::DataFolder};
+    ReadGuard gadgetread{QStringLiteral("The gadget settings (gadgetarr.dat)"), ReadGuard::From::DataFolder};
+    ReadGuard perscmdread{QStringLiteral("The personal commands (perscmd1.dat, perscmd2.dat)"),
+                          ReadGuard::From::DataFolder};
+    ReadGuard favoritesread{QStringLiteral("The favorites (favoritelist.txt)"), ReadGuard::From::DataFolder};
+    ReadGuard historiesread{QString(), ReadGuard::From::DataFolder};
     bool autoverscheck = true;
     double lastautoverscheck = 0;
 
@@ -147,7 +156,8 @@ public:
     // The histories of admin: replaced by its files when they exist, else emptied.
     void loadhistories(const QString &admin);
     // Writes the histories, cut to the history length, as admin's files. Nothing is written
-    // for an empty name. False with the reason when a file could not be written.
+    // for an empty name, nor over files that could not be read. False with the reason when a
+    // file was not written.
     bool savehistories(const QString &admin, QString *error = nullptr);
     // Re-logon from oldadmin to newadmin: saves oldadmin's histories and loads newadmin's.
     bool switchhistories(const QString &oldadmin, const QString &newadmin, QString *error = nullptr);

@@ -1,5 +1,6 @@
 #include "tagbind.h"
 
+#include "core/readguard.h"
 #include "platform/cp1252.h"
 #include "platform/softassert.h"
 #include "wire/servrec.h"
@@ -133,6 +134,32 @@ bool haveRecord(Slot s, const TagRecords &r)
         break;
     }
     return false;
+}
+
+// False when the record a route needs is a settings record that was not downloaded whole.
+bool recordLoaded(Slot s, const TagRecords &r)
+{
+    switch (s) {
+    case Slot::SetInt:
+    case Slot::SetBol:
+    case Slot::SetStr:
+        return r.set->loaded();
+    case Slot::AttPeriod:
+    case Slot::AttLimit:
+    case Slot::AttMail:
+        return r.att->loaded();
+    case Slot::LocStr:
+    case Slot::LocInt:
+    case Slot::LocIntFlag:
+        return r.loc->loaded();
+    case Slot::VaultInt:
+    case Slot::VaultBol:
+    case Slot::VaultStr:
+    case Slot::VaultIntFlag:
+        return r.vault->loaded();
+    default:
+        return true;
+    }
 }
 
 QWidget *control(const TagBinding &b, Control c)
@@ -283,6 +310,10 @@ void tagload(const TagBindings &bindings, TagWindow window, const TagRecords &re
         QWidget *w = control(b, rt.control);
         if (!w)
             continue;
+        const bool notread = !recordLoaded(rt.slot, records);
+        shownotread(w, notread);
+        if (notread)
+            continue;
         switch (rt.control) {
         case Control::Edit:
             if (rt.slot == Slot::SetStr)
@@ -320,7 +351,7 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
     for (const TagBinding &b : bindings) {
         const Route rt = route(window, b.tag);
         if (rt.slot == Slot::None || !b.control || !haveRecord(rt.slot, records) ||
-            !savedBy(rt, window, which))
+            !recordLoaded(rt.slot, records) || !savedBy(rt, window, which))
             continue;
         QWidget *w = control(b, rt.control);
         if (!w)
@@ -385,7 +416,7 @@ QString tagsave(const TagBindings &bindings, TagWindow window, const TagRecords 
     }
     for (const auto &write : writes)
         write();
-    if (window == TagWindow::Global && which == TagSave::General && records.set)
+    if (window == TagWindow::Global && which == TagSave::General && records.set && records.set->loaded())
         records.set->endreportfolder();
     return {};
 }

@@ -49,10 +49,13 @@ struct TagRecords
     tvaultrec *vault = nullptr;
 };
 
+// Sets the controls from the records. A control whose record was not loaded shows that its
+// value was not read (shownotread, core/readguard.h) rather than the zeros of an unread record.
 void tagload(const TagBindings &bindings, TagWindow window, const TagRecords &records);
 
 // Checks every control first; a value that cannot be stored refuses the whole save (nothing
-// is written) and the message names the field: a number edit that holds no whole number, a
+// is written) and the message names the field. Controls of a record that was not loaded are
+// left out: that record is never uploaded. Refused: a number edit that holds no whole number, a
 // time-out outside 5..60 minutes, text that Windows-1252 cannot hold. Texts are trimmed and
 // cut to 80 characters. The general save of the global settings also ends the report folder
 // (str[12]) with a backslash. Empty when saved.

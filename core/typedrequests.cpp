@@ -53,7 +53,8 @@ int upload(char sub, const QByteArray &bytes, int collector, int servslot, const
     return sendblock(sub, bytes, collector, servslot, server);
 }
 
-TextResult readText(char sub, const QString &file, int collector, const QString &server, RequestWindow *window)
+TextResult readText(char sub, const QString &file, int collector, const QString &server,
+                    RequestWindow *window, ReadGuard *guard)
 {
     TextResult res;
     plat::StringGrid grid;
@@ -63,11 +64,16 @@ TextResult readText(char sub, const QString &file, int collector, const QString 
     runrequest(r, Receiver::of(grid), res.rc, window, 0);
     if (res.rc == 0)
         res.text = grid.cell(0, 0);
+    if (guard)
+        guard->setread(res.rc == 0);
     return res;
 }
 
-int storeText(char sub, const QString &file, const QString &text, int collector, const QString &server)
+int storeText(const ReadGuard &read, char sub, const QString &file, const QString &text, int collector,
+              const QString &server)
 {
+    if (!read.maystore())
+        return proto::kRcRefused;
     int rc = 0;
     const QString s(QChar::fromLatin1(sub));
     const bool textInP2 = sub == 'A' || sub == 'B' || sub == 'C' || sub == 'H' || sub == 'K';
@@ -77,8 +83,10 @@ int storeText(char sub, const QString &file, const QString &text, int collector,
     return rc;
 }
 
-int deleteFile(char sub, const QString &file, int collector, const QString &server)
+int deleteFile(const ReadGuard &read, char sub, const QString &file, int collector, const QString &server)
 {
+    if (!read.maystore())
+        return proto::kRcRefused;
     int rc = 0;
     const PreparedRequest r =
         preparerequest(u'Y', QString(QChar::fromLatin1(sub)), {}, file, {}, server, collector);
@@ -104,13 +112,34 @@ int downloadrecord(tsettingsrec &rec, int collector, const QString &server, Requ
     return res.rc == 0 ? proto::kRcNoReply : res.rc;
 }
 
+ReadGuard recordguard(const tsettingsrec &rec)
+{
+    static const struct
+    {
+        const char *sub, *p2, *what;
+    } names[] = {
+        {"H", "", "The global settings"},
+        {"N", "", "The per-server settings"},
+        {"Z", "C", "The daily report groups (one report per server)"},
+        {"Z", "I", "The daily report groups (consolidated report)"},
+        {"Z", "D", "The periodic checks"},
+        {"Z", "B", "The support data settings"},
+        {"L", "", "The vaulting settings"},
+        {"U", "", "The vault list"},
+    };
+    QString what = QStringLiteral("The settings");
+    for (const auto &n : names)
+        if (rec.downsub() == QLatin1String(n.sub) && rec.downp2() == QLatin1String(n.p2))
+            what = QLatin1String(n.what);
+    ReadGuard guard(what);
+    guard.setread(rec.loaded());
+    return guard;
+}
+
 int uploadrecord(const tsettingsrec &rec, int collector, int servslot, const QString &server)
 {
-    if (!rec.loaded()) {
-        errorBox(QStringLiteral("The settings were not read completely from the collector, so they are not "
-                                "saved: saving them would overwrite the collector's settings."));
+    if (!recordguard(rec).maystore())
         return proto::kRcRefused;
-    }
     return sendblock(rec.upsub(), rec.bytes(), collector, servslot, server);
 }
 

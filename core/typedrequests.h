@@ -2,6 +2,8 @@
 // Typed requests of the catalogue on top of the request routine: the collector hello, the server
 // table, binary records and settings records, the collector's text stores and uploads.
 
+#include "core/readguard.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -47,20 +49,27 @@ struct TextResult
     QString text;
 };
 // O/sub: a collector text; file is p2 (p3 for O/R, which reads vault texts). With a window the
-// request is that window's: its wait, and the stop of its build.
+// request is that window's: its wait, and the stop of its build. A text that is stored back
+// whole is read with its guard, which counts it as read only when rc is 0.
 TextResult readText(char sub, const QString &file, int collector, const QString &server,
-                    RequestWindow *window = nullptr);
-// P/sub: stores text. P/A, P/B, P/C, P/H and P/K carry the text in p2 (file is ignored); the
-// others carry file in p2 and the text in p3.
-int storeText(char sub, const QString &file, const QString &text, int collector, const QString &server);
-// Y/B (a collector file) or Y/C (a comment file): the name goes in p3.
-int deleteFile(char sub, const QString &file, int collector, const QString &server);
+                    RequestWindow *window = nullptr, ReadGuard *guard = nullptr);
+// P/sub: stores a text read with guard read. P/A, P/B, P/C, P/H and P/K carry the text in p2
+// (file is ignored); the others carry file in p2 and the text in p3. A text that was not read
+// is refused (kRcRefused, the user told) and nothing is sent.
+int storeText(const ReadGuard &read, char sub, const QString &file, const QString &text, int collector,
+              const QString &server);
+// Y/B (a collector file) or Y/C (a comment file): the name goes in p3. Removing a file stores
+// its text as nothing, so a text that was not read is refused as storeText refuses it.
+int deleteFile(const ReadGuard &read, char sub, const QString &file, int collector, const QString &server);
 
 // Downloads a settings record whole. The record counts as loaded only when rc is 0 and exactly
 // its size came back; otherwise it is left as it was, not loaded, and the user is told.
 int downloadrecord(tsettingsrec &rec, int collector, const QString &server, RequestWindow *window = nullptr);
 // Uploads a settings record to server slot servslot of collector (the window's own target). A
-// record that was never loaded is refused with a message (kRcRefused) and nothing is sent.
+// record that was never loaded is refused as a ReadGuard refuses, naming the record
+// (kRcRefused), and nothing is sent.
 int uploadrecord(const tsettingsrec &rec, int collector, int servslot, const QString &server);
+// The guard of a settings record: what it is called in messages, read when it is loaded.
+ReadGuard recordguard(const tsettingsrec &rec);
 
 } // namespace korv

@@ -2,6 +2,7 @@
 
 #include "core/editor2.h"
 #include "core/flatbutton.h"
+#include "core/readguard.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "display/detwin.h"
@@ -254,7 +255,10 @@ bool Tjtform::do_comment(const QString &name)
     auto send = [this](QChar kind, const QString &p1, const QString &p2, const QString &p3,
                        korv::Receiver receiver) { return mydocmd(kind, p1, p2, p3, QString(), receiver).rc; };
     plat::StringGrid text;
-    if (send(u'O', QStringLiteral("U"), file, QString(), korv::Receiver::of(text)) != 0)
+    // The editor stores the comment back whole: it is not opened on a comment that was not read.
+    korv::ReadGuard read(QStringLiteral("The comment for ") + name);
+    read.setread(send(u'O', QStringLiteral("U"), file, QString(), korv::Receiver::of(text)) == 0);
+    if (!read.maystore())
         return false;
     Teditor2_f editor(this);
     editor.setWindowTitle(QStringLiteral("Comments for ") + name);

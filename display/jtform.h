@@ -79,7 +79,7 @@ public:
 
     // Edits the comment of an object: reads it, shows the editor, stores or deletes it. True
     // when the editor ended with "Save and exit". A comment that could not be read is not
-    // opened, so that saving cannot replace or delete the stored one.
+    // opened (the user is told), so that saving cannot replace or delete the stored one.
     bool do_comment(const QString &name);
 
     // Prints one grid as a table on the current pages.

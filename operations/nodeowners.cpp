@@ -178,7 +178,8 @@ void Tnodeowners_f::updategroups()
         plat::StringGrid localgrid;
         const korv::RequestResult r =
             mydocmd(u'O', QStringLiteral("Y"), kOwnersFile, {}, {}, korv::Receiver::of(localgrid));
-        // No file (or no answer) is no group at all.
+        // No file is no group at all; no answer is groups that are not known.
+        groupsread.setread(r.rc == 0);
         groups = r.rc == 0 && r.count > 0 ? korv::parseowners(localgrid.cell(0, 0)) : QStringList();
     }
     groupselect->clear();
@@ -270,6 +271,8 @@ void Tnodeowners_f::newgroupbutClick()
 
 bool Tnodeowners_f::store()
 {
+    if (!groupsread.maystore())
+        return false;
     plat::StringGrid localgrid;
     const korv::RequestResult r = mydocmd(u'P', QStringLiteral("Y"), kOwnersFile, korv::ownerstext(groups), {},
                                           korv::Receiver::of(localgrid));

@@ -2,6 +2,7 @@
 // Node owner groups of one ISP server: who is mailed about which client nodes. The window edits
 // the collector's "owners.txt" and shows, for every node, the group that claims it.
 
+#include "core/readguard.h"
 #include "display/jtform.h"
 
 #include <QString>
@@ -51,6 +52,8 @@ public:
     // The whole file, five lines per group; the shown group's lines and its first line in
     // groups (-1: a new group); whether the file was stored during the window's life.
     QStringList groups;
+    // The file is stored back whole: never after a read that failed.
+    korv::ReadGuard groupsread{QStringLiteral("The node owner groups (owners.txt)")};
     QStringList edgroup;
     int curgroup = -1;
     bool groupchanged = false;
@@ -68,6 +71,7 @@ public:
     void savegroupbutClick();
 
 private:
-    // Stores groups as "owners.txt"; false when the collector did not take it.
+    // Stores groups as "owners.txt"; false when the collector did not take it, or when the file
+    // could not be read (the user is told and nothing is sent).
     bool store();
 };

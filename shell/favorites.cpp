@@ -211,6 +211,9 @@ void Tfavorite_f::removebutClick()
 
 void Tfavorite_f::savefavorites()
 {
+    const korv::AppContext *ctx = korv::AppContext::current();
+    if (ctx && !ctx->favoritesread.maystore())
+        return;
     QStringList lines;
     for (int i = 0; i < favlist->count(); ++i)
         lines.append(favlist->item(i)->text());

@@ -235,8 +235,10 @@ void Tgadgetcontrol_f::moveClick(int step)
 
 void Tgadgetcontrol_f::saveexitbutClick()
 {
-    const QByteArray table = korv::savegadgetarr(temparr, listed());
     korv::AppContext *ctx = korv::AppContext::current();
+    if (ctx && !ctx->gadgetread.maystore())
+        return;
+    const QByteArray table = korv::savegadgetarr(temparr, listed());
     const QString folder = ctx ? ctx->datafolder : korv::datafolder();
     QString error;
     if (!plat::saveFileAtomically(folder + QStringLiteral("gadgetarr.dat"), table, &error)) {

@@ -176,6 +176,12 @@ Tglobsettings_f::Tglobsettings_f(QWidget *owner, bool crosscap, int winnum)
     capsave = windowTitle();
 
     auto *outer = new QVBoxLayout(this);
+    unreadlab = new QLabel(this);
+    unreadlab->setObjectName(QStringLiteral("unreadlab"));
+    unreadlab->setWordWrap(true);
+    unreadlab->setStyleSheet(QStringLiteral("color: red;"));
+    unreadlab->hide();
+    outer->addWidget(unreadlab);
     auto *body = new QHBoxLayout;
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("tree"));
@@ -678,6 +684,7 @@ void Tglobsettings_f::localformshow()
     plat::StringGrid cell;
     int rc = 0;
     testcmd(u'E', {}, {}, {}, {}, m_server, korv::Receiver::of(cell), m_col, rc, this, 0);
+    filterread.setread(rc == 0);
     const korv::FilterMemos memos = korv::parsefilterlist(rc == 0 ? cell.cell(0, 0) : QString());
     for (int i = 0; i < 5; ++i)
         filters[size_t(i)]->setPlainText(memos[size_t(i)].join(u'\n'));
@@ -700,15 +707,48 @@ void Tglobsettings_f::localformshow()
     showdrepgroup(0);
     showcdrepgroup(0);
 
-    const korv::TextResult users = korv::readText('B', {}, m_col, m_server, this);
+    const korv::TextResult users = korv::readText('B', {}, m_col, m_server, this, &webusersread);
     webusers = korv::webuserlines(users.text);
     fillwebusergrid();
+    shownotread();
     tracelog(QStringLiteral("Tglobsettings_f localformshow end"));
 }
 
 void Tglobsettings_f::buildcontent()
 {
     korv::BuildScope scope(*this);
+}
+
+void Tglobsettings_f::shownotread()
+{
+    const bool setread = set.loaded();
+    for (QWidget *w : std::initializer_list<QWidget *>{sevbut, warbut, errbut, radiohtml, radiotext, histtime,
+                                                       accounting[0], accounting[1], accounting[2]})
+        korv::shownotread(w, !setread);
+    for (QPlainTextEdit *memo : filters)
+        korv::shownotread(memo, !filterread.isread());
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{drepgrouplist, drepactive, drepcomment, drepoptlist, dreprecvmemo})
+        korv::shownotread(w, !drep.loaded());
+    korv::shownotread(dreprecvlocalmemo, !loc.loaded());
+    for (QWidget *w : std::initializer_list<QWidget *>{cdrepgrouplist, cdrepactive, cdrepcomment,
+                                                       cdrepservbut, cdrepoptlist, cdreprecvmemo})
+        korv::shownotread(w, !cdrep.loaded());
+    korv::shownotread(hg, !webusersread.isread());
+
+    QStringList unread;
+    for (const tsettingsrec *rec :
+         std::initializer_list<const tsettingsrec *>{&set, &loc, &drep, &cdrep, &att})
+        if (!rec->loaded())
+            unread << korv::recordguard(*rec).what();
+    for (const korv::ReadGuard *g : {&filterread, &webusersread})
+        if (!g->isread())
+            unread << g->what();
+    for (QString &u : unread)
+        u[0] = u[0].toLower();
+    unreadlab->setText(QStringLiteral("Could not be read from the collector, so not shown and not saved: ") +
+                       unread.join(QStringLiteral(", ")) + u'.');
+    unreadlab->setVisible(!unread.isEmpty());
 }
 
 void Tglobsettings_f::fillwebusergrid()
@@ -737,6 +777,9 @@ void Tglobsettings_f::reportsave(int rc, const QString &step)
 int Tglobsettings_f::savedata()
 {
     tracelog(QStringLiteral("Tglobsettings_f savedata start"));
+    // Both are stored whole: nothing is stored unless both were read.
+    if (!korv::recordguard(set).maystore() || !filterread.maystore())
+        return proto::kRcRefused;
     tsetrec next = set;
     const QString problem =
         korv::tagsave(m_tags, korv::TagWindow::Global, {&next, nullptr, nullptr, nullptr, nullptr});
@@ -832,6 +875,8 @@ void Tglobsettings_f::showdrepgroup(int g)
 void Tglobsettings_f::drepsavebutClick()
 {
     const int g = m_drepgroup;
+    if (!korv::recordguard(drep).maystore() || !korv::recordguard(loc).maystore())
+        return;
     tdreprec next = drep;
     tlocsetrec nextloc = loc;
     next.setBol(g, tdreprec::bolActive, drepactive->isChecked());
@@ -910,6 +955,9 @@ void Tglobsettings_f::cdrepsavebutClick()
 
 void Tglobsettings_f::atsavebutClick()
 {
+    // The general save follows: the periodic checks are not stored alone when it would be refused.
+    if (!korv::recordguard(att).maystore() || !korv::recordguard(set).maystore() || !filterread.maystore())
+        return;
     tattrec next = att;
     const QString problem =
         korv::tagsave(m_tags, korv::TagWindow::Global, {nullptr, &next, nullptr, nullptr, nullptr},
@@ -931,9 +979,12 @@ void Tglobsettings_f::addtextselectChange(int item)
 {
     if (item < 0)
         return;
-    const korv::TextResult r =
-        korv::readText('X', QStringLiteral("custtext%1.txt").arg(item), m_col, m_server);
-    addtextmemo->setPlainText(r.text);
+    const QString file = QStringLiteral("custtext%1.txt").arg(item);
+    addtextread.setwhat(QStringLiteral("The additional report text ") + file);
+    const korv::TextResult r = korv::readText('X', file, m_col, m_server, nullptr, &addtextread);
+    korv::shownotread(addtextmemo, !addtextread.isread());
+    if (addtextread.isread())
+        addtextmemo->setPlainText(r.text);
 }
 
 void Tglobsettings_f::addtextsavebutClick()
@@ -941,9 +992,9 @@ void Tglobsettings_f::addtextsavebutClick()
     const QString file = QStringLiteral("custtext%1.txt").arg(addtextselect->currentIndex());
     const QString text = addtextmemo->toPlainText();
     // An empty text removes the file rather than storing an empty one.
-    const int rc = text.isEmpty() ? korv::deleteFile('B', file, m_col, m_server)
-                                  : korv::storeText('X', file, text, m_col, m_server);
-    if (rc != 0)
+    const int rc = text.isEmpty() ? korv::deleteFile(addtextread, 'B', file, m_col, m_server)
+                                  : korv::storeText(addtextread, 'X', file, text, m_col, m_server);
+    if (rc != 0 && rc != proto::kRcRefused)
         plat::showMessage(kError, korv::savefailedtext(QStringLiteral("storing ") + file, rc));
 }
 
@@ -956,10 +1007,12 @@ void Tglobsettings_f::specrecvbutClick()
 
 int Tglobsettings_f::storewebusers()
 {
-    const int rc = korv::storeText('B', {}, webusers.join(QStringLiteral("\r\n")), m_col, m_server);
+    const int rc =
+        korv::storeText(webusersread, 'B', {}, webusers.join(QStringLiteral("\r\n")), m_col, m_server);
     if (rc != 0) {
         // What the grid shows is what the collector holds.
-        webusers = korv::webuserlines(korv::readText('B', {}, m_col, m_server).text);
+        webusers = korv::webuserlines(korv::readText('B', {}, m_col, m_server, nullptr, &webusersread).text);
+        korv::shownotread(hg, !webusersread.isread());
     }
     fillwebusergrid();
     return rc;
@@ -967,6 +1020,8 @@ int Tglobsettings_f::storewebusers()
 
 void Tglobsettings_f::newuserbutClick()
 {
+    if (!webusersread.maystore())
+        return;
     const std::optional<QString> line = korv::runedwebuser(this, QString(), m_col, m_server);
     if (!line)
         return;
@@ -980,6 +1035,8 @@ void Tglobsettings_f::newuserbutClick()
 
 void Tglobsettings_f::edituserbutClick()
 {
+    if (!webusersread.maystore())
+        return;
     if (hg->rowcount() == 0)
         return;
     const int r = hg->obj_as_int(0);
@@ -994,6 +1051,8 @@ void Tglobsettings_f::edituserbutClick()
 
 void Tglobsettings_f::copyuserbutClick()
 {
+    if (!webusersread.maystore())
+        return;
     if (hg->rowcount() == 0)
         return;
     const int r = hg->obj_as_int(0);
@@ -1021,6 +1080,8 @@ void Tglobsettings_f::copyuserbutClick()
 
 void Tglobsettings_f::deluserbutClick()
 {
+    if (!webusersread.maystore())
+        return;
     if (hg->rowcount() == 0)
         return;
     const int r = hg->obj_as_int(0);

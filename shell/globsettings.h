@@ -5,6 +5,7 @@
 // works on its target: the records are read from and uploaded to the target's collector, the
 // per-server record to the target server's slot.
 
+#include "core/readguard.h"
 #include "core/tagbind.h"
 #include "display/jtform.h"
 #include "wire/setrecs.h"
@@ -43,6 +44,10 @@ public:
     tdreprec cdrep{tdreprec::Kind::Consolidated};
     tattrec att;
     QStringList webusers;
+    // The texts read to be stored back whole; one that was not read is never stored.
+    korv::ReadGuard filterread{QStringLiteral("The message filter list")};
+    korv::ReadGuard webusersread{QStringLiteral("The web user list")};
+    korv::ReadGuard addtextread{QStringLiteral("The additional report text")};
 
     // Where the records come from and go: the target's collector, server slot and name.
     int targetcol() const { return m_col; }
@@ -53,6 +58,8 @@ public:
     QStackedWidget *notebook = nullptr;
     QPushButton *okbut = nullptr;
     QPushButton *cancelbut = nullptr;
+    // Names what could not be read; hidden when everything was.
+    QLabel *unreadlab = nullptr;
     // messages
     QCheckBox *sevbut = nullptr, *warbut = nullptr, *errbut = nullptr;
     QRadioButton *radiohtml = nullptr, *radiotext = nullptr;
@@ -138,6 +145,8 @@ private:
     void reportsave(int rc, const QString &step);
     int storewebusers();
     bool checksmtp() const;
+    // Shows every value that could not be read as not read (empty, disabled) and names them.
+    void shownotread();
 
     korv::TagBindings m_tags;
     int m_col = -1;

@@ -142,8 +142,10 @@ void Tlocalsettings_f::fillitems()
         return;
     korv::downloadrecord(loc, m_col, name, this);
     korv::tagload(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &loc, nullptr, nullptr});
-    const korv::TextResult nodes = korv::readText('A', {}, m_col, name);
-    if (nodes.rc == 0)
+    nodesread.setwhat(QStringLiteral("The excluded node list of ") + name);
+    const korv::TextResult nodes = korv::readText('A', {}, m_col, name, nullptr, &nodesread);
+    korv::shownotread(nodelist, !nodesread.isread());
+    if (nodesread.isread())
         nodelist->setPlainText(QString(nodes.text).remove(u'\r'));
 }
 
@@ -153,6 +155,9 @@ void Tlocalsettings_f::savebutClick()
     const int slot = chosenslot();
     const QString name = chosenserver();
     if (slot < 0)
+        return;
+    // The record and the node list are both stored whole: neither is stored unless both were read.
+    if (!korv::recordguard(loc).maystore() || !nodesread.maystore())
         return;
     tlocsetrec next = loc;
     const QString problem =
@@ -167,8 +172,8 @@ void Tlocalsettings_f::savebutClick()
     QString step = QStringLiteral("the upload of the settings of ") + name;
     if (rc == 0) {
         loc = next;
-        rc = korv::storeText('A', {}, nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n")), m_col,
-                             name);
+        rc = korv::storeText(nodesread, 'A', {},
+                             nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n")), m_col, name);
         step = QStringLiteral("storing the excluded nodes of ") + name;
     }
     QGuiApplication::restoreOverrideCursor();

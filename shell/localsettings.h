@@ -4,6 +4,7 @@
 // The record is read from and uploaded to the chosen server's own slot.
 
 #include "core/jform.h"
+#include "core/readguard.h"
 #include "core/tagbind.h"
 #include "wire/setrecs.h"
 
@@ -22,6 +23,8 @@ public:
     Tlocalsettings_f(QWidget *owner, bool crosscap = false, int winnum = 211);
 
     tlocsetrec loc;
+    // The excluded node list of the chosen server, stored back whole.
+    korv::ReadGuard nodesread;
     QListWidget *servselect = nullptr; // item data: the server's slot
     QLabel *servlab = nullptr;
     QLineEdit *Edit8 = nullptr;

@@ -582,14 +582,17 @@ void Tmonitor_f::getnotepad()
     if (curserv.isEmpty())
         return;
     plat::StringGrid grid;
-    mydocmd(u'O', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(grid));
-    notememo->setPlainText(grid.rowCount() > 0 ? grid.cell(0, 0) : QString());
+    m_noteread.setwhat(QStringLiteral("The notepad of ") + curserv);
+    m_noteread.setread(mydocmd(u'O', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(grid)).rc == 0);
+    korv::shownotread(notememo, !m_noteread.isread());
+    if (m_noteread.isread())
+        notememo->setPlainText(grid.rowCount() > 0 ? grid.cell(0, 0) : QString());
     m_notemodified = false;
 }
 
 void Tmonitor_f::savenotepad()
 {
-    if (!m_notemodified || curserv.isEmpty())
+    if (!m_notemodified || curserv.isEmpty() || !m_noteread.maystore())
         return;
     plat::StringGrid grid;
     const korv::RequestResult r =
@@ -656,7 +659,8 @@ void Tmonitor_f::exportcommands()
 void Tmonitor_f::importcommands()
 {
     korv::AppContext *ctx = context();
-    if (!ctx)
+    // Both files are written whole with the imported commands appended.
+    if (!ctx || !ctx->perscmdread.maystore())
         return;
     const QString file = pickfile(this, false, QString());
     if (file.isEmpty())

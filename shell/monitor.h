@@ -6,6 +6,7 @@
 // collector and the server.
 
 #include "core/jform.h"
+#include "core/readguard.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -131,6 +132,8 @@ private:
     int m_interval = 15000;
     bool m_started = false;
     bool m_notemodified = false;
+    // The notepad is stored back whole: never after a read that failed.
+    korv::ReadGuard m_noteread;
 };
 
 namespace korv {

@@ -123,16 +123,19 @@ void Tperscmd_f::newbutClick()
 
 namespace {
 
-void keep(const korv::PersCmds &p)
+// Takes p as the personal commands and writes both files; false when nothing was taken: the
+// files could not be read at start-up (the user is told) or there is no running console.
+bool keep(const korv::PersCmds &p)
 {
     korv::AppContext *ctx = korv::AppContext::current();
-    if (!ctx)
-        return;
+    if (!ctx || !ctx->perscmdread.maystore())
+        return false;
     ctx->perscmd1 = p.names;
     ctx->perscmd2 = p.texts;
     QString error;
     if (!p.store(ctx->datafolder, &error))
         plat::showMessage(QStringLiteral("Error"), error);
+    return true;
 }
 
 } // namespace
@@ -141,9 +144,8 @@ void Tperscmd_f::savebutClick()
 {
     korv::PersCmds p = current();
     const int index = p.save(nameed->text(), datamemo->toPlainText());
-    if (index < 0)
+    if (index < 0 || !keep(p))
         return;
-    keep(p);
     fill(index);
 }
 
@@ -154,8 +156,8 @@ void Tperscmd_f::delbutClick()
         return;
     korv::PersCmds p = current();
     p.remove(item->data(Qt::UserRole).toInt());
-    keep(p);
-    fill(titlelist->currentRow());
+    if (keep(p))
+        fill(titlelist->currentRow());
 }
 
 void Tperscmd_f::moveClick(int step)
@@ -198,6 +200,6 @@ void Tperscmd_f::saveseqbutClick()
             p.texts.append(old.texts.value(index));
         }
     }
-    keep(p);
-    fill(0);
+    if (keep(p))
+        fill(0);
 }

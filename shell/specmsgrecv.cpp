@@ -70,9 +70,10 @@ void Tspecmsgrecv_f::FormShow()
     // The whole file: a longer text must not come back cut and be stored cut.
     testcmd(u'X', QStringLiteral("Z"), QStringLiteral("A"), QLatin1String(korv::kSpecMsgRecvFile), {},
             mytserv, korv::Receiver::of(raw, proto::kMaxReplyLen), mytcol, rc, nullptr, 0);
-    loaded = rc == 0;
+    textread.setread(rc == 0);
     const qsizetype nul = raw.indexOf('\0');
     editor->setPlainText(plat::cp1252::decode(nul >= 0 ? raw.left(nul) : raw).remove(u'\r'));
+    korv::shownotread(editor, !textread.isread());
     editor->document()->setModified(false);
 }
 
@@ -86,9 +87,9 @@ void Tspecmsgrecv_f::sortbutClick()
 
 void Tspecmsgrecv_f::okbutClick()
 {
-    if (loaded && editor->document()->isModified()) {
-        const int rc = korv::storeText('H', {}, editor->toPlainText().replace(u'\n', QStringLiteral("\r\n")),
-                                       mytcol, mytserv);
+    if (!textread.isread() || editor->document()->isModified()) {
+        const int rc = korv::storeText(
+            textread, 'H', {}, editor->toPlainText().replace(u'\n', QStringLiteral("\r\n")), mytcol, mytserv);
         if (rc != 0)
             return;
     }

@@ -3,6 +3,7 @@
 // receivers of their own ("specmsgrecv.txt"), one MESSAGE=ADDRESS[,ADDRESS...] line each.
 
 #include "core/dialogblock.h"
+#include "core/readguard.h"
 
 class QPlainTextEdit;
 
@@ -14,11 +15,11 @@ public:
     explicit Tspecmsgrecv_f(QWidget *owner);
 
     QPlainTextEdit *editor = nullptr;
-    // The text as read, whole; false when it could not be read (OK then stores nothing).
-    bool loaded = false;
+    // The text is read whole; when it could not be read, OK stores nothing and says so.
+    korv::ReadGuard textread{QStringLiteral("The list of specific message receivers")};
 
     void sortbutClick();
-    // Stores the text only when it was changed.
+    // Stores the text only when it was changed; nothing when it could not be read.
     void okbutClick() override;
 
 protected:

@@ -629,6 +629,9 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         box->addWidget(im);
         box->addStretch(1);
         connect(copyrecv, &QPushButton::clicked, this, [this] {
+            // The receivers on screen replace every server's: not when they were never read.
+            if (!korv::recordguard(vaultrec).maystore())
+                return;
             const korv::Quoted co = korv::sendable(QStringLiteral("Checkout report"), corecv->text());
             const korv::Quoted ci = korv::sendable(QStringLiteral("Checkin report"), cirecv->text());
             if (!co || !ci) {
@@ -701,10 +704,12 @@ void Tvaultset_f::localformshow()
         months[i]->setmonth(m.month(), m.year());
     }
     plat::StringGrid reply;
-    if (mydocmd(u'O', QStringLiteral("R"), {}, kHolidaysFile, {}, korv::Receiver::of(reply)).rc == 0) {
-        const QList<int> days = korv::vaultholidays(reply.cell(0, 0));
-        for (Tmonthdisplay_f *m : months)
-            m->setdays(days);
+    m_holidaysread.setread(
+        mydocmd(u'O', QStringLiteral("R"), {}, kHolidaysFile, {}, korv::Receiver::of(reply)).rc == 0);
+    const QList<int> days = m_holidaysread.isread() ? korv::vaultholidays(reply.cell(0, 0)) : QList<int>();
+    for (Tmonthdisplay_f *m : months) {
+        m->setdays(days);
+        korv::shownotread(m, !m_holidaysread.isread());
     }
 
     libsel = -1;
@@ -781,12 +786,11 @@ bool Tvaultset_f::savedata()
 bool Tvaultset_f::storedata()
 {
     tracelog(QStringLiteral("vaultset savedata start"));
-    if (!vaultrec.loaded() || !vaultctrl.loaded() || !setrec.loaded()) {
-        error(
-            QStringLiteral("The vaulting settings were not read completely from the collector, so nothing is "
-                           "stored: storing them would overwrite the collector's settings."));
-        return false;
-    }
+    // Everything below is stored whole: nothing is stored unless all of it was read.
+    for (const korv::ReadGuard &g : {korv::recordguard(vaultrec), korv::recordguard(vaultctrl),
+                                     korv::recordguard(setrec), m_holidaysread})
+        if (!g.maystore())
+            return false;
     winshare->setText(chopbackslash(winshare->text()));
     planpath->setText(chopbackslash(planpath->text()));
     korv::TagRecords recs;
@@ -1193,7 +1197,12 @@ void Tvaultset_f::loadjob()
     jobnamelab->setText(QStringLiteral("Job name : ") + currentjobname);
     const korv::Quoted file = korv::sendable(QStringLiteral("Job file"), currentjobname);
     plat::StringGrid reply;
-    if (!file || mydocmd(u'O', QStringLiteral("R"), {}, file.text, {}, korv::Receiver::of(reply)).rc != 0)
+    // The job is stored back whole from the controls: a job that was not read keeps the
+    // defaults on screen and is never stored over the collector's.
+    m_jobread.setwhat(QStringLiteral("The vaulting job ") + currentjobname);
+    m_jobread.setread(
+        file && mydocmd(u'O', QStringLiteral("R"), {}, file.text, {}, korv::Receiver::of(reply)).rc == 0);
+    if (!m_jobread.isread())
         return;
     tvaultjob job;
     job.covault = vaultrec.intv(tvaultrec::intDefaultVault);
@@ -1217,11 +1226,14 @@ void Tvaultset_f::newjobClick()
     currentjobname = name;
     jobnamelab->setText(QStringLiteral("Job name : ") + currentjobname);
     initjob();
+    // A new job: nothing is kept under its name yet.
+    m_jobread.setwhat(QStringLiteral("The vaulting job ") + currentjobname);
+    m_jobread.setread(true);
 }
 
 void Tvaultset_f::savejobClick()
 {
-    if (currentjobname.isEmpty())
+    if (currentjobname.isEmpty() || !m_jobread.maystore())
         return;
     const tvaultjob job = jobfromcontrols();
     if (job.desc.isEmpty()) {
@@ -1294,6 +1306,9 @@ QList<int> Tvaultset_f::holidays() const
 
 void Tvaultset_f::allholidaysClick()
 {
+    // The days on screen replace every server's holidays: not when this server's were not read.
+    if (!m_holidaysread.maystore())
+        return;
     plat::StringGrid reply;
     mydocmd(u'V', QStringLiteral("Z"), kHolidaysFile, korv::vaultholidaystext(holidays()), {},
             korv::Receiver::of(reply));

@@ -4,6 +4,7 @@
 // access to the server's files for recovery plans, the report receivers and the off-site vault
 // provider. Its month frame and the dialog that shows the script line of a job live here too.
 
+#include "core/readguard.h"
 #include "display/jtform.h"
 #include "wire/vaultrecs.h"
 
@@ -167,6 +168,9 @@ private:
     void jobtocontrols(const tvaultjob &job);
     void jobenabled(bool on);
     bool m_read = false;
+    // "holidays.txt" and the job on screen are stored back whole: never after a read that failed.
+    korv::ReadGuard m_holidaysread{QStringLiteral("The holidays (holidays.txt)")};
+    korv::ReadGuard m_jobread;
     // The vault list as read, to tell this window's changes from other consoles'.
     tvaultctrl m_vaultsread;
 };

@@ -126,7 +126,7 @@ TEST_F(BackupsetGen, ReadAndSavedUnchangedGivesTheSameBytes)
     const QByteArray bytes = golden();
     ASSERT_EQ(svc->collector().storeRecord('E', slots[0], bytes), 0);
     Tbackupsetset_f *w = open();
-    ASSERT_TRUE(w->recordread);
+    ASSERT_TRUE(w->recordread.isread());
     EXPECT_EQ(w->combdevclass->currentIndex(), -1);
     EXPECT_EQ(w->findChild<QSpinBox *>(QStringLiteral("starthour"))->value(), 21);
     ASSERT_TRUE(w->savedata());
@@ -152,11 +152,14 @@ TEST_F(BackupsetGen, FailedReadIsNeverSaved)
     Tbackupsetset_f *w = open();
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
-    EXPECT_FALSE(w->recordread);
+    EXPECT_FALSE(w->recordread.isread());
     rec->clear();
     ui->answer(plat::Answer::Ok);
     EXPECT_FALSE(w->savedata());
-    EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("not saved")));
+    EXPECT_EQ(
+        ui->shown().back().text,
+        QStringLiteral("The backupset generation settings could not be read from the collector. Nothing "
+                       "is saved, so that the collector keeps what it holds."));
     for (const sim::RecordedRequest &r : rec->requests())
         EXPECT_FALSE(r.key.startsWith(u'Z') || r.key == u"K") << r.key.toStdString();
     EXPECT_EQ(svc->collector().record('E', slots[0]), bytes);

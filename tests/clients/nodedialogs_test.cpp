@@ -313,6 +313,6 @@ TEST_F(Dialogs, PresetsAreCreatedOnlyWhenReadAndEmpty)
     svc->clearFaults();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->combo("configcombo")->count(), 1);
-    EXPECT_FALSE(again->presetsread);
+    EXPECT_FALSE(again->presetsread.isread());
     EXPECT_EQ(*files().read(QStringLiteral("nodesettings.txt")), stored);
 }

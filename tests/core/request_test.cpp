@@ -232,9 +232,13 @@ TEST_F(Loopback, HelloAndTypedHelpers)
     EXPECT_TRUE(korv::serverTable(-1, row, rc));
     EXPECT_EQ(rc, 0);
 
-    EXPECT_EQ(korv::storeText('X', QStringLiteral("notes.txt"), QStringLiteral("line one"), 0, {}), 0);
+    // A text is stored after it was read with its guard; no file is a text too.
+    korv::ReadGuard notes(QStringLiteral("The notes"));
+    EXPECT_EQ(korv::readText('X', QStringLiteral("notes.txt"), 0, {}, nullptr, &notes).text, QString());
+    ASSERT_TRUE(notes.isread());
+    EXPECT_EQ(korv::storeText(notes, 'X', QStringLiteral("notes.txt"), QStringLiteral("line one"), 0, {}), 0);
     EXPECT_EQ(korv::readText('X', QStringLiteral("notes.txt"), 0, {}).text, QStringLiteral("line one"));
-    EXPECT_EQ(korv::deleteFile('B', QStringLiteral("notes.txt"), 0, {}), 0);
+    EXPECT_EQ(korv::deleteFile(notes, 'B', QStringLiteral("notes.txt"), 0, {}), 0);
     EXPECT_EQ(korv::readText('X', QStringLiteral("notes.txt"), 0, {}).text, QString());
     EXPECT_EQ(ui->count(), 0);
 }
@@ -340,8 +344,26 @@ TEST_F(Loopback, UploadAnswered52ChangesThePasswordAndUploadsAgain)
     EXPECT_EQ(korv::credentials().snapshot().password.view(), QStringLiteral("n3w"));
 }
 
-TEST_F(Loopback, AFailedDownloadIsNeverUploaded)
+TEST_F(Loopback, AFailedReadIsNeverStoredOrUploaded)
 {
+    // A text whose read failed is neither stored nor deleted, and the user is told which.
+    ASSERT_TRUE(
+        svc->collector().files(sim::Area::Files).write(QStringLiteral("notes.txt"), QByteArray("kept")));
+    fault("rc=9999,once@O/X");
+    korv::ReadGuard notes(QStringLiteral("The notes"));
+    EXPECT_EQ(korv::readText('X', QStringLiteral("notes.txt"), 0, {}, nullptr, &notes).rc, 9999);
+    EXPECT_FALSE(notes.isread());
+    ui->answer(plat::Answer::Ok);
+    EXPECT_EQ(korv::storeText(notes, 'X', QStringLiteral("notes.txt"), QString(), 0, {}), proto::kRcRefused);
+    ui->answer(plat::Answer::Ok);
+    EXPECT_EQ(korv::deleteFile(notes, 'B', QStringLiteral("notes.txt"), 0, {}), proto::kRcRefused);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The notes could not be read from the collector. Nothing is "
+                             "saved, so that the collector keeps what it holds."));
+    EXPECT_EQ(served(QStringLiteral("P/X")) + served(QStringLiteral("Y/B")), 0);
+    EXPECT_EQ(svc->collector().files(sim::Area::Files).read(QStringLiteral("notes.txt")).value(),
+              QByteArray("kept"));
+
     tsetrec stored;
     stored.setStr(13, u"vault.ftp.example");
     stored.setIntv(21, 30);
@@ -355,6 +377,10 @@ TEST_F(Loopback, AFailedDownloadIsNeverUploaded)
     EXPECT_FALSE(rec.loaded());
     ui->answer(plat::Answer::Ok);
     EXPECT_EQ(korv::uploadrecord(rec, 0, -1, {}), proto::kRcRefused);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The global settings could not be read from the collector. "
+                             "Nothing is saved, so that the collector keeps what it "
+                             "holds."));
     EXPECT_EQ(served(QStringLiteral("Z/A")), 0);
     EXPECT_EQ(svc->collector().record('A', -1), stored.bytes());
 

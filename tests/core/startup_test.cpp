@@ -278,6 +278,33 @@ TEST_F(Startup, HistoriesAreCutToTheirLengthAndNamedSafely)
     }
 }
 
+// Files written back whole at shutdown are not written over when they exist but could not be
+// read (folders where the files should be): the failure names them and their content stays.
+TEST_F(Startup, FilesThatCouldNotBeReadAreNotWrittenOver)
+{
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("winpos.dat")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("selectlist_JOE.txt")));
+    writeFile(data + QStringLiteral("commandlist_JOE.txt"), "q db\r\n");
+    korv::AppContext ctx(options());
+    ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
+    ctx.loadhistories(QStringLiteral("joe"));
+    EXPECT_EQ(ctx.cmdhistory, QStringList{QStringLiteral("q db")});
+    ctx.cmdhistory << QStringLiteral("q stg");
+    korv::logonstate().loggedon = true;
+    korv::credentials().set(QStringLiteral("joe"), plat::Secret(u"pw"));
+
+    ui.answer(plat::Answer::Ok); // "An error was logged in ..."
+    const QString tail = QStringLiteral(
+        " could not be read. Nothing is saved, so that what the data folder holds stays as it is.");
+    EXPECT_EQ(ctx.shutdown(),
+              (QStringList{QStringLiteral("winpos.dat: The window positions (winpos.dat)") + tail,
+                           QStringLiteral("histories: The command and select histories (commandlist_JOE.txt, "
+                                          "selectlist_JOE.txt)") +
+                               tail}));
+    EXPECT_EQ(readAll(data + QStringLiteral("commandlist_JOE.txt")), QByteArray("q db\r\n"));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("winpos.dat")).isDir());
+}
+
 TEST_F(Startup, EachShutdownStepRunsWhenAnEarlierOneFails)
 {
     korv::AppContext ctx(options());

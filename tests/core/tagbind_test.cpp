@@ -116,6 +116,49 @@ TEST(TagBind, GlobalSettingsRoundTripKeepsEveryUnboundByte)
     EXPECT_EQ(att.mail(3), w.mail->isChecked());
 }
 
+// A record that could not be read shows no value: its controls are empty and disabled rather
+// than showing the zeros of an unread record, and a save leaves it alone. Read later, they show
+// its values and get back the state they had.
+TEST(TagBind, AnUnreadRecordShowsNoValuesUntilItIsRead)
+{
+    tsetrec set; // the download failed
+    tattrec att;
+    ASSERT_TRUE(att.takedownload(fixture(tattrec::recsize)));
+    att.setPeriod(3, 45);
+    GlobalWindow w;
+    w.smtp->setEnabled(false); // the window's own state
+    w.timeout->setSpecialValueText(QStringLiteral("off"));
+    TagRecords recs{&set, &att, nullptr, nullptr, nullptr};
+    korv::tagload(w.bindings, TagWindow::Global, recs);
+    for (QWidget *c :
+         std::initializer_list<QWidget *>{w.smtpport, w.auth, w.smtp, w.folder, w.timeout, w.hour})
+        EXPECT_FALSE(c->isEnabled()) << c->metaObject()->className();
+    EXPECT_EQ(w.smtpport->text(), QString());
+    EXPECT_FALSE(w.auth->isChecked());
+    EXPECT_EQ(w.timeout->text(), QStringLiteral(" "));
+    EXPECT_EQ(w.hour->currentIndex(), -1);
+    // The periodic checks were read: they show their values.
+    EXPECT_TRUE(w.period->isEnabled());
+    EXPECT_EQ(w.period->value(), 45);
+
+    const QByteArray before = set.bytes();
+    EXPECT_EQ(korv::tagsave(w.bindings, TagWindow::Global, recs), QString());
+    EXPECT_EQ(set.bytes(), before);
+    EXPECT_FALSE(set.loaded());
+
+    ASSERT_TRUE(set.takedownload(fixture(tsetrec::recsize)));
+    set.setIntv(18, 25);
+    set.setIntv(21, 30);
+    set.setIntv(31, 4);
+    korv::tagload(w.bindings, TagWindow::Global, recs);
+    EXPECT_TRUE(w.smtpport->isEnabled());
+    EXPECT_EQ(w.smtpport->text(), QStringLiteral("25"));
+    EXPECT_EQ(w.timeout->text(), QStringLiteral("30"));
+    EXPECT_EQ(w.timeout->specialValueText(), QStringLiteral("off"));
+    EXPECT_EQ(w.hour->currentIndex(), 4);
+    EXPECT_FALSE(w.smtp->isEnabled());
+}
+
 TEST(TagBind, InvalidValuesRefuseTheWholeSave)
 {
     const struct

@@ -209,7 +209,11 @@ TEST_F(Comments, UnreadCommentIsNotOpened)
     const auto fault = sim::parseFault(QStringLiteral("rc=9999,once@O/U"));
     ASSERT_TRUE(fault);
     svc->addFault(*fault);
+    ui->answer(plat::Answer::Ok);
     EXPECT_FALSE(win.do_comment(QStringLiteral("NODE2")));
-    EXPECT_EQ(ui->count(), 1); // no editor this time
+    ASSERT_EQ(ui->count(), 2); // no editor this time: the user is told why
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("The comment for NODE2 could not be read from the "
+                                                      "collector. Nothing is saved, so that the collector "
+                                                      "keeps what it holds."));
     EXPECT_EQ(stored(QStringLiteral("NODE2")), QStringLiteral("first"));
 }

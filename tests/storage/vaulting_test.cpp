@@ -267,7 +267,8 @@ TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
         for (QPushButton *b : {w->findChild<QPushButton *>(QStringLiteral("testunix")), w->okbut}) {
             ui->answer(plat::Answer::Ok);
             b->click();
-            EXPECT_TRUE(ui->shown().back().text.contains(u"nothing is stored"))
+            EXPECT_TRUE(
+                ui->shown().back().text.contains(u"could not be read from the collector. Nothing is saved"))
                 << ui->shown().back().text.toStdString();
         }
         EXPECT_EQ(uploads(), 0);
