@@ -2,10 +2,32 @@
 
 #include "collector.h"
 #include "filestore.h"
+#include "ispcmd.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
+#include "wire/trace.h"
 
 namespace sim {
+
+namespace {
+
+// Commands that only read: they leave nothing to audit.
+bool onlyReads(const QString &command)
+{
+    const QString verb = ParsedCommand::parse(command).words.value(0);
+    for (const char *pattern : {"Query", "SELECT", "Help", "SHow"})
+        if (abbrevMatches(QLatin1String(pattern), verb))
+            return true;
+    return false;
+}
+
+QString entryLine(const QDateTime &time, const QString &admin, const QString &server, const QString &command)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' + admin + u'\t' + server + u'\t' +
+           command + u'\n';
+}
+
+} // namespace
 
 QByteArray auditIndex(const Collector &col)
 {
@@ -30,13 +52,28 @@ QList<QStringList> auditEntries(const Collector &col, const QString &file)
     return rows;
 }
 
+void recordAuditEntries(Collector &col, int slot, const QString &admin, const QString &text)
+{
+    const QDateTime now = Collector::now();
+    const QString server = col.serverName(slot);
+    QString lines;
+    for (const QString &line : text.split(u'\n')) {
+        // One entry a line: a tab inside a command would split its cells.
+        const QString command = QString(line).replace(u'\t', u' ').trimmed();
+        if (command.isEmpty() || onlyReads(command))
+            continue;
+        lines += entryLine(now, admin.toUpper(), server, korv::maskpasswords(command));
+    }
+    if (!lines.isEmpty())
+        col.appendFile(Area::Files, QLatin1String(kCurrentAuditList), plat::cp1252::encode(lines));
+}
+
 void writeDemoAuditLists(const Collector &col, const QDateTime &now)
 {
     const FileStore store = col.files(Area::Files);
     const QDate first(now.date().year(), now.date().month(), 1);
     auto entry = [](const QDateTime &t, const char *admin, const char *server, const char *cmd) {
-        return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' + QLatin1String(admin) + u'\t' +
-               QLatin1String(server) + u'\t' + QLatin1String(cmd) + u'\n';
+        return entryLine(t, QLatin1String(admin), QLatin1String(server), QLatin1String(cmd));
     };
     for (int back = 2; back >= 1; --back) {
         const QDate from = first.addMonths(-back);

@@ -392,6 +392,12 @@ FileStore Collector::files(Area area, int slot) const
     return FileStore();
 }
 
+bool Collector::appendFile(Area area, const QString &name, const QByteArray &bytes, int slot)
+{
+    QMutexLocker lock(&m_appendMutex);
+    return files(area, slot).append(name, bytes);
+}
+
 // --- messages --------------------------------------------------------------------------------
 
 qint64 Collector::addMessage(int slot, char marker, const QString &text, const QDateTime &when, bool inActlog)

@@ -117,6 +117,8 @@ public:
 
     // --- files -----------------------------------------------------------------------------
     FileStore files(Area area, int slot = -1) const;
+    // Adds bytes at the end of a file of an area, one writer at a time (the logs it keeps).
+    bool appendFile(Area area, const QString &name, const QByteArray &bytes, int slot = -1);
 
     // --- messages --------------------------------------------------------------------------
     MessageLog &messages() { return m_messages; }
@@ -159,6 +161,7 @@ private:
 
     CollectorConfig m_config;
     mutable QMutex m_mutex;
+    QMutex m_appendMutex; // appendFile
     tservrow m_table;
     MessageLog m_messages;
     QDateTime m_lastFeed;

@@ -127,12 +127,21 @@ QByteArray textBytes(const QString &text)
 
 // --- the servers' own requests (C, F, M, R, S) -------------------------------------------------
 
+// The commands a request had the server run go to the collector's audit trail.
+void audit(Ctx &c, const QString &commands)
+{
+    recordAuditEntries(c.col, c.slot, c.req.admin, commands);
+}
+
 CollectorReply onCommand(Ctx &c)
 {
     const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {
         return isp.runCommand(c.req.p1, c.req.admin, OutputForm::Table);
     });
-    return r ? table(r->rc, r->rows) : code(colrc::noIspConnection);
+    if (!r)
+        return code(colrc::noIspConnection);
+    audit(c, unescapeCommand(c.req.p1));
+    return table(r->rc, r->rows);
 }
 
 CollectorReply onSelect(Ctx &c)
@@ -151,12 +160,13 @@ CollectorReply onJob(Ctx &c)
     });
     if (!r)
         return code(colrc::noIspConnection);
+    audit(c, unescapeCommand(c.req.p1));
     return rowText(textBytes(r->lines().join(QStringLiteral("\r\n"))), r->rc);
 }
 
 // X/O and X/B: a command's text output (X/B sends "-displ=list " + a query, answered one
 // "Label: value" line per field), lines ended by CR LF, cut to the console's buffer. X/O text
-// comes with every "%" doubled.
+// comes with every "%" doubled; its commands are typed ones and go to the audit trail.
 CollectorReply commandText(Ctx &c, qsizetype limit, bool halvePercent)
 {
     const QString command = halvePercent ? QString(c.req.p2).replace(QStringLiteral("%%"), QStringLiteral("%")) : c.req.p2;
@@ -165,6 +175,8 @@ CollectorReply commandText(Ctx &c, qsizetype limit, bool halvePercent)
     });
     if (!r)
         return code(colrc::noIspConnection);
+    if (halvePercent)
+        audit(c, unescapeCommand(command));
     QByteArray text;
     for (const QString &line : r->lines()) {
         const QByteArray bytes = textBytes(cleanCell(line)) + "\r\n";
@@ -292,7 +304,10 @@ CollectorReply onChangePassword(Ctx &c)
         return isp.runCommand(QStringLiteral("update admin %1 %2").arg(name, password), fixedAdmin,
                               OutputForm::Table);
     });
-    return r ? table(r->rc, r->rows) : code(colrc::noIspConnection);
+    if (!r)
+        return code(colrc::noIspConnection);
+    audit(c, c.req.p3);
+    return table(r->rc, r->rows);
 }
 
 // --- server records --------------------------------------------------------------------------

@@ -139,6 +139,22 @@ bool FileStore::write(const QString &name, const QByteArray &bytes) const
     return writePrivateFile(path, bytes);
 }
 
+bool FileStore::append(const QString &name, const QByteArray &bytes) const
+{
+    if (!makePrivateFolder(m_root))
+        return false;
+    const QString path = pathFor(name, true);
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    const bool created = !f.exists();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    if (created && !makePrivateFile(path))
+        return false;
+    return f.write(bytes) == bytes.size() && f.flush();
+}
+
 bool FileStore::remove(const QString &name) const
 {
     const QString path = pathFor(name, false);

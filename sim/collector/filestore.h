@@ -37,6 +37,9 @@ public:
     bool exists(const QString &name) const { return read(name).has_value(); }
     // Creates missing folders. An existing file whose name differs only in case is replaced.
     bool write(const QString &name, const QByteArray &bytes) const;
+    // Adds bytes at the end of a file (created private when missing), for the logs the
+    // collector keeps; the caller keeps other writers of the file out meanwhile.
+    bool append(const QString &name, const QByteArray &bytes) const;
     // True when the file existed and is gone.
     bool remove(const QString &name) const;
     // Names of the files directly in this folder (no sub-folders) that match the wildcard

@@ -374,14 +374,21 @@ bool hasForm(const Param &p)
 // choice may store nothing (TYPE=ANY): out is then empty.
 bool choiceValue(const Param &p, const QString &value, QString *out)
 {
-    const QString values = QLatin1String(p.values);
-    if (hasForm(p))
-        return formValue(values, value, out);
-    if (values.isEmpty()) {
+    return checkedValue(p.values, value, out);
+}
+
+} // namespace
+
+bool checkedValue(const char *values, const QString &value, QString *out)
+{
+    const QString spec = QLatin1String(values);
+    if (*values == '#' || *values == '@')
+        return formValue(spec, value, out);
+    if (spec.isEmpty()) {
         *out = value;
         return true;
     }
-    for (const QString &pair : values.split(u',')) {
+    for (const QString &pair : spec.split(u',')) {
         if (abbrevMatches(pair.section(u'=', 0, 0), value)) {
             *out = pair.section(u'=', 1);
             return true;
@@ -389,8 +396,6 @@ bool choiceValue(const Param &p, const QString &value, QString *out)
     }
     return false;
 }
-
-} // namespace
 
 std::optional<IspResult> badForm(const ParsedCommand &cmd, const QString &title, const char *forms)
 {

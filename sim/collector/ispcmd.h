@@ -116,6 +116,11 @@ IspResult missingParameter(const QString &title);
 // "KEYword=form" pairs at "," ("FROMDate=@date,MAXPRocess=#1-999", forms as in ObjectType's
 // parameters). Keywords not listed pass.
 std::optional<IspResult> badForm(const ParsedCommand &cmd, const QString &title, const char *forms);
+// A value checked against what a parameter takes, as Param::values gives it: a choice
+// ("ABBREV=stored,..."), a form ("#lo-hi", "@time", "@date", "@mb", each with the words it also
+// takes after "|"), or empty for any value. The stored value goes to out; false when the value
+// is not allowed.
+bool checkedValue(const char *values, const QString &value, QString *out);
 // The date and time ranges of the export commands.
 inline constexpr const char *kExportForms = "FROMDate=@date,TODate=@date,FROMTime=@time,TOTime=@time";
 IspResult noAuthority(const QString &title);

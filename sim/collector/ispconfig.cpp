@@ -291,7 +291,40 @@ IspResult copySchedule(CommandEnv &env, const ParsedCommand &cmd)
 
 // ---- Server options and status values -------------------------------------------------------
 
-// SETOPT name value: an option the server lists in OPTIONS, letter case ignored.
+// What SETOPT checks of the options it changes, by name without blanks: the values the option
+// takes (as a parameter's values, ispcmd.h) and the STATUS column that shows it too. Options
+// not listed take any value.
+struct OptionForm
+{
+    const char *name;
+    const char *values;
+    const char *statusColumn = nullptr;
+};
+const OptionForm kOptionForms[] = {
+    {"COMMTIMEOUT", "#1-2147483647"},
+    {"IDLETIMEOUT", "#1-2147483647"},
+    {"ADMINCOMMTIMEOUT", "#1-2147483647"},
+    {"ADMINIDLETIMEOUT", "#1-2147483647"},
+    {"TXNGROUPMAX", "#4-65000"},
+    {"EXPINTERVAL", "#0-336"},
+    {"EXPQUIET", "Yes=Yes,No=No"},
+    {"RESTOREINTERVAL", "#0-10080"},
+    {"DATEFORMAT", "#1-5"},
+    {"TIMEFORMAT", "#1-4"},
+    {"NUMBERFORMAT", "#1-6"},
+    {"SHREDDING", "AUTOmatic=Automatic,MANual=Manual"},
+    {"CLIENTDEPLOYUSELOCALCATALOG", "Yes=Yes,No=No"},
+    {"DEDUPREQUIRESBACKUP", "Yes=Yes,No=No"},
+    {"LDAPCACHEDURATION", "#0-360"},
+    {"FSUSEDTHRESHOLD", "#0-100"},
+    {"REORGBEGINTIME", "@time"},
+    {"REORGDURATION", "#1-24"},
+    // The server's session limit, shown by QUERY STATUS as well.
+    {"MAXSESSIONS", "#2-2147483647", "MAXSESSIONS"},
+};
+
+// SETOPT name value: an option the server lists in OPTIONS or knows as a status value, letter
+// case ignored.
 IspResult setOption(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = QStringLiteral("SETOPT");
@@ -303,35 +336,73 @@ IspResult setOption(CommandEnv &env, const ParsedCommand &cmd)
         return messages(rc::syntax,
                         {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, cmd.words.at(3))});
     const QString name = cmd.words.at(1);
+    const OptionForm *form = nullptr;
+    for (const OptionForm &f : kOptionForms)
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            form = &f;
     // Options listed with blanks in their names ("LDAP CACHE DURATION") are set without them.
     const QString match = QStringLiteral("UPPER(REPLACE(OPTION_NAME,' ',''))=UPPER(?)");
-    if (!rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE ") + match, {name}))
+    const bool listed = rowExists(env.db, QStringLiteral("SELECT 1 FROM OPTIONS WHERE ") + match, {name});
+    if (!listed && !(form && form->statusColumn))
         return messages(rc::syntax,
                         {QStringLiteral("ANR2020E %1: Invalid parameter - %2.").arg(title, name.toUpper())});
-    env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE ") + match, {cmd.words.at(2), name},
-                 nullptr);
+    QString value = cmd.words.at(2);
+    if (form && !checkedValue(form->values, cmd.words.at(2), &value))
+        return invalidParameter(title, cmd.words.at(2));
+    if (listed)
+        env.db.query(QStringLiteral("UPDATE OPTIONS SET OPTION_VALUE=? WHERE ") + match, {value, name}, nullptr);
+    if (form && form->statusColumn)
+        env.db.query(QStringLiteral("UPDATE STATUS SET %1=?").arg(QLatin1String(form->statusColumn)), {value},
+                     nullptr);
     return messages(
         rc::ok,
         {QStringLiteral("ANR2119I The %1 option has been changed in the options file.").arg(name.toUpper())});
 }
 
-// The SET commands of status values: the keyword pattern and the STATUS column it sets.
+// The SET commands of status values: the keyword pattern, the STATUS column it sets, the values
+// it takes (as a parameter's values, ispcmd.h: a choice, a range with the words it also takes,
+// or empty for a text) and the longest text it takes.
 struct SetTarget
 {
     const char *abbrev;
     const char *column;
+    const char *values;
+    int maxLength = 0;
 };
+constexpr char kOnOff[] = "ON=On,OFF=Off";
 const SetTarget kSetTargets[] = {
-    {"SERVername", "SERVER_NAME"},
-    {"SERVERHladdress", "SERVER_HLA"},
-    {"SERVERLladdress", "SERVER_LLA"},
-    {"SERVERURL", "SERVER_URL"},
-    {"SCHEDMODes", "SCHEDMODE"},
-    {"SUBFILE", "SUBFILE"},
-    {"MAXSCHedsessions", "MAXSCHEDSESSIONS"},
-    {"ACTlogretention", "ACTLOGRETENTION"},
-    {"DEFAULTAUTHentication", "DEFAULT_AUTHENTICATION"},
-    {"LDAPUser", "LDAP_USER"},
+    {"SERVername", "SERVER_NAME", "", 64},
+    {"SERVERHladdress", "SERVER_HLA", "", 64},
+    {"SERVERLladdress", "SERVER_LLA", "#1-65535"},
+    {"SERVERURL", "SERVER_URL", "", 200},
+    {"FAILOVERHladdress", "FAIL_OVER_HLA", "", 64},
+    {"AUthentication", "AUTHENTICATION", kOnOff},
+    {"INVALIDPwlimit", "INVALIDPWLIMIT", "#0-9999"},
+    {"MINPwlength", "MINPWLENGTH", "#0-64"},
+    {"WEBAUTHTimeout", "WEBAUTHTIMEOUT", "#0-9999"},
+    {"REGistration", "REGISTRATION", "Closed=Closed,Open=Open"},
+    {"ACCounting", "ACCOUNTING", kOnOff},
+    {"ACTlogretention", "ACTLOGRETENTION", "#0-9999"},
+    {"SUMmaryretention", "SUMMARYRETENTION", "#0-9999"},
+    {"LICenseauditperiod", "LICENSEAUDITPERIOD", "#1-30"},
+    {"MAXSCHedsessions", "MAXSCHEDSESSIONS", "#0-100"},
+    {"EVentretention", "EVENTRETENTION", "#0-9999"},
+    {"CLIENTACTDuration", "CLIENTACTDURATION", "#0-999"},
+    {"RANDomize", "RANDOMIZE", "#0-50"},
+    {"QUERYSCHedperiod", "QUERYSCHEDPERIOD", "#1-9999|Client"},
+    {"MAXCMDRetries", "MAXCMDRETRIES", "#0-9999|Client"},
+    {"RETRYPeriod", "RETRYPERIOD", "#1-9999|Client"},
+    {"SCHEDMODes", "SCHEDMODE", "ANY=ANY,POlling=POLLING,PRompted=PROMPTED"},
+    {"CONFIGManager", "CONFIG_MANAGER", kOnOff},
+    {"CONFIGRefresh", "REFRESH_INTERVAL", "#0-10000"},
+    {"CROSSDefine", "CROSSDEFINE", kOnOff},
+    {"SUBFILE", "SUBFILE", "Client=Client,No=No"},
+    {"CONTEXTmessaging", "CONTEXT_MESSAGING", kOnOff},
+    {"CPUINFORefresh", "CPUINFO_REFRESH", "#1-9999"},
+    {"TOCLOADRetention", "TOCLOADRETENTION", "#30-1440"},
+    {"ARCHIVERETENTIONprotection", "ARCHRETPROT", kOnOff},
+    {"DEFAULTAUTHentication", "DEFAULT_AUTHENTICATION", "LOCal=LOCAL,LDap=LDAP"},
+    {"LDAPUser", "LDAP_USER", "", 256},
 };
 
 IspResult setStatus(CommandEnv &env, const ParsedCommand &cmd)
@@ -339,29 +410,49 @@ IspResult setStatus(CommandEnv &env, const ParsedCommand &cmd)
     const QString title = QStringLiteral("SET ") + cmd.words.value(1).toUpper();
     if (!env.system)
         return noAuthority(title);
-    if (cmd.words.size() != 3)
-        return messages(rc::syntax, {QStringLiteral("ANR2020E %1: Invalid parameter.").arg(title)});
-    for (const SetTarget &t : kSetTargets) {
-        if (!abbrevMatches(QLatin1String(t.abbrev), cmd.words.at(1)))
-            continue;
-        env.db.query(QStringLiteral("UPDATE STATUS SET %1=?").arg(QLatin1String(t.column)), {cmd.words.at(2)},
-                     nullptr);
-        return messages(rc::ok,
-                        {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, cmd.words.at(2))});
-    }
-    return messages(rc::unknownCommand, {QStringLiteral("ANR2000E Unknown command - %1.").arg(title)});
+    const SetTarget *target = nullptr;
+    for (const SetTarget &t : kSetTargets)
+        if (!target && abbrevMatches(QLatin1String(t.abbrev), cmd.words.at(1)))
+            target = &t;
+    if (!target)
+        return messages(rc::unknownCommand, {QStringLiteral("ANR2000E Unknown command - %1.").arg(title)});
+    if (!cmd.params.isEmpty())
+        return invalidParameter(title, cmd.params.first().first);
+    if (cmd.words.size() < 3)
+        return missingParameter(title);
+    if (cmd.words.size() > 3)
+        return invalidParameter(title, cmd.words.at(3));
+    const QString &given = cmd.words.at(2);
+    QString value;
+    if (!checkedValue(target->values, given, &value)
+        || (target->maxLength > 0 && given.size() > target->maxLength))
+        return invalidParameter(title, given);
+    env.db.query(QStringLiteral("UPDATE STATUS SET %1=?").arg(QLatin1String(target->column)), {value}, nullptr);
+    return messages(rc::ok, {QStringLiteral("ANR2095I %1 has been set to %2.").arg(title, value)});
 }
 
-// SET LDAPPassword: only the fact that one is set is kept.
-IspResult setLdapPassword(CommandEnv &env, const ParsedCommand &cmd)
+// SET LDAPPassword and SET SERVERPAssword: only the fact that one is set is kept.
+IspResult setPassword(CommandEnv &env, const ParsedCommand &cmd, const QString &title, const char *column,
+                      const QString &done)
 {
-    const QString title = QStringLiteral("SET LDAPPASSWORD");
     if (!env.system)
         return noAuthority(title);
     if (cmd.words.size() != 3 || cmd.words.at(2).isEmpty())
         return missingParameter(title);
-    env.db.query(QStringLiteral("UPDATE STATUS SET LDAP_PASSSET='Yes'"), {}, nullptr);
-    return messages(rc::ok, {QStringLiteral("ANR2095I The LDAP password has been set.")});
+    env.db.query(QStringLiteral("UPDATE STATUS SET %1='Yes'").arg(QLatin1String(column)), {}, nullptr);
+    return messages(rc::ok, {done});
+}
+
+IspResult setLdapPassword(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return setPassword(env, cmd, QStringLiteral("SET LDAPPASSWORD"), "LDAP_PASSSET",
+                       QStringLiteral("ANR2095I The LDAP password has been set."));
+}
+
+IspResult setServerPassword(CommandEnv &env, const ParsedCommand &cmd)
+{
+    return setPassword(env, cmd, QStringLiteral("SET SERVERPASSWORD"), "SERVER_PASSSET",
+                       QStringLiteral("ANR2131I Server password set."));
 }
 
 // ---- Server definitions ------------------------------------------------------------------------
@@ -775,6 +866,7 @@ void addConfigCommands(CommandTable &t)
     for (const SetTarget &s : kSetTargets)
         t.add(QStringLiteral("SET"), QLatin1String(s.abbrev), setStatus);
     t.add(QStringLiteral("SET"), QStringLiteral("LDAPPassword"), setLdapPassword);
+    t.add(QStringLiteral("SET"), QStringLiteral("SERVERPAssword"), setServerPassword);
     t.add(QStringLiteral("DEFine"), QStringLiteral("SCRipt"), defineScript);
     t.add(QStringLiteral("UPDate"), QStringLiteral("SCRipt"), updateScript);
     t.add(QStringLiteral("DELete"), QStringLiteral("SCRipt"), deleteScript);
@@ -844,7 +936,9 @@ bool genConfig(IspDb &db, const ServerFacts &facts, const QDateTime &anchor, QSt
          {}},
         {"UPDATE STATUS SET SUBFILE=NULL, SERVER_URL=NULL, MACHINE_GUID='4f.2a.91.06', "
          "LDAP_USER='cn=isp,dc=example,dc=net', "
-         "LDAP_PASSSET='No', DEFAULT_AUTHENTICATION='LOCAL'",
+         "LDAP_PASSSET='No', DEFAULT_AUTHENTICATION='LOCAL', WEBAUTHTIMEOUT=10, REFRESH_INTERVAL=60, "
+         "CONTEXT_MESSAGING='Off', CPUINFO_REFRESH=180, TOCLOADRETENTION=120, ARCHRETPROT='Off', "
+         "FAIL_OVER_HLA=NULL",
          {}},
         {"INSERT INTO OPTIONS (OPTION_NAME,OPTION_VALUE) VALUES ('CommTimeOut','60'),('IdleTimeOut','15'),"
          "('TxnGroupMax','4096'),('ExpInterval','24'),('BufPoolSize','32768'),('TCPPort','1500'),"

@@ -273,11 +273,10 @@ IspResult resetFigures(CommandEnv &env, const ParsedCommand &cmd)
     return unknown(s("RESET ") + what.toUpper());
 }
 
+// SET LOGMODE: taken at every level, as the status window offers the log mode on every server.
 IspResult setLogmode(CommandEnv &env, const ParsedCommand &cmd)
 {
     const QString title = s("SET LOGMODE");
-    if (!before61(env))
-        return unknown(title);
     if (!env.system)
         return noAuthority(title);
     const QString mode = cmd.words.value(2);

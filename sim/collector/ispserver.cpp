@@ -41,7 +41,9 @@ QString maskPasswords(const QString &command)
         QRegularExpression::CaseInsensitiveOption);
     out.replace(keyword, QStringLiteral("\\1?***?"));
     if (abbrevMatches(QStringLiteral("SET"), verb)
-        && abbrevMatches(QStringLiteral("SERVERPAssword"), object) && pc.words.size() > 2)
+        && (abbrevMatches(QStringLiteral("SERVERPAssword"), object)
+            || abbrevMatches(QStringLiteral("LDAPPassword"), object))
+        && pc.words.size() > 2)
         return pc.words.mid(0, 2).join(u' ') + QStringLiteral(" ?***?");
     if (!(adminOrNode && passwordVerb) || pc.words.size() < 4)
         return out;

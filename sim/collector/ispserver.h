@@ -95,8 +95,8 @@ private:
     mutable QMutex m_mutex;
 };
 
-// The text with the passwords of administrator and node commands replaced by "?***?", as the
-// activity log shows them.
+// The text with the passwords of administrator and node commands, SET SERVERPASSWORD and SET
+// LDAPPASSWORD replaced by "?***?", as the activity log shows them.
 QString maskPasswords(const QString &command);
 
 } // namespace sim

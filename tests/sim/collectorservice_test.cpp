@@ -10,6 +10,7 @@
 #include "sim/collector/dispatcher.h"
 #include "sim/collector/ispserver.h"
 #include "platform/cp1252.h"
+#include "tests/support/testclock.h"
 
 #include <cstring>
 
@@ -692,4 +693,59 @@ TEST_F(SimCollector, FeedMessagesAreInTheActivityLog)
         return sim::IspResult{};
     });
     EXPECT_EQ(issued.value(0).value(0).toInt(), 1);
+}
+
+// What an administrator issues through the console (commands, command series, typed commands,
+// script runs, a password change) goes to the collector's current audit list with its time,
+// administrator and server, passwords masked; what only reads does not.
+TEST_F(SimCollector, CommandsIssuedThroughTheConsoleAreAudited)
+{
+    testsupport::TestClock standing(QDateTime(QDate(2026, 6, 10), QTime(14, 0)), false);
+    korv::setClock(&standing);
+    struct Unset
+    {
+        ~Unset() { korv::setClock(nullptr); }
+    } unset;
+    struct Sent
+    {
+        const char *kind, *p1, *p2, *p3;
+    };
+    const Sent sent[] = {
+        {"C", "q status", "", ""},
+        {"C", "set accounting on", "", ""},
+        {"S", "select accounting from status", "", ""},
+        {"C", "select accounting from status", "", ""},
+        {"M", "set randomize 10\nset eventretention 20", "", ""},
+        {"F", "upd sch STANDARD DAILY_INCR startt=21:00", "", ""},
+        {"X", "O", "help q stg", ""},
+        {"X", "O", "reg admin AUDITOR 'se cret' contact=\\\"Audit team\\\"", ""},
+        {"X", "B", "-displ=list q status", ""},
+        {"R", "run Q_STATUS", "A", ""},
+        {"C", "set accounting sideways", "", ""},
+    };
+    for (const Sent &s : sent)
+        call(QLatin1String(s.kind), server(), QLatin1String(s.p1), QLatin1String(s.p2), QLatin1String(s.p3));
+    ASSERT_EQ(call(u"Q", server(), u"D", QString(), u"upd adm admin n3wpass").retcode, 0);
+
+    const proto::Reply list = call(u"Q", server(), u"C", QString(), QString(), QString(), u"admin", u"n3wpass");
+    ASSERT_EQ(list.retcode, 0);
+    const QStringList expected = {"set accounting on",
+                                  "set randomize 10",
+                                  "set eventretention 20",
+                                  "upd sch STANDARD DAILY_INCR startt=21:00",
+                                  "reg admin AUDITOR ***** contact=\"Audit team\"",
+                                  "run Q_STATUS",
+                                  "set accounting sideways",
+                                  "upd adm admin *****"};
+    ASSERT_EQ(list.grid.tag(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        EXPECT_EQ(list.grid.cell(0, r), QStringLiteral("2026-06-10 14:00:00")) << r;
+        EXPECT_EQ(list.grid.cell(1, r), QStringLiteral("ADMIN")) << r;
+        EXPECT_EQ(list.grid.cell(2, r), QStringLiteral("SRV1")) << r;
+        EXPECT_EQ(list.grid.cell(3, r), expected.at(r)) << r;
+    }
+    // The current list is one of the lists the index names.
+    EXPECT_TRUE(call(u"O", server(), u"E", QString(), QString(), QString(), u"admin", u"n3wpass")
+                    .grid.cell(0, 0)
+                    .contains(QStringLiteral("auditcurrent")));
 }

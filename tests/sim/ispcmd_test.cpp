@@ -718,3 +718,126 @@ TEST_F(IspCommands, BackupSetQueriesKeepToTheirDates)
         }
     }
 }
+
+// Every status value and option the server options window and the fast path change: the
+// command is taken, the STATUS table and QUERY STATUS show the new value afterwards.
+TEST_F(IspCommands, StatusSettingsAreTakenAndShown)
+{
+    const struct
+    {
+        const char *text, *column, *stored;
+    } cases[] = {
+        {"set AUTHENTICATION Off", "authentication", "Off"},
+        {"set PASSEXP 60", "passexp", "60"},
+        {"set INVALIDPWLIMIT 5", "invalidpwlimit", "5"},
+        {"set MINPWLENGTH 12", "minpwlength", "12"},
+        {"set WEBAUTHTIMEOUT 30", "webauthtimeout", "30"},
+        {"set REGISTRATION Open", "registration", "Open"},
+        {"set ACCOUNTING On", "accounting", "On"},
+        {"set ACTLOGRETENTION 60", "actlogretention", "60"},
+        {"set SUMMARYRETENTION 45", "summaryretention", "45"},
+        {"set LICENSEAUDITPERIOD 7", "licenseauditperiod", "7"},
+        {"setopt maxsessions 80", "maxsessions", "80"},
+        {"set MAXSCHEDSESSIONS 40", "maxschedsessions", "40"},
+        {"set EVENTRETENTION 20", "eventretention", "20"},
+        {"set CLIENTACTDURATION 7", "clientactduration", "7"},
+        {"set RANDOMIZE 10", "randomize", "10"},
+        {"set QUERYSCHEDPERIOD 4", "queryschedperiod", "4"},
+        {"set MAXCMDRETRIES 3", "maxcmdretries", "3"},
+        {"set RETRYPERIOD client", "retryperiod", "Client"},
+        {"set schedmode Polling", "schedmode", "POLLING"},
+        {"set LOGMODE Rollforward", "logmode", "ROLLFORWARD"},
+        {"set configmanager On", "config_manager", "On"},
+        {"set configrefresh 120", "refresh_interval", "120"},
+        {"set CROSSDEFINE On", "crossdefine", "On"},
+        {"set SUBFILE client", "subfile", "Client"},
+        {"set contextmessaging On", "context_messaging", "On"},
+        {"set cpuinforefresh 90", "cpuinfo_refresh", "90"},
+        {"set TOCLOADRETENTION 240", "tocloadretention", "240"},
+        {"set archiveretentionprotection On", "archretprot", "On"},
+        {"set failoverhladdress dr.example.net", "fail_over_hla", "dr.example.net"},
+        {"set serverlladdress 1600", "server_lla", "1600"},
+        {"set serverurl 'http://isp.example.net/ops console'", "server_url", "http://isp.example.net/ops console"},
+        {"set defaultauth ldap", "default_authentication", "LDAP"},
+        {"set serverpassword s3cret", "server_passset", "Yes"},
+    };
+    for (const auto &c : cases) {
+        const IspResult r = cmd(c.text);
+        EXPECT_EQ(r.rc, 0) << c.text << " -> " << qPrintable(r.lines().join(u'\n'));
+        EXPECT_EQ(cell(QStringLiteral("select %1 from status").arg(QLatin1String(c.column)).toLatin1().constData()),
+                  QLatin1String(c.stored))
+            << c.text;
+    }
+    QStringList status;
+    for (const QString &line : cmd("q status", OutputForm::List).lines())
+        status.append(line.trimmed());
+    for (const char *line : {"Authentication: Off", "Maximum Sessions: 80", "Retry Period: Client",
+                             "Query Schedule Period: 4", "Refresh Interval: 120", "Context Messaging: On",
+                             "Table of Contents (TOC) Load Retention: 240 Minute(s)",
+                             "Archive Retention Protection: On", "Web Authentication Time Out: 30 Minute(s)",
+                             "Client CPU Information Refresh: 90 Day(s)",
+                             "Failover High Level Address: dr.example.net"})
+        EXPECT_TRUE(status.contains(QLatin1String(line))) << line;
+
+    // An option the server lists: SETOPT changes what it lists.
+    EXPECT_EQ(cmd("setopt CommTimeOut 120").rc, 0);
+    EXPECT_EQ(cell("select option_value from options where option_name='CommTimeOut'"), QStringLiteral("120"));
+}
+
+// A value the server does not take is refused as the server refuses it, and nothing changes.
+TEST_F(IspCommands, StatusSettingsRefuseWhatTheServerDoesNotTake)
+{
+    const struct
+    {
+        const char *text, *column; // column: what must stay as it was
+        int rc;
+        const char *line;
+    } cases[] = {
+        {"set AUTHENTICATION maybe", "authentication", 3, "ANR2020E SET AUTHENTICATION: Invalid parameter - MAYBE."},
+        {"set REGISTRATION ajar", "registration", 3, "ANR2020E SET REGISTRATION: Invalid parameter - AJAR."},
+        {"set INVALIDPWLIMIT 10000", "invalidpwlimit", 3, "ANR2020E SET INVALIDPWLIMIT: Invalid parameter - 10000."},
+        {"set MINPWLENGTH 65", "minpwlength", 3, "ANR2020E SET MINPWLENGTH: Invalid parameter - 65."},
+        {"set LICENSEAUDITPERIOD 0", "licenseauditperiod", 3, "ANR2020E SET LICENSEAUDITPERIOD: Invalid parameter - 0."},
+        {"set RANDOMIZE 51", "randomize", 3, "ANR2020E SET RANDOMIZE: Invalid parameter - 51."},
+        {"set MAXSCHEDSESSIONS 101", "maxschedsessions", 3, "ANR2020E SET MAXSCHEDSESSIONS: Invalid parameter - 101."},
+        {"set QUERYSCHEDPERIOD never", "queryschedperiod", 3, "ANR2020E SET QUERYSCHEDPERIOD: Invalid parameter - NEVER."},
+        {"set RETRYPERIOD 0", "retryperiod", 3, "ANR2020E SET RETRYPERIOD: Invalid parameter - 0."},
+        {"set TOCLOADRETENTION 29", "tocloadretention", 3, "ANR2020E SET TOCLOADRETENTION: Invalid parameter - 29."},
+        {"set configrefresh 10001", "refresh_interval", 3, "ANR2020E SET CONFIGREFRESH: Invalid parameter - 10001."},
+        {"set contextmessaging yes", "context_messaging", 3, "ANR2020E SET CONTEXTMESSAGING: Invalid parameter - YES."},
+        {"set serverlladdress port", "server_lla", 3, "ANR2020E SET SERVERLLADDRESS: Invalid parameter - PORT."},
+        {"set LOGMODE sideways", "logmode", 3, "ANR2020E SET LOGMODE: Invalid parameter - SIDEWAYS."},
+        {"set ACCOUNTING", "accounting", 3, "ANR2004E Missing argument for SET ACCOUNTING."},
+        {"set EVENTRETENTION 20 mgmtstyle=date", "eventretention", 3, "ANR2020E SET EVENTRETENTION: Invalid parameter - MGMTSTYLE."},
+        {"setopt maxsessions 1", "maxsessions", 3, "ANR2020E SETOPT: Invalid parameter - 1."},
+        {"set WEBAUTHTIMEOUT 30", "webauthtimeout", 9, "ANR2032E SET WEBAUTHTIMEOUT: Command failed - insufficient authority."},
+    };
+    for (const auto &c : cases) {
+        const QByteArray sql = QStringLiteral("select %1 from status").arg(QLatin1String(c.column)).toLatin1();
+        const QString before = cell(sql.constData());
+        const bool operatorOnly = c.rc == 9;
+        const IspResult r = cmd(c.text, OutputForm::Table, operatorOnly ? "OPERATOR" : "ADMIN");
+        EXPECT_EQ(r.rc, c.rc) << c.text;
+        EXPECT_EQ(r.lines(), QStringList{QLatin1String(c.line)}) << c.text;
+        EXPECT_EQ(cell(sql.constData()), before) << c.text;
+    }
+    const struct
+    {
+        const char *text, *option, *line;
+    } options[] = {
+        {"setopt TxnGroupMax 3", "TxnGroupMax", "ANR2020E SETOPT: Invalid parameter - 3."},
+        {"setopt ExpInterval 337", "ExpInterval", "ANR2020E SETOPT: Invalid parameter - 337."},
+        {"setopt DateFormat 6", "DateFormat", "ANR2020E SETOPT: Invalid parameter - 6."},
+        {"setopt IdleTimeOut 0", "IdleTimeOut", "ANR2020E SETOPT: Invalid parameter - 0."},
+    };
+    for (const auto &c : options) {
+        const QByteArray sql = QStringLiteral("select option_value from options where option_name='%1'")
+                                   .arg(QLatin1String(c.option))
+                                   .toLatin1();
+        const QString before = cell(sql.constData());
+        const IspResult r = cmd(c.text);
+        EXPECT_EQ(r.rc, 3) << c.text;
+        EXPECT_EQ(r.lines(), QStringList{QLatin1String(c.line)}) << c.text;
+        EXPECT_EQ(cell(sql.constData()), before) << c.text;
+    }
+}

@@ -88,6 +88,9 @@ TEST(IspServerLogon, PasswordChangeThroughTheCollectorsAdministrator)
     }
     EXPECT_EQ(maskPasswords(QStringLiteral("reg admin X secret contact=\"a b\"")),
               QStringLiteral("reg admin X ?***? CONTACT=a b"));
+    EXPECT_EQ(maskPasswords(QStringLiteral("set serverpa s3cret")), QStringLiteral("set serverpa ?***?"));
+    EXPECT_EQ(maskPasswords(QStringLiteral("set ldappassword 'ldap secret'")),
+              QStringLiteral("set ldappassword ?***?"));
 }
 
 TEST(IspServer, MacroTextsRunLineByLineAndStopAtTheFirstFailure)
