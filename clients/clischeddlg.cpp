@@ -68,6 +68,25 @@ void addsubaction(Params &p, const QComboBox *subact)
     p.add("subact", korv::ispword(u"Subaction", korv::subactionvalue(subact->currentText())));
 }
 
+// The options and objects of a schedule or client action, trimmed; an empty one only when it is
+// always sent (an update sends '' to clear it). A typed folder with a blank is one object, unless
+// the action reads its objects as a command line (COMMAND) or as a source and a target (DEPLOY);
+// objects read from the server and left as they were go back as the server holds them.
+void addclientvalues(Params &p, const QString &action, const QString &options, const QString &objects,
+                     bool always, const std::optional<QString> &objectsread = std::nullopt)
+{
+    const QString opt = options.trimmed(), obj = objects.trimmed();
+    if (always || !opt.isEmpty())
+        p.add("opt", korv::ispclientvalue(u"Options", opt));
+    if (!always && obj.isEmpty())
+        return;
+    const QString act = action.trimmed().toUpper();
+    const bool filespecs = act != u"COMMAND" && act != u"DEPLOY";
+    const bool unchanged = objectsread && obj == objectsread->trimmed();
+    p.add("obj", filespecs && !unchanged ? korv::ispobjects(u"Objects", obj)
+                                         : korv::ispclientvalue(u"Objects", obj));
+}
+
 void setitem(QComboBox *combo, const QString &value)
 {
     combo->setCurrentIndex(combo->findText(value.trimmed(), Qt::MatchFixedString));
@@ -175,6 +194,7 @@ void Tdefschedcli53_f::filled()
     setitem(combo("act"), cell(1).toUpper());
     edit("opt")->setText(cell(2));
     edit("obj")->setText(cell(3));
+    m_objectsread = cell(3);
     setitem(combo("pri"), cell(4));
     edit("startd")->setText(korv::scheddate(cell(5)));
     edit("startt")->setText(cell(6));
@@ -211,8 +231,8 @@ QString Tdefschedcli53_f::buildcommand()
     p.add(addparm(control("desc"), true));
     p.add(addparm(control("act"), true));
     addsubaction(p, combo("subact"));
-    p.add(addparm2(control("opt")));
-    p.add(addparm2(control("obj")));
+    addclientvalues(p, combo("act")->currentText(), edit("opt")->text(), edit("obj")->text(), m_update,
+                    m_update ? std::optional<QString>(m_objectsread) : std::nullopt);
     // The edit sends the duration units before the duration.
     static const char *const kDefRest[] = {"pri", "startd", "startt", "dur", "duru", "exp"};
     static const char *const kUpdRest[] = {"pri", "startd", "startt", "duru", "dur", "exp"};
@@ -332,10 +352,7 @@ QString Tdefschedcli_f::buildcommand()
         p.add("startt", word("sc7"));
     if (filled("sc1"))
         p.add("desc", korv::ispvalue(u"Description", edit("sc1")->text().trimmed()));
-    if (filled("sc3"))
-        p.add("opt", korv::ispvalue(u"Options", edit("sc3")->text().trimmed()));
-    if (filled("sc4"))
-        p.add("obj", korv::ispvalue(u"Objects", edit("sc4")->text().trimmed()));
+    addclientvalues(p, combo("sc2")->currentText(), edit("sc3")->text(), edit("sc4")->text(), false);
     if (filled("sc13"))
         p.add("exp", word("sc13"));
     return p.refused ? QString() : QStringLiteral("def sch ") + target + p.text;
@@ -501,8 +518,7 @@ QString Tdefcliaction_f::buildcommand()
     p.add("domain", domain == u"*" ? korv::Quoted{domain, {}} : korv::ispname(u"Domain", domain));
     p.add(addparm(control("act"), true));
     addsubaction(p, combo("subact"));
-    p.add(addparm2(control("opt")));
-    p.add(addparm2(control("obj")));
+    addclientvalues(p, combo("act")->currentText(), edit("opt")->text(), edit("obj")->text(), false);
     return p.refused ? QString() : QStringLiteral("def clienta ") + nodes.join(u',') + p.text;
 }
 

@@ -35,6 +35,7 @@ protected:
 private:
     bool m_update;
     std::unique_ptr<korv::SchedStylePages> m_style;
+    QString m_objectsread; // the edit: the objects as the server held them
 };
 
 class Tupdschedcli53_f : public Tdefschedcli53_f

@@ -129,6 +129,13 @@ QString dsmcvemachine(const QString &filespace)
 
 namespace {
 
+// A control character (NUL, a line end, a tab, escape, delete ...) would cut or split a command
+// line the agent runs or a line of a file it writes.
+bool hascontrol(const QString &v)
+{
+    return std::any_of(v.begin(), v.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool nodesok(const QString &dc, const QString &dm, QString *error)
 {
     for (const auto &[field, v] : {std::pair{u"Data center node", dc}, std::pair{u"Data mover node", dm}}) {
@@ -150,9 +157,7 @@ bool fileok(const QString &file, QString *error)
     // It goes inside "-I \"...\"": a quote would end it early, a control character (NUL, a
     // line end) would cut the command the agent runs, and a backslash at its end would escape
     // the closing quote on the client's command line.
-    const bool control =
-        std::any_of(file.begin(), file.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (control || file.contains(QLatin1Char('"')) || file.endsWith(QLatin1Char('\\'))) {
+    if (hascontrol(file) || file.contains(QLatin1Char('"')) || file.endsWith(QLatin1Char('\\'))) {
         *error = QStringLiteral("The list file name the agent returned cannot be passed on: ") + file;
         return false;
     }
@@ -203,6 +208,12 @@ std::optional<QString> dsmcverestorespec(const QString &id, const QString &machi
                                                        {"New host", newhost}, {"New datastore", newds}};
     for (int i = 0; i < 6; ++i) {
         const QString &v = values[i].second;
+        // The agent writes the specification into its list file, one entry a line.
+        if (hascontrol(v)) {
+            *error = QStringLiteral("%1: the value must not contain control characters")
+                         .arg(QLatin1String(values[i].first));
+            return std::nullopt;
+        }
         // The first two are needed; the rest may be left empty.
         if ((i < 2 || !v.isEmpty()) && !oneargument(v)) {
             *error = QStringLiteral("%1: the value must be one word without quotes")

@@ -53,9 +53,9 @@ std::vector<DsmcveBackup> dsmcvedetail(const QStringList &lines);
 QString dsmcvemachine(const QString &filespace);
 
 // The backup, restore and backup-detail command lines and the restore specification; nothing
-// (with error) when a value cannot be passed as one argument, or when the list file the agent
-// named is missing or cannot stand inside its quotes (a quote, a line end, a backslash at its
-// end).
+// (with error) when a value cannot be passed as one argument or holds a control character (the
+// specification becomes a line of the agent's list file), or when the list file the agent named
+// is missing or cannot stand inside its quotes (a quote, a line end, a backslash at its end).
 std::optional<QString> dsmcvebackupcmd(const QString &type, const QString &file, const QString &dc,
                                        const QString &dm, QString *error);
 std::optional<QString> dsmcverestorecmd(const QString &file, const QString &dc, const QString &dm,

@@ -1,6 +1,6 @@
 # The sanitizer build (KORV_SANITIZE): every target of the tree is instrumented, and every
 # executable carries the run-time defaults of cmake/sanitize/defaults.cpp (with the suppressions
-# of cmake/sanitize, for faults inside Qt and system libraries).
+# of cmake/sanitize, for reports inside Qt and system libraries or at their hand-offs).
 if(KORV_SANITIZE STREQUAL "address")
   set(KORV_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(KORV_SANITIZE STREQUAL "thread")

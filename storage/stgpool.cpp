@@ -69,6 +69,11 @@ Savings stgpoolsavings(const QString &capacity, int64_t util, const QString &ded
     return {dedup * 100 / total, comp * 100 / total};
 }
 
+bool stgpoolsavingspie(const QString &capacity, const QString &dedupsaved, const QString &compsaved)
+{
+    return !dedupsaved.isEmpty() && !compsaved.isEmpty() && !readsaszero(capacity);
+}
+
 void mergedirspace(plat::StringGrid &rows, const plat::StringGrid &reply)
 {
     std::map<std::pair<QString, QString>, QString> pct;
@@ -376,7 +381,7 @@ void Tstgpool_f::hgclick2(QWidget *)
                QString::number(s) + QStringLiteral(" %"));
     }
     const QString dedup = hg->cell(8), comp = hg->cell(9), cap = hg->cell(2);
-    if (!dedup.isEmpty() && !comp.isEmpty() && cap != u"0") {
+    if (korv::stgpoolsavingspie(cap, dedup, comp)) {
         const korv::Savings sv = korv::stgpoolsavings(cap, u, dedup, comp);
         setpie(dedupchart, savelab,
                {{100 - sv.dedup - sv.comp, grey},

@@ -39,6 +39,9 @@ struct Savings
 };
 Savings stgpoolsavings(const QString &capacity, int64_t util, const QString &dedupsaved,
                        const QString &compsaved);
+// Whether the pool has a data-reduction pie: both savings are reported and the capacity does not
+// read as zero ("0.00" as much as "0").
+bool stgpoolsavingspie(const QString &capacity, const QString &dedupsaved, const QString &compsaved);
 
 // Puts the directory space of reply (server, pool, percentage) into column 5 of the pool rows
 // (server in column 0, pool in column 1) whose server and pool both match.

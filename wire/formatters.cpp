@@ -576,6 +576,21 @@ int64_t getint64(QStringView text)
     return readisp(text, v) ? v : 0;
 }
 
+bool readsaszero(QStringView text)
+{
+    QStringView t = text.trimmed();
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+'))
+        t = t.sliced(1);
+    bool digit = false;
+    for (const QChar c : t) {
+        if (c == u'0')
+            digit = true;
+        else if (c != u'.' && c != u',')
+            return false;
+    }
+    return digit;
+}
+
 double getfloat(const QString &text, const FormatLocale &loc)
 {
     double v = 0;

@@ -55,6 +55,9 @@ QString formatsize(const QString &text);
 
 // Number helpers.
 int64_t getint64(QStringView text);
+// True when the text is a number that reads as zero, in whatever form a server writes it ("0",
+// "0.00", "0,00", " 0.0 ", "-0"); false for any other text, an empty one included.
+bool readsaszero(QStringView text);
 double getfloat(const QString &text, const korv::FormatLocale &loc);
 QString intpart(const QString &text);
 QString trunc2dec(const QString &text);

@@ -135,6 +135,20 @@ Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing)
                   QStringLiteral("\\\"'"));
 }
 
+Quoted ispclientvalue(QStringView field, QStringView value)
+{
+    if (value.contains(u'"') || value.contains(u"\\>"))
+        return ispstored(field, value);
+    return ispword(field, value);
+}
+
+Quoted ispobjects(QStringView field, QStringView value)
+{
+    if (value.contains(u' ') && !value.contains(u'"'))
+        return ispstored(field, u'"' + value.toString() + u'"');
+    return ispclientvalue(field, value);
+}
+
 Quoted ispword(QStringView field, QStringView value)
 {
     const QString why = untransportable(value);

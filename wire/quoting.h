@@ -55,6 +55,18 @@ Quoted ispstored(QStringView field, QStringView value);
 // blank or a double quote, and where ispstored refuses.
 Quoted ispfilespec(QStringView field, QStringView spec, bool doubletrailing);
 
+// The options or objects of a client schedule or client action, typed or read back: a value
+// that holds a double quote groups its parts itself and goes as it stands (as ispstored sends
+// it, so that "C:\My Data\", which Run now stores for a folder with a blank, reaches the server
+// unaltered); a value that holds a backslash before ">" likewise; any other as ispword.
+Quoted ispclientvalue(QStringView field, QStringView value);
+
+// The objects of a client schedule or client action as typed, where the client reads them as
+// file specifications separated by blanks: a value that holds a blank and no double quote is
+// one folder or file, and goes in double quotes ('"C:\My Data\"', stored as Run now stores it);
+// any other as ispclientvalue.
+Quoted ispobjects(QStringView field, QStringView value);
+
 // A value that stands alone in a command (a positional value such as a new name or a password,
 // a drop-down's value after its keyword, a cell of a row command): bare when it is one plain
 // word, quoted as ispvalue quotes otherwise (empty, a blank, a quote, "=", ">", a backslash, or

@@ -20,8 +20,14 @@ KORV_SANITIZER_DEFAULT __ubsan_default_options()
 #endif
 
 #ifdef __SANITIZE_THREAD__
+// ignore_noninstrumented_modules: the allocations, copies and frees that Qt and the other system
+// libraries make inside themselves are not checked. They are built without the thread checker,
+// so it sees those calls but not the locks Qt takes around them (Qt's own thread pool, which
+// paints and scales images, hands its buffers over under such locks), and would report each as
+// a race. Accesses made by our own code, to any memory, are still checked.
 KORV_SANITIZER_DEFAULT __tsan_default_options()
 {
-    return "suppressions=" KORV_SANITIZE_DIR "/tsan.supp:print_suppressions=0:second_deadlock_stack=1";
+    return "suppressions=" KORV_SANITIZE_DIR "/tsan.supp:print_suppressions=0:second_deadlock_stack=1:"
+           "ignore_noninstrumented_modules=1";
 }
 #endif

@@ -175,6 +175,19 @@ struct ClientSchedules : testsupport::ClientsSim
         return out;
     }
     void pick(QComboBox *c, const char *text) { c->setCurrentIndex(c->findText(QLatin1String(text))); }
+    // The node selector of Run now, when it opens, checks node alone and closes with OK.
+    void picknode(const QString &node)
+    {
+        driving->drive(QStringLiteral("Select one or more nodes"), [node](QDialog *d) {
+            auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
+            const auto hits = l ? l->findItems(node, Qt::MatchExactly) : QList<QListWidgetItem *>();
+            if (hits.isEmpty())
+                return false;
+            hits.first()->setCheckState(Qt::Checked);
+            d->accept();
+            return true;
+        });
+    }
 };
 
 } // namespace
@@ -209,8 +222,8 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
              return d;
          },
          "F",
-         "def sch STANDARD NEWCL desc='Bob''s nightly run' act=INCREMENTAL opt='-subdir=yes' obj='/home/my "
-         "dir/' "
+         "def sch STANDARD NEWCL desc='Bob''s nightly run' act=INCREMENTAL opt='-subdir=yes' "
+         "obj='\\\"/home/my dir/\\\"' "
          "pri=5 startd='12/24/2026' startt='21:00' dur='1' duru=HOURS per='1' peru=DAYS day=Monday "
          "schedstyle=c",
          "STANDARD/NEWCL"},
@@ -311,6 +324,95 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
     }
 }
 
+TEST_F(ClientSchedules, AFolderWithABlankIsOneObjectTypedEitherWay)
+{
+    const QString node =
+        field(0, QStringLiteral("SELECT min(NODE_NAME) FROM NODES WHERE DOMAIN_NAME='STANDARD'"));
+    ASSERT_FALSE(node.isEmpty());
+    const QString objects = QStringLiteral(
+        "SELECT OBJECTS FROM CLIENT_SCHEDULES WHERE DOMAIN_NAME='STANDARD' AND SCHEDULE_NAME=?");
+    const auto define = [&](const char *name, const char *action, const char *typed) {
+        auto *d = show(new Tdefschedcli53_f(nullptr));
+        if (!d)
+            return QString();
+        pick(d->combo("domname"), "STANDARD");
+        pick(d->combo("act"), action);
+        d->edit("schedname")->setText(QLatin1String(name));
+        d->edit("obj")->setText(QString::fromUtf8(typed));
+        rec->clear();
+        d->okbut->click();
+        EXPECT_EQ(d->result(), QDialog::Accepted) << name;
+        return sent(QStringLiteral("F")).join(u'|');
+    };
+    // Both forms go out alike (each double quote behind the backslash the collector takes away)
+    // and are stored as Run now stores the folder: in double quotes, one object.
+    const struct
+    {
+        const char *name, *action, *typed, *sent, *stored;
+    } cases[] = {
+        {"BARE", "SELECTIVE", R"(C:\My Data\)",
+         R"(def sch STANDARD BARE act=SELECTIVE obj='\"C:\My Data\\"' pri=5 dur='1' duru=HOURS day=any schedstyle=e)",
+         R"("C:\My Data\")"},
+        {"QUOTED", "SELECTIVE", R"( "C:\My Data\" )",
+         R"(def sch STANDARD QUOTED act=SELECTIVE obj='\"C:\My Data\\"' pri=5 dur='1' duru=HOURS day=any schedstyle=e)",
+         R"("C:\My Data\")"},
+        // A command line keeps its blanks between its words.
+        {"CMDLINE", "COMMAND", "/opt/run.sh > /tmp/out",
+         R"(def sch STANDARD CMDLINE act=COMMAND obj='/opt/run.sh \> /tmp/out' pri=5 dur='1' duru=HOURS day=any schedstyle=e)",
+         "/opt/run.sh > /tmp/out"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(define(c.name, c.action, c.typed).toStdString(), c.sent);
+        EXPECT_EQ(field(0, objects, {QLatin1String(c.name)}).toStdString(), c.stored);
+    }
+
+    // Read back, saved unchanged and run now, the folder stays the one object it was.
+    auto *d = show(new Tupdschedcli53_f(nullptr), QStringLiteral("BARE"), QStringLiteral("STANDARD"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->edit("obj")->text(), QStringLiteral(R"("C:\My Data\")"));
+    rec->clear();
+    d->okbut->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(sent(QStringLiteral("F")).value(0).contains(QStringLiteral(R"( obj='\"C:\My Data\\"' )")))
+        << sent(QStringLiteral("F")).join(u'|').toStdString();
+    EXPECT_EQ(field(0, objects, {QStringLiteral("BARE")}), QStringLiteral(R"("C:\My Data\")"));
+    auto *w = open<Tclisched53_f>();
+    w->list->hg->selectrow(w->list->hg->locaterow(2, QStringLiteral("BARE")));
+    picknode(node);
+    rec->clear();
+    w->runnowClick();
+    EXPECT_EQ(sent().join(u'|').toStdString(),
+              QStringLiteral(R"(def clienta %1 do=STANDARD act=Selective obj='\"C:\My Data\\"')")
+                  .arg(node)
+                  .toStdString());
+    EXPECT_EQ(db(0, QStringLiteral("SELECT OBJECTS FROM CLIENT_SCHEDULES WHERE SCHEDULE_NAME LIKE '@%'")),
+              QStringList{QStringLiteral(R"("C:\My Data\")")});
+
+    // Objects the server held as two, saved unchanged, stay two; typed anew, they become one.
+    db(0, QStringLiteral("UPDATE CLIENT_SCHEDULES SET OBJECTS=? WHERE SCHEDULE_NAME='BARE'"),
+       {QStringLiteral("/home/a /home/b")});
+    for (const auto &[typed, stored] :
+         {std::pair{"/home/a /home/b", "/home/a /home/b"}, std::pair{"/home/my dir", R"("/home/my dir")"}}) {
+        d = show(new Tupdschedcli53_f(nullptr), QStringLiteral("BARE"), QStringLiteral("STANDARD"));
+        ASSERT_TRUE(d);
+        d->edit("obj")->setText(QLatin1String(typed));
+        d->okbut->click();
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(field(0, objects, {QStringLiteral("BARE")}).toStdString(), stored);
+    }
+
+    // The one-time client action takes the typed folder the same way.
+    auto *a = show(new Tdefcliaction_f(nullptr), node);
+    ASSERT_TRUE(a);
+    a->edit("obj")->setText(QStringLiteral(R"(C:\My Data\)"));
+    rec->clear();
+    a->okbut->click();
+    EXPECT_EQ(sent(QStringLiteral("F")).join(u'|').toStdString(),
+              QStringLiteral(R"(def clienta %1 domain=* act=INCREMENTAL obj='\"C:\My Data\\"')")
+                  .arg(node)
+                  .toStdString());
+}
+
 TEST_F(ClientSchedules, RunNowForPickedNodesDefinesTheOneTimeSchedule)
 {
     db(0,
@@ -392,15 +494,7 @@ TEST_F(ClientSchedules, RunNowFromBothWindowsStoresWhatTheScheduleHolds)
             const int r = w110->list->hg->locaterow(2, QStringLiteral("RESTORE_DOCS"));
             ASSERT_GE(r, 0);
             w110->list->hg->selectrow(r);
-            driving->drive(QStringLiteral("Select one or more nodes"), [&node](QDialog *d) {
-                auto *l = d->findChild<QListWidget *>(QStringLiteral("nodelist"));
-                const auto hits = l ? l->findItems(node, Qt::MatchExactly) : QList<QListWidgetItem *>();
-                if (hits.isEmpty())
-                    return false;
-                hits.first()->setCheckState(Qt::Checked);
-                d->accept();
-                return true;
-            });
+            picknode(node);
             w110->runnowClick();
         },
         [&] {

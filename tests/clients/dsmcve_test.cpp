@@ -98,6 +98,31 @@ TEST(DsmcveRules, CommandsAreBuiltOrRefused)
                                         QStringLiteral("DM1"), &error));
     EXPECT_FALSE(korv::dsmcverestorespec(QStringLiteral("12"), QStringLiteral("vm1"), QStringLiteral("a b"),
                                          {}, {}, {}, &error));
+    // The specification is a line of the agent's list file: a control character in any value
+    // would cut it or start another entry.
+    const struct
+    {
+        int at; // which value holds it
+        QString value;
+        const char *message;
+    } controls[] = {
+        {0, QStringLiteral("12\x01"), "Backup ID: the value must not contain control characters"},
+        {0, QString::fromUtf16(u"12\0 vmname:x", 12),
+         "Backup ID: the value must not contain control characters"},
+        {0, QStringLiteral("12\x1b[2J"), "Backup ID: the value must not contain control characters"},
+        {0, QStringLiteral("12\x7f"), "Backup ID: the value must not contain control characters"},
+        {0, QStringLiteral("12\u0085"), "Backup ID: the value must not contain control characters"},
+        {1, QStringLiteral("vm1\x02"), "Machine: the value must not contain control characters"},
+        {3, QStringLiteral("DC2\x03"), "New data center: the value must not contain control characters"},
+        {5, QStringLiteral("\x04"), "New datastore: the value must not contain control characters"},
+    };
+    for (const auto &c : controls) {
+        QString v[6] = {QStringLiteral("12"), QStringLiteral("vm1"), {}, {}, {}, {}};
+        v[c.at] = c.value;
+        error.clear();
+        EXPECT_FALSE(korv::dsmcverestorespec(v[0], v[1], v[2], v[3], v[4], v[5], &error)) << c.message;
+        EXPECT_EQ(error.toStdString(), c.message);
+    }
 }
 
 TEST(DsmcveRules, OutputBands)

@@ -190,8 +190,12 @@ private:
                 continue;
             ++m_reached;
             const QStringList tokens = servertokens(r.p1);
+            // The objects of a client schedule or action holding a blank are one file
+            // specification: the one value holds the text in double quotes.
+            const bool objects = ctl->objectName() == u"obj" || ctl->objectName() == u"sc4";
             const bool whole = std::any_of(tokens.begin(), tokens.end(), [&](const QString &t) {
-                return t.compare(typed, Qt::CaseInsensitive) == 0;
+                return t.compare(typed, Qt::CaseInsensitive) == 0 ||
+                       (objects && t.compare(u'"' + typed + u'"', Qt::CaseInsensitive) == 0);
             });
             EXPECT_TRUE(whole) << ctl->objectName().toStdString() << " = " << typed.toStdString()
                                << " reached the server as: " << r.p1.toStdString();

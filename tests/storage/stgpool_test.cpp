@@ -75,6 +75,25 @@ TEST(StgpoolFigures, CapacityAndSavingsAre64Bit)
     EXPECT_EQ(none.dedup + none.comp, 0);
 }
 
+TEST(StgpoolFigures, NoSavingsPieForACapacityThatReadsAsZero)
+{
+    const struct
+    {
+        const char *capacity, *dedup, *comp;
+        bool pie;
+    } cases[] = {
+        {"0", "100", "50", false},     {"0.00", "100", "50", false}, {"0,00", "100", "50", false},
+        {" 0.0 ", "100", "50", false}, {"-0", "100", "50", false},   {"000", "100", "50", false},
+        {"0.01", "100", "50", true},   {"10", "100", "50", true},    {"1,000.00", "0", "0", true},
+        {"100.5", "100", "50", true},  {"50", "", "50", false},      {"50", "100", "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(
+            korv::stgpoolsavingspie(QLatin1String(c.capacity), QLatin1String(c.dedup), QLatin1String(c.comp)),
+            c.pie)
+            << '"' << c.capacity << '"';
+}
+
 TEST(StgpoolFigures, DirectorySpaceMergesByServerAndPool)
 {
     plat::StringGrid rows;
@@ -232,6 +251,16 @@ TEST_F(Stgpools, PiesFollowTheCurrentRow)
     EXPECT_TRUE(win->migrchart->isHidden());
     EXPECT_TRUE(win->dedupchart->isHidden());
     EXPECT_TRUE(win->savededup->text().isEmpty());
+
+    // A pool with no capacity, as the server writes it, has no savings to show.
+    db(0, QStringLiteral("UPDATE STGPOOLS SET EST_CAPACITY_MB='0.00' WHERE STGPOOL_NAME='FILEPOOL'"));
+    win->updatecontent();
+    win->hg->selectrow(win->hg->locaterow(1, QStringLiteral("FILEPOOL")));
+    win->hgclick2(win->hg);
+    ASSERT_EQ(win->hg->cell(2), QStringLiteral("0.00"));
+    ASSERT_FALSE(win->hg->cell(8).isEmpty());
+    EXPECT_TRUE(win->dedupchart->isHidden());
+    EXPECT_TRUE(win->savetotal->text().isEmpty());
 }
 
 TEST_F(Stgpools, DeleteAsksThenSendsAndRebuilds)

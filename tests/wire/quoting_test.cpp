@@ -52,6 +52,30 @@ TEST(Quoting, BuildsOrRefusesWithTheFieldName)
          u"'it''s a\\\\>b'"},
         {"stored tab", [&] { return korv::ispstored(field, u"\"C:\\a\tb\\\""); }, nullptr},
 
+        // Objects as typed: a folder with a blank is one object in double quotes, typed so or
+        // not, and goes out as Run now sends the stored "C:\My Data\".
+        {"objects, folder with a blank", [&] { return korv::ispobjects(field, u"C:\\My Data\\"); },
+         u"'\\\"C:\\My Data\\\\\"'"},
+        {"objects, the same folder quoted", [&] { return korv::ispobjects(field, u"\"C:\\My Data\\\""); },
+         u"'\\\"C:\\My Data\\\\\"'"},
+        {"objects, two quoted", [&] { return korv::ispobjects(field, u"\"/my dir/\" /etc/"); },
+         u"'\\\"/my dir/\\\" /etc/'"},
+        {"objects, one folder", [&] { return korv::ispobjects(field, u"/var/log/"); }, u"/var/log/"},
+        {"objects, one Windows folder", [&] { return korv::ispobjects(field, u"D:\\Data\\"); },
+         u"'D:\\Data\\'"},
+        {"objects, blank and quote", [&] { return korv::ispobjects(field, u"C:\\O'Neil Docs\\"); },
+         u"'\\\"C:\\O''Neil Docs\\\\\"'"},
+        {"objects, empty", [&] { return korv::ispobjects(field, u""); }, u"''"},
+        {"objects, tab", [&] { return korv::ispobjects(field, u"C:\\a\tb c"); }, nullptr},
+        // Options and command lines keep their blanks; a quoted part goes as typed.
+        {"client value with blanks", [&] { return korv::ispclientvalue(field, u"-subdir=yes -replace=all"); },
+         u"'-subdir=yes -replace=all'"},
+        {"client value quoted folder", [&] { return korv::ispclientvalue(field, u"-desc=\"C:\\old\\\""); },
+         u"'-desc=\\\"C:\\old\\\\\"'"},
+        {"client value backslash before >", [&] { return korv::ispclientvalue(field, u"a\\>b"); },
+         u"'a\\\\>b'"},
+        {"client value line break", [&] { return korv::ispclientvalue(field, u"\"a\nb\""); }, nullptr},
+
         {"plain word", [&] { return korv::ispword(field, u"NEWNAME"); }, u"NEWNAME"},
         {"word holding =", [&] { return korv::ispword(field, u"passexp=0"); }, u"'passexp=0'"},
         {"word with a blank", [&] { return korv::ispword(field, u"a b"); }, u"'a b'"},
