@@ -330,6 +330,37 @@ TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
     EXPECT_TRUE(collectorfile(QStringLiteral("drives.rea")).isEmpty());
 }
 
+// Every report definition window opens with "Portrait" and "Order by report" chosen, and each
+// pair of choices switches on its own.
+TEST_F(AnalysisWindows, DefinitionChoicesOpenAtTheirDefaultsAndStayApart)
+{
+    for (const int num : {167, 190, 195}) {
+        const korv::FormCreator create = korv::formcreator(num);
+        ASSERT_TRUE(create) << num;
+        std::unique_ptr<Tjform> w(create(nullptr, false, num));
+        ASSERT_TRUE(w) << num;
+        w->settarget(kServer, 0);
+        auto radio = [&](const char *name) {
+            QRadioButton *b = w->findChild<QRadioButton *>(QLatin1String(name));
+            EXPECT_TRUE(b) << num << ' ' << name;
+            return b;
+        };
+        QRadioButton *portrait = radio("poportrait");
+        QRadioButton *landscape = radio("polandscape");
+        QRadioButton *byreport = radio("orderrep");
+        ASSERT_TRUE(portrait && landscape && byreport);
+        EXPECT_TRUE(portrait->isChecked()) << num;
+        EXPECT_FALSE(landscape->isChecked()) << num;
+        EXPECT_TRUE(byreport->isChecked()) << num;
+        landscape->click();
+        EXPECT_FALSE(portrait->isChecked()) << num;
+        EXPECT_TRUE(byreport->isChecked()) << num;
+        portrait->click();
+        EXPECT_FALSE(landscape->isChecked()) << num;
+        EXPECT_TRUE(byreport->isChecked()) << num;
+    }
+}
+
 TEST_F(AnalysisWindows, AccountingDefinitionAndWindow)
 {
     auto def = open<Trepaccountdef_f>(195);
