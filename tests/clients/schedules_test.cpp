@@ -574,6 +574,36 @@ TEST_F(Schedules, NoMatchIsNoRowAndNoPie)
     }
 }
 
+// "All nodes" and "Specific node :": always one of the two, never both.
+TEST_F(Schedules, NodeChoicesExcludeEachOther)
+{
+    auto *w = open<Tschedstat_f>(QStringLiteral("SRV1"), 0);
+    const auto state = [w] { return std::pair(w->allnodes->isChecked(), w->specnode->isChecked()); };
+    EXPECT_EQ(state(), std::pair(true, false));
+    w->specnode->click();
+    EXPECT_EQ(state(), std::pair(false, true));
+    w->specnode->click();
+    EXPECT_EQ(state(), std::pair(false, true));
+    w->allnodes->click();
+    EXPECT_EQ(state(), std::pair(true, false));
+    w->allnodes->click();
+    EXPECT_EQ(state(), std::pair(true, false));
+
+    // Opened for a node, and again after a build over all nodes.
+    auto *preset = new Tschedstat_f(nullptr);
+    windows.append(preset);
+    preset->setservices(&services);
+    preset->initselect = QStringLiteral("NODE1");
+    preset->settarget(QStringLiteral("SRV1"), 0);
+    const auto presetstate = [preset] {
+        return std::pair(preset->allnodes->isChecked(), preset->specnode->isChecked());
+    };
+    EXPECT_EQ(presetstate(), std::pair(false, true));
+    preset->allnodes->click();
+    preset->updatebut->click();
+    EXPECT_EQ(presetstate(), std::pair(true, false));
+}
+
 TEST_F(Schedules, ExceptionsDaysBackAndARefusedNode)
 {
     auto *w = open<Tschedstat_f>(QStringLiteral("SRV1"), 0);
