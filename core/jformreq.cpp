@@ -277,7 +277,9 @@ korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid
     for (const auto &th : threads) {
         if (th->thstatus.load() != 2)
             continue;
-        pieces.push_back({th->thserv, th->thcol, &th->threceiver, th->thcou});
+        // A server that found nothing answers its "no match" message: it brings no rows.
+        pieces.push_back(
+            {th->thserv, th->thcol, &th->threceiver, th->thrc == korv::kRcNoMatch ? 0 : th->thcou});
         // A command the user's stop broke off is told by cancelled, not as a server's failure.
         if (!(res.cancelled && th->thrc == proto::kRcNoReply))
             res.record(th->thserv, th->thcol, th->thrc);

@@ -25,10 +25,12 @@ bool onaxes(const ChartSeries &s)
     return s.visible && s.kind != ChartKind::Pie && !s.points.empty();
 }
 
+// A chart with a pie is a pie chart, also while the pie has no slices: it then shows nothing,
+// neither axes nor a legend box for the series.
 const ChartSeries *firstpie(const ChartModel &model)
 {
     for (const ChartSeries &s : model.series)
-        if (s.visible && s.kind == ChartKind::Pie && !s.points.empty())
+        if (s.visible && s.kind == ChartKind::Pie)
             return &s;
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/stringgrid.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -130,6 +131,11 @@ GridFilterBar::GridFilterBar(QWidget *parent)
     filt1pattern = named(new QLineEdit(filterpan), "filt1pattern");
     filtand = named(new QRadioButton(QStringLiteral("AND"), filterpan), "filtand");
     filtor = named(new QRadioButton(QStringLiteral("OR"), filterpan), "filtor");
+    // A group of their own: the window's radio buttons around the frame take part in a choice
+    // with every auto-exclusive button below their parent, these two included.
+    auto *andorgroup = new QButtonGroup(filterpan);
+    andorgroup->addButton(filtand);
+    andorgroup->addButton(filtor);
     filtand->setChecked(true);
     filt2combo = named(new QComboBox(filterpan), "filt2combo");
     filt2pattern = named(new QLineEdit(filterpan), "filt2pattern");

@@ -126,9 +126,9 @@ void Tprofiles_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     hgprof->select(scope, QStringLiteral(" from profiles"));
+    // Showing the rows selects a row, and the frame tells of it: the profile-row click runs
+    // from there, once.
     hgprof->show();
-    if (hgprof->hg->rowcount() > 0 && !hgprof->hg->cell(1).isEmpty())
-        hgproflocalgridClick();
 }
 
 void Tprofiles_f::hgproflocalgridClick()

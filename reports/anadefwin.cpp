@@ -46,8 +46,9 @@ Tanadef_f::Tanadef_f(QWidget *owner, bool crosscap, int winnum)
     pofontsize->setObjectName(QStringLiteral("pofontsize"));
     pofontsize->addItems(sizes);
     poportrait = repradio(this, "poportrait", "Portrait");
-    poportrait->setChecked(true);
     polandscape = repradio(this, "polandscape", "Landscape");
+    repchoice(this, {poportrait, polandscape});
+    poportrait->setChecked(true);
 
     seldest = new QComboBox(this);
     seldest->setObjectName(QStringLiteral("seldest"));
@@ -273,8 +274,9 @@ Tanarepdef_f::Tanarepdef_f(QWidget *owner, AnaKind kind, int winnum)
     reportstep = step(QStringLiteral("1. Report selection"), rl);
 
     orderrep = repradio(this, "orderrep", "Order by report");
-    orderrep->setChecked(true);
     orderserv = repradio(this, "orderserv", "Order by server");
+    repchoice(this, {orderrep, orderserv});
+    orderrep->setChecked(true);
     auto *ol = new QVBoxLayout;
     ol->addWidget(orderrep);
     ol->addWidget(orderserv);

@@ -153,8 +153,8 @@ void Thistanal_f::doitbutClick()
 void Thistanal_f::buildcontent()
 {
     const HistAnalysis &a = kHistAnalyses[size_t(m_analysis)];
-    capsave = (crossmode ? QStringLiteral("All servers") : mytserv()) + QStringLiteral(" : ") +
-              QLatin1String(a.title) + QStringLiteral(" of ") + m_period;
+    // The frame puts the target (the server, or the view of several servers) before it.
+    capsave = QLatin1String(a.title) + QStringLiteral(" of ") + m_period;
     list->hg->setcolumns(headercolumns(columns(a.code)));
     BuildScope scope(*this);
     plat::StringGrid &g = list->newrows();

@@ -3,6 +3,7 @@
 #include "core/picklists.h"
 #include "display/nodesel.h"
 #include "display/vmsel.h"
+#include "reports/repui.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -47,9 +48,10 @@ Trepanaldef_f::Trepanaldef_f(QWidget *owner, bool, int winnum)
 
     graphsonly = new QRadioButton(QStringLiteral("Graphs only"), this);
     graphsonly->setObjectName(QStringLiteral("graphsonly"));
-    graphsonly->setChecked(true);
     graphstext = new QRadioButton(QStringLiteral("Graphs and text"), this);
     graphstext->setObjectName(QStringLiteral("graphstext"));
+    repchoice(this, {graphsonly, graphstext});
+    graphsonly->setChecked(true);
     auto *of = new QVBoxLayout;
     of->addWidget(graphsonly);
     of->addWidget(graphstext);

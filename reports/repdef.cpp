@@ -165,8 +165,9 @@ Trepdef_f::Trepdef_f(QWidget *owner, bool crosscap, int winnum)
         selcrit->addWidget(w);
 
     orderrep = radio(this, "orderrep", "Order by report");
-    orderrep->setChecked(true);
     orderent = radio(this, "orderent", "Order by entity (node, library,server...)");
+    repchoice(this, {orderrep, orderent});
+    orderrep->setChecked(true);
     ponewpage = new QCheckBox(QStringLiteral("New page after each report/entity"), this);
     ponewpage->setObjectName(QStringLiteral("ponewpage"));
 

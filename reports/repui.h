@@ -3,6 +3,7 @@
 
 #include "platform/stringgrid.h"
 
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,16 @@ inline QRadioButton *repradio(QWidget *parent, const char *name, const char *cap
     auto *r = new QRadioButton(QLatin1String(caption), parent);
     r->setObjectName(QLatin1String(name));
     return r;
+}
+
+// Radio buttons that choose among themselves alone. Buttons made on one parent and laid out
+// later into boxes of their own would otherwise clear each other while they still share it.
+inline QButtonGroup *repchoice(QWidget *owner, std::initializer_list<QRadioButton *> buttons)
+{
+    auto *group = new QButtonGroup(owner);
+    for (QRadioButton *b : buttons)
+        group->addButton(b);
+    return group;
 }
 
 // The non-empty lines of a stored text, whatever its line ends.

@@ -421,12 +421,14 @@ korv::TapeFuncValues Ttapefunc_f::values() const
 
 void Ttapefunc_f::butdoitClick()
 {
+    // The line tells of this press alone: a refused or failed command leaves no earlier
+    // "Submitted" standing.
+    cmdres->clear();
     const korv::Quoted cmd = korv::tapefunccommand(values());
     if (!cmd) {
         plat::showMessage(QStringLiteral("Error"), cmd.error);
         return;
     }
-    cmdres->clear();
     // Through the command runner: a failure shows its output in the log window.
     if (myperformcmd(cmd.text, QString()))
         cmdres->setText(QStringLiteral("Submitted : ") + cmd.text);

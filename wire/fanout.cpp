@@ -13,7 +13,7 @@ namespace korv {
 
 bool answered(int rc)
 {
-    return rc == 0 || rc == 11;
+    return rc == 0 || rc == kRcNoMatch;
 }
 
 void RequestResult::record(const QString &serv, int col, int code)

@@ -33,7 +33,11 @@ namespace korv {
 // Requests of one fan-out running at once.
 inline constexpr int kMaxFanOutRunning = 10;
 
-// A server answered a request: return code 0, or 11 (a select that found no row).
+// The server's return code for a query or select that found nothing; a query's reply then
+// holds the server's "no match" message (ANR2034E), not rows.
+inline constexpr int kRcNoMatch = 11;
+
+// A server answered a request: return code 0, or kRcNoMatch.
 bool answered(int rc);
 
 // A server whose request did not give its rows, with the return code it ended with.

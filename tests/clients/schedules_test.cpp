@@ -534,6 +534,76 @@ TEST_F(Schedules, DoubleClickOnAnEventDoesWhatItsStatusAsks)
     }
 }
 
+// A server that finds no event answers its "no match" message: no row ("Lines : 0") and no pie,
+// alone or beside servers that found events.
+TEST_F(Schedules, NoMatchIsNoRowAndNoPie)
+{
+    // Nothing of the pie is drawn: the chart is its white background alone.
+    const auto blank = [](QWidget *chart) {
+        const QImage image = chart->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+        return true;
+    };
+    for (const char *target : {"SRV1", "All servers"}) {
+        auto *w = open<Tschedstat_f>(QLatin1String(target), target[0] == 'S' ? 0 : -2);
+        ASSERT_GT(w->hg->rowcount(), 0) << target;
+        ASSERT_FALSE(blank(w->Chart1)) << target;
+        w->specnode->click();
+        w->nodename->setText(QStringLiteral("NOSUCHNODE"));
+        w->updatebut->click();
+        EXPECT_EQ(w->hg->rowcount(), 0) << target;
+        EXPECT_EQ(w->hg->statlabel->text(), QStringLiteral("Lines : 0")) << target;
+        EXPECT_TRUE(w->pieser.empty()) << target;
+        EXPECT_TRUE(blank(w->Chart1)) << target;
+    }
+
+    // Beside servers with events, the one without adds nothing of its own.
+    db(0, QStringLiteral("DELETE FROM EVENTS"));
+    auto *w = open<Tschedstat_f>(QStringLiteral("All servers"), -2);
+    w->numdays->setValue(10);
+    w->exceptions->setChecked(true);
+    w->updatebut->click();
+    ASSERT_GT(w->hg->rowcount(), 0);
+    for (int r = 0; r < w->hg->rowcount(); ++r) {
+        EXPECT_NE(w->hg->cellat(0, r), QStringLiteral("SRV1"));
+        EXPECT_FALSE(w->hg->cellat(1, r).contains(QStringLiteral("ANR2034")))
+            << w->hg->cellat(1, r).toStdString();
+    }
+}
+
+// "All nodes" and "Specific node :": always one of the two, never both.
+TEST_F(Schedules, NodeChoicesExcludeEachOther)
+{
+    auto *w = open<Tschedstat_f>(QStringLiteral("SRV1"), 0);
+    const auto state = [w] { return std::pair(w->allnodes->isChecked(), w->specnode->isChecked()); };
+    EXPECT_EQ(state(), std::pair(true, false));
+    w->specnode->click();
+    EXPECT_EQ(state(), std::pair(false, true));
+    w->specnode->click();
+    EXPECT_EQ(state(), std::pair(false, true));
+    w->allnodes->click();
+    EXPECT_EQ(state(), std::pair(true, false));
+    w->allnodes->click();
+    EXPECT_EQ(state(), std::pair(true, false));
+
+    // Opened for a node, and again after a build over all nodes.
+    auto *preset = new Tschedstat_f(nullptr);
+    windows.append(preset);
+    preset->setservices(&services);
+    preset->initselect = QStringLiteral("NODE1");
+    preset->settarget(QStringLiteral("SRV1"), 0);
+    const auto presetstate = [preset] {
+        return std::pair(preset->allnodes->isChecked(), preset->specnode->isChecked());
+    };
+    EXPECT_EQ(presetstate(), std::pair(false, true));
+    preset->allnodes->click();
+    preset->updatebut->click();
+    EXPECT_EQ(presetstate(), std::pair(true, false));
+}
+
 TEST_F(Schedules, ExceptionsDaysBackAndARefusedNode)
 {
     auto *w = open<Tschedstat_f>(QStringLiteral("SRV1"), 0);

@@ -281,6 +281,27 @@ TEST(ChartRenderer, LabelsLegendAndPie)
     EXPECT_EQ(pixel(r.image, c.x() + rad * 0.7, c.y() - rad * 0.7), QColor(0, 0, 255));
 }
 
+// A pie without slices (nothing counted yet) shows nothing: no axes and no legend box in the
+// series' colour, with the legend on or off.
+TEST(ChartRenderer, PieWithoutSlicesShowsNothing)
+{
+    for (const bool legend : {true, false}) {
+        ChartModel m;
+        m.legend = legend;
+        ChartSeries s;
+        s.kind = ChartKind::Pie;
+        s.colour = 0x0000FF;
+        m.series.push_back(s);
+        const Rendered r(m);
+        int ink = 0;
+        for (int y = 0; y < r.image.height(); ++y)
+            for (int x = 0; x < r.image.width(); ++x)
+                if (r.image.pixel(x, y) != qRgb(255, 255, 255))
+                    ++ink;
+        EXPECT_EQ(ink, 0) << "legend " << legend;
+    }
+}
+
 TEST(ChartRenderer, ValueLabelsStayInsideTheChart)
 {
     // Drawn into the middle of a larger white picture: ink outside the chart's area is text

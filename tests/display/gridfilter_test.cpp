@@ -192,6 +192,30 @@ TEST(GridFilterBar, ControlsDescribeTheFilter)
     EXPECT_FALSE(bar.current().filtered());
 }
 
+// A window's own pair of radio buttons beside the bar: each choice stays within its pair, the
+// window's pair and AND/OR alike.
+TEST(GridFilterBar, AndOrStayApartFromTheWindowsRadioButtons)
+{
+    QWidget window;
+    auto *bar = new GridFilterBar(&window);
+    auto *all = new QRadioButton(QStringLiteral("All nodes"), &window);
+    auto *one = new QRadioButton(QStringLiteral("Specific node :"), &window);
+    all->setChecked(true);
+    const auto state = [&] {
+        return std::vector<bool>{all->isChecked(), one->isChecked(), bar->filtand->isChecked(),
+                                 bar->filtor->isChecked()};
+    };
+    ASSERT_EQ(state(), (std::vector<bool>{true, false, true, false}));
+    one->click();
+    EXPECT_EQ(state(), (std::vector<bool>{false, true, true, false}));
+    bar->filtor->click();
+    EXPECT_EQ(state(), (std::vector<bool>{false, true, false, true}));
+    all->click();
+    EXPECT_EQ(state(), (std::vector<bool>{true, false, false, true}));
+    bar->filtand->click();
+    EXPECT_EQ(state(), (std::vector<bool>{true, false, true, false}));
+}
+
 // A mask typed while the list says "No filtering" filters over all columns, and the list says
 // so; choosing "No filtering" afterwards shows every row again.
 TEST(GridFilterBar, AMaskWithoutAColumnFiltersOverAllColumns)

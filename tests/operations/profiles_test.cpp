@@ -1,10 +1,11 @@
 // The profiles window against the simulated collector: associations added and deleted by their
 // type's parameter, a subscription defined, and lock and unlock telling only what the server
 // answered.
-#include "display/headgrid.h"
 #include "core/topbar.h"
+#include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/profiles.h"
+#include "sim/collector/ispserver.h"
 #include "tests/operations/opsdialog.h"
 
 #include <QLabel>
@@ -65,6 +66,39 @@ TEST_F(ProfilesWindow, AssociationsSubscriptionsAndLocks)
     EXPECT_TRUE(w->definesubscription());
     EXPECT_TRUE(rec->commands().last().startsWith(QStringLiteral("def subscrip ADMIN_PROF serv=")));
     EXPECT_EQ(w->hgsub->hg->rowcount(), 2);
+}
+
+// A build selects the profiles once and the chosen profile's associations and subscribers once
+// each; without profiles it asks for neither.
+TEST_F(ProfilesWindow, EachBuildSendsEverySelectOnce)
+{
+    const auto count = [this](const char *from) {
+        int n = 0;
+        for (const sim::RecordedRequest &r : rec->requests())
+            n += r.p1.contains(QLatin1String(from)) ? 1 : 0;
+        return n;
+    };
+    w = std::make_unique<Tprofiles_f>(nullptr);
+    rec->clear();
+    w->settarget(QStringLiteral("SRV1"), 0);
+    ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    for (int build = 0; build < 2; ++build) {
+        EXPECT_EQ(count(" from profiles"), 1) << build;
+        EXPECT_EQ(count(" from prof_associations where profile_name='ADMIN_PROF'"), 1) << build;
+        EXPECT_EQ(count(" from subscriptions where profile_name='ADMIN_PROF'"), 1) << build;
+        rec->clear();
+        w->updatecontent();
+    }
+
+    svc->collector().withIsp(slot, [](sim::IspServer &isp) {
+        isp.db().query(QStringLiteral("DELETE FROM PROFILES"), {}, nullptr);
+        return sim::IspResult{};
+    });
+    rec->clear();
+    w->updatecontent();
+    EXPECT_EQ(count(" from profiles"), 1);
+    EXPECT_EQ(count(" from prof_associations"), 0);
+    EXPECT_EQ(count(" from subscriptions"), 0);
 }
 
 TEST_F(ProfilesWindow, DefineProfileQuotesItsDescription)

@@ -331,6 +331,37 @@ TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
     EXPECT_TRUE(collectorfile(QStringLiteral("drives.rea")).isEmpty());
 }
 
+// Every report definition window opens with "Portrait" and "Order by report" chosen, and each
+// pair of choices switches on its own.
+TEST_F(AnalysisWindows, DefinitionChoicesOpenAtTheirDefaultsAndStayApart)
+{
+    for (const int num : {167, 190, 195}) {
+        const korv::FormCreator create = korv::formcreator(num);
+        ASSERT_TRUE(create) << num;
+        std::unique_ptr<Tjform> w(create(nullptr, false, num));
+        ASSERT_TRUE(w) << num;
+        w->settarget(kServer, 0);
+        auto radio = [&](const char *name) {
+            QRadioButton *b = w->findChild<QRadioButton *>(QLatin1String(name));
+            EXPECT_TRUE(b) << num << ' ' << name;
+            return b;
+        };
+        QRadioButton *portrait = radio("poportrait");
+        QRadioButton *landscape = radio("polandscape");
+        QRadioButton *byreport = radio("orderrep");
+        ASSERT_TRUE(portrait && landscape && byreport);
+        EXPECT_TRUE(portrait->isChecked()) << num;
+        EXPECT_FALSE(landscape->isChecked()) << num;
+        EXPECT_TRUE(byreport->isChecked()) << num;
+        landscape->click();
+        EXPECT_FALSE(portrait->isChecked()) << num;
+        EXPECT_TRUE(byreport->isChecked()) << num;
+        portrait->click();
+        EXPECT_FALSE(landscape->isChecked()) << num;
+        EXPECT_TRUE(byreport->isChecked()) << num;
+    }
+}
+
 TEST_F(AnalysisWindows, AccountingDefinitionAndWindow)
 {
     auto def = open<Trepaccountdef_f>(195);
@@ -378,6 +409,31 @@ TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
     EXPECT_EQ(hg->rowcount(), pools);
 }
 
+// The caption and the printed head name the target once: "<server> : <analysis> of <period>",
+// for one server and for all of them.
+TEST_F(AnalysisWindows, HistoryAnalysisCaptionNamesItsTargetOnce)
+{
+    auto one = open<Thistanal_f>(36);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->getprinthead(),
+              QStringLiteral("PROD01 : Average occupancy for each node during a period of 30 days"));
+    one->analysislist->setCurrentRow(2);
+    one->period->setCurrentText(QStringLiteral("90 days"));
+    one->doitbutClick();
+    const QString head = QStringLiteral(
+        "PROD01 : Average data amount backed up daily by each node during a period of 90 days");
+    EXPECT_EQ(one->getprinthead(), head);
+    EXPECT_TRUE(one->windowTitle().startsWith(head + QStringLiteral("  (")))
+        << one->windowTitle().toStdString();
+
+    std::unique_ptr<Thistanal_f> all(dynamic_cast<Thistanal_f *>(korv::formcreator(36)(nullptr, true, 36)));
+    ASSERT_TRUE(all);
+    all->settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(all->crossmode);
+    EXPECT_EQ(all->getprinthead(),
+              QStringLiteral("All servers : Average occupancy for each node during a period of 30 days"));
+}
+
 // The windows that print a page of their own, printed to PDF and read back: captions, totals
 // and values where the window shows them.
 TEST_F(AnalysisWindows, PrintedPagesReadBack)
@@ -413,10 +469,12 @@ TEST_F(AnalysisWindows, PrintedPagesReadBack)
     ASSERT_GT(hist->list->hg->rowcount(), 0);
     const QString first = hist->panels[1]->text();
     ASSERT_TRUE(first.startsWith(QLatin1String("First : ")));
-    inorder(printed(hist.get()),
-            {QStringLiteral("Server"), QStringLiteral("Entity"), QStringLiteral("First"),
-             QStringLiteral("Average"), QStringLiteral("Last"), QStringLiteral("Value change"),
-             hist->list->hg->cellat(1, 0), QStringLiteral("Totals :"), first.mid(8)});
+    const QString histpage = printed(hist.get());
+    EXPECT_EQ(histpage.count(QStringLiteral("PROD01 :")), 1) << histpage.left(400).toStdString();
+    inorder(histpage, {QStringLiteral("PROD01 : Average occupancy for each node during a period of 30 days"),
+                       QStringLiteral("Server"), QStringLiteral("Entity"), QStringLiteral("First"),
+                       QStringLiteral("Average"), QStringLiteral("Last"), QStringLiteral("Value change"),
+                       hist->list->hg->cellat(1, 0), QStringLiteral("Totals :"), first.mid(8)});
 
     // Monthly averages of every server: the month names, then a row per server.
     // A report of the first item over every server the collector keeps history for.

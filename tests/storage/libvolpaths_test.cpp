@@ -557,6 +557,49 @@ TEST_F(TapeWindow, DoItTellsSubmittedOnlyWhenTheServerTookIt)
     korv::consolekey().remove(QStringLiteral("checkinwait"));
 }
 
+// A press that is refused, or that the server refuses, leaves no "Submitted" line of an earlier
+// press standing.
+TEST_F(TapeWindow, ARefusedPressLeavesNoEarlierSubmittedLine)
+{
+    Ttapefunc_f *w = open();
+    const struct
+    {
+        const char *name;
+        int page;
+        const char *volume;  // on the page's volume field
+        const char *message; // the box the press shows; none when the server refuses
+    } cases[] = {
+        {"no volume to check out", korv::TapeFuncValues::Checkout, "",
+         "The value of Volume must not be empty"},
+        {"no volume to audit", korv::TapeFuncValues::AuditVolume, "",
+         "The value of Volume must not be empty"},
+        {"the server knows no such volume", korv::TapeFuncValues::AuditVolume, "NOSUCHVOL", nullptr},
+    };
+    for (const auto &c : cases) {
+        w->PageControl1->setCurrentIndex(korv::TapeFuncValues::Checkin);
+        w->ci_combolib->setCurrentIndex(w->ci_combolib->findText(QStringLiteral("LIB1")));
+        w->butdoitClick();
+        ASSERT_TRUE(w->cmdres->text().startsWith(QStringLiteral("Submitted : checkin libv LIB1"))) << c.name;
+
+        w->PageControl1->setCurrentIndex(c.page);
+        w->co_edvol->setText(QLatin1String(c.volume));
+        w->av_edvol->setText(QLatin1String(c.volume));
+        const int shown = ui->count();
+        if (c.message)
+            ui->answer(plat::Answer::Ok);
+        rec->clear();
+        w->butdoitClick();
+        EXPECT_EQ(w->cmdres->text(), QString()) << c.name;
+        if (c.message) {
+            EXPECT_TRUE(sent().isEmpty()) << c.name;
+            ASSERT_EQ(ui->count(), shown + 1) << c.name;
+            EXPECT_EQ(ui->shown().back().text, QLatin1String(c.message)) << c.name;
+        } else {
+            EXPECT_EQ(sent().size(), 1) << c.name;
+        }
+    }
+}
+
 // --- the data mover dialogs ---------------------------------------------------------------------------
 
 struct DataMoverDialogs : testsupport::OpsSim
