@@ -134,6 +134,10 @@ QString rcmessage(int retcode, int limitseconds)
     case proto::kRcNoReply:
         return QStringLiteral("Unknown communicaton error with the collector");
     case proto::kRcWaitExpired:
+        // Without a limit of the console's own the 9993 is the collector's: its wait for the
+        // server lasts 60 seconds.
+        if (limitseconds <= 0)
+            return QStringLiteral("The command did not receive an answer within 60 seconds");
         return QStringLiteral("The command did not receive an answer within %1 %2")
             .arg(limitseconds)
             .arg(limitseconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));

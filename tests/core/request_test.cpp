@@ -91,6 +91,15 @@ TEST_F(Handlerc, MessagesOfTheTable)
             EXPECT_EQ(ui.count(), before) << row.rc;
         }
     }
+
+    // A 9993 on a request that had no limit of its own comes from the collector, whose wait for
+    // the server lasts 60 seconds: not "within 0 seconds".
+    ui.answer(plat::Answer::Ok);
+    korv::RcContext unlimited = ctx(9993);
+    unlimited.limitseconds = 0;
+    EXPECT_EQ(handlerc(unlimited), 9993);
+    EXPECT_EQ(ui.shown().back().text,
+              QStringLiteral("The command did not receive an answer within 60 seconds"));
 }
 
 TEST_F(Handlerc, CredentialCodesAskForRenewalAndRepeat)
@@ -306,6 +315,17 @@ TEST_F(Loopback, LimitedWaitRunsOutOnTheClock)
                       .arg(limit == 1 ? QStringLiteral("second") : QStringLiteral("seconds")));
     }
     EXPECT_EQ(clock.tickerCount(), 0);
+}
+
+// A 9993 the collector answers itself, to a request without a limit of the console's own.
+TEST_F(Loopback, TheCollectorsOwnTimeOutNamesItsSixtySeconds)
+{
+    fault("rc=9993,once@O/L");
+    ui->answer(plat::Answer::Ok);
+    const korv::HelloResult h = korv::hello(0, 0);
+    EXPECT_EQ(h.rc, proto::kRcWaitExpired);
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown()[0].text, QStringLiteral("The command did not receive an answer within 60 seconds"));
 }
 
 TEST_F(Loopback, RefusedConnectionIsToldToTheMainWindowOnly)
