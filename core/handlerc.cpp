@@ -2,9 +2,11 @@
 
 #include "core/badselect.h"
 #include "wire/credentials.h"
+#include "wire/globmod.h"
 #include "wire/preparedrequest.h"
 #include "wire/requestworker.h"
 #include "wire/servrec.h"
+#include "wire/trace.h"
 #include "platform/uiport.h"
 
 #include <QCoreApplication>
@@ -89,6 +91,23 @@ void errorBox(const QString &text)
     plat::showMessage(QStringLiteral("Error"), text);
 }
 
+// The server a renewal verifies the logon on: the request's own, else (a collector-wide
+// request or record) the collector's current server. Empty when there is none.
+QString renewserver(const RcContext &ctx)
+{
+    if (!ctx.server.isEmpty())
+        return ctx.server;
+    if (ctx.collector < 0 || ctx.collector >= tcolarr::count)
+        return {};
+    int slot = ctx.servslot;
+    if (slot < 0)
+        slot = ctx.collector == currentcol ? servernum : colarr[ctx.collector].lastserv();
+    if (slot < 0 || slot >= tservrow::count)
+        return {};
+    const tservrec &rec = targetrecord(ctx.collector, slot);
+    return rec.inuse() ? rec.con(tservrec::conName) : QString();
+}
+
 int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
 {
     // Someone renewed the credentials since this request went out (another request's dialog):
@@ -99,8 +118,17 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
     // loop) does not open a second one on top.
     if (g_dialogOpen || !g_renewer)
         return ctx.retcode;
+    // The dialogs renew the logon of an administrator on a server and name both. A request that
+    // went out with no administrator (nobody logged on yet) has no logon to renew, and one with
+    // no server to verify on has nothing to name: the code goes back to the caller as it is.
+    const QString server = renewserver(ctx);
+    if (ctx.admin.isEmpty() || server.isEmpty()) {
+        tracelog(QStringLiteral("handlerc %1: no administrator or server to renew the logon for")
+                     .arg(ctx.retcode));
+        return ctx.retcode;
+    }
     DialogScope scope;
-    RenewRequest r{kind, ctx.collector, ctx.server, ctx.admin, message};
+    RenewRequest r{kind, ctx.collector, server, ctx.admin, message};
     const std::optional<RenewedLogon> renewed = g_renewer(r);
     if (!renewed)
         return ctx.retcode;
@@ -134,6 +162,10 @@ QString rcmessage(int retcode, int limitseconds)
     case proto::kRcNoReply:
         return QStringLiteral("Unknown communicaton error with the collector");
     case proto::kRcWaitExpired:
+        // Without a limit of the console's own the 9993 is the collector's: its wait for the
+        // server lasts 60 seconds.
+        if (limitseconds <= 0)
+            return QStringLiteral("The command did not receive an answer within 60 seconds");
         return QStringLiteral("The command did not receive an answer within %1 %2")
             .arg(limitseconds)
             .arg(limitseconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));

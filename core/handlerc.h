@@ -25,7 +25,7 @@ struct RcContext
     uint64_t generation = 0; // credentials the request went out under
     QChar kind;
     QString p1;
-    int limitseconds = 0; // the limited wait, for the 9993 text
+    int limitseconds = 0; // the limited wait, for the 9993 text; 0: none (the collector's 9993)
     const plat::StringGrid *grid = nullptr;
     QString error; // why a refused request was not sent
 };

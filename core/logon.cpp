@@ -46,6 +46,12 @@ LogonState &logonstate()
     return state().logon;
 }
 
+bool logonsettled()
+{
+    const LogonState &st = logonstate();
+    return st.loggedon || st.bypassed;
+}
+
 QString logonstatustext(int rc)
 {
     switch (rc) {
@@ -107,6 +113,7 @@ LogonOutcome runlogon()
         return LogonOutcome::Exit;
     if (logonstate().loggedon)
         return LogonOutcome::LoggedOn;
+    logonstate().bypassed = true;
     plat::ui().messageBox(QStringLiteral("Information"), QString::fromUtf16(kLimitedAccess),
                           plat::Buttons::Ok);
     return LogonOutcome::Bypassed;

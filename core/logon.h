@@ -28,6 +28,12 @@ LogonState &logonstate();
 inline constexpr char16_t kLimitedAccess[] =
     u"You are not logged on, you will only have access to defining the collector and ISP servers";
 
+// The logon question of the start-up is answered: an administrator logged on, or the logon
+// was bypassed. The main window's timed status passes wait for it; the message feed and the
+// gadgets, which read the servers' own data, wait for a logon (loggedon): before it the
+// collector would only refuse them, and a re-logon would have nobody to name.
+bool logonsettled();
+
 // The logon dialog's status line for a logon that failed with rc.
 QString logonstatustext(int rc);
 // The select that verifies a logon: the administrator's system privilege. Refused by the

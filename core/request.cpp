@@ -101,10 +101,11 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
             step = 8;
             if (rc == proto::kRcNoConnection)
                 tellNoConnection(cur.collector);
-            // Command threads of a fan-out the user stopped end quietly: one click must not be
-            // followed by a message per thread. A single cancelled wait still ends like a broken
-            // connection.
-            if (cur.bypassrc || stopped || (reply.cancelled && !onGuiThread()))
+            // A wait the user cancelled ends like a broken connection for the caller (9992), but
+            // quietly: the user asked for it, so there is no error to tell, and a fan-out the user
+            // stopped raises no message per command thread. A reply that could not be read is
+            // not a cancel and still gets its message.
+            if (cur.bypassrc || stopped || reply.cancelled)
                 break;
             if (rc == kRcRepeat && collectorRepeats < kMaxCollectorRepeats) {
                 ++collectorRepeats;

@@ -1,5 +1,6 @@
 #include "shell/background.h"
 
+#include "core/logon.h"
 #include "core/request.h"
 #include "core/startup.h"
 #include "display/msglines.h"
@@ -423,7 +424,9 @@ void Tbackground_f::showdata(int newmode)
                                ? servarr.row(-1)[servernum].con(tservrec::conName)
                                : QString();
     const korv::FeedRequest req = korv::feedrequest(m_mode, server);
-    if (!req.none) {
+    // The messages are the servers', read for a logged-on administrator: before the logon (and
+    // after a bypass) the feed asks nothing.
+    if (!req.none && korv::logonstate().loggedon) {
         // The reply is taken whole: the collector sends at most the 100 lines asked for.
         QByteArray buf;
         int rc = 0;

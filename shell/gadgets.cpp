@@ -1,5 +1,6 @@
 #include "shell/gadgets.h"
 
+#include "core/logon.h"
 #include "core/request.h"
 #include "core/startup.h"
 #include "display/chart.h"
@@ -797,6 +798,12 @@ void Tgadget_f::updatechildren()
     // A refresh asked for while one waits for its replies is left out.
     if (m_updating)
         return;
+    // What the gadgets show comes from the servers, for a logged-on administrator: before the
+    // logon (and after a bypass) they ask nothing and stay hidden.
+    if (!korv::logonstate().loggedon) {
+        restack(QList<int>(docks.size(), 0));
+        return;
+    }
     m_updating = true;
     tracelog(QStringLiteral("Gadget updatechildren start"));
     // The processes and mounts of every collector that answers for all its servers at once.

@@ -7,6 +7,7 @@
 #include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/layoutfiles.h"
+#include "core/logon.h"
 #include "core/startup.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
@@ -193,6 +194,10 @@ void Tmainform_f::autoupdate()
 
 void Tmainform_f::statustick()
 {
+    // The start-up asks the collector for its server table itself; the timer's passes (and the
+    // automatic update and version check that go with them) wait until the logon is answered.
+    if (!korv::logonsettled())
+        return;
     statusupdate();
     if (m_auto.minute())
         autoupdate();

@@ -33,6 +33,7 @@ struct LogonState
     bool loggedon = false;   // a logon succeeded; without it the console has limited access
     bool systempriv = false; // the administrator's system_priv does not start with "N"
     bool autologon = true;   // the command-line logon has not been tried yet
+    bool bypassed = false;   // the start-up's logon was bypassed: limited access
 };
 
 struct ConsoleState

@@ -393,24 +393,21 @@ TEST_F(NodeLists, OneCancelStopsEveryRequestOfTheOpening)
     colarr[0].setPort(svc->port());
     korv::setClock(&clock);
 
+    // The cancel is the user's own: no error box follows it. A settings window still says
+    // that what it could not read cannot be saved.
     const struct
     {
         const char *name;
         std::function<Tjform *()> make;
         QStringList messages; // after the broken-off request
     } openings[] = {
-        {"node groups", [] { return new Tnodegroup2_f(nullptr); },
-         {QStringLiteral("Unknown communicaton error with the collector")}},
-        {"365-day schedule", [] { return new Tsched365_F(nullptr); },
-         {QStringLiteral("Unknown communicaton error with the collector")}},
+        {"node groups", [] { return new Tnodegroup2_f(nullptr); }, {}},
+        {"365-day schedule", [] { return new Tsched365_F(nullptr); }, {}},
         {"backup-set generation", [] { return new Tbackupsetset_f(nullptr); },
-         {QStringLiteral("Unknown communicaton error with the collector"),
-          QStringLiteral("The backupset generation settings could not be read from the collector. They "
+         {QStringLiteral("The backupset generation settings could not be read from the collector. They "
                          "cannot be saved now, so that the collector's settings are not overwritten.")}},
-        {"audit list", [] { return new Tauditlist_f(nullptr); },
-         {QStringLiteral("Unknown communicaton error with the collector")}},
-        {"global settings", [] { return new Tglobsettings_f(nullptr); },
-         {QStringLiteral("Unknown communicaton error with the collector")}},
+        {"audit list", [] { return new Tauditlist_f(nullptr); }, {}},
+        {"global settings", [] { return new Tglobsettings_f(nullptr); }, {}},
     };
     for (const auto &o : openings) {
         SCOPED_TRACE(o.name);

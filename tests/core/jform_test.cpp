@@ -355,7 +355,6 @@ TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
             window->endbuild();
         }
         const int before = served(0);
-        ui->answer(plat::Answer::Ok); // the broken-off select
         bool opened = false;
         const int cancels =
             cancelEachSelect(*window, clock, [&] { opened = window->settarget(QStringLiteral("SRVA"), 0); });
@@ -370,8 +369,7 @@ TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
         EXPECT_EQ(window->parslot, 0);
         EXPECT_TRUE(window->par.cancelled);
         EXPECT_EQ(window->par.count, 0);
-        ASSERT_EQ(ui->count(), onscreen ? 2 : 1) << "one message for the one cancelled select";
-        EXPECT_EQ(ui->shown().back().text, QStringLiteral("Unknown communicaton error with the collector"));
+        EXPECT_EQ(ui->count(), 0) << "the user's cancel is no error to tell";
         // The build is over with that one cancel: the window closes.
         EXPECT_FALSE(window->gettingdata());
         EXPECT_TRUE(window->close());
@@ -397,7 +395,7 @@ TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
     EXPECT_TRUE(again.second.complete());
     EXPECT_TRUE(again.fan.complete());
     EXPECT_TRUE(again.par.complete());
-    EXPECT_EQ(ui->count(), 2);
+    EXPECT_EQ(ui->count(), 0);
 }
 
 TEST_F(TwoCollectors, OneCancelStopsTheWholeOpeningUntilItEnds)
@@ -413,7 +411,6 @@ TEST_F(TwoCollectors, OneCancelStopsTheWholeOpeningUntilItEnds)
         window.setservices(&services);
         window.bracketed = bracketed;
         const int before = served(0);
-        ui->answer(plat::Answer::Ok); // the broken-off select
         bool opened = false;
         EXPECT_EQ(
             cancelEachSelect(window, clock, [&] { opened = window.settarget(QStringLiteral("SRVA"), 0); }),
@@ -444,7 +441,7 @@ TEST_F(TwoCollectors, OneCancelStopsTheWholeOpeningUntilItEnds)
         EXPECT_TRUE(window.fan.complete());
         EXPECT_TRUE(window.par.complete());
     }
-    EXPECT_EQ(ui->count(), 2);
+    EXPECT_EQ(ui->count(), 0);
 }
 
 TEST_F(TwoCollectors, ParallelCommandsElevenSlots)

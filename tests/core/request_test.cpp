@@ -91,6 +91,15 @@ TEST_F(Handlerc, MessagesOfTheTable)
             EXPECT_EQ(ui.count(), before) << row.rc;
         }
     }
+
+    // A 9993 on a request that had no limit of its own comes from the collector, whose wait for
+    // the server lasts 60 seconds: not "within 0 seconds".
+    ui.answer(plat::Answer::Ok);
+    korv::RcContext unlimited = ctx(9993);
+    unlimited.limitseconds = 0;
+    EXPECT_EQ(handlerc(unlimited), 9993);
+    EXPECT_EQ(ui.shown().back().text,
+              QStringLiteral("The command did not receive an answer within 60 seconds"));
 }
 
 TEST_F(Handlerc, CredentialCodesAskForRenewalAndRepeat)
@@ -130,6 +139,41 @@ TEST_F(Handlerc, CredentialCodesAskForRenewalAndRepeat)
     const int before = ui.count();
     EXPECT_EQ(handlerc(stale), korv::kRcRepeat);
     EXPECT_EQ(ui.count(), before);
+}
+
+// The re-logon and password change dialogs name the administrator and the server they renew
+// the logon on. A request sent before anyone logged on has no administrator: no dialog, the
+// code goes back as it is. A collector-wide request names no server: the dialog takes the
+// collector's current server, and without one it does not open.
+TEST_F(Handlerc, ARenewalAlwaysNamesAnAdministratorAndAServer)
+{
+    std::vector<korv::RenewRequest> asked;
+    korv::setcredentialrenewer([&](const korv::RenewRequest &r) -> std::optional<korv::RenewedLogon> {
+        asked.push_back(r);
+        return std::nullopt;
+    });
+    currentcol = 0;
+    for (const int rc : {53, 137, 52, 9997}) {
+        SCOPED_TRACE(rc);
+        asked.clear();
+        servernum = -1;
+        korv::RcContext noadmin = ctx(rc);
+        noadmin.admin.clear();
+        EXPECT_EQ(handlerc(noadmin), rc);
+        korv::RcContext noserver = ctx(rc);
+        noserver.server.clear();
+        EXPECT_EQ(handlerc(noserver), rc);
+        EXPECT_TRUE(asked.empty());
+
+        servarr.row(-1)[3].setInuse(true);
+        servarr.row(-1)[3].setCon(tservrec::conName, u"PROD01");
+        servernum = 3;
+        EXPECT_EQ(handlerc(noserver), rc);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].server, QStringLiteral("PROD01"));
+        EXPECT_EQ(asked[0].admin, QStringLiteral("JOE"));
+    }
+    EXPECT_EQ(ui.count(), 0);
 }
 
 TEST_F(Handlerc, TheSelectWarningBelongsToTheTargetServer)
@@ -218,6 +262,14 @@ struct Loopback : ::testing::Test
     {
         std::lock_guard lock(logMutex);
         return int(log.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(key) + u' ')).size());
+    }
+    // A current server on the collector, which a renewal of the logon verifies on when the
+    // request named none.
+    static void currentserver(const char16_t *name)
+    {
+        servarr.row(-1)[0].setInuse(true);
+        servarr.row(-1)[0].setCon(tservrec::conName, QString::fromUtf16(name));
+        servernum = 0;
     }
 };
 
@@ -312,6 +364,17 @@ TEST_F(Loopback, LimitedWaitRunsOutOnTheClock)
     EXPECT_EQ(clock.tickerCount(), 0);
 }
 
+// A 9993 the collector answers itself, to a request without a limit of the console's own.
+TEST_F(Loopback, TheCollectorsOwnTimeOutNamesItsSixtySeconds)
+{
+    fault("rc=9993,once@O/L");
+    ui->answer(plat::Answer::Ok);
+    const korv::HelloResult h = korv::hello(0, 0);
+    EXPECT_EQ(h.rc, proto::kRcWaitExpired);
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown()[0].text, QStringLiteral("The command did not receive an answer within 60 seconds"));
+}
+
 TEST_F(Loopback, RefusedConnectionIsToldToTheMainWindowOnly)
 {
     fault("refuse");
@@ -332,6 +395,7 @@ TEST_F(Loopback, RefusedConnectionIsToldToTheMainWindowOnly)
 TEST_F(Loopback, UploadAnswered52ChangesThePasswordAndUploadsAgain)
 {
     fault("rc=52,once@Z/A");
+    currentserver(u"SRV1");
     tsetrec rec;
     rec.setStr(1, u"smtp.example");
     rec.setloaded(true);
@@ -399,6 +463,7 @@ TEST_F(Loopback, TwoCommandThreadsWithOneExpiredLogonShowOneDialog)
 {
     fault("rc=53,once@E");
     fault("rc=53,once@E");
+    currentserver(u"SRV1");
     // The dialog stays open until the other thread's code waits for the GUI thread too.
     ui->whileOpen([] { spinUntil([] { return korv::pendinghandlerc() >= 1; }); });
     ui->renew(QStringLiteral("ANN"), QStringLiteral("annpw"));

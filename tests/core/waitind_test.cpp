@@ -187,7 +187,6 @@ TEST_F(Waits, WindowWaitsShowAfterFourSecondsAndCancel)
                 onGui([this] { clock.advance(1000); });
             });
         });
-        ui.answer(plat::Answer::Ok);
         plat::StringGrid grid;
         int rc = 0;
         testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0, rc, &win, 0);
@@ -196,8 +195,9 @@ TEST_F(Waits, WindowWaitsShowAfterFourSecondsAndCancel)
         EXPECT_EQ(waited, QStringLiteral("Waited : 00 : 04"));
         EXPECT_EQ(caption, onscreen ? QStringLiteral("Waiting for a reply from SRV1")
                                     : QStringLiteral("Creating : Nodes for SRV1"));
+        // Broken off like a lost reply for the caller, but the user's own cancel is no error.
         EXPECT_EQ(rc, proto::kRcNoReply);
-        EXPECT_EQ(ui.shown().back().text, QStringLiteral("Unknown communicaton error with the collector"));
+        EXPECT_EQ(ui.count(), 0);
         EXPECT_FALSE(win.frame.isVisible());
     }
 }
@@ -216,16 +216,14 @@ TEST_F(Waits, ModalWaitAsksAfter100SecondsAndEndsOnNo)
         });
     });
     ui.answer(plat::Answer::Yes); // after 100 seconds: wait another 100
-    ui.answer(plat::Answer::No);  // after 200 seconds: give up
-    ui.answer(plat::Answer::Ok);  // the error of the broken-off request
+    ui.answer(plat::Answer::No);  // after 200 seconds: give up, which is no error to tell
     const korv::HelloResult h = korv::hello(0, 0);
     EXPECT_TRUE(hiddenAt3);
     EXPECT_EQ(title, QStringLiteral("Waiting for a reply from |96 seconds"));
     EXPECT_EQ(h.rc, proto::kRcNoReply);
-    ASSERT_EQ(ui.count(), 3);
+    ASSERT_EQ(ui.count(), 2);
     EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("Info"));
     EXPECT_EQ(ui.shown()[1].caption, QStringLiteral("Info"));
-    EXPECT_EQ(ui.shown()[2].caption, QStringLiteral("Error"));
     EXPECT_EQ(findTopLevel<Twaitstat_f>(), nullptr);
 }
 
@@ -256,16 +254,21 @@ TEST_F(Waits, AWaitGivenUpGoesOnWhileItsExchangeIsStuck)
                 onGui([this] { clock.advance(1000); });
             });
         });
-        ui.answer(plat::Answer::Ok);
+        if (limited)
+            ui.answer(plat::Answer::Ok);
+        const int shown = ui.count();
         plat::StringGrid grid;
         int rc = 0;
         testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0,
                 rc, limited ? nullptr : &win, limited ? 1 : 0);
         EXPECT_EQ(stuck.left(), 0) << limited;
         EXPECT_EQ(rc, limited ? proto::kRcWaitExpired : proto::kRcNoReply);
-        EXPECT_EQ(ui.shown().back().text,
-                  limited ? QStringLiteral("The command did not receive an answer within 1 second")
-                          : QStringLiteral("Unknown communicaton error with the collector"));
+        // The limit that ran out is told; the user's cancel is not.
+        ASSERT_EQ(ui.count(), shown + (limited ? 1 : 0));
+        if (limited) {
+            EXPECT_EQ(ui.shown().back().text,
+                      QStringLiteral("The command did not receive an answer within 1 second"));
+        }
         EXPECT_FALSE(win.frame.isVisible());
     }
 }

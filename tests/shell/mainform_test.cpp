@@ -1,19 +1,26 @@
 // The main window against an in-process simulated collector with the demo servers: the
 // start-up, the server buttons in their states, balloons, flashing, the one-pass guard and a
-// server table that does not come back whole.
+// server table that does not come back whole; a first start that asks the collector nothing
+// before the logon.
 
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
 #include "core/logon.h"
 #include "core/newlogon.h"
+#include "core/startup.h"
 #include "wire/utils.h"
+#include "shell/background.h"
+#include "shell/gadgets.h"
 #include "shell/mainform.h"
 #include "shell/statuspass.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
+#include "tests/support/democonsole.h"
+#include "tests/support/drivingui.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/startedcontext.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +317,135 @@ TEST_F(MainformSim, NewLogonNamesItsServerAndForgetsARefusedPassword)
     dlg.pw->setText(QStringLiteral("admin"));
     dlg.okbutClick();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+}
+
+// A first start on a fresh profile: the welcome box stays open for three minutes, during which
+// the main window's status timer and the feed's timer (which refreshes the gadgets) come round
+// several times. Nothing goes to the collector while the welcome is open; until the logon select
+// only what choosing the collector and logging on need (hello, locale, server table); after the
+// logon the refreshes run. After a bypass the server table is still read, but the gadgets, which
+// need a logon, ask nothing, and no re-logon dialog comes up.
+class FirstStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        korv::setClock(&clock);
+        ctx = testsupport::startedcontext(dir.path() + QStringLiteral("/data"));
+        ASSERT_TRUE(ctx);
+        ASSERT_NO_FATAL_FAILURE(demo.start());
+        // A processes gadget on the current server.
+        ctx->gadgetarr = korv::defaultgadgetarr();
+        korv::newgadget(ctx->gadgetarr, 2);
+    }
+    // As a console started for the first time: no welcome shown yet, no logon, no collector
+    // chosen, no server table.
+    void fresh()
+    {
+        ctx->registry().remove(QStringLiteral("initmessage"));
+        korv::logonstate() = korv::LogonState{};
+        korv::credentials().set(QString(), plat::Secret());
+        servarr.clear();
+        currentcol = -2;
+        servernum = -1;
+        demo.rec->clear();
+    }
+    void TearDown() override
+    {
+        if (ctx)
+            ctx->shutdown();
+        korv::setClock(nullptr);
+    }
+
+    QStringList keys(qsizetype from = 0) const
+    {
+        QStringList out;
+        const QList<sim::RecordedRequest> all = demo.rec->requests();
+        for (qsizetype i = from; i < all.size(); ++i)
+            out << all[i].key;
+        return out;
+    }
+
+    testsupport::CleanState clean;
+    QTemporaryDir dir;
+    korv::ManualClock clock{testsupport::testinstant()}; // the demo data generated once for it
+    std::unique_ptr<korv::AppContext> ctx;
+    testsupport::DemoConsole demo;
+    testsupport::ScriptedUi ui;
+    testsupport::DrivingUi drive{ui};
+};
+
+TEST_F(FirstStart, NothingGoesToTheCollectorBeforeTheLogon)
+{
+    for (const bool bypass : {false, true}) {
+        SCOPED_TRACE(bypass ? "bypass" : "logon");
+        fresh();
+
+        Tmainform_f w;
+        Tgadget_f panel;
+        panel.buildchildren();
+        Tbackground_f back;
+        w.gadgetwindow = &panel;
+        w.backgroundwindow = &back;
+
+        int duringwelcome = -1;
+        drive.drive(QStringLiteral("Welcome to Korvane"), [&](QDialog *) {
+            clock.advance(3 * 60 * 1000);
+            QCoreApplication::processEvents();
+            duringwelcome = int(demo.rec->requests().size());
+        });
+        drive.drive(QStringLiteral("Logon"), [&](QDialog *d) {
+            auto *dlg = static_cast<Tlogon_f *>(d);
+            if (dlg->servselect->count() == 0)
+                return false; // the server list is still being filled
+            if (bypass) {
+                dlg->bypassbutClick();
+                return true;
+            }
+            dlg->eduser->setText(QStringLiteral("admin"));
+            dlg->edpass->setText(QStringLiteral("admin"));
+            dlg->logonbutClick();
+            return true;
+        });
+        if (bypass)
+            ui.answer(plat::Answer::Ok); // "You are not logged on, ..."
+        ASSERT_TRUE(w.startup());
+        EXPECT_EQ(drive.pending(), 0);
+        EXPECT_EQ(duringwelcome, 0) << keys().join(u' ').toStdString();
+
+        // Up to the logon select: the hello, the collector's locale and its server table.
+        const QList<sim::RecordedRequest> sent = demo.rec->requests();
+        qsizetype select = -1;
+        for (qsizetype i = 0; i < sent.size() && select < 0; ++i)
+            if (sent[i].key == QLatin1String("C"))
+                select = i;
+        const qsizetype before = select < 0 ? sent.size() : select;
+        for (qsizetype i = 0; i < before; ++i)
+            EXPECT_TRUE(QStringList({"O/L", "X/W", "X/I"}).contains(sent[i].key))
+                << sent[i].key.toStdString();
+        if (bypass) {
+            EXPECT_EQ(select, -1);
+        } else {
+            ASSERT_GE(select, 0);
+            EXPECT_EQ(sent[select].p1,
+                      QStringLiteral("select system_priv from admins where admin_name='ADMIN'"));
+            EXPECT_EQ(sent[select].rc, 0);
+        }
+
+        // The refreshes run from now on: the server table every minute; the gadgets' processes
+        // only for a logged-on administrator.
+        const qsizetype done = demo.rec->requests().size();
+        clock.advance(60 * 1000);
+        QCoreApplication::processEvents();
+        const QStringList later = keys(done);
+        EXPECT_TRUE(later.contains(QStringLiteral("X/I"))) << later.join(u' ').toStdString();
+        EXPECT_EQ(later.contains(QStringLiteral("Q/N")), !bypass) << later.join(u' ').toStdString();
+        for (const sim::RecordedRequest &r : demo.rec->requests())
+            EXPECT_NE(r.rc, 53) << r.key.toStdString();
+        for (const testsupport::ShownDialog &d : ui.shown())
+            EXPECT_NE(d.caption, QStringLiteral("New logon")) << d.text.toStdString();
+    }
 }
 
 TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)
