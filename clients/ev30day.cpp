@@ -206,6 +206,7 @@ Tev30day_f::Tev30day_f(QWidget *owner, bool crosscap, int winnum)
     filterbut->setObjectName(QStringLiteral("filterbut"));
     view = new QTableWidget(this);
     view->setObjectName(QStringLiteral("localgrid"));
+    view->setToolTip(QStringLiteral("#062001"));
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->horizontalHeader()->hide();

@@ -270,6 +270,16 @@ Tfilefetch_f::Tfilefetch_f(QWidget *owner, bool crosscap, int winnum)
     uf->addRow(unixtrybut);
     uf->addRow(new QLabel(QStringLiteral("Note : This is a read ONLY function using FTP / SFTP")));
     pagecontrol->addTab(unixpage, QStringLiteral("Unix node"));
+    // The help entries of the two file pages; both pages share those of the file name and of
+    // "Try to get it".
+    winaccess->setToolTip(QStringLiteral("#064002"));
+    for (QWidget *w : std::initializer_list<QWidget *>{winfile, unixfile})
+        w->setToolTip(QStringLiteral("#064003"));
+    for (QWidget *w : std::initializer_list<QWidget *>{wintrybut, unixtrybut})
+        w->setToolTip(QStringLiteral("#064004"));
+    unixuser->setToolTip(QStringLiteral("#064005"));
+    unixpw->setToolTip(QStringLiteral("#064006"));
+    unixpath->setToolTip(QStringLiteral("#064008"));
 
     // General node access.
     auto *genpage = new QWidget;

@@ -18,7 +18,7 @@ const korv::DialogControl kControls[] = {
     {.name = "dates", .label = "Dates :", .kind = List, .ctlno = 8, .items = "Absolute|Relative", .deflt = "Absolute", .help = "#227012"},
     {.name = "vol", .label = "Volumes :", .ctlno = 9, .maxlen = 255, .help = "#227004"},
     {.name = "replacedef", .label = "Replace definitions :", .kind = List, .ctlno = 10, .items = "|No|Yes", .help = "#227005"},
-    {.name = "merge", .label = "Merge file spaces :", .kind = List, .ctlno = 11, .items = "|No|Yes", .help = "#227013"},
+    {.name = "merge", .label = "Merge file spaces :", .kind = List, .ctlno = 11, .items = "|No|Yes", .help = "#227014"},
 };
 // clang-format on
 

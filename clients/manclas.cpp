@@ -222,8 +222,10 @@ Tmanclas_f::Tmanclas_f(QWidget *owner, bool crosscap, int winnum)
     row->setContentsMargins(4, 2, 4, 2);
     domcombo = new QComboBox(top);
     domcombo->setObjectName(QStringLiteral("domcombo"));
+    domcombo->setToolTip(QStringLiteral("#052001"));
     polcombo = new QComboBox(top);
     polcombo->setObjectName(QStringLiteral("polcombo"));
+    polcombo->setToolTip(QStringLiteral("#052002"));
     actpolbut = new QPushButton(QStringLiteral("<<  Activate policy set"), top);
     actpolbut->setObjectName(QStringLiteral("actpolbut"));
     labbackup = new QLabel(QStringLiteral("Backup"), top);

@@ -363,6 +363,7 @@ Tqnasbackup_f::Tqnasbackup_f(QWidget *owner, bool crosscap, int winnum)
     auto *row = new QHBoxLayout;
     nodesel = new QComboBox(this);
     nodesel->setObjectName(QStringLiteral("nodesel"));
+    nodesel->setToolTip(QStringLiteral("#007002"));
     pselect = new Tperselect_f(this);
     pselect->setObjectName(QStringLiteral("pselect"));
     gobut = new QPushButton(QStringLiteral("Go"), this);

@@ -291,7 +291,7 @@ Tretsetcontent_f::Tretsetcontent_f(QWidget *owner, bool crosscap, int winnum)
         auto *lab = new QLabel(QLatin1String(label), this);
         auto *box = new QComboBox(this);
         box->setObjectName(QLatin1String(name));
-        box->setWhatsThis(QLatin1String(help));
+        box->setToolTip(QLatin1String(help));
         row->addWidget(lab, at / 2, (at % 2) * 2);
         row->addWidget(box, at / 2, (at % 2) * 2 + 1);
         ++at;

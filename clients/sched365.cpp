@@ -45,6 +45,7 @@ Tsched365_F::Tsched365_F(QWidget *owner, bool crosscap, int winnum)
     tb->setObjectName(QStringLiteral("topbar"));
     schedlist = new QListWidget(this);
     schedlist->setObjectName(QStringLiteral("schedlist"));
+    schedlist->setToolTip(QStringLiteral("#000007"));
     schedlist->setStyleSheet(QStringLiteral("QListWidget{background:%1}").arg(tcolor(0x80FFFF).name()));
     schedlist->setMaximumWidth(220);
     mychart = new ChartWidget(this);

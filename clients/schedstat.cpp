@@ -220,6 +220,13 @@ Tschedstat_f::Tschedstat_f(QWidget *owner, bool crosscap, int winnum)
         if (!busy())
             buildcontent();
     });
+    // The help entries of the bottom panel's controls.
+    numdays->setToolTip(QStringLiteral("#006001"));
+    exceptions->setToolTip(QStringLiteral("#006002"));
+    allnodes->setToolTip(QStringLiteral("#006003"));
+    specnode->setToolTip(QStringLiteral("#006004"));
+    nodename->setToolTip(QStringLiteral("#006005"));
+    updatebut->setToolTip(QStringLiteral("#006007"));
     Chart1 = new ChartWidget(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setFixedSize(220, 160);

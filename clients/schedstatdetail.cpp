@@ -114,6 +114,7 @@ Tschedstatdetail_f::Tschedstatdetail_f(QWidget *parent)
     setWindowTitle(QStringLiteral("Details"));
     list_n = new QListWidget(this);
     list_n->setObjectName(QStringLiteral("list_n"));
+    list_n->setToolTip(QStringLiteral("#100001"));
     list_n->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_n->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_n->setItemDelegate(new DetailDelegate(list_n));

@@ -8,9 +8,9 @@ using enum korv::Val;
 const korv::DialogControl kControls[] = {
     {.name = "admin", .label = "Administrator :", .maxlen = 64, .help = "#226019"},
     {.name = "preview", .label = "Preview :", .kind = List, .ctlno = 2, .items = "|No|Yes", .help = "#226002"},
-    {.name = "replacedef", .label = "Replace definitions :", .kind = List, .ctlno = 3, .items = "No|Yes", .help = "#226007"},
-    {.name = "tos", .label = "To server :", .kind = List, .ctlno = 1, .help = "#226001", .required = true},
-    {.name = "enc", .label = "Encryption :", .kind = List, .ctlno = 4, .vers = 530, .items = "AES|DES", .help = "#226008"},
+    {.name = "replacedef", .label = "Replace definitions :", .kind = List, .ctlno = 3, .items = "No|Yes", .help = "#226008"},
+    {.name = "tos", .label = "To server :", .kind = List, .ctlno = 1, .help = "#226007", .required = true},
+    {.name = "enc", .label = "Encryption :", .kind = List, .ctlno = 4, .vers = 530, .items = "AES|DES", .help = "#226001"},
 };
 // clang-format on
 

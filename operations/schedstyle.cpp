@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <string_view>
+
 namespace korv {
 
 namespace {
@@ -39,6 +41,22 @@ const DialogControl kFrequencyRows[] = {
     {.name = "freq", .label = "Frequency:", .kind = List, .items = "Weekly|Monthly|Quarterly|Yearly|Onetime", .deflt = "Weekly", .help = "#278010"},
 };
 // clang-format on
+
+// A retention rule's help entries on the enhanced page: its own for the day of month, month and
+// week of month, and that of its day of week for the day boxes.
+const char *frequencyhelp(const DialogControl &c)
+{
+    const std::string_view name(c.name);
+    if (name == "dayofm")
+        return "#278014";
+    if (name == "month")
+        return "#278015";
+    if (name == "week")
+        return "#278016";
+    if (c.kind == Ctl::Check)
+        return "#278009";
+    return c.help;
+}
 
 // The enhanced day boxes in the order their values are sent.
 const char *const kDayBoxes[] = {"dowany", "dowwd", "dowwe", "dowmo", "dowtu",
@@ -95,6 +113,8 @@ std::vector<DialogControl> withstylepages(std::span<const DialogControl> general
     for (DialogControl c : kStyleRows) {
         if (classic == ClassicPage::Frequency && c.page == 0)
             continue;
+        if (classic == ClassicPage::Frequency)
+            c.help = frequencyhelp(c);
         c.page += classicpage;
         out.push_back(c);
     }

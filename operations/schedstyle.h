@@ -26,7 +26,8 @@ QString enhanceddays(const QStringList &checkedboxes);
 enum class ClassicPage { Period, Frequency };
 
 // The rows of a dialog's table followed by those of the two style pages: the classic page at
-// index classicpage of the dialog's pages, the enhanced page after it.
+// index classicpage of the dialog's pages, the enhanced page after it. The pages of a schedule
+// carry the schedule's help entries, those of a retention rule the rule's.
 std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage,
                                           ClassicPage classic = ClassicPage::Period);
 

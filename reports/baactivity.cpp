@@ -73,6 +73,7 @@ Tbaactivity_f::Tbaactivity_f(QWidget *owner, bool crosscap, int winnum)
     row->addWidget(new QLabel(QStringLiteral("Nodes :"), this));
     nodecombo = new QComboBox(this);
     nodecombo->setObjectName(QStringLiteral("nodecombo"));
+    nodecombo->setToolTip(QStringLiteral("#000006"));
     nodecombo->setMinimumContentsLength(16);
     row->addWidget(nodecombo);
     period = new Tperselect_f(this);

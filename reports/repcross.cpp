@@ -32,6 +32,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace korv;
 
 namespace {
@@ -66,6 +68,14 @@ Trepcrossbase_f::Trepcrossbase_f(QWidget *owner, bool detailed, int winnum)
     QPushButton *save = repbutton(this, "savebut", "Save report");
     QPushButton *newrep = repbutton(this, "newbut", "New report");
     QPushButton *del = repbutton(this, "deletebut", "Delete report");
+    // The help entries of the controls both windows share; the options each window adds carry
+    // the entries after them.
+    const std::pair<QWidget *, const char *> hints[] = {
+        {replist, "#058001"}, {edtitle, "#058002"}, {availlist, "#058003"}, {sellist, "#058004"},
+        {sel, "#058005"},     {desel, "#058006"},   {up, "#058007"},        {down, "#058008"},
+        {preview, "#058009"}, {save, "#058010"},    {newrep, "#058011"},    {del, "#058012"}};
+    for (const auto &[w, key] : hints)
+        w->setToolTip(QLatin1String(key));
 
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Available reports"), this));
@@ -366,8 +376,10 @@ Trepcross_f::Trepcross_f(QWidget *owner, bool, int winnum)
     both = new QRadioButton(QStringLiteral("Show both text and graphs"), options);
     both->setObjectName(QStringLiteral("both"));
     both->setChecked(true);
-    for (QRadioButton *r : {textonly, graphsonly, both})
+    for (QRadioButton *r : {textonly, graphsonly, both}) {
+        r->setToolTip(QStringLiteral("#058013"));
         l->addWidget(r);
+    }
     addoptions(options);
 }
 

@@ -18,8 +18,10 @@ Trepcrossd_f::Trepcrossd_f(QWidget *owner, bool, int winnum)
     days365->setChecked(true);
     days30 = new QRadioButton(QStringLiteral("30 days"), options);
     days30->setObjectName(QStringLiteral("days30"));
-    l->addWidget(days365);
-    l->addWidget(days30);
+    for (QRadioButton *r : {days365, days30}) {
+        r->setToolTip(QStringLiteral("#058014"));
+        l->addWidget(r);
+    }
     addoptions(options);
 }
 

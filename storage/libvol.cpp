@@ -192,8 +192,10 @@ Tlibvol_f::Tlibvol_f(QWidget *owner, bool crosscap, int winnum)
     };
     librcombo = new QComboBox(this);
     librcombo->setObjectName(QStringLiteral("librcombo"));
+    librcombo->setToolTip(QStringLiteral("#007002"));
     statcombo = new QComboBox(this);
     statcombo->setObjectName(QStringLiteral("statcombo"));
+    statcombo->setToolTip(QStringLiteral("#007003"));
     statcombo->addItems({QStringLiteral("All states"), QStringLiteral("Private"), QStringLiteral("Scratch"),
                          QStringLiteral("Cleaner")});
     ownercombo = new QComboBox(this);

@@ -10,6 +10,7 @@
 #include "core/typedrequests.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "platform/softassert.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/clock.h"
@@ -93,6 +94,76 @@ QString chopbackslash(QString s)
 void error(const QString &text)
 {
     plat::showMessage(QStringLiteral("Error"), text);
+}
+
+// The help entries of the window's controls, tab by tab: a key names one control or the controls
+// that set one thing together (a choice with its values, a pair of lists with their buttons).
+struct VaultHelp
+{
+    const char *key;
+    const char *names; // object names, blank-separated
+};
+// clang-format off
+constexpr VaultHelp kVaultHelp[] = {
+    {"#057002", "vaultlist"},
+    {"#057003", "vaultname vaultdesc savevault cancelvault"},
+    {"#057004", "addvault"},
+    {"#057005", "editvault"},
+    {"#057006", "delvault"},
+    {"#057007", "defvault"},
+    {"#057008", "liblist"},
+    {"#057009", "ioslots"},
+    {"#057010", "handling1 handling2 handling3"},
+    {"#057011", "jobdesc"},
+    {"#057012", "newjob"},
+    {"#057013", "deljob"},
+    {"#057014", "savejob"},
+    {"#057015", "jobactive"},
+    {"#057016", "schmonth mday schweek wday schday schweekdays"},
+    {"#057017", "hour minute"},
+    {"#057018", "schscript details"},
+    {"#057019", "coallcopy cofullcopy coxxcheck coxxvalue"},
+    {"#057020", "copools addcopy remcopy cocopy"},
+    {"#057021", "primpools addprim remprim coprim"},
+    {"#057022", "cofullprim"},
+    {"#057023", "codb"},
+    {"#057024", "cosnap"},
+    {"#057025", "cobackupset"},
+    {"#057026", "cowait"},
+    {"#057027", "coironm"},
+    {"#057028", "covault"},
+    {"#057029", "retaindb"},
+    {"#057030", "retainsnap"},
+    {"#057031", "recopy"},
+    {"#057032", "reprim"},
+    {"#057033", "redb"},
+    {"#057034", "resnap"},
+    {"#057035", "reironm"},
+    {"#057036", "cilibrary"},
+    {"#057037", "ciioscratch ciiopriv cilibscratch cilibpriv"},
+    {"#057038", "cibar"},
+    {"#057039", "cirangefrom cirangeto"},
+    {"#057040", "month1 month2 month3"},
+    {"#057041", "allholidays"},
+    {"#057042", "unixserver ftpuser ftppw instdir useftp usesftp"},
+    {"#057043", "winserver winshare"},
+    {"#057044", "testunix testwin"},
+    {"#057045", "mailplan rp1 rp2"},
+    {"#057046", "printplan"},
+    {"#057047", "shareplan planpath"},
+    {"#057048", "mailrep corecv cirecv"},
+    {"#057049", "printrep"},
+    {"#057050", "copyrecv"},
+    {"#057051", "imsite imcust imuser impw imhour imsecure sendnow"},
+};
+// clang-format on
+
+void sethelpkeys(QWidget *window)
+{
+    for (const VaultHelp &h : kVaultHelp)
+        for (const QString &name : QString::fromLatin1(h.names).split(u' '))
+            if (QWidget *w = window->findChild<QWidget *>(name); KORV_SOFT_ASSERT(w))
+                w->setToolTip(QLatin1String(h.key));
 }
 
 } // namespace
@@ -655,6 +726,7 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
     connect(okbut, &QPushButton::clicked, this, &Tvaultset_f::okbutClick);
     connect(cancelbut, &QPushButton::clicked, this, &QWidget::close);
     col->addWidget(buttons);
+    sethelpkeys(this);
     vaulteditstate(false);
     jobenabled(false);
     Loaded();
