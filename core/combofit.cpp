@@ -55,29 +55,38 @@ int combofitwidth(const QComboBox *combo)
     return widest + around + 4;
 }
 
+std::function<void()> queuedfit(QWidget *view, const std::function<void()> &fit)
+{
+    return [view, fit] {
+        if (view->property(kRefitting).toBool())
+            return;
+        view->setProperty(kRefitting, true);
+        QMetaObject::invokeMethod(
+            view,
+            [view, fit] {
+                view->setProperty(kRefitting, false);
+                fit();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void refitonchange(QWidget *view, const QAbstractItemModel *model, const std::function<void()> &fit)
+{
+    const std::function<void()> refit = queuedfit(view, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, refit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, refit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, refit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, refit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, view, refit);
+}
+
 void fitcombos(QWidget *window)
 {
     for (QComboBox *combo : window->findChildren<QComboBox *>()) {
         if (!combo->property(kOwnMinimum).isValid()) {
             combo->setProperty(kOwnMinimum, combo->minimumWidth());
-            QAbstractItemModel *model = combo->model();
-            // Items added one by one are measured once, after the last of them.
-            auto refit = [combo] {
-                if (combo->property(kRefitting).toBool())
-                    return;
-                combo->setProperty(kRefitting, true);
-                QMetaObject::invokeMethod(
-                    combo,
-                    [combo] {
-                        combo->setProperty(kRefitting, false);
-                        fitone(combo);
-                    },
-                    Qt::QueuedConnection);
-            };
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, refit);
-            QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, refit);
-            QObject::connect(model, &QAbstractItemModel::modelReset, combo, refit);
-            QObject::connect(model, &QAbstractItemModel::dataChanged, combo, refit);
+            refitonchange(combo, combo->model(), [combo] { fitone(combo); });
         }
         fitone(combo);
     }

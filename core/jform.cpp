@@ -7,6 +7,7 @@
 #include "wire/exchange.h"
 #include "wire/globmod.h"
 #include "core/combofit.h"
+#include "core/listfit.h"
 #include "core/formdesc.h"
 #include "core/jformreq.h"
 #include "core/layoutfiles.h"
@@ -31,12 +32,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -238,6 +242,25 @@ void Tjform::changeEvent(QEvent *event)
         FormActivate(this);
 }
 
+bool Tjform::event(QEvent *event)
+{
+    // The layout has done its work when the window hears of it: a larger minimum size of its
+    // content has grown the window already.
+    if (event->type() == QEvent::LayoutRequest && m_placed && isVisible() && !isMaximized() &&
+        !isFullScreen()) {
+        const QSize was = std::exchange(m_laidout, size());
+        const QScreen *screen = this->screen();
+        if (screen && was.isValid() && (width() > was.width() || height() > was.height())) {
+            const QRect area = screen->availableGeometry();
+            const QMargins frame = korv::windowframe(this);
+            if (area.contains(QRect(pos(), was.grownBy(frame))) &&
+                !area.contains(QRect(pos(), size().grownBy(frame))))
+                korv::keepon(this);
+        }
+    }
+    return QWidget::event(event);
+}
+
 void Tjform::FormActivate(QObject *)
 {
     // Parallel slots stay as they are: their commands may still run.
@@ -384,7 +407,7 @@ QSize listwant(int columns, int rows, int rowheight)
 
 } // namespace
 
-QSize korv::viewsdeficit(const QWidget *window)
+QSize korv::viewsdeficit(const QWidget *window, bool whole)
 {
     int dw = 0, dh = 0;
     for (const QAbstractScrollArea *a : window->findChildren<QAbstractScrollArea *>()) {
@@ -392,18 +415,31 @@ QSize korv::viewsdeficit(const QWidget *window)
             continue;
         QSize want;
         if (const auto *t = qobject_cast<const QTableView *>(a)) {
-            const int rows = t->model() ? t->model()->rowCount(t->rootIndex()) : 0;
+            const int rows = t->model() && !whole ? t->model()->rowCount(t->rootIndex()) : 0;
             want = listwant(t->horizontalHeader()->length(), rows, t->verticalHeader()->defaultSectionSize());
         } else if (const auto *tv = qobject_cast<const QTreeView *>(a)) {
-            const int rows = tv->model() ? tv->model()->rowCount(tv->rootIndex()) : 0;
+            const int rows = tv->model() && !whole ? tv->model()->rowCount(tv->rootIndex()) : 0;
             const int rowheight = rows > 0 ? std::max(tv->sizeHintForRow(0), 1) : tv->fontMetrics().height() + 4;
             want = listwant(tv->isHeaderHidden() ? 0 : tv->header()->length(), rows, rowheight);
         } else if (qobject_cast<const QPlainTextEdit *>(a)) {
+            if (whole)
+                continue;
+            // A box of values is as wide as its lines already (korv::fitlists).
             const QFontMetrics fm = a->fontMetrics();
-            want = QSize(60 * fm.averageCharWidth(), korv::kFirstRowsLeast * fm.lineSpacing());
+            want = QSize(korv::fitslines(a) ? 0 : 60 * fm.averageCharWidth(),
+                         korv::kFirstRowsLeast * fm.lineSpacing());
+        } else if (const auto *sa = qobject_cast<const QScrollArea *>(a);
+                   sa && sa->widget() && sa->widgetResizable()) {
+            // A scrolled panel wants its content's least size, and room for a scroll bar beside it.
+            const QWidget *content = sa->widget();
+            want = content->minimumSizeHint().expandedTo(content->minimumSize());
+            if (sa->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                want.rwidth() += sa->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sa);
         } else {
             continue;
         }
+        if (whole)
+            want.setHeight(0);
         // A field kept to a size of its own does not grow with the window.
         const QSize have = a->viewport()->size();
         if (a->maximumWidth() >= QWIDGETSIZE_MAX)
@@ -425,6 +461,7 @@ void Tjform::showEvent(QShowEvent *event)
     if (!m_combosfitted) {
         m_combosfitted = true;
         korv::fitcombos(this);
+        korv::fitlists(this);
         if (layout())
             layout()->activate();
     }
@@ -459,9 +496,16 @@ void Tjform::usebounds()
         }
         in.remembered = b;
     } else {
+        // Its own size within the free area, then grown to show its content: as much wider as
+        // that needs, over the console's windows where the free area is too narrow, and taller
+        // within the free area.
         const QRect free = in.freearea.intersected(in.workarea);
-        growtocontent((free.isEmpty() ? in.workarea : free).size().shrunkBy(in.frame));
+        const QSize freeroom = (free.isEmpty() ? in.workarea : free).size().shrunkBy(in.frame);
+        resize(size().boundedTo(freeroom));
+        growtocontent(freeroom);
+        growtowhole(in.workarea.width() - in.frame.left() - in.frame.right());
         in.size = size();
+        in.least = size();
         in.centred = m_winnum < 1;
         // Frameless windows (the background) lie under the others and take no place.
         for (const QWidget *w : QApplication::topLevelWidgets())
@@ -479,6 +523,7 @@ void Tjform::usebounds()
     resize(r.size());
     move(r.topLeft());
     setProperty(kPlacedAt, r.topLeft());
+    m_laidout = size();
     // Only a window in its first size grows with its first rows, not one of remembered bounds.
     m_firstsize = in.remembered ? QSize() : size();
 }
@@ -493,6 +538,16 @@ void Tjform::growtocontent(QSize cap)
         if (more.isNull())
             break;
         resize(size() + more);
+    }
+}
+
+void Tjform::growtowhole(int width)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        const int more = std::min(korv::viewsdeficit(this, true).width(), width - this->width());
+        if (more <= 0)
+            break;
+        resize(this->width() + more, height());
     }
 }
 

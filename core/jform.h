@@ -126,14 +126,18 @@ public:
     int buildnumber() const { return m_buildnumber; }
     // Sizes and places the window; runs when it is first shown, once its content is laid out.
     // Its remembered bounds when it has them; otherwise its first size (grown until its lists
-    // show their columns and some rows) at the next free place of the cascade, or centred for
-    // a window without a number. Never larger than its screen, never off it.
+    // show their columns and some rows, wider than the area the console's own windows leave
+    // free where its columns need it) at the next free place of the cascade, or centred for a
+    // window without a number. Never larger than its screen, never off it.
     void usebounds();
     // How much larger the window should be to show its content; room is how much it may still
     // grow. The base asks for what its lists and text fields lack (korv::viewsdeficit).
     virtual QSize firstsizedeficit(QSize room) const;
     // Grows the window by what firstsizedeficit asks, to at most cap.
     void growtocontent(QSize cap);
+    // Widens the window, to at most width, until its lists show their columns and its scrolled
+    // panels their content whole (korv::viewsdeficit with whole).
+    void growtowhole(int width);
     // After a build: a window still in the first size it was shown with grows to show its rows
     // and columns as a first size does.
     void growtofirstrows();
@@ -202,6 +206,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // A shown window that its content made larger (lines and drop-downs fitted to new items)
+    // stays on its screen as it was.
+    bool event(QEvent *event) override;
 
 private:
     using RequestBuilder = std::function<korv::PreparedRequest(const korv::FanTarget &)>;
@@ -224,6 +231,8 @@ private:
     bool m_combosfitted = false;
     // The size the window was first shown with; invalid once it had remembered bounds.
     QSize m_firstsize;
+    // The size the window's layout last left it with.
+    QSize m_laidout;
     int m_requests = 0;
     int m_multi = 0;
     int m_building = 0;
@@ -282,9 +291,10 @@ inline constexpr int kFirstRowsLeast = 8;
 inline constexpr int kFirstRowsMost = 20;
 
 // What the lists and text fields of window lack to show their columns (all of them), a useful
-// number of rows and, for a text field, lines of some 60 characters; only those visible in
-// window and free to grow count.
-QSize viewsdeficit(const QWidget *window);
+// number of rows and, for a text field, lines of some 60 characters, and its scrolled panels
+// to show their content whole; only those visible in window and free to grow count. whole:
+// only the width that columns and scrolled panels lack.
+QSize viewsdeficit(const QWidget *window, bool whole = false);
 
 } // namespace korv
 

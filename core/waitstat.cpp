@@ -1,11 +1,13 @@
 #include "waitstat.h"
 
+#include "core/winframe.h"
 #include "platform/uiport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +66,17 @@ Twaitstat_f::Twaitstat_f(QWidget *parent) : QWidget(parent, Qt::Tool)
     col->addWidget(canwaitbut, 0, Qt::AlignHCenter);
 
     QObject::connect(canwaitbut, &QPushButton::clicked, this, [this] { count = -99; });
+}
+
+void Twaitstat_f::showEvent(QShowEvent *event)
+{
+    // A request without a window has no owner to stand over: the wait opens in the centre of
+    // the screen, the first time it is shown.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+        adjustSize();
+        korv::centreover(this, nullptr);
+    }
+    QWidget::showEvent(event);
 }
 
 void Twaitstat_f::settime(int co)

@@ -27,6 +27,9 @@ public:
     QWidget *Gauge1 = nullptr;
     QPushButton *canwaitbut = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showcount();
 };

@@ -1,9 +1,10 @@
 #include "waitstatlocal.h"
 
+#include "core/winframe.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 QString waitedtext(int seconds)
@@ -45,13 +46,10 @@ int Twaitstatlocal_f::steptime()
     ++count;
     waitlab->setText(waitedtext(count));
     if (count == 4) {
+        // Over its window once that is on the screen; a window still being built is not, and
+        // its wait goes to the centre of the screen.
         adjustSize();
-        const QRect area = parentWidget() ? parentWidget()->frameGeometry()
-                                          : (screen() ? screen()->availableGeometry() : QRect());
-        if (area.isValid())
-            move(area.center() - rect().center());
-        show();
-        raise();
+        korv::showover(this, parentWidget());
     }
     return 1;
 }

@@ -13,6 +13,8 @@ namespace korv {
 
 QMargins windowframe(const QWidget *self)
 {
+    if (self->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
     // The window's own, when its platform knows it before the window is mapped.
     if (self->frameGeometry() != self->geometry()) {
         const QRect f = self->frameGeometry(), g = self->geometry();
@@ -38,6 +40,8 @@ QScrollArea *scroller(QWidget *parent)
     s->setObjectName(QStringLiteral("fitscroll"));
     s->setWidgetResizable(true);
     s->setFrameShape(QFrame::NoFrame);
+    // Shown with the window at once, so that the first size already counts what it holds.
+    s->show();
     return s;
 }
 
@@ -86,18 +90,41 @@ void fitwithin(QWidget *window, QSize room)
         window->setMinimumSize(window->minimumSize().boundedTo(room));
 }
 
-void showover(QWidget *window, const QWidget *owner)
+void centreover(QWidget *window, const QWidget *owner)
 {
     const QWidget *top = owner ? owner->window() : nullptr;
     const QScreen *screen = top && top->screen() ? top->screen() : QGuiApplication::primaryScreen();
-    if (!window->isVisible() && screen) {
-        const QRect area = screen->availableGeometry();
-        const QRect r = placeover(top && top->isVisible() ? top->frameGeometry() : area, window->size(),
-                                  windowframe(window), area);
-        window->resize(r.size());
-        window->move(r.topLeft());
-    }
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect r = placeover(top && top->isVisible() ? top->frameGeometry() : area, window->size(),
+                              windowframe(window), area);
+    window->resize(r.size());
+    window->move(r.topLeft());
+}
+
+void keepon(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen || window->isMaximized() || window->isMinimized() || window->isFullScreen())
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = windowframe(window);
+    const QRect r =
+        placeover(QRect(window->pos(), window->size().grownBy(frame)), window->size(), frame, area);
+    window->resize(r.size());
+    window->move(r.topLeft());
+}
+
+void showover(QWidget *window, const QWidget *owner)
+{
+    const bool placing = !window->isVisible();
+    if (placing)
+        centreover(window, owner);
     window->show();
+    // Once shown, the frame around it is known: placed again with it.
+    if (placing)
+        centreover(window, owner);
     window->raise();
 }
 

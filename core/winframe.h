@@ -10,7 +10,8 @@ class QWidget;
 namespace korv {
 
 // The frame around window as it is around a shown one: the window's own when its platform knows
-// it before the window is mapped, else that of another shown window; none without either.
+// it before the window is mapped, else that of another shown window; none without either, and
+// none for a window without a frame.
 QMargins windowframe(const QWidget *window);
 
 // Lets window be no larger than room (its client size): where the minimum size of its layout is
@@ -18,8 +19,16 @@ QMargins windowframe(const QWidget *window);
 // (a row of buttons) stay in view; when that is not enough, its whole content scrolls.
 void fitwithin(QWidget *window, QSize room);
 
-// Shows window over owner's window, within the available area of owner's screen (the primary
-// screen's centre without an owner). A window already shown stays where it is.
+// Places window, not yet shown, centred over owner's window when that is shown, else in the
+// centre of the available area of owner's screen (the primary screen without an owner), no
+// larger than that area and wholly on it.
+void centreover(QWidget *window, const QWidget *owner);
+
+// Makes a shown window no larger than the available area of its screen and moves it just
+// enough to lie wholly on it.
+void keepon(QWidget *window);
+
+// Shows window placed as centreover places it. A window already shown stays where it is.
 void showover(QWidget *window, const QWidget *owner);
 
 } // namespace korv

@@ -49,7 +49,10 @@ QRect placewindow(const WindowPlacing &in)
     const QRect &area = in.workarea;
     const QRect free = in.freearea.intersected(area).isEmpty() ? area : in.freearea.intersected(area);
     // A new window is kept within the free area: it covers none of the console's own windows.
-    const QSize size = fitsize(in.size.expandedTo(in.minimum), free, in.frame);
+    // One whose minimum size, or the size its content needs, is larger than that takes it all
+    // the same (as much of it as the screen holds) and lies on the screen, over them.
+    const QSize size = fitsize(in.size.expandedTo(in.minimum), free, in.frame)
+                           .expandedTo(fitsize(in.minimum.expandedTo(in.least), area, in.frame));
     const QSize framed = size.grownBy(in.frame);
     if (in.centred)
         return QRect(clampinto(free.topLeft() + QPoint((free.width() - framed.width()) / 2,

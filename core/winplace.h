@@ -25,6 +25,7 @@ struct WindowPlacing
     QMargins frame;                  // the window manager's frame
     QSize size;                      // the size the window wants
     QSize minimum;                   // the window's minimum size
+    QSize least;                     // the size its content needs at least
     std::optional<QRect> remembered; // where the window was last closed
     QList<QPoint> taken;             // where the windows already open are
     int step = kCascadeStep;
@@ -33,9 +34,11 @@ struct WindowPlacing
 
 // A remembered place comes back with its size, on the screen that holds most of it (the
 // work area when none does any more), made no larger than that screen and wholly on it. A new
-// window is made no larger than the free area and cascades from its top left, a step down and
-// right for each place taken, starting over there where the next place would leave the work
-// area (or goes to the free area's centre when asked to).
+// window is made no larger than the free area, but never smaller than its minimum size and the
+// size its content needs where the work area holds them (it then covers some of the console's
+// windows), and cascades from the free area's top left, a step down and right for each place
+// taken, starting over there where the next place would leave the work area (or goes to the
+// free area's centre when asked to); it always lies wholly on the work area.
 QRect placewindow(const WindowPlacing &in);
 
 // A window whose place is left open goes over its owner (owner: the owner's outer edges):

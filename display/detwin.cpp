@@ -1,6 +1,7 @@
 #include "display/detwin.h"
 
 #include "core/request.h"
+#include "core/winframe.h"
 #include "display/detrules.h"
 #include "display/headgrid2.h"
 #include "display/jtform.h"
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -105,6 +105,8 @@ QTableWidget *makegrid(QWidget *parent, int columns)
     grid->setFrameShape(QFrame::NoFrame);
     auto *lay = new QVBoxLayout(parent);
     lay->setContentsMargins(0, 0, 0, 0);
+    // The window takes the size its content gives it, also below the grid's own minimum.
+    lay->setSizeConstraint(QLayout::SetNoConstraint);
     lay->addWidget(grid);
     return grid;
 }
@@ -125,21 +127,16 @@ void toolwindow(Tjform *w)
     w->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 }
 
-// Client size and centred on the screen, then shown without taking the console's input.
+// The client size the content gives, centred on the screen and wholly on it (no larger than it,
+// frame included), then shown without taking the console's input. Placed before it is shown,
+// the window keeps that size: no first size of a list window is given to it.
 void showcentred(QWidget *w, int width, int height)
 {
     w->resize(std::max(width, 1), std::max(height, 1));
+    korv::centreover(w, nullptr);
     w->show();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        // Never larger than the screen, frame included, so that the centred window lies wholly on it.
-        const QRect area = screen->availableGeometry();
-        const QSize frame = w->frameGeometry().size() - w->size();
-        w->resize(std::min(w->width(), area.width() - frame.width()),
-                  std::min(w->height(), area.height() - frame.height()));
-        const QSize outer = w->frameGeometry().size();
-        w->move(area.topLeft()
-                + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2));
-    }
+    // Once shown, the frame around it is known: placed again with it.
+    korv::centreover(w, nullptr);
     w->raise();
 }
 

@@ -1,5 +1,6 @@
 #include "display/gengrid.h"
 
+#include "core/winframe.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "wire/formatters.h"
@@ -151,11 +152,13 @@ void Tgengrid_f::showsized()
 {
     hg->sortcol = 1;
     hg->adjustgrid();
-    int width = 0;
-    for (int i = 0; i < hg->columncount(); ++i)
-        width += hg->sectionwidth(i);
+    // The columns as they show, widened to their first rows.
+    const int width = hg->header->length();
     const QMargins m = contentsMargins();
     resize(width + m.left() + m.right() + hg->frameWidth() * 2 + 20, height());
+    // Shown again with other content, the window stays on the screen.
+    if (isVisible())
+        korv::keepon(this);
     show();
     raise();
     activateWindow();

@@ -1,5 +1,6 @@
 #include "display/getselgrid.h"
 
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "platform/uiport.h"
 #include "wire/quoting.h"
@@ -103,9 +104,8 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
     }
     hg->adjustgrid();
 
-    int width = 0;
-    for (int i = 0; i < hg->columncount(); ++i)
-        width += hg->sectionwidth(i);
+    // The columns as they show, widened to their first rows.
+    const int width = hg->header->length();
     const QMargins m = layout()->contentsMargins();
     resize(width + m.left() + m.right() + hg->frameWidth() * 2 + 20, 300);
     okbut->move(width / 2 - 85, 5);

@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype kLogCapacity = 40000000;
@@ -41,7 +43,12 @@ public:
     using QTabBar::QTabBar;
 
 protected:
-    QSize tabSizeHint(int index) const override { return {85, QTabBar::tabSizeHint(index).height()}; }
+    // 85 pixels, or as wide as the caption needs with a few pixels on either side.
+    QSize tabSizeHint(int index) const override
+    {
+        return {std::max(85, fontMetrics().horizontalAdvance(tabText(index)) + 12),
+                QTabBar::tabSizeHint(index).height()};
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -65,10 +72,13 @@ public:
     }
 };
 
+// A line of a status panel: it wraps where the window is narrow rather than push the log
+// buttons beside the panels out of view.
 QLabel *label(QWidget *parent, const char *name, const QString &text = {})
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
+    l->setWordWrap(true);
     return l;
 }
 

@@ -56,12 +56,27 @@ TEST(WindowPlacement, Table)
              in.size = QSize(2400, 1500);
          },
          QRect(0, 0, 1592, 930)},
-        {"never below the window's minimum size, unless the free area is smaller",
+        {"never below the window's minimum size: a minimum taller than the free area is kept as far as "
+         "the screen holds it, on the screen",
          [](WindowPlacing &in) {
              in.size = QSize(100, 50);
              in.minimum = QSize(300, 2000);
          },
-         QRect(origin, QSize(300, 830))},
+         QRect(180, 0, 300, 930)},
+        {"a minimum wider than the free area: the window pulled left onto the screen, over the navigator",
+         [](WindowPlacing &in) { in.minimum = QSize(1500, 400); }, QRect(1600 - 1508, 100, 1500, 400)},
+        {"so is a window whose columns need more than the free area",
+         [](WindowPlacing &in) {
+             in.size = QSize(1500, 400);
+             in.least = QSize(1500, 400);
+         },
+         QRect(1600 - 1508, 100, 1500, 400)},
+        {"what its content needs is kept only as far as the screen holds it",
+         [](WindowPlacing &in) {
+             in.size = QSize(2400, 400);
+             in.least = QSize(2400, 400);
+         },
+         QRect(0, 100, 1592, 400)},
         {"a window without a number goes to the centre of the free area",
          [](WindowPlacing &in) { in.centred = true; },
          QRect(180 + (1420 - 608) / 2, 100 + (860 - 430) / 2, 600, 400)},

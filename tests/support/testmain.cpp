@@ -15,7 +15,12 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,6 +43,46 @@ bool addtestregistration(std::function<void()> fn)
     testregistrations().push_back(std::move(fn));
     return true;
 }
+
+namespace {
+QSize &screensize()
+{
+    static QSize size;
+    return size;
+}
+
+// The offscreen platform reads its screens from a file named in its options.
+void configurescreen(const QString &folder)
+{
+    const QSize size = screensize();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (size.isEmpty() || (!platform.isEmpty() && platform != "offscreen"))
+        return;
+    const QJsonObject screen{{QStringLiteral("name"), QStringLiteral("testscreen")},
+                             {QStringLiteral("x"), 0},
+                             {QStringLiteral("y"), 0},
+                             {QStringLiteral("width"), size.width()},
+                             {QStringLiteral("height"), size.height()},
+                             {QStringLiteral("logicalDpi"), 96},
+                             {QStringLiteral("logicalBaseDpi"), 96},
+                             {QStringLiteral("dpr"), 1}};
+    const QJsonObject config{{QStringLiteral("synchronousWindowSystemEvents"), false},
+                             {QStringLiteral("windowFrameMargins"), true},
+                             {QStringLiteral("screens"), QJsonArray{screen}}};
+    QFile file(folder + QStringLiteral("/screen.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(config).toJson()) < 0)
+        return;
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName().toUtf8());
+}
+} // namespace
+
+bool usescreen(int width, int height)
+{
+    screensize() = QSize(width, height);
+    return true;
+}
+
 // The simulated servers a test generates are kept in the build's test cache for this build of
 // the program and copied when another test generates the same (KORV_SIM_GENCACHE); what earlier
 // builds of the program kept there goes.
@@ -85,6 +130,7 @@ int main(int argc, char **argv)
     setenv("XDG_DATA_HOME", (root + "/.local/share").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/.cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", root.constData(), 1);
+    testsupport::configurescreen(home.path());
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 

@@ -13,4 +13,11 @@ namespace testsupport {
 // Keeps fn for main() to run; true, so that it can initialise a static.
 bool addtestregistration(std::function<void()> fn);
 
+// The program's tests run on one offscreen screen of width x height pixels, all of it available,
+// in place of the platform's default one, unless QT_QPA_PLATFORM names another platform or
+// options. Handed over from a static initialiser as above:
+//
+//   const bool screen = testsupport::usescreen(1280, 1000);
+bool usescreen(int width, int height);
+
 } // namespace testsupport

@@ -1,0 +1,31 @@
+#pragma once
+// Lists and value boxes that show their lines whole. A list without a header (a page list, a
+// menu tree) and a read-only text box that does not wrap (a column of values) are as wide as a
+// layout leaves them, which cuts their longer lines ("Daily report receivers (o...", "2026-06-05 14:").
+// The windows fit every such view they hold as they are first shown, and again whenever its
+// lines change.
+
+class QAbstractScrollArea;
+class QWidget;
+
+namespace korv {
+
+// Average characters of its font a view is widened for at most for one line (beside the
+// indentation of a tree's item).
+inline constexpr int kListFitChars = 50;
+// Lines of a view measured at most.
+inline constexpr int kListFitLines = 500;
+
+// Whether view is one that fitlists fits: a tree without a header, a list in list mode, a
+// read-only text box that does not wrap.
+bool fitslines(const QAbstractScrollArea *view);
+// The width view needs to show its widest line whole (a tree's items at every depth, expanded
+// or not), a line counting at most kListFitChars average characters of its font, with its
+// frame and room for a vertical scroll bar; 0 for a view that fitslines does not fit.
+int listfitwidth(const QAbstractScrollArea *view);
+// Keeps every view inside window (not in its pop-ups) that fitslines fits at least listfitwidth
+// wide, now and after every change of its lines; a larger minimum stays, and a view kept to a
+// width of its own gets no more than that.
+void fitlists(QWidget *window);
+
+} // namespace korv

@@ -1,0 +1,339 @@
+// Windows on a screen of 1280 x 1000 pixels, with the console's own windows where a start puts
+// them (the main window on top, the navigator on the left, the gadget panel on the right),
+// against the demo collector: where windows open and what shows whole at their first size, the
+// detail windows at the size their rules give, and the wait windows in the centre.
+#include "core/waitstat.h"
+#include "core/waitstatlocal.h"
+#include "display/detwin.h"
+#include "display/getselgrid.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "shell/gadgets.h"
+#include "shell/mainform.h"
+#include "tests/smoke/smokefixture.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using smoke::Smoke;
+
+namespace {
+
+const bool kScreen = testsupport::usescreen(1280, 1000);
+
+const QRect kScreenArea(0, 0, 1280, 1000);
+
+// The demo console as a start lays it out on the screen.
+class OnScreen : public Smoke
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Smoke::SetUp());
+        ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), kScreenArea);
+        // Not the first start: no welcome.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+                  QStringLiteral("Korvane_client"))
+            .setValue(QStringLiteral("initmessage"), true);
+        main = std::make_unique<Tmainform_f>();
+        gadgets = new Tgadget_f;
+        gadgets->buildchildren();
+        main->gadgetwindow = gadgets;
+        main->show();
+        nav->show();
+        gadgets->show();
+        main->setmonitor(0);
+        QCoreApplication::processEvents();
+        // Between the navigator and the gadget panel, below the main window.
+        ASSERT_GT(nav->frameGeometry().right(), 100);
+        ASSERT_LT(gadgets->frameGeometry().left(), 1180);
+    }
+
+    void TearDown() override
+    {
+        for (Tjform *w : nav->openforms())
+            delete w;
+        delete gadgets;
+        main.reset();
+        Smoke::TearDown();
+    }
+
+    Tjform *open(int win)
+    {
+        const korv::tformrow *row = korv::formrow(win);
+        if (!row) {
+            ADD_FAILURE() << "no window " << win;
+            return nullptr;
+        }
+        Tjform *w = openwindow(QLatin1String(row->cls), win, QStringLiteral("PROD01"), -1);
+        if (w) {
+            w->show();
+            QCoreApplication::processEvents();
+        }
+        return w;
+    }
+
+    std::unique_ptr<Tmainform_f> main;
+    QPointer<Tgadget_f> gadgets;
+};
+
+std::string at(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+std::string dims(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()).toStdString();
+}
+
+// Nothing of w is cut by a window edge or a scrolled part around it.
+bool wholly(const QWidget *w)
+{
+    return w->isVisible() && w->visibleRegion() == QRegion(w->rect());
+}
+
+// Every line of a value box shows whole.
+void lineswhole(const QPlainTextEdit *e)
+{
+    const QFontMetrics fm(e->document()->defaultFont());
+    const int room = e->viewport()->width() - 2 * int(e->document()->documentMargin());
+    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+        EXPECT_LE(fm.horizontalAdvance(b.text()), room)
+            << e->objectName().toStdString() << " cuts " << b.text().toStdString();
+}
+
+// Every item of a tree, expanded, shows whole.
+void itemswhole(QTreeWidget *t)
+{
+    t->expandAll();
+    QCoreApplication::processEvents();
+    const int room = t->viewport()->width();
+    for (QTreeWidgetItemIterator it(t); *it; ++it) {
+        const QModelIndex i = t->indexFromItem(*it);
+        EXPECT_LE(t->visualRect(i).left() + t->sizeHintForIndex(i).width(), room)
+            << t->objectName().toStdString() << " cuts " << (*it)->text(0).toStdString();
+    }
+}
+
+// Every column of the window's lists is in view.
+void columnswhole(const QWidget *w)
+{
+    const auto frames = w->findChildren<Theadgrid_f *>();
+    ASSERT_FALSE(frames.isEmpty());
+    for (const Theadgrid_f *hg : frames)
+        if (hg->isVisible()) {
+            EXPECT_LE(hg->header->length(), hg->localgrid->viewport()->width())
+                << hg->objectName().toStdString() << ": columns out of view";
+        }
+}
+
+TEST_F(OnScreen, WindowsOpenWhollyOnTheScreenWithEveryButtonInView)
+{
+    // 168 and 106 are wider than the area the console's windows leave free; 6, 56 and 181
+    // need more than it for their columns and panels.
+    for (const int win : {168, 106, 6, 56, 181, 182, 100, 35}) {
+        SCOPED_TRACE(win);
+        Tjform *w = open(win);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(kScreenArea.contains(w->frameGeometry())) << "window at " << at(w->frameGeometry());
+        for (const QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (b->isVisible() && !b->text().isEmpty()) {
+                EXPECT_TRUE(wholly(b)) << b->text().toStdString() << " is cut";
+            }
+        w->close();
+        flushdeletes();
+    }
+}
+
+TEST_F(OnScreen, WhatTheFirstSizeShowsWhole)
+{
+    const struct
+    {
+        int win;
+        const char *what;
+        std::function<void(Tjform *)> check;
+    } cases[] = {
+        {6, "every column, RC and Reason too", columnswhole},
+        {35, "every check's active box and expand button",
+         [](Tjform *w) {
+             int checks = 0;
+             for (const char *name : {"meactive", "updownbut"})
+                 for (const QWidget *c : w->findChildren<QWidget *>(QLatin1String(name))) {
+                     ++checks;
+                     EXPECT_TRUE(wholly(c)) << name << " at " << at(QRect(c->mapTo(w, QPoint()), c->size()));
+                 }
+             EXPECT_GE(checks, 2 * 15);
+         }},
+        {56, "the captions of the page tabs",
+         [](Tjform *w) {
+             auto *pages = w->findChild<QTabWidget *>(QStringLiteral("pages"));
+             ASSERT_TRUE(pages);
+             const QTabBar *bar = pages->tabBar();
+             ASSERT_EQ(bar->count(), 8);
+             for (int i = 0; i < bar->count(); ++i) {
+                 const QRect tab = bar->tabRect(i);
+                 EXPECT_TRUE(bar->rect().contains(tab)) << bar->tabText(i).toStdString() << " out of view";
+                 EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->tabText(i)), tab.width())
+                     << bar->tabText(i).toStdString() << " is cut";
+             }
+             EXPECT_EQ(bar->tabText(6), QStringLiteral("Checkout reports"));
+         }},
+        {181, "every value of the database and the log",
+         [](Tjform *w) {
+             for (const char *name : {"dbmemo1", "dbmemo2", "logmemo1", "logmemo2"}) {
+                 auto *e = w->findChild<QPlainTextEdit *>(QLatin1String(name));
+                 ASSERT_TRUE(e) << name;
+                 lineswhole(e);
+             }
+             auto *values = w->findChild<QPlainTextEdit *>(QStringLiteral("logmemo2"));
+             EXPECT_TRUE(values->toPlainText().contains(u"/tsm/archfailover"));
+         }},
+        {182, "every menu choice",
+         [](Tjform *w) {
+             auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("menutree"));
+             ASSERT_TRUE(tree);
+             ASSERT_FALSE(tree->findItems(QStringLiteral("Individual settings for each server"),
+                                          Qt::MatchExactly | Qt::MatchRecursive)
+                              .isEmpty());
+             itemswhole(tree);
+         }},
+        {100, "every page of the page list",
+         [](Tjform *w) {
+             auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("tree"));
+             ASSERT_TRUE(tree);
+             ASSERT_FALSE(tree->findItems(QStringLiteral("Daily report receivers (consolidated report)"),
+                                          Qt::MatchExactly)
+                              .isEmpty());
+             itemswhole(tree);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tjform *w = open(c.win);
+        ASSERT_TRUE(w);
+        c.check(w);
+        w->close();
+        flushdeletes();
+    }
+}
+
+TEST_F(OnScreen, TheSchedulePickerShowsEveryColumn)
+{
+    QPointer<Tgetselgrid_f> w = new Tgetselgrid_f(nullptr);
+    w->display(1, QStringLiteral("STANDARD"), QStringLiteral("PROD01"), -1);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Select client schedule"));
+    EXPECT_TRUE(kScreenArea.contains(w->frameGeometry())) << "window at " << at(w->frameGeometry());
+    columnswhole(w);
+    for (const QPushButton *b : {w->okbut, w->cancelbut})
+        EXPECT_TRUE(wholly(b)) << b->text().toStdString();
+    delete w.data();
+}
+
+// A window that its content makes wider after it opened (a longer value) stays on the screen.
+TEST_F(OnScreen, AWindowItsContentWidensStaysOnTheScreen)
+{
+    Tjform *w = open(181);
+    ASSERT_TRUE(w);
+    w->move(1280 - w->frameGeometry().width(), 120);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->frameGeometry().right(), 1279);
+    const int was = w->width();
+    auto *values = w->findChild<QPlainTextEdit *>(QStringLiteral("logmemo2"));
+    ASSERT_TRUE(values);
+    values->appendPlainText(QStringLiteral("/tsm/a/much/longer/archive/failover/folder"));
+    EXPECT_TRUE(testsupport::spinUntil([&] { return w->width() > was; }));
+    EXPECT_TRUE(kScreenArea.contains(w->frameGeometry())) << "window at " << at(w->frameGeometry());
+    lineswhole(values);
+}
+
+class DetailWindows : public OnScreen
+{
+protected:
+    void TearDown() override
+    {
+        delete det_gendetail_f();
+        delete det_genlist_f();
+        OnScreen::TearDown();
+    }
+};
+
+TEST_F(DetailWindows, OpenAtTheSizeTheirRulesGiveInTheCentre)
+{
+    const auto centred = [](const QWidget *w) {
+        const QPoint off = w->frameGeometry().center() - QPoint(640, 500);
+        EXPECT_LE(std::abs(off.x()) + std::abs(off.y()), 2) << at(w->frameGeometry());
+    };
+    // The widest name and value need more than 1000 pixels: 1000 wide, 285 high, values wrapped.
+    showgendetail(QStringLiteral("Node : AIX0002"), QStringLiteral("q no AIX0002 f=d"),
+                  QStringLiteral("PROD01"), false, -1);
+    Tdet_gendetail_f *detail = det_gendetail_f();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dims(detail->size()), "1000x285");
+    centred(detail);
+
+    // Names narrower than 100 pixels: 112 wide, 19 a row; shown again, the window takes the new size.
+    const struct
+    {
+        const char *select;
+        const char *size;
+    } lists[] = {{"select node_name from nodes where node_name like 'AIX%'", "112x38"},
+                 {"select node_name from nodes where node_name='AIX0002'", "112x19"}};
+    for (const auto &l : lists) {
+        SCOPED_TRACE(l.select);
+        Tdet_genlist_f *list = det_genlist_f();
+        list->title = QStringLiteral("Nodes");
+        list->cmd = QLatin1String(l.select);
+        list->doactivate(-1, QStringLiteral("PROD01"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dims(list->size()), l.size);
+        centred(list);
+    }
+}
+
+TEST(WaitWindows, OpenInTheCentreOfTheirWindowOrOfTheScreen)
+{
+    QWidget shown;
+    shown.setGeometry(100, 150, 600, 400);
+    shown.show();
+    QCoreApplication::processEvents();
+    QWidget building; // a window still being built is not on the screen yet
+    const struct
+    {
+        const char *what;
+        QWidget *owner;
+        QPoint centre;
+    } cases[] = {{"a window being built", &building, QPoint(640, 500)},
+                 {"a window on the screen", &shown, shown.frameGeometry().center()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Twaitstatlocal_f local(c.owner);
+        for (int s = 0; s < 4; ++s)
+            local.steptime();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(local.isVisible());
+        EXPECT_TRUE(kScreenArea.contains(local.frameGeometry())) << at(local.frameGeometry());
+        const QPoint off = local.frameGeometry().center() - c.centre;
+        EXPECT_LE(std::abs(off.x()) + std::abs(off.y()), 2) << at(local.frameGeometry());
+    }
+
+    // The wait of a request without a window.
+    Twaitstat_f modal;
+    modal.settime(100);
+    modal.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(kScreenArea.contains(modal.frameGeometry())) << at(modal.frameGeometry());
+    const QPoint off = modal.frameGeometry().center() - QPoint(640, 500);
+    EXPECT_LE(std::abs(off.x()) + std::abs(off.y()), 2) << at(modal.frameGeometry());
+}
+
+} // namespace
