@@ -23,8 +23,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextStream>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using smoke::Smoke;
 
