@@ -102,10 +102,18 @@ void Tnewlogon_f::okbutClick()
     m_verified = true;
     LogonState &st = logonstate();
     st.systempriv = hassystempriv(localgrid.cell(0, 0));
-    // The histories follow the administrator. Before the first logon nothing was loaded: the
-    // logon dialog loads the new administrator's own once it is done.
-    if (AppContext *ctx = AppContext::current(); ctx && st.loggedon)
-        ctx->switchhistories(oldadmin, name);
+    // The histories follow the administrator: the one logged on keeps his, the new one gets his
+    // own. Without a logon before (a bypassed start, or the logon dialog still asking) there is
+    // nothing to keep.
+    if (AppContext *ctx = AppContext::current()) {
+        if (st.loggedon)
+            ctx->switchhistories(oldadmin, name);
+        else
+            ctx->loadhistories(name);
+    }
+    // A verified administrator is logged on, also after a bypassed start: the console leaves
+    // its limited access.
+    st.loggedon = true;
     relogondone(name);
     pw->clear();
     accept();

@@ -91,6 +91,14 @@ bool Tmainform_f::startup()
         return false;
     }
     setWindowTitle(korv::logoncaption(windowTitle()));
+    // A re-logon, or "Logon as another administrator" after a bypass, names the new
+    // administrator in the caption and opens what the logon allows.
+    korv::setrelogonhandler([w = QPointer<Tmainform_f>(this)](const QString &) {
+        if (!w)
+            return;
+        w->setWindowTitle(korv::logoncaption(QStringLiteral("Korvane ") + shortversion()));
+        w->adjustmenus();
+    });
     adjustmenus();
     if (navigator_f && options().bol(kOptNavigator))
         navigator_f->show();

@@ -12,6 +12,7 @@
 #include "wire/utils.h"
 #include "shell/background.h"
 #include "shell/gadgets.h"
+#include "shell/mainmenu.h"
 #include "shell/mainform.h"
 #include "shell/statuspass.h"
 #include "sim/collector/demo.h"
@@ -446,6 +447,61 @@ TEST_F(FirstStart, NothingGoesToTheCollectorBeforeTheLogon)
         for (const testsupport::ShownDialog &d : ui.shown())
             EXPECT_NE(d.caption, QStringLiteral("New logon")) << d.text.toStdString();
     }
+}
+
+// After a bypassed start, "Logon as another administrator" logs on: the caption names the
+// administrator, his histories are loaded and the refreshes that need a logon run. A second
+// one names the next administrator.
+TEST_F(FirstStart, LogonAsAnotherAdministratorLeavesTheLimitedAccess)
+{
+    fresh();
+    ASSERT_TRUE(korv::savetextlist(ctx->datafolder + QStringLiteral("commandlist_ADMIN.txt"),
+                                   {QStringLiteral("q db")}));
+    Tmainform_f w;
+    Tgadget_f panel;
+    panel.buildchildren();
+    Tbackground_f back;
+    w.gadgetwindow = &panel;
+    w.backgroundwindow = &back;
+    drive.drive(QStringLiteral("Welcome to Korvane"), [](QDialog *) { return true; });
+    drive.drive(QStringLiteral("Logon"), [](QDialog *d) {
+        auto *dlg = static_cast<Tlogon_f *>(d);
+        if (dlg->servselect->count() == 0)
+            return false;
+        dlg->bypassbutClick();
+        return true;
+    });
+    ui.answer(plat::Answer::Ok); // "You are not logged on, ..."
+    ASSERT_TRUE(w.startup());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvane 9.5 --- no logon, limited access"));
+
+    const auto logonas = [&](const QString &admin, const QString &password) {
+        drive.drive(QStringLiteral("New logon"), [admin, password](QDialog *d) {
+            auto *dlg = static_cast<Tnewlogon_f *>(d);
+            dlg->adm->setText(admin);
+            dlg->pw->setText(password);
+            dlg->okbutClick();
+            return true;
+        });
+        w.mainmenuClick(korv::kMenuLogonAs);
+        EXPECT_EQ(drive.pending(), 0);
+    };
+    logonas(QStringLiteral("admin"), QStringLiteral("admin"));
+    EXPECT_TRUE(korv::logonstate().loggedon);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvane 9.5 --- admin is logged on"));
+    EXPECT_EQ(ctx->cmdhistory, QStringList{QStringLiteral("q db")});
+    const qsizetype done = demo.rec->requests().size();
+    clock.advance(60 * 1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keys(done).contains(QStringLiteral("Q/N"))) << keys(done).join(u' ').toStdString();
+
+    // From one administrator to the next: the first one's history is kept in his file.
+    ctx->cmdhistory << QStringLiteral("q stg");
+    logonas(QStringLiteral("operator"), QStringLiteral("operator"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvane 9.5 --- operator is logged on"));
+    EXPECT_EQ(korv::loadtextlist(ctx->datafolder + QStringLiteral("commandlist_ADMIN.txt")),
+              (QStringList{QStringLiteral("q db"), QStringLiteral("q stg")}));
+    EXPECT_TRUE(ctx->cmdhistory.isEmpty());
 }
 
 TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)
