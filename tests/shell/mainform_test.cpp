@@ -359,6 +359,21 @@ protected:
         korv::setClock(nullptr);
     }
 
+    // The main window with the gadget panel and the message feed, whose timers send the
+    // refreshes that need a logon.
+    struct Console
+    {
+        Tmainform_f w;
+        Tgadget_f panel;
+        Tbackground_f back;
+        Console()
+        {
+            panel.buildchildren();
+            w.gadgetwindow = &panel;
+            w.backgroundwindow = &back;
+        }
+    };
+
     QStringList keys(qsizetype from = 0) const
     {
         QStringList out;
@@ -383,12 +398,8 @@ TEST_F(FirstStart, NothingGoesToTheCollectorBeforeTheLogon)
         SCOPED_TRACE(bypass ? "bypass" : "logon");
         fresh();
 
-        Tmainform_f w;
-        Tgadget_f panel;
-        panel.buildchildren();
-        Tbackground_f back;
-        w.gadgetwindow = &panel;
-        w.backgroundwindow = &back;
+        Console console;
+        Tmainform_f &w = console.w;
 
         int duringwelcome = -1;
         drive.drive(QStringLiteral("Welcome to Korvane"), [&](QDialog *) {
@@ -457,12 +468,8 @@ TEST_F(FirstStart, LogonAsAnotherAdministratorLeavesTheLimitedAccess)
     fresh();
     ASSERT_TRUE(korv::savetextlist(ctx->datafolder + QStringLiteral("commandlist_ADMIN.txt"),
                                    {QStringLiteral("q db")}));
-    Tmainform_f w;
-    Tgadget_f panel;
-    panel.buildchildren();
-    Tbackground_f back;
-    w.gadgetwindow = &panel;
-    w.backgroundwindow = &back;
+    Console console;
+    Tmainform_f &w = console.w;
     drive.drive(QStringLiteral("Welcome to Korvane"), [](QDialog *) { return true; });
     drive.drive(QStringLiteral("Logon"), [](QDialog *d) {
         auto *dlg = static_cast<Tlogon_f *>(d);
