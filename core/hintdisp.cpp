@@ -133,7 +133,15 @@ void Thintdisp_f::clear()
 void Thintdisp_f::disp_detail(const QString &text)
 {
     tracelog(QStringLiteral("Start disp_detail"));
-    const QStringList lines = korv::detaillines(text);
+    QStringList lines = korv::detaillines(text);
+    // The server right-aligns the field names to the longest one, so in a panel narrower than
+    // its lines a name would wrap away from its value. Each line starts at the margin instead.
+    for (QString &line : lines) {
+        qsizetype blanks = 0;
+        while (blanks < line.size() && line[blanks].isSpace())
+            ++blanks;
+        line.remove(0, blanks);
+    }
     mytxt = lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
     fixmode = true;
     relayout(true);

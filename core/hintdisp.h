@@ -29,7 +29,8 @@ public:
 
     // Empties the heading.
     void clear();
-    // A detail text: lines empty after trimming and lines containing "ANS800" are left out.
+    // A detail text: lines empty after trimming and lines containing "ANS800" are left out,
+    // and every line starts at the margin (without the blanks that align the field names).
     void disp_detail(const QString &text);
     // A help text with markup.
     void disp_option(const QString &text);

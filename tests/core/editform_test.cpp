@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFormLayout>
+#include <QScrollArea>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -634,4 +636,21 @@ TEST_F(BlockDialog, RundialogSurvivesItsOwnerClosingWhileItRuns)
     EXPECT_EQ(rundialog(d), kDialogCancel);
     EXPECT_FALSE(d);
     plat::setUi(ui.get());
+}
+
+// The server aligns the field names of its list output with leading blanks. In the panel each
+// line starts at the margin, so that a name is not wrapped away from its value.
+TEST(HelpPanel, DetailLinesStartAtTheMargin)
+{
+    Thintdisp_f hd;
+    hd.resize(300, 200);
+    hd.show();
+    QCoreApplication::processEvents();
+    const QString pad(40, u' ');
+    hd.disp_detail(QStringLiteral("800 ANS8000I Server command: 'q drive LIB1 DRIVE01 f=d'\n\n") + pad +
+                   QStringLiteral("Library Name: LIB1\n") + pad + QStringLiteral("  Drive Name: DRIVE01\n"));
+    EXPECT_EQ(hd.mytxt, QStringLiteral("Library Name: LIB1\nDrive Name: DRIVE01\n"));
+    // Two lines of text, not four.
+    const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_LT(hd.ScrollBox->widget()->height(), 3 * fm.height());
 }
