@@ -199,6 +199,9 @@ public:
     // build sends again.
     void waitgivenup() override;
     bool buildstopped() const override;
+    // Every request the window waits for counts, also one its own code sends through the request
+    // routine: the window does not close, rebuild or change target under it.
+    void holdrequest(bool on) override { m_requests += on ? 1 : -1; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -6,6 +6,8 @@
 #include "wire/trace.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace korv {
 namespace {
@@ -47,6 +49,29 @@ void tellNoConnection(int collector)
         QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
 }
 
+class RequestHold
+{
+public:
+    explicit RequestHold(RequestWindow *window)
+        : m_window(window)
+        , m_widget(window ? window->requestwidget() : nullptr)
+    {
+        if (m_window)
+            m_window->holdrequest(true);
+    }
+    ~RequestHold()
+    {
+        if (m_window && m_widget)
+            m_window->holdrequest(false);
+    }
+    RequestHold(const RequestHold &) = delete;
+    RequestHold &operator=(const RequestHold &) = delete;
+
+private:
+    RequestWindow *m_window;
+    QPointer<QWidget> m_widget;
+};
+
 } // namespace
 
 qsizetype lastrawannounced()
@@ -62,6 +87,9 @@ void setnoconnectionhandler(std::function<void(int)> handler)
 int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait)
 {
     tracelog(QStringLiteral("testcmd start"));
+    // The window waits for this request until its return code is handled. Command threads of a
+    // fan-out are held by the fan-out on the GUI thread.
+    const RequestHold hold(onGuiThread() ? window : nullptr);
     int result = 0;
     int step = 1;
     rc = 0;

@@ -42,6 +42,9 @@ public:
     virtual void waitgivenup() {}
     // A wait of the running build was given up: its further requests end at once, unsent.
     virtual bool buildstopped() const { return false; }
+    // A request of this window runs on the GUI thread (true) or has ended, its return code
+    // handled (false): the window is getting data meanwhile.
+    virtual void holdrequest(bool) {}
 };
 
 // Where a reply goes: a grid (table and row replies) or a buffer (raw replies, at most

@@ -526,6 +526,32 @@ TEST_F(TwoCollectors, NothingRebuildsWhileTheBuildWaits)
     EXPECT_EQ(window.pmytcol, 1);
 }
 
+// A request a window sends through the request routine itself, as its own buttons do, holds
+// the window as its request methods do: it refuses to close until the request is over.
+TEST_F(TwoCollectors, AWindowWaitingForItsOwnRequestStaysOpen)
+{
+    QPointer<Tjform> window = new Tjform(nullptr, false);
+    window->settarget(QStringLiteral("SRVA"), 0);
+    svc[0]->addFault(*sim::parseFault(QStringLiteral("rc=61,once@C")));
+    bool closed = true;
+    ui->whileOpen([&] {
+        EXPECT_TRUE(window->gettingdata());
+        closed = window->close();
+    });
+    ui->answer(plat::Answer::Ok); // "The administrator is locked !"
+    plat::StringGrid reply;
+    int rc = 0;
+    testcmd(u'C', QStringLiteral("q status"), {}, {}, {}, QStringLiteral("SRVA"), korv::Receiver::of(reply), 0, rc,
+            window, 0);
+    EXPECT_EQ(rc, 61);
+    EXPECT_FALSE(closed);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->gettingdata());
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+}
+
 struct TopBar : ::testing::Test
 {
     testsupport::CleanState clean;
