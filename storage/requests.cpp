@@ -7,12 +7,14 @@
 #include "display/gridview.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
+#include "platform/uiport.h"
 #include "wire/globmod.h"
 #include "wire/messageline.h"
 #include "wire/quoting.h"
 #include "wire/servrec.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -130,10 +132,18 @@ void Trequest_f::replyask()
 {
     if (hg->rowcount() == 0 || hg->cell(1).isEmpty())
         return;
-    const QString number = hg->cell(1);
-    const QString text =
-        asktext(this, QStringLiteral("Enter the reply : (without the request number)"), QString());
-    // An empty or cancelled prompt still answers, with nothing after the number.
+    // The prompt is asked here rather than through asktext, which gives an empty text for a
+    // cancel: an empty answer confirmed with OK replies with nothing after the number, while a
+    // cancel must leave the operator request waiting.
+    const QString prompt = QStringLiteral("Enter the reply : (without the request number)");
+    Tgettext_f dlg(this);
+    dlg.setWindowTitle(prompt);
+    const plat::Answer a = plat::ui().modalDialog(prompt, QString(), [&dlg] {
+        return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+    });
+    if (a != plat::Answer::Ok)
+        return;
+    const QString text = dlg.data_ed->text();
     if (text.isEmpty()) {
         rowcommand(QStringLiteral("reply "), QStringLiteral(" "));
         return;

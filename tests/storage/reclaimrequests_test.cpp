@@ -323,6 +323,36 @@ TEST_F(Reclaim, RequestAnsweredAndCancelledOnItsOwnServer)
     EXPECT_TRUE(db(1, QStringLiteral("SELECT REQUEST_NUM FROM OUTSTANDING_REQUESTS")).isEmpty());
 }
 
+TEST_F(Reclaim, ACancelledReplyPromptLeavesTheRequestWaiting)
+{
+    db(1, QStringLiteral("INSERT INTO OUTSTANDING_REQUESTS VALUES (7, 'LTO volume X is required.')"));
+    auto *w = open<Trequest_f>(true);
+    ASSERT_EQ(w->hg->rowcount(), 1);
+    const auto replies = [this] {
+        QStringList out;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"C" && r.p1.startsWith(u"reply"))
+                out << r.p1;
+        return out;
+    };
+    // A typed text that Cancel then declines answers nothing.
+    w->hg->selectrow(0);
+    rec->clear();
+    ui->whileOpen([w] {
+        if (auto *d = w->findChild<Tgettext_f *>())
+            d->data_ed->setText(QStringLiteral("LABEL1"));
+    });
+    ui->answer(plat::Answer::Cancel);
+    w->replyask();
+    EXPECT_TRUE(replies().isEmpty());
+    EXPECT_EQ(db(1, QStringLiteral("SELECT REQUEST_NUM FROM OUTSTANDING_REQUESTS")).size(), 1);
+    // OK on an empty edit replies with nothing after the number.
+    w->hg->selectrow(0);
+    ui->answer(plat::Answer::Ok);
+    w->replyask();
+    EXPECT_EQ(replies(), QStringList{QStringLiteral("reply 007 ")});
+}
+
 TEST_F(Reclaim, MountsInTheWordingOfTheWindowsOwnServer)
 {
     // SRVZ runs on OS/390, SRV1 does not; the wording follows the window's server, whichever
