@@ -399,12 +399,31 @@ QString Tupdschedcli_f::currentselect() const
            dom.text + QStringLiteral(" and schedule_name=") + sch.text;
 }
 
-QString Tupdschedcli_f::command() const
+QString Tupdschedcli_f::buildcommand()
 {
     QString target;
     if (!names(mydata2, mydata, target))
         return {};
-    return QStringLiteral("upd sch ") + target + cmdarg;
+    // Every filled control in the dialog's order; the options and objects as the newer edit
+    // sends them, so that objects the server holds ("C:\My Data\" as Run now stores it) go
+    // back as they are and a typed folder with a blank stays one object.
+    Params p;
+    for (const char *ctl : {"day", "desc", "act"})
+        p.add(addparm(control(ctl), true));
+    addclientvalues(p, combo("act")->currentText(), edit("opt")->text(), edit("obj")->text(), false,
+                    m_objectsread);
+    for (const char *ctl : {"startd", "pri", "startt", "dur", "duru", "per", "peru", "exp"})
+        p.add(addparm(control(ctl), true));
+    return p.refused ? QString() : QStringLiteral("upd sch ") + target + p.text;
+}
+
+void Tupdschedcli_f::okbutClick()
+{
+    if (running() || !currentread())
+        return;
+    const QString cmd = buildcommand();
+    if (!cmd.isEmpty())
+        runcommand(cmd);
 }
 
 void Tupdschedcli_f::filled()
@@ -414,6 +433,7 @@ void Tupdschedcli_f::filled()
     setWindowTitle(windowTitle() + QStringLiteral(" : ") + mydata);
     edit("startd")->setText(korv::scheddate(edit("startd")->text()));
     edit("exp")->setText(korv::scheddate(edit("exp")->text()));
+    m_objectsread = edit("obj")->text();
 }
 
 // --- copy -------------------------------------------------------------------------------------

@@ -70,12 +70,17 @@ class Tupdschedcli_f : public Tblockform
 public:
     explicit Tupdschedcli_f(QWidget *owner);
     static std::span<const Teditformrec> table();
+    // The update command; empty (the user told) when a value was refused.
+    QString buildcommand();
+    void okbutClick() override;
 
 protected:
     QString detailquery() const override;
     QString currentselect() const override;
-    QString command() const override;
     void filled() override;
+
+private:
+    QString m_objectsread; // the objects as the server held them
 };
 
 // "Copy a client schedule" (texts: schedule, domain).

@@ -306,7 +306,7 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
          },
          "C",
          "upd sch STANDARD RETRIEVE_LOGS day=SUNDAY desc='Retrieve the logs' act=RETRIEVE "
-         "obj='/var/log/app/' pri=5 "
+         "obj=/var/log/app/ pri=5 "
          "startt='04:00:00' dur='1' duru=HOURS per='1' peru=WEEKS",
          "STANDARD/RETRIEVE_LOGS"},
     };
@@ -400,6 +400,32 @@ TEST_F(ClientSchedules, AFolderWithABlankIsOneObjectTypedEitherWay)
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_EQ(field(0, objects, {QStringLiteral("BARE")}).toStdString(), stored);
     }
+
+    // The edit of servers before 5.3 sends what the server holds back unchanged, and a typed
+    // folder with a blank as one object, as the newer edit does.
+    setversion(0, 520);
+    db(0, QStringLiteral("UPDATE CLIENT_SCHEDULES SET OBJECTS=? WHERE SCHEDULE_NAME='RETRIEVE_LOGS'"),
+       {QStringLiteral(R"("C:\My Data\")")});
+    const QString logs = QStringLiteral(
+        "SELECT OBJECTS FROM CLIENT_SCHEDULES WHERE DOMAIN_NAME='STANDARD' AND SCHEDULE_NAME='RETRIEVE_LOGS'");
+    for (const auto &[typed, out, stored] :
+         {std::tuple{"", R"( obj='\"C:\My Data\\"' )", R"("C:\My Data\")"},
+          std::tuple{R"(D:\Old Logs\)", R"( obj='\"D:\Old Logs\\"' )", R"("D:\Old Logs\")"}}) {
+        auto *old = show(new Tupdschedcli_f(nullptr), QStringLiteral("RETRIEVE_LOGS"), QStringLiteral("STANDARD"));
+        ASSERT_TRUE(old);
+        EXPECT_EQ(old->edit("obj")->text(), QStringLiteral(R"("C:\My Data\")"));
+        if (*typed)
+            old->edit("obj")->setText(QString::fromUtf8(typed));
+        rec->clear();
+        old->okbut->click();
+        EXPECT_EQ(old->result(), QDialog::Accepted) << typed;
+        EXPECT_TRUE(sent(QStringLiteral("C")).value(0).contains(QString::fromUtf8(out)))
+            << sent(QStringLiteral("C")).join(u'|').toStdString();
+        EXPECT_EQ(field(0, logs).toStdString(), stored);
+        db(0, QStringLiteral("UPDATE CLIENT_SCHEDULES SET OBJECTS=? WHERE SCHEDULE_NAME='RETRIEVE_LOGS'"),
+           {QStringLiteral(R"("C:\My Data\")")});
+    }
+    setversion(0, 810);
 
     // The one-time client action takes the typed folder the same way.
     auto *a = show(new Tdefcliaction_f(nullptr), node);
