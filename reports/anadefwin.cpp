@@ -6,6 +6,7 @@
 #include "reports/repsched.h"
 #include "reports/reptext.h"
 #include "reports/repui.h"
+#include "wire/exchange.h"
 #include "wire/globmod.h"
 #include "wire/utils.h"
 
@@ -246,7 +247,11 @@ bool Tanadef_f::doremote()
         r = mydocmd(u'P', remotecode(), {}, job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), {},
                     Receiver{});
     }
-    // Only success is reported as done; a failure tells the collector's answer.
+    // Only success is reported as done; a failure tells the collector's answer. A wait the
+    // user gave up is his own choice, and a reply that never came was told by the request
+    // routine (both arrive as no reply): nothing more is said.
+    if (r.cancelled || r.rc == proto::kRcNoReply)
+        return false;
     if (r.rc != 0) {
         plat::showMessage(
             QStringLiteral("Error"),

@@ -27,6 +27,7 @@
 #include "sim/collector/ispserver.h"
 #include "sim/collector/reportgen.h"
 #include "tests/display/rings.h"
+#include "tests/support/cancelwaits.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/pdfreadback.h"
@@ -49,6 +50,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 
 using korv::AnaDefinition;
@@ -329,6 +332,38 @@ TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
 
     ASSERT_TRUE(other->deletejob(QStringLiteral("drives")));
     EXPECT_TRUE(collectorfile(QStringLiteral("drives.rea")).isEmpty());
+}
+
+// A remote build whose wait the user gives up ends without a box: the cancel is his own, and
+// the build is not reported as refused (nor as done).
+TEST_F(AnalysisWindows, RemoteBuildGivenUpEndsQuietly)
+{
+    auto w = open<Trepaccountdef_f>(195);
+    ASSERT_TRUE(w);
+    w->show();
+    ASSERT_TRUE(w->collectjob());
+    std::atomic<int> arrived{0};
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    // The collector holds the build until the wait was given up.
+    demo.rec->answer(QStringLiteral("P/M"), [&arrived, released](const sim::RecordedRequest &) {
+        ++arrived;
+        released.wait();
+        return std::optional<sim::LocalReply>(sim::LocalReply{0, {}});
+    });
+    korv::ManualClock clock(korv::clock().now());
+    korv::setClock(&clock);
+    const auto restore = qScopeGuard([&] {
+        release.set_value();
+        korv::setClock(nullptr);
+    });
+    const int shown = ui->count();
+    bool built = true;
+    EXPECT_EQ(testsupport::cancelEachArrival(*w, clock, [&arrived] { return arrived.load(); },
+                                             [&] { built = w->doremote(); }),
+              1);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(ui->count(), shown);
 }
 
 // Every report definition window opens with "Portrait" and "Order by report" chosen, and each
