@@ -80,6 +80,7 @@ ResolvedCheck resolvecheck(const WarnCheck &check, const tsetrec &settings)
     const int nn = out.command.mid(at + 1, 2).toInt(&ok);
     if (!ok || nn <= 0)
         return out;
+    out.needssettings = true;
     const QString value = QString::number(settings.intv(nn));
     out.command.replace(at, 3, value);
     const qsizetype t = out.title.indexOf(kPound);
@@ -174,9 +175,9 @@ void Twarnchild_f::FormShow()
     setFixedHeight(toppanel->sizeHint().height());
     hg->setVisible(false);
     extended = false;
-    status->setPixmap(picture(res < 0 ? 0 : res == 0 ? 1 : 2));
-    meactive->setChecked(res >= 0);
-    updownbut->setEnabled(res > 0);
+    status->setPixmap(picture(notrun || res < 0 ? 0 : res == 0 ? 1 : 2));
+    meactive->setChecked(notrun ? keepactive : res >= 0);
+    updownbut->setEnabled(!notrun && res > 0);
 }
 
 void Twarnchild_f::updownbutClick()
@@ -251,6 +252,7 @@ void Twarnings_f::buildcontent()
     }
     keepflags();
 
+    int notrun = 0;
     const int slot = mytservnum();
     const tservrec *serv = slot >= 0 ? &servarr.row(mytcol())[slot] : nullptr;
     const int vers = serv ? serv->tsmvers() : 0;
@@ -265,7 +267,13 @@ void Twarnings_f::buildcontent()
             continue;
         auto *w = new Twarnchild_f(this);
         wins[size_t(r)] = w;
-        if (winact[r] == u'1') {
+        if (winact[r] == u'1' && rc.needssettings && !setrec.loaded()) {
+            // A threshold of 0 would list every object: the check is not run at all.
+            w->notrun = true;
+            w->keepactive = true;
+            w->res = -1;
+            ++notrun;
+        } else if (winact[r] == u'1') {
             if (check.kind <= 1) {
                 w->res = select(rc.command, w->hg->buildgrid());
             } else {
@@ -298,11 +306,19 @@ void Twarnings_f::buildcontent()
         } else {
             w->res = -1;
         }
-        w->toplabel->setText(rc.title);
+        w->toplabel->setText(w->notrun ? QString::fromUtf8(check.title).replace(QChar(0x00A3), u'?') +
+                                             QStringLiteral(" (not checked)")
+                                       : rc.title);
         m_stack->insertWidget(at++, w);
         w->show();
         w->FormShow();
     }
+    if (notrun > 0)
+        tb->display(
+            QStringLiteral("The global settings could not be read from the collector: the %1 checks whose "
+                           "limits they hold were not run.")
+                .arg(notrun),
+            1);
 }
 
 void Twarnings_f::func01(int row, const QString &, int threshold)

@@ -47,6 +47,8 @@ struct ResolvedCheck
 {
     QString title;
     QString command;
+    // The threshold comes from the settings record.
+    bool needssettings = false;
 };
 ResolvedCheck resolvecheck(const WarnCheck &check, const tsetrec &settings);
 // Whether the check runs on a server of version tsmvers (os390: an OS/390 server).
@@ -77,6 +79,10 @@ public:
     Theadgrid_f *hg = nullptr;
     int res = -1;
     bool extended = false;
+    // The check could not run (its threshold was not read): shown with the empty picture, its
+    // active box keeping the stored flag so that the next build runs it again.
+    bool notrun = false;
+    bool keepactive = false;
 
     void FormShow();
     void updownbutClick();

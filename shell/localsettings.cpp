@@ -72,6 +72,9 @@ Tlocalsettings_f::Tlocalsettings_f(QWidget *owner, bool crosscap, int winnum)
     arch->addWidget(new QLabel(QStringLiteral("Archive log filespace has less than"), this));
     arch->addWidget(SpinEdit1);
     arch->addWidget(new QLabel(QStringLiteral("GB space left"), this));
+    // Both counts as wide as their values need, not stretched over the row.
+    for (QHBoxLayout *row : {lib, arch})
+        row->addStretch(1);
     checks->addRow(lib);
     checks->addRow(arch);
     right->addLayout(checks);

@@ -6,22 +6,26 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <iterator>
 #include <mutex>
 
 namespace sim {
 
 namespace {
 
+// One message per check kind, indexed by the kind the console turns into its go-to action.
 const char *const kMessages[] = {
-    "Database backup is older than 24 hours",
+    "Database usage is higher than 85 percent",
     "Active log is more than 80 percent full",
     "2 mount requests are outstanding",
+    "Library LIB1 has fewer than 5 scratch volumes",
     "Client sessions have been waiting for more than 60 minutes",
-    "Drive DRIVE02 is offline",
-    "Path to drive DRIVE02 is offline",
+    "Drive DRIVE03 is offline",
+    "Path to drive DRIVE03 is offline",
     "3 I/O errors in the last 24 hours",
-    "Replication has not run for 2 days",
+    "Archive log file space has less than 10 GB left",
 };
+constexpr int kKinds = int(std::size(kMessages));
 
 struct Ack
 {
@@ -61,7 +65,7 @@ QList<Check> checksOf(Collector &col)
     QList<Check> out;
     const QList<int> used = col.usedSlots();
     for (int i = 0; i < used.size(); ++i) {
-        for (const int kind : {i % 8, (i + 3) % 8})
+        for (const int kind : {i % kKinds, (i + 3) % kKinds})
             out.append({used[i], kind, QStringLiteral("S%1K%2").arg(used[i]).arg(kind)});
     }
     return out;

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 
 TEST(CheckKind, ReadFromTheKindText)
 {
@@ -123,4 +125,41 @@ TEST_F(PeriodicChecks, ResultsOfAllCollectorsAndTheAcknowledgeGoesToTheRowsColle
     EXPECT_EQ(hg->rowcount(), 5);
     for (const QStringList &r : sim::checkResults(svc[1]->collector()))
         EXPECT_NE(r.value(7), acks[1].first());
+}
+
+// The demo results pair each check with a message of its own kind, so that the go-to action a
+// row offers leads to the window its message is about.
+TEST_F(PeriodicChecks, EachDemoResultOffersTheActionOfItsMessage)
+{
+    const std::map<QString, QString> expected = {
+        {QStringLiteral("Go to DB handling"), QStringLiteral("Database usage is higher than 85 percent")},
+        {QStringLiteral("Go to log handling"), QStringLiteral("Active log is more than 80 percent full")},
+        {QStringLiteral("Show requests"), QStringLiteral("2 mount requests are outstanding")},
+        {QString(), QStringLiteral("Library LIB1 has fewer than 5 scratch volumes")},
+        {QStringLiteral("Go to sessions"),
+         QStringLiteral("Client sessions have been waiting for more than 60 minutes")},
+        {QStringLiteral("Go to drives"), QStringLiteral("Drive DRIVE03 is offline")},
+        {QStringLiteral("Go to paths"), QStringLiteral("Path to drive DRIVE03 is offline")},
+        {QStringLiteral("Show I/O errors"), QStringLiteral("3 I/O errors in the last 24 hours")}};
+    for (int i = 0; i < 9; ++i)
+        ASSERT_GE(testsupport::defineserver(svc[0]->collector(), servarr.row(0),
+                                            QStringLiteral("EXTRA%1").arg(i), 813),
+                  0);
+    Tattention_f w(nullptr);
+    ASSERT_TRUE(w.settarget(QStringLiteral("SRVA"), 0));
+    Theadgrid_f *hg = w.list->hg;
+    std::set<QString> seen;
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        const QString message = hg->cellat(4, r);
+        seen.insert(message);
+        const auto it = expected.find(hg->cellat(3, r));
+        if (it != expected.end() && it->second == message)
+            continue;
+        // Kind 3 and the archive log check have no window to go to.
+        EXPECT_TRUE(hg->cellat(3, r).isEmpty()) << message.toStdString();
+        EXPECT_TRUE(message == QStringLiteral("Library LIB1 has fewer than 5 scratch volumes") ||
+                    message == QStringLiteral("Archive log file space has less than 10 GB left"))
+            << message.toStdString();
+    }
+    EXPECT_EQ(seen.size(), 9u);
 }

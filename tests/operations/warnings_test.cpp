@@ -4,8 +4,10 @@
 #include "wire/setrecs.h"
 #include "wire/utils.h"
 #include "display/headgrid.h"
+#include "core/topbar.h"
 #include "operations/warnings.h"
 #include "sim/collector/cmdrecorder.h"
+#include "sim/collector/faults.h"
 #include "sim/collector/ispdb.h"
 #include "sim/collector/ispserver.h"
 #include "tests/support/cleanstate.h"
@@ -263,4 +265,56 @@ TEST_F(WarningsDemo, DatabaseChecksOfOldServersFindTheirRows)
             }
         }
     }
+}
+
+// Without the settings record the checks whose limits it holds are not run (a limit of 0 would
+// list every node, pool and volume), keep their active flag and say why; the others still run.
+TEST_F(WarningsDemo, ChecksWithoutTheirLimitsAreNotRunWhenTheSettingsCannotBeRead)
+{
+    korv::writeregbin(QStringLiteral("warnings"), QByteArray());
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=9999@X/H")));
+    demo.rec->clear();
+    auto w = std::make_unique<Twarnings_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("PROD01"), 0));
+    const struct
+    {
+        int row;
+        const char *title; // empty: the check ran
+    } rows[] = {
+        {5, "Nodes without contact to the server in ? hours (not checked)"},
+        {6, "Filespaces that have not completed their backup within the last ? days (not checked)"},
+        {7, ""},
+        {8, "DISK pools with usage higher than ? percent (not checked)"},
+        {9, ""},
+        {10, "Volumes with more than ? read errors (not checked)"},
+        {11, "Volumes with more than ? write errors (not checked)"},
+        {12, "Volumes less than ? percent utilized (not checked)"},
+        {13, ""},
+        {16, "Storagepools that have used more than ? percent of their maxscratch allocation (not checked)"},
+        {17, "Libraries with less than ? percent scratch volumes left (not checked)"}};
+    for (const auto &r : rows) {
+        const Twarnchild_f *p = w->wins[size_t(r.row - 1)];
+        ASSERT_NE(p, nullptr) << r.row;
+        const bool ran = *r.title == 0;
+        EXPECT_EQ(p->notrun, !ran) << r.row;
+        EXPECT_TRUE(p->meactive->isChecked()) << r.row;
+        if (!ran) {
+            EXPECT_EQ(p->toplabel->text(), QLatin1String(r.title));
+            EXPECT_EQ(p->res, -1) << r.row;
+            EXPECT_FALSE(p->updownbut->isEnabled()) << r.row;
+        } else {
+            EXPECT_GE(p->res, 0) << r.row;
+        }
+    }
+    EXPECT_EQ(w->tb->msglabel->text(),
+              QStringLiteral("The global settings could not be read from the collector: "
+                             "the 8 checks whose limits they hold were not run."));
+    for (const sim::RecordedRequest &q : demo.rec->requests()) {
+        EXPECT_FALSE(q.p1.contains(QStringLiteral("from nodes where lastacc_time"))) << q.p1.toStdString();
+        EXPECT_FALSE(q.p1.contains(QStringLiteral("maxscratch>0"))) << q.p1.toStdString();
+        EXPECT_FALSE(q.p1.contains(QStringLiteral("from libvolumes group by"))) << q.p1.toStdString();
+    }
+    // The flags stay as they were: the next build runs the checks again.
+    EXPECT_TRUE(w->localclosequery());
+    EXPECT_EQ(QString::fromLatin1(korv::readregbin(QStringLiteral("warnings"))), QString(23, u'1'));
 }
