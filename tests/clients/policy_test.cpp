@@ -481,7 +481,23 @@ TEST_F(Policy, TheCombinedUpdateStopsAtTheFirstFailure)
         EXPECT_TRUE(spinUntil([d] { return d->formshown(); }));
         return d;
     };
+    rec->clear();
     Tupdmanclas_f *d = open();
+    // One read of the primary pools fills the four pool lists alike.
+    int poolreads = 0;
+    for (const sim::RecordedRequest &r : rec->requests())
+        poolreads += r.p1 == u"select stgpool_name from stgpools where pooltype='PRIMARY' order by stgpool_name";
+    EXPECT_EQ(poolreads, 1);
+    const QStringList pools = db(0, QStringLiteral("SELECT STGPOOL_NAME FROM STGPOOLS WHERE POOLTYPE='PRIMARY' "
+                                                   "ORDER BY STGPOOL_NAME"));
+    ASSERT_FALSE(pools.isEmpty());
+    for (const char *name : {"mg4", "dest", "ar1", "tocd"}) {
+        QStringList items;
+        for (int i = 0; i < d->combo(name)->count(); ++i)
+            items << d->combo(name)->itemText(i);
+        items.removeAll(QString());
+        EXPECT_EQ(items, pools) << name;
+    }
     EXPECT_TRUE(d->backupexists());
     EXPECT_TRUE(d->archiveexists());
     // The three detail texts stand whole in the help panel.
