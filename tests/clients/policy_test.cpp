@@ -392,7 +392,16 @@ TEST_F(Policy, ADomainIsDeletedFromTheList)
 
 TEST_F(Policy, ActivateAndValidateLeaveTheListAndChangeActive)
 {
+    rec->clear();
     auto *w = open<Tpolset_f>();
+    QStringList listed;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"S")
+            listed << r.p1;
+    EXPECT_EQ(listed, QStringList{QStringLiteral(
+                           "select distinct set_name,p.domain_name,set_last_activated,p.defmgmtclass,"
+                           "p.description from policysets p,domains r where p.domain_name=r.domain_name "
+                           "and set_name<>'ACTIVE'")});
     ASSERT_GT(w->list->hg->rowcount(), 0);
     // Every set listed is a STANDARD set, the one its domain last activated.
     for (int r = 0; r < w->list->hg->rowcount(); ++r) {
