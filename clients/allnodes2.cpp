@@ -110,9 +110,11 @@ void markcomments(plat::StringGrid &rows, const plat::StringGrid &index)
     const int n = std::min(index.tag(), index.rowCount());
     for (int r = 0; r < n; ++r)
         marked.insert(index.cell(0, r) + QChar(0) + index.cell(1, r));
+    // A row without a node (the empty row of a server that has none) has no comment to show.
     for (int r = 0; r < rows.rowCount(); ++r)
         rows.setCell(3, r,
-                     marked.contains(rows.cell(0, r) + QChar(0) + rows.cell(1, r))
+                     rows.cell(1, r).isEmpty() ? QString()
+                     : marked.contains(rows.cell(0, r) + QChar(0) + rows.cell(1, r))
                          ? QStringLiteral("Show/Edit")
                          : QStringLiteral("New"));
 }
@@ -336,7 +338,10 @@ void Tallnodes2_f::updatecomments()
         for (int i = 0; i < n && !found; ++i)
             found = localgrid2->cell(0, i) == hg->cellat(0, r) &&
                     localgrid2->cell(1, i) == hg->cellat(kNodeCol, r);
-        hg->setcellat(3, r, found ? QStringLiteral("Show/Edit") : QStringLiteral("New"));
+        hg->setcellat(3, r,
+                      hg->cellat(kNodeCol, r).isEmpty() ? QString()
+                      : found                            ? QStringLiteral("Show/Edit")
+                                                         : QStringLiteral("New"));
     }
     hg->localgrid->viewport()->update();
 }

@@ -181,6 +181,8 @@ Tbackupsetset_f::Tbackupsetset_f(QWidget *owner, bool crosscap, int winnum)
         bind(box, 200 + m);
         bind(edit, 100 + m, QLatin1String(kMonths[m - 1]));
     }
+    // The months stay under their heading; room to spare goes below them.
+    retgrid->setRowStretch(13, 1);
     body->addWidget(ret);
 
     auto *right = new QVBoxLayout;

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -198,6 +199,7 @@ void Tcolgroup71_f::updategroups()
             for (int r = 0; r < std::min(rows->tag(), rows->rowCount()); ++r)
                 if (rows->cell(2, r).trimmed().isEmpty())
                     rows->setCell(1, r, QStringLiteral("0"));
+        const QScopedValueRollback quiet(m_showing, true);
         hg_group->show();
     }
     if (hg_group->hg->rowcount() > 0) {
@@ -237,7 +239,7 @@ void Tcolgroup71_f::nodecomboClick()
 
 void Tcolgroup71_f::groupClick()
 {
-    if (hg_group->hg->lastmouse == Qt::RightButton || hg_group->hg->rowcount() == 0)
+    if (m_showing || hg_group->hg->lastmouse == Qt::RightButton || hg_group->hg->rowcount() == 0)
         return;
     selgroup = hg_group->hg->cell(0);
     seltype = hg_group->hg->cell(2).trimmed().toUpper();

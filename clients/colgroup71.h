@@ -62,6 +62,9 @@ public:
     void descriptionClick();
 
 private:
+    // The group list being shown by the build, which shows the first group itself afterwards:
+    // its selection notice reads nothing meanwhile.
+    bool m_showing = false;
     // Fills a check frame with the rows of select: the unticked check, then the reply's columns
     // from column from on; fixed, when given, fills the last column.
     void fillchecked(korv::ListBlock *block, const QString &select, int from, const QString &fixed = {});

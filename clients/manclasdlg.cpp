@@ -260,12 +260,24 @@ std::span<const Teditformrec> Tcopyba_cre_f::table()
     return rows;
 }
 
+namespace {
+// The drop-downs that offer the primary pools, filled from one read of them.
+void fillprimarypools(Tblockform &dlg, std::initializer_list<const char *> names)
+{
+    QStringList pools;
+    const int n = listprimarypools(pools, QString(), dlg.mytcol, dlg.mytserv);
+    for (const char *name : names)
+        korv::fillcombo(dlg.combo(name), [&pools, n](QStringList &l) {
+            l.append(pools);
+            return n;
+        });
+}
+} // namespace
+
 void Tcopyba_cre_f::picklists()
 {
     Tpolicycre_f::picklists();
-    for (const char *c : {"dest", "tocd"})
-        korv::fillcombo(combo(c),
-                        [this](QStringList &l) { return listprimarypools(l, QString(), mytcol, mytserv); });
+    fillprimarypools(*this, {"dest", "tocd"});
 }
 
 void Tcopyba_cre_f::filled()
@@ -406,9 +418,7 @@ void Tupdmanclas_f::readcurrent()
 
 void Tupdmanclas_f::picklists()
 {
-    for (const char *c : {"mg4", "dest", "ar1", "tocd"})
-        korv::fillcombo(combo(c),
-                        [this](QStringList &l) { return listprimarypools(l, QString(), mytcol, mytserv); });
+    fillprimarypools(*this, {"mg4", "dest", "ar1", "tocd"});
 }
 
 void Tupdmanclas_f::setvalue(const char *name, const QString &value)

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -161,7 +162,10 @@ void Tnodegroup2_f::localformshow()
         rows.setRowCells(
             r, {QStringLiteral("0"), reply.cell(0, r).trimmed(), reply.cell(1, r).trimmed(), QString()});
     rows.setTag(count);
-    hg_node->show();
+    {
+        const QScopedValueRollback quiet(m_showing, true);
+        hg_node->show();
+    }
     m_nodesread = res.rc == 0 || res.rc == 11;
 }
 
@@ -183,7 +187,10 @@ void Tnodegroup2_f::updategroups()
         rows->setRowCount(kept);
         rows->setTag(kept);
     }
-    hg_group->show();
+    {
+        const QScopedValueRollback quiet(m_showing, true);
+        hg_group->show();
+    }
     if (hg_group->hg->rowcount() > 0) {
         hg_group->hg->selectrow(0);
         groupClick();
@@ -235,7 +242,7 @@ void Tnodegroup2_f::showmembers()
 
 void Tnodegroup2_f::groupClick()
 {
-    if (hg_group->hg->lastmouse == Qt::RightButton || hg_group->hg->rowcount() == 0)
+    if (m_showing || hg_group->hg->lastmouse == Qt::RightButton || hg_group->hg->rowcount() == 0)
         return;
     selgroup = hg_group->hg->cell(0);
     showmembers();
@@ -243,7 +250,7 @@ void Tnodegroup2_f::groupClick()
 
 void Tnodegroup2_f::donefiltering(Theadgrid_f *phg)
 {
-    if (phg == hg_node->hg)
+    if (phg == hg_node->hg && !m_showing)
         updatenodes();
 }
 

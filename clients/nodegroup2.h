@@ -70,4 +70,7 @@ private:
     // user told why) when no group is shown, no node is ticked or a name cannot be sent.
     std::optional<std::pair<QString, QString>> memberargs(const Theadgrid_f &hg) const;
     bool m_nodesread = false;
+    // A list being shown by the build, which reads the members and groups itself afterwards:
+    // its selection and filter notices send nothing meanwhile.
+    bool m_showing = false;
 };

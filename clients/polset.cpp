@@ -38,7 +38,8 @@ Tpolset_f::Tpolset_f(QWidget *owner, bool crosscap, int winnum)
     list = new korv::ListBlock(
         this,
         {ListColumn(QStringLiteral("Server"), 80),
-         ListColumn(QStringLiteral("Name"), 100, -1001, QStringLiteral("set_name")),
+         // Each set once, whatever the join gives.
+         ListColumn(QStringLiteral("Name"), 100, -1001, QStringLiteral("distinct set_name")),
          ListColumn(QStringLiteral("Domain"), 100, -1001, QStringLiteral("p.domain_name")),
          // The domain's last activated set, shown as whether this set is it.
          ListColumn(QStringLiteral("Active"), 50, -1, QStringLiteral("set_last_activated")),

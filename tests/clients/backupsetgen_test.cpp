@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -141,6 +142,23 @@ TEST_F(BackupsetGen, ReadAndSavedUnchangedGivesTheSameBytes)
     ASSERT_TRUE(saved.assign(svc->collector().record('E', slots[0])));
     EXPECT_EQ(saved.str(1), w->combdevclass->currentText());
     EXPECT_EQ(saved.bytes().mid(41), bytes.mid(41));
+}
+
+// The months stand right under the heading of the retention group, whatever its height.
+TEST_F(BackupsetGen, MonthsStandUnderTheirHeading)
+{
+    Tbackupsetset_f *w = open();
+    w->resize(860, 620);
+    w->show();
+    QCoreApplication::processEvents();
+    const QLabel *heading = nullptr;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        if (l->text() == u"Month          Active    Months to retain")
+            heading = l;
+    ASSERT_NE(heading, nullptr);
+    const QWidget *january = w->findChild<QCheckBox *>(QStringLiteral("month1"));
+    ASSERT_NE(january, nullptr);
+    EXPECT_LE(january->y() - heading->y(), 40) << "heading " << heading->height() << " high";
 }
 
 TEST_F(BackupsetGen, FailedReadIsNeverSaved)

@@ -259,6 +259,32 @@ TEST_F(NodeLists, NodeGroupsFromBothReplyForms)
     }
 }
 
+// Opening reads each list once: showing the first group and the node list again read nothing.
+TEST_F(NodeLists, GroupWindowsReadEachListOnceAtOpening)
+{
+    auto selects = [this] {
+        QStringList out;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"S")
+                out << r.p1;
+        return out;
+    };
+    rec->clear();
+    open<Tnodegroup2_f>(QStringLiteral("SRV1"));
+    EXPECT_EQ(selects(), (QStringList{
+                             "select node_name,domain_name from nodes where repl_mode<>'RECEIVE' order by node_name",
+                             "select nodegroup_name,description from nodegroup",
+                             "select node_name from nodegroup where nodegroup_name='NG_FIRST'",
+                             "select nodegroup_name,node_name from nodegroup",
+                         }));
+    rec->clear();
+    open<Tcolgroup71_f>(QStringLiteral("SRV1"));
+    const QStringList colloc = selects();
+    EXPECT_EQ(colloc.filter(QStringLiteral("from collocgroup where collocgroup_name='CG_FILES'")).size(), 1)
+        << colloc.join(u'\n').toStdString();
+    EXPECT_EQ(colloc.filter(QStringLiteral("group by collocgroup_name")).size(), 1);
+}
+
 TEST_F(NodeLists, NodeGroupMembersTickedInAndOut)
 {
     const QStringList all = nodes(0);
@@ -433,14 +459,15 @@ TEST_F(NodeLists, OneCancelStopsEveryRequestOfTheOpening)
         svc->clearFaults();
     }
 
-    // Window 168 opened empty. "Update" afterwards sends the six requests of its opening again
-    // and shows the groups and the nodes (those that do not receive replication).
+    // Window 168 opened empty. "Update" afterwards sends the four requests of its opening
+    // (nodes, groups, the first group's members, the groups of each node), each once, and shows
+    // the groups and the nodes (those that do not receive replication).
     auto *w = qobject_cast<Tnodegroup2_f *>(opened.first().data());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->hg_group->hg->rowcount(), 0);
     const int before = arrivals();
     w->hg_group->tb->updatebut->click();
-    EXPECT_EQ(arrivals() - before, 6);
+    EXPECT_EQ(arrivals() - before, 4);
     EXPECT_EQ(column(*w->hg_group->hg, 0), (QStringList{"NG_FIRST", "NG_SECOND", "NG_SPARE"}));
     EXPECT_EQ(w->selgroup, QStringLiteral("NG_FIRST"));
     EXPECT_EQ(w->hg_node->hg->rowcount(),

@@ -8,6 +8,7 @@
 #include "display/optionsed.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
+#include "sim/collector/faults.h"
 #include "tests/clients/clientsfixture.h"
 
 #include <QAction>
@@ -255,4 +256,18 @@ TEST_F(Nodes, PopupFollowsSelectionAndVersion)
         EXPECT_TRUE(enabled(name)) << name;
     for (const char *name : {"updnode", "rennode", "addcomment", "webinterface"})
         EXPECT_FALSE(enabled(name)) << name;
+}
+
+// A server without nodes shows the headings and no row: no comment button stands on an empty row.
+TEST_F(Nodes, NoNodesNoRows)
+{
+    sim::Fault none;
+    none.kind = sim::FaultKind::ReturnCode;
+    none.reqKind = u'S';
+    none.rc = 11;
+    svc->addFault(none);
+    open(false);
+    EXPECT_EQ(win->list->hg->rowcount(), 0);
+    EXPECT_EQ(win->list->hg->statlabel->text(), QStringLiteral("Lines : 0"));
+    svc->clearFaults();
 }

@@ -392,7 +392,16 @@ TEST_F(Policy, ADomainIsDeletedFromTheList)
 
 TEST_F(Policy, ActivateAndValidateLeaveTheListAndChangeActive)
 {
+    rec->clear();
     auto *w = open<Tpolset_f>();
+    QStringList listed;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"S")
+            listed << r.p1;
+    EXPECT_EQ(listed, QStringList{QStringLiteral(
+                           "select distinct set_name,p.domain_name,set_last_activated,p.defmgmtclass,"
+                           "p.description from policysets p,domains r where p.domain_name=r.domain_name "
+                           "and set_name<>'ACTIVE'")});
     ASSERT_GT(w->list->hg->rowcount(), 0);
     // Every set listed is a STANDARD set, the one its domain last activated.
     for (int r = 0; r < w->list->hg->rowcount(); ++r) {
@@ -481,7 +490,23 @@ TEST_F(Policy, TheCombinedUpdateStopsAtTheFirstFailure)
         EXPECT_TRUE(spinUntil([d] { return d->formshown(); }));
         return d;
     };
+    rec->clear();
     Tupdmanclas_f *d = open();
+    // One read of the primary pools fills the four pool lists alike.
+    int poolreads = 0;
+    for (const sim::RecordedRequest &r : rec->requests())
+        poolreads += r.p1 == u"select stgpool_name from stgpools where pooltype='PRIMARY' order by stgpool_name";
+    EXPECT_EQ(poolreads, 1);
+    const QStringList pools = db(0, QStringLiteral("SELECT STGPOOL_NAME FROM STGPOOLS WHERE POOLTYPE='PRIMARY' "
+                                                   "ORDER BY STGPOOL_NAME"));
+    ASSERT_FALSE(pools.isEmpty());
+    for (const char *name : {"mg4", "dest", "ar1", "tocd"}) {
+        QStringList items;
+        for (int i = 0; i < d->combo(name)->count(); ++i)
+            items << d->combo(name)->itemText(i);
+        items.removeAll(QString());
+        EXPECT_EQ(items, pools) << name;
+    }
     EXPECT_TRUE(d->backupexists());
     EXPECT_TRUE(d->archiveexists());
     // The three detail texts stand whole in the help panel.
