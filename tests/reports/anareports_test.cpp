@@ -871,6 +871,17 @@ TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMar
     }
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("monthly cost"), QStringLiteral("weekly drives")}));
+
+    // A collector that does not answer leaves the list as it was, and the window says so.
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@O/G")));
+    w->updatecontent();
+    EXPECT_EQ(hg->rowcount(), 2);
+    auto *status = w->findChild<QLabel *>(QStringLiteral("StatusBar1"));
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_TRUE(status->text().contains(QLatin1String("Not updated since ")) &&
+                status->text().contains(QLatin1String(": return code 12")))
+        << status->text().toStdString();
 }
 
 TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
