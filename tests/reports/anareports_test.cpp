@@ -1045,6 +1045,12 @@ TEST_F(AnalysisWindows, NodeHistoryMovesToTheNewName)
         before << ring(k);
     auto w = open<Trenohist_f>(3);
     ASSERT_TRUE(w);
+    // The explanation is a centred note.
+    auto *explain = w->findChild<QLabel *>(QStringLiteral("explanation"));
+    ASSERT_TRUE(explain);
+    EXPECT_TRUE(explain->text().startsWith(QLatin1String("All the history for a node is kept registered")));
+    EXPECT_EQ(explain->alignment(), Qt::Alignment(Qt::AlignCenter));
+    EXPECT_TRUE(explain->wordWrap());
     const qsizetype sent = demo.rec->requests().size();
     for (const auto &[o, n] : {std::pair{"", "NEWNAME"}, std::pair{"A", ""}, std::pair{"ABC", "abc"}}) {
         w->oldname->setText(QLatin1String(o));
