@@ -115,11 +115,11 @@ QString Tdailyrep_f::showreport(bool cons, int row)
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const QString path = folder + QStringLiteral("last_daily_rep.htm");
-    const QString problem =
-        downloadreport(cons ? QStringLiteral("A") : QStringLiteral("J"),
-                       list->item(row)->data(Qt::UserRole).toString(), mytcol(), path, this);
-    if (!problem.isEmpty()) {
-        plat::showMessage(QStringLiteral("Error"), problem);
+    if (const std::optional<QString> problem =
+            downloadreport(cons ? QStringLiteral("A") : QStringLiteral("J"),
+                           list->item(row)->data(Qt::UserRole).toString(), mytcol(), path, this)) {
+        if (!problem->isEmpty())
+            plat::showMessage(QStringLiteral("Error"), *problem);
         return QString();
     }
     openfile(path);

@@ -6,7 +6,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -50,15 +49,18 @@ Trenohist_f::Trenohist_f(QWidget *owner, bool crosscap, int winnum)
     main->addLayout(form);
     main->addWidget(
         new QLabel(QStringLiteral("Careful ! Existing entries for the new name will be overwritten."), this));
-    auto *explain = new QPlainTextEdit(this);
+    // The explanation reads as a note: centred, wrapped, not to be edited.
+    auto *explain = new QLabel(
+        QStringLiteral("All the history for a node is kept registered in Korvane under the node's name. If a "
+                       "node is renamed, it will loose its history and start from scratch. This function "
+                       "allows you to rename the history registration, thus keeping the history with the "
+                       "node."),
+        this);
     explain->setObjectName(QStringLiteral("explanation"));
-    explain->setReadOnly(true);
-    explain->setPlainText(QStringLiteral(
-        "All the history for a node is kept registered in Korvane under the node's name. If a node is "
-        "renamed, "
-        "it will loose its history and start from scratch. This function allows you to rename the history "
-        "registration, thus keeping the history with the node."));
-    explain->setMaximumHeight(explain->fontMetrics().lineSpacing() * 7);
+    explain->setWordWrap(true);
+    explain->setAlignment(Qt::AlignCenter);
+    explain->setFrameShape(QFrame::StyledPanel);
+    explain->setMargin(4);
     main->addWidget(explain);
     auto *update = repbutton(this, "updatebut", "Update node history");
     main->addWidget(update);

@@ -8,6 +8,7 @@
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/colrec.h"
+#include "wire/exchange.h"
 #include "wire/globmod.h"
 
 #include <QDir>
@@ -28,13 +29,15 @@ QString barefilename(const QString &name)
     return n;
 }
 
-QString downloadreport(const QString &sub, const QString &name, int col, const QString &path,
-                       RequestWindow *window)
+std::optional<QString> downloadreport(const QString &sub, const QString &name, int col, const QString &path,
+                                      RequestWindow *window)
 {
     QByteArray bytes;
     int rc = 0;
     testcmd(u'X', QStringLiteral("Z"), sub, name, {}, QString(), Receiver::of(bytes, kReportBuffer + 1), col,
             rc, window, 0);
+    if (rc == proto::kRcNoReply)
+        return QString();
     if (rc != 0)
         return QStringLiteral("%1 could not be fetched (return code %2)").arg(name).arg(rc);
     if (bytes.isEmpty())
@@ -47,7 +50,7 @@ QString downloadreport(const QString &sub, const QString &name, int col, const Q
     if (!writeatomically(
             path, [&bytes](QIODevice &d) { return d.write(bytes) == bytes.size(); }, &error))
         return error;
-    return QString();
+    return std::nullopt;
 }
 
 } // namespace korv
@@ -176,10 +179,10 @@ void Treplist_f::copytolocalClick()
         const QString name = barefilename(file);
         if (name.isEmpty())
             continue;
-        const QString problem =
+        const std::optional<QString> problem =
             downloadreport(QStringLiteral("F"), file, hg->objectat(0, r), folder() + name, this);
-        if (!problem.isEmpty())
-            problems << problem;
+        if (problem && !problem->isEmpty())
+            problems << *problem;
     }
     if (!problems.isEmpty())
         plat::showMessage(QStringLiteral("Error"), problems.join(u'\n'));
@@ -209,9 +212,10 @@ void Treplist_f::displayglobalClick()
     if (name.isEmpty() || collector.isEmpty())
         return;
     const QString path = datafolder() + QStringLiteral("tempdir/") + collector + name;
-    const QString problem = downloadreport(QStringLiteral("F"), file, hg->objectat(0, r), path, this);
-    if (!problem.isEmpty()) {
-        plat::showMessage(QStringLiteral("Error"), problem);
+    if (const std::optional<QString> problem =
+            downloadreport(QStringLiteral("F"), file, hg->objectat(0, r), path, this)) {
+        if (!problem->isEmpty())
+            plat::showMessage(QStringLiteral("Error"), *problem);
         return;
     }
     openfile(path);

@@ -5,6 +5,8 @@
 
 #include "display/jtform.h"
 
+#include <optional>
+
 namespace korv {
 class ListBlock;
 
@@ -17,9 +19,11 @@ QString barefilename(const QString &name);
 
 // Downloads X sub p3 name from collector col and writes the bytes to path, replacing a file
 // there only when the download succeeded with bytes. A reply larger than kReportBuffer is not
-// written. The message for the user when it failed, empty when done.
-QString downloadreport(const QString &sub, const QString &name, int col, const QString &path,
-                       RequestWindow *window);
+// written. Nothing when done; when it failed, the message for the user, empty when nothing more
+// is to be said (the user gave up the wait, or the request routine told of a reply that never
+// came).
+std::optional<QString> downloadreport(const QString &sub, const QString &name, int col, const QString &path,
+                                      RequestWindow *window);
 
 } // namespace korv
 

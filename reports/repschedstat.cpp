@@ -69,13 +69,13 @@ void Trepschedstat_f::buildcontent()
 {
     BuildScope scope(*this);
     plat::StringGrid reply;
+    plat::StringGrid &g = list->newrows();
     const RequestResult r =
         list->report(scope, mydocmd(u'O', QStringLiteral("G"), {}, {}, {}, Receiver::of(reply)));
-    // Without rows the list stays as it was.
-    if (r.rc != 0 || r.count == 0)
-        return;
-    const QList<QStringList> rows = schedreportrows(reply.cell(0, 0), QLocale());
-    plat::StringGrid &g = list->newrows();
+    // A collector that did not answer keeps the rows it gave before, and the status line says
+    // so; one that answered with nothing due lists nothing.
+    const QList<QStringList> rows =
+        r.rc == 0 && r.count > 0 ? schedreportrows(reply.cell(0, 0), QLocale()) : QList<QStringList>();
     g.setRowCount(std::max<qsizetype>(1, rows.size()));
     for (int i = 0; i < rows.size(); ++i)
         g.setRowCells(i, rows[i]);

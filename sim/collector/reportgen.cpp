@@ -176,7 +176,9 @@ CollectorReply scheduledReports(Collector &col)
             const QDateTime next = korv::schednextrun(sched, now);
             if (!next.isValid())
                 continue;
-            QString day = QString::number(plat::toTDateTime(next), 'f', 6);
+            // Fifteen significant digits, as the collector writes a day number: six decimals
+            // would put a build due at 02:00 at 01:59:59.971.
+            QString day = QString::number(plat::toTDateTime(next), 'g', 15);
             // The collector writes day numbers in its own locale: the accounting definitions
             // stand for one set to a decimal comma, so the console meets both forms.
             if (name.endsWith(QLatin1String(".reb"), Qt::CaseInsensitive))

@@ -51,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -334,36 +335,59 @@ TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
     EXPECT_TRUE(collectorfile(QStringLiteral("drives.rea")).isEmpty());
 }
 
-// A remote build whose wait the user gives up ends without a box: the cancel is his own, and
-// the build is not reported as refused (nor as done).
-TEST_F(AnalysisWindows, RemoteBuildGivenUpEndsQuietly)
+// A request whose wait the user gives up ends without a box: the cancel is his own, so neither
+// a refused remote build nor a failed download is reported, and nothing is opened.
+TEST_F(AnalysisWindows, WaitGivenUpEndsQuietly)
 {
-    auto w = open<Trepaccountdef_f>(195);
-    ASSERT_TRUE(w);
-    w->show();
-    ASSERT_TRUE(w->collectjob());
-    std::atomic<int> arrived{0};
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    // The collector holds the build until the wait was given up.
-    demo.rec->answer(QStringLiteral("P/M"), [&arrived, released](const sim::RecordedRequest &) {
-        ++arrived;
-        released.wait();
-        return std::optional<sim::LocalReply>(sim::LocalReply{0, {}});
+    QStringList opened;
+    korv::setfileopener([&](const QString &path) {
+        opened << path;
+        return true;
     });
-    korv::ManualClock clock(korv::clock().now());
-    korv::setClock(&clock);
-    const auto restore = qScopeGuard([&] {
-        release.set_value();
-        korv::setClock(nullptr);
-    });
-    const int shown = ui->count();
-    bool built = true;
-    EXPECT_EQ(testsupport::cancelEachArrival(*w, clock, [&arrived] { return arrived.load(); },
-                                             [&] { built = w->doremote(); }),
-              1);
-    EXPECT_FALSE(built);
-    EXPECT_EQ(ui->count(), shown);
+    const auto nofileopener = qScopeGuard([] { korv::setfileopener({}); });
+    auto builder = open<Trepaccountdef_f>(195);
+    auto daily = open<Tdailyrep_f>(161);
+    ASSERT_TRUE(builder && daily);
+    ASSERT_TRUE(builder->collectjob());
+    ASSERT_GT(daily->single->count(), 0);
+    const struct
+    {
+        const char *name;
+        Tjform *window;
+        const char *key;
+        std::function<bool()> act; // true when it reports the action done
+    } cases[] = {
+        {"remote build", builder.get(), "P/M", [&] { return builder->doremote(); }},
+        {"daily report", daily.get(), "X/Z", [&] { return !daily->showreport(false, 0).isEmpty(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.window->show();
+        std::atomic<int> arrived{0};
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        // The collector holds the request until the wait was given up.
+        demo.rec->answer(QLatin1String(c.key), [&arrived, released](const sim::RecordedRequest &) {
+            ++arrived;
+            released.wait();
+            return std::optional<sim::LocalReply>(sim::LocalReply{0, {}});
+        });
+        korv::ManualClock clock(korv::clock().now());
+        korv::setClock(&clock);
+        const auto restore = qScopeGuard([&] {
+            release.set_value();
+            demo.rec->answer(QLatin1String(c.key), {});
+            korv::setClock(nullptr);
+        });
+        const int shown = ui->count();
+        bool done = true;
+        EXPECT_EQ(testsupport::cancelEachArrival(*c.window, clock, [&arrived] { return arrived.load(); },
+                                                 [&] { done = c.act(); }),
+                  1);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(ui->count(), shown);
+        EXPECT_TRUE(opened.isEmpty());
+    }
 }
 
 // Every report definition window opens with "Portrait" and "Order by report" chosen, and each
@@ -842,10 +866,22 @@ TEST_F(AnalysisWindows, ScheduledReportsListEveryDefinitionWhateverItsDecimalMar
     QStringList names;
     for (int r = 0; r < hg->rowcount(); ++r) {
         names << hg->cellat(0, r);
-        EXPECT_FALSE(hg->cellat(1, r).isEmpty()) << hg->cellat(0, r).toStdString();
+        // Both are due on the hour, and the list says so to the second.
+        EXPECT_TRUE(hg->cellat(1, r).endsWith(QLatin1String(":00:00"))) << hg->cellat(1, r).toStdString();
     }
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("monthly cost"), QStringLiteral("weekly drives")}));
+
+    // A collector that does not answer leaves the list as it was, and the window says so.
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@O/G")));
+    w->updatecontent();
+    EXPECT_EQ(hg->rowcount(), 2);
+    auto *status = w->findChild<QLabel *>(QStringLiteral("StatusBar1"));
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_TRUE(status->text().contains(QLatin1String("Not updated since ")) &&
+                status->text().contains(QLatin1String(": return code 12")))
+        << status->text().toStdString();
 }
 
 TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
@@ -1009,6 +1045,12 @@ TEST_F(AnalysisWindows, NodeHistoryMovesToTheNewName)
         before << ring(k);
     auto w = open<Trenohist_f>(3);
     ASSERT_TRUE(w);
+    // The explanation is a centred note.
+    auto *explain = w->findChild<QLabel *>(QStringLiteral("explanation"));
+    ASSERT_TRUE(explain);
+    EXPECT_TRUE(explain->text().startsWith(QLatin1String("All the history for a node is kept registered")));
+    EXPECT_EQ(explain->alignment(), Qt::Alignment(Qt::AlignCenter));
+    EXPECT_TRUE(explain->wordWrap());
     const qsizetype sent = demo.rec->requests().size();
     for (const auto &[o, n] : {std::pair{"", "NEWNAME"}, std::pair{"A", ""}, std::pair{"ABC", "abc"}}) {
         w->oldname->setText(QLatin1String(o));

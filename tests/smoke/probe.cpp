@@ -9,6 +9,7 @@
 //   KORV_PROBE_DIALOG=Tname_f    a dialog class, opened as its smoke recipe opens it
 //   KORV_PROBE_OK=1              the dialog ends with OK (else Cancel)
 //   KORV_PROBE_FAIL=E=9999,O=12  requests with these keys are answered with these codes
+//   KORV_PROBE_CLICK=gobut       buttons pressed (by object name) before a window is listed
 //   KORV_PROBE_OUT=/tmp/probe    where the files go
 #include "tests/smoke/smokefixture.h"
 
@@ -210,6 +211,12 @@ TEST_F(Probe, Run)
             continue;
         w->show();
         QCoreApplication::processEvents();
+        // KORV_PROBE_CLICK=gobut: the buttons of these names are pressed before the listing.
+        for (const QString &name : qEnvironmentVariable("KORV_PROBE_CLICK").split(u',', Qt::SkipEmptyParts))
+            if (auto *b = w->findChild<QAbstractButton *>(name)) {
+                b->click();
+                QCoreApplication::processEvents();
+            }
         write(w, QStringLiteral("win%1%2").arg(win).arg(all ? QStringLiteral("-all") : QString()), sent, shown);
         if (auto *t = qobject_cast<Tjtform *>(w); t && t->pop1) {
             QFile f(dir + QStringLiteral("/win%1%2.txt").arg(win).arg(all ? QStringLiteral("-all") : QString()));
