@@ -506,7 +506,7 @@ void Tjform::usebounds()
         growtowhole(in.workarea.width() - in.frame.left() - in.frame.right());
         in.size = size();
         in.least = size();
-        in.centred = m_winnum < 1;
+        in.centred = m_winnum < 1 || m_centred;
         // Frameless windows (the background) lie under the others and take no place.
         for (const QWidget *w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible() && qobject_cast<const Tjform *>(w) &&

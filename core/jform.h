@@ -128,7 +128,8 @@ public:
     // Its remembered bounds when it has them; otherwise its first size (grown until its lists
     // show their columns and some rows, wider than the area the console's own windows leave
     // free where its columns need it) at the next free place of the cascade, or centred for a
-    // window without a number. Never larger than its screen, never off it.
+    // window without a number or one that asks for it (opencentred). Never larger than its
+    // screen, never off it.
     void usebounds();
     // How much larger the window should be to show its content; room is how much it may still
     // grow. The base asks for what its lists and text fields lack (korv::viewsdeficit).
@@ -212,6 +213,9 @@ protected:
     // A shown window that its content made larger (lines and drop-downs fitted to new items)
     // stays on its screen as it was.
     bool event(QEvent *event) override;
+    // A window whose first place, without remembered bounds, is the centre of the free area
+    // rather than the next place of the cascade (as a window without a number).
+    void opencentred() { m_centred = true; }
 
 private:
     using RequestBuilder = std::function<korv::PreparedRequest(const korv::FanTarget &)>;
@@ -227,6 +231,7 @@ private:
     bool building() const { return m_opening > 0 || m_building > 0 || m_builddepth > 0; }
 
     int m_winnum = 0;
+    bool m_centred = false;
     korv::WindowServices *m_services = nullptr;
     Twaitframe_f *m_wframe = nullptr;
     bool m_onscreen = false;

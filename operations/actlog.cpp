@@ -105,6 +105,7 @@ Tactlog_f::Tactlog_f(QWidget *owner, bool crosscap, int winnum)
 {
     setObjectName(QStringLiteral("actlog_f"));
     setWindowTitle(QStringLiteral("Activity log"));
+    opencentred();
     capsave = windowTitle();
     tb = new Ttopbar_f(this);
 

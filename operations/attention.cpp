@@ -150,6 +150,7 @@ Tioerror_f::Tioerror_f(QWidget *owner, bool crosscap, int winnum)
 {
     setObjectName(QStringLiteral("ioerror_f"));
     setWindowTitle(QStringLiteral("I/O errors"));
+    opencentred();
     capsave = windowTitle();
     list = new korv::ListBlock(this, {{QStringLiteral("Time"), 120, -16},
                                       {QStringLiteral("Library"), 100, -1001},

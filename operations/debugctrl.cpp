@@ -83,6 +83,7 @@ Tdebugctrl_f::Tdebugctrl_f(QWidget *owner, bool crosscap, int winnum)
 {
     setObjectName(QStringLiteral("debugctrl_f"));
     setWindowTitle(QStringLiteral("Debug Control"));
+    opencentred();
     capsave = windowTitle();
     setMinimumHeight(510);
     auto named = [](auto *w, const char *name) {

@@ -24,6 +24,7 @@ Tperfshow_f::Tperfshow_f(QWidget *owner, bool crosscap, int winnum)
 {
     setObjectName(QStringLiteral("perfshow_f"));
     setWindowTitle(QStringLiteral("Execute command"));
+    opencentred();
     capsave = windowTitle();
 
     auto *layout = new QVBoxLayout(this);

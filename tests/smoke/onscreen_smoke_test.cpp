@@ -239,6 +239,32 @@ TEST_F(OnScreen, TheSchedulePickerShowsEveryColumn)
     delete w.data();
 }
 
+// I/O errors, Debug Control, the activity log and Execute command open in the middle of the
+// area the console's windows leave free, not in the cascade: in each direction where they fit
+// in it, their centre is its centre.
+TEST_F(OnScreen, WindowsThatOpenCentredOpenInTheMiddleOfTheFreeArea)
+{
+    const QRect free(QPoint(nav->frameGeometry().right() + 1, main->frameGeometry().bottom() + 1),
+                     QPoint(gadgets->frameGeometry().left() - 1, 999));
+    // Another window first, so that the cascade's first place is taken.
+    ASSERT_TRUE(open(35));
+    for (const int win : {175, 55, 106, 172}) {
+        SCOPED_TRACE(win);
+        Tjform *w = open(win);
+        ASSERT_TRUE(w);
+        const QRect f = w->frameGeometry();
+        EXPECT_TRUE(kScreenArea.contains(f)) << "window at " << at(f);
+        if (f.width() <= free.width()) {
+            EXPECT_LE(std::abs(f.center().x() - free.center().x()), 2) << "window at " << at(f);
+        }
+        if (f.height() <= free.height()) {
+            EXPECT_LE(std::abs(f.center().y() - free.center().y()), 2) << "window at " << at(f);
+        }
+        w->close();
+        flushdeletes();
+    }
+}
+
 // A window that its content makes wider after it opened (a longer value) stays on the screen.
 TEST_F(OnScreen, AWindowItsContentWidensStaysOnTheScreen)
 {
