@@ -150,9 +150,9 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     res.asked = 1;
     int rc = 0;
     res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, rc, this, 0);
-    // Broken off by the user's stop of the build, or not sent after it: no server failed, and
-    // no answer came either, so the code stays for callers that go by it.
-    if (rc == proto::kRcNoReply && buildstopped()) {
+    // Broken off by the user (the wait given up, the build stopped), or not sent after a stop:
+    // no server failed, and no answer came either, so the code stays for callers that go by it.
+    if (rc == proto::kRcNoReply && (buildstopped() || korv::lastrequestcancelled())) {
         res.cancelled = true;
         res.rc = rc;
         return res;

@@ -14,6 +14,7 @@ namespace {
 
 std::function<void(int)> g_noConnection; // GUI thread only
 thread_local qsizetype t_rawAnnounced = 0;
+thread_local bool t_lastCancelled = false;
 
 // Copies the reply into the receiver; the result testcmd returns.
 int deliver(const proto::Reply &reply, proto::ReplyForm form, Receiver receiver)
@@ -74,6 +75,11 @@ private:
 
 } // namespace
 
+bool lastrequestcancelled()
+{
+    return t_lastCancelled;
+}
+
 qsizetype lastrawannounced()
 {
     return t_rawAnnounced;
@@ -93,6 +99,7 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
     int result = 0;
     int step = 1;
     rc = 0;
+    t_lastCancelled = false;
     try {
         PreparedRequest cur = request;
         const proto::ReplyForm form =
@@ -133,6 +140,7 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
             // quietly: the user asked for it, so there is no error to tell, and a fan-out the user
             // stopped raises no message per command thread. A reply that could not be read is
             // not a cancel and still gets its message.
+            t_lastCancelled = stopped || reply.cancelled;
             if (cur.bypassrc || stopped || reply.cancelled)
                 break;
             if (rc == kRcRepeat && collectorRepeats < kMaxCollectorRepeats) {

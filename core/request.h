@@ -62,6 +62,9 @@ struct Receiver
 // Sends a prepared request, waits, delivers the reply and maps the return code. Returns what
 // testcmd returns; rc gets the return code.
 int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait);
+// Whether the last request of this thread ended because the user gave up its wait or stopped
+// the build it belonged to (its code is then 9992, as for a reply that was cut off).
+bool lastrequestcancelled();
 
 // The main window's "collector not reachable" status, told on the GUI thread for every -1.
 void setnoconnectionhandler(std::function<void(int collector)> handler);

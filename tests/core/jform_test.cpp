@@ -340,6 +340,32 @@ TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
     EXPECT_EQ(ui->count(), 0) << "stopping a fan-out raises no message per command thread";
 }
 
+// A wait given up outside any build (a button's request) is a cancel, not a failure of the
+// server: the caller can tell it from a reply that was cut off, and no box is raised.
+TEST_F(TwoCollectors, AWaitGivenUpOutsideABuildIsACancel)
+{
+    korv::ManualClock clock;
+    korv::setClock(&clock);
+    Tjform window(nullptr, false, 20);
+    window.settarget(QStringLiteral("SRVA"), 0);
+    window.startbuild();
+    window.endbuild();
+    svc[0]->hold(u'S', QChar(), false);
+    korv::RequestResult r;
+    plat::StringGrid grid;
+    EXPECT_EQ(cancelEachSelect(window,
+                               clock,
+                               [&] {
+                                   r = window.mydocmd(u'S', QStringLiteral("select node_name from nodes"), {}, {},
+                                                      {}, korv::Receiver::of(grid));
+                               }),
+              1);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.rc, 9992);
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_EQ(ui->count(), 0);
+}
+
 TEST_F(TwoCollectors, OneCancelEndsTheBuildAndTheWindowCloses)
 {
     korv::ManualClock clock;
