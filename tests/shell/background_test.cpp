@@ -700,6 +700,9 @@ TEST_F(BackgroundSim, FavoritesKeepUnknownLinesAndLeaveOutCaptionsWithBrackets)
     auto *w = new Tfavorite_f(nullptr);
     w->buildcontent();
     EXPECT_EQ(w->favlist->count(), 2);
+    // The arrows carry their names.
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("addlabel"))->text(), QStringLiteral("Add"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("removelabel"))->text(), QStringLiteral("Remove"));
     const QList<QTreeWidgetItem *> all =
         w->menutree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
     ASSERT_GT(all.size(), 50);
