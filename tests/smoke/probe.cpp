@@ -9,6 +9,7 @@
 //   KORV_PROBE_DIALOG=Tname_f    a dialog class, opened as its smoke recipe opens it
 //   KORV_PROBE_OK=1              the dialog ends with OK (else Cancel)
 //   KORV_PROBE_FAIL=E=9999,O=12  requests with these keys are answered with these codes
+//   KORV_PROBE_NAV=1             also list the navigator (navigator.txt / .png)
 //   KORV_PROBE_OUT=/tmp/probe    where the files go
 #include "tests/smoke/smokefixture.h"
 
@@ -220,6 +221,15 @@ TEST_F(Probe, Run)
                 menu(out, t->pop1, QStringLiteral("  "));
             }
         }
+    }
+    if (qEnvironmentVariable("KORV_PROBE_NAV") == u"1") {
+        const qsizetype sent = demo.rec->requests().size();
+        const int shown = ui.count();
+        nav->resize(220, 900);
+        nav->statusupd();
+        nav->show();
+        QCoreApplication::processEvents();
+        write(nav.get(), QStringLiteral("navigator"), sent, shown);
     }
     const QString dialog = qEnvironmentVariable("KORV_PROBE_DIALOG");
     if (dialog.isEmpty())
