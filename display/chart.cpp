@@ -150,6 +150,7 @@ struct Frame
     ChartLayout layout;
     QRectF inner; // the area inside its margins: no text reaches past it sideways
     QRectF titlerect;
+    QString title; // the title as it fits the chart's width
     QRectF legendrect;
     std::vector<LegendItem> legend;
     double ystep = 1;
@@ -197,6 +198,9 @@ Frame makeframe(const ChartModel &model, const QRectF &area, QPainter &painter)
     if (!model.title.isEmpty()) {
         const QFontMetricsF tm(titlefont(painter), painter.device());
         f.titlerect = QRectF(rest.left(), rest.top(), rest.width(), tm.height() + 2 * scale);
+        // A title wider than the chart keeps its beginning and ends in an ellipsis, rather than
+        // losing both ends past the edges of a narrow chart.
+        f.title = tm.elidedText(model.title, Qt::ElideRight, f.titlerect.width());
         rest.setTop(f.titlerect.bottom() + 2 * scale);
     }
     const QFontMetricsF lm(labelfont(painter), painter.device());
@@ -704,6 +708,12 @@ ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &p
     return makeframe(model, area, painter).layout;
 }
 
+ChartText charttitle(const ChartModel &model, const QRectF &area, QPainter &painter)
+{
+    const Frame f = makeframe(model, area, painter);
+    return {f.title, f.titlerect};
+}
+
 std::vector<ChartText> charttexts(const ChartModel &model, const QRectF &area, QPainter &painter)
 {
     const Frame f = makeframe(model, area, painter);
@@ -728,7 +738,7 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     if (!model.title.isEmpty()) {
         painter.setFont(titlefont(painter));
         painter.setPen(Qt::black);
-        painter.drawText(f.titlerect, Qt::AlignCenter, model.title);
+        painter.drawText(f.titlerect, Qt::AlignCenter, f.title);
     }
     painter.setFont(labelfont(painter));
     const QFontMetricsF fm(painter.font(), painter.device());

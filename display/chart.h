@@ -145,6 +145,9 @@ struct ChartText
 
 // The layout paintchart uses for model in area (fonts of the painter's device).
 ChartLayout chartlayout(const ChartModel &model, const QRectF &area, QPainter &painter);
+// The title as paintchart draws it in model's title font, centred in its band: a title wider
+// than the chart is cut at the end with an ellipsis; empty without a title.
+ChartText charttitle(const ChartModel &model, const QRectF &area, QPainter &painter);
 // Every text paintchart draws for model in area but the title, where it draws it: the legend
 // (beside a pie, in a column at its right), the label along the value axis, the value labels
 // and the X axis labels. X labels that would run into the one before them or past the chart

@@ -206,6 +206,9 @@ GridFilterBar::GridFilterBar(QWidget *parent)
 
 void GridFilterBar::setcolumns(const QList<FilterColumn> &columns)
 {
+    // A column chosen before stays chosen while the new columns still hold it.
+    const QVariant chosen[] = {filtercolselect->currentData(), filt1combo->currentData(),
+                               filt2combo->currentData()};
     filtercolselect->clear();
     filt1combo->clear();
     filt2combo->clear();
@@ -215,8 +218,11 @@ void GridFilterBar::setcolumns(const QList<FilterColumn> &columns)
     for (const FilterColumn &c : columns)
         for (QComboBox *box : {filtercolselect, filt1combo, filt2combo})
             box->addItem(c.caption, c.col);
-    for (QComboBox *box : {filtercolselect, filt1combo, filt2combo})
-        box->setCurrentIndex(0);
+    QComboBox *const boxes[] = {filtercolselect, filt1combo, filt2combo};
+    for (size_t k = 0; k < std::size(boxes); ++k) {
+        const int again = chosen[k].isValid() ? boxes[k]->findData(chosen[k]) : -1;
+        boxes[k]->setCurrentIndex(std::max(again, 0));
+    }
 }
 
 GridFilter GridFilterBar::current() const

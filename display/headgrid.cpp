@@ -216,6 +216,16 @@ void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
     model->setcolumns(m_columns);
     for (int i = 0; i < columncount() && i < kColMemory; ++i)
         colw[size_t(i)] = m_columns[size_t(i)].width;
+    // Columns a window sets after it was loaded (one per schedule, per pool, a generic result)
+    // are offered by the column chooser and the filter like those it was loaded with, and the
+    // columns the user hid stay hidden.
+    if (m_listsfilled) {
+        for (int i = 0; i < columncount() && i < kColSwitches; ++i)
+            if (!colonoff[size_t(i)])
+                m_columns[size_t(i)].width = 0;
+        if (!same)
+            fillcolumnlists();
+    }
     applywidths();
 }
 
@@ -385,23 +395,32 @@ void Theadgrid_f::initcols(int parenttag)
     }
     colonoff = unpackcolonoff(readregbin(colname(parenttag, "_colonoff5")));
 
+    for (int i = 0; i < columncount(); ++i) {
+        HeadgridColumn &c = m_columns[size_t(i)];
+        if (i < kColMemory)
+            colw[size_t(i)] = c.width;
+        if (i < kColSwitches && !colonoff[size_t(i)])
+            c.width = 0;
+    }
+    fillcolumnlists();
+    applywidths();
+}
+
+void Theadgrid_f::fillcolumnlists()
+{
     colsellist->clear();
     QList<FilterColumn> filterable;
     for (int i = 0; i < columncount(); ++i) {
-        HeadgridColumn &c = m_columns[size_t(i)];
+        const HeadgridColumn &c = m_columns[size_t(i)];
         const bool on = i >= kColSwitches || colonoff[size_t(i)];
         auto *item = new QListWidgetItem(c.text, colsellist);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-        if (i < kColMemory)
-            colw[size_t(i)] = c.width;
-        if (!on)
-            c.width = 0;
         if (c.astext || c.code % 10 == -1)
             filterable.append(FilterColumn{c.text, i});
     }
     filterbar->setcolumns(filterable);
-    applywidths();
+    m_listsfilled = true;
 }
 
 void Theadgrid_f::savecolinfo(int parenttag)

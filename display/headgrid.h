@@ -307,6 +307,8 @@ private:
     // Tells of the selected row when it differs from the one last told, or always.
     void notifyrow(bool always);
     void applywidths();
+    // Fills the column chooser and the filter's column lists from the columns.
+    void fillcolumnlists();
     // Widens the columns to their first rows once, on the first build that shows rows.
     void fitcolumns();
     void syncselection();
@@ -337,6 +339,8 @@ private:
     std::vector<char> m_pinned;
     std::vector<int> m_fitted;
     bool m_fitdone = false;
+    // The column lists were filled: columns set later fill them again.
+    bool m_listsfilled = false;
     korv::HeadgridDelegate *m_delegate = nullptr;
     friend class korv::HeadgridView;
 };

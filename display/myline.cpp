@@ -373,7 +373,8 @@ void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const Char
     painter.fillRect(area, tcolor(kLineAboveLast));
     painter.setPen(Qt::black);
     if (!model.title.isEmpty())
-        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, model.title);
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
+                         painter.fontMetrics().elidedText(model.title, Qt::ElideRight, int(area.width())));
     painter.drawText(area, Qt::AlignCenter, QStringLiteral("No data available"));
     painter.restore();
 }

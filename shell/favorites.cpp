@@ -18,6 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace korv {
 
 namespace {
@@ -137,8 +139,15 @@ Tfavorite_f::Tfavorite_f(QWidget *owner, int winnum)
     removebut = new QPushButton(QStringLiteral("<"), this);
     removebut->setObjectName(QStringLiteral("removebut"));
     removebut->setToolTip(QStringLiteral("Remove"));
-    mid->addWidget(addbut);
-    mid->addWidget(removebut);
+    // Each arrow is named by a label above it.
+    for (const auto &[button, caption, name] :
+         {std::tuple{addbut, "Add", "addlabel"}, std::tuple{removebut, "Remove", "removelabel"}}) {
+        auto *label = new QLabel(QLatin1String(caption), this);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignHCenter);
+        mid->addWidget(label);
+        mid->addWidget(button);
+    }
     mid->addStretch(1);
     outer->addLayout(mid);
     auto *right = new QVBoxLayout;

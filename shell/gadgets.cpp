@@ -9,6 +9,7 @@
 #include "platform/byterecord.h"
 #include "platform/cp1252.h"
 #include "platform/tdatetime.h"
+#include "platform/uiport.h"
 #include "shell/background.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
@@ -214,6 +215,17 @@ QString gadgetheadname(int mc, int ms)
         return name;
     const QString col = colarr[mc].name().trimmed();
     return name + QStringLiteral(" (") + (col.isEmpty() ? QString::number(mc + 1) : col) + u')';
+}
+
+Quoted gadgetdetailcommand(QChar kind, const QString &entry)
+{
+    const qsizetype dash = entry.indexOf(QStringLiteral(" - "));
+    if (kind == u'P') {
+        const Quoted num = ispword(u"Process", dash >= 0 ? entry.left(dash) : entry);
+        return num ? Quoted{QStringLiteral("q pr ") + num.text, {}} : num;
+    }
+    const Quoted vol = ispword(u"Volume", dash >= 0 ? entry.mid(dash + 3) : entry);
+    return vol ? Quoted{QStringLiteral("q mo ") + vol.text, {}} : vol;
 }
 
 QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar kind)
@@ -657,15 +669,14 @@ int Tgadget_list_f::keep(const QString &why)
 
 void Tgadget_list_f::itemClick(const QString &text)
 {
-    const qsizetype dash = text.indexOf(QStringLiteral(" - "));
-    Tdet_gendetail_f *d = det_gendetail_f();
-    if (m_kind == u'P') {
-        d->title = QStringLiteral("Process detail");
-        d->cmd = QStringLiteral("q pr ") + (dash >= 0 ? text.left(dash) : text);
-    } else {
-        d->title = QStringLiteral("Mount detail");
-        d->cmd = QStringLiteral("q mo ") + (dash >= 0 ? text.mid(dash + 3) : text);
+    const korv::Quoted cmd = korv::gadgetdetailcommand(m_kind, text);
+    if (!cmd) {
+        plat::showMessage(QStringLiteral("Error"), cmd.error);
+        return;
     }
+    Tdet_gendetail_f *d = det_gendetail_f();
+    d->title = m_kind == u'P' ? QStringLiteral("Process detail") : QStringLiteral("Mount detail");
+    d->cmd = cmd.text;
     d->doactivate(mc, servername(), false);
 }
 

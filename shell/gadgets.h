@@ -9,6 +9,7 @@
 // one Q/N; older collectors are asked once per gadget.
 
 #include "platform/stringgrid.h"
+#include "wire/quoting.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -98,6 +99,11 @@ QString gadgetheadname(int mc, int ms);
 // column 0 the collector; the Tag rows count) for collector mc, server ms and kind ("P" or
 // "M"): "first - second".
 QStringList gadgetgridrows(const plat::StringGrid &grid, int mc, int ms, QChar kind);
+
+// The detail command of a clicked entry of a process ("P") or mount ("M") gadget: "q pr" with
+// the process number before " - ", "q mo" with the volume after it, the value passed as one word
+// of the command; the error names the value when it cannot be sent.
+Quoted gadgetdetailcommand(QChar kind, const QString &entry);
 
 // Why what the panel holds for collector mc is out of date, in words: the collector is lost (its
 // server table did not come back, so the server records are old), or gridrc, the return code of

@@ -237,9 +237,13 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
             if (mainform_f)
                 mainform_f->resetflag(req.first, req.second);
         });
+    // Like every entry of this popup, a switch ends with a status pass, as on the server buttons.
     servpopup->addAction(QStringLiteral("Switch to this server"), this, [clicked] {
-        if (mainform_f && clicked() >= 0)
+        if (!mainform_f)
+            return;
+        if (clicked() >= 0)
             mainform_f->selectserv(clicked());
+        mainform_f->statusupdate();
     });
     connect(servlist, &QListWidget::currentItemChanged, this, [](QListWidgetItem *item) {
         if (item && mainform_f)

@@ -337,6 +337,41 @@ TEST(ChartRenderer, ValueLabelsStayInsideTheChart)
     }
 }
 
+// A title wider than a small chart (the mini charts beside a history chart) keeps its
+// beginning and stays inside the chart; a title that fits is drawn whole.
+TEST(ChartRenderer, TitleWiderThanTheChartKeepsItsBeginningInsideIt)
+{
+    ChartModel m;
+    m.title = QStringLiteral("Space saved by deduplication (GB)");
+    m.legend = false;
+    ChartSeries s;
+    for (int i = 0; i < 5; ++i)
+        s.points.push_back({double(i), double(i), 0x0000FF, {}});
+    m.series.push_back(s);
+    QImage image(500, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRect narrow(200, 50, 120, 120);
+    ChartText title;
+    {
+        QPainter p(&image);
+        paintchart(p, QRectF(narrow), m);
+        title = charttitle(m, QRectF(narrow), p);
+    }
+    EXPECT_TRUE(title.text.startsWith(QStringLiteral("Space"))) << title.text.toStdString();
+    EXPECT_TRUE(title.text.endsWith(QChar(0x2026))) << title.text.toStdString();
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!narrow.contains(x, y) && image.pixel(x, y) != qRgb(255, 255, 255))
+                ++outside;
+    EXPECT_EQ(outside, 0);
+
+    QImage wide(640, 400, QImage::Format_RGB32);
+    QPainter p(&wide);
+    EXPECT_EQ(charttitle(m, QRectF(0, 0, 640, 400), p).text,
+              QStringLiteral("Space saved by deduplication (GB)"));
+}
+
 // Two days of hourly bars named "hh:nn" on a small chart, the names flat and turned: fewer are
 // drawn than there are bars, each where the renderer lists it, apart from the others and inside
 // the chart.

@@ -155,6 +155,47 @@ TEST(Headgrid, HiddenColumnKeepsItsWidthOverARestart)
     EXPECT_EQ(again.hg.sectionwidth(1), 150);
 }
 
+// Columns a window sets after it was loaded (a column per schedule or per pool, a generic
+// result) are offered by the column chooser and the filter; a chosen filter column stays chosen
+// while it is still there, and a column the user hid stays hidden.
+TEST(Headgrid, ColumnsSetAfterLoadingAreOfferedAndKeepTheUsersChoices)
+{
+    Frame f(42);
+    const auto items = [](const QComboBox *box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    f.hg.filterbar->filtercolselect->setCurrentIndex(2); // "Name"
+    f.hg.colsellist->item(1)->setCheckState(Qt::Unchecked);
+    f.hg.colselclosebutClick();
+
+    f.hg.setcolumns({{qs(u"Name"), 100, false, -1101, true},
+                     {qs(u"Size"), 80, true, -1, false},
+                     {qs(u"Schedule 1"), 90, true, -1, true},
+                     {qs(u"Schedule 2"), 90, true, -1, true},
+                     {qs(u"Schedule 3"), 90, true, -1, true}});
+    EXPECT_EQ(items(f.hg.filterbar->filtercolselect),
+              (QStringList{qs(u"No filtering"), qs(u"All columns"), qs(u"Name"), qs(u"Size"),
+                           qs(u"Schedule 1"), qs(u"Schedule 2"), qs(u"Schedule 3")}));
+    EXPECT_EQ(items(f.hg.filterbar->filt1combo).size(), 6);
+    EXPECT_EQ(f.hg.filterbar->filtercolselect->currentText(), qs(u"Name"));
+    ASSERT_EQ(f.hg.colsellist->count(), 5);
+    EXPECT_EQ(f.hg.colsellist->item(4)->text(), qs(u"Schedule 3"));
+    EXPECT_EQ(f.hg.colsellist->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(f.hg.sectionwidth(1), 0);
+    EXPECT_GE(f.hg.sectionwidth(4), 90); // shown, at least its given width
+
+    // The same columns again leave the lists as they are; a chosen column that is gone gives
+    // way to "No filtering".
+    f.hg.filterbar->filtercolselect->setCurrentIndex(6); // "Schedule 3"
+    f.hg.setcolumns({{qs(u"Name"), 100, false, -1101, true}, {qs(u"Size"), 80, true, -1, false}});
+    EXPECT_EQ(f.hg.filterbar->filtercolselect->currentText(), qs(u"No filtering"));
+    EXPECT_EQ(f.hg.colsellist->count(), 2);
+    EXPECT_EQ(f.hg.sectionwidth(1), 0);
+}
+
 TEST(Headgrid, HeaderClicksToggleOneSharedDirection)
 {
     Frame f;

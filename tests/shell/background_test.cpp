@@ -208,6 +208,32 @@ TEST(GadgetRules, ScheduleSharesMakeAHundred)
     }
 }
 
+// A clicked process or mount entry asks for its detail with the value as one word of the command.
+TEST(GadgetRules, DetailCommandsOfClickedEntries)
+{
+    const struct
+    {
+        char16_t kind;
+        const char *entry;
+        const char *command;
+    } cases[] = {
+        {u'P', "17 - Migration", "q pr 17"},
+        {u'M', "DRIVE01 - VOL001L6", "q mo VOL001L6"},
+        {u'M', "DRIVE02 - VOL 2", "q mo 'VOL 2'"},
+        {u'M', "DRIVE03 - VOL9 f=d", "q mo 'VOL9 f=d'"},
+        {u'P', "18 wait=yes - Reclamation", "q pr '18 wait=yes'"},
+    };
+    for (const auto &c : cases) {
+        const korv::Quoted q = korv::gadgetdetailcommand(QChar(c.kind), QString::fromLatin1(c.entry));
+        EXPECT_TRUE(q.ok()) << c.entry;
+        EXPECT_EQ(q.text, QString::fromLatin1(c.command)) << c.entry;
+    }
+    // A value that cannot travel is refused with a message naming it.
+    const korv::Quoted bad = korv::gadgetdetailcommand(QChar(u'M'), QStringLiteral("DRIVE01 - VOL\x07"));
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.error.contains(QStringLiteral("Volume"))) << bad.error.toStdString();
+}
+
 TEST(GadgetRules, SavingNormalisesTheTableAndCopiesTheListedGadgetsInOrder)
 {
     QByteArray temp(kGadgetArrSize, '\x5A');
@@ -674,6 +700,9 @@ TEST_F(BackgroundSim, FavoritesKeepUnknownLinesAndLeaveOutCaptionsWithBrackets)
     auto *w = new Tfavorite_f(nullptr);
     w->buildcontent();
     EXPECT_EQ(w->favlist->count(), 2);
+    // The arrows carry their names.
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("addlabel"))->text(), QStringLiteral("Add"));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("removelabel"))->text(), QStringLiteral("Remove"));
     const QList<QTreeWidgetItem *> all =
         w->menutree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
     ASSERT_GT(all.size(), 50);

@@ -519,6 +519,36 @@ TEST_F(MainWindows, EveryEntryPointReachesTheFactoryOnce)
     EXPECT_EQ(nav->openforms().first()->mytserv(), QStringLiteral("ALPHA"));
 }
 
+// "Switch to this server" of the server buttons' popup and of the navigator's server list makes
+// the clicked server current and then runs one status pass, as every other entry there does.
+TEST_F(MainWindows, SwitchToThisServerFromEitherPopupEndsWithAStatusPass)
+{
+    int passes = 0;
+    main->setfetch([&](const QList<int> &cols) {
+        ++passes;
+        QList<FetchedTable> out;
+        for (int c : cols)
+            out.append({c, 0, table});
+        return out;
+    });
+    const struct
+    {
+        const char *what;
+        QMenu *popup;
+        int slot;
+    } cases[] = {{"server button popup", main->toolpopup, 1}, {"navigator server popup", nav->servpopup, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        passes = 0;
+        main->clickedserv = c.slot;
+        QAction *a = actionnamed(c.popup, QStringLiteral("Switch to this server"));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(servernum, c.slot);
+        EXPECT_EQ(passes, 1);
+    }
+}
+
 TEST_F(MainWindows, AutomaticUpdateNeverRunsTwiceAtOnce)
 {
     ProbeWindow *pools = open(29);

@@ -10,6 +10,8 @@
 //   KORV_PROBE_OK=1              the dialog ends with OK (else Cancel)
 //   KORV_PROBE_FAIL=E=9999,O=12  requests with these keys are answered with these codes
 //   KORV_PROBE_CLICK=gobut       buttons pressed (by object name) before a window is listed
+//   KORV_PROBE_NAV=1             also list the navigator (navigator.txt / .png)
+//   KORV_PROBE_CLASS=Tname_f,... unnumbered window classes, opened as their smoke recipes open them
 //   KORV_PROBE_OUT=/tmp/probe    where the files go
 #include "tests/smoke/smokefixture.h"
 
@@ -227,6 +229,27 @@ TEST_F(Probe, Run)
                 menu(out, t->pop1, QStringLiteral("  "));
             }
         }
+    }
+    for (const QString &name : qEnvironmentVariable("KORV_PROBE_CLASS").split(u',', Qt::SkipEmptyParts))
+        for (const korv::WindowClass &cls : korv::windowclasses())
+            if (cls.name == name) {
+                const qsizetype sent = demo.rec->requests().size();
+                const int shown = ui.count();
+                const QPointer<Tjform> w = openrecipe(cls);
+                if (!w)
+                    break;
+                QCoreApplication::processEvents();
+                write(w, name, sent, shown);
+                delete w.data();
+            }
+    if (qEnvironmentVariable("KORV_PROBE_NAV") == u"1") {
+        const qsizetype sent = demo.rec->requests().size();
+        const int shown = ui.count();
+        nav->resize(220, 900);
+        nav->statusupd();
+        nav->show();
+        QCoreApplication::processEvents();
+        write(nav.get(), QStringLiteral("navigator"), sent, shown);
     }
     const QString dialog = qEnvironmentVariable("KORV_PROBE_DIALOG");
     if (dialog.isEmpty())
