@@ -1,11 +1,14 @@
 // The administrative schedules dialogs against the simulated collector: the command text of
 // each style compared with the documented examples, the update dialog reading an enhanced
 // schedule back, an emptied description cleared, and the maximum run time gated by version.
+#include "display/listwin.h"
 #include "operations/admsched.h"
 #include "tests/operations/opsdialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -95,6 +98,30 @@ TEST_F(AdmSched, UpdateReadsTheEnhancedScheduleAndClearsAnEmptiedDescription)
     dlg->okbutClick();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(row(QStringLiteral("AUDITLIC"), "description"), QStringList({""}));
+}
+
+TEST_F(AdmSched, UpdateNamesItsScheduleAndTheMenuOffersTheDefine)
+{
+    open(new Tupdschedadm53_f(nullptr), QStringLiteral("AUDITLIC"));
+    auto *nodelab = dlg->findChild<QLabel *>(QStringLiteral("nodelab"));
+    ASSERT_NE(nodelab, nullptr);
+    EXPECT_EQ(nodelab->text(), QStringLiteral("AUDITLIC"));
+    EXPECT_FALSE(dlg->control("schedname")->isVisibleTo(dlg));
+    EXPECT_FALSE(dlg->labelof("schedname")->isVisibleTo(dlg));
+    delete dlg;
+    open(new Tdefschedadm53_f(nullptr));
+    EXPECT_EQ(dlg->findChild<QLabel *>(QStringLiteral("nodelab")), nullptr);
+    EXPECT_TRUE(dlg->control("schedname")->isVisibleTo(dlg));
+
+    QPointer<Tadmsched53_f> win = new Tadmsched53_f(nullptr, false, Tadmsched53_f::kWinnum);
+    QStringList captions;
+    for (const char *name :
+         {"copysched", "defsched", "delsched", "execnow", "setactive", "setinactive", "updsched"})
+        captions << win->list->action(QLatin1String(name))->text();
+    EXPECT_EQ(captions,
+              (QStringList{"Copy schedule", "Define  new schedule", "Delete schedule", "Execute command now",
+                           "Set to active", "Set to inactive", "Update schedule"}));
+    delete win.data();
 }
 
 TEST_F(AdmSched, CopyRefusesATypedNameWithABlank)
