@@ -42,7 +42,7 @@ Tadmsched53_f::Tadmsched53_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Profile"), 0, -1, QStringLiteral("profile")},
          {QStringLiteral("Start date"), 80, -21, QStringLiteral("startdate")}},
         {ListAction(QStringLiteral("Copy schedule"), QStringLiteral("copysched"), 0, 0, {}, [this] { copyClick(); }),
-         ListAction(QStringLiteral("Define new schedule"), QStringLiteral("defsched"), 0, -1, {}, [this] { defineClick(); }),
+         ListAction(QStringLiteral("Define  new schedule"), QStringLiteral("defsched"), 0, -1, {}, [this] { defineClick(); }),
          ListAction(QStringLiteral("Delete schedule"), QStringLiteral("delsched"), 0, 0, {}, [this] { deleteClick(); }),
          ListAction(QStringLiteral("Execute command now"), QStringLiteral("execnow"), 0, 1, {}, [this] { executeClick(); }),
          ListAction(QStringLiteral("Set to active"), QStringLiteral("setactive"), 0, 1, {}, [this] { setactive(true); }),
@@ -162,6 +162,18 @@ Tdefschedadm53_f::Tdefschedadm53_f(QWidget *owner, bool update)
     , m_style(std::make_unique<korv::SchedStylePages>(this, 1, false))
 {
     setObjectName(update ? QStringLiteral("updschedadm53_f") : QStringLiteral("defschedadm53_f"));
+    if (!update)
+        return;
+    // The schedule is named, not typed: the new-name field belongs to the define dialog.
+    control("schedname")->hide();
+    labelof("schedname")->hide();
+    nodelab = new QLabel(this);
+    nodelab->setObjectName(QStringLiteral("nodelab"));
+    QFont large = nodelab->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    large.setBold(true);
+    nodelab->setFont(large);
+    addabove(nodelab);
 }
 
 Tdefschedadm53_f::~Tdefschedadm53_f() = default;
@@ -175,8 +187,7 @@ void Tdefschedadm53_f::filled()
 {
     if (!m_update)
         return;
-    edit("schedname")->setText(mydata);
-    edit("schedname")->setEnabled(false);
+    nodelab->setText(mydata);
     for (const char *name : {"active", "pri", "duru"})
         combo(name)->setCurrentIndex(-1);
     const korv::Quoted lit = korv::sqlstring(u"Schedule name", mydata);

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace korv {
 class ListBlock;
 class SchedStylePages;
@@ -62,6 +64,8 @@ private:
     bool m_update;
     std::unique_ptr<korv::SchedStylePages> m_style;
     QString m_descshown;
+    // The update names its schedule above the pages.
+    QLabel *nodelab = nullptr;
 };
 
 class Tupdschedadm53_f : public Tdefschedadm53_f

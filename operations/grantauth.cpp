@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -71,7 +72,10 @@ Tgrantauth_f::Tgrantauth_f(QWidget *owner, const korv::DialogSpec &spec, const c
     , m_verb(verb)
 {
     edit("adminname")->setReadOnly(true);
-    addbelow(new QLabel(QStringLiteral("Only select one of these"), this));
+    // The hint belongs to the node authority's domain and node, inside their group.
+    QWidget *group = combo("nonod")->parentWidget();
+    if (auto *form = qobject_cast<QFormLayout *>(group->layout()))
+        form->addRow(new QLabel(QStringLiteral("Only select one of these"), group));
 }
 
 std::span<const Teditformrec> Tgrantauth_f::table()

@@ -164,9 +164,9 @@ void Tprofiles_f::update_sub()
     hgsub->show();
 }
 
-bool Tprofiles_f::command(const QString &cmd, const QString &done)
+bool Tprofiles_f::command(const QString &cmd, const QString &done, bool box)
 {
-    const bool ok = myperformcmd(cmd, QString());
+    const bool ok = myperformcmd(cmd, box ? done : QString());
     // A refused command leaves no earlier success standing on the top bar.
     if (!done.isEmpty())
         hgprof->message(ok ? done : QString());
@@ -199,7 +199,7 @@ void Tprofiles_f::deleteClick()
     if (p.isEmpty() ||
         !askyesno(QStringLiteral("Are you sure you want to delete ") + p + QStringLiteral(" ?")))
         return;
-    command(QStringLiteral("del profi ") + p, p + QStringLiteral(" has been deleted"));
+    command(QStringLiteral("del profi ") + p, p + QStringLiteral(" has been deleted"), true);
     updatecontent();
 }
 

@@ -55,7 +55,8 @@ public:
     void deletesubscriptionClick();
 
 private:
-    bool command(const QString &cmd, const QString &done = {});
+    // Runs cmd; on success done goes to the top bar and, with box, first to a box of its own.
+    bool command(const QString &cmd, const QString &done = {}, bool box = false);
 };
 
 class Tdefprofile_f : public Tblockform

@@ -137,8 +137,8 @@ QString Tservgroup_f::group() const
 void Tservgroup_f::buildcontent()
 {
     korv::BuildScope scope(*this);
+    // Refreshing the groups refreshes the servers too: each list is read once.
     updategroups();
-    updateservers();
 }
 
 void Tservgroup_f::fill(QListWidget *list, const QString &select)
@@ -159,6 +159,7 @@ void Tservgroup_f::updategroups()
     if (groups.isEmpty()) {
         memberlist->clear();
         groupdesc->clear();
+        updateservers();
         return;
     }
     grouplist->setCurrentRow(0);
@@ -255,7 +256,6 @@ void Tservgroup_f::delgroupbutClick()
     }
     myperformcmd(QStringLiteral("del servergroup ") + g, QString());
     updategroups();
-    updateservers();
 }
 
 void Tservgroup_f::descgroupbutClick()

@@ -52,6 +52,7 @@ public:
     QPushButton *rengroupbut = nullptr;
 
     void buildcontent() override;
+    // Fills the groups and chooses the first; the members and the servers follow.
     void updategroups();
     void grouplistClick();
     void showmembers();

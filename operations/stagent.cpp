@@ -191,6 +191,14 @@ Tupdserv_f::Tupdserv_f(QWidget *owner)
     : Tblockform(owner, kUpdSpec)
 {
     setObjectName(QStringLiteral("updserv_f"));
+    nodelab = new QLabel(this);
+    nodelab->setObjectName(QStringLiteral("nodelab"));
+    addabove(nodelab);
+}
+
+void Tupdserv_f::filled()
+{
+    nodelab->setText(mydata);
 }
 
 QString Tupdserv_f::buildcommand()

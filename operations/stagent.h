@@ -6,6 +6,8 @@
 #include "core/dialogblock.h"
 #include "display/jtform.h"
 
+class QLabel;
+
 namespace korv {
 class ListBlock;
 void registerstagent();
@@ -52,4 +54,10 @@ public:
     explicit Tupdserv_f(QWidget *owner);
     QString buildcommand();
     void okbutClick() override;
+
+    // The server definition being updated.
+    QLabel *nodelab = nullptr;
+
+protected:
+    void filled() override;
 };

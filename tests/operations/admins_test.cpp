@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -416,5 +417,12 @@ TEST_F(Admins, GrantAndRevokeShowTheAdministratorsDetail)
                 asked << r.p2;
         EXPECT_EQ(asked, QStringList{QStringLiteral("-displ=list q admin HELPDESK f=d")});
         EXPECT_TRUE(d->detailtext().contains(QStringLiteral("HELPDESK"))) << d->detailtext().toStdString();
+        // The hint stands with the domain and node it speaks of.
+        QLabel *hint = nullptr;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (l->text() == u"Only select one of these")
+                hint = l;
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->parentWidget(), static_cast<Tblockform *>(d)->combo("nonod")->parentWidget());
     }
 }

@@ -1,11 +1,15 @@
 // The administrative schedules dialogs against the simulated collector: the command text of
 // each style compared with the documented examples, the update dialog reading an enhanced
 // schedule back, an emptied description cleared, and the maximum run time gated by version.
+#include "display/headgrid.h"
+#include "display/listwin.h"
 #include "operations/admsched.h"
 #include "tests/operations/opsdialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
@@ -95,6 +99,56 @@ TEST_F(AdmSched, UpdateReadsTheEnhancedScheduleAndClearsAnEmptiedDescription)
     dlg->okbutClick();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(row(QStringLiteral("AUDITLIC"), "description"), QStringList({""}));
+}
+
+TEST_F(AdmSched, UpdateNamesItsScheduleAndTheMenuOffersTheDefine)
+{
+    open(new Tupdschedadm53_f(nullptr), QStringLiteral("AUDITLIC"));
+    auto *nodelab = dlg->findChild<QLabel *>(QStringLiteral("nodelab"));
+    ASSERT_NE(nodelab, nullptr);
+    EXPECT_EQ(nodelab->text(), QStringLiteral("AUDITLIC"));
+    EXPECT_FALSE(dlg->control("schedname")->isVisibleTo(dlg));
+    EXPECT_FALSE(dlg->labelof("schedname")->isVisibleTo(dlg));
+    delete dlg;
+    open(new Tdefschedadm53_f(nullptr));
+    EXPECT_EQ(dlg->findChild<QLabel *>(QStringLiteral("nodelab")), nullptr);
+    EXPECT_TRUE(dlg->control("schedname")->isVisibleTo(dlg));
+
+    QPointer<Tadmsched53_f> win = new Tadmsched53_f(nullptr);
+    QStringList captions;
+    for (const char *name :
+         {"copysched", "defsched", "delsched", "execnow", "setactive", "setinactive", "updsched"})
+        captions << win->list->action(QLatin1String(name))->text();
+    EXPECT_EQ(captions,
+              (QStringList{"Copy schedule", "Define  new schedule", "Delete schedule", "Execute command now",
+                           "Set to active", "Set to inactive", "Update schedule"}));
+    delete win.data();
+}
+
+TEST_F(AdmSched, SetInactiveAndActiveReachTheServerForEverySelectedRow)
+{
+    QPointer<Tadmsched53_f> win = new Tadmsched53_f(nullptr);
+    ASSERT_TRUE(win->settarget(QStringLiteral("SRV1"), 0));
+    Theadgrid_f *hg = win->list->hg;
+    ASSERT_GT(hg->rowcount(), 0) << rec->requests().size();
+    hg->setrangeselect(true);
+    QStringList names;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        names << hg->cellat(1, r);
+    hg->sel1 = int(names.indexOf(QStringLiteral("AUDITLIC")));
+    hg->sel2 = int(names.indexOf(QStringLiteral("DBBACKUP")));
+    ASSERT_EQ(hg->sel2, hg->sel1 + 1) << names.join(u',').toStdString();
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active);
+        ui->answer(plat::Answer::Yes);
+        win->setactive(active);
+        const QStringList want(2, QLatin1String(active ? "Yes" : "No"));
+        EXPECT_TRUE(testsupport::spinUntil([&] {
+            return QStringList{row(QStringLiteral("AUDITLIC"), "active").value(0),
+                               row(QStringLiteral("DBBACKUP"), "active").value(0)} == want;
+        })) << rec->commands().join(u'|').toStdString();
+    }
+    delete win.data();
 }
 
 TEST_F(AdmSched, CopyRefusesATypedNameWithABlank)

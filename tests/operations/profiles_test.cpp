@@ -129,3 +129,20 @@ TEST_F(ProfilesWindow, NotifyActsOnTheSelectedProfile)
     EXPECT_EQ(rec->commands().last(), QStringLiteral("notify subscribers profi=OTHERPROF"));
     EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("Notification begun"));
 }
+
+TEST_F(ProfilesWindow, DeleteTellsInABoxAndOnTheTopBar)
+{
+    ASSERT_EQ(isp(QStringLiteral("def profi OTHERPROF desc='Second'")).rc, 0);
+    w = std::make_unique<Tprofiles_f>(nullptr);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    w->hgprof->hg->selectrow(w->hgprof->hg->locaterow(1, QStringLiteral("OTHERPROF")));
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    w->deleteClick();
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("del profi OTHERPROF"));
+    ASSERT_GE(ui->shown().size(), 2U);
+    EXPECT_EQ(ui->shown().back().caption, QString());
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("OTHERPROF has been deleted"));
+    EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("OTHERPROF has been deleted"));
+    EXPECT_EQ(column(w->hgprof, 1), QStringList({"ADMIN_PROF"}));
+}

@@ -26,6 +26,15 @@ void choose(QListWidget *list, const QStringList &names)
         list->item(i)->setSelected(names.contains(list->item(i)->text()));
 }
 
+// How often the servers that could join a group were read since the recorder was cleared.
+int serverreads(const sim::CommandRecorder &rec)
+{
+    int n = 0;
+    for (const sim::RecordedRequest &r : rec.requests())
+        n += r.key == u"S" && r.p1.startsWith(u"select server_name from servers");
+    return n;
+}
+
 } // namespace
 
 using ServerGroups = testsupport::DialogSim;
@@ -66,6 +75,7 @@ TEST_F(ServerGroups, MembersMoveAndAGroupWithMembersIsNotDeleted)
 {
     auto w = std::make_unique<Tservgroup_f>(nullptr);
     ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
+    EXPECT_EQ(serverreads(*rec), 1);
     // The first group is chosen.
     ASSERT_EQ(texts(w->grouplist), (QStringList{QStringLiteral("ALLSERVERS"), QStringLiteral("REPLTARGETS")}));
     EXPECT_EQ(w->grouplist->currentRow(), 0);
@@ -100,6 +110,8 @@ TEST_F(ServerGroups, MembersMoveAndAGroupWithMembersIsNotDeleted)
                                             QStringLiteral("del grpmem REPLTARGETS REMOTE1,STA1"),
                                             QStringLiteral("del servergroup REPLTARGETS")}));
     EXPECT_EQ(texts(w->grouplist), QStringList{QStringLiteral("ALLSERVERS")});
+    // Once after each move and once after the delete.
+    EXPECT_EQ(serverreads(*rec), 3);
 }
 
 TEST_F(ServerGroups, TheDescriptionLabelChangesOnlyWhenTheServerTookIt)

@@ -84,6 +84,7 @@ TEST_F(ServerDefs, UpdateQuotesAndMasksItsPasswords)
     setversion(811);
     open(new Tupdserv_f(nullptr), QStringLiteral("STA1"));
     auto *d = static_cast<Tupdserv_f *>(dlg.data());
+    EXPECT_EQ(d->nodelab->text(), QStringLiteral("STA1"));
     EXPECT_EQ(d->edit("hla")->text(), QStringLiteral("sta1.example.net"));
     EXPECT_FALSE(d->control("sessionsec")->isEnabled());
     d->edit("desc")->setText(QStringLiteral("Storage agent, rack 2"));
