@@ -32,9 +32,19 @@ struct PendingRc
     int result = 0;
     bool done = false;
 };
-std::mutex g_queueMutex;
-std::condition_variable g_queueDone;
-std::deque<PendingRc *> g_queue;
+// Never destroyed: a command thread may still wait for its code to be handled when the
+// program ends, and destroying a condition variable with a waiter blocks the exit for good.
+struct RcQueue
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    std::deque<PendingRc *> pending;
+};
+RcQueue &rcqueue()
+{
+    static RcQueue *const queue = new RcQueue;
+    return *queue;
+}
 
 void drainQueue();
 
@@ -49,19 +59,19 @@ void drainQueue()
     while (!g_dialogOpen) {
         PendingRc *p = nullptr;
         {
-            std::lock_guard lock(g_queueMutex);
-            if (g_queue.empty())
+            std::lock_guard lock(rcqueue().mutex);
+            if (rcqueue().pending.empty())
                 return;
-            p = g_queue.front();
-            g_queue.pop_front();
+            p = rcqueue().pending.front();
+            rcqueue().pending.pop_front();
         }
         const int result = handlerc(p->ctx);
         {
-            std::lock_guard lock(g_queueMutex);
+            std::lock_guard lock(rcqueue().mutex);
             p->result = result;
             p->done = true;
         }
-        g_queueDone.notify_all();
+        rcqueue().done.notify_all();
     }
 }
 
@@ -143,8 +153,8 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
 
 int pendinghandlerc()
 {
-    std::lock_guard lock(g_queueMutex);
-    return int(g_queue.size());
+    std::lock_guard lock(rcqueue().mutex);
+    return int(rcqueue().pending.size());
 }
 
 void setcredentialrenewer(CredentialRenewer renewer)
@@ -188,12 +198,12 @@ int handlerconguithread(const RcContext &ctx)
         return handlerc(ctx);
     PendingRc p{ctx};
     {
-        std::lock_guard lock(g_queueMutex);
-        g_queue.push_back(&p);
+        std::lock_guard lock(rcqueue().mutex);
+        rcqueue().pending.push_back(&p);
     }
     postDrain();
-    std::unique_lock lock(g_queueMutex);
-    g_queueDone.wait(lock, [&] { return p.done; });
+    std::unique_lock lock(rcqueue().mutex);
+    rcqueue().done.wait(lock, [&] { return p.done; });
     return p.result;
 }
 

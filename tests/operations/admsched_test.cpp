@@ -147,6 +147,8 @@ TEST_F(AdmSched, SetInactiveAndActiveReachTheServerForEverySelectedRow)
             return QStringList{row(QStringLiteral("AUDITLIC"), "active").value(0),
                                row(QStringLiteral("DBBACKUP"), "active").value(0)} == want;
         })) << rec->commands().join(u'|').toStdString();
+        // The commands' threads and the rebuild after them have ended before the next press.
+        EXPECT_TRUE(testsupport::spinUntil([&] { return !win->busy(); }));
     }
     delete win.data();
 }
