@@ -2,6 +2,7 @@
 
 #include "core/cmdrun.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 
@@ -32,14 +33,17 @@ void Tnodecoms_f::buildcontent()
     list->show();
 }
 
-void Tnodecoms_f::deleteClick()
+bool Tnodecoms_f::deleteClick()
 {
     const QString node = list->hg->cell(1);
     if (node.isEmpty() || !askyesno(QStringLiteral("Do you want to delete this comment?")))
-        return;
+        return false;
     int rc = 0;
     testcmd(u'Y', QStringLiteral("C"), {}, korv::commentfile(node), {}, mytserv(), {}, mytcol(), rc, this, 0);
+    const bool deleted =
+        korv::reportstored(rc, QStringLiteral("The comment for %1 was not deleted").arg(node), mytcol());
     updatecontent();
+    return deleted;
 }
 
 void Tnodecoms_f::editClick()

@@ -20,6 +20,7 @@ public:
     korv::ListBlock *list = nullptr;
 
     void buildcontent() override;
-    void deleteClick();
+    // True when the selected comment was deleted; a failure is told.
+    bool deleteClick();
     void editClick();
 };

@@ -6,10 +6,11 @@
 #include "core/cmdrun.h"
 #include "core/picklists.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "core/winservices.h"
 #include "display/gengrid.h"
-#include "display/gridview.h"
 #include "display/getselgrid.h"
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/pageengine.h"
@@ -232,9 +233,10 @@ Tnodesum_f::Tnodesum_f(QWidget *owner, bool crosscap, int winnum)
         auto *b = new QPushButton(QLatin1String(caption), right);
         b->setObjectName(QLatin1String(name));
         combuttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this,
-                QLatin1String(name) == u"savecombut" ? &Tnodesum_f::savecommentClick
-                                                     : &Tnodesum_f::fulleditClick);
+        if (QLatin1String(name) == u"savecombut")
+            connect(b, &QPushButton::clicked, this, [this] { savecommentClick(); });
+        else
+            connect(b, &QPushButton::clicked, this, &Tnodesum_f::fulleditClick);
     }
     rcol->addLayout(combuttons);
     sides->addWidget(panels);
@@ -354,17 +356,23 @@ void Tnodesum_f::getcomment()
         comment->setPlainText(g.rowCount() > 0 && g.tag() > 0 ? g.cell(0, 0) : QString());
 }
 
-void Tnodesum_f::savecommentClick()
+bool Tnodesum_f::savecommentClick()
 {
     if (nodecombo->currentIndex() <= 0 || node.isEmpty() || busy() || !commentread.maystore())
-        return;
+        return false;
     const QString file = korv::commentfile(node);
     const QString text = comment->toPlainText();
+    const bool keep = !text.trimmed().isEmpty();
     int rc = 0;
-    if (text.trimmed().isEmpty())
-        testcmd(u'Y', QStringLiteral("C"), {}, file, {}, mytserv(), {}, mytcol(), rc, this, 0);
-    else
+    if (keep)
         testcmd(u'P', QStringLiteral("N"), file, text, {}, mytserv(), {}, mytcol(), rc, this, 0);
+    else
+        testcmd(u'Y', QStringLiteral("C"), {}, file, {}, mytserv(), {}, mytcol(), rc, this, 0);
+    // The text stays in the box whatever the answer, to be saved again.
+    return korv::reportstored(rc,
+                              QStringLiteral("The comment for %1 was not %2")
+                                  .arg(node, keep ? QStringLiteral("saved") : QStringLiteral("deleted")),
+                              mytcol());
 }
 
 void Tnodesum_f::fulleditClick()

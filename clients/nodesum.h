@@ -76,7 +76,9 @@ public:
 
     void nodecomboClick();
     void getcomment();
-    void savecommentClick();
+    // Stores the comment box as the node's comment (deletes it when empty). True when stored;
+    // a failure is told and the box keeps the text.
+    bool savecommentClick();
     void fulleditClick();
     void butexp1Click();
     // Opens window win for the node on this window's server; replication windows need 6.3.0.

@@ -1,9 +1,13 @@
 #include "typedrequests.h"
 
+#include "core/handlerc.h"
 #include "core/request.h"
+#include "platform/uiport.h"
+#include "wire/colrec.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
 #include "wire/servrec.h"
 #include "wire/setrecs.h"
-#include "platform/uiport.h"
 
 namespace korv {
 namespace {
@@ -92,6 +96,18 @@ int deleteFile(const ReadGuard &read, char sub, const QString &file, int collect
         preparerequest(u'Y', QString(QChar::fromLatin1(sub)), {}, file, {}, server, collector);
     runrequest(r, Receiver{}, rc, nullptr, 0);
     return rc;
+}
+
+bool reportstored(int rc, const QString &notdone, int collector)
+{
+    if (rc == 0)
+        return true;
+    const bool told = rc == proto::kRcRefused || rc == 52 || rc == 53 || rc == 137 || rc == 9997 ||
+                      lastrequestcancelled() || !rcmessage(rc, 0).isEmpty();
+    if (!told)
+        errorBox(notdone + QStringLiteral(": ") +
+                 failurereason(rc, colarr[collector < 0 ? currentcol : collector].name()));
+    return false;
 }
 
 int downloadrecord(tsettingsrec &rec, int collector, const QString &server, RequestWindow *window)

@@ -61,6 +61,12 @@ int storeText(const ReadGuard &read, char sub, const QString &file, const QStrin
 // Y/B (a collector file) or Y/C (a comment file): the name goes in p3. Removing a file stores
 // its text as nothing, so a text that was not read is refused as storeText refuses it.
 int deleteFile(const ReadGuard &read, char sub, const QString &file, int collector, const QString &server);
+// The outcome of a store or delete sent to collector (-1: the current one). A failure is told
+// (caption "Error") as notdone, a colon and why: "The comment for NODE1 was not saved: return
+// code 12". Quiet where the user has already been told or chose it: codes the request routine
+// words itself, a refused request, the credential renewals, a wait the user gave up. True when
+// rc is 0.
+bool reportstored(int rc, const QString &notdone, int collector = -1);
 
 // Downloads a settings record whole. The record counts as loaded only when rc is 0 and exactly
 // its size came back; otherwise it is left as it was, not loaded, and the user is told.

@@ -3,16 +3,17 @@
 #include "core/editor2.h"
 #include "core/flatbutton.h"
 #include "core/readguard.h"
-#include "wire/trace.h"
-#include "wire/utils.h"
+#include "core/typedrequests.h"
 #include "display/detwin.h"
-#include "display/headgrid2.h"
 #include "display/export.h"
 #include "display/exportsetup.h"
 #include "display/gridsource.h"
 #include "display/gridview.h"
+#include "display/headgrid2.h"
 #include "display/pageengine.h"
 #include "display/printmenu.h"
+#include "wire/trace.h"
+#include "wire/utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,14 +265,19 @@ bool Tjtform::do_comment(const QString &name)
     editor.setWindowTitle(QStringLiteral("Comments for ") + name);
     editor.memo->setPlainText(text.cell(0, 0));
     editor.savebut->setEnabled(true);
-    if (!editor.showmodal())
-        return false;
-    const QString edited = editor.memo->toPlainText();
-    if (!edited.trimmed().isEmpty())
-        send(u'P', QStringLiteral("N"), file, edited, {});
-    else
-        send(u'Y', QStringLiteral("C"), QString(), file, {});
-    return true;
+    while (editor.showmodal()) {
+        const QString edited = editor.memo->toPlainText();
+        const bool keep = !edited.trimmed().isEmpty();
+        const int rc = keep ? send(u'P', QStringLiteral("N"), file, edited, {})
+                            : send(u'Y', QStringLiteral("C"), QString(), file, {});
+        if (korv::reportstored(rc,
+                               QStringLiteral("The comment for %1 was not %2")
+                                   .arg(name, keep ? QStringLiteral("saved") : QStringLiteral("deleted")),
+                               mytcol()))
+            return true;
+        // The editor opens again on what was typed, so that a failed store loses nothing.
+    }
+    return false;
 }
 
 void cleargrid(plat::StringGrid &grid)

@@ -78,8 +78,10 @@ public:
     void FormCloseQuery(QObject *sender, bool &canclose) override;
 
     // Edits the comment of an object: reads it, shows the editor, stores or deletes it. True
-    // when the editor ended with "Save and exit". A comment that could not be read is not
-    // opened (the user is told), so that saving cannot replace or delete the stored one.
+    // when the edited comment was stored (or deleted). A store that failed is told and the
+    // editor opens again on the typed text; false when it is then left without saving. A
+    // comment that could not be read is not opened (the user is told), so that saving cannot
+    // replace or delete the stored one.
     bool do_comment(const QString &name);
 
     // Prints one grid as a table on the current pages.

@@ -164,11 +164,8 @@ int Tmainform_f::selectcollector(int ind)
     }
 
     const QString newcaption = QStringLiteral("Korvane ") + vshort;
-    if (ind < 0)
-        setWindowTitle(newcaption);
-    else
-        setWindowTitle(newcaption + QStringLiteral(" ---- ") + korv::credentials().admin() +
-                       QStringLiteral(" is logged on"));
+    // Chosen by the user: the caption says who is logged on, as after the logon.
+    setWindowTitle(ind < 0 ? newcaption : korv::logoncaption(newcaption));
     currentcol = c;
     colversion = hello.version;
     const korv::RecordResult locale = korv::readRecord('W', proto::rawsize::kLocale, currentcol, QString());

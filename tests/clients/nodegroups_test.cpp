@@ -1,14 +1,15 @@
 // The node group, collocation group, node status, comment, proxy and schedule windows and the
 // node selector: their row builders, and the windows against simulated servers of both reply
 // forms with the exact commands they send.
+#include "clients/backupsetgen.h"
 #include "clients/colgroup.h"
 #include "clients/colgroup71.h"
 #include "clients/nodecoms.h"
-#include "clients/backupsetgen.h"
 #include "clients/nodegroup2.h"
 #include "clients/nodesched.h"
 #include "clients/nodeselector.h"
 #include "clients/nodestatus.h"
+#include "clients/nodesum.h"
 #include "clients/proxy.h"
 #include "clients/sched365.h"
 #include "core/formdesc.h"
@@ -869,4 +870,48 @@ TEST_F(NodeLists, CommentsOverviewDeletesOnTheRowsServer)
             q.key == u"Y/C" && q.server == u"SRV3" && q.p3 == QStringLiteral("nc_%1.txt").arg(all.at(2));
     EXPECT_TRUE(deleted);
     EXPECT_EQ(column(*hg, 1), QStringList{all.at(1)});
+}
+
+// A comment the collector does not store or delete is told, naming it; the box keeps the text and
+// the overview keeps the row.
+TEST_F(NodeLists, CommentNotStoredOrDeletedIsTold)
+{
+    const QString node = nodes(0).first();
+    ASSERT_TRUE(svc->collector()
+                    .files(sim::Area::Comments, slots[0])
+                    .write(QStringLiteral("nc_%1.txt").arg(node), "needs a new disk"));
+    const auto failwith12 = [](const sim::RecordedRequest &) { return sim::LocalReply{12, {}}; };
+    rec->answer(QStringLiteral("P/N"), failwith12);
+    rec->answer(QStringLiteral("Y/C"), failwith12);
+
+    auto *sum = open<Tnodesum_f>(QStringLiteral("SRV1"));
+    sum->nodecombo->setCurrentIndex(sum->nodecombo->findText(node));
+    sum->updatecontent();
+    ASSERT_EQ(sum->node, node);
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } saves[] = {{"moved to rack 5", "The comment for %1 was not saved: return code 12"},
+                 {"", "The comment for %1 was not deleted: return code 12"}};
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.typed);
+        sum->comment->setPlainText(QLatin1String(c.typed));
+        ui->answer(plat::Answer::Ok);
+        EXPECT_FALSE(sum->savecommentClick());
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui->shown().back().text, QString::fromLatin1(c.told).arg(node));
+        EXPECT_EQ(sum->comment->toPlainText(), QLatin1String(c.typed));
+    }
+
+    auto *coms = open<Tnodecoms_f>(QStringLiteral("SRV1"));
+    ASSERT_EQ(coms->list->hg->rowcount(), 1);
+    coms->list->hg->selectrow(0);
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    EXPECT_FALSE(coms->deleteClick());
+    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The comment for %1 was not deleted: return code 12").arg(node));
+    EXPECT_EQ(column(*coms->list->hg, 1), QStringList{node});
 }

@@ -197,6 +197,70 @@ TEST_F(Comments, StoredReadBackAndDeletedWhenEmptied)
                      .contains(QStringLiteral("nc_NODE1.txt")));
 }
 
+// A store or delete the collector fails is told once, and the editor opens again on what was
+// typed: saved again it is stored, left it is not.
+TEST_F(Comments, FailedStoreIsToldAndTheEditorKeepsTheText)
+{
+    const struct
+    {
+        const char *node;
+        const char *fault;
+        const char *typed;
+        bool again; // "Save and exit" once more, after the failure
+        const char16_t *told;
+        const char *stored;
+    } cases[] = {
+        {"NODE3", "rc=12,once@P/N", "moved to rack 5", false,
+         u"The comment for NODE3 was not saved: return code 12", "first"},
+        {"NODE4", "rc=12,once@P/N", "moved to rack 5", true,
+         u"The comment for NODE4 was not saved: return code 12", "moved to rack 5"},
+        {"NODE5", "rc=12,once@Y/C", "  ", false, u"The comment for NODE5 was not deleted: return code 12",
+         "first"},
+        {"NODE6", "rc=-1,once@P/N", "moved", false,
+         u"The comment for NODE6 was not saved: the collector COL1 could not be reached", "first"},
+        // Worded by the request routine already: shown once, not twice.
+        {"NODE7", "rc=9995,once@P/N", "moved", false, u"The selected server is unknown to the collector",
+         "first"},
+    };
+    Tjtform win(nullptr, false, 0);
+    win.pmytserv = QStringLiteral("SRV1");
+    win.pmytcol = 0;
+    const auto editor = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *e = dynamic_cast<Teditor2_f *>(w))
+                return e;
+        return static_cast<Teditor2_f *>(nullptr);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        const QString node = QLatin1String(c.node);
+        QString shown;
+        edit(QStringLiteral("first"), &shown);
+        ASSERT_TRUE(win.do_comment(node));
+
+        const auto fault = sim::parseFault(QLatin1String(c.fault));
+        ASSERT_TRUE(fault);
+        svc->addFault(*fault);
+        // Typed in the editor; past the failure's box, what the editor shows when it opens again.
+        QString reopened;
+        ui->whileOpen([&, typed = QLatin1String(c.typed)] {
+            editor()->memo->setPlainText(typed);
+            ui->whileOpen([&] { ui->whileOpen([&] { reopened = editor()->memo->toPlainText(); }); });
+        });
+        ui->answer(plat::Answer::Ok);
+        ui->answer(plat::Answer::Ok); // the failure
+        ui->answer(c.again ? plat::Answer::Ok : plat::Answer::Cancel);
+        const std::size_t before = ui->shown().size();
+        EXPECT_EQ(win.do_comment(node), c.again);
+        const std::vector<testsupport::ShownDialog> dialogs = ui->shown();
+        ASSERT_EQ(dialogs.size(), before + 3);
+        EXPECT_EQ(dialogs[before + 1].caption, QStringLiteral("Error"));
+        EXPECT_EQ(dialogs[before + 1].text, QString::fromUtf16(c.told));
+        EXPECT_EQ(reopened, QLatin1String(c.typed));
+        EXPECT_EQ(stored(node), QLatin1String(c.stored));
+    }
+}
+
 TEST_F(Comments, UnreadCommentIsNotOpened)
 {
     Tjtform win(nullptr, false, 0);
