@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -187,6 +189,21 @@ GridFilterBar::GridFilterBar(QWidget *parent)
     row->addWidget(advfilterbut);
     row->addWidget(dofilterbut);
     row->addWidget(helpbut);
+    // The buttons show their whole text at the style's usual width, but may narrow to that text
+    // where the bar has less room (grids side by side), as the mask edit does.
+    const auto textwide = [](QPushButton *b, std::initializer_list<const char *> texts) {
+        int widest = 0;
+        for (const char *t : texts)
+            widest = std::max(widest, b->fontMetrics().horizontalAdvance(QLatin1String(t)));
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        const int around = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) +
+                           2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+        b->setMinimumWidth(widest + around + 4);
+    };
+    textwide(advfilterbut, {"Advanced", "Simple"});
+    textwide(dofilterbut, {"Filter now"});
+    textwide(helpbut, {"?"});
 
     connect(dofilterbut, &QPushButton::clicked, this, &GridFilterBar::dofilterbutClick);
     connect(advfilterbut, &QPushButton::clicked, this, &GridFilterBar::advfilterbutClick);

@@ -479,15 +479,34 @@ std::vector<int> Theadgrid_f::keepfixed(const std::vector<int> &rows, Arrange &&
     return out;
 }
 
-void Theadgrid_f::adjustgrid()
+bool Theadgrid_f::oneserver() const
+{
+    return myparent && myparent->hgcrosscapable() && !myparent->hgcrossmode();
+}
+
+void Theadgrid_f::followtarget()
 {
     // The server column shows only while the window shows several servers; a column the user
     // switched off stays off.
-    if (myparent && myparent->hgcrosscapable() && !myparent->hgcrossmode())
+    if (oneserver())
         m_columns[0].width = 0;
     else if (colonoff[0] && colw[0] > 0)
         m_columns[0].width = colw[0];
     applywidths();
+}
+
+void Theadgrid_f::showEvent(QShowEvent *event)
+{
+    // A window shown before its first build (one that builds on "Go") shows the server column
+    // as its target asks from the first view on.
+    followtarget();
+    QFrame::showEvent(event);
+}
+
+void Theadgrid_f::adjustgrid()
+{
+    // The tabbed frame lays its tab out after this.
+    Theadgrid_f::followtarget();
 
     const plat::StringGrid &rows = m_fresh ? m_build : model->store();
     int count = rows.rowCount();

@@ -300,6 +300,12 @@ Q_SIGNALS:
 protected:
     // Tells the owner of a click on a row (the tabbed frame tells hgclick2).
     virtual void tellclick();
+    // The window is multi-server capable and shows one server: its server column is hidden.
+    bool oneserver() const;
+    // Shows or hides the server column as the owner's target asks (at each build and when the
+    // frame is shown, so that a window opened for one server never shows it).
+    virtual void followtarget();
+    void showEvent(QShowEvent *event) override;
     // Column i keeps its width: it was stored or dragged, so no first rows widen it.
     void pinwidth(int i);
 

@@ -349,6 +349,7 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
 
 void Theadgrid2_f::adjustgrid()
 {
+    m_built = true;
     Theadgrid_f::adjustgrid();
     m_settingtabs = true;
     TabControl1->setCurrentIndex(savetabstore - 1);
@@ -371,8 +372,23 @@ void Theadgrid2_f::buildtab(int tab)
 {
     curtab = tab;
     m_tabshown = tab - 1;
-    const TabKind kind = tabkind(tab);
-    m_dispcols = tabcolumns(coldesc, colnum, fixed, kind, tab, custcols);
+    layouttab();
+    // Before the first build there is no row to tell of, and the window may still be making
+    // itself.
+    if (myparent && m_built)
+        myparent->hgclick2(this);
+}
+
+void Theadgrid2_f::followtarget()
+{
+    if (colnum >= 0)
+        layouttab();
+}
+
+void Theadgrid2_f::layouttab()
+{
+    const TabKind kind = tabkind(curtab);
+    m_dispcols = tabcolumns(coldesc, colnum, fixed, kind, curtab, custcols);
     dispcolnum = int(m_dispcols.size());
 
     // Every descriptor is a column of the grid; the tab shows its own (a custom column chosen
@@ -388,11 +404,11 @@ void Theadgrid2_f::buildtab(int tab)
     for (int c = 0; c < count; ++c)
         if (!shown[size_t(c)])
             order.push_back(c);
-    const bool oneserver = myparent && myparent->hgcrosscapable() && !myparent->hgcrossmode();
+    const bool single = oneserver();
     int sum = 0;
     for (int c = 0; c < count; ++c) {
         int w = 0;
-        if (shown[size_t(c)] && colonoff[size_t(c)] && !(c == 0 && oneserver))
+        if (shown[size_t(c)] && colonoff[size_t(c)] && !(c == 0 && single))
             w = shownwidth(colw[size_t(c)], coldesc[size_t(c)].initwidth);
         setsectionwidth(c, w);
         sum += w;
@@ -409,8 +425,6 @@ void Theadgrid2_f::buildtab(int tab)
     displaygrid->setMaximumWidth(history ? sum + displaygrid->verticalHeader()->width() +
                                                displaygrid->verticalScrollBar()->sizeHint().width() + 4
                                          : QWIDGETSIZE_MAX);
-    if (myparent)
-        myparent->hgclick2(this);
 }
 
 void Theadgrid2_f::tellclick()

@@ -160,13 +160,19 @@ public:
 
 protected:
     void tellclick() override;
+    // Lays the tab shown out again for the owner's target.
+    void followtarget() override;
 
 private:
+    // Shows the current tab's columns in its order, at their widths, and the history beside
+    // the grid on the History tab.
+    void layouttab();
     QString regname(const char *suffix) const;
     void tabchanged(int index);
     void showcustomlist();
 
     std::vector<int> m_dispcols;
     bool m_settingtabs = false;
-    int m_tabshown = -1; // the index of the tab shown, -1 before the first build
+    int m_tabshown = -1; // the index of the tab shown, -1 before the first init
+    bool m_built = false;  // a build has shown its rows
 };

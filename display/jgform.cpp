@@ -8,6 +8,8 @@
 #include "display/printmenu.h"
 #include "platform/uiport.h"
 
+#include <algorithm>
+
 Tjgform::Tjgform(QWidget *owner, bool crosscap, int winnum)
     : Tjform(owner, crosscap, winnum)
 {}
@@ -35,6 +37,30 @@ void Tjgform::addchart(const korv::Paintable *chart, int slot)
 {
     if (chart)
         m_charts.push_back({chart, slot});
+}
+
+QSize Tjgform::firstsizedeficit(QSize room) const
+{
+    // The plot of a line chart frame is its chart view's viewport, beside the legend.
+    const QWidget *widest = nullptr;
+    const QWidget *frame = nullptr;
+    for (const Chart &c : m_charts) {
+        const auto *w = dynamic_cast<const QWidget *>(c.chart);
+        const QWidget *plot = w;
+        if (const auto *line = dynamic_cast<const Tmyline_f *>(c.chart))
+            plot = line->pbmain;
+        if (plot && plot->isVisibleTo(this) && (!widest || plot->width() > widest->width())) {
+            widest = plot;
+            frame = w;
+        }
+    }
+    QSize more = Tjform::firstsizedeficit(room);
+    // A chart kept to a size of its own does not grow with the window.
+    if (widest && frame->maximumWidth() >= QWIDGETSIZE_MAX)
+        more.setWidth(std::max(more.width(), kChartFirstWidth - widest->width()));
+    if (widest && frame->maximumHeight() >= QWIDGETSIZE_MAX)
+        more.setHeight(std::max(more.height(), kChartFirstHeight - widest->height()));
+    return more.expandedTo(QSize(0, 0));
 }
 
 void Tjgform::print()

@@ -32,6 +32,12 @@ public:
     void addchart(const korv::Paintable *chart, int slot = 10);
     bool hascharts() const { return !m_charts.empty(); }
 
+    // The first size shows the window's widest chart readable: its plot at least
+    // kChartFirstWidth x kChartFirstHeight, beside what the lists and fields ask.
+    QSize firstsizedeficit(QSize room) const override;
+    static constexpr int kChartFirstWidth = 600;
+    static constexpr int kChartFirstHeight = 300;
+
     // Prints each chart into its slot.
     void print() override;
     // Saves each chart through the graphic save dialog, then each Gantt and line chart frame

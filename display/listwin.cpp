@@ -89,6 +89,21 @@ ListBlock::ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFra
     m_tabbed = new Theadgrid2_f(window, window);
     setup(window, QStringLiteral("hg"), popup, buttons);
     hg->tag = m_tabs.frametag;
+    // The first view shows the tabs and the columns of the tab the user left, also before a
+    // window that builds on "Go" has built.
+    setuptabs();
+}
+
+void ListBlock::setuptabs()
+{
+    const QStringList &t = m_tabs.tabs;
+    m_tabbed->settabnames(!m_tabs.history.empty(), t.value(0), t.value(1), t.value(2), t.value(3));
+    const std::vector<tcoldesc> desc = tabbedcolumns(m_columns);
+    m_tabbed->init(desc.data(), int(desc.size()) - 1);
+    for (const HistoryKind &k : m_tabs.history)
+        m_tabbed->setparms(k.prefix, k.caption, k.divide ? QStringLiteral("Y") : QStringLiteral("N"));
+    if (!m_tabs.history.empty())
+        m_tabbed->preparehistory();
 }
 
 void ListBlock::addtopbar(QWidget *host)
@@ -296,16 +311,8 @@ void ListBlock::startstatus()
 plat::StringGrid &ListBlock::newrows()
 {
     startstatus();
-    if (m_tabbed) {
-        const QStringList &t = m_tabs.tabs;
-        m_tabbed->settabnames(!m_tabs.history.empty(), t.value(0), t.value(1), t.value(2), t.value(3));
-        const std::vector<tcoldesc> desc = tabbedcolumns(m_columns);
-        m_tabbed->init(desc.data(), int(desc.size()) - 1);
-        for (const HistoryKind &k : m_tabs.history)
-            m_tabbed->setparms(k.prefix, k.caption, k.divide ? QStringLiteral("Y") : QStringLiteral("N"));
-        if (!m_tabs.history.empty())
-            m_tabbed->preparehistory();
-    }
+    if (m_tabbed)
+        setuptabs();
     plat::StringGrid &g = hg->buildgrid();
     cleargrid(g);
     g.setColCount(int(m_columns.size()));

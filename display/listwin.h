@@ -164,8 +164,9 @@ public:
     // did not answer). options are ListOption flags.
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
               const std::vector<ListAction> &buttons = {}, unsigned options = 0);
-    // The same with the tabbed frame "hg" (tabbed()); every build sets its tabs, columns and
-    // history kinds up again, as the frame restores the user's choices at each build.
+    // The same with the tabbed frame "hg" (tabbed()): its tabs, columns and history kinds are
+    // set up at once and again at every build, as the frame restores the user's choices at
+    // each build.
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, TabbedFrame tabs,
               const std::vector<ListAction> &popup = {}, const std::vector<ListAction> &buttons = {},
               unsigned options = 0);
@@ -226,6 +227,8 @@ Q_SIGNALS:
 private:
     void setup(QWidget *host, const QString &name, const std::vector<ListAction> &popup,
                const std::vector<ListAction> &buttons);
+    // Sets the tabbed frame's tabs, columns and history kinds up from the tables.
+    void setuptabs();
     std::function<void()> guarded(std::function<void()> handler);
     void setstatus();
     void addtopbar(QWidget *host);

@@ -250,3 +250,30 @@ TEST(GridFilterBar, AMaskWithoutAColumnFiltersOverAllColumns)
     EXPECT_EQ(bar.filtercolselect->currentText(), QStringLiteral("All columns"));
     EXPECT_EQ(runfilter(rows, order, bar.current()), (std::vector<int>{1}));
 }
+
+// Squeezed beside other grids the bar narrows below the style's usual button width, every
+// button still showing its whole text, and with room the buttons keep that width.
+TEST(GridFilterBar, NarrowsWithItsButtonsShowingTheirText)
+{
+    GridFilterBar bar;
+    bar.setcolumns({{QStringLiteral("Node"), 0}, {QStringLiteral("Domain"), 3}});
+    bar.show();
+    const int least = bar.minimumSizeHint().width();
+    bar.resize(least, bar.sizeHint().height());
+    bar.layout()->activate();
+    int buttons = 0;
+    for (QPushButton *b : {bar.advfilterbut, bar.dofilterbut, bar.helpbut}) {
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
+        buttons += b->width();
+    }
+    // Three buttons of the usual width alone took 240 pixels.
+    EXPECT_LT(buttons, 200);
+    bar.advfilterbutClick();
+    EXPECT_LE(bar.advfilterbut->fontMetrics().horizontalAdvance(QStringLiteral("Simple")) + 8,
+              bar.advfilterbut->width());
+
+    bar.resize(1000, bar.sizeHint().height());
+    bar.layout()->activate();
+    EXPECT_EQ(bar.dofilterbut->width(), 80);
+}

@@ -5,6 +5,7 @@
 #include "display/gridview.h"
 #include "display/jgform.h"
 #include "display/jtform.h"
+#include "display/myline.h"
 #include "sim/collector/service.h"
 #include "tests/sim/collectorsim.h"
 #include "tests/support/cleanstate.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "core/editor2.h"
@@ -123,6 +125,25 @@ TEST(Jgform, TooFewPointsAreTold)
     EXPECT_EQ(ui.shown()[0].text,
               QStringLiteral(
                   "There has not been enough data collected yet to show a line, wait another day or two."));
+}
+
+// A chart window designed small opens with its chart's plot readable: at least 600 x 300.
+TEST(Jgform, FirstSizeShowsTheChartReadable)
+{
+    for (const bool fullmode : {true, false}) {
+        SCOPED_TRACE(fullmode);
+        Tjgform win(nullptr, false, 0);
+        auto *lay = new QVBoxLayout(&win);
+        auto *chart = new Tmyline_f(&win);
+        chart->init(fullmode, false);
+        lay->addWidget(chart, 1);
+        win.addchart(chart, 10);
+        win.resize(280, 240);
+        win.show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(chart->pbmain->width(), 600);
+        EXPECT_GE(chart->pbmain->height(), 300);
+    }
 }
 
 // Comments through the simulated collector's comment store.

@@ -708,6 +708,90 @@ TEST_F(ListWindow, ARebuildKeepsTheSelectedObjectAndTheTab)
     EXPECT_EQ(hg->cell(1), chosen) << "sorting keeps the selection";
 }
 
+namespace {
+
+// A multi-server capable window that builds only when the user asks ("Go"), plain or tabbed.
+class GoWindow : public Tjtform
+{
+public:
+    korv::ListBlock *list = nullptr;
+
+    explicit GoWindow(bool tabbed)
+        : Tjtform(nullptr, true, 33)
+    {
+        std::vector<korv::ListColumn> cols = kColumns;
+        if (tabbed) {
+            cols[2].place = 1;
+            cols[3].place = 2;
+            cols[4].place = 2;
+            list = new korv::ListBlock(
+                this, cols, korv::TabbedFrame({QStringLiteral("Data 1"), QStringLiteral("Data 2")}, {}));
+        } else {
+            list = new korv::ListBlock(this, cols);
+        }
+        Loaded();
+    }
+    void buildcontent() override {}
+};
+
+// The captions of the columns a frame shows, in their order.
+QStringList showncaptions(const Theadgrid_f *hg)
+{
+    QStringList out;
+    for (int v = 0; v < hg->header->count(); ++v) {
+        const int c = hg->header->logicalIndex(v);
+        if (!hg->header->isSectionHidden(c))
+            out << hg->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    return out;
+}
+
+QStringList tabtexts(const QTabBar *bar)
+{
+    QStringList out;
+    for (int i = 0; i < bar->count(); ++i)
+        out << bar->tabText(i);
+    return out;
+}
+
+} // namespace
+
+// A window that has not built yet shows its tabs and headings, the server column only while
+// it shows several servers.
+TEST_F(ListWindow, AWindowBeforeItsFirstBuildShowsItsTabsAndHeadings)
+{
+    struct Case
+    {
+        bool tabbed;
+        const char *server;
+        int col;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {false, "SRVA", 0, {"Node", "Platform", "Policy domain of the node", "Registered"}},
+        {false, "All servers", -2, {"Server", "Node", "Platform", "Policy domain of the node", "Registered"}},
+        {true, "SRVA", 0, {"Node", "Platform"}},
+        {true, "All servers", -2, {"Server", "Node", "Platform"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.tabbed).arg(QLatin1String(c.server)).toStdString());
+        GoWindow w(c.tabbed);
+        w.settarget(QLatin1String(c.server), c.col);
+        w.show();
+        EXPECT_EQ(w.list->hg->rowcount(), 0);
+        EXPECT_EQ(showncaptions(w.list->hg), c.captions);
+        if (!c.tabbed)
+            continue;
+        Theadgrid2_f *hg = w.list->tabbed();
+        EXPECT_EQ(tabtexts(hg->TabControl1), (QStringList{"Data 1", "Data 2", "Custom"}));
+        hg->TabControl1->setCurrentIndex(1);
+        const QStringList second = c.col == -2 ? QStringList{"Server", "Node", "Policy domain of the node", "Registered"}
+                                               : QStringList{"Node", "Policy domain of the node", "Registered"};
+        EXPECT_EQ(showncaptions(hg), second);
+    }
+    EXPECT_TRUE(selectsTo(QStringLiteral("SRVA")).isEmpty());
+}
+
 // Two collectors watch servers of the same name: the server column names the collector of
 // each (in the grid and in what is printed or saved), the row's commands go to the server by
 // its own name, and a name only one collector has stays as it is.
