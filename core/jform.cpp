@@ -8,6 +8,7 @@
 #include "wire/globmod.h"
 #include "core/combofit.h"
 #include "core/listfit.h"
+#include "core/topbar.h"
 #include "core/formdesc.h"
 #include "core/jformreq.h"
 #include "core/layoutfiles.h"
@@ -319,8 +320,10 @@ bool Tjform::settarget(const QString &serv, int col)
     pmytcol = t.col;
     pmytserv = t.serv;
     mycontent = t.serv;
-    m_datatime = korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
-    setcaption(m_datatime);
+    // No data of the new target is shown yet: a first build that fails has no time to keep.
+    m_datatime.clear();
+    setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
+    m_failuretext.clear();
     // The preparation and the first build are one opening, whatever brackets they use: a wait
     // given up in either sends nothing more of both.
     withinbuild(m_opening, [this] {
@@ -362,14 +365,37 @@ void Tjform::endbuild(bool failed)
         QGuiApplication::restoreOverrideCursor();
         m_busycursor = false;
     }
-    if (!failed || m_datatime.isEmpty())
+    if (!failed)
         m_datatime =
             korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale());
-    setcaption(m_datatime);
+    // A first build that failed has no data to date.
+    setcaption(m_datatime.isEmpty() ? QStringLiteral("not read") : m_datatime);
     m_onscreen = true;
     growtofirstrows();
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" endbuild"));
 }
+
+void Tjform::tellbuildfailure(const QString &text)
+{
+    auto *tb = findChild<Ttopbar_f *>();
+    if (!tb)
+        return;
+    if (!text.isEmpty())
+        tb->display(text, 1);
+    else if (!m_failuretext.isEmpty() && tb->msglabel->text() == m_failuretext)
+        tb->display({}, 0);
+    m_failuretext = text;
+}
+
+namespace {
+
+// The name of collector col for a failure's words; empty for none.
+QString jformcollectorname(int col)
+{
+    return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
+}
+
+} // namespace
 
 namespace korv {
 
@@ -382,17 +408,48 @@ BuildScope::BuildScope(Tjform &window)
 
 BuildScope::~BuildScope()
 {
-    m_window.endbuild(m_failed || std::uncaught_exceptions() > m_exceptions);
+    const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
+    if (!failed)
+        m_window.tellbuildfailure({});
+    else if (!m_cancelled && !m_untold.isEmpty())
+        m_window.tellbuildfailure(m_window.crossmode ? m_untoldwords.join(QStringLiteral("   "))
+                                                     : notanswered(m_untold, false));
+    m_window.endbuild(failed);
 }
 
-RequestResult BuildScope::take(RequestResult result)
+RequestResult BuildScope::take(RequestResult result, bool told)
 {
     if (!result.complete())
         m_failed = true;
+    m_cancelled = m_cancelled || result.cancelled;
+    if (!told && !result.failed.isEmpty()) {
+        m_untold.append(result.failed);
+        const QString words = result.failurewords(jformcollectorname);
+        if (!m_untoldwords.contains(words))
+            m_untoldwords.append(words);
+    }
     for (const ServerFailure &f : result.failed)
         if (f.rc == proto::kRcNoConnection && f.col >= 0 && !m_window.unreached.contains(f.col))
             m_window.unreached.append(f.col);
     return result;
+}
+
+QString failurewhy(const QList<ServerFailure> &failed, bool cancelled)
+{
+    QStringList why;
+    for (const ServerFailure &f : failed) {
+        const QString reason = failurereason(f.rc, jformcollectorname(f.col));
+        if (!why.contains(reason))
+            why.append(reason);
+    }
+    if (cancelled)
+        why.append(QStringLiteral("stopped before the server had answered"));
+    return why.join(QStringLiteral("; "));
+}
+
+QString notanswered(const QList<ServerFailure> &failed, bool cancelled)
+{
+    return failed.first().serv + QStringLiteral(" did not answer: ") + failurewhy(failed, cancelled);
 }
 
 } // namespace korv

@@ -121,6 +121,9 @@ public:
     // failed: nothing new could be fetched, so the caption keeps the time of the data the window
     // shows instead of moving it forward.
     void endbuild(bool failed = false);
+    // Shows on the window's top bar (red) what its last build could not read; empty: clears
+    // such a message still shown. Nothing for a window without a top bar.
+    void tellbuildfailure(const QString &text);
     // Changes when a build starts and when it ends, so that what belongs to one build (or to
     // what is done between builds) can tell the next.
     int buildnumber() const { return m_buildnumber; }
@@ -250,6 +253,7 @@ private:
     bool m_busycursor = false;
     int m_buildnumber = 0;
     QString m_datatime; // the caption's time of the data shown
+    QString m_failuretext; // what tellbuildfailure last showed
     QSet<QString> m_sharednames; // server names several collectors of the last fan-out watch
     std::shared_ptr<proto::CancelToken> m_stop;
     struct ParBatch;
@@ -279,15 +283,27 @@ public:
     BuildScope &operator=(const BuildScope &) = delete;
 
     void fail() { m_failed = true; }
-    // Marks the build failed unless every server answered; gives result back.
-    RequestResult take(RequestResult result);
+    // Marks the build failed unless every server answered; gives result back. When the build
+    // ends, the window's top bar names the servers that did not answer and why (notanswered),
+    // unless told: the window shows them itself (a list's status line). A wait the user stopped
+    // is told nothing.
+    RequestResult take(RequestResult result, bool told = false);
     bool failed() const { return m_failed; }
 
 private:
     Tjform &m_window;
     int m_exceptions = 0;
     bool m_failed = false;
+    bool m_cancelled = false;
+    QList<ServerFailure> m_untold;
+    QStringList m_untoldwords; // of a multi-server window: each result's failurewords
 };
+
+// Why the requests to one server failed, in words, each reason once (failurereason with the
+// collector's name), and "stopped before the server had answered" when the wait was stopped.
+QString failurewhy(const QList<ServerFailure> &failed, bool cancelled);
+// "PROD01 did not answer: " + failurewhy; failed holds at least one server.
+QString notanswered(const QList<ServerFailure> &failed, bool cancelled);
 
 } // namespace korv
 

@@ -335,7 +335,7 @@ RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
         m_failed.append(result.failed);
         m_cancelled = m_cancelled || result.cancelled;
     }
-    return scope.take(result);
+    return scope.take(result, true);
 }
 
 namespace {
@@ -484,20 +484,11 @@ void ListBlock::setstatus()
         parts.append(m_text);
     if (!m_window->crossmode && (!m_failed.isEmpty() || !m_kept.isEmpty())) {
         // One server: what went wrong in words, and since when the rows shown are out of date.
-        QStringList why;
-        for (const ServerFailure &f : m_failed) {
-            const QString reason = failurereason(f.rc, collectorname(f.col));
-            if (!why.contains(reason))
-                why.append(reason);
-        }
-        if (m_cancelled)
-            why.append(QStringLiteral("stopped before the server had answered"));
         if (!m_kept.isEmpty())
             parts.append(QStringLiteral("Not updated since ") + m_kept.first() + QStringLiteral(": ") +
-                         why.join(QStringLiteral("; ")));
+                         failurewhy(m_failed, m_cancelled));
         else
-            parts.append(m_failed.first().serv + QStringLiteral(" did not answer: ") +
-                         why.join(QStringLiteral("; ")));
+            parts.append(notanswered(m_failed, m_cancelled));
     } else {
         parts.append(m_failures);
         if (!m_kept.isEmpty())

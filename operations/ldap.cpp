@@ -1,5 +1,6 @@
 #include "operations/ldap.h"
 
+#include "core/readguard.h"
 #include "core/refusal.h"
 #include "core/registry.h"
 #include "core/topbar.h"
@@ -125,22 +126,43 @@ void Tldap_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid g;
-    scope.take(mydocmd(u'S', QStringLiteral("select option_value from options where option_name='LDAP URL'"),
-                       {}, {}, {}, korv::Receiver::of(g)));
-    ldapurl->setText(g.cell(0, 0));
+    // A value that could not be read shows empty and cannot be set: its Set would store what the
+    // control happens to hold over the server's own value.
+    const auto shown = [this](bool read, QWidget *control, const QString &setbut) {
+        korv::shownotread(control, !read);
+        korv::shownotread(findChild<QPushButton *>(setbut), !read);
+        return read;
+    };
+    if (shown(scope.take(mydocmd(u'S',
+                                 QStringLiteral("select option_value from options where option_name='LDAP URL'"),
+                                 {}, {}, {}, korv::Receiver::of(g)))
+                  .complete(),
+              ldapurl, {}))
+        ldapurl->setText(g.cell(0, 0));
+    else
+        ldapurl->clear();
     g.reset();
-    scope.take(mydocmd(u'S',
-                       QStringLiteral("select ldap_user,ldap_passset,default_authentication from status"), {},
-                       {}, {}, korv::Receiver::of(g)));
-    ldapuser->setText(g.cell(0, 0));
-    passstatus->setText(QStringLiteral("Password set : ") + g.cell(1, 0));
-    authcombo->setCurrentText(korv::authtext(g.cell(2, 0)));
+    const bool status = scope.take(mydocmd(u'S',
+                                           QStringLiteral("select ldap_user,ldap_passset,default_authentication "
+                                                          "from status"),
+                                           {}, {}, {}, korv::Receiver::of(g)))
+                            .complete();
+    shown(status, authcombo, QStringLiteral("setauthbut"));
+    if (shown(status, ldapuser, QStringLiteral("setuserbut"))) {
+        ldapuser->setText(g.cell(0, 0));
+        passstatus->setText(QStringLiteral("Password set : ") + g.cell(1, 0));
+        authcombo->setCurrentText(korv::authtext(g.cell(2, 0)));
+    } else {
+        passstatus->clear();
+    }
     g.reset();
-    scope.take(mydocmd(
-        u'S',
-        QStringLiteral("select option_value from options where upper(option_name)='LDAP CACHE DURATION'"), {},
-        {}, {}, korv::Receiver::of(g)));
-    cachedurselect->setValue(korv::cacheminutes(g.cell(0, 0)));
+    if (shown(scope.take(mydocmd(u'S',
+                                 QStringLiteral("select option_value from options where "
+                                                "upper(option_name)='LDAP CACHE DURATION'"),
+                                 {}, {}, {}, korv::Receiver::of(g)))
+                  .complete(),
+              cachedurselect, QStringLiteral("setcachebut")))
+        cachedurselect->setValue(korv::cacheminutes(g.cell(0, 0)));
 }
 
 bool Tldap_f::setuser()

@@ -642,6 +642,53 @@ TEST_F(TopBar, CountdownRefreshesEverySixtySeconds)
     EXPECT_EQ(bar.msglabel->text(), QString());
 }
 
+// A build whose reads failed names the server and the reason on the top bar and keeps the
+// caption's time of the data shown (none yet on a first build); a stopped wait, or failures a
+// list shows itself, leave the top bar alone. A build that reads clears the failure.
+TEST_F(TopBar, AFailedBuildSaysWhatItCouldNotRead)
+{
+    const korv::ServerFailure prod{QStringLiteral("PROD01"), -1, 9999};
+    korv::RequestResult failed;
+    failed.failed = {prod};
+    korv::RequestResult stopped = failed;
+    stopped.cancelled = true;
+    const struct
+    {
+        const char *name;
+        korv::RequestResult result;
+        bool told;
+        const char *message;
+    } table[] = {
+        {"failed", failed, false, "PROD01 did not answer: the collector has no connection to the ISP server"},
+        {"stopped", stopped, false, ""},
+        {"told", failed, true, ""},
+    };
+    const auto build = [](Tjform &window, const korv::RequestResult &result, bool told) {
+        korv::BuildScope scope(window);
+        scope.take(result, told);
+    };
+    for (const auto &row : table) {
+        CountingWindow window(nullptr, false, 200);
+        window.capsave = QStringLiteral("Caption");
+        Ttopbar_f bar(&window);
+        window.settarget(QStringLiteral("PROD01"), 0);
+        build(window, row.result, row.told);
+        EXPECT_EQ(bar.msglabel->text(), QString::fromLatin1(row.message)) << row.name;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("PROD01 : Caption  (not read)")) << row.name;
+
+        build(window, korv::RequestResult{}, false);
+        EXPECT_EQ(bar.msglabel->text(), QString()) << row.name;
+        const QString read = window.windowTitle();
+        EXPECT_TRUE(read.startsWith(QStringLiteral("PROD01 : Caption  ("))) << row.name;
+        EXPECT_FALSE(read.endsWith(QStringLiteral("(not read)"))) << row.name;
+
+        advance(60000);
+        build(window, row.result, row.told);
+        EXPECT_EQ(window.windowTitle(), read) << row.name;
+        EXPECT_EQ(bar.msglabel->text(), QString::fromLatin1(row.message)) << row.name;
+    }
+}
+
 TEST_F(TopBar, ServerButtonGivesUpWhileTheStatusPassRuns)
 {
     bool statusRunning = true;

@@ -102,6 +102,31 @@ TEST_F(LdapLic, LdapWindowSetsAndAudits)
     EXPECT_EQ(w.list->item(2)->text(), QStringLiteral("last without end"));
 }
 
+// Settings the window could not read show empty and cannot be set: a Set would store the
+// control's default over the server's value. The password, which is never read, stays settable.
+TEST_F(LdapLic, LdapValuesNotReadCannotBeSet)
+{
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &) { return sim::LocalReply{9999, {}}; });
+    Tldap_f w(nullptr);
+    w.settarget(QStringLiteral("SRV1"), 0);
+    EXPECT_EQ(w.ldapuser->text(), QString());
+    EXPECT_EQ(w.authcombo->currentIndex(), -1);
+    EXPECT_EQ(w.passstatus->text(), QString());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("SRV1 : LDAP settings  (not read)"));
+    const struct
+    {
+        const char *name;
+        bool enabled;
+    } table[] = {{"ldapuser", false},   {"setuserbut", false}, {"cachedurselect", false},
+                 {"setcachebut", false}, {"authcombo", false},  {"setauthbut", false},
+                 {"ldappassword", true}, {"setpassbut", true}};
+    for (const auto &row : table) {
+        auto *control = w.findChild<QWidget *>(QString::fromLatin1(row.name));
+        ASSERT_NE(control, nullptr) << row.name;
+        EXPECT_EQ(control->isEnabled(), row.enabled) << row.name;
+    }
+}
+
 TEST_F(LdapLic, LicenceWindowShowsPairsAndRegisters)
 {
     Tlicense_f w(nullptr);
