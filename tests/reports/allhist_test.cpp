@@ -185,8 +185,9 @@ TEST_F(AllServerWindows, TheLicensingSumOverTheCheckedServersWithoutFetchingAgai
     EXPECT_TRUE(rings(before).isEmpty()) << "the clicks re-sum the rings already fetched";
 }
 
-// The two-year charts as they open, small: the month names and day numbers on their time axis
-// are thinned out until none runs into another, and those left still name the months.
+// The two-year charts as they open: a plot 500 pixels wide or more, two years on it, so the month
+// names and day numbers on their time axis are thinned out until none runs into another, and
+// those left still name the months.
 TEST_F(AllServerWindows, TwoYearChartsReadAtTheSizeTheyOpen)
 {
     const QStringList names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -197,7 +198,7 @@ TEST_F(AllServerWindows, TwoYearChartsReadAtTheSizeTheyOpen)
         QCoreApplication::processEvents();
         ASSERT_GT(w.chart->data.stop - w.chart->data.start, 600) << "two years of history";
         const korv::LineChartView *view = w.chart->sbmain;
-        ASSERT_LT(view->viewport()->width(), 600) << "a small first size";
+        ASSERT_GE(view->viewport()->width(), 500) << "a readable first size";
         korv::ChartModel shown = view->model();
         shown.xfrom = view->shownfrom();
         shown.xto = view->shownto();
