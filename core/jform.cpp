@@ -387,17 +387,12 @@ void Tjform::tellbuildfailure(const QString &text)
     m_failuretext = text;
 }
 
-namespace {
+namespace korv {
 
-// The name of collector col for a failure's words; empty for none.
-QString jformcollectorname(int col)
+QString collectorname(int col)
 {
     return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
 }
-
-} // namespace
-
-namespace korv {
 
 BuildScope::BuildScope(Tjform &window)
     : m_window(window)
@@ -424,7 +419,7 @@ RequestResult BuildScope::take(RequestResult result, bool told)
     m_cancelled = m_cancelled || result.cancelled;
     if (!told && !result.failed.isEmpty()) {
         m_untold.append(result.failed);
-        const QString words = result.failurewords(jformcollectorname);
+        const QString words = result.failurewords(collectorname);
         if (!m_untoldwords.contains(words))
             m_untoldwords.append(words);
     }
@@ -438,7 +433,7 @@ QString failurewhy(const QList<ServerFailure> &failed, bool cancelled)
 {
     QStringList why;
     for (const ServerFailure &f : failed) {
-        const QString reason = failurereason(f.rc, jformcollectorname(f.col));
+        const QString reason = failurereason(f.rc, collectorname(f.col));
         if (!why.contains(reason))
             why.append(reason);
     }

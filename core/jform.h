@@ -299,6 +299,8 @@ private:
     QStringList m_untoldwords; // of a multi-server window: each result's failurewords
 };
 
+// The name of collector col, for a failure's words; empty for none.
+QString collectorname(int col);
 // Why the requests to one server failed, in words, each reason once (failurereason with the
 // collector's name), and "stopped before the server had answered" when the wait was stopped.
 QString failurewhy(const QList<ServerFailure> &failed, bool cancelled);

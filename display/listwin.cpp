@@ -331,7 +331,7 @@ RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
 {
     startstatus();
     if (!result.complete()) {
-        m_failures.append(result.failurewords(collectorname));
+        m_failures.append(result.failurewords(korv::collectorname));
         m_failed.append(result.failed);
         m_cancelled = m_cancelled || result.cancelled;
     }
@@ -357,11 +357,6 @@ QString serverkey(const QString &serv, int col)
 }
 
 } // namespace
-
-QString ListBlock::collectorname(int col)
-{
-    return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
-}
 
 QString ListBlock::target() const
 {

@@ -243,7 +243,6 @@ private:
     void startstatus();
     // What the rows of the store belong to: the one server of the window, or several.
     QString target() const;
-    static QString collectorname(int col);
 
     Tjtform *m_window = nullptr;
     std::vector<ListColumn> m_columns;

@@ -157,7 +157,7 @@ void Ttsmserv_f::delbutClick()
     if (rc != 0 && rc != proto::kRcRefused && korv::rcmessage(rc, 0).isEmpty())
         plat::showMessage(QStringLiteral("Error"),
                           QStringLiteral("The server definition %1 was not deleted: %2")
-                              .arg(name, korv::failurereason(rc, col >= 0 ? colarr[col].name() : QString())));
+                              .arg(name, korv::failurereason(rc, korv::collectorname(col))));
 }
 
 void Ttsmserv_f::sslbutClick()
