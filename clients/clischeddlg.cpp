@@ -371,6 +371,13 @@ Tupdschedcli_f::Tupdschedcli_f(QWidget *owner)
     : Tblockform(owner, kOldUpdSpec)
 {
     setObjectName(QStringLiteral("updschedcli_f"));
+    // The schedule being edited, above the controls (filled once the dialog knows it).
+    auto *title = new QLabel(this);
+    title->setObjectName(QStringLiteral("name"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    addabove(title);
 }
 
 std::span<const Teditformrec> Tupdschedcli_f::table()

@@ -263,8 +263,9 @@ Tmanclas_f::Tmanclas_f(QWidget *owner, bool crosscap, int winnum)
     list->layout->addWidget(bapaint);
     list->layout->addWidget(arpaint);
 
-    list->hg->header->setMouseTracking(true);
-    list->hg->header->installEventFilter(this);
+    // The header's mouse moves reach its viewport, not the header itself.
+    list->hg->header->viewport()->setMouseTracking(true);
+    list->hg->header->viewport()->installEventFilter(this);
     connect(actpolbut, &QPushButton::clicked, this, &Tmanclas_f::actpolbutClick);
     for (QComboBox *c : {domcombo, polcombo})
         connect(c, &QComboBox::activated, this, [this] { updatecontent(); });
@@ -417,7 +418,7 @@ QString Tmanclas_f::getcmd(int col, int)
 
 bool Tmanclas_f::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == list->hg->header) {
+    if (watched == list->hg->header->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const auto *me = static_cast<QMouseEvent *>(event);
             list->status->setText(

@@ -12,11 +12,12 @@ namespace {
 using enum Ctl;
 using enum Val;
 
-// Pages: 0 "Below 5.2", 1 "5.2 to 6.1", 2 "6.2 and above", 3 "Configurations".
+// Pages: 0 "Below 5.2", 1 "5.2 to 6.1", 2 "6.2 and above", 3 "Configurations"; the node's name
+// and password stand above them, in view on every page.
 // clang-format off
 const DialogControl kRegControls[] = {
-    {.name = "ednodename", .label = "Nodename :", .maxlen = 64, .help = "#200001"},
-    {.name = "edpasswd", .label = "Password :", .kind = Password, .maxlen = 64, .help = "#200002"},
+    {.name = "ednodename", .label = "Nodename :", .maxlen = 64, .page = kAboveTabs, .help = "#200001"},
+    {.name = "edpasswd", .label = "Password :", .kind = Password, .maxlen = 64, .page = kAboveTabs, .help = "#200002"},
     {.name = "passexp", .label = "Password expiration (days) :", .ctlno = 1, .colname = "passexp", .maxlen = 5, .help = "#200003", .val = Number, .lo = 0, .hi = 9999},
     {.name = "domain", .label = "Domain :", .kind = List, .ctlno = 2, .colname = "domain_name", .help = "#200004"},
     {.name = "contact", .label = "Contact :", .ctlno = 3, .colname = "contact", .maxlen = 255, .help = "#200005"},
@@ -128,6 +129,7 @@ std::span<const DialogControl> copynodecontrols()
     static const std::vector<DialogControl> rows = [] {
         std::vector<DialogControl> out{*named(kRegControls, "ednodename"), *named(kRegControls, "edpasswd")};
         out.front().label = "New nodename :";
+        out[0].page = out[1].page = 0;
         for (const DialogControl &c : kUpdControls) {
             if (qstrcmp(c.name, "edpasswd") == 0 || qstrcmp(c.name, "forcep") == 0 ||
                 qstrcmp(c.name, "sessionsec") == 0)

@@ -88,7 +88,6 @@ set(KORV_UNITY_ALONE
   storage/backupdb.cpp
   storage/devclassreg.cpp
   storage/extdbspace.cpp
-  storage/vaultset.cpp
   storage/libdlg.cpp
   storage/libregistration.cpp
   storage/libvol.cpp

@@ -87,7 +87,7 @@ QStringList checktable(std::span<const DialogControl> controls, int pages)
         numbers.insert(c.ctlno);
         if ((*c.colname || c.tag > 0) && (!inpasses(c.kind) || c.ctlno < 1))
             problems << QStringLiteral("%1: a select column or tag on a control in no pass").arg(name);
-        if (c.page < 0 || c.page >= std::max(pages, 1))
+        if (c.page < (pages > 1 ? kAboveTabs : 0) || c.page >= std::max(pages, 1))
             problems << QStringLiteral("%1: page %2 does not exist").arg(name).arg(c.page);
         if (c.condopr != 0 && c.ctlno < 1)
             problems << QStringLiteral("%1: a condition on a control without a number").arg(name);
@@ -180,6 +180,7 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     const QStringList pagenames = korv::tableitems(spec.pages);
     KORV_SOFT_ASSERT(korv::checktable(spec.controls, int(pagenames.size())).isEmpty());
     std::vector<Page> pagelist(size_t(std::max<qsizetype>(1, pagenames.size())));
+    Page above; // the rows above the tab pages
     auto newform = [] {
         auto *f = new QFormLayout;
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -187,7 +188,9 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
         return f;
     };
     auto formfor = [&](const DialogControl &c) -> QFormLayout * {
-        Page &page = pagelist[std::min(size_t(std::max(c.page, 0)), pagelist.size() - 1)];
+        Page &page = c.page == korv::kAboveTabs && pagelist.size() > 1
+                         ? above
+                         : pagelist[std::min(size_t(std::max(c.page, 0)), pagelist.size() - 1)];
         const QString gname = QString::fromUtf8(c.group);
         if (gname.isEmpty()) {
             if (!page.form) {
@@ -230,6 +233,7 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     auto *left = new QVBoxLayout;
     m_column = left;
     if (pagelist.size() > 1) {
+        left->addLayout(above.box);
         pages = new QTabWidget(this);
         pages->setObjectName(QStringLiteral("pages"));
         for (size_t i = 0; i < pagelist.size(); ++i) {
@@ -240,6 +244,7 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
         }
         left->addWidget(pages, 1);
     } else {
+        delete above.box;
         left->addLayout(pagelist.front().box);
         left->addStretch(1);
     }

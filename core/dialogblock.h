@@ -70,6 +70,9 @@ enum class Val {
 };
 
 // One control of a dialog's table.
+// The page of a control that stands above the tab pages, seen whichever page is in front.
+inline constexpr int kAboveTabs = -1;
+
 struct DialogControl
 {
     const char *name = "";    // objectName: the ISP parameter in the form the command uses
@@ -82,7 +85,7 @@ struct DialogControl
     const char *items = "";   // drop-down items, radio buttons or spin range, split at "|"
     const char *deflt = "";   // default text or item; "1" checks a box; the radio checked
     int maxlen = 0;           // longest value; the field is sized for it
-    int page = 0;             // tab page: index into DialogSpec::pages
+    int page = 0;             // tab page: index into DialogSpec::pages; kAboveTabs: above them
     const char *group = "";   // group box on the page; "" none
     const char *help = "";    // help key ("#203001") of the label and the control
     int condcol = 0;          // column of the select's row 0 that the condition tests

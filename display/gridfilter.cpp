@@ -1,5 +1,6 @@
 #include "display/gridfilter.h"
 
+#include "core/flatbutton.h"
 #include "platform/stringgrid.h"
 
 #include <QButtonGroup>
@@ -26,13 +27,13 @@ bool keeps(const plat::StringGrid &rows, int r, const GridFilter &f)
 {
     const int cols = rows.colCount();
     auto cellat = [&](int c) { return rows.cell(c, r); };
-    const bool one = rowmatches(f.m1, cols, cellat);
+    const bool one = rowmatches(f.m1, cols, cellat, f.cellwisenot);
     if (!f.advfilter)
         return one;
     // Mask 2 is tested only when it can change the outcome.
     if (f.andfunc)
-        return one && rowmatches(f.m2, cols, cellat);
-    return one || rowmatches(f.m2, cols, cellat);
+        return one && rowmatches(f.m2, cols, cellat, f.cellwisenot);
+    return one || rowmatches(f.m2, cols, cellat, f.cellwisenot);
 }
 
 } // namespace
@@ -175,17 +176,17 @@ GridFilterBar::GridFilterBar(QWidget *parent)
     filtapan = named(new QFrame(this), "filtapan");
     auto *advbar = new QHBoxLayout(filtapan);
     advbar->setContentsMargins(0, 0, 0, 0);
-    defadvbut = named(new QPushButton(QStringLiteral("Define..."), filtapan), "defadvbut");
-    filtclearbut = named(new QPushButton(QStringLiteral("Clear filtering"), filtapan), "filtclearbut");
+    defadvbut = named(new TButton(QStringLiteral("Define..."), filtapan), "defadvbut");
+    filtclearbut = named(new TButton(QStringLiteral("Clear filtering"), filtapan), "filtclearbut");
     advbar->addWidget(defadvbut);
     advbar->addWidget(filtclearbut);
     advbar->addStretch(1);
     filtapan->hide();
     row->addWidget(filtapan, 1);
 
-    advfilterbut = named(new QPushButton(QStringLiteral("Advanced"), this), "advfilterbut");
-    dofilterbut = named(new QPushButton(QStringLiteral("Filter now"), this), "dofilterbut");
-    helpbut = named(new QPushButton(QStringLiteral("?"), this), "helpbut");
+    advfilterbut = named(new TButton(QStringLiteral("Advanced"), this), "advfilterbut");
+    dofilterbut = named(new TButton(QStringLiteral("Filter now"), this), "dofilterbut");
+    helpbut = named(new TButton(QStringLiteral("?"), this), "helpbut");
     row->addWidget(advfilterbut);
     row->addWidget(dofilterbut);
     row->addWidget(helpbut);

@@ -47,21 +47,31 @@ struct GridFilter
 {
     bool advfilter = false;
     bool andfunc = true;
+    // How a negated "All columns" mask reads: false, the row is dropped when any cell passes the
+    // pattern (the header-grid frame); true, each cell's result is negated before the cells are
+    // combined, so the row stays when some cell does not pass (the tabbed grid frame).
+    bool cellwisenot = false;
     FilterMask m1, m2;
 
-    // A mask other than "No filtering" is in force, on a column or on all columns.
-    bool filtered() const { return m1.inforce() || (advfilter && m2.inforce()); }
+    // The status line says " (filtered)" only when the first mask tests one column: a mask on
+    // "All columns" is not marked.
+    bool filtered() const { return m1.fcol >= 0; }
 };
 
 // The row test of one mask over the cells of one row: a column mask tests its cell; an
-// "All columns" mask matches when any cell passes the pattern, and a negated one drops the
-// row in which any cell passes.
-template <typename CellAt> bool rowmatches(const FilterMask &m, int cols, CellAt &&cellat)
+// "All columns" mask matches when any cell passes, negated as cellwisenot says.
+template <typename CellAt> bool rowmatches(const FilterMask &m, int cols, CellAt &&cellat, bool cellwisenot = false)
 {
     if (m.fcol == kNoFiltering)
         return true;
     if (m.fcol >= 0)
         return m.mask.matches(cellat(m.fcol));
+    if (cellwisenot) {
+        for (int c = 0; c < cols; ++c)
+            if (m.mask.matches(cellat(c)))
+                return true;
+        return false;
+    }
     bool any = false;
     for (int c = 0; c < cols && !any; ++c)
         any = m.mask.test(cellat(c));

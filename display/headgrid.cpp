@@ -2,6 +2,7 @@
 #include "wire/consolekey.h"
 
 #include "core/cmdrun.h"
+#include "core/flatbutton.h"
 #include "core/gettext.h"
 #include "core/jform.h"
 #include "core/request.h"
@@ -137,7 +138,7 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     auto *chooser = new QVBoxLayout(colselpan);
     auto *chooserhead = new QHBoxLayout;
     chooserhead->addWidget(new QLabel(QStringLiteral("Select the columns to display"), colselpan), 1);
-    colselclosebut = new QPushButton(QStringLiteral("X"), colselpan);
+    colselclosebut = new TButton(QStringLiteral("X"), colselpan);
     colselclosebut->setObjectName(QStringLiteral("colselclosebut"));
     chooserhead->addWidget(colselclosebut);
     chooser->addLayout(chooserhead);
@@ -148,7 +149,7 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
 
     statlabel = new QLabel(this);
     statlabel->setObjectName(QStringLiteral("statlabel"));
-    colselopenbut = new QPushButton(QStringLiteral("Columns..."), this);
+    colselopenbut = new TButton(QStringLiteral("Columns..."), this);
     colselopenbut->setObjectName(QStringLiteral("colselopenbut"));
     filterbar = new GridFilterBar(this);
 
@@ -525,7 +526,8 @@ void Theadgrid_f::adjustgrid()
             return sortedrows(rows, std::move(rest), sortcol, !sortorder, astext, model->formatlocale());
         });
     }
-    const GridFilter filter = filterbar->current();
+    GridFilter filter = filterbar->current();
+    filter.cellwisenot = cellwisenot;
     filtered = filter.filtered();
     std::vector<int> view =
         keepfixed(order, [&](const std::vector<int> &rest) { return runfilter(rows, rest, filter); });
@@ -636,7 +638,8 @@ template <typename Change> void Theadgrid_f::keepselection(Change &&change)
 
 void Theadgrid_f::dofilter()
 {
-    const GridFilter filter = filterbar->current();
+    GridFilter filter = filterbar->current();
+    filter.cellwisenot = cellwisenot;
     filtered = filter.filtered();
     keepselection([&] {
         model->setview(keepfixed(model->order(), [&](const std::vector<int> &rest) {

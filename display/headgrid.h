@@ -191,6 +191,9 @@ public:
     bool clickonaction = false;
     bool clickoncheck = false;
     bool filtered = false;
+    // A negated "All columns" mask keeps a row in which some cell does not match (the tabbed
+    // frame's reading) instead of dropping a row in which any cell matches.
+    bool cellwisenot = false;
     korv::ColOnOff colonoff{};
     std::array<int, korv::kColMemory> colw{};
     Qt::MouseButton lastmouse = Qt::NoButton;

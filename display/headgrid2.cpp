@@ -141,6 +141,7 @@ Theadgrid2_f::Theadgrid2_f(QWidget *parent, HeadgridOwner *owner)
     displaygrid = localgrid;
     displaygrid->setObjectName(QStringLiteral("displaygrid"));
     emptyinfo = true;
+    cellwisenot = true;
     colonoff.fill(true);
     cols.fill(-1);
     custcols.fill(-1);

@@ -1,5 +1,6 @@
 #include "display/listwin.h"
 
+#include "core/flatbutton.h"
 #include "core/topbar.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
@@ -161,7 +162,7 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
     if (!buttons.empty()) {
         auto *row = new QHBoxLayout;
         for (const ListAction &b : buttons) {
-            auto *but = new QPushButton(b.caption, window);
+            auto *but = new TButton(b.caption, window);
             but->setObjectName(b.name);
             if (!b.shortcut.isEmpty())
                 but->setShortcut(QKeySequence(b.shortcut));

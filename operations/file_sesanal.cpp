@@ -107,7 +107,7 @@ QPushButton *printbutton(Tjform *owner, QHBoxLayout *row)
     b->setObjectName(QStringLiteral("printbut"));
     b->setEnabled(false);
     row->addWidget(b);
-    QObject::connect(b, &QPushButton::clicked, owner, [owner] { showpreview(owner, owner, true); });
+    QObject::connect(b, &QPushButton::clicked, owner, [owner] { showpreview(owner, owner); });
     return b;
 }
 

@@ -81,6 +81,8 @@ Tdrvusage_f::Tdrvusage_f(QWidget *owner, bool crosscap, int winnum)
     barchart = new korv::ChartWidget(this);
     barchart->setObjectName(QStringLiteral("barchart"));
     addchart(barchart);
+    // Before the first analysis the chart shows its title and its percentage axis, empty.
+    barchart->setmodel(barframe());
     auto *heads = new QHBoxLayout;
     heads->addWidget(new QLabel(QStringLiteral("   Select the part you are interested in :"), this), 2);
     heads->addWidget(new QLabel(QStringLiteral("Summary :"), this), 2);
@@ -115,7 +117,7 @@ Tdrvusage_f::Tdrvusage_f(QWidget *owner, bool crosscap, int winnum)
         if (!busy())
             do_analysis();
     });
-    connect(printbut, &QPushButton::clicked, this, [this] { showpreview(this, this, true); });
+    connect(printbut, &QPushButton::clicked, this, [this] { showpreview(this, this); });
     connect(tree, &QTreeWidget::currentItemChanged, this, [this] { treeChange(); });
     connect(volused, &QListWidget::currentRowChanged, this, [this] { volusedClick(); });
     resize(1000, 900);
@@ -311,7 +313,7 @@ void Tdrvusage_f::treeChange()
     showbars();
 }
 
-void Tdrvusage_f::showbars()
+korv::ChartModel Tdrvusage_f::barframe()
 {
     korv::ChartModel model;
     model.title = QStringLiteral("Percentage of drive capacity used per hour");
@@ -319,6 +321,12 @@ void Tdrvusage_f::showbars()
     model.legend = false;
     model.ymin = 0;
     model.ymax = 100;
+    return model;
+}
+
+void Tdrvusage_f::showbars()
+{
+    korv::ChartModel model = barframe();
     model.xfrom = start;
     model.xto = end;
     memo->clear();

@@ -65,5 +65,7 @@ public:
 private:
     void stage(int n);
     void showbars();
+    // The bar chart's title and axes, without bars.
+    static korv::ChartModel barframe();
     std::vector<QTreeWidgetItem *> m_items;
 };

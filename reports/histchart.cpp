@@ -152,8 +152,10 @@ void Thistchart_f::makelists(QWidget *panel)
         for (int l = 0; l < kProcessLists; ++l) {
             proclists[size_t(l)] = addlist(pl, panel, processlistname(l),
                                            QStringLiteral("proclist%1").arg(l + 1).toLatin1().constData());
-            connect(proclists[size_t(l)], &QListWidget::currentRowChanged, this, [this, l](int row) {
-                if (row >= 0)
+            // A process is chosen by selecting it: a list that gets the focus makes its first
+            // row current without selecting it, and that builds nothing.
+            connect(proclists[size_t(l)], &QListWidget::itemSelectionChanged, this, [this, l] {
+                if (!proclists[size_t(l)]->selectedItems().isEmpty())
                     processlistClick(l);
             });
         }
@@ -308,9 +310,10 @@ void Thistchart_f::processlistClick(int list)
             proclists[size_t(l)]->clearSelection();
             proclists[size_t(l)]->setCurrentRow(-1);
         }
-    const QListWidgetItem *item = proclists[size_t(list)]->currentItem();
-    if (!item)
+    const QList<QListWidgetItem *> chosen = proclists[size_t(list)]->selectedItems();
+    if (chosen.isEmpty())
         return;
+    const QListWidgetItem *item = chosen.front();
     capsave = processhistoryname(list) + QStringLiteral(" : ") + item->text();
     lastcha = 0;
     showcontent(item->data(Qt::UserRole).toString());

@@ -134,6 +134,8 @@ Tprocsumdetail_f::Tprocsumdetail_f(QWidget *owner)
     capsave = windowTitle();
     list = new korv::ListBlock(this, {column("Time", 120, -8, true), column("Message", 500, -11, true)}, {},
                                {}, korv::kNoTopbar | korv::kNoUpdate);
+    // The messages stay in the order the server gave them.
+    list->hg->sortcol = -1;
     copybut = new QPushButton(QStringLiteral("Copy all text to the clipboard"), this);
     copybut->setObjectName(QStringLiteral("copybut"));
     auto *row = new QHBoxLayout;

@@ -139,6 +139,8 @@ Tstgsubrules_f::Tstgsubrules_f(QWidget *owner, bool crosscap, int winnum)
                                popup);
     hg = list->hg;
     hg->setrangeselect(true);
+    // The rows keep the order of the select: by parent rule, subrule, node and pattern.
+    hg->sortcol = -1;
     tb = list->tb;
     Loaded();
 }

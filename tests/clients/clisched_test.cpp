@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -302,6 +303,8 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
              auto *d = t.show(new Tupdschedcli_f(nullptr), QStringLiteral("RETRIEVE_LOGS"),
                               QStringLiteral("STANDARD"));
              EXPECT_EQ(d->edit("startd")->text(), QString());
+             const auto *name = d->findChild<QLabel *>(QStringLiteral("name"));
+             EXPECT_TRUE(name && name->isVisible() && name->text() == QStringLiteral("RETRIEVE_LOGS"));
              return d;
          },
          "C",

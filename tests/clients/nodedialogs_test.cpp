@@ -142,6 +142,14 @@ TEST_F(Dialogs, ANodeFromAPresetThroughTheOverview)
 
     auto *reg = opendialog<Tregnode_f>();
     ASSERT_NE(reg, nullptr);
+    // The name and password being registered stand above the pages, in view on each of them.
+    for (int page = 0; page < reg->pages->count(); ++page) {
+        reg->pages->setCurrentIndex(page);
+        for (const char *name : {"ednodename", "edpasswd"}) {
+            EXPECT_FALSE(reg->pages->isAncestorOf(reg->edit(name))) << name;
+            EXPECT_TRUE(reg->edit(name)->isVisible()) << name << " on page " << page;
+        }
+    }
     QComboBox *config = reg->combo("configcombo");
     ASSERT_EQ(config->count(), 2);
     EXPECT_EQ(config->itemText(1), QStringLiteral("Unix servers"));

@@ -4,6 +4,7 @@
 #include "clients/destchain.h"
 #include "clients/domain.h"
 #include "clients/manclas.h"
+#include "display/gridview.h"
 #include "clients/manclasdlg.h"
 #include "clients/policydlg.h"
 #include "clients/polset.h"
@@ -17,9 +18,12 @@
 #include "tests/support/drivingui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -462,6 +466,13 @@ TEST_F(Policy, ManagementClassesShowTheirChains)
     EXPECT_EQ(w->gethgcolor(9, 0, 0x80FFFF), 0x80FFFF);
     EXPECT_EQ(korv::manclascolumnhint(4),
               QStringLiteral("Backup : How many days to keep extra versions while a file exists"));
+    // The mouse over a heading puts its hint on the status bar.
+    QHeaderView *head = w->list->hg->header;
+    const QPoint at(head->sectionViewportPosition(4) + head->sectionSize(4) / 2, head->height() / 2);
+    QMouseEvent move(QEvent::MouseMove, at, head->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(head->viewport(), &move);
+    EXPECT_EQ(w->list->status->text(), korv::manclascolumnhint(4));
 
     // The ACTIVE set: activate and edit refuse on the top bar, nothing is sent.
     w->polcombo->setCurrentText(QStringLiteral("ACTIVE"));

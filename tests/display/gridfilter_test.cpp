@@ -118,16 +118,32 @@ TEST(GridFilter, AdvancedMasksCombineByAndOr)
     EXPECT_EQ(runfilter(g, all(6), f), (std::vector<int>{0, 1, 3}));
 }
 
-TEST(GridFilter, FilteredWhenAnyMaskIsInForce)
+TEST(GridFilter, FilteredOnlyWhenTheFirstMaskTestsOneColumn)
 {
     EXPECT_FALSE(simple(kNoFiltering, QStringLiteral("abc")).filtered());
-    EXPECT_TRUE(simple(kAllColumns, QStringLiteral("abc")).filtered());
+    EXPECT_FALSE(simple(kAllColumns, QStringLiteral("abc")).filtered());
     EXPECT_TRUE(simple(2, QString()).filtered());
     GridFilter adv;
     adv.advfilter = true;
     adv.m1 = FilterMask(kAllColumns, QStringLiteral("a"));
-    adv.m2 = FilterMask(kAllColumns, QStringLiteral("b"));
+    adv.m2 = FilterMask(1, QStringLiteral("b"));
+    EXPECT_FALSE(adv.filtered());
+    adv.m1 = FilterMask(0, QStringLiteral("a"));
     EXPECT_TRUE(adv.filtered());
+}
+
+TEST(GridFilter, TheTabbedFrameNegatesAllColumnsCellByCell)
+{
+    // Each cell's result is negated before the cells are combined: a row stays when some cell
+    // is not abc; only a row whose every cell is abc would go.
+    plat::StringGrid g = sample();
+    g.setRowCount(7);
+    g.setRowCells(6, {QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("Abc")});
+    GridFilter f = simple(kAllColumns, QStringLiteral("-abc"));
+    f.cellwisenot = true;
+    EXPECT_EQ(runfilter(g, all(7), f), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    f.cellwisenot = false;
+    EXPECT_EQ(runfilter(g, all(7), f), (std::vector<int>{3, 4, 5}));
 }
 
 TEST(GridFilter, StatusTexts)
@@ -273,7 +289,9 @@ TEST(GridFilterBar, NarrowsWithItsButtonsShowingTheirText)
     EXPECT_LE(bar.advfilterbut->fontMetrics().horizontalAdvance(QStringLiteral("Simple")) + 8,
               bar.advfilterbut->width());
 
+    // With room a button takes the flat button's own width again.
     bar.resize(1000, bar.sizeHint().height());
     bar.layout()->activate();
-    EXPECT_EQ(bar.dofilterbut->width(), 80);
+    EXPECT_EQ(bar.dofilterbut->width(), bar.dofilterbut->sizeHint().width());
+    EXPECT_GE(bar.dofilterbut->width(), 75);
 }

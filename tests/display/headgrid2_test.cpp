@@ -517,3 +517,20 @@ TEST_F(Headgrid2, FirstRowsWidenTheColumnsOfEveryTabForTheWindowsLife)
     again.TabControl1->setCurrentIndex(0);
     EXPECT_EQ(again.sectionwidth(1), statuswidth);
 }
+
+TEST_F(Headgrid2, ANegatedAllColumnsMaskKeepsRowsWithSomeOtherCell)
+{
+    Frame f;
+    // Every row holds numbers beside its name, so "-alpha" on all columns keeps every row, where
+    // the header-grid frame would drop alpha's; a mask on all columns is not marked filtered.
+    f.hg.filterbar->filtercolselect->setCurrentIndex(1);
+    f.hg.filterbar->filtermask->setText(QStringLiteral("-alpha"));
+    f.hg.dofilter();
+    EXPECT_EQ(f.hg.rowcount(), 5);
+    EXPECT_EQ(f.hg.statlabel->text(), QStringLiteral("Lines : 5"));
+    // On one column the negated mask drops alpha and is marked.
+    f.hg.filterbar->filtercolselect->setCurrentIndex(2);
+    f.hg.dofilter();
+    EXPECT_EQ(f.names(), (QStringList{"bravo", "charlie", "delta", "echo"}));
+    EXPECT_EQ(f.hg.statlabel->text(), QStringLiteral("Lines : 4 (filtered)"));
+}

@@ -234,7 +234,8 @@ TEST(Headgrid, FilterAfterAHeaderSortShowsTheRebuildOrder)
     EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 4 (filtered)"));
     f.filter(1, qs(u"-*a*")); // all columns, negated
     EXPECT_EQ(f.names(), QStringList{qs(u"echo")});
-    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 1 (filtered)"));
+    // A mask on all columns is not marked.
+    EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 1"));
     EXPECT_EQ(f.owner.filterruns, 3); // the build and two filter runs
 }
 

@@ -1,6 +1,7 @@
 // A list window declared by its tables, against simulated collectors: the header and the select
 // text derived from one column table, the popup and buttons from theirs, the build scope, and a
 // fan-out with a server that does not answer.
+#include "core/flatbutton.h"
 #include "core/topbar.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
@@ -868,4 +869,23 @@ TEST_F(ListWindow, RowsReadBackAndFailuresBeforeTheRowsStayTold)
     svc[1]->clearFaults();
     g.updatecontent();
     EXPECT_TRUE(g.list->status->isHidden());
+}
+
+TEST(ListBlockFrame, ButtonsOfTheBlockAndItsGridAreTheConsolesFlatButton)
+{
+    testsupport::CleanState clean;
+    const korv::ListAction add(QStringLiteral("Add collector"), QStringLiteral("addbut"), 0, -1, {}, {});
+    korv::ListBlock *block = nullptr;
+    ShapeWindow w([&](ShapeWindow &sw) { block = new korv::ListBlock(&sw, {{QStringLiteral("Name"), 80}}, {}, {add}); });
+    QStringList platform;
+    for (const char *name : {"addbut", "colselopenbut", "colselclosebut", "advfilterbut", "dofilterbut", "helpbut",
+                             "defadvbut", "filtclearbut"}) {
+        auto *b = w.findChild<QPushButton *>(QLatin1String(name));
+        if (!b)
+            platform << QLatin1String(name) + QStringLiteral(" (missing)");
+        else if (!dynamic_cast<TButton *>(b))
+            platform << QLatin1String(name);
+    }
+    EXPECT_EQ(platform, QStringList());
+    EXPECT_NE(block->hg, nullptr);
 }

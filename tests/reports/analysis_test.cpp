@@ -1,7 +1,9 @@
 // The session, process and single node analyses and the drive usage analysis: their slot
 // arithmetic, parsers, correlation and tree without a server, and the windows against the
 // simulated collector's month of mounts, sessions and processes (on a 7.1 and a 6.3 server).
+#include "display/pageengine.h"
 #include "display/perselect.h"
+#include "display/preview.h"
 #include "platform/tdatetime.h"
 #include "reports/drvusage.h"
 #include "reports/drvusagedata.h"
@@ -13,11 +15,14 @@
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -486,12 +491,31 @@ TEST_F(AnalysisSim, DriveUsageNamesNodesFromSummaryOn71AndFromMessagesOn63)
 TEST_F(AnalysisSim, DriveUsageWithoutDrivesClearsTheFiguresAndQuotesTheLibrary)
 {
     auto *w = open<Tdrvusage_f>(QStringLiteral("SRV1"));
+    // Before the first analysis the bar chart has its title and its 0 to 100 axis.
+    EXPECT_EQ(w->barchart->model().title, QStringLiteral("Percentage of drive capacity used per hour"));
+    EXPECT_EQ(w->barchart->model().ymin, 0);
+    EXPECT_EQ(w->barchart->model().ymax, 100);
     w->pselect->setperiod(month());
     w->libcombo->setCurrentIndex(w->libcombo->findText(QStringLiteral("LIB1")));
     w->do_analysis();
     ASSERT_TRUE(w->memo->toPlainText().contains(QStringLiteral("Total time mounted")));
     ASSERT_FALSE(w->barchart->model().series.empty());
     EXPECT_GE(timelabels(w->barchart), 5);
+
+    // The printout is set in the normal font, not the fixed-width one.
+    bool previewed = false;
+    QString fixedfont = QStringLiteral("unread");
+    QTimer::singleShot(0, w, [&] {
+        if (auto *p = qobject_cast<Tpreview_f *>(QApplication::activeModalWidget())) {
+            previewed = true;
+            fixedfont = korv::pageengine().fixedfontname;
+            p->reject();
+        }
+    });
+    ASSERT_TRUE(w->printbut->isEnabled());
+    w->printbut->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(fixedfont, QString());
 
     // The shared library has mounts (by the storage agent) but no drives of its own.
     w->libcombo->setCurrentIndex(w->libcombo->findText(QStringLiteral("SHRLIB")));

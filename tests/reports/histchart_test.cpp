@@ -14,6 +14,8 @@
 #include "tests/support/runtool.h"
 #include "tests/support/scriptedui.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +260,26 @@ TEST_F(HistoryWindows, AClickDrawsItsRowLargeAndAnUpdateKeepsIt)
     QTest::mouseClick(lib->minic[0]->pbmain, Qt::LeftButton);
     EXPECT_FALSE(lib->histdisp->isHidden());
     EXPECT_TRUE(lib->mlmax->isHidden());
+}
+
+TEST_F(HistoryWindows, TheProcessWindowBuildsOnlyWhenAProcessIsChosen)
+{
+    auto w = open(114, QStringLiteral("PROD01"));
+    ASSERT_TRUE(w);
+    const qsizetype before = demo.rec->requests().size();
+    // A list that gets the focus makes its first row current; nothing is chosen by that.
+    w->activateWindow();
+    w->proclists[0]->setFocus(Qt::TabFocusReason);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->proclists[0], &in);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ringkeys(before), QStringList());
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("Migration history"))) << w->windowTitle().toStdString();
+    // A click on a process builds its history.
+    const QRect first = w->proclists[0]->visualItemRect(w->proclists[0]->item(0));
+    QTest::mouseClick(w->proclists[0]->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(ringkeys(before).value(0), QStringLiteral("p_") + w->proclists[0]->item(0)->data(Qt::UserRole).toString());
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Migration history : "))) << w->windowTitle().toStdString();
 }
 
 TEST_F(HistoryWindows, AReclamationKeyWithMoreTextIsFetchedByItsWholeKey)
