@@ -205,6 +205,8 @@ TEST_F(Handlerc, ARenewalAlwaysNamesAnAdministratorAndAServer)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].server, QStringLiteral("PROD01"));
         EXPECT_EQ(asked[0].admin, QStringLiteral("JOE"));
+        // Declined, the collector asks no more under these credentials: new ones for the next code.
+        korv::credentials().set(QStringLiteral("JOE"), plat::Secret(u"pw"));
     }
     EXPECT_EQ(ui.count(), 0);
 }

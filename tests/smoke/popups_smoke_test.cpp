@@ -22,12 +22,18 @@ using smoke::Smoke;
 namespace {
 
 // Answers every box Yes (or OK), gives no text to an input query and shows each modal dialog
-// until it has read its values, then cancels it; a dialog opened from inside a dialog is
-// cancelled without being shown.
+// until it has read its values, then cancels it (also one that does not go through the port); a
+// dialog opened through the port from inside a dialog is cancelled without being shown.
 class SweepUi final : public plat::UiPort
 {
 public:
-    SweepUi() { plat::setUi(this); }
+    SweepUi()
+    {
+        plat::setUi(this);
+        m_guard.setInterval(0);
+        QObject::connect(&m_guard, &QTimer::timeout, [this] { closemodal(); });
+        m_guard.start();
+    }
     ~SweepUi() override { plat::setUi(m_before); }
 
     plat::Answer messageBox(const QString &caption, const QString &text, plat::Buttons buttons) override
@@ -40,29 +46,13 @@ public:
     {
         return std::nullopt;
     }
-    plat::Answer modalDialog(const QString &caption, const QString &,
-                             const std::function<plat::Answer()> &run) override
+    plat::Answer modalDialog(const QString &caption, const QString &, const std::function<plat::Answer()> &run) override
     {
         if (m_depth > 0)
             return plat::Answer::Cancel;
         dialogs << caption;
         ++m_depth;
-        QTimer poll;
-        poll.setInterval(0);
-        int turns = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dlg || !dlg->isVisible())
-                return;
-            auto *edit = qobject_cast<Teditform *>(dlg);
-            // An update dialog reads its values once shown; give it a few turns of the loop.
-            if ((edit && !edit->formshown() && turns++ < 50))
-                return;
-            dlg->reject();
-        });
-        poll.start();
         const plat::Answer a = run();
-        poll.stop();
         --m_depth;
         return a;
     }
@@ -71,8 +61,25 @@ public:
     QStringList dialogs;
 
 private:
+    // An update dialog reads its values once shown: it gets some turns of the loop for that.
+    void closemodal()
+    {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) {
+            m_turns = 0;
+            return;
+        }
+        auto *edit = qobject_cast<Teditform *>(dlg);
+        if (edit && !edit->formshown() && m_turns++ < 200)
+            return;
+        m_turns = 0;
+        dlg->reject();
+    }
+
     plat::UiPort *m_before = &plat::ui();
+    QTimer m_guard;
     int m_depth = 0;
+    int m_turns = 0;
 };
 
 // Entries every list window shares, which send nothing to the server or only read the window
@@ -152,6 +159,6 @@ void registerpopuptests()
     }
 }
 
-const bool registered = testsupport::addtestregistration(registerpopuptests);
+const bool popupsregistered = testsupport::addtestregistration(registerpopuptests);
 
 } // namespace
