@@ -1588,6 +1588,7 @@ KORV_OBJ(kScript, "SCRipt");
 KORV_OBJ(kCloptset, "CLOptset");
 KORV_OBJ(kDatamover, "DATAMover");
 KORV_OBJ(kPath, "PATH");
+KORV_OBJ(kDbbtrigger, "DBBackuptrigger");
 KORV_OBJ(kStgrule, "STGRULE");
 KORV_OBJ(kOccupancy, "OCCupancy");
 KORV_OBJ(kSession, "SEssion");
@@ -1640,6 +1641,7 @@ CommandTable buildStandard()
     t.add(Q, QStringLiteral("CLOptset"), genericQuery<kCloptset>);
     t.add(Q, QStringLiteral("DATAMover"), genericQuery<kDatamover>);
     t.add(Q, QStringLiteral("PATH"), genericQuery<kPath>);
+    t.add(Q, QStringLiteral("DBBackuptrigger"), genericQuery<kDbbtrigger>);
     t.add(Q, QStringLiteral("STGRULE"), genericQuery<kStgrule>);
     t.add(Q, QStringLiteral("OCCupancy"), genericQuery<kOccupancy>);
     t.add(Q, QStringLiteral("SEssion"), genericQuery<kSession>);

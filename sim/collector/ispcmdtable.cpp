@@ -497,6 +497,18 @@ const QList<ObjectType> &objectTypes()
           {"User Name", "USER_NAME", false},
           {"Storage Pool Data Format", "DATA_FORMAT", false}},
          {{"ONLine", "ONLINE", kYesNo}, {"Type", "", ""}}},
+        // The database backup trigger of servers before 6.1: one row, no key.
+        {"DBBackuptrigger", "DBBACKUPTRIGGER", "Database backup trigger", "DBBACKUPTRIGGER", "", true,
+         "ANR2282I Database backup trigger updated and enabled.",
+         {{"Full Device Class", "DEVCLASS", true},
+          {"Incremental Device Class", "INCRDEVCLASS", true},
+          {"Log Full Percentage", "LOGFULLPCT", true},
+          {"Incrementals Between Fulls", "NUMINCREMENTAL", true},
+          {"Minimum Backup Interval (minutes)", "MININTERVAL", true},
+          {"Minimum Log Percentage Freed", "MINLOGFREE", true},
+          {"Last Update by (administrator)", "CHG_ADMIN", true},
+          {"Last Update Date/Time", "CHG_TIME", true}},
+         {}},
         // Paths are named as they were defined (a storage agent may be in lower case), so their
         // keys are not upper-cased; DIRECTORY exists from the demo rows on.
         {"PATH", "PATH", "Path", "PATHS", "SOURCE_NAME,DESTINATION_NAME", false,
