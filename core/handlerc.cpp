@@ -13,12 +13,18 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 
 namespace korv {
 namespace {
 
 CredentialRenewer g_renewer; // GUI thread only
+// Collectors whose logon renewal the user declined, with the credentials generation he kept:
+// further refusals of that collector under those credentials ask nobody (a gadget refreshed
+// every few seconds would otherwise open the dialog again after every Cancel). Credentials
+// renewed since ask again.
+std::map<int, uint64_t> g_declined; // GUI thread only
 
 // handlerc's dialogs are shown one at a time. Return codes of command threads wait in a queue
 // that the GUI thread works through only while no dialog is open, so that a second dialog never
@@ -124,6 +130,9 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
     // repeat under the new ones, ask nobody.
     if (credentials().generation() != ctx.generation)
         return kRcRepeat;
+    if (const auto it = g_declined.find(ctx.collector);
+        it != g_declined.end() && it->second == ctx.generation)
+        return ctx.retcode;
     // A request of the GUI thread that ends while a dialog is open (inside that dialog's event
     // loop) does not open a second one on top.
     if (g_dialogOpen || !g_renewer)
@@ -140,8 +149,11 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
     DialogScope scope;
     RenewRequest r{kind, ctx.collector, server, ctx.admin, message};
     const std::optional<RenewedLogon> renewed = g_renewer(r);
-    if (!renewed)
+    if (!renewed) {
+        g_declined[ctx.collector] = credentials().generation();
         return ctx.retcode;
+    }
+    g_declined.erase(ctx.collector);
     if (kind == RenewRequest::Kind::ChangePassword)
         credentials().setPassword(renewed->password);
     else
@@ -160,6 +172,7 @@ int pendinghandlerc()
 void setcredentialrenewer(CredentialRenewer renewer)
 {
     g_renewer = std::move(renewer);
+    g_declined.clear();
 }
 
 QString rcmessage(int retcode, int limitseconds)

@@ -24,14 +24,17 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace korv {
@@ -73,6 +76,37 @@ QString cannotwrite(const QString &path, const QString &reason)
     return QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
 }
 
+// A new empty file of a name of its own in path's folder, for a writer that takes a file name
+// and replaces path with it once done. It gets the permissions any file saved for the user
+// gets: those of the file it replaces, else 0666 less the user's umask (a temporary file would
+// be 0600, and colleagues could not open what is saved to a shared folder). Empty with the
+// reason when it cannot be made.
+QString newfilenextto(const QString &path, const QString &suffix, QString *why)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat target = {};
+    const bool replaces =
+        ::stat(QFile::encodeName(path).constData(), &target) == 0 && S_ISREG(target.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = folder + "/.korv" +
+                                QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+                                QFile::encodeName(suffix);
+        const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        if (replaces)
+            ::fchmod(fd, target.st_mode & 07777);
+        ::close(fd);
+        return QFile::decodeName(name);
+    }
+    *why = QStringLiteral("no free name for a temporary file");
+    return {};
+}
+
 SavePicker &picker()
 {
     static SavePicker p;
@@ -109,14 +143,12 @@ public:
     {
         if (!plat::makeFolderFor(path, &m_error))
             return;
-        QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.korvXXXXXX.xlsx"));
-        if (!probe.open()) {
-            m_error = cannotwrite(path, probe.errorString());
+        QString why;
+        m_temp = newfilenextto(path, QStringLiteral(".xlsx"), &why);
+        if (m_temp.isEmpty()) {
+            m_error = cannotwrite(path, why);
             return;
         }
-        m_temp = probe.fileName();
-        probe.setAutoRemove(false);
-        probe.close();
         m_tempbytes = QFile::encodeName(m_temp);
         lxw_workbook_options options{};
         options.constant_memory = bigdata ? LXW_TRUE : LXW_FALSE;

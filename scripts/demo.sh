@@ -67,9 +67,12 @@ older_name="Older demo collector"
 sim_pids=()
 trap 'for p in "${sim_pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done' EXIT
 rm -f "$KORVANE_DATA_DIR/colarr.dat"
+# Both watch the same simulated ISP servers (one database per server in "$profile/isp"), so a
+# password changed through one is the password through the other.
 startsim() { # slot port name state version
   local log="$profile/collector-$1.log"
-  "$sim" --host 127.0.0.1 --port "$2" --state-dir "$4" --demo --quiet --version-number "$5" \
+  "$sim" --host 127.0.0.1 --port "$2" --state-dir "$4" --isp-dir "$profile/isp" --demo --quiet \
+    --version-number "$5" \
     --console-table "$KORVANE_DATA_DIR/colarr.dat" --console-name "$3" --console-slot "$1" >"$log" 2>&1 &
   local pid=$!
   sim_pids+=("$pid")

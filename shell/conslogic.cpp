@@ -258,8 +258,16 @@ QString PersCmds::oneline(const QString &text)
     return t;
 }
 
+void PersCmds::even()
+{
+    const qsizetype n = std::max(names.size(), texts.size());
+    names.resize(n);
+    texts.resize(n);
+}
+
 int PersCmds::save(const QString &name, const QString &text)
 {
+    even();
     const QString n = oneline(name).trimmed();
     const QString t = oneline(text).trimmed();
     if (n.isEmpty() || t.isEmpty())
@@ -277,6 +285,7 @@ int PersCmds::save(const QString &name, const QString &text)
 
 void PersCmds::remove(int index)
 {
+    even();
     if (index < 0 || index >= names.size())
         return;
     names.removeAt(index);
@@ -285,14 +294,17 @@ void PersCmds::remove(int index)
 
 QStringList PersCmds::pairs() const
 {
+    PersCmds p = *this;
+    p.even();
     QStringList out;
-    for (int i = 0; i < names.size(); ++i)
-        out << oneline(names[i]) << oneline(texts.value(i));
+    for (int i = 0; i < p.names.size(); ++i)
+        out << oneline(p.names[i]) << oneline(p.texts[i]);
     return out;
 }
 
 int PersCmds::appendpairs(const QStringList &lines)
 {
+    even();
     int added = 0;
     for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
         names.append(oneline(lines[i]));
@@ -307,19 +319,18 @@ PersCmds PersCmds::load(const QString &folder)
     PersCmds p;
     p.names = loadtextlist(folder + QStringLiteral("perscmd1.dat"));
     p.texts = loadtextlist(folder + QStringLiteral("perscmd2.dat"));
-    // Entries without their other half are not offered.
-    const qsizetype n = std::min(p.names.size(), p.texts.size());
-    p.names.resize(n);
-    p.texts.resize(n);
+    p.even();
     return p;
 }
 
 bool PersCmds::store(const QString &folder, QString *error) const
 {
+    PersCmds p = *this;
+    p.even();
     QStringList n, t;
-    for (int i = 0; i < names.size(); ++i) {
-        n.append(oneline(names[i]));
-        t.append(oneline(texts.value(i)));
+    for (int i = 0; i < p.names.size(); ++i) {
+        n.append(oneline(p.names[i]));
+        t.append(oneline(p.texts[i]));
     }
     return savetextlist(folder + QStringLiteral("perscmd1.dat"), n, error) &&
            savetextlist(folder + QStringLiteral("perscmd2.dat"), t, error);

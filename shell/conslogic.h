@@ -96,11 +96,17 @@ QString helpcommand(const QString &parent, const QString &caption);
 
 // --- personal commands ---------------------------------------------------------------------
 
-// Names and command texts, entry i of one belonging to entry i of the other.
+// Names and command texts, entry i of one belonging to entry i of the other. The two lists may
+// come in of unequal length (the files as start-up read them, one cut short or edited by hand):
+// an entry without its other half is kept with an empty name or text, never dropped, so that a
+// store writes both files whole.
 struct PersCmds
 {
     QStringList names;
     QStringList texts;
+
+    // Pads the shorter list with empty entries.
+    void even();
 
     // A text kept on one line: CR and LF become blanks, so that names and texts in the two
     // files can never shift against each other.

@@ -10,6 +10,7 @@
 #include "shell/gadgets.h"
 #include "wire/globmod.h"
 #include "wire/servrec.h"
+#include "wire/trace.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -121,8 +122,22 @@ QList<int> Tgadgetcontrol_f::listed() const
     return out;
 }
 
+bool Tgadgetcontrol_f::unsaved() const
+{
+    if (m_readtable.isEmpty())
+        return false;
+    return korv::savegadgetarr(temparr, listed()) != korv::savegadgetarr(m_readtable, m_readorder);
+}
+
 void Tgadgetcontrol_f::buildcontent()
 {
+    // An update (the automatic one or "Update now") reads the gadget table again. Gadgets added,
+    // changed, moved or deleted here and not saved yet are kept: the update leaves the list as
+    // it is while it holds them.
+    if (unsaved()) {
+        tracelog(QStringLiteral("Gadgets: update skipped, the list holds changes not saved"));
+        return;
+    }
     korv::BuildScope scope(*this);
     serv = servernum;
     col = currentcol;
@@ -136,6 +151,8 @@ void Tgadgetcontrol_f::buildcontent()
         item->setData(Qt::UserRole, r);
     }
     m_showing = false;
+    m_readtable = temparr;
+    m_readorder = listed();
     if (gadgetlist->count() > 0)
         gadgetlist->setCurrentRow(0);
     else

@@ -35,6 +35,9 @@ public:
     QString entrytext(int rec) const;
     // The records of the listed gadgets, in list order.
     QList<int> listed() const;
+    // The list differs from the gadget table it was built from: "Save and exit" would write
+    // something else than the table holds.
+    bool unsaved() const;
 
     QByteArray temparr;
     int serv = -1;
@@ -55,6 +58,8 @@ public:
 private:
     QString servname(int s, int c) const;
     bool m_showing = false;
+    QByteArray m_readtable; // temparr as the last build read it
+    QList<int> m_readorder; // its listed records
 };
 
 namespace korv {

@@ -17,10 +17,14 @@
 
 namespace {
 
+// The personal commands as the console holds them, every entry of both files listed (one
+// without its other half with an empty name or text).
 korv::PersCmds current()
 {
     korv::AppContext *ctx = korv::AppContext::current();
-    return ctx ? korv::PersCmds{ctx->perscmd1, ctx->perscmd2} : korv::PersCmds{};
+    korv::PersCmds p = ctx ? korv::PersCmds{ctx->perscmd1, ctx->perscmd2} : korv::PersCmds{};
+    p.even();
+    return p;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QMutexLocker>
 #include <QSettings>
 
@@ -474,11 +475,17 @@ QString Collector::hostKey(const tservrec &rec) const
     return key;
 }
 
+QString Collector::ispPath(const QString &file) const
+{
+    const QString folder =
+        m_config.ispDir.isEmpty() ? QDir(m_config.stateDir).filePath(QStringLiteral("isp")) : m_config.ispDir;
+    makePrivateFolder(folder);
+    return QDir(folder).filePath(file);
+}
+
 bool Collector::setIspFacts(const tservrec &rec, const ServerFacts &f)
 {
-    const QDir dir(m_config.stateDir);
-    makePrivateFolder(dir.filePath(QStringLiteral("isp")));
-    QSettings facts(dir.filePath(QStringLiteral("isp/%1.facts").arg(hostKey(rec))), QSettings::IniFormat);
+    QSettings facts(ispPath(QStringLiteral("%1.facts").arg(hostKey(rec))), QSettings::IniFormat);
     facts.setValue(QStringLiteral("name"), f.name);
     facts.setValue(QStringLiteral("version"), f.version);
     facts.setValue(QStringLiteral("release"), f.release);
@@ -529,11 +536,14 @@ std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
     if (entry->server || !entry->openError.isEmpty())
         return entry->server ? entry : nullptr;
 
-    const QDir dir(m_config.stateDir);
-    makePrivateFolder(dir.filePath(QStringLiteral("isp")));
+    // Another collector on the same ISP folder may be making the server's database: wait for it
+    // rather than filling the same database twice.
+    QLockFile making(ispPath(QStringLiteral("%1.lock").arg(key)));
+    making.setStaleLockTime(0);
+    making.lock();
     // What the collector cannot know of a server (its version, its platform) follows from its
     // address, so that the same server always comes back the same; the demo sets them.
-    QSettings facts(dir.filePath(QStringLiteral("isp/%1.facts").arg(key)), QSettings::IniFormat);
+    QSettings facts(ispPath(QStringLiteral("%1.facts").arg(key)), QSettings::IniFormat);
     ServerFacts f = factsFor(key, rec.con(tservrec::conName));
     f.name = facts.value(QStringLiteral("name"), f.name).toString();
     f.version = facts.value(QStringLiteral("version"), f.version).toInt();
@@ -559,7 +569,7 @@ std::shared_ptr<Collector::IspEntry> Collector::ispEntry(int slot)
     auto server = std::make_unique<IspServer>(f);
     server->setLimit(&m_selectLimit);
     QString err;
-    if (!server->open(dir.filePath(QStringLiteral("isp/%1.sqlite").arg(key)), params, &err)) {
+    if (!server->open(ispPath(QStringLiteral("%1.sqlite").arg(key)), params, &err)) {
         entry->openError = err.isEmpty() ? QStringLiteral("cannot open the server") : err;
         return nullptr;
     }
@@ -597,6 +607,24 @@ int Collector::checkLogon(int slot, const QString &admin, const QString &passwor
     return r ? r->rc : colrc::noIspConnection;
 }
 
+int Collector::checkStoredLogon(int slot)
+{
+    const tservrec rec = server(slot);
+    const QString admin = rec.con(tservrec::conAdmin);
+    const QString stored = rec.con(tservrec::conPassword);
+    QString current = stored;
+    withIsp(slot, [&](IspServer &isp) {
+        current = isp.passwordAfterChanges(admin, stored);
+        return IspResult();
+    });
+    if (current != stored)
+        editServer(slot, [&](tservrec &r) {
+            if (r.con(tservrec::conAdmin) == admin && r.con(tservrec::conPassword) == stored)
+                r.setCon(tservrec::conPassword, current);
+        });
+    return checkLogon(slot, admin, current);
+}
+
 void Collector::watch()
 {
     const double stamp = plat::toTDateTime(now());
@@ -610,7 +638,7 @@ void Collector::watch()
         int vrm = 0;
         bool os390 = false;
         if (!down) {
-            logon = checkLogon(slot, rec.con(tservrec::conAdmin), rec.con(tservrec::conPassword));
+            logon = checkStoredLogon(slot);
             withIsp(slot, [&](IspServer &isp) {
                 // The record holds V*100 + R*10 + M: a level above 9 (8.1.19) is shown as 9.
                 const ServerFacts &f = isp.facts();

@@ -51,6 +51,10 @@ struct CollectorConfig
     int16_t clientVersion = 95;                    // the console version accepted
     int32_t versionNumber = 6212;                  // genint[1] of server record 30
     bool liveFeed = false; // new server messages arrive as time passes (polls bring them)
+    // Folder of the simulated ISP servers' databases and facts; empty: "isp" in the state
+    // folder. Collectors given the same folder stand for collectors watching the same servers:
+    // a change made through one (an administrator's new password) is seen through the other.
+    QString ispDir;
 };
 
 // The settings records an upload (kind Z) stores, by sub-code.
@@ -145,6 +149,11 @@ public:
     // Checks an administrator on the slot's server: its return code, 9999 when it does not
     // respond, 9995 when the slot is not in use.
     int checkLogon(int slot, const QString &admin, const QString &password);
+    // Logs on with the administrator the collector holds for the slot's server. A new password
+    // of that administrator set on the server through a collector (this one or another one
+    // watching the same server) replaces the stored one first, as the collector that made the
+    // change keeps it.
+    int checkStoredLogon(int slot);
     // The collector's own pass over its servers: reachability, last access, its stored
     // administrator's logon and the server's version and platform.
     void watch();
@@ -157,6 +166,7 @@ private:
     QString recordPath(char sub, int slot) const;
     std::shared_ptr<IspEntry> ispEntry(int slot);
     QString hostKey(const tservrec &rec) const;
+    QString ispPath(const QString &file) const;
     void seedMessages(int slot);
 
     CollectorConfig m_config;

@@ -297,7 +297,7 @@ CollectorReply onChangePassword(Ctx &c)
 
     const tservrec rec = c.col.server(c.slot);
     const QString fixedAdmin = rec.con(tservrec::conAdmin);
-    const int fixed = c.col.checkLogon(c.slot, fixedAdmin, rec.con(tservrec::conPassword));
+    const int fixed = c.col.checkStoredLogon(c.slot);
     if (fixed != colrc::ok)
         return code(fixed);
     const auto r = c.col.withIsp(c.slot, [&](IspServer &isp) {

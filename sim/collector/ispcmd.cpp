@@ -763,6 +763,18 @@ IspResult deleteSchedule(CommandEnv &env, const ParsedCommand &cmd)
 
 // ---- Administrators and nodes: passwords, locks -----------------------------------------------
 
+// The changes of administrators' passwords, in order, so that a collector that held the old
+// password follows (passwordAfterChanges). The table is made with the first change: the
+// generated databases do not have it.
+void keepPasswordChange(IspDb &db, const QString &admin, const QString &oldPassword,
+                        const QString &newPassword)
+{
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS SIM_ADMIN_PW_CHANGES "
+                           "(ADMIN_NAME VARCHAR(64), OLD_PASSWORD VARCHAR(64), NEW_PASSWORD VARCHAR(64))"));
+    db.query(QStringLiteral("INSERT INTO SIM_ADMIN_PW_CHANGES VALUES (?,?,?)"),
+             {admin, oldPassword, newPassword}, nullptr);
+}
+
 IspResult updateAdmin(CommandEnv &env, const ParsedCommand &given)
 {
     const ParsedCommand cmd = withoutParams(given, {QStringLiteral("FORCEPwreset"), QStringLiteral("SYNCldapdelete")});
@@ -791,8 +803,12 @@ IspResult updateAdmin(CommandEnv &env, const ParsedCommand &given)
         const QString pw = cmd.words.at(3);
         if (pw.size() < 1)
             return invalidParameter(title, QStringLiteral("password"));
+        QList<QVariantList> before;
+        env.db.query(QStringLiteral("SELECT PASSWORD FROM SIM_ADMIN_PW WHERE ADMIN_NAME=?"), {name}, &before);
         env.db.query(QStringLiteral("UPDATE SIM_ADMIN_PW SET PASSWORD=?, EXPIRED=0 WHERE ADMIN_NAME=?"),
                      {pw, name}, nullptr);
+        if (!before.isEmpty())
+            keepPasswordChange(env.db, name, before.first().value(0).toString(), pw);
         sets.append(QStringLiteral("PWSET_TIME=?"));
         args.append(ispTimestamp(env.now));
         sets.append(QStringLiteral("INVALID_PW_COUNT=0"));
@@ -801,6 +817,24 @@ IspResult updateAdmin(CommandEnv &env, const ParsedCommand &given)
     env.db.query(QStringLiteral("UPDATE ADMINS SET %1 WHERE ADMIN_NAME=?").arg(sets.join(u',')), args, nullptr);
     return message(rc::ok, QStringLiteral("ANR2071I Administrator %1 updated.").arg(name));
 }
+
+} // namespace
+
+QString passwordAfterChanges(IspDb &db, const QString &admin, const QString &known)
+{
+    QList<QVariantList> rows;
+    db.query(QStringLiteral("SELECT OLD_PASSWORD, NEW_PASSWORD FROM SIM_ADMIN_PW_CHANGES WHERE ADMIN_NAME=? "
+                            "ORDER BY rowid"),
+             {admin.toUpper()}, &rows);
+    // Passwords compare without regard to case, as the server's logon does.
+    QString current = known;
+    for (const QVariantList &r : rows)
+        if (r.value(0).toString().compare(current, Qt::CaseInsensitive) == 0)
+            current = r.value(1).toString();
+    return current;
+}
+
+namespace {
 
 IspResult registerAdmin(CommandEnv &env, const ParsedCommand &given)
 {
@@ -879,20 +913,34 @@ IspResult unlockAdmin(CommandEnv &env, const ParsedCommand &cmd) { return setLoc
 IspResult lockNode(CommandEnv &env, const ParsedCommand &cmd) { return setLock(env, cmd, "NOde", true); }
 IspResult unlockNode(CommandEnv &env, const ParsedCommand &cmd) { return setLock(env, cmd, "NOde", false); }
 
-IspResult updateNode(CommandEnv &env, const ParsedCommand &cmd)
+IspResult updateNode(CommandEnv &env, const ParsedCommand &given)
 {
-    // A positional word after the node name is its new password; the simulator does not keep
-    // node passwords, so it only stamps the change.
-    IspResult r = updateObject(env, cmd, *findType(QStringLiteral("NOde")));
-    if (r.rc == rc::syntax && cmd.params.isEmpty() && cmd.words.size() >= 4 && env.system) {
-        const QString name = cmd.words.at(2).toUpper();
-        if (!exists(env, *findType(QStringLiteral("NOde")), {name}))
-            return noMatch(QStringLiteral("UPDATE NODE"));
-        env.db.query(QStringLiteral("UPDATE NODES SET PWSET_TIME=? WHERE NODE_NAME=?"),
-                     {ispTimestamp(env.now), name}, nullptr);
-        return message(rc::ok, QStringLiteral("ANR2063I Node %1 updated.").arg(name));
+    // A positional word after the node name is its new password, with or without other
+    // parameters (FORCEPwreset goes with it). The simulator keeps no node passwords, so a
+    // password only stamps the change.
+    const ObjectType &t = *findType(QStringLiteral("NOde"));
+    const QString title = QStringLiteral("UPDATE NODE");
+    if (given.words.size() < 4)
+        return updateObject(env, given, t);
+    if (!env.system)
+        return noAuthority(title);
+    const QString force = given.param(QStringLiteral("FORCEPwreset"));
+    if (!force.isNull() && !abbrevMatches(QStringLiteral("Yes"), force) &&
+        !abbrevMatches(QStringLiteral("No"), force))
+        return invalidParameter(title, force);
+    const QString name = given.words.at(2).toUpper();
+    if (!exists(env, t, {name}))
+        return noMatch(title);
+    ParsedCommand rest = withoutParams(given, {QStringLiteral("FORCEPwreset")});
+    rest.words = given.words.mid(0, 3);
+    if (!rest.params.isEmpty()) {
+        const IspResult r = updateObject(env, rest, t);
+        if (r.rc != rc::ok)
+            return r;
     }
-    return r;
+    env.db.query(QStringLiteral("UPDATE NODES SET PWSET_TIME=?, INVALID_PW_COUNT=0 WHERE NODE_NAME=?"),
+                 {ispTimestamp(env.now), name}, nullptr);
+    return message(rc::ok, QStringLiteral("ANR2063I Node %1 updated.").arg(name));
 }
 
 IspResult registerNode(CommandEnv &env, const ParsedCommand &cmd)
@@ -1539,6 +1587,8 @@ KORV_OBJ(kServer, "SERver");
 KORV_OBJ(kScript, "SCRipt");
 KORV_OBJ(kCloptset, "CLOptset");
 KORV_OBJ(kDatamover, "DATAMover");
+KORV_OBJ(kPath, "PATH");
+KORV_OBJ(kDbbtrigger, "DBBackuptrigger");
 KORV_OBJ(kStgrule, "STGRULE");
 KORV_OBJ(kOccupancy, "OCCupancy");
 KORV_OBJ(kSession, "SEssion");
@@ -1590,6 +1640,8 @@ CommandTable buildStandard()
     t.add(Q, QStringLiteral("SCRipt"), genericQuery<kScript>);
     t.add(Q, QStringLiteral("CLOptset"), genericQuery<kCloptset>);
     t.add(Q, QStringLiteral("DATAMover"), genericQuery<kDatamover>);
+    t.add(Q, QStringLiteral("PATH"), genericQuery<kPath>);
+    t.add(Q, QStringLiteral("DBBackuptrigger"), genericQuery<kDbbtrigger>);
     t.add(Q, QStringLiteral("STGRULE"), genericQuery<kStgrule>);
     t.add(Q, QStringLiteral("OCCupancy"), genericQuery<kOccupancy>);
     t.add(Q, QStringLiteral("SEssion"), genericQuery<kSession>);

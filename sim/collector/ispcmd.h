@@ -125,4 +125,9 @@ bool checkedValue(const char *values, const QString &value, QString *out);
 inline constexpr const char *kExportForms = "FROMDate=@date,TODate=@date,FROMTime=@time,TOTime=@time";
 IspResult noAuthority(const QString &title);
 
+// An administrator's password as known before a change, followed through the changes made
+// since (UPDATE ADMIN with a password keeps each one, old and new, in order); known itself when
+// no change followed it. Collectors holding the old password take the new one from here.
+QString passwordAfterChanges(IspDb &db, const QString &admin, const QString &known);
+
 } // namespace sim

@@ -442,6 +442,8 @@ bool IspDb::open(const QString &path, QString *error)
         close();
         return false;
     }
+    // Collectors watching the same servers share their databases: a write waits for the other's.
+    sqlite3_busy_timeout(m_db, 10000);
     // A server's database is the collector's own: private before its journals appear (they
     // take the database's mode).
     if (path != QLatin1String(":memory:"))

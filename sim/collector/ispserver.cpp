@@ -242,6 +242,12 @@ int IspServer::checkLogon(const QString &admin, const QString &password)
     return rc::ok;
 }
 
+QString IspServer::passwordAfterChanges(const QString &admin, const QString &known)
+{
+    QMutexLocker lock(&m_mutex);
+    return sim::passwordAfterChanges(m_db, admin, known);
+}
+
 void IspServer::setPasswordState(const QString &admin, PasswordState state)
 {
     QMutexLocker lock(&m_mutex);

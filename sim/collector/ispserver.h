@@ -77,6 +77,9 @@ public:
     // activity log at time, as the collector's message feed reads it from there.
     void logMessage(const QDateTime &time, const QString &text);
     void setPasswordState(const QString &admin, PasswordState state);
+    // The password that known became through the changes of the administrator's password made
+    // since (UPDATE ADMIN with a password), in their order; known when none followed it.
+    QString passwordAfterChanges(const QString &admin, const QString &known);
 
     // Direct access for tests and fault injection; not locked.
     IspDb &db() { return m_db; }

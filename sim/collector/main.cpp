@@ -73,6 +73,13 @@ int main(int argc, char **argv)
                                                      "(default: the user's data folder, "
                                                      "collector-<port>)."),
                                       QStringLiteral("folder"));
+    const QCommandLineOption ispOpt(QStringLiteral("isp-dir"),
+                                    QStringLiteral("Folder of the simulated ISP servers' databases "
+                                                   "(default: isp in the state folder). Collectors "
+                                                   "given the same folder watch the same servers: "
+                                                   "what is changed through one, a password "
+                                                   "included, is seen through the other."),
+                                    QStringLiteral("folder"));
     const QCommandLineOption seedOpt(QStringLiteral("seed"),
                                      QStringLiteral("Seed of the simulated ISP servers' data "
                                                     "(default 1)."),
@@ -127,8 +134,8 @@ int main(int argc, char **argv)
                                      QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption keysOpt(QStringLiteral("list-requests"),
                                      QStringLiteral("Print the requests answered and exit."));
-    parser.addOptions({hostOpt, portOpt, stateOpt, seedOpt, scaleOpt, helloOpt, clientOpt, versOpt, demoOpt,
-                       faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, slotOpt, keysOpt});
+    parser.addOptions({hostOpt, portOpt, stateOpt, ispOpt, seedOpt, scaleOpt, helloOpt, clientOpt, versOpt,
+                       demoOpt, faultOpt, watchOpt, stillOpt, quietOpt, tableOpt, nameOpt, slotOpt, keysOpt});
     parser.process(app);
 
     if (parser.isSet(keysOpt)) {
@@ -169,6 +176,7 @@ int main(int argc, char **argv)
         config.stateDir =
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                 .filePath(QStringLiteral("Velmora/korvane-collector-sim/collector-%1").arg(port));
+    config.ispDir = parser.value(ispOpt);
     config.seed = uint64_t(seed);
     config.scale = int(scale);
     config.helloText = parser.value(helloOpt);

@@ -31,6 +31,25 @@ QString err()
     return QStringLiteral("Error");
 }
 
+// Runs req on n command threads at once, the GUI thread handling their return codes meanwhile;
+// their return codes, in thread order.
+std::vector<int> onthreads(const korv::PreparedRequest &req, int n)
+{
+    std::atomic<int> finished{0};
+    std::vector<int> rcs(size_t(n), -5);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < n; ++t)
+        threads.emplace_back([&, t] {
+            plat::StringGrid grid;
+            korv::runrequest(req, korv::Receiver::of(grid), rcs[size_t(t)], nullptr, 0);
+            ++finished;
+        });
+    EXPECT_TRUE(spinUntil([&] { return finished.load() == n; }));
+    for (auto &th : threads)
+        th.join();
+    return rcs;
+}
+
 // Runs fn on the GUI thread once the current wait loop processes events.
 void onGui(std::function<void()> fn)
 {
@@ -116,6 +135,14 @@ TEST_F(Handlerc, CredentialCodesAskForRenewalAndRepeat)
         {9997, u"Change password", u""},
     };
     for (const auto &row : table) {
+        // Renewed: repeat under the new credentials.
+        ui.renew(QStringLiteral("ANN"), QStringLiteral("new%1").arg(row.rc));
+        EXPECT_EQ(handlerc(ctx(row.rc)), korv::kRcRepeat);
+        const korv::Credentials now = korv::credentials().snapshot();
+        EXPECT_EQ(now.password.view(), QStringLiteral("new%1").arg(row.rc));
+        EXPECT_EQ(now.admin, row.rc == 52 || row.rc == 9997 ? QStringLiteral("JOE") : QStringLiteral("ANN"));
+        korv::credentials().set(QStringLiteral("JOE"), plat::Secret(u"pw"));
+
         // Declined: the code itself, credentials unchanged.
         ui.answer(plat::Answer::Cancel);
         const uint64_t gen = korv::credentials().generation();
@@ -124,12 +151,18 @@ TEST_F(Handlerc, CredentialCodesAskForRenewalAndRepeat)
         EXPECT_EQ(ui.shown().back().caption, QString::fromUtf16(row.caption));
         EXPECT_EQ(ui.shown().back().text, QString::fromUtf16(row.text));
 
-        // Renewed: repeat under the new credentials.
-        ui.renew(QStringLiteral("ANN"), QStringLiteral("new%1").arg(row.rc));
-        EXPECT_EQ(handlerc(ctx(row.rc)), korv::kRcRepeat);
-        const korv::Credentials now = korv::credentials().snapshot();
-        EXPECT_EQ(now.password.view(), QStringLiteral("new%1").arg(row.rc));
-        EXPECT_EQ(now.admin, row.rc == 52 || row.rc == 9997 ? QStringLiteral("JOE") : QStringLiteral("ANN"));
+        // Declined once, the collector's further refusals under the same credentials ask nobody
+        // (a gadget's request every few seconds); another collector still asks.
+        const int asked = ui.count();
+        EXPECT_EQ(handlerc(ctx(row.rc)), row.rc);
+        EXPECT_EQ(handlerc(ctx(row.rc)), row.rc);
+        EXPECT_EQ(ui.count(), asked);
+        korv::RcContext other = ctx(row.rc);
+        other.collector = 1;
+        ui.answer(plat::Answer::Cancel);
+        EXPECT_EQ(handlerc(other), row.rc);
+        EXPECT_EQ(ui.count(), asked + 1);
+        // New credentials ask again (the next row's renewal).
         korv::credentials().set(QStringLiteral("JOE"), plat::Secret(u"pw"));
     }
 
@@ -172,6 +205,8 @@ TEST_F(Handlerc, ARenewalAlwaysNamesAnAdministratorAndAServer)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].server, QStringLiteral("PROD01"));
         EXPECT_EQ(asked[0].admin, QStringLiteral("JOE"));
+        // Declined, the collector asks no more under these credentials: new ones for the next code.
+        korv::credentials().set(QStringLiteral("JOE"), plat::Secret(u"pw"));
     }
     EXPECT_EQ(ui.count(), 0);
 }
@@ -469,22 +504,29 @@ TEST_F(Loopback, TwoCommandThreadsWithOneExpiredLogonShowOneDialog)
     ui->renew(QStringLiteral("ANN"), QStringLiteral("annpw"));
 
     const korv::PreparedRequest req = korv::preparerequest(u'E', {}, {}, {}, {}, {}, 0);
-    std::atomic<int> finished{0};
-    int rcs[2] = {-5, -5};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&, t] {
-            plat::StringGrid grid;
-            korv::runrequest(req, korv::Receiver::of(grid), rcs[t], nullptr, 0);
-            ++finished;
-        });
-    ASSERT_TRUE(spinUntil([&] { return finished.load() == 2; }));
-    for (auto &th : threads)
-        th.join();
-
-    EXPECT_EQ(rcs[0], 0);
-    EXPECT_EQ(rcs[1], 0);
+    EXPECT_EQ(onthreads(req, 2), (std::vector<int>{0, 0}));
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("New logon"));
     EXPECT_EQ(served(QStringLiteral("E")), 4);
+}
+
+// A refused logon that the user does not renew opens one dialog per collector: the other
+// thread's refusal, queued behind the dialog, and later ones under the same credentials come
+// back as they are.
+TEST_F(Loopback, RefusedLogonDeclinedOnceAsksNoMoreForThatCollector)
+{
+    fault("rc=137@E");
+    currentserver(u"SRV1");
+    ui->whileOpen([] { spinUntil([] { return korv::pendinghandlerc() >= 1; }); });
+    ui->answer(plat::Answer::Cancel);
+
+    const korv::PreparedRequest req = korv::preparerequest(u'E', {}, {}, {}, {}, {}, 0);
+    EXPECT_EQ(onthreads(req, 2), (std::vector<int>{137, 137}));
+    // The GUI thread's own request afterwards.
+    plat::StringGrid grid;
+    int rc = -5;
+    korv::runrequest(req, korv::Receiver::of(grid), rc, nullptr, 0);
+    EXPECT_EQ(rc, 137);
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("New logon"));
 }

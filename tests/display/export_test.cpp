@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using korv::TableColumn;
@@ -31,6 +33,22 @@ QByteArray readall(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One writer of each kind of file the console saves for the user: text, workbook, picture and
+// the plain files of the platform layer, by the extension of what they write.
+std::vector<std::pair<const char *, std::function<bool(const QString &, QString *)>>> filewriters()
+{
+    static const TableSource grid({{QStringLiteral("A")}}, {{QStringLiteral("x")}});
+    return {
+        {"csv", [](const QString &p, QString *e) { return korv::writegridcsv(grid, p, e); }},
+        {"xlsx", [](const QString &p, QString *e) { return korv::writegridworkbook(grid, p, e); }},
+        {"bmp",
+         [](const QString &p, QString *e) {
+             return korv::writepicture(QImage(4, 4, QImage::Format_RGB32), korv::PictureFormat::Bmp, p, e);
+         }},
+        {"dat", [](const QString &p, QString *e) { return plat::saveFileAtomically(p, "bytes", e); }},
+    };
 }
 
 class Saves : public testsupport::StateTest
@@ -277,18 +295,45 @@ TEST_F(Saves, AFailedWriteReportsAndLeavesNoHalfFile)
 
 // A fresh profile has no output folder: each writer makes the folders it needs, and one that
 // cannot be made is reported with the file's name.
+// Every file saved for the user gets the permissions his umask gives a new file (0644 under 022,
+// so that colleagues can open what is saved to a shared folder; 0600 under 077), a workbook as
+// much as a text or a picture; a file saved over keeps its own.
+TEST_F(Saves, SavedFilesTakeTheUsersUmask)
+{
+    const auto writers = filewriters();
+    const struct
+    {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {027, 0640}};
+    struct KeepUmask
+    {
+        mode_t saved = ::umask(022);
+        ~KeepUmask() { ::umask(saved); }
+    } keep;
+    for (const auto &c : cases)
+        for (const auto &[ext, write] : writers) {
+            SCOPED_TRACE(std::string(ext) + " under umask " + std::to_string(c.umask));
+            ::umask(c.umask);
+            const QString target = path(QStringLiteral("out%1.%2").arg(c.umask).arg(QLatin1String(ext)));
+            QString error;
+            ASSERT_TRUE(write(target, &error)) << error.toStdString();
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.mode);
+            // Saved over, the file keeps the permissions it was given.
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+            ASSERT_TRUE(write(target, &error)) << error.toStdString();
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, mode_t(0604));
+        }
+    // Nothing is left beside the files.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 12);
+}
+
 TEST_F(Saves, IntoAMissingOutputFolder)
 {
-    const TableSource grid({{QStringLiteral("A")}}, {{QStringLiteral("x")}});
-    const std::vector<std::pair<const char *, std::function<bool(const QString &, QString *)>>> writers = {
-        {"csv", [&](const QString &p, QString *e) { return korv::writegridcsv(grid, p, e); }},
-        {"xlsx", [&](const QString &p, QString *e) { return korv::writegridworkbook(grid, p, e); }},
-        {"bmp",
-         [&](const QString &p, QString *e) {
-             return korv::writepicture(QImage(4, 4, QImage::Format_RGB32), korv::PictureFormat::Bmp, p, e);
-         }},
-        {"dat", [&](const QString &p, QString *e) { return plat::saveFileAtomically(p, "bytes", e); }},
-    };
+    const auto writers = filewriters();
     for (const auto &[ext, write] : writers) {
         SCOPED_TRACE(ext);
         const QString target = path(QStringLiteral("myfiles/%1/out.%1").arg(QLatin1String(ext)));
@@ -303,7 +348,7 @@ TEST_F(Saves, IntoAMissingOutputFolder)
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
     QString error;
-    EXPECT_FALSE(korv::writegridcsv(grid, path(QStringLiteral("taken/out.csv")), &error));
+    EXPECT_FALSE(writers.front().second(path(QStringLiteral("taken/out.csv")), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write ")) && error.contains(QStringLiteral("out.csv")))
         << error.toStdString();
 

@@ -683,6 +683,38 @@ TEST_F(BackgroundSim, ConfigurationRefusesNewWhenFullAndSavesTheTable)
     EXPECT_EQ(ctx->gadgetarr, bytes);
 }
 
+// A gadget added with "New" and not saved outlives the automatic update and "Update now"; once
+// the list is back to what was read, an update reads the gadget table again.
+TEST_F(BackgroundSim, AnUpdateKeepsGadgetsNotSavedYet)
+{
+    std::unique_ptr<Tgadgetcontrol_f> w(new Tgadgetcontrol_f(nullptr));
+    w->buildcontent();
+    ASSERT_EQ(w->gadgetlist->count(), 0);
+    ui.whileOpen([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(top);
+                d && d->windowTitle().startsWith(QStringLiteral("Which")))
+                d->findChild<QComboBox *>()->setEditText(QStringLiteral("Mounts"));
+    });
+    ui.answer(plat::Answer::Ok);
+    w->newbutClick();
+    ASSERT_EQ(w->gadgetlist->count(), 1);
+
+    w->updatecontent();
+    w->buildcontent();
+    ASSERT_EQ(w->gadgetlist->count(), 1);
+    EXPECT_EQ(w->gadgetlist->item(0)->text(), QStringLiteral("Mounts (Current server)"));
+
+    // Deleted again, nothing is left unsaved: the update shows the table as it now is.
+    w->delbutClick();
+    QByteArray table = defaultgadgetarr();
+    korv::newgadget(table, 2);
+    korv::gadgettable() = table;
+    w->updatecontent();
+    ASSERT_EQ(w->gadgetlist->count(), 1);
+    EXPECT_EQ(w->gadgetlist->item(0)->text(), QStringLiteral("Running processes (Current server)"));
+}
+
 TEST_F(BackgroundSim, FavoritesKeepUnknownLinesAndLeaveOutCaptionsWithBrackets)
 {
     ctx->favorites = {QStringLiteral("Vaulting settings"), QStringLiteral("Something else entirely")};

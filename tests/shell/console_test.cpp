@@ -411,6 +411,54 @@ TEST(ConsolePersonalCommands, SaveReplaceAndImportKeepPairs)
     EXPECT_EQ(p.pairs().size(), 6);
 }
 
+// Files of unequal length (one cut short, one edited by hand): every entry of both is kept, the
+// one without its other half with an empty name or text, and a store writes both files whole.
+TEST(ConsolePersonalCommands, EntriesWithoutTheirOtherHalfAreKept)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    auto write = [&](const char *file, const QByteArray &bytes) {
+        QFile f(folder + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto lines = [&](const char *file) {
+        QFile f(folder + QLatin1String(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const struct
+    {
+        QByteArray names, texts;
+        QStringList expnames, exptexts;
+    } cases[] = {
+        {"Pools\r\nNodes\r\nLibs\r\n",
+         "q stg\r\nq node\r\n",
+         {"Pools", "Nodes", "Libs"},
+         {"q stg", "q node", ""}},
+        {"Pools\r\n", "q stg\r\nq node\r\nq libr\r\n", {"Pools", "", ""}, {"q stg", "q node", "q libr"}},
+    };
+    for (const auto &c : cases) {
+        write("perscmd1.dat", c.names);
+        write("perscmd2.dat", c.texts);
+        korv::PersCmds p = korv::PersCmds::load(folder);
+        EXPECT_EQ(p.names, c.expnames);
+        EXPECT_EQ(p.texts, c.exptexts);
+        // A new command after them: both files get all four lines.
+        EXPECT_EQ(p.save(QStringLiteral("Drives"), QStringLiteral("q dr")), 3);
+        ASSERT_TRUE(p.store(folder));
+        EXPECT_EQ(lines("perscmd1.dat"),
+                  (c.expnames + QStringList{"Drives"}).join("\r\n").toLatin1() + "\r\n");
+        EXPECT_EQ(lines("perscmd2.dat"), (c.exptexts + QStringList{"q dr"}).join("\r\n").toLatin1() + "\r\n");
+    }
+
+    // The lists as start-up reads them, of unequal length, keep their pairs through a save.
+    korv::PersCmds raw{{QStringLiteral("A")}, {QStringLiteral("q a"), QStringLiteral("q b")}};
+    EXPECT_EQ(raw.save(QStringLiteral("C"), QStringLiteral("q c")), 2);
+    EXPECT_EQ(raw.names, (QStringList{"A", "", "C"}));
+    EXPECT_EQ(raw.texts, (QStringList{"q a", "q b", "q c"}));
+}
+
 // --- the console and the explorer against the simulated collector ---------------------------
 
 class ConsoleSim : public ::testing::Test

@@ -376,6 +376,52 @@ TEST_F(SimCollector, PasswordChangeRunsWithTheCollectorsAdministrator)
     EXPECT_EQ(call(u"O", server(), u"C", QString(), QString(), QString(), u"operator", u"newpw1").retcode, 0);
 }
 
+// A password changed through a collector is the one that collector logs on with from then on,
+// and another collector watching the same server (the same ISP folder) follows it: neither
+// keeps trying the old one until the administrator is locked.
+TEST_F(SimCollector, ACollectorFollowsThePasswordChangedThroughIt)
+{
+    QTemporaryDir isp, other;
+    ASSERT_TRUE(isp.isValid() && other.isValid());
+    config.ispDir = isp.path();
+    restart();
+    sim::CollectorConfig second = config;
+    second.stateDir = other.path();
+    sim::Collector older(second);
+    ASSERT_TRUE(older.open());
+    int rc = -1;
+    const int olderslot = older.addServer(testsupport::srv1Record().bytes(), &rc);
+    ASSERT_GE(olderslot, 0) << rc;
+
+    // "Change password" of the console: the password change request, then a command.
+    ASSERT_EQ(call(u"Q", server(), u"D", QString(), u"upd adm admin newpw1").retcode, 0);
+    ASSERT_EQ(
+        call(u"C", server(), u"upd adm admin newpw2", QString(), QString(), QString(), u"admin", u"newpw1")
+            .retcode,
+        0);
+    sim::Collector &own = svc->collector();
+    for (int pass = 0; pass < 4; ++pass) {
+        own.watch();
+        older.watch();
+    }
+    EXPECT_EQ(own.server(slot).con(tservrec::conPassword), QStringLiteral("newpw2"));
+    EXPECT_EQ(older.server(olderslot).con(tservrec::conPassword), QStringLiteral("newpw2"));
+    EXPECT_FALSE(own.server(slot).badlogon());
+    EXPECT_FALSE(older.server(olderslot).badlogon());
+
+    // One password through both: the new one logs on, the old one is refused.
+    EXPECT_EQ(call(u"C", server(), u"q status", QString(), QString(), QString(), u"admin", u"newpw2").retcode,
+              0);
+    EXPECT_EQ(older.checkLogon(olderslot, QStringLiteral("admin"), QStringLiteral("admin")), 137);
+    EXPECT_EQ(older.checkLogon(olderslot, QStringLiteral("admin"), QStringLiteral("newpw2")), 0);
+    const proto::Reply state =
+        call(u"S", server(), u"select locked, invalid_pw_count from admins where admin_name='ADMIN'",
+             QString(), QString(), QString(), u"admin", u"newpw2");
+    ASSERT_EQ(state.retcode, 0);
+    EXPECT_EQ(state.grid.cell(0, 0), QStringLiteral("No"));
+    EXPECT_EQ(state.grid.cell(1, 0), QStringLiteral("0"));
+}
+
 TEST_F(SimCollector, HelloProbeLocaleAndCommandText)
 {
     const proto::Reply hello = call(u"O", QString(), u"L", QString(), QString(), QString(), QString(), QString());

@@ -161,6 +161,32 @@ TEST_F(IspCommands, UpdatesChangeTheTables)
     EXPECT_EQ(cell("select chg_admin from stgpools where stgpool_name='TAPEPOOL'"), QStringLiteral("ADMIN"));
 }
 
+// The node update dialog's "Change password": the new password as the word after the node
+// name, with FORCEPWRESET and other parameters or without.
+TEST_F(IspCommands, ANodesPasswordChangesWithItsParameters)
+{
+    const QString node = cell("select node_name from nodes where nodetype='CLIENT' order by node_name");
+    auto run = [&](const QString &text) { return server->runCommand(text, QStringLiteral("ADMIN")); };
+    const struct
+    {
+        QString text;
+        int rc;
+    } cases[] = {
+        {QStringLiteral("upd no %1 newpw1 forcep=NO").arg(node), 0},
+        {QStringLiteral("upd no %1 'newpw2' forcep=yes").arg(node), 0},
+        {QStringLiteral("upd no %1 newpw3").arg(node), 0},
+        {QStringLiteral("upd no %1 newpw4 forcep=NO contact='Help desk'").arg(node), 0},
+        {QStringLiteral("upd no %1 newpw5 forcep=sometimes").arg(node), 3},
+        {QStringLiteral("upd no NOSUCHNODE newpw6 forcep=NO"), 11},
+    };
+    for (const auto &c : cases) {
+        const IspResult r = run(c.text);
+        EXPECT_EQ(r.rc, c.rc) << qPrintable(c.text) << " -> " << qPrintable(r.lines().join(u'|'));
+    }
+    EXPECT_EQ(cell(qPrintable(QStringLiteral("select contact from nodes where node_name='%1'").arg(node))),
+              QStringLiteral("Help desk"));
+}
+
 TEST_F(IspCommands, ChangesNeedSystemAuthority)
 {
     const IspResult r = cmd("upd stg TAPEPOOL hi=10", OutputForm::Table, "OPERATOR");
@@ -278,6 +304,10 @@ TEST_F(IspCommands, DetailedQueriesAnswerLabelledLinesOfOneObject)
         {QStringLiteral("q pol STANDARD ACTIVE f=d"), QStringLiteral("Policy Set Name: ACTIVE")},
         {QStringLiteral("q mg STANDARD ACTIVE STANDARD f=d"), QStringLiteral("Mgmt Class Name: STANDARD")},
         {QStringLiteral("q cloptset WINOPTS"), QStringLiteral("Optionset: WINOPTS")},
+        // The path update dialogs' help panel.
+        {QStringLiteral("q path %1 DRIVE01 f=d")
+             .arg(cell("select source_name from paths where destination_name='DRIVE01'")),
+         QStringLiteral("Destination Name: DRIVE01")},
     };
     static const QRegularExpression labelled(QStringLiteral("^ *[A-Z][^:]*: "));
     for (const auto &c : cases) {

@@ -4,7 +4,8 @@
 //
 //   Smoke/WindowOpens.ForOneServer/<class>    opened for one server
 //   Smoke/WindowOpens.ForAllServers/<class>   opened for all servers that answer (cross-capable)
-//   Smoke/DialogOks.WithItsValues/<class>     filled with its values and ended with OK
+//   Smoke/DialogOks.WithItsValues/<class>     filled with its values and ended with OK; its help
+//                                              panel's query and OK's commands answered 0
 //
 // Each runs the console logged on to the simulated collector with its demo data, fails on a
 // dialog the recipe does not expect and on a soft assert.
@@ -99,11 +100,16 @@ public:
         EXPECT_EQ(result, recipe.staysopen ? kDialogCancel : kDialogOk);
         checkdialogs(recipe);
 
-        // What OK sent was accepted: every ISP command and every upload answered 0.
+        // What the dialog sent was accepted: the help panel's fill (X/B, the object's detailed
+        // query) found its object, and every ISP command and every upload of OK answered 0.
         const QList<sim::RecordedRequest> requests = demo.rec->requests().mid(sent);
         int commands = 0;
         for (const sim::RecordedRequest &r : requests) {
             const bool command = r.key == u'C' || r.key == u'F' || r.key == u'M';
+            if (r.key == u"X/B") {
+                EXPECT_EQ(r.rc, 0) << "help panel: " << r.p2.toStdString();
+                continue;
+            }
             if (!command && !r.key.startsWith(u'Z'))
                 continue;
             commands += command;
