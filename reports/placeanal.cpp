@@ -142,6 +142,8 @@ void Tplaceanal_f::buildcontent()
 
 QString Tplaceanal_f::volumescommand() const
 {
+    if (list->hg->rowcount() == 0)
+        return {};
     const QString entity = list->hg->cell(0);
     if (entity.isEmpty() || m_value.isEmpty())
         return {};
