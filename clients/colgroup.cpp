@@ -17,19 +17,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-namespace korv {
-
-void stylegrouplist(QListWidget *list)
-{
-    list->setAlternatingRowColors(true);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: %1; alternate-background-color: %2; }"
-                                       "QListWidget::item:selected { background: %3; color: black; }")
-                            .arg(tcolor(0xFFFFFF).name(), tcolor(palette::kLightGrey).name(),
-                                 tcolor(palette::kYellow).name()));
-}
-
-} // namespace korv
-
 namespace {
 
 QListWidget *grouplistbox(QWidget *parent, const char *name, bool multi)

@@ -3,17 +3,12 @@
 // and the members of the chosen group as plain lists.
 
 #include "display/jtform.h"
+#include "display/listitem.h"
 
 class QLabel;
 class QListWidget;
 class TButton;
 class Ttopbar_f;
-
-namespace korv {
-// The list boxes' look: odd items white, even ones the alternate-row colour, the selected
-// items the selection colour.
-void stylegrouplist(QListWidget *list);
-} // namespace korv
 
 class Tcolgroup_f : public Tjtform
 {

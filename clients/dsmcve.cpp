@@ -353,7 +353,7 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
     list =
         new korv::ListBlock(this, {{QStringLiteral("Server"), 120},
                                    {QStringLiteral("Nodename"), 120, -1, QStringLiteral("node_name")},
-                                   {QStringLiteral("Platform"), 100, -1, QStringLiteral("platform_name")},
+                                   {QStringLiteral("Platform"), 100, korv::kCodeOwnerColour, QStringLiteral("platform_name")},
                                    {QStringLiteral("TCP/IP adr. 1"), 120, -1, QStringLiteral("tcp_address")},
                                    {QStringLiteral("TCP/IP adr. 2"), 120, -1, QStringLiteral("client_hla")},
                                    {QStringLiteral("TCP/IP adr. 3"), 120, -1, QStringLiteral("tcp_name")}});

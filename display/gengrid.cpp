@@ -1,5 +1,6 @@
 #include "display/gengrid.h"
 
+#include "core/topbar.h"
 #include "core/winframe.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
@@ -7,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -25,6 +27,10 @@ Tgengrid_f::Tgengrid_f(QWidget *owner)
     setObjectName(QStringLiteral("gengrid_f"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    auto *tb = new Ttopbar_f(this);
+    // A window without a number has no copy to open.
+    tb->newwinbut->setEnabled(false);
+    layout->addWidget(tb);
     hg = new Theadgrid_f(this, this);
     hg->setObjectName(QStringLiteral("hg"));
     hg->tag = 4;

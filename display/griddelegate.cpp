@@ -4,8 +4,11 @@
 #include "wire/utils.h"
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
+#include "display/listitem.h"
+#include "display/tcolor.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -247,6 +250,15 @@ void HeadgridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     paintHeadgridCell(*painter, option.rect, cell, &want);
     if (want > 0)
         m_frame->wantrowheight(index.row(), want);
+}
+
+// The list boxes that show rows like the grids take the grid's row colours.
+void stylegrouplist(QListWidget *list)
+{
+    list->setAlternatingRowColors(true);
+    list->setStyleSheet(QStringLiteral("QListWidget { background: %1; alternate-background-color: %2; }"
+                                       "QListWidget::item:selected { background: %3; color: black; }")
+                            .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
 }
 
 } // namespace korv

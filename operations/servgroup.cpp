@@ -4,6 +4,7 @@
 #include "core/cmdrun.h"
 #include "core/gettext.h"
 #include "core/picklists.h"
+#include "display/listitem.h"
 #include "operations/busycursor.h"
 #include "platform/uiport.h"
 
@@ -55,7 +56,7 @@ QListWidget *newlist(QWidget *parent, const char *name, bool multi)
 {
     auto *l = new QListWidget(parent);
     l->setObjectName(QLatin1String(name));
-    l->setAlternatingRowColors(true);
+    korv::stylegrouplist(l);
     l->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     return l;
 }

@@ -3,6 +3,7 @@
 #include "reports/histchart.h"
 
 #include "core/registry.h"
+#include "core/topbar.h"
 #include "display/myline.h"
 #include "platform/softassert.h"
 #include "wire/quarterhour.h"
@@ -255,6 +256,7 @@ Tarchloguse_f::Tarchloguse_f(QWidget *owner, bool crosscap, int winnum)
     setWindowTitle(QStringLiteral("Archive Log usage"));
     capsave = windowTitle();
     auto *lay = new QVBoxLayout(this);
+    tb = korv::addtopbar(this, lay);
     chart = new Tmyline_f(this);
     chart->setObjectName(QStringLiteral("chart"));
     chart->title = windowTitle();

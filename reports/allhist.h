@@ -14,6 +14,7 @@
 class QListWidget;
 class QRadioButton;
 class Tmyline_f;
+class Ttopbar_f;
 
 namespace korv {
 
@@ -101,6 +102,7 @@ public:
     void buildcontent() override;
     void print() override;
 
+    Ttopbar_f *tb = nullptr;
     Tmyline_f *chart = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/picklists.h"
 #include "core/registry.h"
+#include "core/topbar.h"
 #include "core/waitloop.h"
 #include "display/export.h"
 #include "display/histdisp.h"
@@ -83,7 +84,10 @@ Thistchart_f::Thistchart_f(QWidget *owner, bool crosscap, int winnum, const Hist
     capsave = windowTitle();
     q365.resize(config.rows.size());
 
-    auto *lay = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    tb = addtopbar(this, outer);
+    auto *lay = new QHBoxLayout;
+    outer->addLayout(lay, 1);
     if (config.entity != HistEntity::None) {
         auto *panel = new QWidget(this);
         panel->setObjectName(QStringLiteral("listpanel"));
@@ -488,6 +492,15 @@ void Thistchart_f::savetofile()
 // --- registration ----------------------------------------------------------------------------
 
 namespace korv {
+
+Ttopbar_f *addtopbar(Tjform *window, QBoxLayout *outer)
+{
+    auto *tb = window->findChild<Ttopbar_f *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tb)
+        tb = new Ttopbar_f(window);
+    outer->insertWidget(0, tb);
+    return tb;
+}
 
 void waitforrings(RingFetch &fetch, bool &fetching)
 {

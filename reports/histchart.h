@@ -11,10 +11,12 @@
 #include <array>
 #include <vector>
 
+class QBoxLayout;
 class QListWidget;
 class QLabel;
 class Thistdisp_f;
 class Tmyline_f;
+class Ttopbar_f;
 
 class Thistchart_f : public Tjgform
 {
@@ -50,6 +52,7 @@ public:
     QString entityhead; // the entity as the page head names it
 
     // --- controls -------------------------------------------------------------------------
+    Ttopbar_f *tb = nullptr;
     std::vector<Tmyline_f *> minic;
     Thistdisp_f *histdisp = nullptr;
     Tmyline_f *mlmax = nullptr;        // the library's volume distribution, in place of histdisp
@@ -99,6 +102,8 @@ KORV_HISTCHART_WINDOW(Tdb365_f, 216)
 #undef KORV_HISTCHART_WINDOW
 
 namespace korv {
+// The button bar of a chart window: made once, at the top of the window's outer layout.
+Ttopbar_f *addtopbar(Tjform *window, QBoxLayout *outer);
 // Runs fetch and waits for it on the GUI thread, fetching set meanwhile (a window then refuses
 // to close and ignores clicks that would build). Rings that could not be read are told in an
 // "Error" box naming their servers and why.

@@ -4,15 +4,22 @@
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "operations/file_sesanal.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+
+namespace {
+// The day colours ($BBGGRR), on screen, in the legend and printed.
+constexpr uint32_t kGoodBackup = 0x00FF00;
+constexpr uint32_t kNoBackup = 0xFFFFFF;
+} // namespace
 
 namespace korv {
 
 uint32_t vmdaycolour(const QString &cell)
 {
-    return cell.startsWith(u'1') ? 0x00FF00 : 0xFFFFFF;
+    return cell.startsWith(u'1') ? kGoodBackup : kNoBackup;
 }
 
 } // namespace korv
@@ -39,6 +46,8 @@ Tvmev30day_f::Tvmev30day_f(QWidget *owner, bool crosscap, int winnum)
     setWindowTitle(QStringLiteral("VM 30 day backup history"));
     capsave = windowTitle();
     list = new korv::ListBlock(this, vmdaycolumns(localgrid, 110));
+    list->layout->addLayout(
+        korv::legendrow(this, {{u"Good backup", kGoodBackup}, {u"No backup done on that date", kNoBackup}}));
     Loaded();
 }
 
@@ -72,8 +81,8 @@ int32_t Tvmev30day_f::gethgcolor(int col, int row, int32_t org)
 
 void Tvmev30day_f::print()
 {
-    const std::vector<korv::DayLegend> legend{{QStringLiteral("Good backup"), 0x00FF00},
-                                              {QStringLiteral("No backup on that date"), 0xFFFFFF}};
+    const std::vector<korv::DayLegend> legend{{QStringLiteral("Good backup"), kGoodBackup},
+                                              {QStringLiteral("No backup on that date"), kNoBackup}};
     korv::printdaygrid(localgrid, std::min(localgrid.tag(), localgrid.rowCount()), legend, 5,
                        korv::vmdaycolour);
 }

@@ -1,6 +1,7 @@
 #include "shell/dbexpl.h"
 
 #include "core/startup.h"
+#include "core/topbar.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "shell/cmdline.h"
@@ -24,6 +25,7 @@ Tdbexpl_f::Tdbexpl_f(QWidget *owner, bool crosscap, int winnum)
     capsave = QStringLiteral("Database Explorer");
     setWindowTitle(capsave);
     auto *outer = new QVBoxLayout(this);
+    outer->addWidget(new Ttopbar_f(this));
 
     auto *pre = new QGroupBox(QStringLiteral("Pre formatted select"), this);
     auto *pl = new QHBoxLayout(pre);

@@ -353,11 +353,13 @@ void Tmonitor_f::buildpages()
     connect(nsave, &QPushButton::clicked, this, &Tmonitor_f::savenotepad);
     connect(notememo, &QPlainTextEdit::textChanged, this, [this] { m_notemodified = true; });
 
-    for (int p = 0; p < 5; ++p)
-        pages->widget(p)->setStyleSheet(QStringLiteral("QWidget#%1 { %2 }")
-                                            .arg(QStringLiteral("page%1").arg(p), bgstyle(kPageColours[p])));
-    for (int p = 0; p < 5; ++p)
-        pages->widget(p)->setObjectName(QStringLiteral("page%1").arg(p));
+    // Named before the style sheet that names it: a page polished by the sheet before it has
+    // its name keeps the plain background.
+    for (int p = 0; p < 5; ++p) {
+        const QString name = QStringLiteral("page%1").arg(p);
+        pages->widget(p)->setObjectName(name);
+        pages->widget(p)->setStyleSheet(QStringLiteral("QWidget#%1 { %2 }").arg(name, bgstyle(kPageColours[p])));
+    }
     pages->setCurrentIndex(0);
     connect(pages, &QTabWidget::currentChanged, this, &Tmonitor_f::pagechanged);
 }

@@ -8,7 +8,13 @@
 // the window does not leave out), which no window adds of its own. With a top bar: "Update"
 // rebuilds, a message on the top bar outlives the rebuild, "New win." opens a second window of
 // the same number, and "Timer" counts down on the test clock and rebuilds after 60 seconds.
-// A class whose window has neither a list block nor a top bar is skipped.
+//
+// The button bar itself over the registry: the windows the tables below give it have it at the
+// top when they open, with its buttons shown; every other class has none. The tables are the
+// windows whose descriptions give them the bar: the list and table windows (the bar is the frame
+// at the top of the list windows), the chart windows that name it (the two-year history windows,
+// the archive log usage, the schedule success rate), the Database Explorer and the generic grid.
+// A class whose window has neither a list block nor a top bar is then skipped.
 #include "core/topbar.h"
 #include "display/listwin.h"
 #include "tests/smoke/smokefixture.h"
@@ -20,10 +26,44 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <set>
+
 using korv::SmokeRecipe;
 using smoke::Smoke;
 
 namespace {
+
+// Window numbers that carry the button bar.
+const std::set<int> kBarWindows = {
+    6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36,
+    39, 41, 42, 50, 52, 53, 54, 56, 57, 58, 60, 62, 64, 65, 66, 69, 70, 71, 72, 73, 74, 76, 77, 78,
+    79, 82, 84, 85, 86, 87, 89, 90, 91, 92, 93, 94, 95, 96, 97, 101, 102, 106, 107, 108, 109, 110,
+    111, 112, 113, 114, 115, 116, 117, 118, 119, 150, 151, 152, 154, 155, 156, 157, 160, 161, 162,
+    164, 165, 168, 173, 174, 175, 176, 177, 178, 183, 184, 186, 187, 188, 189, 191, 192, 193, 194,
+    196, 197, 198, 200, 201, 202, 203, 204, 205, 207, 208, 209, 212, 213, 215, 216, 217, 218, 219,
+    220, 221, 222, 224,
+};
+
+// Classes without a number that carry it.
+const std::set<QString> kBarClasses = {QStringLiteral("Tgengrid_f")};
+
+bool givesbar(const korv::WindowClass &cls)
+{
+    if (!cls.numbered)
+        return kBarClasses.count(cls.name) > 0;
+    return kBarWindows.count(smoke::recipenumber(cls)) > 0;
+}
+
+// The history windows that draw on a choice in their lists: their update keeps the charts of the
+// entity shown and sends nothing.
+constexpr int kUpdateKeepsChoice[] = {28, 41, 42, 114, 151, 187, 189};
+
+bool updatekeepschoice(int win)
+{
+    return std::find(std::begin(kUpdateKeepsChoice), std::end(kUpdateKeepsChoice), win) !=
+           std::end(kUpdateKeepsChoice);
+}
 
 // The popup's top-level entries by objectName, separators left out, without the clipboard
 // export that the table window adds after the block's entries and without the window's own
@@ -71,11 +111,12 @@ public:
         QPointer<Tjform> w = openrecipe(m_cls);
         ASSERT_TRUE(w);
         checkdialogs(recipe);
+        auto *tb = w->findChild<Ttopbar_f *>();
+        checkbar(w, tb);
         if (recipe.drive)
             recipe.drive(w);
 
         const QList<korv::ListBlock *> blocks = w->findChildren<korv::ListBlock *>();
-        auto *tb = w->findChild<Ttopbar_f *>();
         if (blocks.isEmpty() && !tb) {
             closeall(w);
             GTEST_SKIP() << "not a list window";
@@ -91,6 +132,23 @@ public:
     }
 
 private:
+    void checkbar(Tjform *w, Ttopbar_f *tb)
+    {
+        if (!givesbar(m_cls)) {
+            EXPECT_EQ(tb, nullptr) << "a button bar the window is not given";
+            return;
+        }
+        ASSERT_TRUE(tb) << "no button bar";
+        EXPECT_TRUE(tb->isVisible());
+        // The bar is the frame at the top of its window.
+        EXPECT_LE(tb->mapTo(w, QPoint(0, 0)).y(), 12);
+        for (QWidget *b : {static_cast<QWidget *>(tb->printbut), static_cast<QWidget *>(tb->savebut),
+                           static_cast<QWidget *>(tb->updatebut), static_cast<QWidget *>(tb->serverbut),
+                           static_cast<QWidget *>(tb->timerbut), static_cast<QWidget *>(tb->newwinbut)})
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_EQ(tb->serverbut->text(), w->crosscapable ? QStringLiteral("Server(s)...") : QStringLiteral("Server..."));
+    }
+
     void checktail(const korv::ListBlock &b)
     {
         ASSERT_TRUE(b.pop1) << "a list block without a popup";
@@ -116,7 +174,12 @@ private:
         qsizetype before = requests();
         tb->updatebut->click();
         EXPECT_FALSE(w->busy());
-        EXPECT_GT(requests(), before) << "Update sent nothing";
+        const bool keeps = updatekeepschoice(win);
+        if (keeps) {
+            EXPECT_EQ(requests(), before) << "Update fetched again";
+        } else {
+            EXPECT_GT(requests(), before) << "Update sent nothing";
+        }
         EXPECT_EQ(tb->msglabel->text(), QStringLiteral("Smoke message"));
 
         // "New win." opens a second window of the same number.
@@ -149,7 +212,9 @@ private:
         EXPECT_EQ(tb->msglabel->text(), QStringLiteral("Update in 55 seconds."));
         before = requests();
         advance(55000);
-        EXPECT_GT(requests(), before) << "the countdown did not rebuild";
+        if (!keeps) {
+            EXPECT_GT(requests(), before) << "the countdown did not rebuild";
+        }
         EXPECT_EQ(tb->msglabel->text(), QStringLiteral("Update in 60 seconds."));
         tb->timerbut->click();
         EXPECT_EQ(tb->msglabel->text(), QStringLiteral("Updating stopped."));
