@@ -338,8 +338,12 @@ bool Tjform::settarget(const QString &serv, int col)
         localformshow();
         runbuild();
     });
-    // What the preparation read and no build took (a build without its scope) is told now.
-    tellreadfailure(takependingreads());
+    // What the preparation read and no build took (a build without its scope) is told now,
+    // and the caption dates no data that was not read.
+    const korv::RequestResult rest = takependingreads();
+    if (!rest.failed.isEmpty() && !rest.cancelled && m_datatime.isEmpty())
+        setcaption(QStringLiteral("not read"));
+    tellreadfailure(rest);
     services().unlistwindow(this);
     if (m_winnum > 0)
         services().listwindow(this, korv::consolewide(m_winnum) ? capsave

@@ -251,7 +251,7 @@ TEST_F(ToldFailures, ADetailThatCouldNotBeReadOpensNoWindow)
     fault("rc=9999@X/B");
     const size_t shown0 = ui.shown().size();
     ui.answer(plat::Answer::Ok);
-    korv::showgendetail(QStringLiteral("Node : NAS0009"), QStringLiteral("q node NAS0009 f=d"), prod01(), false, 0);
+    showgendetail(QStringLiteral("Node : NAS0009"), QStringLiteral("q node NAS0009 f=d"), prod01(), false, 0);
     EXPECT_FALSE(det_gendetail_f()->isVisible());
     fault("rc=9999@S");
     ui.answer(plat::Answer::Ok);
