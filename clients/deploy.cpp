@@ -290,7 +290,7 @@ QList<QWidget *> Tdeploy_f::actioncontrols() const
             ftpgetbut2,      butregister2,    importbut3};
 }
 
-void Tdeploy_f::loadtabs()
+void Tdeploy_f::loadtabs(korv::BuildScope &)
 {
     importlocation.clear();
     storagepool.clear();

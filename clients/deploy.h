@@ -76,7 +76,7 @@ public:
 
 protected:
     bool servereligible(int tsmvers) const override;
-    void loadtabs() override;
+    void loadtabs(korv::BuildScope &scope) override;
     bool selectedpackage(QString &platform, QString &targetlevel, korv::DeployValues &v) const override;
     QList<QWidget *> actioncontrols() const override;
     void showtabs(bool shown) override;

@@ -220,16 +220,26 @@ QList<QWidget *> Tdeploy813_f::actioncontrols() const
     return {schedcreatebut4, defrepository, setserverhla, managerstatus, maxpkgs};
 }
 
-void Tdeploy813_f::loadtabs()
+namespace {
+
+// What a status line adds after "could not be read": the reason, none after a cancelled wait.
+QString unreadwhy(const korv::RequestResult &r)
+{
+    return r.cancelled || r.failed.isEmpty() ? QString() : QStringLiteral(": ") + korv::failurewhy(r.failed, false);
+}
+
+} // namespace
+
+void Tdeploy813_f::loadtabs(korv::BuildScope &scope)
 {
     repository->clear();
-    updatetab1();
-    updatetab2();
-    updatetab3();
+    updatetab1(scope);
+    updatetab2(scope);
+    updatetab3(scope);
     updatestatus();
 }
 
-void Tdeploy813_f::getmondata()
+korv::RequestResult Tdeploy813_f::getmondata()
 {
     plat::StringGrid g;
     const korv::RequestResult r =
@@ -243,20 +253,30 @@ void Tdeploy813_f::getmondata()
     monitor_status = got ? g.cell(2, 0).trimmed() : QString();
     mon_admin = got ? g.cell(3, 0).trimmed() : QString();
     deploy_maxpkgs = got ? g.cell(4, 0).trimmed() : QString();
+    // An answer without a row is settings never made; no answer is settings not known.
+    monnotread = !r.complete();
+    monwhy = unreadwhy(r);
+    return r;
 }
 
-void Tdeploy813_f::updatetab1()
+void Tdeploy813_f::updatetab1(korv::BuildScope &scope)
 {
     korv::BusyCursor busy;
-    getmondata();
+    scope.take(getmondata());
     checkrepository();
-    checkserverhla();
+    scope.take(checkserverhla());
     checkmanager();
     checkmaxpkgs();
 }
 
 void Tdeploy813_f::checkrepository()
 {
+    korv::shownotread(repository, monnotread);
+    if (monnotread) {
+        showstatus(repositorystatus, QStringLiteral("The repository location could not be read") + monwhy, false);
+        setready(defrepository, false);
+        return;
+    }
     const bool defined = !deploy_dir.isEmpty();
     if (defined)
         repository->setText(deploy_dir);
@@ -281,17 +301,24 @@ void Tdeploy813_f::defrepositoryClick()
     checkrepository();
 }
 
-void Tdeploy813_f::checkserverhla()
+korv::RequestResult Tdeploy813_f::checkserverhla()
 {
     plat::StringGrid g;
     const korv::RequestResult r =
         mydocmd(u'S', QStringLiteral("select server_hla from status"), {}, {}, {}, korv::Receiver::of(g));
+    // Not read: no address is offered to be set over one the server may hold.
+    korv::shownotread(serverhla, !r.complete());
+    if (!r.complete()) {
+        showstatus(serverhlastatus, QStringLiteral("The server HLA could not be read") + unreadwhy(r), false);
+        setready(setserverhla, false);
+        return r;
+    }
     const QString hla = r.rc == 0 && r.count > 0 ? g.cell(0, 0).trimmed() : QString();
     if (!hla.isEmpty()) {
         serverhla->setText(hla);
         showstatus(serverhlastatus, QStringLiteral("The server HLA is set : ") + hla, true);
         setready(setserverhla, false);
-        return;
+        return r;
     }
     showstatus(serverhlastatus,
                QStringLiteral("The server HLA is not set yet, use the button above to set it"), false);
@@ -299,6 +326,7 @@ void Tdeploy813_f::checkserverhla()
     const int col = mytcol() == -1 ? currentcol : mytcol();
     serverhla->setText(slot >= 0 ? servarr.row(col)[slot].con(tservrec::conHost) : QString());
     setready(setserverhla, true);
+    return r;
 }
 
 void Tdeploy813_f::setserverhlaClick()
@@ -317,7 +345,9 @@ void Tdeploy813_f::setserverhlaClick()
 
 void Tdeploy813_f::checkmanager()
 {
-    managerstatus->setCurrentIndex(deploy_mgrstatus.toUpper() == u"OFF" ? 1 : 0);
+    // A choice shown for a setting not read would be sent as the user's at the next change.
+    setready(managerstatus, !monnotread);
+    managerstatus->setCurrentIndex(monnotread ? -1 : deploy_mgrstatus.toUpper() == u"OFF" ? 1 : 0);
 }
 
 void Tdeploy813_f::managerstatusChange()
@@ -349,7 +379,8 @@ void Tdeploy813_f::checkmaxpkgs()
 {
     bool ok = false;
     const int n = deploy_maxpkgs.toInt(&ok);
-    maxpkgs->setCurrentIndex(ok && n >= 1 && n <= maxpkgs->count() ? n - 1 : -1);
+    setready(maxpkgs, !monnotread);
+    maxpkgs->setCurrentIndex(!monnotread && ok && n >= 1 && n <= maxpkgs->count() ? n - 1 : -1);
 }
 
 void Tdeploy813_f::maxpkgsChange()
@@ -362,7 +393,7 @@ void Tdeploy813_f::maxpkgsChange()
     checkmaxpkgs();
 }
 
-void Tdeploy813_f::updatetab2()
+void Tdeploy813_f::updatetab2(korv::BuildScope &scope)
 {
     plat::StringGrid &g = hglocal2->newrows();
     plat::StringGrid reply;
@@ -379,10 +410,11 @@ void Tdeploy813_f::updatetab2()
                   reply.cell(4, i).trimmed() == u"7" ? QStringLiteral("Ready on server")
                                                      : QStringLiteral("Not downloaded"));
     }
+    hglocal2->report(scope, r);
     hglocal2->show();
 }
 
-void Tdeploy813_f::updatetab3()
+void Tdeploy813_f::updatetab3(korv::BuildScope &scope)
 {
     korv::BusyCursor busy;
     plat::StringGrid pkgs, mgr;
@@ -398,6 +430,8 @@ void Tdeploy813_f::updatetab3()
                     "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' and "
                     "state='7'"),
                 {}, {}, {}, korv::Receiver::of(mgr));
+    imported4->report(scope, r);
+    imported4->report(scope, m);
     plat::StringGrid &g = imported4->newrows();
     g.setColCount(13);
     g.setRowCount(r.count);

@@ -29,13 +29,17 @@ public:
 
     // The manager settings as the server last gave them.
     QString deploy_dir, deploy_mgrstatus, monitor_status, mon_admin, deploy_maxpkgs;
+    // The manager settings could not be read: none is shown and none can be set from here.
+    bool monnotread = false;
+    // Why, in words; empty after a cancelled wait.
+    QString monwhy;
 
-    void updatetab1();
-    void updatetab2();
-    void updatetab3();
-    void getmondata();
+    void updatetab1(korv::BuildScope &scope);
+    void updatetab2(korv::BuildScope &scope);
+    void updatetab3(korv::BuildScope &scope);
+    korv::RequestResult getmondata();
     void checkrepository();
-    void checkserverhla();
+    korv::RequestResult checkserverhla();
     void checkmanager();
     void checkmaxpkgs();
     void fill_nodelist();
@@ -46,7 +50,7 @@ public:
 
 protected:
     bool servereligible(int tsmvers) const override;
-    void loadtabs() override;
+    void loadtabs(korv::BuildScope &scope) override;
     bool selectedpackage(QString &platform, QString &targetlevel, korv::DeployValues &v) const override;
     QList<QWidget *> actioncontrols() const override;
     void showtabs(bool shown) override;

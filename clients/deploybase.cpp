@@ -254,7 +254,7 @@ void Tdeploybase_f::buildcontent()
     m_loaded = mytserv().toUpper();
     enableactions();
     showtabs(true);
-    loadtabs();
+    loadtabs(scope);
     enableactions();
 }
 

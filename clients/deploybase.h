@@ -68,8 +68,8 @@ protected:
 
     // The servers the drop-down offers by level (V*100+R*10+M).
     virtual bool servereligible(int tsmvers) const = 0;
-    // Shows the tabs and fills them for the loaded server.
-    virtual void loadtabs() = 0;
+    // Shows the tabs and fills them for the loaded server; reads that failed fail scope.
+    virtual void loadtabs(korv::BuildScope &scope) = 0;
     // The package the schedules deploy: its platform (for the templates) and the values of the
     // selected package row; false with nothing selected.
     virtual bool selectedpackage(QString &platform, QString &targetlevel, korv::DeployValues &v) const = 0;

@@ -11,6 +11,7 @@
 #include "core/topbar.h"
 #include "core/formdesc.h"
 #include "core/jformreq.h"
+#include "core/picklists.h"
 #include "core/layoutfiles.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
@@ -23,12 +24,15 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIODevice>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -173,6 +177,10 @@ void Tjform::runbuild()
 {
     unreached.clear();
     withinbuild(m_building, [this] { buildcontent(); });
+    // What the build read and no scope of it took is told now; an opening tells it once its
+    // preparation has run too (settarget).
+    if (!building())
+        tellreadfailure(takependingreads());
 }
 
 void Tjform::waitgivenup()
@@ -330,6 +338,12 @@ bool Tjform::settarget(const QString &serv, int col)
         localformshow();
         runbuild();
     });
+    // What the preparation read and no build took (a build without its scope) is told now,
+    // and the caption dates no data that was not read.
+    const korv::RequestResult rest = takependingreads();
+    if (!rest.failed.isEmpty() && !rest.cancelled && m_datatime.isEmpty())
+        setcaption(QStringLiteral("not read"));
+    tellreadfailure(rest);
     services().unlistwindow(this);
     if (m_winnum > 0)
         services().listwindow(this, korv::consolewide(m_winnum) ? capsave
@@ -378,13 +392,75 @@ void Tjform::endbuild(bool failed)
 void Tjform::tellbuildfailure(const QString &text)
 {
     auto *tb = findChild<Ttopbar_f *>();
-    if (!tb)
+    if (!tb) {
+        // No top bar: a red line at the window's foot, made the first time there is something
+        // to tell.
+        auto *line = findChild<QLabel *>(QStringLiteral("failureline"), Qt::FindDirectChildrenOnly);
+        if (!line && !text.isEmpty() && layout()) {
+            line = new QLabel(this);
+            line->setObjectName(QStringLiteral("failureline"));
+            line->setWordWrap(true);
+            line->setStyleSheet(QStringLiteral("color: #FF0000"));
+            if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+                box->addWidget(line);
+            else if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+                grid->addWidget(line, grid->rowCount(), 0, 1, std::max(grid->columnCount(), 1));
+            else
+                layout()->addWidget(line);
+        }
+        if (line) {
+            line->setText(text);
+            line->setVisible(!text.isEmpty());
+        }
+        m_failuretext = text;
         return;
+    }
     if (!text.isEmpty())
         tb->display(text, 1);
     else if (!m_failuretext.isEmpty() && tb->msglabel->text() == m_failuretext)
         tb->display({}, 0);
     m_failuretext = text;
+}
+
+void Tjform::tellreadfailure(const korv::RequestResult &result)
+{
+    if (building()) {
+        m_pendingreads.failed.append(result.failed);
+        m_pendingreads.cancelled = m_pendingreads.cancelled || result.cancelled;
+        return;
+    }
+    if (!result.cancelled && !result.failed.isEmpty())
+        tellbuildfailure(crossmode ? result.failurewords(korv::collectorname)
+                                   : korv::notanswered(result.failed, false));
+}
+
+void Tjform::tellfills(const std::function<void()> &fills)
+{
+    if (m_filldepth == 0)
+        korv::takepicklistfailures();
+    ++m_filldepth;
+    struct Depth
+    {
+        int &depth;
+        ~Depth() { --depth; }
+    } depth{m_filldepth};
+    fills();
+    if (m_filldepth > 1)
+        return;
+    const korv::RequestResult r = korv::takepicklistfailures();
+    if (r.complete() && !building())
+        tellbuildfailure({});
+    else
+        tellreadfailure(r);
+}
+
+korv::RequestResult Tjform::takependingreads()
+{
+    korv::RequestResult r = std::exchange(m_pendingreads, korv::RequestResult{});
+    r.asked = int(r.failed.size());
+    if (!r.failed.isEmpty())
+        r.rc = r.failed.first().rc;
+    return r;
 }
 
 namespace korv {
@@ -403,6 +479,8 @@ BuildScope::BuildScope(Tjform &window)
 
 BuildScope::~BuildScope()
 {
+    // Reads of the window told while it built (pick-list fills) count as the build's own.
+    take(m_window.takependingreads());
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)
         m_window.tellbuildfailure({});

@@ -122,8 +122,20 @@ public:
     // shows instead of moving it forward.
     void endbuild(bool failed = false);
     // Shows on the window's top bar (red) what its last build could not read; empty: clears
-    // such a message still shown. Nothing for a window without a top bar.
+    // such a message still shown. A window without a top bar shows it on a line of its own at
+    // its foot (failureline), hidden while there is nothing to tell.
     void tellbuildfailure(const QString &text);
+    // A read of the window that its build does not take itself (a pick-list fill, a read of an
+    // action): while the window builds, the build takes it (its caption keeps the time of the
+    // data shown, the top bar names what did not answer); otherwise it is told at once. A read
+    // the user stopped is told nothing.
+    void tellreadfailure(const korv::RequestResult &result);
+    // The reads told while the window builds that no build has taken yet; emptied.
+    korv::RequestResult takependingreads();
+    // Runs fills (pick-list fillers into the window's lists) and tells what they could not read
+    // as tellreadfailure does; outside a build, fills that all read clear a failure told before.
+    // Nested, the outermost tells.
+    void tellfills(const std::function<void()> &fills);
     // Changes when a build starts and when it ends, so that what belongs to one build (or to
     // what is done between builds) can tell the next.
     int buildnumber() const { return m_buildnumber; }
@@ -254,6 +266,8 @@ private:
     int m_buildnumber = 0;
     QString m_datatime; // the caption's time of the data shown
     QString m_failuretext; // what tellbuildfailure last showed
+    korv::RequestResult m_pendingreads; // tellreadfailure while building
+    int m_filldepth = 0;                 // tellfills running
     QSet<QString> m_sharednames; // server names several collectors of the last fan-out watch
     std::shared_ptr<proto::CancelToken> m_stop;
     struct ParBatch;

@@ -1,7 +1,9 @@
 #include "core/picklists.h"
 
 #include "core/picklisttable.h"
+#include "core/jform.h"
 #include "core/request.h"
+#include "wire/globmod.h"
 #include "wire/trace.h"
 #include "platform/stringgrid.h"
 #include "platform/softassert.h"
@@ -11,6 +13,9 @@
 
 namespace {
 
+// The failed fills of this thread not yet taken.
+thread_local korv::RequestResult t_failures;
+
 // One select into grid; the rows delivered when the request succeeded, else 0.
 int ask(QChar kind, const QString &select, int collector, const QString &server, int limit, plat::StringGrid &grid)
 {
@@ -18,6 +23,16 @@ int ask(QChar kind, const QString &select, int collector, const QString &server,
     const int rows = testcmd(kind, select, {}, {}, {}, server, korv::Receiver::of(grid), collector, rc, nullptr, limit);
     if (rc != 0) {
         tracelog(QStringLiteral("pick list: rc %1 for %2").arg(rc).arg(select));
+        if (korv::lastrequestcancelled()) {
+            t_failures.cancelled = true;
+        } else {
+            const QString serv = !server.isEmpty() ? server
+                                 : servernum >= 0 && servernum < tservrow::count
+                                     ? servarr.row(-1)[servernum].con(tservrec::conName)
+                                     : QString();
+            ++t_failures.asked;
+            t_failures.record(serv, collector < 0 ? currentcol : collector, rc);
+        }
         return 0;
     }
     return std::max(0, rows);
@@ -49,8 +64,31 @@ int built(const korv::Quoted &select, QStringList &list, const QString &head, in
 
 namespace korv {
 
+RequestResult takepicklistfailures()
+{
+    return std::exchange(t_failures, RequestResult{});
+}
+
+namespace {
+
+// Tells the window combo is in what its fill could not read; fills of others stay untold.
+void tellfill(QComboBox *combo, const RequestResult &failures)
+{
+    if (failures.complete())
+        return;
+    for (QWidget *w = combo; w; w = w->parentWidget())
+        if (auto *window = qobject_cast<Tjform *>(w)) {
+            window->tellreadfailure(failures);
+            return;
+        }
+}
+
+} // namespace
+
 int fillcombo(QComboBox *combo, const std::function<int(QStringList &)> &filler)
 {
+    // Failures of fills nobody asked about are not this fill's.
+    takepicklistfailures();
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items.append(combo->itemText(i));
@@ -62,11 +100,14 @@ int fillcombo(QComboBox *combo, const std::function<int(QStringList &)> &filler)
         combo->setEditText(text);
     else
         combo->setCurrentIndex(combo->findText(text));
+    tellfill(combo, takepicklistfailures());
     return n;
 }
 
 int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &filler)
 {
+    // Failures of fills nobody asked about are not this fill's.
+    takepicklistfailures();
     QList<tlistitem> items;
     for (int i = 0; i < combo->count(); ++i)
         items.append({combo->itemText(i), combo->itemData(i).toInt()});
@@ -74,6 +115,7 @@ int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &fi
     combo->clear();
     for (const tlistitem &it : items)
         combo->addItem(it.text, it.object);
+    tellfill(combo, takepicklistfailures());
     return n;
 }
 

@@ -19,13 +19,21 @@
 class QComboBox;
 
 namespace korv {
+struct RequestResult;
+
 inline constexpr int kPickListLimit = 20;
 inline constexpr int kNodeListLimit = 10;
 
-// Runs a filler on the items of combo and puts them back; the combo's text is kept.
+// Runs a filler on the items of combo and puts them back; the combo's text is kept. A fill
+// that failed is told by the window the combo is in (Tjform::tellreadfailure).
 int fillcombo(QComboBox *combo, const std::function<int(QStringList &)> &filler);
 // The same for listtypednodes: the tags go into the items' Qt::UserRole.
 int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &filler);
+
+// The requests of the pick-list fillers of this thread that failed since the last call (the
+// server, its collector and the code; cancelled when the user stopped a wait); emptied. A
+// filler's count cannot tell an empty list from one that could not be read: this can.
+RequestResult takepicklistfailures();
 } // namespace korv
 
 // The generic filler: the first column of every row of select.

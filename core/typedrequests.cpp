@@ -110,6 +110,14 @@ bool reportstored(int rc, const QString &notdone, int collector)
     return false;
 }
 
+bool reportread(int rc, const QString &what, int collector)
+{
+    if (answered(rc))
+        return true;
+    reportstored(rc, what + QStringLiteral(" could not be read"), collector);
+    return false;
+}
+
 int downloadrecord(tsettingsrec &rec, int collector, const QString &server, RequestWindow *window)
 {
     const RecordResult res =

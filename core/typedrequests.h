@@ -67,6 +67,10 @@ int deleteFile(const ReadGuard &read, char sub, const QString &file, int collect
 // words itself, a refused request, the credential renewals, a wait the user gave up. True when
 // rc is 0.
 bool reportstored(int rc, const QString &notdone, int collector = -1);
+// The outcome of a read the user asked for from collector (-1: the current one): told as
+// reportstored tells, what + " could not be read: " + why. True when the server answered
+// (return code 0, or 11: nothing matched).
+bool reportread(int rc, const QString &what, int collector = -1);
 
 // Downloads a settings record whole. The record counts as loaded only when rc is 0 and exactly
 // its size came back; otherwise it is left as it was, not loaded, and the user is told.

@@ -140,13 +140,25 @@ void showcentred(QWidget *w, int width, int height)
     w->raise();
 }
 
-// An X/B "-displ=list" request of command into buf, as much as the reply holds.
-void fetchdetail(const QString &command, int tcol, const QString &tserv, QByteArray &buf)
+// An X/B "-displ=list" request of command into buf, as much as the reply holds; its return code.
+int fetchdetail(const QString &command, int tcol, const QString &tserv, QByteArray &buf)
 {
     buf.clear();
     int rc = 0;
     testcmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + command, {}, {}, tserv,
             korv::Receiver::of(buf, proto::kMaxReplyLen), tcol, rc, nullptr, 0);
+    return rc;
+}
+
+// Whether the detail read of window w (caption title) answered. Otherwise the user is told
+// what could not be read (nothing after a cancelled wait) and the window, which would show
+// the caption without its content or the content of an earlier detail, goes.
+bool detailread(QWidget *w, int rc, const QString &title, int tcol)
+{
+    if (korv::reportread(rc, QStringLiteral("The details \"") + title + u'"', tcol))
+        return true;
+    w->hide();
+    return false;
 }
 
 class BusyCursor
@@ -183,9 +195,10 @@ Tdet_gendetail_f::Tdet_gendetail_f(QWidget *owner)
 
 void Tdet_gendetail_f::doactivate(int tcol, const QString &tserv, bool asis)
 {
+    if (!detailread(this, fetchdetail(cmd, tcol, tserv, resbuf), title, tcol))
+        return;
     setWindowTitle(title);
     capsave = title;
-    fetchdetail(cmd, tcol, tserv, resbuf);
     const QList<korv::DetailRow> rows = korv::parsedetail(plat::cp1252::decode(resbuf), asis);
 
     const QFontMetrics fm(grid->font());
@@ -222,12 +235,14 @@ Tdet_genlist_f::Tdet_genlist_f(QWidget *owner)
 
 void Tdet_genlist_f::doactivate(int tcol, const QString &tserv)
 {
-    setWindowTitle(title);
-    capsave = title;
     plat::StringGrid reply;
     int rc = 0;
     const int n =
         std::max(testcmd(u'S', cmd, {}, {}, {}, tserv, korv::Receiver::of(reply), tcol, rc, nullptr, 0), 0);
+    if (!detailread(this, rc, title, tcol))
+        return;
+    setWindowTitle(title);
+    capsave = title;
     const QFontMetrics fm(grid->font());
     int widest = 0;
     grid->clearContents();
@@ -258,9 +273,10 @@ Tdet_gendetailtext_f::Tdet_gendetailtext_f(QWidget *owner)
 
 void Tdet_gendetailtext_f::doactivate(int tcol, const QString &tserv)
 {
+    if (!detailread(this, fetchdetail(cmd, tcol, tserv, resbuf), title, tcol))
+        return;
     setWindowTitle(title);
     capsave = title;
-    fetchdetail(cmd, tcol, tserv, resbuf);
     memo->setPlainText(plat::cp1252::decode(resbuf));
     showcentred(this, 735, 540);
 }

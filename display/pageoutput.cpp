@@ -31,7 +31,7 @@ int printpages(QPrinter &printer, PageRange range, const QString &docname)
     printer.setDocName(docname);
     QPainter painter;
     if (!painter.begin(&printer))
-        return 0;
+        return -1;
     int drawn = 0;
     for (int i = range.first; i <= range.last; ++i) {
         if (i >= 1 && i <= kPageLimit && e.ready[size_t(i)] && e.pages[size_t(i)]) {

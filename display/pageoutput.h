@@ -20,7 +20,8 @@ struct DocumentPaper
 };
 
 // Pages first..last of the latest build onto printer, each at the top left of its printable
-// area; the job is opened and closed even when the range is empty. Gives the pages drawn.
+// area; the job is opened and closed even when the range is empty. Gives the pages drawn, -1
+// when the printer could not be opened (nothing was printed).
 int printpages(QPrinter &printer, PageRange range, const QString &docname);
 bool writepdf(const QString &path, const DocumentPaper &paper, QString *error);
 bool writertf(const QString &path, const DocumentPaper &paper, QString *error);

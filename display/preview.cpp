@@ -465,7 +465,16 @@ void Tpreview_f::goprint()
     buildpreprint();
     const int last = pageengine().lastpage;
     const korv::PageRange range = from > 0 ? korv::clamprange(from, to, last) : korv::PageRange{1, last};
-    korv::printpages(*m_printer, range, QStringLiteral("Korvane"));
+    if (korv::printpages(*m_printer, range, QStringLiteral("Korvane")) < 0) {
+        // Printed to a file, the file is what could not be opened.
+        const QString file = m_printer->outputFileName();
+        const QString printer = m_printer->printerName();
+        plat::showMessage(QStringLiteral("Error"),
+                          (!file.isEmpty()      ? QStringLiteral("The print file ") + file
+                           : printer.isEmpty() ? QStringLiteral("The printer")
+                                               : QStringLiteral("The printer ") + printer) +
+                              QStringLiteral(" could not be opened. Nothing was printed."));
+    }
 }
 
 void Tpreview_f::writedocument(int target)

@@ -115,6 +115,14 @@ void Tattention_f::hgactionclick(int col, int row)
         int rc = 0;
         testcmd(u'P', QStringLiteral("K"), key, {}, {}, hg->cellat(0, row), korv::Receiver::of(localgrid1), collector,
                 rc, this, 0);
+        if (rc != 0) {
+            // The check stays as it was: say why, unless the user gave the wait up.
+            if (!korv::lastrequestcancelled())
+                tb->display(QStringLiteral("The check was not disabled: ") +
+                                korv::failurereason(rc, korv::collectorname(collector)),
+                            1);
+            return;
+        }
         tb->display(QStringLiteral("This check has now been disabled for 6 hours"), 0);
         updatecontent();
     }

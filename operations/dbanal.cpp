@@ -1,6 +1,7 @@
 #include "operations/dbanal.h"
 
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
@@ -128,20 +129,26 @@ void Tdbanal_f::showEvent(QShowEvent *event)
         butgetkeysClick();
 }
 
-QString Tdbanal_f::firstcell(QChar kind, const QString &p1, const QString &p2, const QString &p3)
+int Tdbanal_f::firstcell(QString &cell, QChar kind, const QString &p1, const QString &p2, const QString &p3)
 {
     plat::StringGrid reply;
     int rc = 0;
     testcmd(kind, p1, p2, p3, {}, QString(), korv::Receiver::of(reply), -1, rc, nullptr, 0);
-    return rc == 0 ? reply.cell(0, 0) : QString();
+    cell = rc == 0 ? reply.cell(0, 0) : QString();
+    return rc;
 }
 
-QByteArray Tdbanal_f::raw(const QString &p1, const QString &p2, const QString &p3, qsizetype size)
+std::optional<QByteArray> Tdbanal_f::raw(QChar sub, const QString &p2, const QString &p3, qsizetype size,
+                                         const QString &what)
 {
     QByteArray buf;
     int rc = 0;
-    testcmd(u'X', p1, p2, p3, {}, QString(), korv::Receiver::of(buf, size), -1, rc, nullptr, 0);
-    return rc == 0 ? buf : QByteArray();
+    testcmd(u'X', QString(sub), p2, p3, {}, QString(), korv::Receiver::of(buf, size), -1, rc, nullptr, 0);
+    if (rc != 0) {
+        korv::reportread(rc, what);
+        return std::nullopt;
+    }
+    return buf;
 }
 
 void Tdbanal_f::adjust()
@@ -164,7 +171,16 @@ void Tdbanal_f::fillkeys(const QString &cell, bool count)
 
 void Tdbanal_f::butgetkeysClick()
 {
-    fillkeys(firstcell(u'U', QStringLiteral("I"), QStringLiteral("A"), edprefix->text()), true);
+    QString cell;
+    const int rc = firstcell(cell, u'U', QStringLiteral("I"), QStringLiteral("A"), edprefix->text());
+    if (rc != 0) {
+        // No count of keys that were never read.
+        keylist->clear();
+        keycountlab->setText(QStringLiteral("Number of keys : (not read)"));
+        korv::reportread(rc, QStringLiteral("The keys"));
+        return;
+    }
+    fillkeys(cell, true);
 }
 
 void Tdbanal_f::keylistClick()
@@ -187,35 +203,59 @@ void Tdbanal_f::fill_datalist(const QByteArray &bytes)
     datalist->addItems(korv::ringlines(ring, QLocale::system()));
 }
 
+void Tdbanal_f::clearring(bool notread)
+{
+    avglist->clear();
+    datalist->clear();
+    m_key.clear();
+    lakeyname->clear();
+    nextfreelab->setText(notread ? QStringLiteral("Nextfree : (not read)") : QString());
+    adjust();
+}
+
 void Tdbanal_f::show_key(const QString &key)
 {
     avglist->clear();
     if (key.isEmpty())
         return;
-    const QByteArray ring = raw(QStringLiteral("D"), key, {}, trec365::kSize);
-    const QByteArray averages = raw(QStringLiteral("G"), key, {}, korv::kAverageBytes);
+    // A ring or averages that could not be read show nothing, and Edit has no entry to act on.
+    const std::optional<QByteArray> ring =
+        raw(u'D', key, {}, trec365::kSize, QStringLiteral("The history of key ") + key);
+    const std::optional<QByteArray> averages =
+        ring ? raw(u'G', key, {}, korv::kAverageBytes, QStringLiteral("The averages of key ") + key) : std::nullopt;
+    if (!averages) {
+        clearring(true);
+        return;
+    }
     m_key = key;
     lakeyname->setText(key);
-    fill_datalist(ring);
-    avglist->addItems(korv::averagelines(averages));
+    fill_datalist(*ring);
+    avglist->addItems(korv::averagelines(*averages));
     adjust();
 }
 
 void Tdbanal_f::butgetindexClick()
 {
     // An index record belongs to no key: nothing on screen is left for Edit or Delete to act on.
-    avglist->clear();
-    m_key.clear();
-    lakeyname->clear();
-    adjust();
-    fill_datalist(raw(QStringLiteral("Z"), QStringLiteral("H"), edindex->text(), trec365::kSize));
+    clearring(false);
+    const std::optional<QByteArray> ring = raw(u'Z', QStringLiteral("H"), edindex->text(), trec365::kSize,
+                                               QStringLiteral("The index record ") + edindex->text());
+    if (ring)
+        fill_datalist(*ring);
+    else
+        nextfreelab->setText(QStringLiteral("Nextfree : (not read)"));
 }
 
 void Tdbanal_f::butaddkeyClick()
 {
     if (edaddkey->text().trimmed().isEmpty())
         return;
-    fillkeys(firstcell(u'U', QStringLiteral("I"), QStringLiteral("B"), edaddkey->text().trimmed()), false);
+    QString cell;
+    const QString key = edaddkey->text().trimmed();
+    const int rc = firstcell(cell, u'U', QStringLiteral("I"), QStringLiteral("B"), key);
+    if (!korv::reportstored(rc, QStringLiteral("The key ") + key + QStringLiteral(" was not added")))
+        return;
+    fillkeys(cell, false);
 }
 
 void Tdbanal_f::deletebutClick()
@@ -226,11 +266,11 @@ void Tdbanal_f::deletebutClick()
                               QStringLiteral("Delete the history of key ") + m_key + QStringLiteral(" ?"),
                               plat::Buttons::YesNo) != plat::Answer::Yes)
         return;
-    firstcell(u'U', QStringLiteral("I"), QStringLiteral("C"), m_key);
-    m_key.clear();
-    lakeyname->clear();
-    datalist->clear();
-    adjust();
+    QString cell;
+    if (!korv::reportstored(firstcell(cell, u'U', QStringLiteral("I"), QStringLiteral("C"), m_key),
+                            QStringLiteral("The key ") + m_key + QStringLiteral(" was not deleted")))
+        return;
+    clearring(false);
     butgetkeysClick();
 }
 
@@ -256,6 +296,8 @@ void Tdbanal_f::editbutClick()
     int rc = 0;
     testcmd(u'U', QStringLiteral("K"), m_key, QString::number(entry), QString::number(*value), QString(),
             korv::Receiver::of(reply), -1, rc, nullptr, 0);
+    if (!korv::reportstored(rc, QStringLiteral("Entry %1 of key %2 was not saved").arg(entry).arg(m_key)))
+        return;
     const QString key = m_key;
     show_key(key);
     datalist->setCurrentRow(entry);

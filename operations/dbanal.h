@@ -67,10 +67,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString firstcell(QChar kind, const QString &p1, const QString &p2 = {}, const QString &p3 = {});
-    QByteArray raw(const QString &p1, const QString &p2, const QString &p3, qsizetype size);
+    // A request and its return code; the first cell of its reply.
+    int firstcell(QString &cell, QChar kind, const QString &p1, const QString &p2 = {}, const QString &p3 = {});
+    // A raw X/sub request into bytes; nothing when it failed (the user is told that what could
+    // not be read; a cancel is quiet).
+    std::optional<QByteArray> raw(QChar sub, const QString &p2, const QString &p3, qsizetype size,
+                                  const QString &what);
     void fillkeys(const QString &cell, bool count);
     void fill_datalist(const QByteArray &bytes);
+    // Shows no ring: nothing that was not read is shown as data.
+    void clearring(bool notread);
     void adjust();
     // The key shown: Edit and Delete act on it.
     QString m_key;

@@ -2,7 +2,9 @@
 
 #include "core/fileopen.h"
 #include "core/genlog.h"
+#include "core/jform.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "operations/dbanal.h"
 #include "operations/tsmsupport.h"
 #include "platform/stringgrid.h"
@@ -188,20 +190,44 @@ Tdebugctrl_f::Tdebugctrl_f(QWidget *owner, bool crosscap, int winnum)
     Loaded();
 }
 
-QString Tdebugctrl_f::firstcell(QChar kind, const QString &p1, const QString &p2)
+int Tdebugctrl_f::firstcell(QString &cell, QChar kind, const QString &p1, const QString &p2)
 {
     plat::StringGrid reply;
     int rc = 0;
     testcmd(kind, p1, p2, {}, {}, QString(), korv::Receiver::of(reply), -1, rc, this, 0);
-    return rc == 0 ? reply.cell(0, 0) : QString();
+    cell = rc == 0 ? reply.cell(0, 0) : QString();
+    return rc;
 }
+
+bool Tdebugctrl_f::act(QChar sub, const QString &notdone)
+{
+    QString cell;
+    return korv::reportstored(firstcell(cell, u'U', QString(sub)), notdone);
+}
+
+namespace {
+
+// A value of the collector shown on its label: the value, or why it could not be read (nothing
+// after a cancelled wait).
+QString shownvalue(int rc, const QString &value)
+{
+    if (rc == 0)
+        return value;
+    if (korv::lastrequestcancelled())
+        return QStringLiteral("(not read)");
+    return QStringLiteral("(not read: ") + korv::failurereason(rc, korv::collectorname(currentcol)) + u')';
+}
+
+} // namespace
 
 void Tdebugctrl_f::localformshow()
 {
     tracestatus();
     logstatus();
-    coltracename->setText(QStringLiteral("Trace location : ") + firstcell(u'O', QStringLiteral("F")) +
-                          QStringLiteral("korv_trace.txt"));
+    QString folder;
+    const int rc = firstcell(folder, u'O', QStringLiteral("F"));
+    coltracename->setText(QStringLiteral("Trace location : ") +
+                          shownvalue(rc, folder + QStringLiteral("korv_trace.txt")));
     viewertracename->setText(QStringLiteral("Log location : ") + korv::datafolder() +
                              QStringLiteral("KORV_viewer.log"));
     QStringList names;
@@ -218,7 +244,9 @@ void Tdebugctrl_f::localformshow()
 
 void Tdebugctrl_f::tracestatus()
 {
-    tstatus->setText(QStringLiteral("Collector trace status : ") + firstcell(u'U', QStringLiteral("C")));
+    QString status;
+    const int rc = firstcell(status, u'U', QStringLiteral("C"));
+    tstatus->setText(QStringLiteral("Collector trace status : ") + shownvalue(rc, status));
 }
 
 void Tdebugctrl_f::logstatus()
@@ -247,23 +275,24 @@ void Tdebugctrl_f::getclientlogClick()
 
 void Tdebugctrl_f::starttraceClick()
 {
-    firstcell(u'U', QStringLiteral("O"));
+    act(u'O', QStringLiteral("The collector trace was not started"));
     tracestatus();
 }
 
 void Tdebugctrl_f::stoptraceClick()
 {
-    firstcell(u'U', QStringLiteral("F"));
+    act(u'F', QStringLiteral("The collector trace was not stopped"));
     tracestatus();
 }
 
 void Tdebugctrl_f::cleartraceClick()
 {
-    firstcell(u'U', QStringLiteral("B"));
+    act(u'B', QStringLiteral("The collector trace was not cleared"));
 }
 
 void Tdebugctrl_f::fetch(const QString &file, const QString &sub, const QString &p2, const QString &server)
 {
+    // A text that could not be read is told there.
     const QString path = korv::savecollectortext(korv::datafolder() + QStringLiteral("tempdir/") + file, sub,
                                                  p2, {}, server, -1);
     if (!path.isEmpty() && QFile::exists(path))
@@ -299,15 +328,23 @@ void Tdebugctrl_f::testmailClick()
                               QStringLiteral("Enter the receiver of the test mail"), QString(), false);
     if (!to || to->trimmed().isEmpty())
         return;
-    maillog->setPlainText(firstcell(u'U', QStringLiteral("M"), to->trimmed()));
+    QString log;
+    const int rc = firstcell(log, u'U', QStringLiteral("M"), to->trimmed());
+    maillog->clear();
+    if (korv::reportstored(rc, QStringLiteral("The test mail was not sent")))
+        maillog->setPlainText(log);
 }
 
 void Tdebugctrl_f::getstatusbutClick()
 {
+    // The same request as "Reset both web interfaces": the collector decides what it does.
+    QString reply;
+    const int rc = firstcell(reply, u'U', QStringLiteral("E"));
+    // A status that could not be read is no report: the build lines alone would pass for one.
+    if (!korv::reportread(rc, QStringLiteral("The general status")))
+        return;
     Tgenlog_f *log = genlog_f();
     log->clearlines();
-    // The same request as "Reset both web interfaces": the collector decides what it does.
-    const QString reply = firstcell(u'U', QStringLiteral("E"));
     Tmainform_f *main = korv::state().mainform;
     for (const QString &line :
          korv::generalstatus(getclientversion(), main ? main->colversion : QString(), reply))
@@ -329,5 +366,5 @@ void Tdebugctrl_f::dootherbutClick()
         });
         return;
     }
-    firstcell(u'U', QString(sub));
+    act(sub, dootherselect->currentText() + QStringLiteral(" was not done"));
 }

@@ -72,6 +72,9 @@ public:
     void dootherbutClick();
 
 private:
-    QString firstcell(QChar kind, const QString &p1, const QString &p2 = {});
+    // A request to the collector and its return code; the first cell of its reply.
+    int firstcell(QString &cell, QChar kind, const QString &p1, const QString &p2 = {});
+    // An action sent to the collector (U/sub); a refusal is told as notdone.
+    bool act(QChar sub, const QString &notdone);
     void fetch(const QString &file, const QString &sub, const QString &p2, const QString &server);
 };

@@ -249,6 +249,10 @@ void Teventhandling_f::perform(const QString &command)
     korv::BuildScope scope(*this);
     plat::StringGrid reply;
     const korv::RequestResult r = mydocmd(u'C', command, {}, {}, {}, korv::Receiver::of(reply));
+    // The server's messages tell what became of a command it answered; without them a failure
+    // would pass for a command that said nothing.
+    if (r.count <= 0)
+        scope.take(r);
     QStringList lines{QStringLiteral("Command = ") + command};
     for (int row = 0; row < r.count; ++row) {
         QString line;

@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/picklists.h"
 #include "core/topbar.h"
+#include "core/typedrequests.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/busycursor.h"
@@ -150,7 +151,7 @@ void Tnodeowners_f::buildcontent()
     korv::fillcombo(coplatform, [this](QStringList &l) { return listplatforms(l, QString(), mytcol(), mytserv()); });
     codomain->setCurrentIndex(codomain->count() > 0 ? 0 : -1);
     coplatform->setCurrentIndex(coplatform->count() > 0 ? 0 : -1);
-    updategroups();
+    scope.take(updategroups());
     showgroup();
     korv::BusyCursor busy;
     list->select(scope, QStringLiteral(" from nodes"));
@@ -171,13 +172,13 @@ void Tnodeowners_f::updatenodes()
     hg->adjustgrid();
 }
 
-void Tnodeowners_f::updategroups()
+korv::RequestResult Tnodeowners_f::updategroups()
 {
+    korv::RequestResult r;
     {
         korv::BusyCursor busy;
         plat::StringGrid localgrid;
-        const korv::RequestResult r =
-            mydocmd(u'O', QStringLiteral("Y"), kOwnersFile, {}, {}, korv::Receiver::of(localgrid));
+        r = mydocmd(u'O', QStringLiteral("Y"), kOwnersFile, {}, {}, korv::Receiver::of(localgrid));
         // No file is no group at all; no answer is groups that are not known.
         groupsread.setread(r.rc == 0);
         groups = r.rc == 0 && r.count > 0 ? korv::parseowners(localgrid.cell(0, 0)) : QStringList();
@@ -196,6 +197,7 @@ void Tnodeowners_f::updategroups()
         pick = titleed->text().isEmpty() ? (groupselect->count() > 0 ? 0 : -1) : groupselect->findText(titleed->text());
     groupselect->setCurrentIndex(pick);
     updatenodes();
+    return r;
 }
 
 void Tnodeowners_f::showgroup()
@@ -269,14 +271,14 @@ void Tnodeowners_f::newgroupbutClick()
     titleed->setFocus();
 }
 
-bool Tnodeowners_f::store()
+bool Tnodeowners_f::store(const QString &notdone)
 {
     if (!groupsread.maystore())
         return false;
     plat::StringGrid localgrid;
     const korv::RequestResult r = mydocmd(u'P', QStringLiteral("Y"), kOwnersFile, korv::ownerstext(groups), {},
                                           korv::Receiver::of(localgrid));
-    return r.rc == 0;
+    return korv::reportstored(r.rc, notdone, mytcol());
 }
 
 void Tnodeowners_f::savegroupbutClick()
@@ -305,14 +307,15 @@ void Tnodeowners_f::savegroupbutClick()
     const QStringList before = groups;
     int at = -1;
     groups = korv::storegroup(groups, curgroup, lines.lines, &at);
-    if (!store()) {
+    // A refusal keeps the fields as typed, so that the user may save them again.
+    if (!store(QStringLiteral("The group ") + e.title.trimmed() + QStringLiteral(" was not saved"))) {
         groups = before;
         return;
     }
     groupchanged = true;
     // The next save goes to this group's lines wherever the sort put them.
     curgroup = at;
-    updategroups();
+    tellreadfailure(updategroups());
     showgroup();
 }
 
@@ -322,15 +325,16 @@ void Tnodeowners_f::delgroupbutClick()
         || !askyesno(QStringLiteral("Are you sure you want to delete this group ?")))
         return;
     const QStringList before = groups;
+    const QString title = groups.value(curgroup + 1);
     groups.remove(curgroup, korv::kGroupLines);
-    if (!store()) {
+    if (!store(QStringLiteral("The group ") + title + QStringLiteral(" was not deleted"))) {
         groups = before;
         return;
     }
     clearfields();
     groupchanged = true;
     curgroup = -1;
-    updategroups();
+    tellreadfailure(updategroups());
     showgroup();
 }
 

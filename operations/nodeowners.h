@@ -60,7 +60,9 @@ public:
 
     void buildcontent() override;
     bool localclosequery() override;
-    void updategroups();
+    // Reads the groups and lists them; the read's result (a failure lists none and keeps Save
+    // and Delete from storing).
+    korv::RequestResult updategroups();
     void showgroup();
     void updatenodes();
     void clearfields();
@@ -71,7 +73,8 @@ public:
     void savegroupbutClick();
 
 private:
-    // Stores groups as "owners.txt"; false when the collector did not take it, or when the file
-    // could not be read (the user is told and nothing is sent).
-    bool store();
+    // Stores groups as "owners.txt"; false when the collector did not take it (the user is told
+    // notdone and why), or when the file could not be read (the user is told and nothing is
+    // sent).
+    bool store(const QString &notdone);
 };

@@ -88,10 +88,16 @@ void Tperfshow_f::executebutClick()
     list->setUpdatesEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     QByteArray reply;
-    mydocmd(u'X', QStringLiteral("O"), korv::xoescape(cmdedit->text()), {}, {},
-            korv::Receiver::of(reply, proto::kMaxReplyLen));
+    const korv::RequestResult r = mydocmd(u'X', QStringLiteral("O"), korv::xoescape(cmdedit->text()), {}, {},
+                                          korv::Receiver::of(reply, proto::kMaxReplyLen));
     // The output as received, its last line too when it has no line end.
     list->addItems(korv::splitcrlf(plat::cp1252::decode(reply)));
+    // Without output a failure would pass for a command that printed nothing: say why. The
+    // server's own messages tell what went wrong with a command that gave output; a new run
+    // clears the old failure.
+    tellbuildfailure({});
+    if (reply.isEmpty())
+        tellreadfailure(r);
     QGuiApplication::restoreOverrideCursor();
     list->setUpdatesEnabled(true);
     tracelog(QStringLiteral("Tperfshow_f.executebutClick end"));

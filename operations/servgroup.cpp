@@ -152,19 +152,22 @@ void Tservgroup_f::fill(QListWidget *list, const QString &select)
 
 void Tservgroup_f::updategroups()
 {
-    korv::BusyCursor busy;
-    QStringList groups;
-    listservergroups(groups, QString(), mytcol(), mytserv());
-    grouplist->clear();
-    grouplist->addItems(groups);
-    if (groups.isEmpty()) {
-        memberlist->clear();
-        groupdesc->clear();
-        updateservers();
-        return;
-    }
-    grouplist->setCurrentRow(0);
-    grouplistClick();
+    // Lists that could not be read are told, in the build or at once.
+    tellfills([this] {
+        korv::BusyCursor busy;
+        QStringList groups;
+        listservergroups(groups, QString(), mytcol(), mytserv());
+        grouplist->clear();
+        grouplist->addItems(groups);
+        if (groups.isEmpty()) {
+            memberlist->clear();
+            groupdesc->clear();
+            updateservers();
+            return;
+        }
+        grouplist->setCurrentRow(0);
+        grouplistClick();
+    });
 }
 
 void Tservgroup_f::grouplistClick()
@@ -172,7 +175,7 @@ void Tservgroup_f::grouplistClick()
     const QString g = group();
     if (g.isEmpty())
         return;
-    {
+    tellfills([this, &g] {
         korv::BusyCursor busy;
         QStringList desc;
         const korv::Quoted lit = korv::sqlstring(u"Server group", g);
@@ -180,30 +183,35 @@ void Tservgroup_f::grouplistClick()
             listanything(QStringLiteral("select description from server_group where group_name=") + lit.text, desc,
                          QString(), mytcol(), mytserv());
         groupdesc->setText(desc.value(0));
-    }
-    showmembers();
-    updateservers();
+        showmembers();
+        updateservers();
+    });
 }
 
 void Tservgroup_f::showmembers()
 {
-    korv::BusyCursor busy;
-    memberlist->clear();
-    const korv::Quoted lit = korv::sqlstring(u"Server group", group());
-    if (!group().isEmpty() && lit)
-        fill(memberlist, QStringLiteral("select member_name from group_member where group_name=") + lit.text);
+    tellfills([this] {
+        korv::BusyCursor busy;
+        memberlist->clear();
+        const korv::Quoted lit = korv::sqlstring(u"Server group", group());
+        if (!group().isEmpty() && lit)
+            fill(memberlist, QStringLiteral("select member_name from group_member where group_name=") + lit.text);
+    });
 }
 
 void Tservgroup_f::updateservers()
 {
-    korv::BusyCursor busy;
-    const korv::Quoted lit = korv::sqlstring(u"Server group", group());
-    if (grouplist->count() == 0 || group().isEmpty() || !lit)
-        fill(servlist, QStringLiteral("select server_name from servers"));
-    else
-        fill(servlist, QStringLiteral("select server_name from servers where server_name not in (select member_name "
-                                      "from group_member where group_name=") +
-                           lit.text + QStringLiteral(") order by server_name"));
+    tellfills([this] {
+        korv::BusyCursor busy;
+        const korv::Quoted lit = korv::sqlstring(u"Server group", group());
+        if (grouplist->count() == 0 || group().isEmpty() || !lit)
+            fill(servlist, QStringLiteral("select server_name from servers"));
+        else
+            fill(servlist,
+                 QStringLiteral("select server_name from servers where server_name not in (select member_name "
+                                "from group_member where group_name=") +
+                     lit.text + QStringLiteral(") order by server_name"));
+    });
 }
 
 bool Tservgroup_f::run(const korv::GroupCommand &cmd)

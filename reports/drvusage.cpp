@@ -127,7 +127,9 @@ Tdrvusage_f::Tdrvusage_f(QWidget *owner, bool crosscap, int winnum)
 void Tdrvusage_f::localformshow()
 {
     QStringList libs;
+    korv::takepicklistfailures();
     listlibraries(libs, kAllLibraries, mytcol(), mytserv());
+    tellreadfailure(korv::takepicklistfailures());
     if (libs.isEmpty() || libs.first() != kAllLibraries)
         libs.prepend(kAllLibraries);
     libcombo->clear();
@@ -164,8 +166,9 @@ Inputs Tdrvusage_f::fetchinputs(korv::BuildScope &scope, const QString &filter, 
     const QString periodact = pselect->periodact();
 
     plat::StringGrid count;
-    scope.take(mydocmd(u'S', countselect, {}, {}, {}, korv::Receiver::of(count)));
+    const korv::RequestResult counted = scope.take(mydocmd(u'S', countselect, {}, {}, {}, korv::Receiver::of(count)));
     numdrives = count.tag() > 0 ? int(getint64(count.cell(0, 0))) : 0;
+    countfailure = counted.failed.isEmpty() ? QString() : korv::failurewhy(counted.failed, false);
 
     plat::StringGrid mounts;
     scope.take(
@@ -179,8 +182,8 @@ Inputs Tdrvusage_f::fetchinputs(korv::BuildScope &scope, const QString &filter, 
 
     stage(2);
     plat::StringGrid msgs;
-    mydocmd(u'S', QStringLiteral("q act") + periodact + QStringLiteral(" msgno=8337"), {}, {}, {},
-            korv::Receiver::of(msgs));
+    scope.take(mydocmd(u'S', QStringLiteral("q act") + periodact + QStringLiteral(" msgno=8337"), {}, {}, {},
+                       korv::Receiver::of(msgs)));
     for (const QStringList &r : replyrows(msgs, 2))
         if (auto m = parsemountmessage(r.at(0), r.at(1)))
             in.messages.push_back(*m);
@@ -199,8 +202,8 @@ Inputs Tdrvusage_f::fetchinputs(korv::BuildScope &scope, const QString &filter, 
                 in.nodesessions.push_back({decodedate(r.at(2).trimmed()), n, r.at(0).trimmed()});
     } else {
         plat::StringGrid starts;
-        mydocmd(u'S', QStringLiteral("q act") + periodact + QStringLiteral(" msgno=0406"), {}, {}, {},
-                korv::Receiver::of(starts));
+        scope.take(mydocmd(u'S', QStringLiteral("q act") + periodact + QStringLiteral(" msgno=0406"), {}, {},
+                           {}, korv::Receiver::of(starts)));
         for (const QStringList &r : replyrows(starts, 2))
             if (auto s = parsesessionstart(r.at(0), r.at(1), QStringLiteral("node")))
                 in.nodesessions.push_back(*s);
@@ -208,8 +211,8 @@ Inputs Tdrvusage_f::fetchinputs(korv::BuildScope &scope, const QString &filter, 
 
     stage(4);
     plat::StringGrid shares;
-    mydocmd(u'S', QStringLiteral("q act") + periodact + QStringLiteral(" msgno=0408"), {}, {}, {},
-            korv::Receiver::of(shares));
+    scope.take(mydocmd(u'S', QStringLiteral("q act") + periodact + QStringLiteral(" msgno=0408"), {}, {}, {},
+                       korv::Receiver::of(shares)));
     for (const QStringList &r : replyrows(shares, 2))
         if (auto s = parsesessionstart(r.at(0), r.at(1), QStringLiteral("server")))
             in.shares.push_back(*s);
@@ -334,7 +337,9 @@ void Tdrvusage_f::showbars()
         // Nothing to compare the mounts with: say so rather than keep older figures.
         model.title += QStringLiteral(" (no drives counted)");
         barchart->setmodel(model);
-        memo->setPlainText(QStringLiteral("Number of available drives : 0"));
+        memo->setPlainText(QStringLiteral("Number of available drives : ") +
+                           (countfailure.isEmpty() ? QStringLiteral("0")
+                                                   : QStringLiteral("(not read: ") + countfailure + u')'));
         return;
     }
     korv::ChartSeries s;

@@ -42,6 +42,8 @@ public:
     QListWidget *volused = nullptr;
 
     int numdrives = 0;
+    // Why the drive count could not be read; empty when it was.
+    QString countfailure;
     int availhours = 0;
     double start = 0, end = 0;
     korv::drvusage::Analysis analysis;

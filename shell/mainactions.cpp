@@ -11,6 +11,7 @@
 #include "core/mnemonic.h"
 #include "core/newlogon.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "wire/setrecs.h"
 #include "core/startup.h"
 #include "wire/utils.h"
@@ -248,8 +249,12 @@ QString savecollectortext(const QString &path, const QString &sub, const QString
     int rc = 0;
     testcmd(u'X', sub, p2, p3, {}, server, korv::Receiver::of(buf, kMailLogCapacity), collector, rc, nullptr,
             0);
-    if (rc != 0)
+    if (rc != 0) {
+        // Named by the file the collector keeps it in where the request names one.
+        const QString file = !p3.isEmpty() ? p3.mid(p3.lastIndexOf(u'\\') + 1) : QFileInfo(path).fileName();
+        korv::reportread(rc, QStringLiteral("The collector's text ") + file, collector);
         return {};
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The text is what arrived, up to a NUL; a last line without its line end is kept.
     const qsizetype nul = buf.indexOf('\0');

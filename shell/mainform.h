@@ -307,7 +307,7 @@ namespace korv {
 QString savemaillog(const QString &folder);
 // The raw text of request X/sub with p2 and p3 for server (empty: the current one) of collector
 // (-1: the current one), saved one line a line as path in place of the file there; its path, or
-// empty when it could not be read or saved.
+// empty when it could not be read (the user is told, unless the wait was given up) or saved.
 QString savecollectortext(const QString &path, const QString &sub, const QString &p2, const QString &p3,
                           const QString &server, int collector);
 } // namespace korv

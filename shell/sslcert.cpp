@@ -122,19 +122,28 @@ int Tsslcert_f::doit(const QString &action, const QString &server)
     return rc;
 }
 
-bool Tsslcert_f::probe(const QString &selector, const QString &file)
+std::optional<bool> Tsslcert_f::probe(const QString &selector, const QString &file)
 {
     QByteArray raw;
     int rc = 0;
     testcmd(u'X', QStringLiteral("Z"), QStringLiteral("E"), selector, file, m_server,
             korv::Receiver::of(raw, 16), m_col, rc, this, 0);
-    return rc == 0 && !raw.isEmpty() && raw.at(0) != 0;
+    if (rc != 0) {
+        if (!korv::lastrequestcancelled())
+            add(QStringLiteral("Could not check for ") + file + QStringLiteral(": ") +
+                korv::failurereason(rc, korv::collectorname(m_col)));
+        return std::nullopt;
+    }
+    return !raw.isEmpty() && raw.at(0) != 0;
 }
 
 void Tsslcert_f::createbutClick()
 {
     memo->clear();
-    if (probe(QStringLiteral("2"), kKdb)) {
+    const std::optional<bool> exists = probe(QStringLiteral("2"), kKdb);
+    if (!exists)
+        return;
+    if (*exists) {
         add(QStringLiteral("The database is already created"));
         return;
     }
@@ -148,7 +157,10 @@ void Tsslcert_f::createbutClick()
 void Tsslcert_f::deletebutClick()
 {
     memo->clear();
-    if (!probe(QStringLiteral("2"), kKdb)) {
+    const std::optional<bool> exists = probe(QStringLiteral("2"), kKdb);
+    if (!exists)
+        return;
+    if (!*exists) {
         add(QStringLiteral("There is no database to delete"));
         return;
     }
@@ -158,7 +170,10 @@ void Tsslcert_f::deletebutClick()
         return;
     add(QStringLiteral("Deleting database..."));
     doit(QStringLiteral("3"), {});
-    if (probe(QStringLiteral("2"), kKdb)) {
+    const std::optional<bool> still = probe(QStringLiteral("2"), kKdb);
+    if (!still)
+        return;
+    if (*still) {
         add(QStringLiteral("The database was not deleted"));
         return;
     }
@@ -169,7 +184,10 @@ void Tsslcert_f::deletebutClick()
 void Tsslcert_f::showbutClick()
 {
     memo->clear();
-    if (!probe(QStringLiteral("2"), kKdb))
+    const std::optional<bool> exists = probe(QStringLiteral("2"), kKdb);
+    if (!exists)
+        return;
+    if (!*exists)
         add(QStringLiteral("There is no database to display, first create it"));
     doit(QStringLiteral("4"), {});
 }
@@ -187,7 +205,10 @@ void Tsslcert_f::addcertbutClick()
     const bool wide = !bit128->isChecked();
     const QString file = wide ? QStringLiteral("cert256.arm") : QStringLiteral("cert.arm");
     const QString action = wide ? QStringLiteral("8") : QStringLiteral("5");
-    if (probe(QStringLiteral("1"), server + u'\\' + file)) {
+    const std::optional<bool> present = probe(QStringLiteral("1"), server + u'\\' + file);
+    if (!present)
+        return;
+    if (*present) {
         add(QStringLiteral("Adding certificate..."));
         if (doit(action, server) == 0) {
             add(QStringLiteral("Getting content..."));

@@ -5,6 +5,8 @@
 
 #include "core/jform.h"
 
+#include <optional>
+
 class QComboBox;
 class QPlainTextEdit;
 class QRadioButton;
@@ -25,8 +27,10 @@ public:
     void buildcontent() override;
     // Sends one action and appends the collector's answer; the return code.
     int doit(const QString &action, const QString &server);
-    // The collector holds the file: selector "2" its own folder, "1" a server's folder.
-    bool probe(const QString &selector, const QString &file);
+    // Whether the collector holds the file: selector "2" its own folder, "1" a server's folder.
+    // Nothing when it could not be asked: the memo then says why (nothing after a cancelled
+    // wait), and the caller does nothing that goes by the answer.
+    std::optional<bool> probe(const QString &selector, const QString &file);
 
     void createbutClick();
     void deletebutClick();

@@ -211,6 +211,29 @@ TEST_F(Preview, PrintsTheRangeOnThePrinter)
     EXPECT_EQ(preview.printer().docName(), QStringLiteral("Korvane"));
 }
 
+// A printer that cannot be opened prints nothing, and says so.
+TEST_F(Preview, APrinterThatCannotBeOpenedIsTold)
+{
+    TableWindow win(3);
+    Tpreview_f preview(nullptr, &win);
+    open(preview);
+    const QString out = m_dir.filePath(QStringLiteral("no such folder/printer.pdf"));
+    korv::setpreviewdialogs({[&](QWidget *, QPrinter &printer, int &, int &) {
+                                 printer.setOutputFormat(QPrinter::PdfFormat);
+                                 printer.setOutputFileName(out);
+                                 return true;
+                             },
+                             {},
+                             {}});
+    m_ui.answer(plat::Answer::Ok);
+    preview.buttonclick(21);
+    ASSERT_EQ(m_ui.shown().size(), 1u);
+    EXPECT_EQ(m_ui.shown()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(m_ui.shown()[0].text,
+              QStringLiteral("The print file ") + out + QStringLiteral(" could not be opened. Nothing was printed."));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 // A window whose printout would go on for ever; the user closes the preview while it builds.
 class EndlessWindow final : public Tjform
 {
