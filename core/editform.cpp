@@ -8,6 +8,7 @@
 #include "core/hintdisp.h"
 #include "core/jform.h"
 #include "core/request.h"
+#include "core/winframe.h"
 #include "wire/trace.h"
 #include "platform/cp1252.h"
 #include "platform/softassert.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -416,6 +418,16 @@ void Teditform::showEvent(QShowEvent *event)
         return;
     m_showqueued = true;
     korv::fitcombos(this);
+    // Every page of its page controls and its tab rows whole, as far as the screen holds them,
+    // not only the page it opens on: placed over its owner again at that size.
+    if (const QScreen *screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size().shrunkBy(korv::windowframe(this));
+        const QSize need = korv::unscrolledneed(this).boundedTo(room);
+        if (need.width() > width() || need.height() > height()) {
+            resize(size().expandedTo(need));
+            korv::centreover(this, parentWidget());
+        }
+    }
     const QPointer<Teditform> self(this);
     QMetaObject::invokeMethod(
         this,

@@ -634,6 +634,10 @@ void Tjform::usebounds()
         resize(size().boundedTo(freeroom));
         growtocontent(freeroom);
         growtowhole(in.workarea.width() - in.frame.left() - in.frame.right());
+        // Every page it can turn to, not only the one shown first, and its tab rows whole: as
+        // wide as the work area allows, as high as the free area does.
+        resize(size().expandedTo(korv::unscrolledneed(this).boundedTo(
+            QSize(in.workarea.width() - in.frame.left() - in.frame.right(), freeroom.height()))));
         in.size = size();
         in.least = size();
         in.centred = m_winnum < 1 || m_centred;

@@ -4,10 +4,16 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <vector>
 
 namespace korv {
 
@@ -88,6 +94,60 @@ void fitwithin(QWidget *window, QSize room)
     // A minimum the window set itself.
     if (over(window->minimumSize()))
         window->setMinimumSize(window->minimumSize().boundedTo(room));
+}
+
+namespace {
+
+// Every layout of window measures its widgets anew: the sizes its items keep are dropped and
+// each layout is invalidated, so that a changed minimum reaches the top at once, not only once
+// the posted layout requests have run.
+void remeasure(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->window() == window)
+            w->updateGeometry();
+    for (QLayout *l : window->findChildren<QLayout *>())
+        l->invalidate();
+    if (window->layout())
+        window->layout()->invalidate();
+}
+
+} // namespace
+
+QSize unscrolledneed(QWidget *window)
+{
+    QLayout *top = window->layout();
+    if (!top)
+        return window->size();
+    std::vector<std::pair<QPointer<QScrollArea>, QSize>> panels;
+    for (QScrollArea *s : window->findChildren<QScrollArea *>()) {
+        const QWidget *content = s->widget();
+        if (s->window() != window || !content || !s->widgetResizable())
+            continue;
+        QSize want = content->minimumSizeHint().expandedTo(content->minimumSize()) +
+                     QSize(2 * s->frameWidth(), 2 * s->frameWidth());
+        // Where the panel is kept lower than its content, a scroll bar stands beside it.
+        if (s->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            want.rwidth() += s->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, s);
+        panels.emplace_back(s, s->minimumSize());
+        s->setMinimumSize(s->minimumSize().expandedTo(want).boundedTo(s->maximumSize()));
+    }
+    std::vector<QPointer<QTabBar>> bars;
+    for (QTabBar *b : window->findChildren<QTabBar *>())
+        if (b->window() == window && b->usesScrollButtons()) {
+            b->setUsesScrollButtons(false);
+            bars.emplace_back(b);
+        }
+    remeasure(window);
+    const QSize need = top->totalMinimumSize();
+    for (const auto &[s, least] : panels)
+        if (s)
+            s->setMinimumSize(least);
+    for (const QPointer<QTabBar> &b : bars)
+        if (b)
+            b->setUsesScrollButtons(true);
+    remeasure(window);
+    return need;
 }
 
 void centreover(QWidget *window, const QWidget *owner)

@@ -19,6 +19,13 @@ QMargins windowframe(const QWidget *window);
 // (a row of buttons) stay in view; when that is not enough, its whole content scrolls.
 void fitwithin(QWidget *window, QSize room);
 
+// The least client size in which window shows every page of its page stacks (tab pages and
+// pages a tree or list selects, not only the current one) with the panels that scroll held in
+// them whole, and every tab bar without scroll arrows: its layout's minimum size with each
+// scrolled panel at least as large as its content and each tab bar as wide as its tabs.
+// window->size() for a window without a layout.
+QSize unscrolledneed(QWidget *window);
+
 // Places window, not yet shown, centred over owner's window when that is shown, else in the
 // centre of the available area of owner's screen (the primary screen without an owner), no
 // larger than that area and wholly on it.

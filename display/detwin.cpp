@@ -13,11 +13,14 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace korv {
 
@@ -208,18 +211,31 @@ void Tdet_gendetail_f::doactivate(int tcol, const QString &tserv, bool asis)
         b = std::max(b, fm.horizontalAdvance(r.value));
     }
     const korv::DetailSize size = korv::gendetailsize(a, b, int(rows.size()), asis);
+    // The value wraps in its cell; the row grows with it.
+    const auto rowheights = [&](int col1) {
+        std::vector<int> heights;
+        for (const korv::DetailRow &r : rows) {
+            const int h =
+                fm.boundingRect(QRect(0, 0, std::max(col1 - 5, 1), 100000), Qt::TextWordWrap, r.value).height();
+            heights.push_back(h <= 18 ? 18 : h + 2);
+        }
+        return heights;
+    };
+    int col1 = size.col1;
+    std::vector<int> heights = rowheights(col1);
+    // Rows higher than the window bring the scroll bar, which takes its width from the values.
+    if (std::accumulate(heights.begin(), heights.end(), 0) > size.height) {
+        col1 = std::max(1, col1 - grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
+        heights = rowheights(col1);
+    }
     grid->clearContents();
     grid->setRowCount(int(rows.size()));
     grid->setColumnWidth(0, size.col0);
-    grid->setColumnWidth(1, size.col1);
+    grid->setColumnWidth(1, col1);
     for (int i = 0; i < int(rows.size()); ++i) {
         grid->setItem(i, 0, rowitem(rows[i].name, i, false));
         grid->setItem(i, 1, rowitem(rows[i].value, i, true));
-        // The value wraps in its cell; the row grows with it.
-        const int h =
-            fm.boundingRect(QRect(0, 0, std::max(size.col1 - 5, 1), 100000), Qt::TextWordWrap, rows[i].value)
-                .height();
-        grid->setRowHeight(i, h <= 18 ? 18 : h + 2);
+        grid->setRowHeight(i, heights[size_t(i)]);
     }
     showcentred(this, size.width, size.height);
 }

@@ -426,6 +426,35 @@ protected:
     }
 };
 
+// The least width of a chart area on which the renderer draws title whole, not cut with an
+// ellipsis: measured with the renderer's own title layout, on a device of the view's resolution.
+int titlewidth(const QWidget *view, const QString &title)
+{
+    if (title.isEmpty())
+        return 0;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(view->logicalDpiX() / 0.0254));
+    device.setDotsPerMeterY(qRound(view->logicalDpiY() / 0.0254));
+    QPainter painter(&device);
+    painter.setFont(view->font());
+    korv::ChartModel model;
+    model.title = title;
+    const auto whole = [&](int width) {
+        return korv::charttitle(model, QRectF(0, 0, width, 200), painter).text == title;
+    };
+    int lo = 1, hi = 64;
+    while (!whole(hi) && hi < 8192)
+        hi *= 2;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (whole(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return hi;
+}
+
 } // namespace
 
 Tmyline_f::Tmyline_f(QWidget *owner)
@@ -534,6 +563,8 @@ void Tmyline_f::shownow()
     m_inshow = true;
     panelslider->setVisible(fullmode);
     panelleft->setVisible(data.lines().size() > 1);
+    // The chart area keeps its title whole, also where the legend beside it takes room.
+    sbmain->setMinimumWidth(titlewidth(sbmain->viewport(), title) + 2 * sbmain->frameWidth());
     if (data.lines().empty()) {
         korv::ChartModel empty;
         empty.title = title;

@@ -390,6 +390,9 @@ void Trepgen1_f::output(const RepReport &report)
     m_model->setreport(nullptr);
     m_report = report;
     m_model->setreport(&m_report);
+    // The row titles have a wide column of their own; the model's reset gave every column the
+    // width of a value.
+    localgrid->setColumnWidth(0, 350);
     const int dest = report.def.dest;
     if (dest >= kDestPrinterCharts && dest <= kDestRtfText) {
         const int target = dest >= kDestPrinterText ? dest - kDestPrinterText : dest;

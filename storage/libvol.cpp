@@ -270,7 +270,8 @@ void Tlibvol_f::showcontent()
         p->setObjectName(QStringLiteral("panel%1").arg(i));
         p->setAlignment(Qt::AlignCenter);
         p->setFrameShape(QFrame::StyledPanel);
-        p->setFixedWidth(i + 1 < panels.size() ? 150 : 80);
+        // 150 pixels a key and 80 the total, wider where a text needs more to show whole.
+        p->setFixedWidth(std::max(i + 1 < panels.size() ? 150 : 80, p->sizeHint().width()));
         m_panels->addWidget(p);
     }
     m_panels->addStretch(1);

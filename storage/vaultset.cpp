@@ -38,6 +38,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -170,6 +171,19 @@ void sethelpkeys(QWidget *window)
 
 // --- Tmonthdisplay_f -------------------------------------------------------------------------
 
+namespace {
+
+// The header row of a month frame, Monday first.
+const QStringList &monthdayheads()
+{
+    static const QStringList heads{QStringLiteral("Mo"), QStringLiteral("Tu"), QStringLiteral("We"),
+                                   QStringLiteral("Th"), QStringLiteral("Fr"), QStringLiteral("Sa"),
+                                   QStringLiteral("Su")};
+    return heads;
+}
+
+} // namespace
+
 Tmonthdisplay_f::Tmonthdisplay_f(QWidget *parent)
     : QWidget(parent)
 {
@@ -182,16 +196,27 @@ Tmonthdisplay_f::Tmonthdisplay_f(QWidget *parent)
     mogrid->verticalHeader()->hide();
     mogrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mogrid->setSelectionMode(QAbstractItemView::NoSelection);
+    // Cells of 30 x 15 pixels, larger where the font needs more to show a day whole; the grid
+    // is as large as its cells, without scroll bars.
+    const QFontMetrics fm = mogrid->fontMetrics();
+    int widest = fm.horizontalAdvance(QStringLiteral("00"));
+    for (const QString &head : monthdayheads())
+        widest = std::max(widest, fm.horizontalAdvance(head));
+    const int cellw = std::max(30, widest + 12);
+    const int cellh = std::max(15, fm.height() + 4);
+    mogrid->verticalHeader()->setMinimumSectionSize(1);
+    mogrid->horizontalHeader()->setMinimumSectionSize(1);
     for (int c = 0; c < 7; ++c)
-        mogrid->setColumnWidth(c, 30);
+        mogrid->setColumnWidth(c, cellw);
     for (int r = 0; r < 7; ++r)
-        mogrid->setRowHeight(r, 15);
-    mogrid->setFixedSize(7 * 30 + 4, 7 * 15 + 4);
+        mogrid->setRowHeight(r, cellh);
+    mogrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mogrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mogrid->setFixedSize(7 * cellw + 2 * mogrid->frameWidth(), 7 * cellh + 2 * mogrid->frameWidth());
     box->addWidget(toplabel);
     box->addWidget(mogrid);
-    const char *heads[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
     for (int c = 0; c < 7; ++c)
-        mogrid->setItem(0, c, new QTableWidgetItem(QLatin1String(heads[c])));
+        mogrid->setItem(0, c, new QTableWidgetItem(monthdayheads().at(c)));
     connect(mogrid, &QTableWidget::cellClicked, this, [this](int row, int col) {
         const QTableWidgetItem *it = mogrid->item(row, col);
         if (row > 0 && it && !it->text().isEmpty())

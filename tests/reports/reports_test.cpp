@@ -229,6 +229,9 @@ TEST_F(Reports, RowsWhoseHistoryCannotBeReadStayEmptyAndAreListed)
     EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("NOSUCH  - Total daily backup amount (GB)")));
     EXPECT_EQ(gen->windowTitle(), QStringLiteral("Multi servers : Totals"));
     EXPECT_TRUE(gen->isVisible());
+    // The row titles have a wide column of their own, the values a narrow one each.
+    EXPECT_EQ(gen->localgrid->columnWidth(0), 350);
+    EXPECT_EQ(gen->localgrid->columnWidth(1), 70);
     // Closing only hides the window.
     EXPECT_FALSE(gen->localclosequery());
     EXPECT_FALSE(gen->isVisible());
