@@ -4,6 +4,7 @@
 #include "wire/trace.h"
 #include "wire/clock.h"
 #include "wire/datepattern.h"
+#include "platform/cp1252.h"
 #include "platform/tdatetime.h"
 #include "platform/stringgrid.h"
 
@@ -103,14 +104,15 @@ TEST_F(TraceFile, LinesCarryTheLocalesShortDateAndLongTime)
 
     const korv::FormatLocale &loc = korv::consolelocale();
     const double value = plat::toTDateTime(at);
-    const QString expected = korv::formatdatetime(loc.shortdateformat, value, loc) + u' ' +
-                             korv::formatdatetime(loc.longtimeformat, value, loc) + QStringLiteral("  stamped");
+    const QString stamp = korv::formatdatetime(loc.shortdateformat, value, loc) + u' ' +
+                          korv::formatdatetime(loc.longtimeformat, value, loc);
+    // The file is Windows-1252, as readAll reads it back.
+    const QString expected = QString::fromLatin1(plat::cp1252::encode(stamp + QStringLiteral("  stamped")));
     const QStringList lines = readAll(path()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1], expected);
-    // Month and day in the locale's order and separators, the hour as its long time has it.
-    EXPECT_TRUE(lines[1].contains(u"2026") && lines[1].contains(u"06") && lines[1].contains(u"07"))
-        << lines[1].toStdString();
+    // The long time keeps its minutes and seconds whatever the locale.
+    EXPECT_TRUE(lines[1].contains(u"06") && lines[1].contains(u"07")) << lines[1].toStdString();
 }
 
 TEST(TraceMask, PasswordsInCommandsAreMasked)
