@@ -19,6 +19,7 @@
 #include "shell/gadgets.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
+#include "shell/wiring.h"
 #include "sim/collector/demo.h"
 #include "sim/collector/service.h"
 #include "storage/registration.h"
@@ -103,9 +104,12 @@ void BM_StartupToFirstPass(benchmark::State &state)
                        QString::fromLatin1(sim::kDemoPassword), QStringLiteral("PROD01")};
         QElapsedTimer clock;
         qint64 logonat = -1, statusat = -1, feedat = -1;
+        // The console's own wiring, with a main window that also tells when the start ended.
         korv::clearwindowfactories();
+        korv::wireconsole();
         korv::setmainwindowfactory([&] {
             auto *main = new Tmainform_f;
+            korv::wiremainform(*main);
             QObject::connect(main, &Tmainform_f::statusdone, main, [&] {
                 if (statusat < 0)
                     statusat = clock.nsecsElapsed();
@@ -126,8 +130,6 @@ void BM_StartupToFirstPass(benchmark::State &state)
             poll->start(1);
             return main;
         });
-        korv::addresidentwindow([](QWidget *) -> QWidget * { return new Tnavigator_f; });
-        korv::addbackgroundwindows();
         clock.start();
         korv::runconsole(o);
         if (statusat < 0 || feedat < 0) {

@@ -54,6 +54,7 @@
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "shell/navigator.h"
+#include "shell/wiring.h"
 
 #include "core/request.h"
 #include "wire/globmod.h"
@@ -361,6 +362,9 @@ void registerretention()
 
 void registerclients()
 {
+    // The navigator's window-list entry 999 shows the client schedule details.
+    setscheddetailmaker([] { return static_cast<QWidget *>(schedstatdetail()); });
+
     SmokeRecipe nodes;
     nodes.win = Tallnodes2_f::kWinnum;
     registerwindow(
@@ -397,20 +401,6 @@ void registerclients()
     registerretention();
     numbered<Tfilefetch_f>("Tfilefetch_f", {});
     numbered<Tdsmc_ve_f>("Tdsmc_ve_f", {});
-}
-
-void addschedstatdetail()
-{
-    addresidentwindow([](QWidget *) -> QWidget * {
-        if (navigator_f)
-            navigator_f->hooks.showdetail = [] {
-                Tschedstatdetail_f *w = schedstatdetail();
-                w->show();
-                w->raise();
-                w->activateWindow();
-            };
-        return schedstatdetail();
-    });
 }
 
 } // namespace korv

@@ -5,8 +5,5 @@ namespace korv {
 
 // Registers the window and dialog classes of this library with the factory's registry.
 void registerclients();
-// The client schedule details window, resident for the whole run, shown from the navigator's
-// window list.
-void addschedstatdetail();
 
 } // namespace korv

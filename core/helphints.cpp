@@ -29,6 +29,9 @@ bool islineend(QChar c)
 void HelpHints::load(const QByteArray &bytes)
 {
     m_lines = splitlines(plat::cp1252::decode(bytes));
+    // The line end of the last line ends it: it starts no empty line of the last key's text.
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
 }
 
 bool HelpHints::loadfile(const QString &path)

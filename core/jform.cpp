@@ -346,9 +346,13 @@ bool Tjform::settarget(const QString &serv, int col)
     tellreadfailure(rest);
     services().unlistwindow(this);
     if (m_winnum > 0)
-        services().listwindow(this, korv::consolewide(m_winnum) ? capsave
-                                                                 : capsave + QStringLiteral(" (") + mycontent + u')');
+        services().listwindow(this, windowlistentry());
     return true;
+}
+
+QString Tjform::windowlistentry() const
+{
+    return korv::consolewide(m_winnum) ? capsave : capsave + QStringLiteral(" (") + mycontent + u')';
 }
 
 void Tjform::startbuild()

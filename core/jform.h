@@ -113,6 +113,9 @@ public:
     virtual QString getprinthead() const;
     virtual void PrintClick(QWidget *sender);
     virtual void mybringtofront();
+    // The window's entry in the navigator's window list: its caption and, unless it serves the
+    // whole console, its target.
+    virtual QString windowlistentry() const;
 
     // --- the build cycle and bounds ----------------------------------------------------
     // Sets the target and builds. Refused (false) while the window gets data.

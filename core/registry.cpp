@@ -5,6 +5,7 @@
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/helphints.h"
+#include "core/myhint.h"
 #include "core/request.h"
 #include "core/startup.h"
 
@@ -54,11 +55,12 @@ void restoreregistrations()
 }
 
 // The core library's part of the console state beside korv::state(): the windows the program
-// body creates, the handler of a lost collector, the help hints read at start-up and the program
-// that opens files.
+// body creates, the handler of a lost collector, the help hints read at start-up with their
+// handler, and the program that opens files.
 void resetcorestate()
 {
     clearwindowfactories();
+    removehinthandler();
     setnoconnectionhandler(nullptr);
     helphints().clear();
     setfileopener({});

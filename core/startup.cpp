@@ -450,6 +450,22 @@ void clearwindowfactories()
     g_residents.clear();
 }
 
+ConsoleWindows createconsolewindows()
+{
+    ConsoleWindows windows;
+    windows.mainwindow = g_mainFactory ? g_mainFactory() : nullptr;
+    if (!windows.mainwindow)
+        return windows;
+    creategenlog(windows.mainwindow);
+    for (const ResidentWindowFactory &f : g_residents) {
+        if (QWidget *w = f(windows.mainwindow)) {
+            w->hide();
+            windows.residents.emplace_back(w);
+        }
+    }
+    return windows;
+}
+
 namespace {
 
 // Closing the main window ends the message loop (other windows may still be open: the loop
@@ -490,20 +506,14 @@ int runconsole(const StartOptions &options)
     if (context.init() != AppContext::Start::Ready)
         return 1;
 
-    QWidget *mainwindow = g_mainFactory ? g_mainFactory() : nullptr;
+    ConsoleWindows windows = createconsolewindows();
+    QWidget *mainwindow = windows.mainwindow;
     if (!mainwindow) {
         errorlog(QStringLiteral("Startup : no main window"));
         context.shutdown();
         return 1;
     }
-    creategenlog(mainwindow);
-    std::vector<QPointer<QWidget>> residents;
-    for (const ResidentWindowFactory &f : g_residents) {
-        if (QWidget *w = f(mainwindow)) {
-            w->hide();
-            residents.emplace_back(w);
-        }
-    }
+    const std::vector<QPointer<QWidget>> &residents = windows.residents;
 
     const QPointer<QWidget> mainguard(mainwindow);
     MainCloseWatch watch;

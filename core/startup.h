@@ -15,11 +15,13 @@
 #include "wire/setrecs.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSettings;
 class QWidget;
@@ -179,6 +181,16 @@ using ResidentWindowFactory = std::function<QWidget *(QWidget *mainwindow)>;
 void setmainwindowfactory(MainWindowFactory factory);
 void addresidentwindow(ResidentWindowFactory factory);
 void clearwindowfactories();
+
+// The windows of the registered factories as the program body makes them: the main window
+// (nullptr without a factory or when it made none), the log window, and the resident windows,
+// hidden, in registration order.
+struct ConsoleWindows
+{
+    QWidget *mainwindow = nullptr;
+    std::vector<QPointer<QWidget>> residents;
+};
+ConsoleWindows createconsolewindows();
 
 // The program body: start-up, the windows, the message loop, shutdown. Needs the application
 // object. Returns the exit code: 0 after a normal run, 1 when refused or failed.

@@ -20,6 +20,7 @@
 #include "shell/placement.h"
 #include "shell/welcome.h"
 #include "shell/winswitch.h"
+#include "shell/wiring.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -267,16 +268,9 @@ void Tmainform_f::setmonitor(int index)
     const QSize frame = framed - size();
     move(p.main.topLeft());
     resize(p.main.width() - frame.width(), std::max(1, p.main.height() - frame.height()));
-    const auto place = [](QWidget *w, const QRect &r) {
-        if (!w)
-            return;
-        const QSize f = w->frameGeometry().size() - w->size();
-        w->move(r.topLeft());
-        w->resize(std::max(1, r.width() - f.width()), std::max(1, r.height() - f.height()));
-    };
-    place(navigator_f, p.navigator);
-    place(gadgetwindow, p.gadget);
-    place(backgroundwindow, p.background);
+    korv::placeframed(navigator_f, p.navigator);
+    korv::placeframed(gadgetwindow, p.gadget);
+    korv::placeframed(backgroundwindow, p.background);
 }
 
 void Tmainform_f::switchmonitor()

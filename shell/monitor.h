@@ -83,6 +83,8 @@ public:
     // serv: server slot; col -1 the main window's current collector, -2 the window's own, any
     // other a collector index.
     void startserver(int serv, int col);
+    // Listed under its caption, which names its server.
+    QString windowlistentry() const override { return capsave; }
     void statusupdate();
     void refresh();
     void getcondata();

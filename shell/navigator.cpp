@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -50,6 +51,10 @@ constexpr int kDetailObject = 999;
 constexpr int kCurrentHighlight = 0x808080;
 // The Execute command window of the fast path's commands.
 constexpr int kCmdWin = 172;
+// "<" narrows by kWidthStep while the navigator is wider than kNarrowLimit.
+constexpr int kWidthStep = 15;
+constexpr int kNarrowLimit = 140;
+constexpr int kLeastWidth = kNarrowLimit - kWidthStep;
 
 const QString kInfo = QStringLiteral("Info");
 
@@ -98,6 +103,21 @@ protected:
     }
 };
 
+// Server and collector entries keep their own colours: neither the list's selection nor its focus
+// covers the current entry's grey, whichever entry the list has selected.
+class Tplainitems : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+};
+
 } // namespace
 
 void korv::paintcurrent(QListWidgetItem *item, bool current)
@@ -132,6 +152,9 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // "<" narrows the navigator below what its headers and labels ask for: they are cut instead.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumWidth(kLeastWidth);
     splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setChildrenCollapsible(false);
@@ -212,6 +235,7 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     // Servers.
     servlist = new QListWidget;
     servlist->setObjectName(QStringLiteral("servlist"));
+    servlist->setItemDelegate(new Tplainitems(servlist));
     servlist->setContextMenuPolicy(Qt::CustomContextMenu);
     servpanel = makepanel(QStringLiteral("servpanel"), QStringLiteral("Servers"), servlist, nullptr);
     servpopup = new QMenu(this);
@@ -265,6 +289,7 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     // Collectors.
     collist = new QListWidget;
     collist->setObjectName(QStringLiteral("collist"));
+    collist->setItemDelegate(new Tplainitems(collist));
     collist->setContextMenuPolicy(Qt::CustomContextMenu);
     colpanel = makepanel(QStringLiteral("colpanel"), QStringLiteral("Collectors"), collist, nullptr);
     colpopup = new QMenu(this);
@@ -353,8 +378,8 @@ QWidget *Tnavigator_f::makepanel(const QString &objname, const QString &header, 
         widenbut->setText(QStringLiteral(">"));
         hbox->addWidget(narrowbut);
         hbox->addWidget(widenbut);
-        connect(narrowbut, &QToolButton::clicked, this, [this] { widthby(-15); });
-        connect(widenbut, &QToolButton::clicked, this, [this] { widthby(15); });
+        connect(narrowbut, &QToolButton::clicked, this, [this] { widthby(-kWidthStep); });
+        connect(widenbut, &QToolButton::clicked, this, [this] { widthby(kWidthStep); });
     }
     if (toggle) {
         const int index = objname == QLatin1String("fastpanel")   ? 0
@@ -797,7 +822,7 @@ void Tnavigator_f::togglepanel(int panel)
 
 void Tnavigator_f::widthby(int delta)
 {
-    if (delta < 0 && width() <= 140)
+    if (delta < 0 && width() <= kNarrowLimit)
         return;
     resize(width() + delta, height());
     adjustbackground();
@@ -811,8 +836,10 @@ void Tnavigator_f::adjustbackground()
     if (!s)
         return;
     const std::optional<int> gadget = hooks.gadgetleft ? hooks.gadgetleft() : std::nullopt;
-    hooks.placebackground(backgroundrect(s->availableGeometry(), mainform_f ? mainform_f->height() : 0,
-                                         isVisible(), width(), gadget.has_value(), gadget.value_or(0)));
+    // Outer edges: the background meets the navigator's frame and the main window's.
+    hooks.placebackground(backgroundrect(s->availableGeometry(),
+                                         mainform_f ? mainform_f->frameGeometry().height() : 0, isVisible(),
+                                         frameGeometry().width(), gadget.has_value(), gadget.value_or(0)));
 }
 
 bool Tnavigator_f::versioncheck(bool automatic)

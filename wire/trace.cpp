@@ -1,9 +1,11 @@
 #include "trace.h"
 
 #include "wire/clock.h"
+#include "wire/datepattern.h"
 #include "wire/exchange.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
+#include "platform/tdatetime.h"
 #include "platform/uiport.h"
 
 #include <QCoreApplication>
@@ -33,9 +35,11 @@ std::unique_ptr<QFile> g_errorFile; // GUI thread only
 std::unique_ptr<QLockFile> g_errorLock;
 QString g_errorPath;
 
+// The date and time of a line: the console locale's short date and long time.
 QString stamp()
 {
-    return korv::clock().now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    static const korv::DatePattern pattern(u"ddddd tt");
+    return pattern.format(plat::toTDateTime(korv::clock().now()), korv::consolelocale());
 }
 
 QByteArray lineBytes(const QString &text)

@@ -1,6 +1,7 @@
 // Start-up and shutdown against a private data folder and settings file; the logon, re-logon
 // and password change dialogs against the simulated collector.
 #include "core/changepw.h"
+#include "core/helphints.h"
 #include "wire/colrec.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -155,6 +156,28 @@ TEST_F(Startup, FoldersTheConsoleWritesIntoAreMadeWhenMissing)
     ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
     for (const char *sub : {"myfiles", "tempdir"})
         EXPECT_TRUE(QFileInfo(data + QLatin1String(sub)).isDir()) << sub;
+}
+
+// The help texts come with the program: beside it, else in the shared data of its installation
+// (".../bin/korvane" and ".../share/korvane/helphints.txt"); the copy beside the program wins.
+TEST_F(Startup, HelpHintsAreReadBesideTheProgramElseFromTheInstalledShare)
+{
+    const QString bin = tmp.path() + QStringLiteral("/prefix/bin/");
+    const QString share = tmp.path() + QStringLiteral("/prefix/share/korvane/");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(share));
+    korv::StartOptions o = options();
+    o.programfolder = bin;
+    const auto started = [&o](const char *key) {
+        korv::AppContext ctx(o);
+        EXPECT_EQ(ctx.init(), korv::AppContext::Start::Ready);
+        return korv::helphints().text(QString::fromLatin1(key), u"|");
+    };
+
+    EXPECT_EQ(started("#006001"), QStringLiteral("No help for this item"));
+    writeFile(share + QStringLiteral("helphints.txt"), "#006001\r\nInstalled text\r\n");
+    EXPECT_EQ(started("#006001"), QStringLiteral("Installed text"));
+    writeFile(bin + QStringLiteral("helphints.txt"), "#006001\r\nBeside the program\r\n\r\nsecond line\r\n");
+    EXPECT_EQ(started("#006001"), QStringLiteral("Beside the program||second line"));
 }
 
 TEST_F(Startup, CollectorTableFromOlderInstallations)

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -298,6 +299,40 @@ TEST_F(Navigator, ServerAndCollectorLists)
     EXPECT_EQ(nav->servlist->count(), 2); // slot 30 has no console and is not listed
     EXPECT_EQ(nav->collist->count(), 2);
     EXPECT_FALSE(nav->colpanel->isHidden());
+}
+
+// The current server is drawn white on grey ($808080) whichever entry is selected and whether
+// or not the list has the focus; the other entries keep the list's own colours.
+TEST_F(Navigator, CurrentServerStaysWhiteOnGreyWhileTheListHasTheFocus)
+{
+    nav->statusupd();
+    nav->show();
+    nav->activateWindow();
+    nav->servlist->setFocus();
+    const auto background = [this](int row) {
+        const QImage image = nav->servlist->viewport()->grab().toImage();
+        const QRect r = nav->servlist->visualItemRect(nav->servlist->item(row));
+        return image.pixelColor(r.right() - 2, r.center().y());
+    };
+    const auto haswhite = [this](int row) {
+        const QImage image = nav->servlist->viewport()->grab().toImage();
+        const QRect r = nav->servlist->visualItemRect(nav->servlist->item(row));
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (image.pixelColor(x, y) == QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    const QColor grey(0x80, 0x80, 0x80);
+    const QColor base = nav->servlist->palette().color(QPalette::Base);
+    for (int selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        nav->servlist->setCurrentRow(selected);
+        ASSERT_TRUE(nav->servlist->item(selected)->isSelected());
+        EXPECT_EQ(background(0), grey); // SRV1, the current server
+        EXPECT_TRUE(haswhite(0));
+        EXPECT_EQ(background(1), base);
+    }
 }
 
 namespace {

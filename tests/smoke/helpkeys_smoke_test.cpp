@@ -9,6 +9,7 @@
 #include "core/myhint.h"
 #include "reports/activity.h"
 #include "reports/tdpmessages.h"
+#include "shell/wiring.h"
 #include "tests/smoke/smokefixture.h"
 
 #include <QHelpEvent>
@@ -189,7 +190,8 @@ protected:
                 for (const auto &[control, key] : entries(c))
                     hints += key.toLatin1() + "\nhelp " + key.toLatin1() + '\n';
         korv::helphints().load(hints);
-        korv::installhinthandler(nullptr);
+        // The console's own start-up installs the hint handler.
+        korv::wireconsole();
     }
 
     void TearDown() override

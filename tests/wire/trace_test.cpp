@@ -2,6 +2,10 @@
 // many threads stay whole, and no password ever reaches it.
 #include "wire/exchange.h"
 #include "wire/trace.h"
+#include "wire/clock.h"
+#include "wire/datepattern.h"
+#include "platform/cp1252.h"
+#include "platform/tdatetime.h"
 #include "platform/stringgrid.h"
 
 #include <QFile>
@@ -74,7 +78,7 @@ TEST_F(TraceFile, LinesFromEightThreadsStayWhole)
     const QStringList lines = readAll(path()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 8 * 200 + 2);
     static const QRegularExpression stamped(
-        QStringLiteral(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d  (debuglevel = .*|grid|thread \d line \d+ x{40})$)"));
+        QStringLiteral(R"(^\S.*\S  (debuglevel = .*|grid|thread \d line \d+ x{40})$)"));
     int rows = 0;
     for (const QString &l : lines) {
         if (l == QStringLiteral("a - b - ")) {
@@ -84,6 +88,31 @@ TEST_F(TraceFile, LinesFromEightThreadsStayWhole)
         EXPECT_TRUE(stamped.match(l).hasMatch()) << l.toStdString();
     }
     EXPECT_EQ(rows, 1);
+}
+
+// A line is stamped with the date and time as the user's locale writes them: its short date, a
+// blank and its long time, then two blanks and the text.
+TEST_F(TraceFile, LinesCarryTheLocalesShortDateAndLongTime)
+{
+    const QDateTime at(QDate(2026, 3, 4), QTime(5, 6, 7));
+    korv::ManualClock clock(at);
+    korv::setClock(&clock);
+    ASSERT_TRUE(startdebuglog(folder()));
+    tracelog(QStringLiteral("stamped"));
+    stopdebuglog();
+    korv::setClock(nullptr);
+
+    const korv::FormatLocale &loc = korv::consolelocale();
+    const double value = plat::toTDateTime(at);
+    const QString stamp = korv::formatdatetime(loc.shortdateformat, value, loc) + u' ' +
+                          korv::formatdatetime(loc.longtimeformat, value, loc);
+    // The file is Windows-1252, as readAll reads it back.
+    const QString expected = QString::fromLatin1(plat::cp1252::encode(stamp + QStringLiteral("  stamped")));
+    const QStringList lines = readAll(path()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], expected);
+    // The long time keeps its minutes and seconds whatever the locale.
+    EXPECT_TRUE(lines[1].contains(u"06") && lines[1].contains(u"07")) << lines[1].toStdString();
 }
 
 TEST(TraceMask, PasswordsInCommandsAreMasked)
