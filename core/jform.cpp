@@ -9,6 +9,7 @@
 #include "core/combofit.h"
 #include "core/listfit.h"
 #include "core/topbar.h"
+#include "core/unread.h"
 #include "core/formdesc.h"
 #include "core/jformreq.h"
 #include "core/layoutfiles.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIODevice>
@@ -42,6 +44,22 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+
+namespace {
+
+// The reads that failed in the running build of each window (GUI thread only).
+QHash<const Tjform *, QList<korv::ServerFailure>> &failedreads()
+{
+    static QHash<const Tjform *, QList<korv::ServerFailure>> reads;
+    return reads;
+}
+
+QList<korv::ServerFailure> takefailedreads(const Tjform *window)
+{
+    return failedreads().take(window);
+}
+
+} // namespace
 
 namespace {
 
@@ -88,6 +106,7 @@ Tjform::~Tjform()
     for (auto &th : parthreadarr)
         if (th)
             detachcommand(*th);
+    takefailedreads(this);
 }
 
 korv::WindowServices &Tjform::services() const
@@ -324,12 +343,20 @@ bool Tjform::settarget(const QString &serv, int col)
     m_datatime.clear();
     setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
     m_failuretext.clear();
+    takefailedreads(this);
     // The preparation and the first build are one opening, whatever brackets they use: a wait
     // given up in either sends nothing more of both.
     withinbuild(m_opening, [this] {
         localformshow();
         runbuild();
     });
+    // Reads of the opening outside its build brackets that failed: no time of data, and said.
+    if (const QList<korv::ServerFailure> failed = takefailedreads(this); !failed.isEmpty()) {
+        m_datatime.clear();
+        setcaption(QStringLiteral("not read"));
+        if (!m_buildstopped)
+            tellbuildfailure(korv::notanswered(failed, false));
+    }
     services().unlistwindow(this);
     if (m_winnum > 0)
         services().listwindow(this, korv::consolewide(m_winnum) ? capsave
@@ -340,8 +367,11 @@ bool Tjform::settarget(const QString &serv, int col)
 void Tjform::startbuild()
 {
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" startbuild"));
-    if (!building())
+    if (!building()) {
         m_buildstopped = false;
+        // What failed between builds is no part of this one.
+        takefailedreads(this);
+    }
     ++m_builddepth;
     ++m_buildnumber;
     if (!m_busycursor) {
@@ -389,6 +419,14 @@ void Tjform::tellbuildfailure(const QString &text)
 
 namespace korv {
 
+void noteread(RequestWindow *window, const QString &server, int collector, int rc)
+{
+    auto *w = dynamic_cast<Tjform *>(window);
+    if (!w || answered(rc) || !w->busy())
+        return;
+    failedreads()[w].append({server.isEmpty() ? w->mytserv() : server, collector, rc});
+}
+
 QString collectorname(int col)
 {
     return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
@@ -403,6 +441,10 @@ BuildScope::BuildScope(Tjform &window)
 
 BuildScope::~BuildScope()
 {
+    // Reads of the build that its code did not take are told here too.
+    const QList<ServerFailure> untaken = takefailedreads(&m_window);
+    m_untold.append(untaken);
+    m_failed = m_failed || !untaken.isEmpty();
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)
         m_window.tellbuildfailure({});
@@ -414,6 +456,15 @@ BuildScope::~BuildScope()
 
 RequestResult BuildScope::take(RequestResult result, bool told)
 {
+    // What the build takes is its own to tell (or to leave to the window): not told twice.
+    if (auto it = failedreads().find(&m_window); it != failedreads().end()) {
+        for (const ServerFailure &f : result.failed)
+            for (qsizetype i = 0; i < it->size(); ++i)
+                if (it->at(i).rc == f.rc && it->at(i).serv.compare(f.serv, Qt::CaseInsensitive) == 0) {
+                    it->removeAt(i);
+                    break;
+                }
+    }
     if (!result.complete())
         m_failed = true;
     m_cancelled = m_cancelled || result.cancelled;
