@@ -59,6 +59,14 @@ QList<korv::ServerFailure> takefailedreads(const Tjform *window)
     return failedreads().take(window);
 }
 
+// The windows that build now, the latest last (GUI thread only): a read sent without a window
+// while one builds (a pick-list fill) belongs to that build.
+QList<Tjform *> &builders()
+{
+    static QList<Tjform *> windows;
+    return windows;
+}
+
 } // namespace
 
 namespace {
@@ -107,6 +115,7 @@ Tjform::~Tjform()
         if (th)
             detachcommand(*th);
     takefailedreads(this);
+    builders().removeAll(this);
 }
 
 korv::WindowServices &Tjform::services() const
@@ -174,15 +183,19 @@ void Tjform::withinbuild(int &level, const std::function<void()> &body)
         int &level;
         Level(Tjform &window, int &l) : w(window), level(l)
         {
-            if (!w.building())
+            if (!w.building()) {
                 w.m_buildstopped = false;
+                builders().append(&w);
+            }
             ++level;
         }
         ~Level()
         {
             --level;
-            if (!w.building())
+            if (!w.building()) {
                 w.m_buildstopped = false;
+                builders().removeAll(&w);
+            }
         }
     } inside(*this, level);
     body();
@@ -371,6 +384,7 @@ void Tjform::startbuild()
         m_buildstopped = false;
         // What failed between builds is no part of this one.
         takefailedreads(this);
+        builders().append(this);
     }
     ++m_builddepth;
     ++m_buildnumber;
@@ -385,6 +399,8 @@ void Tjform::endbuild(bool failed)
 {
     if (m_builddepth > 0)
         --m_builddepth;
+    if (!building())
+        builders().removeAll(this);
     // A stopped build fetched only part of its data. It keeps its stop until its last bracket
     // closes; only then may requests go again.
     failed = failed || m_buildstopped;
@@ -421,8 +437,8 @@ namespace korv {
 
 void noteread(RequestWindow *window, const QString &server, int collector, int rc)
 {
-    auto *w = dynamic_cast<Tjform *>(window);
-    if (!w || answered(rc) || !w->busy())
+    Tjform *w = window ? dynamic_cast<Tjform *>(window) : builders().value(builders().size() - 1);
+    if (!w || answered(rc) || !builders().contains(w))
         return;
     failedreads()[w].append({server.isEmpty() ? w->mytserv() : server, collector, rc});
 }

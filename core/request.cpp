@@ -179,7 +179,7 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
         rc = proto::kRcNoReply;
     }
     // A window's build learns of its reads that failed, also those its code does not look at.
-    if (window && onGuiThread() && !t_lastCancelled)
+    if (onGuiThread() && !t_lastCancelled)
         noteread(window, request.server, request.collector, rc);
     tracelog(QStringLiteral("testcmd end"));
     return result;

@@ -10,7 +10,8 @@ namespace korv {
 class RequestWindow;
 
 // A request of window (on the GUI thread) ended with rc, to server of collector. Kept when it
-// failed and the window is a base window that builds now.
+// failed and the window is a base window that builds now; a request without a window (a
+// pick-list fill) counts for the base window that builds now, if any.
 void noteread(RequestWindow *window, const QString &server, int collector, int rc);
 
 } // namespace korv

@@ -7,11 +7,11 @@
 //   FailSweep/WindowReads.ToldAndNothingStored/<class>
 //   FailSweep/DialogReads.ToldAndNothingStored/<class>
 //
-// The user is told when a box, the log window or a text of the window (top bar, status line,
-// a label, a memo) says that something could not be read or did not answer, or names the
-// collector's reason for the failure ("... has no connection to the ISP server", "return code
-// 12"). A window whose read of its first build failed shows no time of data in its caption but
-// "(not read)". After a failed read, the buttons that store (their caption starts with Save,
+// The user is told when a box, the log window or a text of the window (its caption, top bar,
+// status line, a label, a memo) says that something could not be read or did not answer, or
+// names the collector's reason for the failure ("... has no connection to the ISP server",
+// "return code 12"). A window whose read of its first build failed shows no time of data in its
+// caption but "(not read)", which tells it where the window has no top bar or status line. After a failed read, the buttons that store (their caption starts with Save,
 // OK, Set, Edit or Create) store nothing that the class does not store after reading: a store
 // that differs from what the same buttons store once everything was read is built from what
 // was not read. A refused store is told the same way.
@@ -286,6 +286,9 @@ protected:
         for (QWidget *w : windows) {
             if (!w)
                 continue;
+            // A first build that could not read shows "(not read)" where a caption shows the
+            // time of the data.
+            out << w->windowTitle();
             for (const QLabel *l : w->findChildren<QLabel *>())
                 if (l->isVisible())
                     out << l->text();
