@@ -443,6 +443,11 @@ void noteread(RequestWindow *window, const QString &server, int collector, int r
     failedreads()[w].append({server.isEmpty() ? w->mytserv() : server, collector, rc});
 }
 
+bool windowbuilds()
+{
+    return !builders().isEmpty();
+}
+
 QString collectorname(int col)
 {
     return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();

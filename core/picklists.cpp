@@ -2,6 +2,13 @@
 
 #include "core/picklisttable.h"
 #include "core/request.h"
+#include "core/handlerc.h"
+#include "core/jform.h"
+#include "core/unread.h"
+#include "wire/exchange.h"
+#include "wire/colrec.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
 #include "wire/trace.h"
 #include "platform/stringgrid.h"
 #include "platform/softassert.h"
@@ -11,6 +18,25 @@
 
 namespace {
 
+// A pick list that could not be filled is told, so that its missing choices are not taken for
+// none: by the window that builds now, else (a dialog) in a box. Quiet where the request routine
+// has said why already, and after a wait the user stopped.
+void tellunfilled(int rc, int collector, const QString &server)
+{
+    if (korv::answered(rc) || korv::lastrequestcancelled() || korv::windowbuilds() ||
+        rc == proto::kRcRefused || rc == 52 || rc == 53 || rc == 137 || rc == 9997 ||
+        !korv::rcmessage(rc, 0).isEmpty())
+        return;
+    const int col = collector < 0 ? currentcol : collector;
+    const QString name = !server.isEmpty()         ? server
+                         : servernum >= 0 && servernum < tservrow::count ? servarr.row(-1)[servernum].con(tservrec::conName)
+                                                                         : QString();
+    plat::showMessage(QStringLiteral("Error"),
+                      QStringLiteral("The choices of a list could not be read") +
+                          (name.isEmpty() ? QString() : QStringLiteral(" from ") + name) + QStringLiteral(": ") +
+                          korv::failurereason(rc, korv::collectorname(col)));
+}
+
 // One select into grid; the rows delivered when the request succeeded, else 0.
 int ask(QChar kind, const QString &select, int collector, const QString &server, int limit, plat::StringGrid &grid)
 {
@@ -18,6 +44,7 @@ int ask(QChar kind, const QString &select, int collector, const QString &server,
     const int rows = testcmd(kind, select, {}, {}, {}, server, korv::Receiver::of(grid), collector, rc, nullptr, limit);
     if (rc != 0) {
         tracelog(QStringLiteral("pick list: rc %1 for %2").arg(rc).arg(select));
+        tellunfilled(rc, collector, server);
         return 0;
     }
     return std::max(0, rows);
@@ -205,6 +232,8 @@ int listvms(QStringList &list, const QString &head, int collector, const QString
     const int rows = testcmd(u'N', QStringLiteral("B"), {}, {}, {}, server, korv::Receiver::of(grid), collector, rc,
                              nullptr, korv::kPickListLimit);
     korv::startpicklist(list, head);
+    if (rc != 0)
+        tellunfilled(rc, collector, server);
     if (rc == 0) {
         // Row 0 is the reply's heading.
         for (int r = 1; r < rows; ++r)

@@ -14,4 +14,7 @@ class RequestWindow;
 // pick-list fill) counts for the base window that builds now, if any.
 void noteread(RequestWindow *window, const QString &server, int collector, int rc);
 
+// A base window builds now: a read that fails without a window is told by that build.
+bool windowbuilds();
+
 } // namespace korv

@@ -226,8 +226,20 @@ protected:
         clearfault();
         genlog_f()->hide();
         plat::setUi(&driving);
-        Smoke::TearDown();
+        // The fixture's end without its soft-assert check: the recipes' own checks of what a
+        // window shows fail when its reads fail. Soft asserts of the runs where everything
+        // was read still fail the test.
+        for (Tjform *w : nav->openforms())
+            delete w;
+        nav.reset();
+        flushdeletes();
+        EXPECT_EQ(ui.unused(), 0) << "scripted answers left over";
+        const QStringList failed = m_normalasserts;
+        EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
     }
+
+    // Keeps the soft asserts so far as those of the runs where everything was read.
+    void normalrunended() { m_normalasserts = asserts.failures(); }
 
     // Requests of target's kind that read (or, with stores, that store) are answered with rc
     // from now on.
@@ -357,6 +369,7 @@ protected:
     QString m_faultkey;
     std::shared_ptr<std::atomic<int>> m_hits;
     std::vector<std::string> m_problems;
+    QStringList m_normalasserts;
 };
 
 // --- windows and detail views ------------------------------------------------------------------
@@ -388,6 +401,7 @@ public:
         pressstores(w);
         const QList<Req> stores = distinct(mark, true);
         close(w);
+        normalrunended();
 
         int n = 0;
         for (const Req &read : kinds(reads)) {
@@ -529,6 +543,7 @@ public:
         m_cancel = true;
         const Run cancelled = run(owner);
         m_cancel = false;
+        normalrunended();
         if (!cancelled.storetexts.isEmpty())
             problem("Cancel is not quiet: " + showing(cancelled.storetexts));
 
@@ -609,7 +624,11 @@ private:
                 out.storetexts = m_ui.shown(okboxes);
                 return true;
             }
-            fillvalues(d, recipe);
+            // As a user would: a value the dialog cannot take (a choice its failed read left
+            // out) is left as it is.
+            for (const auto &[name, value] : recipe.values)
+                if (QWidget *ctl = d->findChild<QWidget *>(name))
+                    smoke::setcontrol(ctl, value);
             if (auto *ok = d->findChild<QAbstractButton *>(QStringLiteral("okbut")); ok && ok->isEnabled()) {
                 ok->click();
                 QCoreApplication::processEvents();
