@@ -113,6 +113,7 @@ set(KORV_UNITY_ALONE
   tests/reports/vmviews_test.cpp
   tests/shell/mainwindows_test.cpp
   tests/sim/collectorlimits_test.cpp
+  tests/smoke/failtold_smoke_test.cpp
   tests/smoke/firstsize_smoke_test.cpp
   tests/smoke/hostile_smoke_test.cpp
   tests/smoke/ranges_smoke_test.cpp

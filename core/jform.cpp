@@ -9,6 +9,7 @@
 #include "core/combofit.h"
 #include "core/listfit.h"
 #include "core/topbar.h"
+#include "core/unread.h"
 #include "core/formdesc.h"
 #include "core/jformreq.h"
 #include "core/picklists.h"
@@ -27,6 +28,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIODevice>
@@ -46,6 +48,30 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+
+namespace {
+
+// The reads that failed in the running build of each window (GUI thread only).
+QHash<const Tjform *, QList<korv::ServerFailure>> &failedreads()
+{
+    static QHash<const Tjform *, QList<korv::ServerFailure>> reads;
+    return reads;
+}
+
+QList<korv::ServerFailure> takefailedreads(const Tjform *window)
+{
+    return failedreads().take(window);
+}
+
+// The windows that build now, the latest last (GUI thread only): a read sent without a window
+// while one builds (a pick-list fill) belongs to that build.
+QList<Tjform *> &builders()
+{
+    static QList<Tjform *> windows;
+    return windows;
+}
+
+} // namespace
 
 namespace {
 
@@ -92,6 +118,8 @@ Tjform::~Tjform()
     for (auto &th : parthreadarr)
         if (th)
             detachcommand(*th);
+    takefailedreads(this);
+    builders().removeAll(this);
 }
 
 korv::WindowServices &Tjform::services() const
@@ -159,15 +187,19 @@ void Tjform::withinbuild(int &level, const std::function<void()> &body)
         int &level;
         Level(Tjform &window, int &l) : w(window), level(l)
         {
-            if (!w.building())
+            if (!w.building()) {
                 w.m_buildstopped = false;
+                builders().append(&w);
+            }
             ++level;
         }
         ~Level()
         {
             --level;
-            if (!w.building())
+            if (!w.building()) {
                 w.m_buildstopped = false;
+                builders().removeAll(&w);
+            }
         }
     } inside(*this, level);
     body();
@@ -332,18 +364,26 @@ bool Tjform::settarget(const QString &serv, int col)
     m_datatime.clear();
     setcaption(korv::formatdatetime(u"c", plat::toTDateTime(korv::clock().now()), korv::consolelocale()));
     m_failuretext.clear();
+    takefailedreads(this);
     // The preparation and the first build are one opening, whatever brackets they use: a wait
     // given up in either sends nothing more of both.
     withinbuild(m_opening, [this] {
         localformshow();
         runbuild();
     });
-    // What the preparation read and no build took (a build without its scope) is told now,
-    // and the caption dates no data that was not read.
+    // What the preparation read and no build took (a build without its scope, a read outside
+    // its brackets) is told now, and the caption dates no data that was not read.
     const korv::RequestResult rest = takependingreads();
+    const QList<korv::ServerFailure> untaken = takefailedreads(this);
     if (!rest.failed.isEmpty() && !rest.cancelled && m_datatime.isEmpty())
         setcaption(QStringLiteral("not read"));
     tellreadfailure(rest);
+    if (!untaken.isEmpty() && rest.failed.isEmpty()) {
+        m_datatime.clear();
+        setcaption(QStringLiteral("not read"));
+        if (!m_buildstopped)
+            tellbuildfailure(korv::notanswered(untaken, false));
+    }
     services().unlistwindow(this);
     if (m_winnum > 0)
         services().listwindow(this, windowlistentry());
@@ -358,8 +398,12 @@ QString Tjform::windowlistentry() const
 void Tjform::startbuild()
 {
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" startbuild"));
-    if (!building())
+    if (!building()) {
         m_buildstopped = false;
+        // What failed between builds is no part of this one.
+        takefailedreads(this);
+        builders().append(this);
+    }
     ++m_builddepth;
     ++m_buildnumber;
     if (!m_busycursor) {
@@ -373,6 +417,8 @@ void Tjform::endbuild(bool failed)
 {
     if (m_builddepth > 0)
         --m_builddepth;
+    if (!building())
+        builders().removeAll(this);
     // A stopped build fetched only part of its data. It keeps its stop until its last bracket
     // closes; only then may requests go again.
     failed = failed || m_buildstopped;
@@ -440,6 +486,7 @@ void Tjform::tellreadfailure(const korv::RequestResult &result)
 
 void Tjform::tellfills(const std::function<void()> &fills)
 {
+    const korv::PickListsTold told;
     if (m_filldepth == 0)
         korv::takepicklistfailures();
     ++m_filldepth;
@@ -469,6 +516,19 @@ korv::RequestResult Tjform::takependingreads()
 
 namespace korv {
 
+void noteread(RequestWindow *window, const QString &server, int collector, int rc)
+{
+    Tjform *w = window ? dynamic_cast<Tjform *>(window) : builders().value(builders().size() - 1);
+    if (!w || answered(rc) || !builders().contains(w))
+        return;
+    failedreads()[w].append({server.isEmpty() ? w->mytserv() : server, collector, rc});
+}
+
+bool windowbuilds()
+{
+    return !builders().isEmpty();
+}
+
 QString collectorname(int col)
 {
     return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
@@ -485,6 +545,10 @@ BuildScope::~BuildScope()
 {
     // Reads of the window told while it built (pick-list fills) count as the build's own.
     take(m_window.takependingreads());
+    // Reads of the build that its code did not take are told here too.
+    const QList<ServerFailure> untaken = takefailedreads(&m_window);
+    m_untold.append(untaken);
+    m_failed = m_failed || !untaken.isEmpty();
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)
         m_window.tellbuildfailure({});
@@ -496,6 +560,15 @@ BuildScope::~BuildScope()
 
 RequestResult BuildScope::take(RequestResult result, bool told)
 {
+    // What the build takes is its own to tell (or to leave to the window): not told twice.
+    if (auto it = failedreads().find(&m_window); it != failedreads().end()) {
+        for (const ServerFailure &f : result.failed)
+            for (qsizetype i = 0; i < it->size(); ++i)
+                if (it->at(i).rc == f.rc && it->at(i).serv.compare(f.serv, Qt::CaseInsensitive) == 0) {
+                    it->removeAt(i);
+                    break;
+                }
+    }
     if (!result.complete())
         m_failed = true;
     m_cancelled = m_cancelled || result.cancelled;

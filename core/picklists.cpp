@@ -3,6 +3,11 @@
 #include "core/picklisttable.h"
 #include "core/jform.h"
 #include "core/request.h"
+#include "core/handlerc.h"
+#include "core/unread.h"
+#include "wire/exchange.h"
+#include "wire/colrec.h"
+#include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "wire/trace.h"
 #include "platform/stringgrid.h"
@@ -15,6 +20,27 @@ namespace {
 
 // The failed fills of this thread not yet taken.
 thread_local korv::RequestResult t_failures;
+// Fills whose failures a window tells (korv::PickListsTold) are under way.
+thread_local int t_windowtells = 0;
+
+// A pick list that could not be filled is told, so that its missing choices are not taken for
+// none: by the window that builds now, else (a dialog) in a box. Quiet where the request routine
+// has said why already, and after a wait the user stopped.
+void tellunfilled(int rc, int collector, const QString &server)
+{
+    if (korv::answered(rc) || korv::lastrequestcancelled() || korv::windowbuilds() || t_windowtells > 0 ||
+        rc == proto::kRcRefused || rc == 52 || rc == 53 || rc == 137 || rc == 9997 ||
+        !korv::rcmessage(rc, 0).isEmpty())
+        return;
+    const int col = collector < 0 ? currentcol : collector;
+    const QString name = !server.isEmpty()         ? server
+                         : servernum >= 0 && servernum < tservrow::count ? servarr.row(-1)[servernum].con(tservrec::conName)
+                                                                         : QString();
+    plat::showMessage(QStringLiteral("Error"),
+                      QStringLiteral("The choices of a list could not be read") +
+                          (name.isEmpty() ? QString() : QStringLiteral(" from ") + name) + QStringLiteral(": ") +
+                          korv::failurereason(rc, korv::collectorname(col)));
+}
 
 // One select into grid; the rows delivered when the request succeeded, else 0.
 int ask(QChar kind, const QString &select, int collector, const QString &server, int limit, plat::StringGrid &grid)
@@ -33,6 +59,7 @@ int ask(QChar kind, const QString &select, int collector, const QString &server,
             ++t_failures.asked;
             t_failures.record(serv, collector < 0 ? currentcol : collector, rc);
         }
+        tellunfilled(rc, collector, server);
         return 0;
     }
     return std::max(0, rows);
@@ -69,18 +96,45 @@ RequestResult takepicklistfailures()
     return std::exchange(t_failures, RequestResult{});
 }
 
+PickListsTold::PickListsTold()
+{
+    ++t_windowtells;
+}
+
+PickListsTold::~PickListsTold()
+{
+    --t_windowtells;
+}
+
 namespace {
+
+// The window combo is in; nullptr for a combo of a dialog.
+Tjform *windowof(QComboBox *combo)
+{
+    for (QWidget *w = combo; w; w = w->parentWidget())
+        if (auto *window = qobject_cast<Tjform *>(w))
+            return window;
+    return nullptr;
+}
 
 // Tells the window combo is in what its fill could not read; fills of others stay untold.
 void tellfill(QComboBox *combo, const RequestResult &failures)
 {
     if (failures.complete())
         return;
-    for (QWidget *w = combo; w; w = w->parentWidget())
-        if (auto *window = qobject_cast<Tjform *>(w)) {
-            window->tellreadfailure(failures);
-            return;
-        }
+    if (Tjform *window = windowof(combo))
+        window->tellreadfailure(failures);
+}
+
+// Runs filler; a window tells what its combo's fill could not read, a dialog's fill is told in
+// a box.
+template <class Items> int fillfor(QComboBox *combo, const std::function<int(Items &)> &filler, Items &items)
+{
+    if (windowof(combo)) {
+        const PickListsTold told;
+        return filler(items);
+    }
+    return filler(items);
 }
 
 } // namespace
@@ -93,7 +147,7 @@ int fillcombo(QComboBox *combo, const std::function<int(QStringList &)> &filler)
     for (int i = 0; i < combo->count(); ++i)
         items.append(combo->itemText(i));
     const QString text = combo->currentText();
-    const int n = filler(items);
+    const int n = fillfor(combo, filler, items);
     combo->clear();
     combo->addItems(items);
     if (combo->isEditable())
@@ -111,7 +165,7 @@ int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &fi
     QList<tlistitem> items;
     for (int i = 0; i < combo->count(); ++i)
         items.append({combo->itemText(i), combo->itemData(i).toInt()});
-    const int n = filler(items);
+    const int n = fillfor(combo, filler, items);
     combo->clear();
     for (const tlistitem &it : items)
         combo->addItem(it.text, it.object);
@@ -247,6 +301,8 @@ int listvms(QStringList &list, const QString &head, int collector, const QString
     const int rows = testcmd(u'N', QStringLiteral("B"), {}, {}, {}, server, korv::Receiver::of(grid), collector, rc,
                              nullptr, korv::kPickListLimit);
     korv::startpicklist(list, head);
+    if (rc != 0)
+        tellunfilled(rc, collector, server);
     if (rc == 0) {
         // Row 0 is the reply's heading.
         for (int r = 1; r < rows; ++r)

@@ -34,6 +34,17 @@ int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &fi
 // server, its collector and the code; cancelled when the user stopped a wait); emptied. A
 // filler's count cannot tell an empty list from one that could not be read: this can.
 RequestResult takepicklistfailures();
+// While one lives on this thread, a pick list that cannot be filled is left to the window that
+// fills it to tell (korv::takepicklistfailures); without one it is told in a box unless a
+// window builds.
+class PickListsTold
+{
+public:
+    PickListsTold();
+    ~PickListsTold();
+    PickListsTold(const PickListsTold &) = delete;
+    PickListsTold &operator=(const PickListsTold &) = delete;
+};
 } // namespace korv
 
 // The generic filler: the first column of every row of select.

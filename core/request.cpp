@@ -2,6 +2,7 @@
 
 #include "core/rawannounced.h"
 #include "core/requestwait.h"
+#include "core/unread.h"
 #include "wire/requestworker.h"
 #include "wire/trace.h"
 
@@ -177,6 +178,9 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
         tracelog(QStringLiteral("testcmd, exception=unknown proc=%1").arg(step));
         rc = proto::kRcNoReply;
     }
+    // A window's build learns of its reads that failed, also those its code does not look at.
+    if (onGuiThread() && !t_lastCancelled)
+        noteread(window, request.server, request.collector, rc);
     tracelog(QStringLiteral("testcmd end"));
     return result;
 }

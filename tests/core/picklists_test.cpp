@@ -72,9 +72,14 @@ TEST_F(PickLists, AFailedRequestAddsNothing)
     EXPECT_EQ(list, QStringList{QStringLiteral(" ")});
     EXPECT_EQ(rec->requests().last().rc, 11);
 
+    // A select the server refuses: nothing added, and the user is told.
     list = QStringList{QStringLiteral("old")};
+    ui->answer(plat::Answer::Ok);
     EXPECT_EQ(listanything(QStringLiteral("select nothing from nowhere"), list, QStringLiteral("All"), -1, {}), 0);
     EXPECT_EQ(list, QStringList{QStringLiteral("All")});
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The choices of a list could not be read from SRV1: return code 3"));
 
     // A filter that cannot be put into a select sends nothing.
     rec->clear();
@@ -82,7 +87,7 @@ TEST_F(PickLists, AFailedRequestAddsNothing)
     EXPECT_EQ(listnodes(list, QStringLiteral(" "), QStringLiteral("A\"B")), 0);
     EXPECT_EQ(list, QStringList{QStringLiteral(" ")});
     EXPECT_TRUE(rec->requests().isEmpty());
-    EXPECT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->count(), 2);
 }
 
 TEST_F(PickLists, ProxyNodesAndTypedNodes)
