@@ -101,6 +101,7 @@ Tregnode_f::Tregnode_f(QWidget *owner)
     addbelow(statlab);
 
     connect(saveandstaybut, &QPushButton::clicked, this, &Tregnode_f::SaveandstaybutClick);
+    addsender(saveandstaybut);
     connect(saveconfigbut, &QPushButton::clicked, this, &Tregnode_f::saveconfigbutClick);
     connect(deleteconfigbut, &QPushButton::clicked, this, &Tregnode_f::deleteconfigbutClick);
     connect(saveasnewbut, &QPushButton::clicked, this, &Tregnode_f::saveasnewbutClick);

@@ -43,6 +43,8 @@ Tupdnode_f::Tupdnode_f(QWidget *owner)
     changepwbut = new QPushButton(QStringLiteral("Change password"), this);
     changepwbut->setObjectName(QStringLiteral("changepwbut"));
     addbelow(changepwbut);
+    // The change carries the forced reset as read from the node.
+    addsender(changepwbut);
     connect(changepwbut, &QPushButton::clicked, this, &Tupdnode_f::changepwbutClick);
 }
 

@@ -561,7 +561,7 @@ bool Tblockform::valuesok()
 
 void Tblockform::okbutClick()
 {
-    if (running() || !currentread() || !compsetup(3, rows()))
+    if (!maysend() || !compsetup(3, rows()))
         return;
     const QString cmd = command();
     if (!cmd.isEmpty())

@@ -342,6 +342,9 @@ bool Teditform::selectcurrent(const QString &select)
         datagrid = m_grid.get();
     }
     datagrid->reset();
+    // Nothing is sent while the read runs: the controls still hold the form's defaults.
+    m_valuesread = false;
+    setstates();
     int rc = 0;
     const int rows = testcmd(u'S', select, {}, {}, {}, mytserv,
                              korv::Receiver::of(*datagrid), mytcol, rc, nullptr, 0);
@@ -371,10 +374,22 @@ void Teditform::setbuttons(QAbstractButton *ok, const QList<QAbstractButton *> &
     setstates();
 }
 
+void Teditform::addsender(QAbstractButton *button)
+{
+    if (!KORV_SOFT_ASSERT(button))
+        return;
+    m_senders.append(button);
+    setstates();
+}
+
 void Teditform::setstates()
 {
     if (m_ok)
-        m_ok->setEnabled(!m_running && m_valuesread);
+        m_ok->setEnabled(maysend());
+    for (const QPointer<QAbstractButton> &b : m_senders) {
+        if (b)
+            b->setEnabled(maysend());
+    }
     for (const QPointer<QAbstractButton> &b : m_others) {
         if (b)
             b->setEnabled(!m_running);
@@ -417,6 +432,10 @@ void Teditform::showEvent(QShowEvent *event)
     if (m_showqueued)
         return;
     m_showqueued = true;
+    // Until the show handler has filled the controls they hold form defaults: nothing may be
+    // sent from them, also while a read in the handler waits for its reply.
+    m_preparing = true;
+    setstates();
     korv::fitcombos(this);
     // Every page of its page controls and its tab rows whole, as far as the screen holds them,
     // not only the page it opens on: placed over its owner again at that size.
@@ -436,8 +455,11 @@ void Teditform::showEvent(QShowEvent *event)
                 return;
             BusyCursor busy;
             self->FormShow();
-            if (self)
-                self->m_formshown = true;
+            if (!self)
+                return;
+            self->m_formshown = true;
+            self->m_preparing = false;
+            self->setstates();
         },
         Qt::QueuedConnection);
 }

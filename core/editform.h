@@ -13,9 +13,11 @@
 // pass 2; the OK handler runs pass 3 and runcommand(verb + object + cmdarg).
 //
 // Safety: a value that cannot be sent as typed is refused with messages naming the control and
-// nothing is sent; an update dialog whose current values cannot be read keeps OK disabled, so
-// that it never blanks values on the server; while a command runs every button of the dialog
-// is disabled and the dialog does not close.
+// nothing is sent. OK and the dialog's other sending buttons stay disabled from the moment the
+// dialog shows until its show handler has ended and, in an update dialog, its current values
+// were read: its controls hold form defaults until then, which sent would overwrite the
+// server's values. A read that failed keeps them disabled. While a command runs every button
+// of the dialog is disabled and the dialog does not close.
 
 #include "core/cmdbuild.h"
 #include "wire/catalogue.h"
@@ -111,9 +113,17 @@ public:
     bool selectcurrent(const QString &select);
     // The same outcome as a failed select, for a dialog that could not even build its select.
     void currentunread();
+    // False while the select of the current values runs and after it failed.
     bool currentread() const { return m_valuesread; }
-    // The dialog's OK button and its other buttons, whose states setstates keeps.
+    // The dialog may send what its controls hold: its show handler has ended, its current
+    // values (if it reads any) were read, and no command runs.
+    bool maysend() const { return !m_running && !m_preparing && m_valuesread; }
+    // The dialog's OK button and its other buttons, whose states setstates keeps: OK is enabled
+    // only when the dialog may send, the others whenever no command runs.
     void setbuttons(QAbstractButton *ok, const QList<QAbstractButton *> &others);
+    // A button other than OK that sends a command built from the dialog's values (a "Save and
+    // keep window open", a "Change password"): enabled as OK is.
+    void addsender(QAbstractButton *button);
     // Sends command through performcmd on the target; closes with OK on success, stays open
     // (the log window shows the output) on failure. Refused while a command runs.
     bool runcommand(const QString &command);
@@ -161,8 +171,12 @@ private:
     };
     std::optional<Target> m_preset;
     QPointer<QAbstractButton> m_ok;
+    QList<QPointer<QAbstractButton>> m_senders;
     QList<QPointer<QAbstractButton>> m_others;
+    // True when there is nothing to read or the current values were read.
     bool m_valuesread = true;
+    // From the first show until the show handler has ended.
+    bool m_preparing = false;
     bool m_running = false;
     bool m_formshown = false;
     bool m_showqueued = false;

@@ -41,6 +41,7 @@ Tupdadmin_f::Tupdadmin_f(QWidget *owner)
         h->addWidget(pwbut);
     }
     connect(pwbut, &QPushButton::clicked, this, &Tupdadmin_f::pwbutClick);
+    addsender(pwbut);
 }
 
 std::span<const Teditformrec> Tupdadmin_f::table()

@@ -71,6 +71,7 @@ Tdefdrive_f::Tdefdrive_f(QWidget *owner)
     statlab->setObjectName(QStringLiteral("statlab"));
     addbelow(statlab);
     connect(saveandstaybut, &QPushButton::clicked, this, &Tdefdrive_f::SaveandstaybutClick);
+    addsender(saveandstaybut);
 }
 
 QString Tdefdrive_f::command() const

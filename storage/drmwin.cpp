@@ -299,7 +299,7 @@ using enum korv::Ctl;
 
 // clang-format off
 const korv::DialogControl kMoveControls[] = {
-    {.name = "name", .label = "Volume name :", .maxlen = 32},
+    {.name = "name", .label = "Volume name :", .maxlen = 32, .required = true},
     {.name = "wherest", .label = "Where state is equal to  :", .kind = List, .ctlno = 1, .items = "|Mountable|NotMountable|Courier|VaultRetrieve|Courierretrieve"},
     {.name = "begind", .label = "Begin date :", .ctlno = 2, .val = korv::Val::CalendarDate},
     {.name = "endd", .label = "End date :", .ctlno = 3, .val = korv::Val::CalendarDate},
@@ -370,10 +370,9 @@ void Tmovedrm_f::filled()
 
 QString Tmovedrm_f::command() const
 {
-    const QString name = edit("name")->text().trimmed();
-    if (name.isEmpty())
-        return QStringLiteral("mov drm") + cmdarg;
-    const korv::Quoted q = korv::ispname(u"Volume name", name, true);
+    // The server moves nothing without a volume (or a pattern such as "*"): an empty name is
+    // refused here rather than sent.
+    const korv::Quoted q = korv::ispname(u"Volume name", edit("name")->text(), true);
     if (!q) {
         plat::showMessage(QStringLiteral("Error"), q.error);
         return {};
@@ -383,7 +382,7 @@ QString Tmovedrm_f::command() const
 
 void Tmovedrm_f::okbutClick()
 {
-    if (running() || !currentread() || !compsetup(3, rows()))
+    if (!maysend() || !compsetup(3, rows()))
         return;
     // The move runs as a server process: without a word the dialog would close as if nothing
     // had happened.

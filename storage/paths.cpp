@@ -464,6 +464,7 @@ Tpathdlg_f::Tpathdlg_f(QWidget *owner, const PathDialogDesc &desc)
         keepbut->setObjectName(QStringLiteral("keepbut"));
         addbelow(keepbut);
         connect(keepbut, &QPushButton::clicked, this, &Tpathdlg_f::keepClick);
+        addsender(keepbut);
     }
 }
 

@@ -84,6 +84,7 @@ Tvoldlg_f::Tvoldlg_f(QWidget *owner, const korv::VolDialogDesc &desc)
         keepbut->setObjectName(QStringLiteral("keepbut"));
         addbelow(keepbut);
         connect(keepbut, &QPushButton::clicked, this, &Tvoldlg_f::keepClick);
+        addsender(keepbut);
     }
     if (desc.kind == korv::VolDialogDesc::MoveData || desc.kind == korv::VolDialogDesc::MoveDataInt) {
         auto *vollab = new QLabel(this);
