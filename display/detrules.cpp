@@ -20,7 +20,7 @@ const tdetrec kRules[] = {
     {7, 0, 10, 0, 10, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Tvolpriv2_f
     {8, 0, 1, 0, 1, -1, -1, "q export %1 f=d", "Export : %1"}, // Tqexport_f
     {9, 0, 1, 0, 1, -1, -1, "q se %1 f=d", "Session : %1"}, // Tsessions_f
-    {9, 0, 3, 0, 3, -1, -1, "q no %1 f=d", "Node : %1"}, // Tsessions_f
+    {9, 0, 3, 0, 3, -1, -1, "q no %1 t=any f=d", "Node : %1"}, // Tsessions_f: NAS and server nodes hold sessions too
     {10, 0, 2, 0, 2, -1, -1, "q no %1 f=d", "Node : %1"}, // Toccupancy_f
     {11, 0, 6, 0, 6, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Tdbbackup_f
     {12, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tnodevols_f

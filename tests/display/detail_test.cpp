@@ -32,7 +32,7 @@ TEST(DetailRules, FirstFittingRuleWithTheAnyColumnFallback)
 {
     EXPECT_EQ(korv::detrules().size(), 144u);
     const LookupCase cases[] = {
-        {9, 0, 3, true, "q no %1 f=d", "Node : %1"},
+        {9, 0, 3, true, "q no %1 t=any f=d", "Node : %1"},
         {9, 0, 2, true, nullptr, nullptr},
         {6, 0, 2, true, "q sch %1 %2 f=d", "Schedule : %2"},
         // Window 115 frame 1: column 1 has its own rule, any other column asks getquery.
