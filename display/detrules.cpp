@@ -27,7 +27,10 @@ const tdetrec kRules[] = {
     {12, 0, 1, 0, 1, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tnodevols_f
     {12, 0, 2, 0, 2, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tnodevols_f
     {17, 0, 1, 0, 1, -1, -1, "q sch  %1 t=a f=d", "Schedule : %1"}, // Tsrvschedstat_f
-    {19, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tbaactivity_f
+    // Tbaactivity_f: the node of every page (Backup 1, Restore 2, Archive and Retrieve 3).
+    {19, 1, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"},
+    {19, 2, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"},
+    {19, 3, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"},
     {20, 1, 1, 0, 1, -1, -1, "q no %1 f=d t=a", "Node : %1"}, // Tallnodes2_f
     {20, 1, 2, 0, 2, -1, -1, "q dom %1 f=d", "Domain : %1"}, // Tallnodes2_f
     {20, 1, 6, 0, 6, -1, -1, "q cloptset %1", "Option set : %1"}, // Tallnodes2_f

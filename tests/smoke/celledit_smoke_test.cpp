@@ -120,7 +120,6 @@ struct OpenCase
     const char *why;
 };
 const OpenCase kOpen[] = {
-    {'d', 19, 0, 0, "the window's pages are frames 1 to 3, none is frame 0"},
     {'d', 31, 0, 6, "the demo's library volumes are owned by the server itself, which q serv does not list"},
     {'d', 32, 4, 2, "the demo's HSM pool HSMPOOL is no storage pool"},
     {'d', 34, 0, 0, "the demo's recovery media volumes are not in VOLUMES"},
