@@ -114,6 +114,8 @@ Tclisched53_f::Tclisched53_f(QWidget *owner, bool crosscap, int winnum)
     const QString n;
     korv::TabbedFrame tabs({QStringLiteral("Data 1"), QStringLiteral("Data 2")},
                            {{QStringLiteral("ev_"), QStringLiteral("Percentage OK events"), false}});
+    // The detail and cell-edit rules name the frame of this window 0.
+    tabs.frametag = 0;
     // clang-format off
     list = new korv::ListBlock(this, columns53(), tabs,
         {ListAction(QStringLiteral("Copy schedule"), QStringLiteral("copysched"), 0, 0, n, [this] { copyClick(); }),

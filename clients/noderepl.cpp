@@ -150,15 +150,17 @@ Tnoderepl_f::Tnoderepl_f(QWidget *owner, bool crosscap, int winnum)
     col->addWidget(fipanel, 2);
 
     const QString n;
+    // The names open their details (info icon), the rules and states are changed in the cell
+    // (drop button).
     hgno = new korv::ListBlock(
         this, nodehost, QStringLiteral("hgno"), 1,
-        {ListColumn(QStringLiteral("Domain"), 100, -1, QStringLiteral("domain_name")),
-         ListColumn(QStringLiteral("Node"), 100, -1, QStringLiteral("node_name")),
-         ListColumn(QStringLiteral("Backup rule"), 100, -1, QStringLiteral("repl_bkrule")),
-         ListColumn(QStringLiteral("Archive rule"), 100, -1, QStringLiteral("repl_arrule")),
-         ListColumn(QStringLiteral("HSM rule"), 100, -1, QStringLiteral("repl_sprule")),
-         ListColumn(QStringLiteral("Mode"), 100, -1, QStringLiteral("repl_mode")),
-         ListColumn(QStringLiteral("State"), 100, -1, QStringLiteral("repl_state")),
+        {ListColumn(QStringLiteral("Domain"), 100, -1001, QStringLiteral("domain_name")),
+         ListColumn(QStringLiteral("Node"), 100, -1001, QStringLiteral("node_name")),
+         ListColumn(QStringLiteral("Backup rule"), 100, -101, QStringLiteral("repl_bkrule")),
+         ListColumn(QStringLiteral("Archive rule"), 100, -101, QStringLiteral("repl_arrule")),
+         ListColumn(QStringLiteral("HSM rule"), 100, -101, QStringLiteral("repl_sprule")),
+         ListColumn(QStringLiteral("Mode"), 100, -101, QStringLiteral("repl_mode")),
+         ListColumn(QStringLiteral("State"), 100, -101, QStringLiteral("repl_state")),
          ListColumn(QStringLiteral("Decommissiioned"), 100, -1, QStringLiteral("decomm_state"), 713)},
         {ListAction(QStringLiteral("Replicate node..."), QStringLiteral("Replicatenode1"), 0, 0, n,
                     [this] { Replicatenode1Click(); }),
@@ -178,14 +180,14 @@ Tnoderepl_f::Tnoderepl_f(QWidget *owner, bool crosscap, int winnum)
                     [this] { Cancelallreplicationprocesses1Click(); })});
     hgfi = new korv::ListBlock(
         this, fihost, QStringLiteral("hgfi"), 2,
-        {ListColumn(QStringLiteral("Filespace"), 150, -1, QStringLiteral("filespace_name")),
+        {ListColumn(QStringLiteral("Filespace"), 150, -1001, QStringLiteral("filespace_name")),
          ListColumn(QStringLiteral("FSID"), 40, -1, QStringLiteral("filespace_id"), 0, false),
-         ListColumn(QStringLiteral("Backup rule"), 120, -1, QStringLiteral("bk_replrule_name")),
-         ListColumn(QStringLiteral("Backup state"), 120, -1, QStringLiteral("bk_replrule_state")),
-         ListColumn(QStringLiteral("Archive rule"), 120, -1, QStringLiteral("ar_replrule_name")),
-         ListColumn(QStringLiteral("Archive state"), 120, -1, QStringLiteral("ar_replrule_state")),
-         ListColumn(QStringLiteral("HSM rule"), 120, -1, QStringLiteral("sp_replrule_name")),
-         ListColumn(QStringLiteral("HSM state"), 120, -1, QStringLiteral("sp_replrule_state")),
+         ListColumn(QStringLiteral("Backup rule"), 120, -101, QStringLiteral("bk_replrule_name")),
+         ListColumn(QStringLiteral("Backup state"), 120, -101, QStringLiteral("bk_replrule_state")),
+         ListColumn(QStringLiteral("Archive rule"), 120, -101, QStringLiteral("ar_replrule_name")),
+         ListColumn(QStringLiteral("Archive state"), 120, -101, QStringLiteral("ar_replrule_state")),
+         ListColumn(QStringLiteral("HSM rule"), 120, -101, QStringLiteral("sp_replrule_name")),
+         ListColumn(QStringLiteral("HSM state"), 120, -101, QStringLiteral("sp_replrule_state")),
          ListColumn(QStringLiteral("Last OK replication"), 100, -1, QStringLiteral("last_repl_comp"))},
         {ListAction(QStringLiteral("Replicate filespace..."), QStringLiteral("Replicatefilespace1"), 0, 0, n,
                     [this] { Replicatefilespace1Click(); })});

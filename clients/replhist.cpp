@@ -22,7 +22,7 @@ Treplhist_f::Treplhist_f(QWidget *owner, bool crosscap, int winnum)
     capsave = windowTitle();
     list = new korv::ListBlock(
         this,
-        {ListColumn(QStringLiteral("Nodename"), 100), ListColumn(QStringLiteral("Filespace"), 150),
+        {ListColumn(QStringLiteral("Nodename"), 100, -1001), ListColumn(QStringLiteral("Filespace"), 150, -1001),
          ListColumn(QStringLiteral("FSID"), 40, -1, {}, 0, false),
          ListColumn(QStringLiteral("Start time"), 120, -8), ListColumn(QStringLiteral("End time"), 120, -8),
          ListColumn(QStringLiteral("Proc. #"), 50, -1, {}, 0, false),

@@ -20,14 +20,17 @@ const tdetrec kRules[] = {
     {7, 0, 10, 0, 10, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Tvolpriv2_f
     {8, 0, 1, 0, 1, -1, -1, "q export %1 f=d", "Export : %1"}, // Tqexport_f
     {9, 0, 1, 0, 1, -1, -1, "q se %1 f=d", "Session : %1"}, // Tsessions_f
-    {9, 0, 3, 0, 3, -1, -1, "q no %1 f=d", "Node : %1"}, // Tsessions_f
+    {9, 0, 3, 0, 3, -1, -1, "q no %1 t=any f=d", "Node : %1"}, // Tsessions_f: NAS and server nodes hold sessions too
     {10, 0, 2, 0, 2, -1, -1, "q no %1 f=d", "Node : %1"}, // Toccupancy_f
     {11, 0, 6, 0, 6, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Tdbbackup_f
     {12, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tnodevols_f
     {12, 0, 1, 0, 1, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tnodevols_f
     {12, 0, 2, 0, 2, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tnodevols_f
     {17, 0, 1, 0, 1, -1, -1, "q sch  %1 t=a f=d", "Schedule : %1"}, // Tsrvschedstat_f
-    {19, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tbaactivity_f
+    // Tbaactivity_f: the node of every page (Backup 1, Restore 2, Archive and Retrieve 3).
+    {19, 1, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"},
+    {19, 2, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"},
+    {19, 3, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"},
     {20, 1, 1, 0, 1, -1, -1, "q no %1 f=d t=a", "Node : %1"}, // Tallnodes2_f
     {20, 1, 2, 0, 2, -1, -1, "q dom %1 f=d", "Domain : %1"}, // Tallnodes2_f
     {20, 1, 6, 0, 6, -1, -1, "q cloptset %1", "Option set : %1"}, // Tallnodes2_f

@@ -27,7 +27,7 @@ struct tdetrec
     const char *title; // the detail window's caption
 };
 
-// The 144 rules in lookup order.
+// The 146 rules in lookup order.
 std::span<const tdetrec> detrules();
 
 // The first rule of window ptag, frame gtag whose column is col or, when anycol, -1; nullptr

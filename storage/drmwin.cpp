@@ -214,11 +214,13 @@ QString Tdrmsettings_f::getcmd(int col, int row)
 
 namespace {
 
-std::vector<korv::ListColumn> plancolumns()
+// The node and the device class open their details (info icon); the plans of other servers
+// (frame 2) have no device class detail.
+std::vector<korv::ListColumn> plancolumns(bool ofstored)
 {
     return {{QStringLiteral("Plan name"), 140, -1, QStringLiteral("rpf_name")},
-            {QStringLiteral("Node name"), 100, -1, QStringLiteral("node_name")},
-            {QStringLiteral("Device class"), 100, -1, QStringLiteral("devclass_name")},
+            {QStringLiteral("Node name"), 100, -1001, QStringLiteral("node_name")},
+            {QStringLiteral("Device class"), 100, ofstored ? -1 : -1001, QStringLiteral("devclass_name")},
             {QStringLiteral("Type"), 60, -1, QStringLiteral("type")},
             {QStringLiteral("Management class"), 120, -1, QStringLiteral("mgmtclass_name")},
             {QStringLiteral("Size"), 60, -3, QStringLiteral("rpf_size"), 0, false},
@@ -238,7 +240,7 @@ Trecoveryplan_f::Trecoveryplan_f(QWidget *owner, bool crosscap, int winnum)
     const auto frame = [this, lay](const QString &title, const QString &name, int tag, bool ofstored) {
         auto *box = new QGroupBox(title, this);
         lay->addWidget(box, 1);
-        return new korv::ListBlock(this, box, name, tag, plancolumns(),
+        return new korv::ListBlock(this, box, name, tag, plancolumns(ofstored),
                                    {{QStringLiteral("Generate recovery plan"),
                                      QStringLiteral("prepare"),
                                      0,

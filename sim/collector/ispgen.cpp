@@ -1048,7 +1048,20 @@ void keepGeneration(sqlite3 *db, const QString &file)
         QFile::remove(part);
 }
 
+// A script and a server definition managed by the configuration profile ADMIN_PROF, so that
+// the lists naming a managing profile have one to show (and to open the profile's details of).
+bool genManagedByProfile(IspDb &db, QString *error)
+{
+    for (const char *sql :
+         {"UPDATE SCRIPT_NAMES SET MANAGING_PROFILE='ADMIN_PROF', PROFILE='ADMIN_PROF' WHERE NAME='DAILY_MAINT'",
+          "UPDATE SERVERS SET PROFILE='ADMIN_PROF' WHERE SERVER_NAME='REMOTE1'"})
+        if (!db.exec(QString::fromLatin1(sql), error))
+            return false;
+    return true;
+}
+
 } // namespace
+
 
 bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString *error)
 {
@@ -1152,6 +1165,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genNodeAgentDemo(*this, facts, &g.error);
     if (g.error.isEmpty())
         genTimingManyNodesDemo(*this, facts, anchor, &g.error);
+    if (g.error.isEmpty())
+        genManagedByProfile(*this, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

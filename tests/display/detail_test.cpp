@@ -30,9 +30,9 @@ struct LookupCase
 
 TEST(DetailRules, FirstFittingRuleWithTheAnyColumnFallback)
 {
-    EXPECT_EQ(korv::detrules().size(), 144u);
+    EXPECT_EQ(korv::detrules().size(), 146u);
     const LookupCase cases[] = {
-        {9, 0, 3, true, "q no %1 f=d", "Node : %1"},
+        {9, 0, 3, true, "q no %1 t=any f=d", "Node : %1"},
         {9, 0, 2, true, nullptr, nullptr},
         {6, 0, 2, true, "q sch %1 %2 f=d", "Schedule : %2"},
         // Window 115 frame 1: column 1 has its own rule, any other column asks getquery.
@@ -113,7 +113,7 @@ TEST(DetailRules, ValuesGoInOnceAndQuotedForTheirPlace)
          0,
          3,
          {{3, QStringLiteral("A\" f=d")}},
-         QStringLiteral("q no 'A\\\" f=d' f=d"),
+         QStringLiteral("q no 'A\\\" f=d' t=any f=d"),
          QStringLiteral("Node : A\" f=d")},
         {9, 0, 3, {{3, QStringLiteral("A\nB")}}, QString(), QStringLiteral("Node : A\nB")},
         // Window 90 column 3 names the management class.
@@ -263,7 +263,7 @@ TEST_F(DetailWindow, InfoClickOnTheNodeOpensItsDetail)
     const QList<sim::RecordedRequest> reqs = demo.rec->requests().mid(sent);
     ASSERT_EQ(reqs.size(), 1);
     EXPECT_EQ(reqs[0].key, QStringLiteral("X/B"));
-    EXPECT_EQ(reqs[0].p2, QStringLiteral("-displ=list q no ") + node + QStringLiteral(" f=d"));
+    EXPECT_EQ(reqs[0].p2, QStringLiteral("-displ=list q no ") + node + QStringLiteral(" t=any f=d"));
 
     // The grid holds the simulator's text split at the first colon of each line.
     QByteArray raw;
