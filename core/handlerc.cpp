@@ -20,11 +20,11 @@ namespace korv {
 namespace {
 
 CredentialRenewer g_renewer; // GUI thread only
-// Collectors whose logon renewal the user declined, with the credentials generation he kept:
-// further refusals of that collector under those credentials ask nobody (a gadget refreshed
-// every few seconds would otherwise open the dialog again after every Cancel). Credentials
-// renewed since ask again.
-std::map<int, uint64_t> g_declined; // GUI thread only
+// Refusals (collector, return code) whose logon renewal the user declined, with the credentials
+// generation he kept: further refusals of that collector for the same reason under those
+// credentials ask nobody (a gadget refreshed every few seconds would otherwise open the dialog
+// again after every Cancel); another reason asks. Credentials renewed since ask again.
+std::map<std::pair<int, int>, uint64_t> g_declined; // GUI thread only
 
 // handlerc's dialogs are shown one at a time. Return codes of command threads wait in a queue
 // that the GUI thread works through only while no dialog is open, so that a second dialog never
@@ -130,7 +130,7 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
     // repeat under the new ones, ask nobody.
     if (credentials().generation() != ctx.generation)
         return kRcRepeat;
-    if (const auto it = g_declined.find(ctx.collector);
+    if (const auto it = g_declined.find({ctx.collector, ctx.retcode});
         it != g_declined.end() && it->second == ctx.generation)
         return ctx.retcode;
     // A request of the GUI thread that ends while a dialog is open (inside that dialog's event
@@ -150,10 +150,10 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
     RenewRequest r{kind, ctx.collector, server, ctx.admin, message};
     const std::optional<RenewedLogon> renewed = g_renewer(r);
     if (!renewed) {
-        g_declined[ctx.collector] = credentials().generation();
+        g_declined[{ctx.collector, ctx.retcode}] = credentials().generation();
         return ctx.retcode;
     }
-    g_declined.erase(ctx.collector);
+    std::erase_if(g_declined, [&](const auto &d) { return d.first.first == ctx.collector; });
     if (kind == RenewRequest::Kind::ChangePassword)
         credentials().setPassword(renewed->password);
     else
