@@ -538,6 +538,8 @@ BuildScope::BuildScope(Tjform &window)
     : m_window(window)
     , m_exceptions(std::uncaught_exceptions())
 {
+    if (const auto *tb = m_window.findChild<Ttopbar_f *>())
+        m_shownbefore = tb->msglabel->text();
     m_window.startbuild();
 }
 
@@ -545,9 +547,13 @@ BuildScope::~BuildScope()
 {
     // Reads of the window told while it built (pick-list fills) count as the build's own.
     take(m_window.takependingreads());
-    // Reads of the build that its code did not take are told here too.
+    // Reads of the build that its code did not take are told here too, unless the window put
+    // words of its own about them on its top bar during the build.
     const QList<ServerFailure> untaken = takefailedreads(&m_window);
-    m_untold.append(untaken);
+    const auto *tb = m_window.findChild<Ttopbar_f *>();
+    const bool ownwords = tb && !tb->msglabel->text().isEmpty() && tb->msglabel->text() != m_shownbefore;
+    if (!ownwords)
+        m_untold.append(untaken);
     m_failed = m_failed || !untaken.isEmpty();
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)

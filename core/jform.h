@@ -314,6 +314,7 @@ private:
     bool m_cancelled = false;
     QList<ServerFailure> m_untold;
     QStringList m_untoldwords; // of a multi-server window: each result's failurewords
+    QString m_shownbefore;     // the top bar's message when the build started
 };
 
 // The name of collector col, for a failure's words; empty for none.
