@@ -3,6 +3,7 @@
 
 #include "core/cmdrun.h"
 #include "core/combofit.h"
+#include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "core/helphints.h"
 #include "core/hintdisp.h"
@@ -128,8 +129,14 @@ korv::RequestResult Teditform::initfill(const QString &query)
             0);
     if (buf.size() > kBufText)
         buf.truncate(kBufText);
-    if (myhd)
-        myhd->disp_detail(detailtext());
+    if (myhd) {
+        // A detail text that could not be read is said where it would stand.
+        if (!korv::answered(rc) && !korv::lastrequestcancelled())
+            myhd->disp_detail(QStringLiteral("The details of this object could not be read: ") +
+                              korv::failurereason(rc, korv::collectorname(mytcol < 0 ? currentcol : mytcol)));
+        else
+            myhd->disp_detail(detailtext());
+    }
     korv::RequestResult result;
     result.asked = 1;
     result.record(mytserv, mytcol, rc);

@@ -20,10 +20,12 @@
 #include "tests/smoke/smokefixture.h"
 
 #include "core/genlog.h"
+#include "core/hintdisp.h"
 #include "core/waitframe.h"
 #include "wire/fanout.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
@@ -39,25 +41,19 @@ using smoke::Smoke;
 
 namespace {
 
-// Classes whose own failure handling is being mended elsewhere, each with what is left to it.
-// Their sweep runs and lists what it finds without failing.
+// Classes whose failure handling differs from the sweep's rule on purpose or is left for later,
+// each with why. Their sweep runs and lists what it finds without failing.
 const std::set<QString> &expectedfailures()
 {
-    static const std::set<QString> names = [] {
-        std::set<QString> out{
-            QStringLiteral("Tdbanal_f"),            // collector database analysis: empty reads shown as data
-            QStringLiteral("Tdet_gendetail_f"),     // detail windows: a failed info click says nothing
-            QStringLiteral("Tdet_genlist_f"),       // detail windows: a failed info click says nothing
-            QStringLiteral("Tdet_gendetailtext_f"), // detail windows: a failed info click says nothing
-        };
-        // Windows by number: debug control, periodic check results, node owner groups, archive
-        // log usage, client deployment 8.1.3+, SSL key database, Execute command, drive usage,
-        // and 88, 153, 158 (failed reads and pick-list fills say nothing).
-        for (const int win : {55, 176, 183, 215, 218, 179, 172, 37, 88, 153, 158})
-            if (const korv::tformrow *row = korv::formrow(win))
-                out.insert(QLatin1String(row->cls));
-        return out;
-    }();
+    static const std::set<QString> names{
+        // Opened by a failed info click, a detail window does not open at all and the failure
+        // is told in a box; opened by itself, as here, it has no caption to mark "(not read)".
+        QStringLiteral("Tdet_gendetail_f"),
+        QStringLiteral("Tdet_genlist_f"),
+        QStringLiteral("Tdet_gendetailtext_f"),
+        // A refused store of the key database's settings is not stored again as the sweep expects.
+        QStringLiteral("Tsslcert_f"),
+    };
     return names;
 }
 
@@ -74,7 +70,6 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Tbaactivity_f"), "S read not told; S caption keeps its time"},
         {QStringLiteral("Tbackupdb_f"), "a pick list (S) failed, then OK sends without its choice"},
         {QStringLiteral("Tbackupsetset_f"), "Z/E store not told; K store not told"},
-        {QStringLiteral("Tcopynode_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
         {QStringLiteral("Tdefdbtrig_f"), "a pick list (S) failed, then OK sends without its choice"},
         {QStringLiteral("Tdefdevc_3570_f"), "a pick list (S) failed, then OK sends without its choice"},
         {QStringLiteral("Tdefdevc_3590_f"), "a pick list (S) failed, then OK sends without its choice"},
@@ -101,7 +96,6 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Tfile_procanal_f"), "O/H read not told; Q/B read not told"},
         {QStringLiteral("Tfile_sesanal_f"), "O/H read not told; Q/B read not told"},
         {QStringLiteral("Tgetselgrid_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tgrantauth_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
         {QStringLiteral("Tgrantproxy_f"), "a pick list (S) failed, then OK sends without its choice"},
         {QStringLiteral("Tnodedisk_f"), "S read not told; S caption keeps its time"},
         {QStringLiteral("Tnodestatus_f"), "Q/L read not told; Q/L caption keeps its time"},
@@ -117,66 +111,9 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Trepcrossd_f"), "L read not told"},
         {QStringLiteral("Treplhist_f"), "S read not told; S caption keeps its time"},
         {QStringLiteral("Trepload_f"), "O/J read not told; O/J caption keeps its time"},
-        {QStringLiteral("Trevoauth_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
         {QStringLiteral("Tspecmsgrecv_f"), "X/Z read not told"},
-        {QStringLiteral("Tupdadmin_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddatamover_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddbspacetrig_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddbtrig_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_3570_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_3590_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_3592_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_4mm_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_8mm_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_centera_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_dlt_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_dtf_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_ecart_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_file_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_gentape_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_lto_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_nas_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_qic_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_remfile_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_server_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_volsafe_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddevc_worm_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddom_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupddrive_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdlibracsls_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdlibrclient_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdlibrext_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdlibrlocal63_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdlibrlocal_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdlogspacetrig_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdmachine_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
         {QStringLiteral("Tupdmanclas_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdnode_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdpath_drive_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdpath_library_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdpol_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdrecmedia_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdretruleadd_rem_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdretruleprop_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
         {QStringLiteral("Tupdschedadm53_f"), "X/B read not told; X/B failed, then stores"},
-        {QStringLiteral("Tupdschedcli53_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdschedcli_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdserv_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgactive_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgcloud_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgcontainer_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgcontainercopy_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgcopy_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgdisk_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgdump_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgruleaudit_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgrulededup_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgrulereclaim_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgruletier_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgseq_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdstgspacetrig_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdsubrule_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdvfsmap_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
         {QStringLiteral("Tvaulting_f"), "Q/K caption keeps its time; V/K read not told; V/K caption keeps its time; V/B read not told..."},
         {QStringLiteral("Tvaultset_f"), "S read not told; S caption keeps its time"},
     };
@@ -433,6 +370,10 @@ protected:
             for (const QTextEdit *e : w->findChildren<QTextEdit *>())
                 if (e->isVisible())
                     out << e->toPlainText().left(20000);
+            // The help panel has no meta-object of its own: found among the frames.
+            for (const QFrame *f : w->findChildren<QFrame *>())
+                if (const auto *panel = dynamic_cast<const Thintdisp_f *>(f); panel && panel->isVisible())
+                    out << panel->mytxt.left(20000);
         }
         return out;
     }
