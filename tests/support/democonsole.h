@@ -22,35 +22,32 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace testsupport {
 
 // Copies the files and folders under from into to (which exists); false when one did not copy.
+// Every test copies a demo state of some hundred files: the library's plain copy costs a tenth of
+// what a copy through temporary files and renames would.
 inline bool copyfolder(const QString &from, const QString &to)
 {
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
+    std::error_code failed;
+    std::filesystem::copy(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                          std::filesystem::copy_options::recursive, failed);
+    return !failed;
 }
 
 // Fills stateDir (an empty folder) with the demo collector's state as setupDemo leaves it at the
 // test instant. The state is generated once per test program build, time zone and collector
 // version into the test cache, under a lock that the program's parallel runs share, and copied
-// from there.
+// from there. Once made, a cached state is never written again, so the copy needs no lock.
 inline bool demostate(const QString &stateDir, int versionNumber, QString *error)
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
@@ -111,6 +108,7 @@ inline bool demostate(const QString &stateDir, int versionNumber, QString *error
             return false;
         }
     }
+    lock.unlock();
     if (!copyfolder(cached, stateDir)) {
         *error = QStringLiteral("cannot copy %1 to %2").arg(cached, stateDir);
         return false;
