@@ -79,11 +79,12 @@ const tdetrec kRules[] = {
     {52, 0, 2, 0, 2, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tmanclas_f
     {52, 0, 8, 0, 8, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tmanclas_f
     {54, 0, 1, 0, 1, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tmigrrecl_f
-    {56, 1, 0, 0, 0, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tvaulting_f
-    {56, 2, 1, 0, 1, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tvaulting_f
-    {56, 2, 2, 0, 2, -1, -1, "q libr %1 f=d", "Library : %1"}, // Tvaulting_f
-    {56, 3, 0, 0, 0, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tvaulting_f
-    {56, 4, 0, 0, 0, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Tvaulting_f
+    // Tvaulting_f: the volumes of the checkout log, the vault contents and the list to be
+    // returned; the vaulting jobs (frame 1) name no volume.
+    {56, 2, 1, 0, 1, -1, -1, "q vol %1 f=d", "Volume : %1"},
+    {56, 2, 2, 0, 2, -1, -1, "q libr %1 f=d", "Library : %1"},
+    {56, 3, 0, 0, 0, -1, -1, "q vol %1 f=d", "Volume : %1"},
+    {56, 4, 0, 0, 0, -1, -1, "q vol %1 f=d", "Volume : %1"},
     {65, 0, 0, 0, 0, -1, -1, "q vol %1 f=d", "Volume : %1"}, // Treclanal_f
     {71, 0, 1, 0, 1, -1, -1, "q serv %1 f=d", "Server : %1"}, // Tstagent_f
     {71, 0, 5, 0, 5, -1, -1, "q profile %1 f=d", "Profile : %1"}, // Tstagent_f
@@ -136,9 +137,10 @@ const tdetrec kRules[] = {
     {150, 0, 2, 0, 1, 3, -1, "q fi %1 %2 namet=fsid f=d", "Node : %1"}, // Tfispace_f
     {154, 0, 1, 0, 1, 2, -1, "q datam %1 f=d type=%2", "Data mover : %1"}, // Tdatamover_f
     {155, 0, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Tauditocc_f
-    {156, 1, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Trecoveryplan_f
-    {156, 1, 2, 0, 2, -1, -1, "q devc %1 f=d", "Device class : %1"}, // Trecoveryplan_f
-    {156, 2, 1, 0, 1, -1, -1, "q no %1 t=s f=d", "Node : %1"}, // Trecoveryplan_f
+    // Trecoveryplan_f: the node of a plan this server stored elsewhere (frame 1) is registered on
+    // the server that keeps the plan, so only the plans kept here (frame 2) open their node.
+    {156, 1, 2, 0, 2, -1, -1, "q devc %1 f=d", "Device class : %1"},
+    {156, 2, 1, 0, 1, -1, -1, "q no %1 t=s f=d", "Node : %1"},
     {164, 0, 1, 0, 1, -1, -1, "q no %1 t=any f=d", "Node : %1"}, // Tnassum_f
     {175, 0, 1, 0, 1, -1, -1, "q libr %1 f=d", "Library : %1"}, // Tioerror_f
     {177, 0, 1, 0, 1, -1, -1, "q cloptset %1", "Option set : %1"}, // Tcloptset_f

@@ -214,12 +214,13 @@ QString Tdrmsettings_f::getcmd(int col, int row)
 
 namespace {
 
-// The node and the device class open their details (info icon); the plans of other servers
-// (frame 2) have no device class detail.
+// Info icons: the device class of this server's plans, and the node of the plans of other
+// servers kept here (a node of this server). The node of a plan this server stored elsewhere is
+// registered on that other server, which this window does not ask.
 std::vector<korv::ListColumn> plancolumns(bool ofstored)
 {
     return {{QStringLiteral("Plan name"), 140, -1, QStringLiteral("rpf_name")},
-            {QStringLiteral("Node name"), 100, -1001, QStringLiteral("node_name")},
+            {QStringLiteral("Node name"), 100, ofstored ? -1001 : -1, QStringLiteral("node_name")},
             {QStringLiteral("Device class"), 100, ofstored ? -1 : -1001, QStringLiteral("devclass_name")},
             {QStringLiteral("Type"), 60, -1, QStringLiteral("type")},
             {QStringLiteral("Management class"), 120, -1, QStringLiteral("mgmtclass_name")},

@@ -44,6 +44,8 @@
 #include <QTimeZone>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -966,17 +968,19 @@ void genCatalog(Gen &g)
     g.check(c);
 }
 
-// The database and log volumes as servers before 6.1 keep them: two database volumes mirrored
-// twice, the second copy of one of them stale, and one log volume mirrored once.
+// The database and log volumes as servers before 6.1 keep them: two database volumes, the
+// first mirrored twice and the second once with its copy stale, and one log volume mirrored
+// twice.
 void genVolumeCopies(IspDb &db)
 {
     const char *const rows[] = {
-        "INSERT INTO DBVOLUMES VALUES ('/tsm/db/db01.dsm','Sync''d','/tsm/dbm/db01m.dsm','Sync''d',NULL,'Undefined',"
+        "INSERT INTO DBVOLUMES VALUES ('/tsm/db/db01.dsm','Sync''d','/tsm/dbm/db01m.dsm','Sync''d',"
+        "'/tsm/dbm3/db01c.dsm','Sync''d',"
         "2048,2048,1024)",
         "INSERT INTO DBVOLUMES VALUES ('/tsm/db/db02.dsm','Sync''d','/tsm/dbm/db02m.dsm','Stale',NULL,'Undefined',"
         "2048,2044,2044)",
-        "INSERT INTO LOGVOLUMES VALUES ('/tsm/log/log01.dsm','Sync''d','/tsm/logm/log01m.dsm','Sync''d',NULL,"
-        "'Undefined',1024,1020,512)",
+        "INSERT INTO LOGVOLUMES VALUES ('/tsm/log/log01.dsm','Sync''d','/tsm/logm/log01m.dsm','Sync''d',"
+        "'/tsm/logm3/log01c.dsm','Sync''d',1024,1020,512)",
     };
     for (const char *sql : rows)
         db.query(QLatin1String(sql), {}, nullptr);
@@ -1058,6 +1062,86 @@ bool genManagedByProfile(IspDb &db, QString *error)
         if (!db.exec(QString::fromLatin1(sql), error))
             return false;
     return true;
+}
+
+// A copy of the row of table whose key column holds from, with the columns in changes set to
+// their values; a server's new object made like one it has.
+bool copyRow(IspDb &db, const QString &table, const QString &key, const QString &from,
+             const QList<QPair<QString, QVariant>> &changes, QString *error)
+{
+    const QStringList columns = db.storedColumns(table).split(u',');
+    QStringList picked;
+    QVariantList args;
+    for (const QString &c : columns) {
+        const auto it = std::find_if(changes.begin(), changes.end(), [&](const auto &p) { return p.first == c; });
+        picked << (it == changes.end() ? c : QStringLiteral("?"));
+        if (it != changes.end())
+            args << it->second;
+    }
+    args << from;
+    return db.query(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4=?")
+                        .arg(table, columns.join(u','), picked.join(u','), key),
+                    args, nullptr, error);
+}
+
+// The objects that other demo rows name and a server holding them has as well: the pools of
+// the space-managed data and of the NAS images, the copy pool volumes of the DRM media, the
+// node under which the source server of the recovery plans kept here registered, and the
+// backup set the first client node made at the start of this month.
+bool genNamedObjects(IspDb &db, const QDateTime &anchor, QString *error)
+{
+    using Changes = QList<QPair<QString, QVariant>>;
+    const QString made = ispTimestamp(anchor.addDays(-200));
+    bool ok = copyRow(db, s("STGPOOLS"), s("STGPOOL_NAME"), s("BACKUPPOOL"),
+                      Changes{{s("STGPOOL_NAME"), s("HSMPOOL")},
+                              {s("DESCRIPTION"), s("Files migrated by the space management clients")},
+                              {s("EST_CAPACITY_MB"), 204800.0},
+                              {s("PCT_UTILIZED"), 1.3},
+                              {s("PCT_MIGR"), 1.3},
+                              {s("NEXTSTGPOOL"), QVariant()},
+                              {s("CHG_TIME"), made}},
+                      error) &&
+              copyRow(db, s("STGPOOLS"), s("STGPOOL_NAME"), s("NDMPPOOL"),
+                      Changes{{s("STGPOOL_NAME"), s("NASPOOL")},
+                              {s("DEVCLASS"), s("TYPENAS")},
+                              {s("DATAFORMAT"), s("NETAPPDUMP")},
+                              {s("DESCRIPTION"), s("NetApp dumps of the NAS file servers")},
+                              {s("CHG_TIME"), made}},
+                      error);
+    // A copy pool tape tracked by DRM is a volume of its pool; database backups are not.
+    ok = ok && db.query(s("INSERT INTO VOLUMES (VOLUME_NAME,STGPOOL_NAME,DEVCLASS_NAME,EST_CAPACITY_MB,"
+                          "PCT_UTILIZED,STATUS,ACCESS,PCT_RECLAIM,SCRATCH,ERROR_STATE,TIMES_MOUNTED,WRITE_PASS,"
+                          "LAST_WRITE_DATE,LAST_READ_DATE,WRITE_ERRORS,READ_ERRORS,LOCATION,CHG_TIME,CHG_ADMIN) "
+                          "SELECT VOLUME_NAME,STGPOOL_NAME,'LTOCLASS',12000000.0,100.0,'FULL',"
+                          "CASE WHEN STATE='MOUNTABLE' THEN 'READWRITE' ELSE 'OFFSITE' END,0.0,'YES','No',3,1,"
+                          "UPD_DATE,UPD_DATE,0,0,LOCATION,UPD_DATE,'ADMIN' FROM DRMEDIA "
+                          "WHERE VOLTYPE='CopyStgPool' AND VOLUME_NAME NOT IN (SELECT VOLUME_NAME FROM VOLUMES)"),
+                        {}, nullptr, error);
+    ok = ok &&
+         db.query(s("INSERT INTO NODES (NODE_NAME,PLATFORM_NAME,DOMAIN_NAME,PWSET_TIME,INVALID_PW_COUNT,CONTACT,"
+                    "COMPRESSION,ARCHDELETE,BACKDELETE,LOCKED,LASTACC_TIME,REG_TIME,REG_ADMIN,NODETYPE,PASSEXP,"
+                    "MAX_MP_ALLOWED,TCP_NAME,TCP_ADDRESS,SESSION_INITIATION,DEDUPLICATION,SESSION_SECURITY,"
+                    "REPL_STATE,REPL_MODE,DECOMM_STATE,CLIENT_OS_NAME) "
+                    "SELECT NODE_NAME,'Linux/x86_64',?,?,0,'Source server of the stored recovery plans','Client',"
+                    "'Yes','No','No',?,?,'ADMIN','SERVER',0,1,lower(NODE_NAME),'10.1.9.20','ClientOrServer',"
+                    "'ServerOnly','Transitional','Disabled','None','No','Linux' FROM DRMTRPF "
+                    "WHERE NODE_NAME NOT IN (SELECT NODE_NAME FROM NODES) GROUP BY NODE_NAME"),
+                  {s("SERVERS"), made, ispTimestamp(anchor.addDays(-1)), made}, nullptr, error);
+    ok = ok && db.exec(s("UPDATE DOMAINS SET NUM_NODES=(SELECT count(*) FROM NODES "
+                         "WHERE NODES.DOMAIN_NAME=DOMAINS.DOMAIN_NAME)"),
+                       error);
+    QList<QVariantList> first;
+    db.query(s("SELECT NODE_NAME FROM NODES WHERE upper(NODETYPE)='CLIENT' ORDER BY rowid LIMIT 1"), {}, &first);
+    if (ok && !first.isEmpty()) {
+        const QString node = first.first().value(0).toString();
+        const QDateTime when = plat::localdatetime(QDate(anchor.date().year(), anchor.date().month(), 1), QTime(0, 0));
+        ok = db.query(s("INSERT INTO BACKUPSETS (NODE_NAME,BACKUPSET_NAME,PIT_DATE,RETENTION,DESCRIPTION,DEVCLASS,"
+                        "HAS_TOC) VALUES (?,?,?,'365','First of the month','LTOCLASS','Yes')"),
+                      {node, QStringLiteral("%1.FIRST.%2").arg(node, when.toString(QStringLiteral("yyyyMM"))),
+                       ispTimestamp(when)},
+                      nullptr, error);
+    }
+    return ok;
 }
 
 } // namespace
@@ -1167,6 +1251,8 @@ bool IspDb::generate(const ServerFacts &facts, const GenParams &params, QString 
         genTimingManyNodesDemo(*this, facts, anchor, &g.error);
     if (g.error.isEmpty())
         genManagedByProfile(*this, &g.error);
+    if (g.error.isEmpty())
+        genNamedObjects(*this, anchor, &g.error);
     if (!g.error.isEmpty()) {
         exec(QStringLiteral("ROLLBACK"));
         if (error)

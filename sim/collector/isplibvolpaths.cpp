@@ -650,8 +650,9 @@ void genLibvolPathDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
                   d.bus, d.target},
                  error);
     }
-    // Library volumes of LIB2: private ones owned by this server and by the storage agent, scratch
-    // tapes of an older media type and a cleaner with cleanings left.
+    // Library volumes of LIB2, which this server shares: private ones owned by the library client
+    // REMOTE1, by this server and by the storage agent, scratch tapes of an older media type and
+    // a cleaner with cleanings left.
     const int count = volumes > 0 ? volumes : 8;
     const char *const statuses[] = {"Private", "Private", "Scratch", "Private",
                                     "Scratch", "Private", "Scratch"};
@@ -662,7 +663,7 @@ void genLibvolPathDemo(IspDb &db, const ServerFacts &facts, const QDateTime &anc
                  s("INSERT INTO LIBVOLUMES (LIBRARY_NAME,VOLUME_NAME,STATUS,OWNER,LAST_USE,HOME_ELEMENT,"
                    "CLEANINGS_LEFT,DEVTYPE,MEDIATYPE) VALUES ('LIB2',?,?,?,?,?,NULL,'LTO',?)"),
                  {QStringLiteral("B%1%2").arg(i, 5, 10, QLatin1Char('0')).arg(lto7 ? s("L7") : s("L8")),
-                  status, status == u"Private" ? QVariant(i % 4 == 1 ? facts.name : s("STA1")) : QVariant(),
+                  status, status == u"Private" ? QVariant(i == 1 ? s("REMOTE1") : i % 4 == 1 ? facts.name : s("STA1")) : QVariant(),
                   status == u"Private" ? QVariant(i % 4 == 1 ? s("Data") : s("DbBackup")) : QVariant(),
                   5000 + i, lto7 ? s("LTO-7") : s("LTO-8")},
                  error);

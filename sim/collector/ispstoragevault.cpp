@@ -113,10 +113,12 @@ VaultAnswer vaultInventory(const FileStore &store, const QString &sub, const QSt
 
 void writeDemoVaultInventory(const FileStore &store)
 {
-    // Slot 2 is free, so the tape in slot 3 can move up.
+    // Slot 2 is free, so the tape in slot 3 can move up; it held the copy pool tape that went
+    // back to the site last.
     writeSlots(
         store, QStringLiteral("VAULT1") + kSlotsSuffix,
         {{1, QStringLiteral("A00003L8")}, {2, QString()}, {3, QStringLiteral("A00006L8")}, {4, QString()}});
+    store.write(QStringLiteral("VAULT1.previous"), QByteArrayLiteral("2=DR106L4,11/20/2026 07:45\n"));
     store.write(kOnsite, QByteArray());
 }
 

@@ -133,6 +133,13 @@ QString ownerFile(const QString &vault)
     return vault.toUpper() + QStringLiteral(".owners");
 }
 
+// Per slot, the volume it held before and when that volume left the vault, one
+// "<slot>=<volume>,<time>" line each.
+QString previousFile(const QString &vault)
+{
+    return vault.toUpper() + QStringLiteral(".previous");
+}
+
 // --- jobs ------------------------------------------------------------------------------------
 
 QString jobTypeName(int job)
@@ -300,15 +307,22 @@ CollectorReply slotMap(const Collector &col, const QString &vault)
         if (eq > 0)
             owners.insert(line.left(eq), line.mid(eq + 1));
     }
+    QHash<int, QStringList> previous;
+    for (const QString &line : linesOf(readAll(store, previousFile(vault)))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            previous.insert(line.left(eq).toInt(), line.mid(eq + 1).split(QLatin1Char(',')));
+    }
     QList<QStringList> out;
     for (const auto &[slot, volume] : readSlots(store, vault)) {
+        const QStringList before = previous.value(slot);
         if (volume.isEmpty()) {
             out.append({QString::number(slot), QString(), QString(), QString(), QStringLiteral("Empty"),
-                        QString(), QString()});
+                        before.value(0), before.value(1)});
             continue;
         }
         out.append({QString::number(slot), volume, QStringLiteral("01/05/2026 08:00"), owners.value(volume),
-                    QStringLiteral("In vault"), QString(), QString()});
+                    QStringLiteral("In vault"), before.value(0), before.value(1)});
     }
     return rows(out);
 }

@@ -31,12 +31,13 @@ struct Estate : ::testing::Test
 TEST_F(Estate, NodesOfEveryKindWithTheirEnvironment)
 {
     ASSERT_TRUE(isp);
-    // Virtual machines with their hypervisor, NAS nodes, a server-type node, a decommissioned one.
+    // Virtual machines with their hypervisor, NAS nodes, two server-type nodes (a data mover and the
+    // source server of the recovery plans kept here), a decommissioned one.
     EXPECT_EQ(one(QStringLiteral(
                   "select hypervisor from nodes where node_name like 'VM%' fetch first 1 rows only")),
               QStringLiteral("VMware ESXi 7.0.3"));
     EXPECT_FALSE(column(QStringLiteral("select node_name from nodes where nodetype='NAS'")).isEmpty());
-    EXPECT_EQ(column(QStringLiteral("select node_name from nodes where nodetype='SERVER'")).size(), 1);
+    EXPECT_EQ(column(QStringLiteral("select node_name from nodes where nodetype='SERVER'")).size(), 2);
     EXPECT_EQ(column(QStringLiteral("select node_name from nodes where decomm_state='YES'")).size(), 1);
     EXPECT_FALSE(column(QStringLiteral("select node_name from nodes where repl_mode='SYNCSEND'")).isEmpty());
     // Values in the server's SQL case; application levels only for application clients.

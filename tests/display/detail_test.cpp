@@ -30,7 +30,7 @@ struct LookupCase
 
 TEST(DetailRules, FirstFittingRuleWithTheAnyColumnFallback)
 {
-    EXPECT_EQ(korv::detrules().size(), 146u);
+    EXPECT_EQ(korv::detrules().size(), 144u);
     const LookupCase cases[] = {
         {9, 0, 3, true, "q no %1 t=any f=d", "Node : %1"},
         {9, 0, 2, true, nullptr, nullptr},
@@ -45,6 +45,11 @@ TEST(DetailRules, FirstFittingRuleWithTheAnyColumnFallback)
          "Volumes of %2, %3, %1"},
         {90, 0, 3, true, "q mg %1 %2 %3 f=d", "Management class : %3"},
         {221, 0, 1, true, "q retrule %1 f=d", "Retention rule : %1"},
+        // The vaulting jobs name no volume; a plan stored elsewhere has its node on that server.
+        {56, 1, 0, true, nullptr, nullptr},
+        {56, 2, 1, true, "q vol %1 f=d", "Volume : %1"},
+        {156, 1, 1, true, nullptr, nullptr},
+        {156, 2, 1, true, "q no %1 t=s f=d", "Node : %1"},
     };
     for (const LookupCase &c : cases) {
         const korv::tdetrec *r = korv::finddetrule(c.ptag, c.gtag, c.col, c.anycol);

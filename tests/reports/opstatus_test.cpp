@@ -195,12 +195,14 @@ TEST_F(OpStatusSim, EverySectionFromTheServersTables)
     EXPECT_EQ(st.db.label, QStringLiteral("%1 %").arg(dbused * 100 / dbtotal));
     const qint64 logused = qint64(db(0, QStringLiteral("SELECT USED_SPACE_MB FROM LOG")).value(0).toDouble());
     EXPECT_EQ(st.log.label, QStringLiteral("%1 %").arg(logused * 100 / 131072));
-    // One disk pool, caching and migrating; the others sequential.
-    ASSERT_EQ(st.diskpools.size(), 1u);
+    // Two disk pools, the first caching and migrating, the other of the space-managed files; the
+    // others sequential.
+    ASSERT_EQ(st.diskpools.size(), 2u);
     EXPECT_EQ(st.diskpools[0].name, QStringLiteral("BACKUPPOOL"));
     EXPECT_EQ(st.diskpools[0].hilo, QStringLiteral("High=90 low=70"));
     EXPECT_EQ(st.diskpools[0].status, QStringLiteral("Migrating"));
-    EXPECT_EQ(st.seqpools.size(), 8u);
+    EXPECT_EQ(st.diskpools[1].name, QStringLiteral("HSMPOOL"));
+    EXPECT_EQ(st.seqpools.size(), 9u);
     // The two running processes.
     ASSERT_EQ(st.processes.size(), 2u);
     EXPECT_EQ(st.processes[0].number, QStringLiteral("101"));
@@ -301,7 +303,7 @@ TEST_F(OpStatusSim, TheWindowStacksItsSectionsInColumnsAndCountsDown)
         kinds << s->objectName();
     EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_drive_f")),
               db(0, QStringLiteral("SELECT DRIVE_NAME FROM DRIVES WHERE DEVICE_TYPE<>'FILE'")).size());
-    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_seqstgpool_f")), 8);
+    EXPECT_EQ(kinds.count(QStringLiteral("Tallstat_seqstgpool_f")), 9);
     // The sections do not fit one column of the window's height: a second one opens.
     EXPECT_TRUE(std::any_of(w->docks.cbegin(), w->docks.cend(),
                             [](Tallstatchild *s) { return s->x() == kColumnWidth; }));

@@ -704,10 +704,14 @@ TEST_F(SimCollector, FeedMessagesAreInTheActivityLog)
     sim::Collector &col = svc->collector();
     const QDateTime when(QDate(2019, 12, 1), QTime(10, 0, 0));
     col.addMessage(slot, 'A', QStringLiteral("ANR1234E Something failed."), when);
-    auto actlog = [&](const QString &message) {
+    // The rows of a message, at a time when one is given (a server logs the same text again).
+    auto actlog = [&](const QString &message, const QDateTime &at = {}) {
         QList<QVariantList> rows;
         col.withIsp(slot, [&](sim::IspServer &s) {
-            s.db().query(QStringLiteral("SELECT DATE_TIME,MSGNO,SEVERITY FROM ACTLOG WHERE MESSAGE=?"), {message},
+            s.db().query(QStringLiteral("SELECT DATE_TIME,MSGNO,SEVERITY FROM ACTLOG WHERE MESSAGE=? AND "
+                                        "(?='' OR substr(DATE_TIME,1,19)=?)"),
+                         {message, at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(),
+                          at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                          &rows);
             return sim::IspResult{};
         });
@@ -729,7 +733,10 @@ TEST_F(SimCollector, FeedMessagesAreInTheActivityLog)
                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 10);
     for (const QString &line : lines)
-        EXPECT_EQ(actlog(line.mid(27)).size(), 1) << line.toStdString();
+        EXPECT_EQ(actlog(line.mid(27), QDateTime::fromString(line.mid(1, 19), QStringLiteral("MM/dd/yyyy HH:mm:ss")))
+                      .size(),
+                  1)
+            << line.toStdString();
 
     // The command the console ran is logged once, by the server itself.
     call(u"X", server(), u"O", u"q status");

@@ -202,7 +202,7 @@ TEST_F(IspCommands, QueryOutputForms)
     // Table: one row per object, standard fields as cells.
     const IspResult table = cmd("q stg");
     ASSERT_EQ(table.rc, 0);
-    EXPECT_EQ(table.rows.size(), 9);
+    EXPECT_EQ(table.rows.size(), 11);
     EXPECT_EQ(table.rows.first().size(), 9);
     EXPECT_EQ(table.rows.first().first(), QStringLiteral("ACTIVEPOOL"));
     EXPECT_GT(cmd("q stg TAPEPOOL f=d").rows.first().size(), 9);
@@ -216,7 +216,7 @@ TEST_F(IspCommands, QueryOutputForms)
     const QStringList text = cmd("q stg", OutputForm::Text).lines();
     EXPECT_TRUE(text.at(0).startsWith(QStringLiteral("Storage Pool Name")));
     EXPECT_TRUE(text.at(1).startsWith(QStringLiteral("-----")));
-    EXPECT_EQ(text.size(), 2 + 9);
+    EXPECT_EQ(text.size(), 2 + 11);
 
     // Single-object queries come as one row in table form.
     const IspResult status = cmd("q stat");

@@ -104,7 +104,7 @@ TEST(IspSqlRun, AnswersAsAnIspServer)
     }
     // Nothing was deleted by the refused statements.
     EXPECT_EQ(server->runSelect(QStringLiteral("select count(*) from nodes"), admin).rows.value(0).value(0),
-              QStringLiteral("9"));
+              QStringLiteral("10"));
 }
 
 // Nothing found is no row of a table, but a line of text output: an administrative session's

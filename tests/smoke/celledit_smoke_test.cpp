@@ -119,19 +119,7 @@ struct OpenCase
     int ptag, gtag, gcol;
     const char *why;
 };
-const OpenCase kOpen[] = {
-    {'d', 31, 0, 6, "the demo's library volumes are owned by the server itself, which q serv does not list"},
-    {'d', 32, 4, 2, "the demo's HSM pool HSMPOOL is no storage pool"},
-    {'d', 34, 0, 0, "the demo's recovery media volumes are not in VOLUMES"},
-    {'d', 56, 1, 0, "frame 1 lists vaulting jobs, whose column 0 is no volume"},
-    {'d', 73, 0, 5, "no demo row has the column's volume"},
-    {'d', 86, 1, 4, "no demo database volume has a third copy"},
-    {'d', 86, 2, 4, "no demo log volume has a third copy"},
-    {'d', 116, 0, -1, "no demo row fills the info columns"},
-    {'d', 156, 1, 1, "a plan kept on another server names that server's node, which this server does not know"},
-    {'d', 156, 2, 1, "the demo has no server node for the plans it keeps of REMOTESRV"},
-    {'d', 178, 0, 7, "the demo's NAS pool NASPOOL is no storage pool"},
-};
+const std::vector<OpenCase> kOpen = {};
 
 const OpenCase *opencase(char kind, int ptag, int gtag, int gcol)
 {
