@@ -348,13 +348,15 @@ bool Tbackupsetset_f::savedata()
         plat::showMessage(QStringLiteral("Error"), refused);
         return false;
     }
-    if (korv::upload('E', out.bytes(), mytcol(), mytservnum(), mytserv()) != 0)
+    // A store the collector refuses is told; the window stays open with what the user set.
+    if (!korv::reportstored(korv::upload('E', out.bytes(), mytcol(), mytservnum(), mytserv()),
+                            QStringLiteral("The backupset generation settings were not saved"), mytcol()))
         return false;
     rec = out;
     plat::StringGrid none;
     const korv::RequestResult k =
         mydocmd(u'K', items(listgen).join(QStringLiteral("\r\n")), {}, {}, {}, korv::Receiver::of(none));
-    return k.rc == 0;
+    return korv::reportstored(k.rc, QStringLiteral("The nodes to generate were not saved"), mytcol());
 }
 
 void Tbackupsetset_f::butokClick()

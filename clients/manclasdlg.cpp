@@ -2,10 +2,12 @@
 
 #include "core/cmdrun.h"
 #include "core/hintdisp.h"
+#include "core/jform.h"
 #include "core/picklists.h"
 #include "core/request.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/globmod.h"
 #include "wire/quoting.h"
 
 #include <QComboBox>
@@ -367,14 +369,19 @@ void Tupdmanclas_f::showdetail()
         {"-Backup---Backup---Backup---Backup---Backup---Backup---Backup-", "q co %1 f=d"},
         {"-Archive---Archive---Archive---Archive---Archive---Archive-", "q co %1 t=a f=d"},
     };
-    // Each text is read whole; the three are joined, nothing cut.
+    // Each text is read whole; the three are joined, nothing cut. A text that could not be read
+    // says why where it would stand.
     QString joined;
     for (const auto &p : kParts) {
         if (!joined.isEmpty())
             joined += QStringLiteral("-\n");
         joined += QLatin1String(p.head) + u'\n';
-        initfill(QStringLiteral("-displ=list ") + QString::fromLatin1(p.tail).arg(a));
-        joined += detailtext();
+        const korv::RequestResult r = initfill(QStringLiteral("-displ=list ") + QString::fromLatin1(p.tail).arg(a));
+        if (!r.failed.isEmpty() && !korv::lastrequestcancelled())
+            joined += QStringLiteral("The details of this object could not be read: ") +
+                      korv::failurereason(r.rc, korv::collectorname(mytcol < 0 ? currentcol : mytcol));
+        else
+            joined += detailtext();
         if (!joined.endsWith(u'\n'))
             joined += u'\n';
     }

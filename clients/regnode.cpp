@@ -4,10 +4,12 @@
 #include "clients/nodepresets.h"
 #include "core/cmdrun.h"
 #include "core/gettext.h"
+#include "core/jform.h"
 #include "core/picklists.h"
 #include "core/request.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/globmod.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -168,8 +170,12 @@ void Tregnode_f::loadpresets()
     testcmd(u'O', QStringLiteral("X"), QLatin1String(kPresetFile), {}, {}, mytserv, korv::Receiver::of(g),
             mytcol, rc, nullptr, 0);
     // A failed read leaves the stored presets alone: only a file that was read and found
-    // empty is created.
+    // empty is created. The status line says why none are offered; a save is refused by the
+    // guard with its own message.
     presetsread.setread(rc == 0);
+    if (rc != 0 && !korv::lastrequestcancelled())
+        statlab->setText(QStringLiteral("The stored node configurations could not be read: ") +
+                         korv::failurereason(rc, korv::collectorname(mytcol < 0 ? currentcol : mytcol)));
     presets.clear();
     if (presetsread.isread()) {
         const QString text = g.tag() > 0 ? g.cell(0, 0) : QString();

@@ -1,6 +1,7 @@
 #include "core/editform.h"
 #include "core/mnemonic.h"
 
+#include "core/choicesread.h"
 #include "core/cmdrun.h"
 #include "core/combofit.h"
 #include "wire/fanout.h"
@@ -44,6 +45,29 @@ void setlabelcolour(QLabel *label, const QColor &colour)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
+}
+
+// The first of the bound controls the user can change that is a drop-down whose choices could
+// not be read and that holds no value: an empty value there was not chosen, and a command sent
+// without it would take the server's default or be refused. It is named in a box; false then.
+template <class Bindings> bool choicesgiven(const Bindings &bindings)
+{
+    for (const auto &b : bindings) {
+        const auto *combo = qobject_cast<const QComboBox *>(b.ctl.data());
+        if (!combo || korv::choicesread(combo) || !combo->isEnabled() || combo->isHidden() ||
+            !combo->currentText().trimmed().isEmpty())
+            continue;
+        const auto *label = qobject_cast<const QLabel *>(b.label.data());
+        QString field = label ? label->text().remove(u'&').trimmed() : QString();
+        if (field.endsWith(u':'))
+            field.chop(1);
+        field = field.trimmed();
+        plat::showMessage(kError, QStringLiteral("The choices of %1 could not be read, and none is given. "
+                                                 "Nothing was sent: open the dialog again to read them.")
+                                      .arg(field.isEmpty() ? b.name : field));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -204,6 +228,11 @@ bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
         break;
     }
     case 3: {
+        if (!choicesgiven(m_bindings)) {
+            cmdarg.clear();
+            ok = false;
+            break;
+        }
         const QList<korv::EditValue> values = editvalues();
         const korv::ParmResult r = korv::buildcmdarg(values, rows, tsmvers(), grid());
         cmdarg = r.refused ? QString() : r.text;
@@ -410,7 +439,7 @@ bool Teditform::runcommand(const QString &command)
 
 bool Teditform::runcommand(const QString &command, const QString &message, bool limited)
 {
-    if (m_running)
+    if (m_running || !choicesgiven(m_bindings))
         return false;
     m_running = true;
     setstates();

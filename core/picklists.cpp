@@ -1,6 +1,7 @@
 #include "core/picklists.h"
 
 #include "core/picklisttable.h"
+#include "core/choicesread.h"
 #include "core/jform.h"
 #include "core/request.h"
 #include "core/handlerc.h"
@@ -107,6 +108,22 @@ PickListsTold::~PickListsTold()
 }
 
 namespace {
+// The dynamic property that marks a drop-down whose fill failed.
+constexpr const char *kUnread = "korvChoicesUnread";
+} // namespace
+
+void setchoicesread(QComboBox *combo, bool read)
+{
+    if (combo)
+        combo->setProperty(kUnread, read ? QVariant() : QVariant(true));
+}
+
+bool choicesread(const QWidget *combo)
+{
+    return !combo || !combo->property(kUnread).toBool();
+}
+
+namespace {
 
 // The window combo is in; nullptr for a combo of a dialog.
 Tjform *windowof(QComboBox *combo)
@@ -117,9 +134,11 @@ Tjform *windowof(QComboBox *combo)
     return nullptr;
 }
 
-// Tells the window combo is in what its fill could not read; fills of others stay untold.
+// Tells the window combo is in what its fill could not read; fills of others stay untold. A
+// fill that failed or was stopped marks the combo (korv::choicesread).
 void tellfill(QComboBox *combo, const RequestResult &failures)
 {
+    setchoicesread(combo, failures.complete());
     if (failures.complete())
         return;
     if (Tjform *window = windowof(combo))

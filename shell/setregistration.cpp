@@ -32,11 +32,18 @@ void registersettingswindows()
          [](QWidget *owner, bool crosscap, int win) { return new Tvieweropts_f(owner, crosscap, win); },
          true,
          {}});
+    // The key database is deleted first when there is one, so that "Create database" creates
+    // one on every opening, as on the first.
+    SmokeRecipe sslcert;
+    sslcert.drive = [](Tjform *w) {
+        if (auto *certs = qobject_cast<Tsslcert_f *>(w))
+            certs->deletebutClick();
+    };
     registerwindow(
         {QStringLiteral("Tsslcert_f"),
          [](QWidget *owner, bool crosscap, int win) { return new Tsslcert_f(owner, crosscap, win); },
          true,
-         {}});
+         sslcert});
     registerwindow({QStringLiteral("Ttest_f"),
                     [](QWidget *owner, bool crosscap, int win) { return new Ttest_f(owner, crosscap, win); },
                     true,

@@ -148,8 +148,10 @@ void Tsslcert_f::createbutClick()
         return;
     }
     add(QStringLiteral("Creating database..."));
-    if (doit(QStringLiteral("2"), {}) != 0)
+    if (doit(QStringLiteral("2"), {}) != 0) {
+        add(QStringLiteral("The database was not created"));
         return;
+    }
     add(QStringLiteral("Database was created"));
     doit(QStringLiteral("4"), {});
 }
@@ -210,10 +212,12 @@ void Tsslcert_f::addcertbutClick()
         return;
     if (*present) {
         add(QStringLiteral("Adding certificate..."));
-        if (doit(action, server) == 0) {
-            add(QStringLiteral("Getting content..."));
-            doit(QStringLiteral("4"), {});
+        if (doit(action, server) != 0) {
+            add(QStringLiteral("The certificate was not added"));
+            return;
         }
+        add(QStringLiteral("Getting content..."));
+        doit(QStringLiteral("4"), {});
         return;
     }
     add(QStringLiteral("There is no certificate file."));

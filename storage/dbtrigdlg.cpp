@@ -1,5 +1,6 @@
 #include "storage/dbtrigdlg.h"
 
+#include "core/choicesread.h"
 #include "core/picklists.h"
 
 #include <QComboBox>
@@ -134,18 +135,20 @@ void Tdbtrigdlg_f::picklists()
 {
     if (!m_desc.devclasses)
         return;
-    // The device class first in the list is chosen; the incremental one may stay blank.
-    QStringList classes;
-    listdevclasses(classes, QString(), mytcol, mytserv);
+    // The device class first in the list is chosen; the incremental one may stay blank. Both
+    // take their choices from one read: a failed one leaves both unread.
     QComboBox *dev = combo("dev");
     QComboBox *incr = combo("incrdev");
     const QString devnow = dev->currentText(), incrnow = incr->currentText();
-    dev->clear();
-    dev->addItems(classes);
+    korv::fillcombo(dev, [this](QStringList &l) { return listdevclasses(l, QString(), mytcol, mytserv); });
     incr->clear();
     incr->addItem(QString());
-    incr->addItems(classes);
+    for (int i = 0; i < dev->count(); ++i)
+        incr->addItem(dev->itemText(i));
+    korv::setchoicesread(incr, korv::choicesread(dev));
     if (!devnow.isEmpty())
         dev->setCurrentText(devnow);
+    if (dev->currentIndex() < 0 && dev->count() > 0)
+        dev->setCurrentIndex(0);
     incr->setCurrentText(incrnow);
 }

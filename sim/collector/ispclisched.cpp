@@ -86,6 +86,36 @@ QString storedDays(const QString &given, bool enhanced)
     return out.join(u',');
 }
 
+// Whether the schedule is enhanced once the command is done: the style the command names, else
+// its old one.
+bool enhancedafter(const ParsedCommand &given, const QString &oldstyle)
+{
+    const QString scheds = given.param(QStringLiteral("SCHEDStyle"));
+    return scheds.isNull() ? oldstyle == u"Enhanced" : abbrevMatches(QStringLiteral("Enhanced"), scheds);
+}
+
+// An administrative schedule keeps its days as a client schedule does, in the form of its style
+// ("MON,WED" for "mo,we" of an enhanced one); an error result when a day is none.
+std::optional<IspResult> admindays(CommandEnv &env, const QString &title, const ParsedCommand &given,
+                                   ParsedCommand *out)
+{
+    *out = given;
+    const auto old =
+        given.words.size() > 2
+            ? rowsOf(env.db, QStringLiteral("SELECT SCHED_STYLE FROM ADMIN_SCHEDULES WHERE SCHEDULE_NAME=?"),
+                     {given.words.at(2).toUpper()})
+            : QList<QVariantList>();
+    const bool enhanced = enhancedafter(given, old.isEmpty() ? QString() : old.first().value(0).toString());
+    for (auto &p : out->params)
+        if (abbrevMatches(QStringLiteral("DAYofweek"), p.first)) {
+            const QString days = storedDays(p.second, enhanced);
+            if (days.isEmpty())
+                return invalidParameter(title, p.second);
+            p.second = days;
+        }
+    return std::nullopt;
+}
+
 // The command with its dates as the server keeps them (yyyy-mm-dd), its days in the form of the
 // schedule's style and its subaction checked; an error result when a value is not allowed.
 std::optional<IspResult> prepare(CommandEnv &env, const QString &title, const ParsedCommand &given,
@@ -93,12 +123,7 @@ std::optional<IspResult> prepare(CommandEnv &env, const QString &title, const Pa
 {
     static const QRegularExpression kUsDate(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
     *out = given;
-    QString style = oldstyle;
-    const QString scheds = given.param(QStringLiteral("SCHEDStyle"));
-    if (!scheds.isNull())
-        style = abbrevMatches(QStringLiteral("Enhanced"), scheds) ? QStringLiteral("Enhanced")
-                                                                  : QStringLiteral("Classic");
-    const bool enhanced = style == u"Enhanced";
+    const bool enhanced = enhancedafter(given, oldstyle);
     for (auto &p : out->params) {
         if (abbrevMatches(QStringLiteral("STARTDate"), p.first) ||
             abbrevMatches(QStringLiteral("EXPiration"), p.first)) {
@@ -159,9 +184,13 @@ void fillDefaults(CommandEnv &env, const QString &domain, const QString &schedul
 
 IspResult defineClientSchedule(CommandEnv &env, const ParsedCommand &given)
 {
-    if (administrative(given))
-        return defineObject(env, given, adminType());
     const QString title = QStringLiteral("DEFINE SCHEDULE");
+    if (administrative(given)) {
+        ParsedCommand cmd;
+        if (auto bad = admindays(env, title, given, &cmd))
+            return *bad;
+        return defineObject(env, cmd, adminType());
+    }
     if (given.words.size() < 4)
         return missingParameter(title);
     const QString domain = given.words.at(2).toUpper(), schedule = given.words.at(3).toUpper();
@@ -183,9 +212,13 @@ IspResult defineClientSchedule(CommandEnv &env, const ParsedCommand &given)
 
 IspResult updateClientSchedule(CommandEnv &env, const ParsedCommand &given)
 {
-    if (administrative(given))
-        return updateObject(env, given, adminType());
     const QString title = QStringLiteral("UPDATE SCHEDULE");
+    if (administrative(given)) {
+        ParsedCommand cmd;
+        if (auto bad = admindays(env, title, given, &cmd))
+            return *bad;
+        return updateObject(env, cmd, adminType());
+    }
     if (given.words.size() < 4)
         return missingParameter(title);
     const auto style =

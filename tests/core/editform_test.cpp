@@ -475,6 +475,66 @@ TEST_F(BlockDialog, ADefineDialogsHelpPanelIsNotBlank)
     delete d;
 }
 
+// A define dialog whose pick list could not be read sends no command without that list's
+// choice: OK names the field and sends nothing until the user gives a value or the list is read.
+TEST_F(BlockDialog, ADefineSendsNoCommandWithoutTheChoiceOfAListNotRead)
+{
+    static const korv::DialogControl kRows[] = {
+        {.name = "pool", .label = "Pool name :", .required = true},
+        {.name = "next", .label = "Next storage pool :", .kind = Combo, .ctlno = 1, .tag = 1},
+    };
+    static const korv::DialogSpec kSpec{.caption = "Define storage pool", .controls = kRows, .verb = "def stg"};
+    struct Tdefpooltest_f : Tblockform
+    {
+        Tdefpooltest_f()
+            : Tblockform(nullptr, kSpec)
+        {}
+        void picklists() override
+        {
+            korv::fillcombo(combo("next"), [this](QStringList &l) {
+                return liststgpools(l, QStringLiteral(" "), mytcol, mytserv);
+            });
+        }
+        QString command() const override { return QStringLiteral("def stg ") + edit("pool")->text() + cmdarg; }
+    };
+    const auto run = [&](const std::function<void(Tdefpooltest_f &)> &act) {
+        QPointer<Tdefpooltest_f> d = new Tdefpooltest_f;
+        EXPECT_TRUE(d->begindialog(QString()));
+        d->show();
+        EXPECT_TRUE(spinUntil([&] { return d->formshown(); }));
+        d->edit("pool")->setText(QStringLiteral("NEWPOOL"));
+        rec->clear();
+        act(*d);
+        delete d;
+    };
+
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S")));
+    ui->answer(plat::Answer::Ok); // the failed fill
+    ui->answer(plat::Answer::Ok); // the refused OK
+    run([&](Tdefpooltest_f &d) {
+        d.okbut->click();
+        EXPECT_EQ(rec->commands(), QStringList());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        ASSERT_EQ(ui->count(), 2);
+        EXPECT_EQ(ui->shown().back().text,
+                  QStringLiteral("The choices of Next storage pool could not be read, and none is given. "
+                                 "Nothing was sent: open the dialog again to read them."));
+        // A value the user types is a choice: it is sent.
+        d.combo("next")->setEditText(QStringLiteral("TAPEPOOL"));
+        d.okbut->click();
+        EXPECT_EQ(rec->commands(), QStringList{QStringLiteral("def stg NEWPOOL next='TAPEPOOL'")});
+    });
+
+    // Read, the list's blank first item is a choice like any other.
+    svc->clearFaults();
+    run([&](Tdefpooltest_f &d) {
+        d.combo("next")->setCurrentIndex(0);
+        d.okbut->click();
+        EXPECT_EQ(rec->commands(), QStringList{QStringLiteral("def stg NEWPOOL next=''")});
+    });
+    EXPECT_EQ(ui->count(), 2);
+}
+
 TEST_F(BlockDialog, LayoutIsDerivedFromTheTable)
 {
     open("BACKUPPOOL");

@@ -64,6 +64,19 @@ TEST_F(ClientSchedules, DefinesAndUpdatesKeepTheValuesAsTheServerShowsThem)
         EXPECT_EQ(got.join(u'|').toStdString(), c.want) << c.command;
     }
 }
+// An administrative schedule keeps its days in the form of its style, as the server shows them.
+TEST_F(ClientSchedules, AnAdministrativeScheduleKeepsItsDaysAsTheServerShowsThem)
+{
+    const QString days = QStringLiteral("select sched_style,dayofweek from admin_schedules where schedule_name=");
+    EXPECT_EQ(run(QStringLiteral("upd sch AUDITLIC t=a day=mo,we,fr schedstyle=e")).rc, 0);
+    EXPECT_EQ(row(days + QStringLiteral("'AUDITLIC'")).join(u'|'), QStringLiteral("Enhanced|MON,WED,FRI"));
+    EXPECT_EQ(run(QStringLiteral("upd sch AUDITLIC t=a day=weeke")).rc, 0);
+    EXPECT_EQ(row(days + QStringLiteral("'AUDITLIC'")).join(u'|'), QStringLiteral("Enhanced|WE"));
+    EXPECT_EQ(run(QStringLiteral("def sch ADM1 t=a cmd='q st' day=tu")).rc, 0);
+    EXPECT_EQ(row(days + QStringLiteral("'ADM1'")).value(1), QStringLiteral("Tuesday"));
+    EXPECT_EQ(run(QStringLiteral("upd sch ADM1 t=a day=mo,fr")).rc, 3);
+}
+
 TEST_F(ClientSchedules, CopyDeleteAndTheOneTimeActionChangeTheTables)
 {
     auto count = [this](const char *where) {

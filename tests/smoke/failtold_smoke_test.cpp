@@ -14,11 +14,15 @@
 // caption but "(not read)", which tells it where the window has no top bar or status line. After a failed read, the buttons that store (their caption starts with Save,
 // OK, Set, Edit or Create) store nothing that the class does not store after reading: a store
 // that differs from what the same buttons store once everything was read is built from what
-// was not read. A refused store is told the same way.
+// was not read. A define dialog overwrites nothing: its command after a failed read may differ
+// when it carries every value the dialog shows and no field that held a value once everything
+// was read is empty (a command without the choice of a list that could not be read is a
+// failure). A refused store is told the same way.
 //
 // A dialog the user cancels once it has read stays quiet: no box after the cancel.
 #include "tests/smoke/smokefixture.h"
 
+#include "core/dialogblock.h"
 #include "core/genlog.h"
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
@@ -51,8 +55,6 @@ const std::set<QString> &expectedfailures()
         QStringLiteral("Tdet_gendetail_f"),
         QStringLiteral("Tdet_genlist_f"),
         QStringLiteral("Tdet_gendetailtext_f"),
-        // A refused store of the key database's settings is not stored again as the sweep expects.
-        QStringLiteral("Tsslcert_f"),
     };
     return names;
 }
@@ -68,27 +70,6 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Tallstat_mdiparent_f"), "S read not told; C read not told"},
         {QStringLiteral("Talltime_detail_f"), "S: did not open; X/A read not told; X/A caption keeps its time"},
         {QStringLiteral("Tbaactivity_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tbackupdb_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tbackupsetset_f"), "Z/E store not told; K store not told"},
-        {QStringLiteral("Tdefdbtrig_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_3570_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_3590_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_3592_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_4mm_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_8mm_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_dlt_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_dtf_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_ecart_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_gentape_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_lto_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_nas_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_qic_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_remfile_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_server_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_volsafe_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdevc_worm_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdefdom_f"), "a pick list (S) failed, then OK sends without its choice"},
-        {QStringLiteral("Tdeflibrclient_f"), "a pick list (S) failed, then OK sends without its choice"},
         {QStringLiteral("Tdrvmount_f"), "C read not told; C caption keeps its time"},
         {QStringLiteral("Tedwebuser_f"), "C read not told"},
         {QStringLiteral("Terrmsgdetail_f"), "X/K read not told; X/K caption keeps its time; X/W caption keeps its time; X/O read not told..."},
@@ -96,7 +77,6 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Tfile_procanal_f"), "O/H read not told; Q/B read not told"},
         {QStringLiteral("Tfile_sesanal_f"), "O/H read not told; Q/B read not told"},
         {QStringLiteral("Tgetselgrid_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tgrantproxy_f"), "a pick list (S) failed, then OK sends without its choice"},
         {QStringLiteral("Tnodedisk_f"), "S read not told; S caption keeps its time"},
         {QStringLiteral("Tnodestatus_f"), "Q/L read not told; Q/L caption keeps its time"},
         {QStringLiteral("Tnodevols_f"), "S read not told; S caption keeps its time"},
@@ -104,7 +84,6 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Tprocsumdetail_f"), "S: did not open"},
         {QStringLiteral("Tqnasbackup_f"), "S read not told; S caption keeps its time"},
         {QStringLiteral("Treclanal_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tregnode_f"), "a pick list (S) failed, then OK sends without its choice; O/X read not told"},
         {QStringLiteral("Trepaccountdef_f"), "O/X read not told"},
         {QStringLiteral("Trepanaldef_f"), "O/X read not told"},
         {QStringLiteral("Trepcross_f"), "L read not told"},
@@ -112,8 +91,6 @@ const std::map<QString, const char *> &notyetmended()
         {QStringLiteral("Treplhist_f"), "S read not told; S caption keeps its time"},
         {QStringLiteral("Trepload_f"), "O/J read not told; O/J caption keeps its time"},
         {QStringLiteral("Tspecmsgrecv_f"), "X/Z read not told"},
-        {QStringLiteral("Tupdmanclas_f"), "its detail text (X/B, Teditform::initfill) fails without a word"},
-        {QStringLiteral("Tupdschedadm53_f"), "X/B read not told; X/B failed, then stores"},
         {QStringLiteral("Tvaulting_f"), "Q/K caption keeps its time; V/K read not told; V/K caption keeps its time; V/B read not told..."},
         {QStringLiteral("Tvaultset_f"), "S read not told; S caption keeps its time"},
     };
@@ -624,7 +601,7 @@ public:
             if (!told(r.texts, rc))
                 problem(what + ": not told; shows " + showing(r.texts));
             for (const Req &s : r.stores)
-                if (!stores.contains(s))
+                if (!stores.contains(s) && !(r.define && carriesshown(s, r.values, normal.values)))
                     problem(what + ": then OK stores " + s.name());
         }
 
@@ -650,11 +627,39 @@ private:
     struct Run
     {
         bool shown = false;
+        bool define = false; // a define dialog: it reads no current values
         int hits = 0;
         QList<Req> reads, stores;
         QStringList texts;      // what was seen once the dialog had read
         QStringList storetexts; // what was seen after OK
+        std::map<QString, QString> values; // the texts of the fields the user could change, at OK
     };
+
+    // The texts of the line edits and drop-downs of dlg the user can change, by name.
+    static std::map<QString, QString> shownvalues(const Teditform *dlg)
+    {
+        std::map<QString, QString> out;
+        for (QWidget *ctl : dlg->boundcontrols()) {
+            if (!ctl || !ctl->isEnabled() || ctl->isHidden())
+                continue;
+            const korv::EditValue v = dlg->editvalue(ctl);
+            if (v.kind != korv::EditKind::Other)
+                out[v.name] = v.text.trimmed();
+        }
+        return out;
+    }
+    // A define dialog's command after a failed read: every value shown is in it, and no field
+    // that held a value once everything was read is empty now.
+    static bool carriesshown(const Req &command, const std::map<QString, QString> &now,
+                             const std::map<QString, QString> &normal)
+    {
+        for (const auto &[name, value] : normal)
+            if (const auto it = now.find(name); !value.isEmpty() && (it == now.end() || it->second.isEmpty()))
+                return false;
+        return std::all_of(now.begin(), now.end(), [&](const auto &v) {
+            return v.second.isEmpty() || command.p1.contains(v.second, Qt::CaseInsensitive);
+        });
+    }
 
     // Creates and runs the dialog: once shown with its values read, the recipe's values are
     // typed and OK pressed when enabled.
@@ -693,6 +698,9 @@ private:
             for (const auto &[name, value] : recipe.values)
                 if (QWidget *ctl = d->findChild<QWidget *>(name))
                     smoke::setcontrol(ctl, value);
+            out.values = shownvalues(dlg);
+            const auto *block = qobject_cast<const Tblockform *>(dlg);
+            out.define = block && !block->spec().update;
             if (auto *ok = d->findChild<QAbstractButton *>(QStringLiteral("okbut")); ok && ok->isEnabled()) {
                 ok->click();
                 QCoreApplication::processEvents();
