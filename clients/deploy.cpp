@@ -318,6 +318,12 @@ void Tdeploy_f::checktab1import()
     const bool defined = r.rc == 0 && r.count > 0;
     if (defined)
         importlocation = g.cell(0, 0).trimmed();
+    // Not read: not offered to be defined over a device class the server may hold.
+    if (!r.complete()) {
+        showstatus(importstatus1, QStringLiteral("The device class could not be read") + unreadwhy(r), false);
+        setready(defimportclass1, false);
+        return;
+    }
     showstatus(importstatus1,
                defined
                    ? QStringLiteral("The device class is defined, the location is : ") + importlocation
@@ -354,6 +360,11 @@ void Tdeploy_f::checktab1domain()
     if (defined) {
         retention1->setText(g.cell(1, 0).trimmed());
         storagepool = g.cell(0, 0).trimmed();
+    }
+    if (!r.complete()) {
+        showstatus(domainstatus1, QStringLiteral("The setup could not be read") + unreadwhy(r), false);
+        setready(defdomain1, false);
+        return;
     }
     showstatus(domainstatus1,
                defined ? QStringLiteral("The setup is defined, the destination pool is : ") + storagepool
@@ -452,9 +463,13 @@ void Tdeploy_f::updatetab2()
 
 void Tdeploy_f::fill_ftp2(const QString &list)
 {
+    // Part of the window's build, or one of its own after an action: a list that could not be
+    // read says so on its status line.
+    korv::BuildScope scope(*this);
     plat::StringGrid &g = hgftp->newrows();
     plat::StringGrid reply;
-    const korv::RequestResult r = mydocmd(u'Q', QStringLiteral("I"), list, {}, {}, korv::Receiver::of(reply));
+    const korv::RequestResult r =
+        hgftp->report(scope, mydocmd(u'Q', QStringLiteral("I"), list, {}, {}, korv::Receiver::of(reply)));
     // The last row names the FTP site; it is no package.
     const int n = r.rc == 0 ? std::max(0, r.count - 1) : 0;
     if (r.rc == 0 && r.count > 0)
@@ -479,11 +494,13 @@ void Tdeploy_f::ftpgetbut2Click()
 
 void Tdeploy_f::fill_local2and3()
 {
+    korv::BuildScope scope(*this);
     plat::StringGrid reply;
     const korv::RequestResult r =
         mydocmd(u'Q', QStringLiteral("I"), QStringLiteral("C"), {}, {}, korv::Receiver::of(reply));
     for (korv::ListBlock *b : {hglocal2, hglocal3}) {
         plat::StringGrid &g = b->newrows();
+        b->report(scope, r);
         g.setColCount(6);
         g.setRowCount(r.count);
         for (int i = 0; i < r.count; ++i) {
@@ -542,6 +559,7 @@ void Tdeploy_f::showfile3()
 void Tdeploy_f::fill_tsmimported3and4()
 {
     korv::BusyCursor busy;
+    korv::BuildScope scope(*this);
     plat::StringGrid packages, archives;
     const korv::RequestResult p =
         mydocmd(u'Q', QStringLiteral("I"), QStringLiteral("C"), {}, {}, korv::Receiver::of(packages));
@@ -557,6 +575,8 @@ void Tdeploy_f::fill_tsmimported3and4()
                                 matched);
     for (korv::ListBlock *b : {imported4, imported3}) {
         plat::StringGrid &g = b->newrows();
+        b->report(scope, p);
+        b->report(scope, a);
         g = matched;
         b->show();
     }

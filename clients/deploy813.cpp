@@ -220,16 +220,6 @@ QList<QWidget *> Tdeploy813_f::actioncontrols() const
     return {schedcreatebut4, defrepository, setserverhla, managerstatus, maxpkgs};
 }
 
-namespace {
-
-// What a status line adds after "could not be read": the reason, none after a cancelled wait.
-QString unreadwhy(const korv::RequestResult &r)
-{
-    return r.cancelled || r.failed.isEmpty() ? QString() : QStringLiteral(": ") + korv::failurewhy(r.failed, false);
-}
-
-} // namespace
-
 void Tdeploy813_f::loadtabs(korv::BuildScope &scope)
 {
     repository->clear();

@@ -171,6 +171,11 @@ void Tdeploybase_f::addnodeandstatusblocks(int nodetag)
         {{QStringLiteral("Refresh"), QStringLiteral("Refresh3"), 0, -1, {}, [this] { updatestatus(); }}});
 }
 
+QString Tdeploybase_f::unreadwhy(const korv::RequestResult &r)
+{
+    return r.cancelled || r.failed.isEmpty() ? QString() : QStringLiteral(": ") + korv::failurewhy(r.failed, false);
+}
+
 void Tdeploybase_f::showstatus(QLabel *label, const QString &text, bool inplace)
 {
     label->setText(text);

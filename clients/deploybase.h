@@ -97,6 +97,8 @@ protected:
     void addnodeandstatusblocks(int nodetag);
     // A condition's status line: green when it is in place, red when it is missing.
     static void showstatus(QLabel *label, const QString &text, bool inplace);
+    // What a status line adds after "could not be read": the reason, none after a cancelled wait.
+    static QString unreadwhy(const korv::RequestResult &r);
     // The read-only explanation of a group.
     static QWidget *explanation(QWidget *parent, const QStringList &lines);
     void sayerror(const QString &text);

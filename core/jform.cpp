@@ -63,6 +63,36 @@ QList<korv::ServerFailure> takefailedreads(const Tjform *window)
     return failedreads().take(window);
 }
 
+// Adds f to failures unless they hold a failure of its server with its code already; true when
+// added.
+bool addfailure(QList<korv::ServerFailure> &failures, const korv::ServerFailure &f)
+{
+    const bool known = std::any_of(failures.begin(), failures.end(), [&](const korv::ServerFailure &g) {
+        return g.rc == f.rc && g.serv.compare(f.serv, Qt::CaseInsensitive) == 0;
+    });
+    if (!known)
+        failures.append(f);
+    return !known;
+}
+
+// The reads of each window's opening preparation (localformshow: the choices of its lists) that
+// failed. The window reads them only when it opens, so what they left out stays missing through
+// every later build: each of those builds tells them and dates no data, until the window opens
+// again (GUI thread only).
+QHash<const Tjform *, QList<korv::ServerFailure>> &preparationfailures()
+{
+    static QHash<const Tjform *, QList<korv::ServerFailure>> reads;
+    return reads;
+}
+
+// The windows whose opening runs now: their first build tells the preparation's failures as its
+// own reads already.
+QSet<const Tjform *> &openingwindows()
+{
+    static QSet<const Tjform *> windows;
+    return windows;
+}
+
 // The windows that build now, the latest last (GUI thread only): a read sent without a window
 // while one builds (a pick-list fill) belongs to that build.
 QList<Tjform *> &builders()
@@ -119,6 +149,8 @@ Tjform::~Tjform()
         if (th)
             detachcommand(*th);
     takefailedreads(this);
+    preparationfailures().remove(this);
+    openingwindows().remove(this);
     builders().removeAll(this);
 }
 
@@ -367,10 +399,19 @@ bool Tjform::settarget(const QString &serv, int col)
     takefailedreads(this);
     // The preparation and the first build are one opening, whatever brackets they use: a wait
     // given up in either sends nothing more of both.
+    preparationfailures().remove(this);
+    openingwindows().insert(this);
     withinbuild(m_opening, [this] {
         localformshow();
+        QList<korv::ServerFailure> prepared;
+        for (const QList<korv::ServerFailure> &reads : {failedreads().value(this), m_pendingreads.failed})
+            for (const korv::ServerFailure &f : reads)
+                addfailure(prepared, f);
+        if (!prepared.isEmpty() && !m_pendingreads.cancelled)
+            preparationfailures().insert(this, prepared);
         runbuild();
     });
+    openingwindows().remove(this);
     // What the preparation read and no build took (a build without its scope, a read outside
     // its brackets) is told now, and the caption dates no data that was not read.
     const korv::RequestResult rest = takependingreads();
@@ -534,10 +575,27 @@ QString collectorname(int col)
     return col >= 0 && col < tcolarr::count ? colarr[col].name() : QString();
 }
 
+namespace {
+
+// The outermost build scope of each window that builds in one now (GUI thread only): a scope
+// opened inside it is part of its build.
+QHash<const Tjform *, BuildScope *> &outerscopes()
+{
+    static QHash<const Tjform *, BuildScope *> scopes;
+    return scopes;
+}
+
+} // namespace
+
 BuildScope::BuildScope(Tjform &window)
     : m_window(window)
     , m_exceptions(std::uncaught_exceptions())
 {
+    // Inside another scope of the window (a fill of one of its lists that runs also on its
+    // own): no build of its own, its outcome is the outer build's.
+    if (outerscopes().contains(&m_window))
+        return;
+    outerscopes().insert(&m_window, this);
     if (const auto *tb = m_window.findChild<Ttopbar_f *>())
         m_shownbefore = tb->msglabel->text();
     m_window.startbuild();
@@ -545,6 +603,19 @@ BuildScope::BuildScope(Tjform &window)
 
 BuildScope::~BuildScope()
 {
+    if (BuildScope *outer = outerscopes().value(&m_window); outer != this) {
+        if (!outer)
+            return;
+        outer->m_failed = outer->m_failed || m_failed || std::uncaught_exceptions() > m_exceptions;
+        outer->m_cancelled = outer->m_cancelled || m_cancelled;
+        for (const ServerFailure &f : std::as_const(m_untold))
+            addfailure(outer->m_untold, f);
+        for (const QString &words : std::as_const(m_untoldwords))
+            if (!outer->m_untoldwords.contains(words))
+                outer->m_untoldwords.append(words);
+        return;
+    }
+    outerscopes().remove(&m_window);
     // Reads of the window told while it built (pick-list fills) count as the build's own.
     take(m_window.takependingreads());
     // Reads of the build that its code did not take are told here too, unless the window put
@@ -552,9 +623,28 @@ BuildScope::~BuildScope()
     const QList<ServerFailure> untaken = takefailedreads(&m_window);
     const auto *tb = m_window.findChild<Ttopbar_f *>();
     const bool ownwords = tb && !tb->msglabel->text().isEmpty() && tb->msglabel->text() != m_shownbefore;
-    if (!ownwords)
+    if (!ownwords && !untaken.isEmpty()) {
         m_untold.append(untaken);
+        RequestResult r;
+        r.failed = untaken;
+        r.asked = int(untaken.size());
+        if (const QString words = r.failurewords(collectorname); !m_untoldwords.contains(words))
+            m_untoldwords.append(words);
+    }
     m_failed = m_failed || !untaken.isEmpty();
+    // What the window's opening could not read stays missing in every later build.
+    if (!openingwindows().contains(&m_window)) {
+        RequestResult standing;
+        for (const ServerFailure &f : preparationfailures().value(&m_window))
+            if (!ownwords && addfailure(m_untold, f))
+                standing.failed.append(f);
+        m_failed = m_failed || preparationfailures().contains(&m_window);
+        if (!standing.failed.isEmpty()) {
+            standing.asked = int(standing.failed.size());
+            if (const QString words = standing.failurewords(collectorname); !m_untoldwords.contains(words))
+                m_untoldwords.append(words);
+        }
+    }
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)
         m_window.tellbuildfailure({});

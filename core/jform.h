@@ -283,7 +283,10 @@ namespace korv {
 
 // One build of a window: startbuild when it is made, endbuild when it goes, also on an early
 // return or an exception. A build that failed (marked, given an incomplete request result, or
-// left by an exception) keeps the caption's time of the data shown.
+// left by an exception) keeps the caption's time of the data shown. A scope made while another
+// of the same window lives is part of that build: it hands what it took to the outer scope,
+// which alone ends the build. What the window's opening preparation (localformshow) could not
+// read fails every later build too, until the window opens again.
 //
 //   void Tmywin_f::buildcontent()
 //   {

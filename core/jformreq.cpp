@@ -7,6 +7,7 @@
 #include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
+#include "core/unread.h"
 #include "wire/trace.h"
 #include "core/waitframe.h"
 #include "core/waitloop.h"
@@ -287,6 +288,9 @@ korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid
     res.count = korv::mergefanout(pieces, receiver);
     if (!res.failed.isEmpty())
         tracelog(QStringLiteral("mydomulticmd ") + res.failuretext());
+    // The build learns of a fan-out's failures as of the window's single requests.
+    for (const korv::ServerFailure &f : res.failed)
+        korv::noteread(this, f.serv, f.col, f.rc);
     return res;
 }
 
@@ -374,6 +378,8 @@ korv::RequestResult Tjform::waitformydoparcmd()
         if (!res.cancelled || th->thrc != proto::kRcNoReply)
             res.record(th->thserv, th->thcol, th->thrc);
     }
+    for (const korv::ServerFailure &f : res.failed)
+        korv::noteread(this, f.serv, f.col, f.rc);
     tracelog(QStringLiteral("waitformydoparcmd ended"));
     return res;
 }

@@ -89,6 +89,7 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
                 {}, {}, {}, korv::Receiver::of(rows));
     if (res.rc != 0 || res.count <= 0)
         rows.setRowCount(0);
+    korv::RequestResult unread = res;
     for (int r = 0; r < rows.rowCount(); ++r)
         rows.setCell(0, r, QStringLiteral("0"));
     if (rows.rowCount() > 0) {
@@ -101,6 +102,12 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
         if (counts.rc != 0 || counts.count <= 0)
             localgrid.setRowCount(0);
         korv::mergecounts(rows, 1, 8, localgrid);
+        unread.failed.append(counts.failed);
+    }
+    // Schedules that could not be read are said, so that an empty list is not taken for none.
+    if (!unread.failed.isEmpty()) {
+        setWindowTitle(capsave + QStringLiteral("  (not read)"));
+        tellbuildfailure(korv::notanswered(unread.failed, false));
     }
     hg->adjustgrid();
 

@@ -104,6 +104,13 @@ void Trepload_f::FormShow()
     capsave = korv::pickcaption(m);
     setWindowTitle(capsave);
     actbut->setText(korv::pickbutton(m));
+    // A list that could not be read is said, so that it is not taken for one without entries.
+    const bool unread = !korv::answered(rc) && !korv::lastrequestcancelled();
+    tellbuildfailure(unread ? QStringLiteral("The list could not be read: ") +
+                                  korv::failurereason(rc, korv::collectorname(listcol))
+                            : QString());
+    if (unread)
+        setWindowTitle(capsave + QStringLiteral("  (not read)"));
 }
 
 void Trepload_f::listClick(QListWidgetItem *item)

@@ -2,6 +2,7 @@
 
 #include "display/export.h"
 #include "operations/file_sesanal.h"
+#include "operations/tsmsupportshow.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
 #include "wire/clock.h"
@@ -25,6 +26,8 @@ Tfile_mounttime_f::Tfile_mounttime_f(QWidget *owner, bool crosscap, int winnum)
 void Tfile_mounttime_f::buildcontent()
 {
     korv::BuildScope scope(*this);
+    // The data set analysed, or the list of sets, could not be read: the analysis is of nothing.
+    scope.take(korv::supportunread());
     analysis = korv::analysemounts(korv::supportrows(true), plat::toTDateTime(korv::clock().now()));
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);
 }

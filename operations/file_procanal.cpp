@@ -5,6 +5,7 @@
 #include "display/pageengine.h"
 #include "display/preview.h"
 #include "operations/file_sesanal.h"
+#include "operations/tsmsupportshow.h"
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
 #include "wire/clock.h"
@@ -59,6 +60,8 @@ void Tfile_procanal_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     printbut->setEnabled(false);
+    // The data set analysed, or the list of sets, could not be read: the analysis is of nothing.
+    scope.take(korv::supportunread());
     analysis = korv::analyseprocesses(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
     plat::StringGrid &g = list->newrows();
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);

@@ -1,4 +1,5 @@
 #include "operations/file_sesanal.h"
+#include "operations/tsmsupportshow.h"
 
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -165,6 +166,8 @@ void Tfile_sesanal_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     printbut->setEnabled(false);
+    // The data set analysed, or the list of sets, could not be read: the analysis is of nothing.
+    scope.take(korv::supportunread());
     analysis = korv::analysesessions(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
     plat::StringGrid &g = list->newrows();
     ttmemo->clear();

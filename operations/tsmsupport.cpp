@@ -3,6 +3,7 @@
 #include "core/buttonrow.h"
 #include "core/typedrequests.h"
 #include "operations/busycursor.h"
+#include "operations/tsmsupportshow.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
@@ -123,6 +124,9 @@ void getsupportlist(Tjform &window, QListWidget *list)
     plat::StringGrid reply;
     const RequestResult r = window.mydocmd(u'O', QStringLiteral("H"), {}, {}, {}, Receiver::of(reply));
     list->clear();
+    // Sets that could not be listed cannot be loaded: the analyses say so.
+    if (!r.complete())
+        supportunread() = r;
     if (r.rc == 0 && r.count > 0)
         list->addItems(supportsets(reply.cell(0, 0)));
     if (list->count() > 0)

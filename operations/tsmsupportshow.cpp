@@ -24,6 +24,7 @@ struct SupportTable
 {
     plat::StringGrid grid;
     std::map<QString, int> cols; // upper-cased heading to column
+    RequestResult unread;
 };
 
 SupportTable &table()
@@ -80,7 +81,13 @@ void loadsupporttable(Tjform &window, const QString &set)
         grid = plat::StringGrid();
     else
         grid.setRowCount(r.count);
+    table().unread = r.complete() ? RequestResult{} : r;
     supportheadings();
+}
+
+RequestResult &supportunread()
+{
+    return table().unread;
 }
 
 } // namespace korv

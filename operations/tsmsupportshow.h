@@ -27,6 +27,9 @@ void resetsupporttable();
 // Loads the ".tx1" table of data set set through window's collector into supportgrid (emptied
 // when it cannot be read) and reads its headings.
 void loadsupporttable(Tjform &window, const QString &set);
+// What the analyses of supportgrid cannot rely on: the failure of its last load, or of the
+// listing of the data sets after it; complete when the table was read.
+RequestResult &supportunread();
 
 } // namespace korv
 

@@ -58,11 +58,11 @@ void registeractivitywindows()
             summary->list->hg->selectrow(row);
             summary->showdetails();
         }
+        // Without a row to open the detail from (the summary could not be read), the summary is
+        // what the user has before him, telling why.
         auto *d = summary->findChild<Tprocsumdetail_f *>();
-        if (!d) {
-            summary->close();
-            return nullptr;
-        }
+        if (!d)
+            return summary;
         QObject::connect(d, &QObject::destroyed, summary, &QWidget::close);
         return d;
     };
@@ -84,8 +84,9 @@ void registeractivitywindows()
                 QObject::connect(d, &QObject::destroyed, w, &QObject::deleteLater);
                 return d;
             }
-        delete w;
-        return nullptr;
+        // Without a drive to show the details of (its reads failed), the timing window is what
+        // the user has before him, telling why.
+        return w;
     };
     registerwindow({QStringLiteral("Talltime_detail_f"),
                     [](QWidget *owner, bool, int) { return new Talltime_detail_f(owner); }, false, timing});

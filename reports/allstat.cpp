@@ -195,6 +195,10 @@ void Tallstat_f::buildcontent()
         arrange();
         return;
     }
+    if (status.unreadrc != 0) {
+        scope.fail();
+        docksection(new Tallstat_header_f(this, myserv, partlyread(status)));
+    }
     docksection(new Tallstat_header_f(this, myserv, QStringLiteral("Click any graph for details")));
     docksection(new Tallstat_dblog_f(this, myserv, status.db, status.log));
     docksection(new Tallstat_header_f(this, myserv, QStringLiteral("Disk storage pools")));

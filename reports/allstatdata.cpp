@@ -163,6 +163,12 @@ std::vector<Request> firstwave(const Target &t)
     return w;
 }
 
+QString partlyread(const OpStatus &st)
+{
+    return QStringLiteral("Part of the status of %1 could not be read: %2")
+        .arg(st.server, failurereason(st.unreadrc, QString()));
+}
+
 OpStatus gather(const Target &t, const Batch &batch)
 {
     OpStatus st;
@@ -177,6 +183,8 @@ OpStatus gather(const Target &t, const Batch &batch)
             st.rc = rep.rc;
             return st;
         }
+        if (!korv::answered(rep.rc) && st.unreadrc == 0)
+            st.unreadrc = rep.rc;
     }
     if (r.size() != wave.size()) {
         st.answered = false;
@@ -273,12 +281,15 @@ OpStatus gather(const Target &t, const Batch &batch)
     if (!second.empty()) {
         r2 = batch(second);
         st.requests += int(second.size());
-        for (const Reply &rep : r2)
+        for (const Reply &rep : r2) {
             if (unanswered(rep.rc)) {
                 st.answered = false;
                 st.rc = rep.rc;
                 return st;
             }
+            if (!korv::answered(rep.rc) && st.unreadrc == 0)
+                st.unreadrc = rep.rc;
+        }
         if (r2.size() != second.size()) {
             st.answered = false;
             st.rc = -1;

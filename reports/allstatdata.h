@@ -85,6 +85,9 @@ struct OpStatus
     // section is filled.
     bool answered = true;
     int rc = 0;
+    // A request the server answered with a failure code (neither data nor "no match"): the
+    // section it fills shows nothing, and the status is not whole. The first such code.
+    int unreadrc = 0;
     Pie db, log;
     std::vector<PoolView> diskpools, seqpools;
     std::vector<ProcessItem> processes;
@@ -94,6 +97,9 @@ struct OpStatus
     std::vector<DriveView> drives;
     int requests = 0; // requests sent
 };
+
+// "Part of the status of PROD01 could not be read: return code 12" for a status with unreadrc.
+QString partlyread(const OpStatus &st);
 
 // One request of the gatherer and its reply.
 struct Request

@@ -126,6 +126,8 @@ void Tallstat_mdi_f::build(const OpStatus &st, const Flags &flags)
         docksection_mdi(new Tallstat_header_f(
             this, myserv, QStringLiteral("%1 did not answer (%2)").arg(myserv).arg(st.rc)));
     } else {
+        if (st.unreadrc != 0)
+            docksection_mdi(new Tallstat_header_f(this, myserv, korv::allstat::partlyread(st)));
         docksection_mdi(new Tallstat_header_f(this, myserv, QStringLiteral("Click any graph for details")));
         if (flags[0] && bar)
             docksection_mdi(new Tallstat_dblog_f(bar, myserv, st.db, st.log));
@@ -333,8 +335,7 @@ void Tallstat_mdiparent_f::openall(bool tiledpanels)
     for (QPointer<Tallstat_mdi_f> &p : panels)
         if (p)
             p->show();
-    gatherround();
-    msglab->clear();
+    tellgathered(gatherround());
 }
 
 void Tallstat_mdiparent_f::openonebutClick()
@@ -365,13 +366,29 @@ void Tallstat_mdiparent_f::openonebutClick()
     // Only the new panel is gathered.
     const ServerTarget t{
         {p->myserv, int(servarr.row(-1)[p->myservnum].tsmvers()), servarr.row(-1)[p->myservnum].os390()}, -1};
+    tellgathered(gather({t}, {QPointer<Tallstat_mdi_f>(p)}));
+}
+
+korv::RequestResult Tallstat_mdiparent_f::gather(const std::vector<ServerTarget> &targets,
+                                                 const std::vector<QPointer<Tallstat_mdi_f>> &open)
+{
+    korv::RequestResult result;
+    result.asked = int(targets.size());
     m_gathering = true;
-    QPointer<Tallstat_mdi_f> guard(p);
-    gatherall({t}, [this, guard](int, OpStatus st) {
-        if (guard)
-            guard->build(st, flags);
+    gatherall(targets, [this, &open, &targets, &result](int i, OpStatus st) {
+        // A server that did not answer, or answered part of its requests with a failure.
+        if (const int rc = st.answered ? st.unreadrc : st.rc; rc != 0)
+            result.record(st.server, targets[size_t(i)].col < 0 ? currentcol : targets[size_t(i)].col, rc);
+        if (open[size_t(i)])
+            open[size_t(i)]->build(st, flags);
     });
     m_gathering = false;
+    return result;
+}
+
+void Tallstat_mdiparent_f::tellgathered(const korv::RequestResult &result)
+{
+    msglab->setText(result.failed.isEmpty() ? QString() : korv::notanswered(result.failed, false));
 }
 
 void Tallstat_mdiparent_f::closeallbutClick()
@@ -414,10 +431,10 @@ void Tallstat_mdiparent_f::mybringtofront()
             p->raise();
 }
 
-void Tallstat_mdiparent_f::gatherround()
+korv::RequestResult Tallstat_mdiparent_f::gatherround()
 {
     if (m_gathering)
-        return;
+        return {};
     std::vector<ServerTarget> targets;
     std::vector<QPointer<Tallstat_mdi_f>> open;
     for (QPointer<Tallstat_mdi_f> &p : panels)
@@ -426,29 +443,28 @@ void Tallstat_mdiparent_f::gatherround()
             targets.push_back({{p->myserv, int(r.tsmvers()), r.os390()}, -1});
             open.push_back(p);
         }
-    m_gathering = true;
     ++rounds;
-    gatherall(targets, [this, &open](int i, OpStatus st) {
-        if (open[size_t(i)])
-            open[size_t(i)]->build(st, flags);
-    });
-    m_gathering = false;
+    return gather(targets, open);
 }
 
 void Tallstat_mdiparent_f::buildcontent()
 {
     if (m_gathering)
         return;
+    bool complete = false;
     {
         korv::BuildScope scope(*this);
         readchecks();
         msglab->setText(QStringLiteral("Updating status windows..."));
-        gatherround();
-        msglab->clear();
+        const korv::RequestResult r = scope.take(gatherround(), true);
+        tellgathered(r);
+        complete = !scope.failed();
     }
-    // The bar's caption tells when the panels were built, after the build's own caption.
-    setWindowTitle(QStringLiteral("Operational status for all servers at ") +
-                   QLocale().toString(korv::clock().now().time(), QLocale::ShortFormat));
+    // The bar's caption tells when the panels were built, after the build's own caption; a
+    // round that could not read them all dates nothing.
+    if (complete)
+        setWindowTitle(QStringLiteral("Operational status for all servers at ") +
+                       QLocale().toString(korv::clock().now().time(), QLocale::ShortFormat));
 }
 
 bool Tallstat_mdiparent_f::localclosequery()

@@ -521,10 +521,10 @@ void Talltime_f::gobutClick()
     updatecontent();
 }
 
-QStringList Talltime_f::column(const QString &select)
+QStringList Talltime_f::column(korv::BuildScope &scope, const QString &select)
 {
     plat::StringGrid g;
-    const korv::RequestResult r = mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g));
+    const korv::RequestResult r = scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)));
     QStringList out;
     if (r.rc != 0)
         return out;
@@ -554,30 +554,32 @@ void Talltime_f::buildcontent()
                  mydocmd(u'S', korv::timingselect(pselect->period()), {}, {}, {}, korv::Receiver::of(g)));
     data.assign(g, axis.start, axis.stop);
     // A block that did not come is cleared, so that no graph shows an earlier build's samples.
-    fetchquarterhours(this, block);
+    if (!fetchquarterhours(this, block))
+        scope.fail();
     std::vector<std::pair<QString, QString>> drives;
     const bool os390 = targetos390(*this);
     if (!os390) {
         plat::StringGrid dg;
-        if (mydocmd(
-                u'S',
-                QStringLiteral("select library_name,drive_name from drives order by library_name,drive_name"),
-                {}, {}, {}, korv::Receiver::of(dg))
+        if (scope.take(mydocmd(
+                           u'S',
+                           QStringLiteral("select library_name,drive_name from drives order by library_name,drive_name"),
+                           {}, {}, {}, korv::Receiver::of(dg)))
                 .rc == 0)
             for (int i = 0; i < dg.tag(); ++i)
                 drives.emplace_back(dg.cell(0, i), dg.cell(1, i));
     }
     const QStringList pools =
-        column(QStringLiteral("select stgpool_name from stgpools where devclass='DISK'"));
+        column(scope, QStringLiteral("select stgpool_name from stgpools where devclass='DISK'"));
     QStringList nodes;
     if (clientcheck->isChecked())
-        nodes = column(QStringLiteral("select node_name from nodes"));
+        nodes = column(scope, QStringLiteral("select node_name from nodes"));
     std::vector<std::unique_ptr<Talltimestrip>> strips;
     for (korv::StripPlan &p : korv::buildplan(os390, drives, data.processkeys(), pools, nodes))
         strips.push_back(std::make_unique<Talltimestrip>(this, std::move(p)));
     dockhome->setstrips(std::move(strips));
     list->show();
     dockhome->setFocus();
+    m_partread = scope.failed();
 }
 
 QWidget *Talltime_f::opendetail(int index)
@@ -589,9 +591,12 @@ QWidget *Talltime_f::opendetail(int index)
     // Every click opens another window, owned by this one.
     auto *d = new Talltime_detail_f(this);
     d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle(s.detailcaption());
+    d->setWindowTitle(m_partread ? s.detailcaption() + QStringLiteral("  (not read)") : s.detailcaption());
     for (const auto &[label, value] : s.details())
         d->adddata(label, value);
+    if (m_partread)
+        d->tellbuildfailure(QStringLiteral("Part of the timing data could not be read: the details may be "
+                                           "incomplete."));
     d->show();
     return d;
 }

@@ -145,13 +145,16 @@ public:
     bool localclosequery() override;
     void print() override;
     void gobutClick();
-    // Opens the detail window of strip index; nullptr for a strip without details.
+    // Opens the detail window of strip index; nullptr for a strip without details. The details
+    // of a build that could not read all it asked for say so.
     QWidget *opendetail(int index);
     // The graph width for a client width.
     static int graphwidth(int clientwidth) { return clientwidth - Talltimestrip::kLabWidth; }
 
 private:
-    QStringList column(const QString &select);
+    QStringList column(korv::BuildScope &scope, const QString &select);
+    // The last build could not read all it asked for: its details are told as incomplete.
+    bool m_partread = false;
 };
 
 // The detail window of a bar strip: "label : value" lines on yellow.

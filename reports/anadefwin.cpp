@@ -1,6 +1,7 @@
 #include "anadefwin.h"
 
 #include "core/editform.h"
+#include "core/typedrequests.h"
 #include "display/repload.h"
 #include "platform/uiport.h"
 #include "reports/repsched.h"
@@ -175,8 +176,11 @@ bool Tanadef_f::loadjob(const QString &name)
     plat::StringGrid grid;
     const RequestResult r =
         mydocmd(u'O', QStringLiteral("X"), name + extension(), {}, {}, Receiver::of(grid));
-    if (r.rc != 0)
+    if (r.rc != 0) {
+        // The definition shown stays as it was: said, so that it is not taken for the one asked.
+        reportread(r.rc, QStringLiteral("The report definition ") + name, mytcol());
         return false;
+    }
     job = reptextlines(grid.cell(0, 0));
     displayjob();
     return true;

@@ -267,11 +267,15 @@ void Trepcrossbase_f::deletebutClick()
 void Trepcrossbase_f::buildrows()
 {
     rows.clear();
+    tellbuildfailure({});
     const CrossReportFile f = current();
     plat::StringGrid grid;
     const RequestResult r = mydocmd(u'L', {}, {}, {}, {}, Receiver::of(grid));
-    if (r.rc != 0)
+    if (r.rc != 0) {
+        // Without its servers the report has no rows: said, so that it is not taken for empty.
+        tellreadfailure(r);
         return;
+    }
     QStringList servers;
     for (int c = 0; c < grid.colCount(); ++c)
         if (!grid.cell(c, 0).trimmed().isEmpty())
@@ -292,7 +296,7 @@ void Trepcrossbase_f::buildrows()
     waitforrings(fetch, fetching);
     builtday = korv::clock().now().date();
     for (size_t i = 0; i < rows.size(); ++i) {
-        // A ring that could not be read leaves its row without values.
+        // A ring that could not be read leaves its row without values (waitforrings said so).
         if (!fetch.fetched(int(i)))
             continue;
         const CrossItem &item = items[size_t(rows[i].item)];

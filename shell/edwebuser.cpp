@@ -1,6 +1,7 @@
 #include "shell/edwebuser.h"
 
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "display/comboframe.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -102,7 +103,8 @@ void Tedwebuser_f::filldomselect()
         int rc = 0;
         testcmd(u'C', QStringLiteral("select domain_name from domains"), {}, {}, {}, server,
                 korv::Receiver::of(grid), mytcol, rc, nullptr, 0);
-        if (rc == 0)
+        // Domains that could not be read are said, so that an empty choice is not taken for none.
+        if (korv::reportread(rc, QStringLiteral("The domains of ") + server, mytcol))
             for (int r = 0; r < grid.rowCount(); ++r)
                 if (!grid.cell(0, r).isEmpty())
                     domains.append(grid.cell(0, r));

@@ -125,6 +125,13 @@ void Terrmsgdetail_f::getdata(const QString &errmsgdetailline, const QString &er
     memohelp->clear();
     actlog->clear();
     refline = -1;
+    // The details are one build: reads that fail are said on the window's failure line and
+    // its caption dates no data that was not read.
+    pmytserv = errmsgdetailserv;
+    pmytcol = collector;
+    mycontent = errmsgdetailserv;
+    tellbuildfailure({});
+    korv::BuildScope scope(*this);
     try {
         // The collector's date formats read the line's date; the console's own stay untouched.
         korv::FormatLocale loc = korv::consolelocale();
@@ -163,6 +170,8 @@ void Terrmsgdetail_f::getdata(const QString &errmsgdetailline, const QString &er
             actlog->setCurrentRow(refline);
     } catch (const std::exception &e) {
         tracelog(QStringLiteral("errmsgdetail exception: ") + QString::fromUtf8(e.what()));
+        scope.fail();
+        tellbuildfailure(QStringLiteral("The details could not be read: ") + QString::fromUtf8(e.what()));
     }
     show();
     raise();

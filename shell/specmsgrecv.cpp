@@ -2,6 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
+#include "core/jform.h"
 #include "core/request.h"
 #include "platform/cp1252.h"
 #include "shell/setlogic.h"
@@ -71,6 +72,12 @@ void Tspecmsgrecv_f::FormShow()
     testcmd(u'X', QStringLiteral("Z"), QStringLiteral("A"), QLatin1String(korv::kSpecMsgRecvFile), {},
             mytserv, korv::Receiver::of(raw, proto::kMaxReplyLen), mytcol, rc, nullptr, 0);
     textread.setread(rc == 0);
+    // A list that could not be read is said above it, not shown as an empty one.
+    if (auto *note = findChild<QLabel *>(QStringLiteral("Memo1")))
+        note->setText(QLatin1String(kExplanation) +
+                      (rc == 0 ? QString()
+                               : QStringLiteral("\n\nThe list could not be read: ") +
+                                     korv::failurereason(rc, korv::collectorname(mytcol))));
     const qsizetype nul = raw.indexOf('\0');
     editor->setPlainText(plat::cp1252::decode(nul >= 0 ? raw.left(nul) : raw).remove(u'\r'));
     korv::shownotread(editor, !textread.isread());

@@ -158,6 +158,8 @@ void Treclanal_f::getvolumes()
 
 void Treclanal_f::stgcomboClick()
 {
+    // The pool's volumes and their filter are one build.
+    korv::BuildScope scope(*this);
     getvolumes();
     const int index = stgcombo->currentIndex() - 1;
     const QString reclaim = index >= 0 && index < localgrid1->tag() ? localgrid1->cell(2, index) : QString();
@@ -176,6 +178,7 @@ void Treclanal_f::updatecontent()
     // Without a pool nothing is fetched and the list stays as filtered before.
     if (pool().isEmpty())
         return;
+    korv::BuildScope scope(*this);
     getvolumes();
     buildcontent();
 }

@@ -311,8 +311,16 @@ Tvaulting_f::~Tvaulting_f() = default;
 void Tvaulting_f::fill(korv::ListBlock *list, QChar kind, const QString &p1, const QString &p2)
 {
     korv::BuildScope scope(*this);
-    list->report(scope, mydocmd(kind, p1, p2, {}, {}, korv::Receiver::of(list->newrows())));
+    tellhidden(scope, list, list->report(scope, mydocmd(kind, p1, p2, {}, {}, korv::Receiver::of(list->newrows()))));
     list->show();
+}
+
+void Tvaulting_f::tellhidden(korv::BuildScope &scope, const korv::ListBlock *list, const korv::RequestResult &r)
+{
+    // The lists of the other pages are hidden behind their tabs, and their status lines with
+    // them: what they could not read is named on the window's top bar as well.
+    if (list != hg1)
+        scope.take(r);
 }
 
 void Tvaulting_f::filllist(korv::ListBlock *list, const QString &file, bool reports, QStringList *files)
@@ -322,6 +330,7 @@ void Tvaulting_f::filllist(korv::ListBlock *list, const QString &file, bool repo
     const korv::RequestResult r =
         list->report(scope, mydocmd(u'O', reports ? QStringLiteral("Z") : QStringLiteral("X"), file, {}, {},
                                     korv::Receiver::of(reply)));
+    tellhidden(scope, list, r);
     plat::StringGrid &g = list->newrows();
     const QList<QStringList> lines = r.rc == 0 ? (reports ? korv::vaultreportlist(reply.cell(0, 0))
                                                           : korv::vaultironmlist(reply.cell(0, 0)))
@@ -348,6 +357,8 @@ void Tvaulting_f::buildcontent()
         return;
     QScopedValueRollback guard(m_building, true);
     ++m_builds;
+    // One build: a list that could not be read leaves it failed, whatever the lists after it read.
+    korv::BuildScope scope(*this);
     fill(hg1, u'Q', QStringLiteral("K"), QStringLiteral("B"));
     fill(hg2, u'V', QStringLiteral("K"));
     fill(hg5, u'V', QStringLiteral("B"));

@@ -55,6 +55,7 @@ private:
     void statustick();
     void fill(korv::ListBlock *list, QChar kind, const QString &p1, const QString &p2 = {});
     void filllist(korv::ListBlock *list, const QString &file, bool reports, QStringList *files);
+    void tellhidden(korv::BuildScope &scope, const korv::ListBlock *list, const korv::RequestResult &r);
     // Sends sub with the volume of every selected row, first to last.
     void pervolume(korv::ListBlock *list, const char *sub);
     void refreshreturned(bool empty);

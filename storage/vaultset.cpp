@@ -970,10 +970,11 @@ bool Tvaultset_f::storedata()
     defvault->setCurrentIndex(-1);
     fillvaultlist();
     plat::StringGrid reply;
-    if (mydocmd(u'P', QStringLiteral("L"), kHolidaysFile, korv::vaultholidaystext(days), {},
-                korv::Receiver::of(reply))
-            .rc != 0) {
-        error(QStringLiteral("The holidays could not be stored."));
+    if (const int rc = mydocmd(u'P', QStringLiteral("L"), kHolidaysFile, korv::vaultholidaystext(days), {},
+                               korv::Receiver::of(reply))
+                           .rc;
+        rc != 0) {
+        error(QStringLiteral("The holidays could not be stored (return code %1).").arg(rc));
         return false;
     }
     tracelog(QStringLiteral("vaultset savedata 8"));

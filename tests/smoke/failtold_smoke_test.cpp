@@ -59,44 +59,6 @@ const std::set<QString> &expectedfailures()
     return names;
 }
 
-// Classes in which this sweep finds faults that are not mended yet, each with what it finds.
-// Their sweep runs and lists what it finds without failing; a class leaves the list with its mend.
-const std::map<QString, const char *> &notyetmended()
-{
-    static const std::map<QString, const char *> found{
-        {QStringLiteral("Tactlog_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tallnodes2_f"), "Q/L read not told; Q/L caption keeps its time"},
-        {QStringLiteral("Tallstat_f"), "C read not told; C caption keeps its time"},
-        {QStringLiteral("Tallstat_mdiparent_f"), "S read not told; C read not told"},
-        {QStringLiteral("Talltime_detail_f"), "S: did not open; X/A read not told; X/A caption keeps its time"},
-        {QStringLiteral("Tbaactivity_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tdrvmount_f"), "C read not told; C caption keeps its time"},
-        {QStringLiteral("Tedwebuser_f"), "C read not told"},
-        {QStringLiteral("Terrmsgdetail_f"), "X/K read not told; X/K caption keeps its time; X/W caption keeps its time; X/O read not told..."},
-        {QStringLiteral("Tfile_mounttime_f"), "O/H read not told; Q/B read not told"},
-        {QStringLiteral("Tfile_procanal_f"), "O/H read not told; Q/B read not told"},
-        {QStringLiteral("Tfile_sesanal_f"), "O/H read not told; Q/B read not told"},
-        {QStringLiteral("Tgetselgrid_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tnodedisk_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tnodestatus_f"), "Q/L read not told; Q/L caption keeps its time"},
-        {QStringLiteral("Tnodevols_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Toccdetail_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Tprocsumdetail_f"), "S: did not open"},
-        {QStringLiteral("Tqnasbackup_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Treclanal_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Trepaccountdef_f"), "O/X read not told"},
-        {QStringLiteral("Trepanaldef_f"), "O/X read not told"},
-        {QStringLiteral("Trepcross_f"), "L read not told"},
-        {QStringLiteral("Trepcrossd_f"), "L read not told"},
-        {QStringLiteral("Treplhist_f"), "S read not told; S caption keeps its time"},
-        {QStringLiteral("Trepload_f"), "O/J read not told; O/J caption keeps its time"},
-        {QStringLiteral("Tspecmsgrecv_f"), "X/Z read not told"},
-        {QStringLiteral("Tvaulting_f"), "Q/K caption keeps its time; V/K read not told; V/K caption keeps its time; V/B read not told..."},
-        {QStringLiteral("Tvaultset_f"), "S read not told; S caption keeps its time"},
-    };
-    return found;
-}
-
 // One request as the collector received it, without its reply.
 struct Req
 {
@@ -397,7 +359,7 @@ protected:
             all += "\n  " + p;
         if (m_problems.empty())
             return;
-        if (expectedfailures().count(cls) || notyetmended().count(cls)) {
+        if (expectedfailures().count(cls)) {
             RecordProperty("expected_failures", all);
             std::cout << "[ expected ] " << cls.toStdString() << ":" << all << "\n";
             return;
