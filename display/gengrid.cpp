@@ -125,7 +125,8 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
     const korv::RequestResult res = mydocmd(u'C', command, {}, {}, {}, korv::Receiver::of(rows));
     if (res.rc != 0 || res.count <= 0)
         rows.setRowCount(0);
-    else if (disp == 4)
+    // A query that found nothing answers with the server's message alone, in one column.
+    else if (disp == 4 && rows.colCount() > 3)
         for (int r = 0; r < rows.rowCount(); ++r)
             rows.setCell(3, r, trunc2dec(rows.cell(3, r)));
     showsized();

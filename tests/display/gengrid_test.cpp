@@ -10,6 +10,7 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/simservers.h"
+#include "tests/support/softasserts.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -49,7 +50,8 @@ struct GenGrid : ::testing::Test
         rec = std::make_unique<sim::CommandRecorder>(svc->endpoint());
         ASSERT_TRUE(rec->start());
         colarr[0].setPort(rec->port());
-        ASSERT_GE(testsupport::defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRVA"), 813), 0);
+        ASSERT_GE(testsupport::defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRVA"), 813),
+                  0);
         currentcol = 0;
         servernum = 0;
         servarr.setcurrentcopy(0);
@@ -121,6 +123,22 @@ TEST_F(GenGrid, VolumesUsedShowSpaceInWholeUnits)
         space << w.hg->cellat(3, r);
     space.sort();
     EXPECT_EQ(space, (QStringList{QStringLiteral("0"), QStringLiteral("1234567")}));
+}
+
+// A node without data in the pool: the server's message comes alone, one column wide, and shows
+// as it came.
+TEST_F(GenGrid, VolumesUsedThatFoundNothingShowTheServersMessage)
+{
+    const QString none = QStringLiteral("ANR2034E QUERY NODEDATA: No match found using this criteria.");
+    rec->answer(QStringLiteral("C"), [none](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{11, {{none}}});
+    });
+    testsupport::SoftAssertWatch asserts;
+    Tgengrid_f w;
+    w.display(4, QStringLiteral("q noded NODE1 stg=DISKPOOL"), QString(), -1);
+    EXPECT_EQ(asserts.failures(), QStringList());
+    ASSERT_EQ(w.hg->rowcount(), 1);
+    EXPECT_EQ(w.hg->cellat(0, 0), none);
 }
 
 TEST_F(GenGrid, KindsSendTheirCommands)

@@ -2,7 +2,9 @@
 // made from the registry when the program starts, one test per class and its smoke recipe
 // (core/registry.h), so that a class added with its recipe is tested with nothing else to do.
 //
-//   Smoke/WindowOpens.ForOneServer/<class>    opened for one server
+//   Smoke/WindowOpens.ForOneServer/<class>    opened for one server; then each of its popup
+//                                              entries and list buttons, chosen on its first
+//                                              row, sends only what the server knows
 //   Smoke/WindowOpens.ForAllServers/<class>   opened for all servers that answer (cross-capable)
 //   Smoke/DialogOks.WithItsValues/<class>     filled with its values and ended with OK; its help
 //                                              panel's query and OK's commands answered 0
@@ -11,6 +13,16 @@
 // dialog the recipe does not expect and on a soft assert.
 #include "tests/smoke/smokefixture.h"
 
+#include "core/handlerc.h"
+#include "display/listwin.h"
+#include "display/rowcmd.h"
+#include "sim/collector/demo.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
 #include <memory>
 
 using korv::SmokeRecipe;
@@ -19,6 +31,204 @@ using smoke::setcontrol;
 using smoke::Smoke;
 
 namespace {
+
+// The UI port while popup entries are chosen: answers every box Yes (or OK), gives no text to an
+// input query and shows each modal dialog until it has read its values, then cancels it; a
+// window shown modally with an event loop of its own (not through the port) is closed the same
+// way. A dialog opened through the port from inside a dialog is cancelled without being shown.
+class EntryUi final : public plat::UiPort
+{
+public:
+    EntryUi()
+    {
+        plat::setUi(this);
+        m_guard.setInterval(0);
+        QObject::connect(&m_guard, &QTimer::timeout, [this] { closemodal(); });
+        m_guard.start();
+    }
+    ~EntryUi() override { plat::setUi(m_before); }
+    EntryUi(const EntryUi &) = delete;
+    EntryUi &operator=(const EntryUi &) = delete;
+
+    plat::Answer messageBox(const QString &, const QString &, plat::Buttons buttons) override
+    {
+        return buttons == plat::Buttons::YesNo || buttons == plat::Buttons::YesNoCancel ? plat::Answer::Yes
+                                                                                        : plat::Answer::Ok;
+    }
+    std::optional<QString> inputQuery(const QString &, const QString &, const QString &, bool) override
+    {
+        return std::nullopt;
+    }
+    plat::Answer modalDialog(const QString &, const QString &,
+                             const std::function<plat::Answer()> &run) override
+    {
+        if (m_depth > 0)
+            return plat::Answer::Cancel;
+        ++m_depth;
+        const plat::Answer a = run();
+        --m_depth;
+        return a;
+    }
+
+private:
+    // An update dialog reads its values once shown: it gets some turns of the loop for that.
+    void closemodal()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            m_turns = 0;
+            return;
+        }
+        auto *edit = qobject_cast<Teditform *>(modal);
+        if (edit && !edit->formshown() && m_turns++ < 200)
+            return;
+        m_turns = 0;
+        if (auto *dlg = qobject_cast<QDialog *>(modal))
+            dlg->reject();
+        else
+            modal->close();
+    }
+
+    plat::UiPort *m_before = &plat::ui();
+    QTimer m_guard;
+    int m_depth = 0;
+    int m_turns = 0;
+};
+
+// Entries the block gives every list window: they send nothing of their own.
+bool sharedentry(const QAction *a)
+{
+    static const QStringList shared = {QStringLiteral("Print"), QStringLiteral("Save to file"),
+                                       QStringLiteral("Update now"),
+                                       QStringLiteral("Export row or column to clipboard")};
+    return shared.contains(QString(a->text()).remove(u'&'));
+}
+
+// An entry or button that takes its object away: chosen after the others, which act on the same
+// row.
+bool removesrow(const QString &caption)
+{
+    const QString text = QString(caption).remove(u'&');
+    return text.startsWith(QLatin1String("Delete")) || text.startsWith(QLatin1String("Remove")) ||
+           text.startsWith(QLatin1String("Checkout")) || text.startsWith(QLatin1String("Check out"));
+}
+
+// What the sweep chooses: a popup entry or a button of a list block.
+struct Choice
+{
+    QPointer<QAction> entry;
+    QPointer<QAbstractButton> button;
+    QString caption() const { return entry ? entry->text() : button ? button->text() : QString(); }
+    bool usable() const
+    {
+        return entry ? entry->isEnabled() : button && button->isEnabled() && button->isVisible();
+    }
+    void choose() const
+    {
+        if (entry)
+            entry->trigger();
+        else if (button)
+            button->click();
+    }
+};
+
+// The window's popup entries (without the shared ones) and the buttons of its list blocks, those
+// that take their row away last.
+QList<Choice> choices(Tjform *w)
+{
+    QList<Choice> all;
+    QList<QAction *> seen;
+    for (QMenu *menu : w->findChildren<QMenu *>())
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && !a->menu() && !sharedentry(a) && !seen.contains(a)) {
+                seen << a;
+                all.append({a, nullptr});
+            }
+    const QList<korv::ListBlock *> blocks = w->findChildren<korv::ListBlock *>();
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (std::any_of(blocks.begin(), blocks.end(),
+                        [&](const korv::ListBlock *l) { return l->button(b->objectName()) == b; }))
+            all.append({nullptr, b});
+    std::stable_partition(all.begin(), all.end(), [](const Choice &c) { return !removesrow(c.caption()); });
+    return all;
+}
+
+// The first row of every list of the window selected, past a row of the administrator the
+// collector logs on with: locked or removed, it would cut the console off its server.
+void selectfirstrows(Tjform *w)
+{
+    const QString own = QString::fromLatin1(sim::kDemoAdmin).toUpper();
+    if (auto *t = qobject_cast<Tjtform *>(w))
+        for (Theadgrid_f *hg : t->hgframes) {
+            // The name is in column 0, or in column 1 after the server of a multi-server capable
+            // window.
+            const auto isown = [&](int r) {
+                return hg->cellat(0, r).compare(own, Qt::CaseInsensitive) == 0 ||
+                       hg->cellat(1, r).compare(own, Qt::CaseInsensitive) == 0;
+            };
+            int r = 0;
+            while (r < hg->rowcount() - 1 && isown(r))
+                ++r;
+            if (r < hg->rowcount())
+                hg->selectrow(r);
+        }
+}
+
+// Until what an entry started has ended: the window's requests and builds, row commands, return
+// codes waiting for their box.
+bool settled(const QPointer<Tjform> &w)
+{
+    return !w || (!w->busy() && korv::rowcommandsrunning(korv::RowCmdKind::Headgrid) == 0 &&
+                  korv::rowcommandsrunning(korv::RowCmdKind::Headgrid2) == 0 && korv::pendinghandlerc() == 0);
+}
+
+// Chooses each popup entry and list-block button of the window in turn on its first rows,
+// questions answered Yes, the dialogs they open shown until they have read their values, then
+// cancelled; the windows they opened are closed again. What they sent is what the server knows,
+// in the form it takes: no ISP command unknown to it or malformed for it (return codes 2 and 3;
+// it may still refuse one for the object's state, 4 and up, or find nothing, 11), no help
+// panel's query (X/B) it cannot run (a query of something the first row lacks, as the space
+// trigger of a pool that has none, finds nothing: 11), no select it cannot run (3).
+void chooseentries(const QPointer<Tjform> &w, testsupport::DemoConsole &demo, Tnavigator_f &nav)
+{
+    const QList<Choice> all = choices(w);
+    const qsizetype sent = demo.rec->requests().size();
+    {
+        EntryUi entryui;
+        for (const Choice &c : all) {
+            if (!w)
+                break;
+            selectfirstrows(w);
+            if (!c.usable())
+                continue;
+            const QString caption = c.caption();
+            c.choose();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(testsupport::spinUntil([&] { return settled(w); }))
+                << caption.toStdString() << " did not end";
+            // The next removal acts on the row that is first now.
+            if (removesrow(caption) && w) {
+                w->updatecontent();
+                EXPECT_TRUE(testsupport::spinUntil([&] { return settled(w); }));
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    for (Tjform *other : nav.openforms())
+        if (other != w)
+            delete other;
+    for (const sim::RecordedRequest &r : demo.rec->requests().mid(sent)) {
+        if (r.key == u'C' || r.key == u'F' || r.key == u'M') {
+            EXPECT_NE(r.rc, 2) << "popup entry, unknown to the server: " << r.p1.toStdString();
+            EXPECT_NE(r.rc, 3) << "popup entry, malformed for the server: " << r.p1.toStdString();
+        } else if (r.key == u"X/B") {
+            EXPECT_TRUE(r.rc == 0 || r.rc == 11)
+                << "popup entry, help panel: " << r.p2.toStdString() << " rc " << r.rc;
+        } else if (r.key == u'S') {
+            EXPECT_NE(r.rc, 3) << "popup entry, select: " << r.p1.toStdString();
+        }
+    }
+}
 
 class WindowOpens : public Smoke
 {
@@ -47,6 +257,10 @@ public:
                 EXPECT_GT(t->hgframes[i]->rowcount(), 0) << "header-grid frame " << i;
             }
         }
+        // Its popup entries, once, for one server.
+        if (!m_all)
+            chooseentries(w, demo, *nav);
+        ASSERT_TRUE(w) << "a popup entry closed the window";
 
         // Closed, it is gone with its slot and leaves nothing running.
         w->close();
