@@ -278,6 +278,8 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
     const QByteArray storedcols = readregbin(base + QStringLiteral("_cols5"));
     if (storedcols.size() == kColWidths * 2)
         cols = unpackcolwidths(storedcols);
+    // Stored widths the first rows gave, not the user: this opening's rows may widen them.
+    const ColWidths fitted = unpackcolwidths(readregbin(base + QStringLiteral("_fit5")));
     colonoff = unpacktabcolonoff(readregbin(base + QStringLiteral("_colonoff5")));
     {
         const int trend = readregint(QStringLiteral("historytrend"), kDefaultTrendItem);
@@ -310,7 +312,7 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(colonoff[size_t(i)] ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, i);
-            if (cols[size_t(i)] > 10)
+            if (cols[size_t(i)] > 10 && (i >= kColWidths || fitted[size_t(i)] == 0))
                 stored.push_back(i);
             if (cols[size_t(i)] < 0)
                 cols[size_t(i)] = int16_t(d.initwidth);
@@ -451,10 +453,14 @@ void Theadgrid2_f::savecolinfo(int parenttag)
         cols[size_t(d)] = int16_t(w < 11 ? colw[size_t(d)] : w);
         colw[size_t(d)] = cols[size_t(d)];
     }
-    for (int i = 0; i < kColMemory && i < int(coldesc.size()); ++i)
+    ColWidths fitted{};
+    for (int i = 0; i < kColMemory && i < int(coldesc.size()); ++i) {
         cols[size_t(i)] = int16_t(colw[size_t(i)]);
+        fitted[size_t(i)] = pinned(i) ? 0 : 1;
+    }
     const QString base = QString::number(parenttag) + QString::number(tag);
     writeregbin(base + QStringLiteral("_cols5"), packcolwidths(cols));
+    writeregbin(base + QStringLiteral("_fit5"), packcolwidths(fitted));
     writeregbin(base + QStringLiteral("_colonoff5"), packtabcolonoff(colonoff, int(coldesc.size())));
     writeregint(base + QStringLiteral("_lasttab"), TabControl1->currentIndex());
 }
