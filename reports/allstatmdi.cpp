@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -175,6 +176,8 @@ Tallstat_mdiparent_f::Tallstat_mdiparent_f(QWidget *owner, bool crosscap, int wi
     setFixedHeight(kBarHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
+    // Eleven controls in a row as wide as the screen right of the navigator: close together.
+    row->setSpacing(3);
     const auto button = [this, row](const char *caption, const char *name) {
         auto *b = new QPushButton(QLatin1String(caption), this);
         b->setObjectName(QLatin1String(name));
@@ -254,6 +257,12 @@ void Tallstat_mdiparent_f::localformshow()
     for (int i = 0; i < kCheckItems; ++i)
         optselect->additem(QString::fromUtf16(kCheckCaptions[i]), flags[size_t(i)] != 0);
     tiled = true;
+    placebar();
+    initpos();
+}
+
+void Tallstat_mdiparent_f::placebar()
+{
     // Right of the navigator and below the main window, by its outer edges; the panels go below it.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
@@ -263,7 +272,16 @@ void Tallstat_mdiparent_f::localformshow()
         move(bounds.topLeft());
         resize(std::max(1, bounds.width() - frame.left() - frame.right()), height());
     }
-    initpos();
+}
+
+void Tallstat_mdiparent_f::showEvent(QShowEvent *event)
+{
+    Tjform::showEvent(event);
+    // Once shown, the frame around it is known: as wide as the free area with it.
+    if (!event->spontaneous() && frameGeometry() != geometry()) {
+        placebar();
+        initpos();
+    }
 }
 
 void Tallstat_mdiparent_f::initpos()
