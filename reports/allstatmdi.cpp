@@ -269,6 +269,7 @@ void Tallstat_mdiparent_f::placebar()
         const QRect work = screen->availableGeometry();
         const QRect bounds = barbounds(services().freearea(work), work);
         const QMargins frame = korv::windowframe(this);
+        m_framed = !frame.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint);
         move(bounds.topLeft());
         resize(std::max(1, bounds.width() - frame.left() - frame.right()), height());
     }
@@ -277,8 +278,9 @@ void Tallstat_mdiparent_f::placebar()
 void Tallstat_mdiparent_f::showEvent(QShowEvent *event)
 {
     Tjform::showEvent(event);
-    // Once shown, the frame around it is known: as wide as the free area with it.
-    if (!event->spontaneous() && frameGeometry() != geometry()) {
+    // Placed before its frame was known: once shown it is, and the bar is as wide as the free
+    // area with it.
+    if (!event->spontaneous() && !m_framed && frameGeometry() != geometry()) {
         placebar();
         initpos();
     }

@@ -136,4 +136,6 @@ private:
     void gatherround();
     std::unique_ptr<korv::Ticker> m_timer;
     bool m_gathering = false;
+    // The bar was placed knowing the frame around it.
+    bool m_framed = false;
 };
