@@ -222,6 +222,7 @@ Theadgrid2_f::Theadgrid2_f(QWidget *parent, HeadgridOwner *owner)
     }
 
     connect(TabControl1, &QTabBar::currentChanged, this, &Theadgrid2_f::tabchanged);
+    connect(header, &QHeaderView::sectionResized, this, [this] { fitbesidechart(); });
     connect(customedit, &QPushButton::clicked, this, &Theadgrid2_f::customeditClick);
     connect(histsel, &QComboBox::currentIndexChanged, this, [this] { fillchart(curkey); });
     // The tab is stored before a cell edit, so that the rebuild after it shows the same tab.
@@ -408,13 +409,11 @@ void Theadgrid2_f::layouttab()
         if (!shown[size_t(c)])
             order.push_back(c);
     const bool single = oneserver();
-    int sum = 0;
     for (int c = 0; c < count; ++c) {
         int w = 0;
         if (shown[size_t(c)] && colonoff[size_t(c)] && !(c == 0 && single))
             w = shownwidth(colw[size_t(c)], coldesc[size_t(c)].initwidth);
         setsectionwidth(c, w);
-        sum += w;
     }
     for (int p = 0; p < count; ++p) {
         const int from = header->visualIndex(order[size_t(p)]);
@@ -424,10 +423,19 @@ void Theadgrid2_f::layouttab()
 
     const bool history = kind == kHistoryTab;
     histpan->setVisible(history && custpan->isHidden());
-    // Beside the chart the grid is as wide as its columns.
-    displaygrid->setMaximumWidth(history ? sum + displaygrid->verticalHeader()->width() +
-                                               displaygrid->verticalScrollBar()->sizeHint().width() + 4
-                                         : QWIDGETSIZE_MAX);
+    fitbesidechart();
+}
+
+void Theadgrid2_f::fitbesidechart()
+{
+    // Beside the chart the grid is as wide as its columns, also once its rows widened them.
+    if (tabkind(curtab) != kHistoryTab) {
+        displaygrid->setMinimumWidth(0);
+        displaygrid->setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    displaygrid->setFixedWidth(header->length() + displaygrid->verticalHeader()->width() +
+                               displaygrid->verticalScrollBar()->sizeHint().width() + 4);
 }
 
 void Theadgrid2_f::tellclick()
