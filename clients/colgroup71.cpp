@@ -63,8 +63,10 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
     setObjectName(QStringLiteral("colgroup71_f"));
     setWindowTitle(QStringLiteral("Collocation groups"));
     capsave = windowTitle();
+    // Two rows of two boxes: the groups beside their members, below them the nodes and the
+    // file spaces to add. Four lists with their filter rows side by side are wider than a screen.
     auto *col = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
+    auto *top = new QGridLayout;
     col->addLayout(top, 1);
     auto button = [this](QWidget *parent, const char *caption, const char *name,
                          void (Tcolgroup71_f::*slot)()) {
@@ -78,7 +80,7 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
     auto *grouplay = new QVBoxLayout(groupbox);
     auto *grouphost = new QWidget(groupbox);
     grouplay->addWidget(grouphost);
-    top->addWidget(groupbox, 3);
+    top->addWidget(groupbox, 0, 0);
 
     nogroup = new QGroupBox(QStringLiteral("Collocation by node"), this);
     nogroup->setObjectName(QStringLiteral("nogroup"));
@@ -90,7 +92,7 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
     nolay->addWidget(nodehost, 1);
     nodeaddbut = button(nogroup, "Add >", "nodeaddbut", &Tcolgroup71_f::addnodeClick);
     nolay->addWidget(nodeaddbut);
-    top->addWidget(nogroup, 2);
+    top->addWidget(nogroup, 1, 0);
 
     figroup = new QGroupBox(QStringLiteral("Collocation by filespace"), this);
     figroup->setObjectName(QStringLiteral("figroup"));
@@ -107,7 +109,7 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
     filay->addWidget(fisphost, 1);
     fiaddbut = button(figroup, "Add >", "fiaddbut", &Tcolgroup71_f::addfilespaceClick);
     filay->addWidget(fiaddbut);
-    top->addWidget(figroup, 2);
+    top->addWidget(figroup, 1, 1);
 
     mbgroup = new QGroupBox(QStringLiteral("Members of group"), this);
     mbgroup->setObjectName(QStringLiteral("mbgroup"));
@@ -116,7 +118,9 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
     mblay->addWidget(membhost, 1);
     rembut = button(mbgroup, "< Rem.", "rembut", &Tcolgroup71_f::removeClick);
     mblay->addWidget(rembut);
-    col->addWidget(mbgroup, 1);
+    top->addWidget(mbgroup, 0, 1);
+    top->setColumnStretch(0, 1);
+    top->setColumnStretch(1, 1);
 
     hg_group = new korv::ListBlock(this, grouphost, QStringLiteral("hg_group"), 5,
                                    {{QStringLiteral("Group"), 100, -1, QStringLiteral("collocgroup_name")},

@@ -837,14 +837,22 @@ void Tjform::usebounds()
 
 void Tjform::growtocontent(QSize cap)
 {
-    // Grown a few times: a list that got wider may still lack rows, a flow of sections that got
-    // taller needs fewer columns.
-    for (int pass = 0; pass < 4; ++pass) {
+    // Grown again while that helps: a list that got wider may still lack rows, a flow of
+    // sections that got taller needs fewer columns, and a list that shares what the window grows
+    // by with a larger neighbour (three charts above it) gets only its part of each step.
+    QSize before;
+    int times = 1;
+    for (int pass = 0; pass < 24 && times <= 8; ++pass) {
         const QSize room = (cap - size()).expandedTo(QSize(0, 0));
         const QSize more = firstsizedeficit(room).boundedTo(room).expandedTo(QSize(0, 0));
         if (more.isNull())
             break;
-        resize(size() + more);
+        // A step that left the window as short of room as before (a few pixels that the
+        // layout shares out as none to the list) is taken again larger.
+        const bool stuck = pass > 0 && more.width() >= before.width() && more.height() >= before.height();
+        times = stuck ? times * 2 : 1;
+        before = more;
+        resize(size() + (more * times).boundedTo(room));
     }
 }
 

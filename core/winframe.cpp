@@ -3,6 +3,7 @@
 #include "core/winplace.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace korv {
@@ -148,6 +150,67 @@ QSize unscrolledneed(QWidget *window)
             b->setUsesScrollButtons(true);
     remeasure(window);
     return need;
+}
+
+namespace {
+
+class ColumnScroll : public QScrollArea
+{
+public:
+    explicit ColumnScroll(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The bar always stands beside the content: a content whose height depends on its
+        // width is laid out for the room without the bar, and a bar that appeared later would
+        // cover its right edge.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return besidebar(QScrollArea::minimumSizeHint(), &QWidget::minimumSizeHint);
+    }
+    QSize sizeHint() const override { return besidebar(QScrollArea::sizeHint(), &QWidget::sizeHint); }
+
+protected:
+    // The content's least size changed (its own layout tells it first): the layout around the
+    // panel measures the panel anew.
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+
+    // The content asks its parent, the viewport, to lay out again when its least size changed.
+    bool viewportEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::viewportEvent(e);
+    }
+
+private:
+    // At least as wide as the content's hint with the frame and the vertical scroll bar.
+    QSize besidebar(QSize own, QSize (QWidget::*hint)() const) const
+    {
+        if (const QWidget *content = widget()) {
+            const int width = std::max((content->*hint)().width(), content->minimumWidth());
+            own.setWidth(
+                std::max(own.width(), width + 2 * frameWidth() +
+                                          style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+        }
+        return own;
+    }
+};
+
+} // namespace
+
+QScrollArea *columnscroll(QWidget *parent)
+{
+    return new ColumnScroll(parent);
 }
 
 void centreover(QWidget *window, const QWidget *owner)

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QSize>
 
+class QScrollArea;
 class QWidget;
 
 namespace korv {
@@ -25,6 +26,11 @@ void fitwithin(QWidget *window, QSize room);
 // scrolled panel at least as large as its content and each tab bar as wide as its tabs.
 // window->size() for a window without a layout.
 QSize unscrolledneed(QWidget *window);
+
+// A panel that scrolls its content up and down only: as wide as the content's least width with
+// the vertical scroll bar, always shown, beside it, also when that width changes later, so that a
+// layout never gives it less and the content never scrolls sideways nor lies under the bar.
+QScrollArea *columnscroll(QWidget *parent);
 
 // Places window, not yet shown, centred over owner's window when that is shown, else in the
 // centre of the available area of owner's screen (the primary screen without an owner), no

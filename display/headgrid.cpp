@@ -195,8 +195,9 @@ void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
 {
     // Columns of other captions are a new layout: their first rows give them their widths anew.
     // The same columns set again keep the widths their first rows gave them.
-    const bool same = std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(),
-                                 [](const HeadgridColumn &a, const HeadgridColumn &b) { return a.text == b.text; });
+    const bool same =
+        std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(),
+                   [](const HeadgridColumn &a, const HeadgridColumn &b) { return a.text == b.text; });
     if (!same) {
         m_fitdone = false;
         m_fitted.clear();
@@ -265,6 +266,11 @@ void Theadgrid_f::pinwidth(int i)
     if (size_t(i) >= m_pinned.size())
         m_pinned.resize(size_t(i) + 1, 0);
     m_pinned[size_t(i)] = 1;
+}
+
+bool Theadgrid_f::pinned(int i) const
+{
+    return i >= 0 && size_t(i) < m_pinned.size() && m_pinned[size_t(i)];
 }
 
 int Theadgrid_f::fittedwidth(int i) const
@@ -389,9 +395,12 @@ void Theadgrid_f::initcols(int parenttag)
 {
     sortcol += headertag;
     const ColWidths stored = unpackcolwidths(readregbin(colname(parenttag, "_cols5")));
+    // A stored width the first rows gave, not the user: the rows of this opening (all servers'
+    // where that one showed one server's) may widen it.
+    const ColWidths fitted = unpackcolwidths(readregbin(colname(parenttag, "_fit5")));
     for (int i = 0; i < columncount() && i < kColWidths; ++i) {
         m_columns[size_t(i)].width = restoredwidth(m_columns[size_t(i)].width, stored[size_t(i)]);
-        if (stored[size_t(i)] > 10)
+        if (stored[size_t(i)] > 10 && fitted[size_t(i)] == 0)
             pinwidth(i);
     }
     colonoff = unpackcolonoff(readregbin(colname(parenttag, "_colonoff5")));
@@ -426,18 +435,20 @@ void Theadgrid_f::fillcolumnlists()
 
 void Theadgrid_f::savecolinfo(int parenttag)
 {
-    ColWidths w{};
+    ColWidths w{}, fitted{};
     for (int i = 0; i < columncount() && i < kColWidths; ++i) {
         // Until rows came, a width that was neither stored nor dragged holds only the caption:
         // it is not kept (0 leaves the design width), so that a later opening fits its rows.
-        const bool pinned = size_t(i) < m_pinned.size() && m_pinned[size_t(i)];
-        if (!m_fitdone && !pinned)
+        const bool own = pinned(i);
+        if (!m_fitdone && !own)
             continue;
         const int width = sectionwidth(i);
         // Hidden and squeezed columns keep the width they had before.
         w[size_t(i)] = int16_t(width < 11 && i < kColMemory ? colw[size_t(i)] : width);
+        fitted[size_t(i)] = own ? 0 : 1;
     }
     writeregbin(colname(parenttag, "_cols5"), packcolwidths(w));
+    writeregbin(colname(parenttag, "_fit5"), packcolwidths(fitted));
     writeregbin(colname(parenttag, "_colonoff5"), packcolonoff(colonoff));
 }
 

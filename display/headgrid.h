@@ -311,6 +311,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Column i keeps its width: it was stored or dragged, so no first rows widen it.
     void pinwidth(int i);
+    bool pinned(int i) const;
 
 private:
     // Tells of the selected row when it differs from the one last told, or always.

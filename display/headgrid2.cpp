@@ -222,6 +222,7 @@ Theadgrid2_f::Theadgrid2_f(QWidget *parent, HeadgridOwner *owner)
     }
 
     connect(TabControl1, &QTabBar::currentChanged, this, &Theadgrid2_f::tabchanged);
+    connect(header, &QHeaderView::sectionResized, this, [this] { fitbesidechart(); });
     connect(customedit, &QPushButton::clicked, this, &Theadgrid2_f::customeditClick);
     connect(histsel, &QComboBox::currentIndexChanged, this, [this] { fillchart(curkey); });
     // The tab is stored before a cell edit, so that the rebuild after it shows the same tab.
@@ -278,6 +279,8 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
     const QByteArray storedcols = readregbin(base + QStringLiteral("_cols5"));
     if (storedcols.size() == kColWidths * 2)
         cols = unpackcolwidths(storedcols);
+    // Stored widths the first rows gave, not the user: this opening's rows may widen them.
+    const ColWidths fitted = unpackcolwidths(readregbin(base + QStringLiteral("_fit5")));
     colonoff = unpacktabcolonoff(readregbin(base + QStringLiteral("_colonoff5")));
     {
         const int trend = readregint(QStringLiteral("historytrend"), kDefaultTrendItem);
@@ -310,7 +313,7 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState(colonoff[size_t(i)] ? Qt::Checked : Qt::Unchecked);
             item->setData(Qt::UserRole, i);
-            if (cols[size_t(i)] > 10)
+            if (cols[size_t(i)] > 10 && (i >= kColWidths || fitted[size_t(i)] == 0))
                 stored.push_back(i);
             if (cols[size_t(i)] < 0)
                 cols[size_t(i)] = int16_t(d.initwidth);
@@ -406,13 +409,11 @@ void Theadgrid2_f::layouttab()
         if (!shown[size_t(c)])
             order.push_back(c);
     const bool single = oneserver();
-    int sum = 0;
     for (int c = 0; c < count; ++c) {
         int w = 0;
         if (shown[size_t(c)] && colonoff[size_t(c)] && !(c == 0 && single))
             w = shownwidth(colw[size_t(c)], coldesc[size_t(c)].initwidth);
         setsectionwidth(c, w);
-        sum += w;
     }
     for (int p = 0; p < count; ++p) {
         const int from = header->visualIndex(order[size_t(p)]);
@@ -422,10 +423,19 @@ void Theadgrid2_f::layouttab()
 
     const bool history = kind == kHistoryTab;
     histpan->setVisible(history && custpan->isHidden());
-    // Beside the chart the grid is as wide as its columns.
-    displaygrid->setMaximumWidth(history ? sum + displaygrid->verticalHeader()->width() +
-                                               displaygrid->verticalScrollBar()->sizeHint().width() + 4
-                                         : QWIDGETSIZE_MAX);
+    fitbesidechart();
+}
+
+void Theadgrid2_f::fitbesidechart()
+{
+    // Beside the chart the grid is as wide as its columns, also once its rows widened them.
+    if (tabkind(curtab) != kHistoryTab) {
+        displaygrid->setMinimumWidth(0);
+        displaygrid->setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    displaygrid->setFixedWidth(header->length() + displaygrid->verticalHeader()->width() +
+                               displaygrid->verticalScrollBar()->sizeHint().width() + 4);
 }
 
 void Theadgrid2_f::tellclick()
@@ -451,10 +461,14 @@ void Theadgrid2_f::savecolinfo(int parenttag)
         cols[size_t(d)] = int16_t(w < 11 ? colw[size_t(d)] : w);
         colw[size_t(d)] = cols[size_t(d)];
     }
-    for (int i = 0; i < kColMemory && i < int(coldesc.size()); ++i)
+    ColWidths fitted{};
+    for (int i = 0; i < kColMemory && i < int(coldesc.size()); ++i) {
         cols[size_t(i)] = int16_t(colw[size_t(i)]);
+        fitted[size_t(i)] = pinned(i) ? 0 : 1;
+    }
     const QString base = QString::number(parenttag) + QString::number(tag);
     writeregbin(base + QStringLiteral("_cols5"), packcolwidths(cols));
+    writeregbin(base + QStringLiteral("_fit5"), packcolwidths(fitted));
     writeregbin(base + QStringLiteral("_colonoff5"), packtabcolonoff(colonoff, int(coldesc.size())));
     writeregint(base + QStringLiteral("_lasttab"), TabControl1->currentIndex());
 }

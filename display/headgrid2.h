@@ -167,6 +167,8 @@ private:
     // Shows the current tab's columns in its order, at their widths, and the history beside
     // the grid on the History tab.
     void layouttab();
+    // Beside the history chart the grid keeps the width of the columns it shows.
+    void fitbesidechart();
     QString regname(const char *suffix) const;
     void tabchanged(int index);
     void showcustomlist();

@@ -19,6 +19,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <QStyle>
+
 #include <algorithm>
 
 namespace korv {
@@ -549,7 +551,11 @@ void Tmyline_f::filllegend()
         it->setForeground(korv::tcolor(l.lcolor));
         widest = std::max(widest, fm.horizontalAdvance(l.key));
     }
-    panelleft->setFixedWidth(widest + 30);
+    // Its names whole beside their check boxes, with room for a scroll bar where the lines are
+    // more than the list shows, and no narrower than its buttons.
+    const int names =
+        widest + 30 + legendlist->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, legendlist);
+    panelleft->setFixedWidth(std::max(names, panelleft->layout()->minimumSize().width()));
     // The bands of fill mode stack every line, so none can be hidden.
     legendlist->setEnabled(!data.fillmode);
     selectallbut->setVisible(!data.fillmode);

@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <tuple>
@@ -94,7 +95,8 @@ QTableWidget *smallgrid(QWidget *parent, int cols, int colwidth)
     g->setColumnCount(cols);
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(16);
+    // Rows of 16 pixels, or as high as the font needs where that is more.
+    g->verticalHeader()->setDefaultSectionSize(std::max(16, g->verticalHeader()->minimumSectionSize()));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::NoSelection);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,11 +127,8 @@ Tallstatchild::Tallstatchild(QWidget *parent, const QString &server, int height)
 
 QLabel *Tallstatchild::caption(const QString &text)
 {
-    auto *l = label(this, QStringLiteral("caption"), text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
+    // In the window's own font: in bold the longer ones are wider than the section.
+    return label(this, QStringLiteral("caption"), text);
 }
 
 Tallstat_header_f::Tallstat_header_f(QWidget *parent, const QString &server, const QString &text)
@@ -275,10 +274,12 @@ Tallstat_procs_f::Tallstat_procs_f(Tjform *window, const QString &server,
     list->setObjectName(QStringLiteral("list"));
     list->setFrameShape(QFrame::NoFrame);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Items of 13 pixels, or as high as the font needs where that is more.
+    const int itemheight = std::max(13, list->fontMetrics().height());
     for (const ProcessItem &p : items) {
         auto *item = new QListWidgetItem(p.text, list);
         item->setData(Qt::UserRole, p.number);
-        item->setSizeHint(QSize(kSectionWidth, 13));
+        item->setSizeHint(QSize(kSectionWidth, itemheight));
     }
     lay->addWidget(list);
     auto *menu = new QMenu(this);
@@ -288,7 +289,7 @@ Tallstat_procs_f::Tallstat_procs_f(Tjform *window, const QString &server,
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &pos) { menu->popup(list->mapToGlobal(pos)); });
-    setwantedheight(items.empty() ? 0 : int(items.size()) * 13 + cap->sizeHint().height() + 2);
+    setwantedheight(items.empty() ? 0 : int(items.size()) * itemheight + cap->sizeHint().height() + 2);
 }
 
 void Tallstat_procs_f::cancelprocess()
@@ -322,7 +323,8 @@ Tallstat_sessions_f::Tallstat_sessions_f(QWidget *parent, const QString &server,
         localgrid->setItem(r, 1, centred(sessions[size_t(r)].second));
     }
     lay->addWidget(localgrid);
-    setwantedheight(sessions.empty() ? 0 : int(sessions.size()) * 16 + cap->sizeHint().height() + 2);
+    setwantedheight(sessions.empty() ? 0
+                                     : localgrid->verticalHeader()->length() + cap->sizeHint().height() + 2);
 }
 
 Tallstat_libs_f::Tallstat_libs_f(QWidget *parent, const QString &server, const std::vector<ScratchRow> &rows)
@@ -346,7 +348,7 @@ Tallstat_libs_f::Tallstat_libs_f(QWidget *parent, const QString &server, const s
         localgrid->setItem(r, 2, count);
     }
     lay->addWidget(localgrid);
-    setwantedheight(rows.empty() ? 0 : int(rows.size()) * 16 + cap->sizeHint().height() + 2);
+    setwantedheight(rows.empty() ? 0 : localgrid->verticalHeader()->length() + cap->sizeHint().height() + 2);
 }
 
 namespace {

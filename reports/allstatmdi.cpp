@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -177,6 +178,8 @@ Tallstat_mdiparent_f::Tallstat_mdiparent_f(QWidget *owner, bool crosscap, int wi
     setFixedHeight(kBarHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
+    // Eleven controls in a row as wide as the screen right of the navigator: close together.
+    row->setSpacing(3);
     const auto button = [this, row](const char *caption, const char *name) {
         auto *b = new QPushButton(QLatin1String(caption), this);
         b->setObjectName(QLatin1String(name));
@@ -256,16 +259,33 @@ void Tallstat_mdiparent_f::localformshow()
     for (int i = 0; i < kCheckItems; ++i)
         optselect->additem(QString::fromUtf16(kCheckCaptions[i]), flags[size_t(i)] != 0);
     tiled = true;
+    placebar();
+    initpos();
+}
+
+void Tallstat_mdiparent_f::placebar()
+{
     // Right of the navigator and below the main window, by its outer edges; the panels go below it.
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen) {
         const QRect work = screen->availableGeometry();
         const QRect bounds = barbounds(services().freearea(work), work);
         const QMargins frame = korv::windowframe(this);
+        m_framed = !frame.isNull() || windowFlags().testFlag(Qt::FramelessWindowHint);
         move(bounds.topLeft());
         resize(std::max(1, bounds.width() - frame.left() - frame.right()), height());
     }
-    initpos();
+}
+
+void Tallstat_mdiparent_f::showEvent(QShowEvent *event)
+{
+    Tjform::showEvent(event);
+    // Placed before its frame was known: once shown it is, and the bar is as wide as the free
+    // area with it.
+    if (!event->spontaneous() && !m_framed && frameGeometry() != geometry()) {
+        placebar();
+        initpos();
+    }
 }
 
 void Tallstat_mdiparent_f::initpos()

@@ -125,7 +125,12 @@ public:
     // Where panels go: the screen's work area, or the container's area.
     void initpos();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Lays the bar along the top of the free area, by its outer edges as far as they are known.
+    void placebar();
     Tallstat_mdi_f *makepanel(int slot, int servnum);
     void placepanel(Tallstat_mdi_f *panel);
     // Gathers the status of the panels in targets, each built as its status comes; what the
@@ -137,4 +142,6 @@ private:
     void tellgathered(const korv::RequestResult &result);
     std::unique_ptr<korv::Ticker> m_timer;
     bool m_gathering = false;
+    // The bar was placed knowing the frame around it.
+    bool m_framed = false;
 };

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/topbar.h"
 #include "core/waitloop.h"
+#include "core/winframe.h"
 #include "display/export.h"
 #include "display/histdisp.h"
 #include "display/myline.h"
@@ -95,8 +96,7 @@ Thistchart_f::Thistchart_f(QWidget *owner, bool crosscap, int winnum, const Hist
         lay->addWidget(panel);
     }
     if (!config.minititles.empty()) {
-        auto *scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
+        QScrollArea *scroll = korv::columnscroll(this);
         auto *column = new QWidget(scroll);
         auto *cl = new QVBoxLayout(column);
         cl->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +104,8 @@ Thistchart_f::Thistchart_f(QWidget *owner, bool crosscap, int winnum, const Hist
             auto *chart = new Tmyline_f(column);
             chart->setObjectName(QStringLiteral("minic%1").arg(i + 1));
             chart->title = config.minititles[i];
-            chart->setMinimumSize(220, 110);
+            // As wide as its title needs (its own layout), so that the column is never narrower.
+            chart->setMinimumHeight(110);
             chart->setCursor(Qt::PointingHandCursor);
             chart->installEventFilter(this);
             chart->pbmain->installEventFilter(this);
@@ -113,7 +114,6 @@ Thistchart_f::Thistchart_f(QWidget *owner, bool crosscap, int winnum, const Hist
             minic.push_back(chart);
         }
         scroll->setWidget(column);
-        scroll->setMinimumWidth(250);
         lay->addWidget(scroll);
     }
     auto *large = new QWidget(this);

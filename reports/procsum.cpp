@@ -12,11 +12,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +29,82 @@ ListColumn column(const char *caption, int width, int code, bool text)
 {
     return ListColumn(QLatin1String(caption), width, code, {}, 0, text);
 }
+
+// Panels of equal width side by side, each a share of the row; where their texts need more than
+// the row's width, they stand in two rows, so that no text is cut.
+class PanelRow : public QWidget
+{
+public:
+    explicit PanelRow(QWidget *parent)
+        : QWidget(parent)
+        , m_grid(new QGridLayout(this))
+    {
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setSpacing(2);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QLabel *add()
+    {
+        auto *l = new QLabel(this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_panels.append(l);
+        m_columns = 0;
+        place(int(m_panels.size()));
+        return l;
+    }
+
+    // Places the panels anew for their texts.
+    void relayout() { place(needed() <= width() ? int(m_panels.size()) : (int(m_panels.size()) + 1) / 2); }
+
+    // The least width is that of two rows: the window is never made wider by long texts.
+    QSize minimumSizeHint() const override
+    {
+        int widest = 0;
+        for (const QLabel *l : m_panels)
+            widest = std::max(widest, l->minimumSizeHint().width());
+        const int columns = (int(m_panels.size()) + 1) / 2;
+        return QSize(columns * widest + (columns - 1) * m_grid->spacing(),
+                     QWidget::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        relayout();
+    }
+
+private:
+    int needed() const
+    {
+        int sum = 0;
+        for (const QLabel *l : m_panels)
+            sum += l->minimumSizeHint().width();
+        return sum + (int(m_panels.size()) - 1) * m_grid->spacing();
+    }
+
+    void place(int columns)
+    {
+        if (columns == m_columns || columns <= 0)
+            return;
+        for (QLabel *l : std::as_const(m_panels))
+            m_grid->removeWidget(l);
+        for (int c = 0; c < m_grid->columnCount(); ++c)
+            m_grid->setColumnStretch(c, 0);
+        for (int i = 0; i < int(m_panels.size()); ++i)
+            m_grid->addWidget(m_panels[i], i / columns, i % columns);
+        for (int c = 0; c < columns; ++c)
+            m_grid->setColumnStretch(c, 1);
+        m_columns = columns;
+        updateGeometry();
+    }
+
+    QGridLayout *m_grid;
+    QList<QLabel *> m_panels;
+    int m_columns = 0;
+};
 
 } // namespace
 
@@ -49,14 +127,11 @@ Tprocsum_f::Tprocsum_f(QWidget *owner, bool crosscap, int winnum)
                                 column("Failed", 58, -1, false), column("Media wait", 65, -10, false)},
                                {details});
     list->layout->insertLayout(1, korv::periodrow(this, &period, &gobut));
-    StatusBar = new QStatusBar(this);
+    auto *row = new PanelRow(this);
+    StatusBar = row;
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    for (int i = 0; i < korv::kFamilies; ++i) {
-        panels[size_t(i)] = new QLabel(StatusBar);
-        panels[size_t(i)]->setAlignment(Qt::AlignCenter);
-        StatusBar->addWidget(panels[size_t(i)], 1);
-    }
+    for (int i = 0; i < korv::kFamilies; ++i)
+        panels[size_t(i)] = row->add();
     list->layout->addWidget(StatusBar);
     // A click only selects; a double click opens the detail.
     connect(list->hg->localgrid, &QAbstractItemView::doubleClicked, this, [this] {
@@ -106,6 +181,7 @@ void Tprocsum_f::buildcontent()
                                        .arg(QString::fromUtf16(korv::kFamilyNames[size_t(i)]),
                                             formatmbint(bytes[size_t(i)] / 1048576, korv::consolelocale()),
                                             korv::elapsedhhmm(secs[size_t(i)])));
+    static_cast<PanelRow *>(StatusBar)->relayout();
     list->show();
 }
 

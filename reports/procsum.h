@@ -10,7 +10,6 @@
 
 class QLabel;
 class QPushButton;
-class QStatusBar;
 class Tperselect_f;
 namespace korv {
 class ListBlock;
@@ -27,7 +26,8 @@ public:
     korv::ListBlock *list = nullptr;
     Tperselect_f *period = nullptr;
     QPushButton *gobut = nullptr;
-    QStatusBar *StatusBar = nullptr;
+    // The seven panels of the family totals, in one row where their texts fit, else in two.
+    QWidget *StatusBar = nullptr;
     std::array<QLabel *, korv::kFamilies> panels{};
 
     void buildcontent() override;

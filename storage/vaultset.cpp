@@ -471,8 +471,10 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         jobpages = named(new QTabWidget(t), "jobpages");
         box->addWidget(jobpages, 2);
         // Checkout.
+        // The two pool groups side by side and the other choices in a column beside them, so
+        // that the page is no higher than the window's other job pages need.
         auto *co = new QWidget(jobpages);
-        auto *cob = new QVBoxLayout(co);
+        auto *corow = new QHBoxLayout(co);
         auto *cg = new QGroupBox(QStringLiteral("Copypools to vault"), co);
         auto *cgb = new QVBoxLayout(cg);
         coallcopy = check(cg, "coallcopy", "Vault all copypools", cgb);
@@ -514,13 +516,15 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
             connect(rem, &QPushButton::clicked, this, [tt] { delete tt->currentItem(); });
         };
         pair(cg, cgb, "Existing copypools", "Copypools to vault", "copools", "cocopy", copools, cocopy, true);
-        cob->addWidget(cg);
+        corow->addWidget(cg, 1);
         auto *pg = new QGroupBox(QStringLiteral("Primary pools to vault"), co);
         auto *pgb = new QVBoxLayout(pg);
         pair(pg, pgb, "Existing primary pools", "Primary pools to vault", "primpools", "coprim", primpools,
              coprim, false);
         cofullprim = check(pg, "cofullprim", "Only vault FULL primary pool volumes", pgb);
-        cob->addWidget(pg);
+        corow->addWidget(pg, 1);
+        auto *cob = new QVBoxLayout;
+        corow->addLayout(cob);
         codb = check(co, "codb", "Vault full/incr database backups", cob);
         cosnap = check(co, "cosnap", "Vault database snapshots", cob);
         cobackupset = check(co, "cobackupset", "Vault backupsets", cob);
@@ -535,6 +539,7 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         cob->addWidget(new QLabel(QStringLiteral("Vault to use for volumes checked out with this job:"), co));
         covault = named(new QComboBox(co), "covault");
         cob->addWidget(covault);
+        cob->addStretch(1);
         jobpages->addTab(co, QStringLiteral("Checkout"));
         // Release.
         auto *re = new QWidget(jobpages);

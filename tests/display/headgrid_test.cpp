@@ -448,6 +448,7 @@ TEST(Headgrid, FirstRowsWidenTheirColumnsOnceUpToACap)
         ColWidths stored{};
         stored[0] = 60;
         writeregbin(qs(u"580_cols5"), packcolwidths(stored));
+        writeregbin(qs(u"580_fit5"), {});
         Frame f(58);
         f.build(rows);
         EXPECT_EQ(f.hg.sectionwidth(0), 60);
@@ -487,4 +488,36 @@ TEST(Headgrid, AnOpeningWithoutRowsLeavesTheFirstRowsOfTheNextToFit)
     f.hg.savecolinfo(59);
     EXPECT_EQ(unpackcolwidths(readregbin(qs(u"590_cols5")))[0], f.hg.sectionwidth(0));
     writeregbin(qs(u"590_cols5"), {});
+    writeregbin(qs(u"590_fit5"), {});
+}
+
+// A width the first rows gave comes back at the next opening, and that opening's wider rows
+// (all servers' names where the first showed one server's) widen it; a dragged width stays.
+TEST(Headgrid, AStoredFittedWidthWidensWithTheRowsOfTheNextOpening)
+{
+    // Window 57, frame 0.
+    writeregbin(qs(u"570_cols5"), {});
+    writeregbin(qs(u"570_fit5"), {});
+    const QString shorter = qs(u"Cleaner (12 left)");
+    const QString longer = qs(u"DEPLOYMENT_TARGET_WINDOWS_A1");
+    QList<QStringList> rows = kRows;
+    rows[1][0] = shorter;
+    int first = 0;
+    {
+        Frame f(57);
+        f.build(rows);
+        first = f.hg.sectionwidth(0);
+        f.hg.header->resizeSection(1, 120); // as a drag does
+        f.hg.savecolinfo(57);
+    }
+    rows[2][0] = longer;
+    rows[2][1] = longer;
+    Frame f(57);
+    f.build(rows);
+    const QFontMetrics fm = f.hg.localgrid->fontMetrics();
+    EXPECT_GT(f.hg.sectionwidth(0), first);
+    EXPECT_GE(f.hg.sectionwidth(0), fm.horizontalAdvance(longer) + 5 + 5 + 11 + 12);
+    EXPECT_EQ(f.hg.sectionwidth(1), 120);
+    writeregbin(qs(u"570_cols5"), {});
+    writeregbin(qs(u"570_fit5"), {});
 }

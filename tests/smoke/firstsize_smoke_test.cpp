@@ -1,10 +1,11 @@
 // The first size of every registered window and dialog on a screen of 1280 x 1000 pixels,
 // opened against the demo collector as the smoke tests open it, with each of its tab pages,
 // stacked pages and pages of nested page controls turned to in turn: its lists show all their
-// columns (or scroll), a useful number of rows and the text of their first rows, its text fields
+// columns (or scroll), a useful number of rows and the text of the rows in view, its text fields
 // a useful width; every control lies wholly in view, no label, button, group or chart title is
-// cut, no tab row needs scroll arrows, and a list that cannot scroll, or is kept to a size of its
-// own, shows all its rows. The window lies wholly on the screen. A dimension the window fills
+// cut, no tab row needs scroll arrows or squeezes its tabs, a grid beside its history chart or
+// custom columns shows the columns it keeps there, and a list that cannot scroll, or is kept to
+// a size of its own, shows all its rows. The window lies wholly on the screen. A dimension the window fills
 // to the screen's edge is as large as it can be: there, panels may scroll.
 //
 //   Smoke/FirstSize.FitsItsContent/<class>                for one server
@@ -18,6 +19,7 @@
 #include "display/griddelegate.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/headgrid2.h"
 #include "display/myline.h"
 
 #include <QCheckBox>
@@ -73,49 +75,12 @@ template <typename T> const T *within(const QWidget *w, const QWidget *top)
     return nullptr;
 }
 
-// Pages that still cut what they show: faults found by this sweep and not mended yet, each
-// named by its class and the page path ("as opened": the window as it opens). Every other
-// page of these windows is checked.
-struct StillCut
-{
-    const char *cls;     // empty: any class
-    const char *where;
-    const char *control; // empty: every check of the page; else whether that control is in view
-};
-constexpr StillCut kStillCut[] = {
-    // The column of small charts of the two-year history windows, and the legend of the
-    // monthly history charts, scroll sideways by the width of a scroll bar.
-    {"", "as opened", "sbmain"},
-    {"", "as opened", "legendlist"},
-    // The job page "Checkout" is higher than the screen and does not scroll.
-    {"Tvaultset_f", "/Vaulting jobs/Checkout", ""},
-    // The group lists widen with their rows beyond the screen after the window opened.
-    {"Tcolgroup71_f", "as opened", ""},
-    // The seven status panels need more than the screen's width; the status bar cuts their height.
-    {"Tprocsum_f", "as opened", ""},
-    // Fewer than eight rows of the analysis list show.
-    {"Tsesanal_f", "as opened", ""},
-    // Captions of the status lists wider than their 200 pixels; lists that cannot scroll.
-    {"Tallstat_f", "as opened", ""},
-    // Over all servers the node column keeps the width of one server's names.
-    {"Tdsmc_ve_f", "", ""},
-};
-
-bool stillcut(const QString &cls, const QString &where, const QString &control = QString())
-{
-    return std::any_of(std::begin(kStillCut), std::end(kStillCut), [&](const StillCut &c) {
-        return (!*c.cls || cls == QLatin1String(c.cls)) && where.startsWith(QLatin1String(c.where)) &&
-               control == QLatin1String(c.control);
-    });
-}
-
 // What a window shows, checked where it stands now.
 class ShowsWhole
 {
 public:
-    ShowsWhole(QString cls, QWidget *window, QPointer<Tjform> owner)
-        : m_cls(std::move(cls))
-        , m_window(window)
+    ShowsWhole(QWidget *window, QPointer<Tjform> owner)
+        : m_window(window)
         , m_owner(std::move(owner))
     {
         const QRect area = window->screen()->availableGeometry();
@@ -126,9 +91,6 @@ public:
     // Everything visible inside root; where: the pages turned to.
     void check(QWidget *root, const QString &where)
     {
-        if (stillcut(m_cls, where))
-            return;
-        m_where = where;
         SCOPED_TRACE(where.toStdString());
         QList<QWidget *> all = root->findChildren<QWidget *>();
         all.prepend(root);
@@ -153,9 +115,15 @@ public:
                 continue;
             inview(c);
         }
-        for (Theadgrid_f *hg : root->findChildren<Theadgrid_f *>())
-            if (hg->isVisible())
+        // The grid whose own tab row turned the page is one of them.
+        QList<Theadgrid_f *> grids = root->findChildren<Theadgrid_f *>();
+        if (auto *own = qobject_cast<Theadgrid_f *>(root))
+            grids.prepend(own);
+        for (Theadgrid_f *hg : std::as_const(grids))
+            if (hg->isVisible()) {
                 firstrows(hg);
+                besidepanel(hg);
+            }
     }
 
 private:
@@ -168,7 +136,7 @@ private:
         for (const QWidget *w = c; w != m_window && w->parentWidget(); w = w->parentWidget())
             seen = seen.translated(w->pos()).intersected(w->parentWidget()->rect());
         const bool wide = seen.width() >= c->width(), high = seen.height() >= c->height();
-        if ((wide && high) || stillcut(m_cls, m_where, c->objectName()))
+        if (wide && high)
             return;
         const bool scrolled = within<QScrollArea>(c, m_window) != nullptr;
         EXPECT_TRUE((wide || (scrolled && m_fullwidth)) && (high || (scrolled && m_fullheight)))
@@ -234,6 +202,12 @@ private:
             if (bar->isTabVisible(i)) {
                 EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString() << " out of view";
             }
+        // Nor are its tabs squeezed below the size their captions want.
+        const bool across = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
+                            bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
+        const int want = across ? bar->sizeHint().width() : bar->sizeHint().height();
+        EXPECT_LE(want, across ? bar->width() : bar->height())
+            << nameof(bar).toStdString() << ": its tabs want " << want << " px";
     }
 
     // The title as the chart draws it on area.
@@ -308,7 +282,20 @@ private:
         }
     }
 
-    // The header-grid frames show the first rows' text whole, up to 50 average characters.
+    // A grid that shares its row with the custom columns or the history chart keeps the
+    // columns it shows there in view.
+    void besidepanel(const Theadgrid_f *hg)
+    {
+        const auto *tabbed = qobject_cast<const Theadgrid2_f *>(hg);
+        if (!tabbed || !((tabbed->histpan && tabbed->histpan->isVisible()) ||
+                         (tabbed->custpan && tabbed->custpan->isVisible())))
+            return;
+        EXPECT_LE(hg->header->length(), hg->localgrid->viewport()->width())
+            << hg->objectName().toStdString() << ": the columns beside the panel are cut";
+    }
+
+    // The header-grid frames show the text of the rows in view (at least the first eight)
+    // whole, up to 50 average characters.
     void firstrows(Theadgrid_f *hg)
     {
         if (!windownumbered())
@@ -318,10 +305,13 @@ private:
             EXPECT_GT(hg->rowcount(), 0) << hg->objectName().toStdString() << ": no rows";
         }
         const QFontMetrics fm = hg->localgrid->fontMetrics();
+        const int rowheight = std::max(1, hg->localgrid->verticalHeader()->defaultSectionSize());
+        const int inview = (hg->localgrid->viewport()->height() + rowheight - 1) / rowheight;
+        const int rows = std::min(hg->rowcount(), std::max(kRowsShown, inview));
         for (int c = 0; c < hg->columncount(); ++c) {
             if (hg->sectionwidth(c) == 0)
                 continue;
-            for (int r = 0; r < std::min(hg->rowcount(), kRowsShown); ++r) {
+            for (int r = 0; r < rows; ++r) {
                 const korv::HeadgridCell cell = hg->cellinfo(c, r);
                 if (cell.code % 100 == -11 || cell.code % 100 == -18)
                     continue;
@@ -333,8 +323,6 @@ private:
         }
     }
 
-    QString m_cls;
-    QString m_where;
     QWidget *m_window;
     QPointer<Tjform> m_owner;
     bool m_fullwidth = false;
@@ -389,9 +377,9 @@ void eachpage(QWidget *root, const QString &where, const std::function<void(QWid
 }
 
 // The window as it opened, then each of its pages.
-void checkpages(const QString &cls, QWidget *window, const QPointer<Tjform> &owner)
+void checkpages(QWidget *window, const QPointer<Tjform> &owner)
 {
-    ShowsWhole whole(cls, window, owner);
+    ShowsWhole whole(window, owner);
     const auto check = [&whole](QWidget *page, const QString &where) { whole.check(page, where); };
     whole.check(window, QStringLiteral("as opened"));
     eachpage(window, QString(), check);
@@ -423,12 +411,10 @@ public:
         const QRect area = w->screen()->availableGeometry();
         // A window whose minimum size is larger than the screen cannot lie on it.
         const bool fits = w->minimumWidth() < area.width() && w->minimumHeight() < area.height();
-        // Still open: the status overview's frame stands 2 pixels right of the screen's edge.
-        const bool placed = m_cls.name == u"Tallstat_mdiparent_f";
-        EXPECT_TRUE(!fits || placed || area.contains(w->frameGeometry()))
+        EXPECT_TRUE(!fits || area.contains(w->frameGeometry()))
             << "window at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
             << w->frameGeometry().width() << "x" << w->frameGeometry().height();
-        checkpages(m_cls.name, w, owner);
+        checkpages(w, owner);
 
         w->close();
         EXPECT_TRUE(testsupport::spinUntil([&] {
@@ -469,7 +455,7 @@ public:
             EXPECT_TRUE(area.contains(d->frameGeometry()))
                 << "dialog at " << d->frameGeometry().x() << "," << d->frameGeometry().y() << " "
                 << d->frameGeometry().width() << "x" << d->frameGeometry().height();
-            checkpages(m_cls.name, d, nullptr);
+            checkpages(d, nullptr);
             d->reject();
             return true;
         });
