@@ -331,7 +331,12 @@ void Tallnodes2_f::buildcontent()
 void Tallnodes2_f::updatecomments()
 {
     cleargrid(*localgrid2);
-    mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, *localgrid2, 0);
+    // A failed read is no list without comments: the marks stay as they were.
+    if (const korv::RequestResult read = mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, *localgrid2, 0);
+        !read.complete()) {
+        tellreadfailure(read);
+        return;
+    }
     for (int r = 0; r < hg->rowcount(); ++r) {
         bool found = false;
         const int n = std::min(localgrid2->tag(), localgrid2->rowCount());

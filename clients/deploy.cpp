@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/picklists.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "display/listwin.h"
 #include "operations/busycursor.h"
 #include "platform/stringgrid.h"
@@ -488,7 +489,8 @@ void Tdeploy_f::ftpgetbut2Click()
     Theadgrid_f *hg = hgftp->hg;
     if (!actionsallowed() || hg->rowcount() == 0 || hg->cell(4).isEmpty())
         return;
-    mydocmd(u'Y', QStringLiteral("J"), hg->cell(4), {}, {}, {});
+    korv::reportstored(mydocmd(u'Y', QStringLiteral("J"), hg->cell(4), {}, {}, {}).rc,
+                       QStringLiteral("The package %1 was not downloaded").arg(hg->cell(4)), mytcol());
     fill_local2and3();
 }
 
@@ -520,7 +522,8 @@ void Tdeploy_f::deletepackage(korv::ListBlock *block)
     if (!actionsallowed() || hg->rowcount() == 0)
         return;
     if (askyesno(QStringLiteral("Are you sure you want to delete this package ?")) && !hg->cell(5).isEmpty())
-        mydocmd(u'Y', QStringLiteral("K"), hg->cell(5), {}, {}, {});
+        korv::reportstored(mydocmd(u'Y', QStringLiteral("K"), hg->cell(5), {}, {}, {}).rc,
+                           QStringLiteral("The package %1 was not deleted").arg(hg->cell(5)), mytcol());
     fill_local2and3();
 }
 
@@ -528,7 +531,8 @@ void Tdeploy_f::butregister2Click()
 {
     if (!actionsallowed())
         return;
-    mydocmd(u'Y', QStringLiteral("L"), {}, {}, {}, {});
+    korv::reportstored(mydocmd(u'Y', QStringLiteral("L"), {}, {}, {}, {}).rc,
+                       QStringLiteral("The packages were not registered"), mytcol());
     fill_local2and3();
 }
 

@@ -123,7 +123,12 @@ void Tnodestatus_f::buildcontent()
 void Tnodestatus_f::updatecomments()
 {
     plat::StringGrid index;
-    mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, index, 0);
+    // A failed read is no list without comments: the marks stay as they were.
+    if (const korv::RequestResult read = mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, index, 0);
+        !read.complete()) {
+        tellreadfailure(read);
+        return;
+    }
     Theadgrid_f *hg = list->hg;
     plat::StringGrid shown;
     shown.setColCount(kCommentCol + 1);

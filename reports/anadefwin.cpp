@@ -190,14 +190,16 @@ bool Tanadef_f::savejob(const QString &name)
 {
     if (!validfilename(name))
         return false;
-    return mydocmd(u'P', QStringLiteral("G"), name + extension(),
-                   job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), {}, Receiver{})
-               .rc == 0;
+    const int rc = mydocmd(u'P', QStringLiteral("G"), name + extension(),
+                           job.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), {}, Receiver{})
+                       .rc;
+    return korv::reportstored(rc, QStringLiteral("The report definition %1 was not saved").arg(name), mytcol());
 }
 
 bool Tanadef_f::deletejob(const QString &name)
 {
-    return mydocmd(u'Y', QStringLiteral("B"), {}, name + extension(), {}, Receiver{}).rc == 0;
+    const int rc = mydocmd(u'Y', QStringLiteral("B"), {}, name + extension(), {}, Receiver{}).rc;
+    return korv::reportstored(rc, QStringLiteral("The report definition %1 was not deleted").arg(name), mytcol());
 }
 
 void Tanadef_f::loadjobglobalClick()

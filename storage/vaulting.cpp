@@ -188,9 +188,10 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                  return;
              }
              plat::StringGrid reply;
-             if (mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("C"), hg1->hg->cell(3), {},
-                         korv::Receiver::of(reply))
-                     .rc == 0)
+             const int rc = mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("C"), hg1->hg->cell(3), {},
+                                    korv::Receiver::of(reply))
+                                .rc;
+             if (korv::reportread(rc, QStringLiteral("The volumes eligible for this checkout job"), mytcol()))
                  gengrid_f()->displaygrid(1, reply);
          })});
     hg2 = new korv::ListBlock(this, page("Checkout log", 0xFFFFCC, "A log of all volume checkout operations"),

@@ -331,6 +331,18 @@ TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
     EXPECT_EQ(ui->shown().back().text,
               QStringLiteral("The collector did not build the report (return code 3)"));
 
+    // A save or delete the collector refuses is told, and the stored definition stays.
+    for (const char *refusal : {"rc=3,once@P/G", "rc=3,once@Y/B"}) {
+        demo.svc->addFault(*sim::parseFault(QLatin1String(refusal)));
+        ui->answer(plat::Answer::Ok);
+    }
+    EXPECT_FALSE(other->savejob(QStringLiteral("drives")));
+    EXPECT_FALSE(other->deletejob(QStringLiteral("drives")));
+    ASSERT_EQ(ui->shown().size(), 4u);
+    EXPECT_EQ(ui->shown()[2].text, QStringLiteral("The report definition drives was not saved: return code 3"));
+    EXPECT_EQ(ui->shown()[3].text, QStringLiteral("The report definition drives was not deleted: return code 3"));
+    EXPECT_EQ(collectorfile(QStringLiteral("drives.rea")), stored);
+
     ASSERT_TRUE(other->deletejob(QStringLiteral("drives")));
     EXPECT_TRUE(collectorfile(QStringLiteral("drives.rea")).isEmpty());
 }

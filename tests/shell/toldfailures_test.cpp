@@ -4,6 +4,7 @@
 // nothing.
 
 #include "clients/deploy813.h"
+#include "clients/nodestatus.h"
 #include "core/picklists.h"
 #include "core/topbar.h"
 #include "display/detwin.h"
@@ -342,3 +343,24 @@ TEST_F(ToldFailures, APickListFillThatFailedIsToldByItsWindow)
 }
 
 } // namespace
+
+// After a comment was written the node list reads the collector's comment index again; a read
+// that fails is told and leaves the marks as they were, instead of showing every node as "New".
+TEST_F(ToldFailures, CommentMarksStayWhenTheirIndexCannotBeRead)
+{
+    auto w = open<Tnodestatus_f>();
+    Theadgrid_f *hg = w->list->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    QStringList marks;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        marks << hg->cellat(3, r);
+    ASSERT_TRUE(marks.contains(QStringLiteral("Show/Edit")) || marks.contains(QStringLiteral("New")));
+    for (int r = 0; r < hg->rowcount(); ++r)
+        hg->setcellat(3, r, QStringLiteral("Show/Edit"));
+
+    fault("rc=9999@Q/L");
+    w->updatecomments();
+    for (int r = 0; r < hg->rowcount(); ++r)
+        EXPECT_EQ(hg->cellat(3, r), QStringLiteral("Show/Edit")) << r;
+    EXPECT_TRUE(toldon(*w).contains(kNoIsp)) << toldon(*w).toStdString();
+}
