@@ -85,14 +85,6 @@ QHash<const Tjform *, QList<korv::ServerFailure>> &preparationfailures()
     return reads;
 }
 
-// The windows whose opening runs now: their first build tells the preparation's failures as its
-// own reads already.
-QSet<const Tjform *> &openingwindows()
-{
-    static QSet<const Tjform *> windows;
-    return windows;
-}
-
 // The windows that build now, the latest last (GUI thread only): a read sent without a window
 // while one builds (a pick-list fill) belongs to that build.
 QList<Tjform *> &builders()
@@ -150,7 +142,6 @@ Tjform::~Tjform()
             detachcommand(*th);
     takefailedreads(this);
     preparationfailures().remove(this);
-    openingwindows().remove(this);
     builders().removeAll(this);
 }
 
@@ -400,7 +391,6 @@ bool Tjform::settarget(const QString &serv, int col)
     // The preparation and the first build are one opening, whatever brackets they use: a wait
     // given up in either sends nothing more of both.
     preparationfailures().remove(this);
-    openingwindows().insert(this);
     withinbuild(m_opening, [this] {
         localformshow();
         QList<korv::ServerFailure> prepared;
@@ -411,7 +401,6 @@ bool Tjform::settarget(const QString &serv, int col)
             preparationfailures().insert(this, prepared);
         runbuild();
     });
-    openingwindows().remove(this);
     // What the preparation read and no build took (a build without its scope, a read outside
     // its brackets) is told now, and the caption dates no data that was not read.
     const korv::RequestResult rest = takependingreads();
@@ -585,6 +574,12 @@ QHash<const Tjform *, BuildScope *> &outerscopes()
     return scopes;
 }
 
+void addonce(QStringList &list, const QString &text)
+{
+    if (!list.contains(text))
+        list.append(text);
+}
+
 } // namespace
 
 BuildScope::BuildScope(Tjform &window)
@@ -611,8 +606,7 @@ BuildScope::~BuildScope()
         for (const ServerFailure &f : std::as_const(m_untold))
             addfailure(outer->m_untold, f);
         for (const QString &words : std::as_const(m_untoldwords))
-            if (!outer->m_untoldwords.contains(words))
-                outer->m_untoldwords.append(words);
+            addonce(outer->m_untoldwords, words);
         return;
     }
     outerscopes().remove(&m_window);
@@ -628,12 +622,12 @@ BuildScope::~BuildScope()
         RequestResult r;
         r.failed = untaken;
         r.asked = int(untaken.size());
-        if (const QString words = r.failurewords(collectorname); !m_untoldwords.contains(words))
-            m_untoldwords.append(words);
+        addonce(m_untoldwords, r.failurewords(collectorname));
     }
     m_failed = m_failed || !untaken.isEmpty();
-    // What the window's opening could not read stays missing in every later build.
-    if (!openingwindows().contains(&m_window)) {
+    // What the window's opening could not read stays missing in every later build; the
+    // opening's first build tells it as its own reads already.
+    if (!m_window.opening()) {
         RequestResult standing;
         for (const ServerFailure &f : preparationfailures().value(&m_window))
             if (!ownwords && addfailure(m_untold, f))
@@ -641,8 +635,7 @@ BuildScope::~BuildScope()
         m_failed = m_failed || preparationfailures().contains(&m_window);
         if (!standing.failed.isEmpty()) {
             standing.asked = int(standing.failed.size());
-            if (const QString words = standing.failurewords(collectorname); !m_untoldwords.contains(words))
-                m_untoldwords.append(words);
+            addonce(m_untoldwords, standing.failurewords(collectorname));
         }
     }
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
@@ -670,9 +663,7 @@ RequestResult BuildScope::take(RequestResult result, bool told)
     m_cancelled = m_cancelled || result.cancelled;
     if (!told && !result.failed.isEmpty()) {
         m_untold.append(result.failed);
-        const QString words = result.failurewords(collectorname);
-        if (!m_untoldwords.contains(words))
-            m_untoldwords.append(words);
+        addonce(m_untoldwords, result.failurewords(collectorname));
     }
     for (const ServerFailure &f : result.failed)
         if (f.rc == proto::kRcNoConnection && f.col >= 0 && !m_window.unreached.contains(f.col))

@@ -135,6 +135,8 @@ public:
     void tellreadfailure(const korv::RequestResult &result);
     // The reads told while the window builds that no build has taken yet; emptied.
     korv::RequestResult takependingreads();
+    // The window's opening (settarget's preparation and first build) runs now.
+    bool opening() const { return m_opening > 0; }
     // Runs fills (pick-list fillers into the window's lists) and tells what they could not read
     // as tellreadfailure does; outside a build, fills that all read clear a failure told before.
     // Nested, the outermost tells.
