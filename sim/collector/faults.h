@@ -2,12 +2,14 @@
 // Faults the simulated collector injects on demand, so that the console's failure paths can be
 // driven end to end: refuse connections, close without a reply header, delay a reply, cut a
 // reply short, answer a given return code once or always, or hold a reply until a test lets it
-// go. A fault applies to every request or to those of one kind letter (and sub-code).
+// go. A fault applies to every request or to those of one kind letter (and sub-code), and of
+// those to the ones that send a given text (a select, a command) as one of their parameters.
 
 #include <QChar>
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -64,13 +66,17 @@ struct Fault
     int rc = 0;                     // ReturnCode
     bool once = false;              // removed after the first request it applies to
     std::shared_ptr<HoldGate> gate; // Hold
+    QString text;                   // not empty: only a request with a parameter of this text
 
-    bool matches(QChar kind, QChar subCode) const;
+    // params: the request's parameters (p1 to p4); a fault with a text needs them.
+    bool matches(QChar kind, QChar subCode, const QStringList &params = {}) const;
 };
 
 // Parses the command-line form of a fault:
-//   refuse[=MS] | close | delay=MS | cut | short | rc=CODE   then optionally ",once" and "@K" or "@K/S"
-// for example "rc=9996,once@C", "delay=1500@X/I", "close@O/L", "refuse=3000". A Hold fault
+//   refuse[=MS] | close | delay=MS | cut | short | rc=CODE   then optionally ",once" and "@K" or "@K/S",
+//   and after that ":TEXT" (the whole rest, exactly as the console sends it)
+// for example "rc=9996,once@C", "delay=1500@X/I", "close@O/L", "refuse=3000",
+// "rc=12@S:select node_name from nodes". A Hold fault
 // has no text form: it needs a test to release it (CollectorService::hold).
 std::optional<Fault> parseFault(const QString &text, QString *error = nullptr);
 // The command-line form of a fault (the inverse of parseFault).
@@ -87,7 +93,7 @@ public:
     // The first fault (in the order added, Refuse excluded) that applies to a request of this
     // kind and sub-code; a fault marked once is used up. Requests that could not be decoded
     // pass a null kind and meet only the faults for every request.
-    std::optional<Fault> take(QChar kind, QChar subCode);
+    std::optional<Fault> take(QChar kind, QChar subCode, const QStringList &params = {});
 
 private:
     mutable QMutex m_mutex;
