@@ -134,7 +134,13 @@ std::optional<bool> Tsslcert_f::probe(const QString &selector, const QString &fi
                 korv::failurereason(rc, korv::collectorname(m_col)));
         return std::nullopt;
     }
-    return !raw.isEmpty() && raw.at(0) != 0;
+    // The answer is its first byte: without it nothing is known about the file.
+    if (raw.isEmpty()) {
+        add(QStringLiteral("Could not check for ") + file +
+            QStringLiteral(": the collector's answer was empty"));
+        return std::nullopt;
+    }
+    return raw.at(0) != 0;
 }
 
 void Tsslcert_f::createbutClick()

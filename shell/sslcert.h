@@ -28,8 +28,8 @@ public:
     // Sends one action and appends the collector's answer; the return code.
     int doit(const QString &action, const QString &server);
     // Whether the collector holds the file: selector "2" its own folder, "1" a server's folder.
-    // Nothing when it could not be asked: the memo then says why (nothing after a cancelled
-    // wait), and the caller does nothing that goes by the answer.
+    // Nothing when it could not be asked or the answer lacks its byte: the memo then says why
+    // (nothing after a cancelled wait), and the caller does nothing that goes by the answer.
     std::optional<bool> probe(const QString &selector, const QString &file);
 
     void createbutClick();

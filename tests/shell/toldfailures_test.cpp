@@ -308,6 +308,35 @@ TEST_F(ToldFailures, SslDatabaseActsOnlyOnACheckThatAnswered)
     EXPECT_EQ(sent(QStringLiteral("Y/H")), 0);
 }
 
+// A check answered without its byte is no answer: with the database created and the server's
+// certificate file in place, Create, Delete and Add certificate act on nothing and say why.
+TEST_F(ToldFailures, SslCheckWithoutItsByteIsAFailedCheck)
+{
+    auto w = open<Tsslcert_f>();
+    w->localformshow();
+    ASSERT_EQ(w->servselect->currentText(), prod01());
+    w->createbutClick();
+    ASSERT_EQ(w->probe(QStringLiteral("2"), QStringLiteral("dsmcert.kdb")), std::optional<bool>(true));
+    ASSERT_EQ(w->probe(QStringLiteral("1"), prod01() + QStringLiteral("\\cert.arm")), std::optional<bool>(true));
+    fault("rc=0@X/Z");
+    demo.rec->clear();
+    const QString empty = QStringLiteral("Could not check for %1: the collector's answer was empty");
+    w->createbutClick();
+    EXPECT_EQ(w->memo->toPlainText(), empty.arg(QStringLiteral("dsmcert.kdb")));
+    w->deletebutClick(); // no question either
+    EXPECT_EQ(w->memo->toPlainText(), empty.arg(QStringLiteral("dsmcert.kdb")));
+    w->addcertbutClick();
+    EXPECT_EQ(w->memo->toPlainText(), empty.arg(prod01() + QStringLiteral("\\cert.arm")));
+    EXPECT_EQ(sent(QStringLiteral("Y/H")), 0);
+
+    // The database is still there, without the certificate.
+    demo.svc->clearFaults();
+    EXPECT_EQ(w->probe(QStringLiteral("2"), QStringLiteral("dsmcert.kdb")), std::optional<bool>(true));
+    w->memo->clear();
+    w->showbutClick();
+    EXPECT_EQ(w->memo->toPlainText(), QStringLiteral("Certificates found :\n  none"));
+}
+
 TEST_F(ToldFailures, ExecuteSaysWhyThereIsNoOutput)
 {
     auto w = open<Tperfshow_f>();
