@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/getlist.h"
 #include "core/gettext.h"
+#include "core/typedrequests.h"
 #include "platform/cp1252.h"
 #include "platform/uiport.h"
 #include "wire/protocol.h"
@@ -149,7 +150,7 @@ Tdrmmachine_f::Tdrmmachine_f(QWidget *owner, bool crosscap, int winnum)
     for (auto [w, menu] : {std::pair{machlist, machmenu}, std::pair{medialist, mediamenu}})
         connect(w, &QWidget::customContextMenuRequested, this,
                 [w, menu](const QPoint &pos) { menu->popup(w->mapToGlobal(pos)); });
-    connect(machlist, &QListWidget::itemClicked, this, [this] { showmachine(); });
+    connect(machlist, &QListWidget::itemClicked, this, [this] { machineclicked(); });
     connect(medialist, &QListWidget::itemClicked, this, [this] { showmedia(); });
     resize(900, 620);
     Loaded();
@@ -159,7 +160,11 @@ void Tdrmmachine_f::filllist(QListWidget *list, const QString &select)
 {
     list->clear();
     plat::StringGrid g;
-    mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g));
+    const korv::RequestResult res = mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g));
+    if (!res.complete()) {
+        tellreadfailure(res);
+        return;
+    }
     for (int r = 0; r < g.rowCount(); ++r)
         if (!g.cell(0, r).isEmpty())
             list->addItem(g.cell(0, r));
@@ -167,31 +172,51 @@ void Tdrmmachine_f::filllist(QListWidget *list, const QString &select)
         list->setCurrentRow(0);
 }
 
-void Tdrmmachine_f::fillmemo(QPlainTextEdit *memo, const QString &select)
+bool Tdrmmachine_f::fillmemo(QPlainTextEdit *memo, const QString &what, const QString &select)
 {
     plat::StringGrid g;
-    mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g));
+    const korv::RequestResult res = mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g));
+    if (!res.complete()) {
+        // Lines that were not read are no memo without lines: it says so instead.
+        memo->setPlainText(res.cancelled ? QString()
+                                         : what + QStringLiteral(" could not be read: ") +
+                                               korv::failurewhy(res.failed, false));
+        tellreadfailure(res);
+        return false;
+    }
     QStringList lines;
     for (int r = 0; r < g.rowCount(); ++r)
         lines << g.cell(0, r);
     memo->setPlainText(lines.join(u'\n'));
+    return true;
 }
 
 QString Tdrmmachine_f::detail(const QString &query)
 {
     // The whole reply, however long.
     QByteArray buf;
-    mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + query, {}, {},
-            korv::Receiver::of(buf, proto::kMaxReplyLen));
+    const korv::RequestResult res = mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + query,
+                                            {}, {}, korv::Receiver::of(buf, proto::kMaxReplyLen));
+    if (!res.complete()) {
+        tellreadfailure(res);
+        return res.cancelled
+                   ? QString()
+                   : QStringLiteral("The details could not be read: ") + korv::failurewhy(res.failed, false);
+    }
     return cleandetail(plat::cp1252::decode(buf));
 }
 
 void Tdrmmachine_f::buildcontent()
 {
     korv::BuildScope scope(*this);
+    // A memo being edited keeps its text and its machine: the window is built again once it
+    // is saved or left.
+    if (editing(true) || editing(false))
+        return;
     for (QPlainTextEdit *m : {machdetail, machchar, machinstr, mediadetail})
         m->clear();
     curmach.clear();
+    m_memoread = {};
     filllist(machlist, QStringLiteral("select machine_name from drmmachine"));
     if (machlist->count() > 0)
         showmachine();
@@ -200,21 +225,53 @@ void Tdrmmachine_f::buildcontent()
         showmedia();
 }
 
+void Tdrmmachine_f::machineclicked()
+{
+    const QListWidgetItem *item = machlist->currentItem();
+    if (item && item->text() == curmach && (editing(true) || editing(false)))
+        return; // the machine being edited
+    if (leaveedit()) {
+        showmachine();
+        return;
+    }
+    // Kept: the machine being edited stays the chosen one.
+    const QList<QListWidgetItem *> items = machlist->findItems(curmach, Qt::MatchExactly);
+    if (!items.isEmpty())
+        machlist->setCurrentItem(items.first());
+}
+
 void Tdrmmachine_f::showmachine()
 {
     const QListWidgetItem *item = machlist->currentItem();
     curmach = item ? item->text() : QString();
+    m_memoread = {};
     const korv::Quoted name = korv::ispname(u"Machine", curmach);
-    const korv::Quoted literal = korv::sqlstring(u"Machine", curmach);
-    if (!name || !literal) {
+    if (!name) {
         curmach.clear();
         return;
     }
     machdetail->setPlainText(detail(QStringLiteral("q mach ") + name.text + QStringLiteral(" f=d")));
-    fillmemo(machchar, QStringLiteral("select characteristics from drmmachinechars where machine_name=") +
-                           literal.text);
-    fillmemo(machinstr, QStringLiteral("select recinstructions from drmmachinerecinst where machine_name=") +
-                            literal.text);
+    showmemo(true);
+    showmemo(false);
+}
+
+void Tdrmmachine_f::showmemo(bool chars)
+{
+    const int i = chars ? 0 : 1;
+    m_memoread[size_t(i)] = false;
+    const korv::Quoted literal = korv::sqlstring(u"Machine", curmach);
+    if (curmach.isEmpty() || !literal) {
+        (chars ? machchar : machinstr)->clear();
+        return;
+    }
+    m_memoread[size_t(i)] =
+        chars ? fillmemo(machchar, QStringLiteral("The characteristics"),
+                         QStringLiteral("select characteristics from drmmachinechars where machine_name=") +
+                             literal.text)
+              : fillmemo(machinstr, QStringLiteral("The instructions"),
+                         QStringLiteral("select recinstructions from drmmachinerecinst where machine_name=") +
+                             literal.text);
+    (chars ? charedit : instredit)->setEnabled(m_memoread[size_t(i)]);
 }
 
 void Tdrmmachine_f::showmedia()
@@ -226,30 +283,65 @@ void Tdrmmachine_f::showmedia()
             detail(QStringLiteral("q recoverym ") + name.text + QStringLiteral(" f=d")));
 }
 
+bool Tdrmmachine_f::editing(bool chars) const
+{
+    return !(chars ? machchar : machinstr)->isReadOnly();
+}
+
 void Tdrmmachine_f::editmemo(bool chars)
 {
-    if (curmach.isEmpty())
+    if (curmach.isEmpty() || !m_memoread[chars ? 0 : 1])
         return;
     (chars ? charedit : instredit)->setEnabled(false);
     (chars ? charsave : instrsave)->setEnabled(true);
     QPlainTextEdit *m = chars ? machchar : machinstr;
     m->setReadOnly(false);
+    m->document()->setModified(false);
     m->setFocus();
 }
 
 void Tdrmmachine_f::endedit(bool chars)
 {
-    (chars ? charedit : instredit)->setEnabled(true);
     (chars ? charsave : instrsave)->setEnabled(false);
     (chars ? machchar : machinstr)->setReadOnly(true);
-    showmachine();
+    showmemo(chars);
     machlist->setFocus();
+}
+
+bool Tdrmmachine_f::leaveedit()
+{
+    for (const bool chars : {true, false}) {
+        if (!editing(chars))
+            continue;
+        if (!(chars ? machchar : machinstr)->document()->isModified()) {
+            cancelmemo(chars);
+            continue;
+        }
+        const QString what = chars ? QStringLiteral("characteristics") : QStringLiteral("instructions");
+        switch (plat::ui().messageBox(
+            QStringLiteral("Attention"),
+            QStringLiteral("The %1 of %2 have been changed and not saved. Save them now ?")
+                .arg(what, curmach),
+            plat::Buttons::YesNoCancel)) {
+        case plat::Answer::Yes:
+            if (!savememo(chars))
+                return false;
+            break;
+        case plat::Answer::No:
+            cancelmemo(chars);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Tdrmmachine_f::savememo(bool chars)
 {
     QPlainTextEdit *m = chars ? machchar : machinstr;
-    if (curmach.isEmpty() || m->isReadOnly())
+    // Only lines that were read are replaced: the delete below removes every stored line.
+    if (curmach.isEmpty() || m->isReadOnly() || !m_memoread[chars ? 0 : 1])
         return false;
     const QString keyword = chars ? QStringLiteral("ch") : QStringLiteral("recoveryi");
     const MemoCommands cmds = memoinserts(curmach, keyword, m->toPlainText().split(u'\n'));
@@ -368,9 +460,14 @@ void Tdrmmachine_f::delmediaassoc()
     if (curmach.isEmpty() || !name || !literal)
         return;
     plat::StringGrid g;
-    mydocmd(u's',
-            QStringLiteral("select recmedia_name from drmmachinerecmedia where machine_name=") + literal.text,
-            {}, {}, {}, korv::Receiver::of(g));
+    const int rc =
+        mydocmd(u's',
+                QStringLiteral("select recmedia_name from drmmachinerecmedia where machine_name=") +
+                    literal.text,
+                {}, {}, {}, korv::Receiver::of(g))
+            .rc;
+    if (!korv::reportread(rc, QStringLiteral("The recovery media of ") + curmach, mytcol()))
+        return;
     const QString media = g.rowCount() > 0 ? g.cell(0, 0) : QString();
     const korv::Quoted m = korv::ispname(u"Media", media);
     if (media.isEmpty() || !m)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,9 +54,13 @@ public:
     QString curmach;
 
     void buildcontent() override;
+    // A click in the machine list: a memo being edited is saved or dropped as the user
+    // answers (or kept, with the machine it belongs to), then the chosen machine is shown.
+    void machineclicked();
     void showmachine();
     void showmedia();
-    // Edit and Save of the characteristics (chars true) or the recovery instructions.
+    // Edit and Save of the characteristics (chars true) or the recovery instructions. A memo
+    // whose lines could not be read is neither edited nor stored: its Edit stays disabled.
     void editmemo(bool chars);
     // Stores the memo; false when a line failed (the memo then stays in edit mode).
     bool savememo(bool chars);
@@ -74,10 +80,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fillmemo(QPlainTextEdit *memo, const QString &select);
+    // Fills a memo from its select, one row a line; false (the memo says what could not be
+    // read) when the select failed.
+    bool fillmemo(QPlainTextEdit *memo, const QString &what, const QString &select);
+    // Refills the memo of curmach and enables its Edit when its lines were read.
+    void showmemo(bool chars);
     void filllist(QListWidget *list, const QString &select);
     QString detail(const QString &query);
     void endedit(bool chars);
+    bool editing(bool chars) const;
+    // Asks what becomes of a memo being edited before another machine is shown: saved (true
+    // once stored), dropped (true) or kept (false).
+    bool leaveedit();
+    // Whether the characteristics (index 0) and instructions (1) of curmach were read.
+    std::array<bool, 2> m_memoread{};
 };
 
 // The machine and recovery media dialogs: one block, the define or update table of each.

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korv::dblogold;
@@ -494,6 +495,62 @@ TEST_F(Drm, AMachineDetailReadsWindows1252)
     w->showmachine();
     EXPECT_TRUE(w->machdetail->toPlainText().contains(QStringLiteral("Raum f\u00FCr B\u00E4nder \u20AC")))
         << w->machdetail->toPlainText().toStdString();
+}
+
+// The characteristics of DRSITE1 failing alone: the memo says so instead of standing empty,
+// its Edit stays disabled and nothing replaces the stored lines; the instructions, read, can be
+// edited. Choosing another machine while editing asks: Cancel keeps the text and the machine,
+// Yes stores it before the other machine is shown.
+TEST_F(Drm, MemoLinesThatWereNotReadAreNeitherEditedNorReplaced)
+{
+    const auto lines = [this](const char *table) {
+        return db(0, QStringLiteral("SELECT LINE_NUM||':'||%1 FROM DRM%2 WHERE MACHINE_NAME='DRSITE1' ORDER BY LINE_NUM")
+                         .arg(QLatin1String(table) == u"MACHINECHARS" ? QStringLiteral("CHARACTERISTICS")
+                                                                       : QStringLiteral("RECINSTRUCTIONS"),
+                              QLatin1String(table)));
+    };
+    const QStringList chars = lines("MACHINECHARS");
+    ASSERT_EQ(chars.size(), 3);
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=12@s:select characteristics from drmmachinechars where machine_name='DRSITE1'")));
+    auto *w = open<Tdrmmachine_f>();
+    ASSERT_EQ(w->curmach, QStringLiteral("DRSITE1"));
+    EXPECT_TRUE(w->machchar->toPlainText().startsWith(QStringLiteral("The characteristics could not be read: ")))
+        << w->machchar->toPlainText().toStdString();
+    EXPECT_FALSE(w->charedit->isEnabled());
+    rec->clear();
+    w->charedit->click();
+    w->charsave->click();
+    EXPECT_FALSE(w->savememo(true));
+    EXPECT_TRUE(w->machchar->isReadOnly());
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+    EXPECT_EQ(lines("MACHINECHARS"), chars);
+
+    ASSERT_TRUE(w->instredit->isEnabled());
+    w->instredit->click();
+    w->machinstr->selectAll();
+    QTest::keyClicks(w->machinstr, QStringLiteral("Power on the tape library."));
+    const auto click = [w](int row) {
+        QListWidgetItem *item = w->machlist->item(row);
+        w->machlist->setCurrentItem(item);
+        Q_EMIT w->machlist->itemClicked(item);
+    };
+    ASSERT_EQ(w->machlist->count(), 2);
+    ui->answer(plat::Answer::Cancel);
+    click(1);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The instructions of DRSITE1 have been changed and not saved. Save them now ?"));
+    EXPECT_EQ(w->curmach, QStringLiteral("DRSITE1"));
+    EXPECT_EQ(w->machlist->currentItem()->text(), QStringLiteral("DRSITE1"));
+    EXPECT_EQ(w->machinstr->toPlainText(), QStringLiteral("Power on the tape library."));
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+
+    ui->answer(plat::Answer::Yes);
+    click(1);
+    EXPECT_EQ(lines("MACHINERECINST"), QStringList{QStringLiteral("1:Power on the tape library.")});
+    EXPECT_EQ(w->curmach, QStringLiteral("DRSITE2"));
+    EXPECT_TRUE(w->machinstr->isReadOnly());
+    EXPECT_EQ(lines("MACHINECHARS"), chars);
 }
 
 TEST_F(Drm, AMemoSavesItsLinesAndReportsTheFirstThatFails)
