@@ -211,10 +211,15 @@ void Tnodegroup2_f::updatenodes()
                 korv::Receiver::of(reply));
     if (res.rc != 0)
         reply.setTag(0);
+    // Memberships that were not read are not shown as none.
+    if (!res.complete())
+        tellreadfailure(res);
     const QHash<QString, QStringList> groups = korv::groupsbynode(reply);
     Theadgrid_f *hg = hg_node->hg;
     for (int r = 0; r < hg->rowcount(); ++r)
-        hg->setcellat(3, r, groups.value(hg->cellat(1, r)).join(QStringLiteral(", ")));
+        hg->setcellat(3, r,
+                      res.complete() ? groups.value(hg->cellat(1, r)).join(QStringLiteral(", "))
+                                     : QStringLiteral("(not read)"));
     hg->localgrid->viewport()->update();
 }
 
@@ -222,6 +227,7 @@ void Tnodegroup2_f::showmembers()
 {
     membbox->setTitle(QStringLiteral("Members of ") + selgroup);
     selnodelist.clear();
+    m_membersread = false;
     const korv::Quoted g = korv::sqlstring(u"Group", selgroup);
     if (!g)
         return;
@@ -229,6 +235,11 @@ void Tnodegroup2_f::showmembers()
     const korv::RequestResult res =
         mydocmd(u'S', QStringLiteral("select node_name from nodegroup where nodegroup_name=") + g.text, {},
                 {}, {}, korv::Receiver::of(reply));
+    m_membersread = res.complete();
+    if (!m_membersread) {
+        membbox->setTitle(QStringLiteral("Members of %1 (not read)").arg(selgroup));
+        tellreadfailure(res);
+    }
     for (int r = 0; res.rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
         selnodelist.append(korv::nodegroupmembers(reply.cell(0, r)));
     selnodelist.sort();
@@ -306,6 +317,16 @@ void Tnodegroup2_f::defineClick()
 
 void Tnodegroup2_f::deleteClick()
 {
+    // Whether the members go first is decided from members that were read.
+    if (!m_membersread && !selgroup.isEmpty()) {
+        showmembers();
+        if (!m_membersread) {
+            plat::showMessage(
+                QStringLiteral("Error"),
+                QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(selgroup));
+            return;
+        }
+    }
     if (!korv::deletegroup(*this, korv::nodegroups(), selgroup, !selnodelist.isEmpty()))
         return;
     updategroups();

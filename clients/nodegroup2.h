@@ -70,6 +70,8 @@ private:
     // user told why) when no group is shown, no node is ticked or a name cannot be sent.
     std::optional<std::pair<QString, QString>> memberargs(const Theadgrid_f &hg) const;
     bool m_nodesread = false;
+    // The members of selgroup were read (selnodelist holds them all).
+    bool m_membersread = false;
     // A list being shown by the build, which reads the members and groups itself afterwards:
     // its selection and filter notices send nothing meanwhile.
     bool m_showing = false;

@@ -380,6 +380,57 @@ TEST_F(NodeLists, NodeGroupMemberButtonsSayWhyNothingWasSent)
     }
 }
 
+// One select of the window failing alone: the groups of each node are not shown as none, and
+// the members of a group that were not read decide nothing: "Delete group" deletes nothing
+// until they are read, then the members first.
+TEST_F(NodeLists, NodeGroupReadsThatFailAreToldAndDecideNothing)
+{
+    const auto fail = [this](const char *select) {
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + QLatin1String(select)));
+    };
+    const auto toptext = [](const Tjform &w) {
+        QStringList out;
+        for (const Ttopbar_f *tb : w.findChildren<Ttopbar_f *>())
+            out << tb->msglabel->text();
+        return out.join(u' ');
+    };
+    fail("select nodegroup_name,node_name from nodegroup");
+    auto *w = open<Tnodegroup2_f>(QStringLiteral("SRV1"));
+    Theadgrid_f *hg = w->hg_node->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    for (int r = 0; r < hg->rowcount(); ++r)
+        EXPECT_EQ(hg->cellat(3, r), QStringLiteral("(not read)")) << r;
+    EXPECT_TRUE(toptext(*w).contains(QStringLiteral("return code 12"))) << toptext(*w).toStdString();
+
+    const QString members = QStringLiteral("SELECT COUNT(*) FROM NODEGROUP WHERE NODEGROUP_NAME='NG_FIRST'");
+    ASSERT_EQ(field(0, members), QStringLiteral("1")); // one row: the members as one list
+    fail("select node_name from nodegroup where nodegroup_name='NG_FIRST'");
+    w->hg_group->tb->updatebut->click();
+    ASSERT_EQ(w->selgroup, QStringLiteral("NG_FIRST"));
+    EXPECT_EQ(w->membbox->title(), QStringLiteral("Members of NG_FIRST (not read)"));
+    EXPECT_EQ(w->hg_memb->hg->rowcount(), 0);
+    EXPECT_TRUE(toptext(*w).contains(QStringLiteral("return code 12"))) << toptext(*w).toStdString();
+    EXPECT_NE(hg->cellat(3, 0), QStringLiteral("(not read)"));
+
+    rec->clear();
+    ui->answer(plat::Answer::Ok);
+    QAction *del = w->hg_group->action(QStringLiteral("delgroup"));
+    ASSERT_NE(del, nullptr);
+    del->trigger();
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The members of NG_FIRST could not be read. Nothing was deleted."));
+    EXPECT_EQ(field(0, members), QStringLiteral("1"));
+
+    // Read again once the server answers: the members go first, then the group.
+    svc->clearFaults();
+    ui->answer(plat::Answer::Yes);
+    del->trigger();
+    EXPECT_EQ(sent(), (QStringList{"del nodegroupm NG_FIRST *", "del nodeg NG_FIRST"}));
+    EXPECT_EQ(field(0, members), QStringLiteral("0"));
+}
+
 // A slow collector (every reply takes 10 s of the console's clock) and one "Cancel the wait" on
 // the first request a window sends while it opens: no further request of that opening goes
 // out, wherever the window sends it (its preparation before it is shown or its first build),
