@@ -61,15 +61,18 @@ QListWidget *listbox(QWidget *parent, const char *name, uint32_t selected)
     return l;
 }
 
-// The first column of every row of a select into rows (two columns for the schedules); false
-// when the server did not answer. No rows is an answer.
-bool selectrows(Tjform *w, const QString &select, QList<QStringList> &rows)
+// The rows of a select (each with all its columns, those with an empty first cell left out);
+// the request's result, complete when the server answered. No rows is an answer; a failed read
+// is told by the window and leaves rows empty.
+korv::RequestResult selectrows(Tjform *w, const QString &select, QList<QStringList> &rows)
 {
     rows.clear();
     plat::StringGrid g;
     const korv::RequestResult r = w->mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g));
-    if (r.rc != 0 && r.rc != 11)
-        return false;
+    if (!r.complete()) {
+        w->tellreadfailure(r);
+        return r;
+    }
     for (int i = 0; i < std::min(r.count, g.rowCount()); ++i) {
         QStringList row;
         for (int c = 0; c < g.colCount(); ++c)
@@ -77,7 +80,7 @@ bool selectrows(Tjform *w, const QString &select, QList<QStringList> &rows)
         if (!row.value(0).isEmpty())
             rows << row;
     }
-    return true;
+    return r;
 }
 
 } // namespace
@@ -118,14 +121,16 @@ void Tassociation_f::loadassoc()
 {
     assoclist.clear();
     QList<QStringList> rows;
-    selectrows(this, QStringLiteral("select domain_name,schedule_name,node_name from associations"), rows);
+    assocread =
+        selectrows(this, QStringLiteral("select domain_name,schedule_name,node_name from associations"), rows)
+            .complete();
     for (const QStringList &r : rows)
         assoclist.insert({r.value(0), r.value(1), r.value(2)});
 }
 
 void Tassociation_f::buildcontent()
 {
-    startbuild();
+    korv::BuildScope scope(*this);
     loadassoc();
     QStringList domains;
     listdomains(domains, QString(), mytcol(), mytserv());
@@ -139,7 +144,6 @@ void Tassociation_f::buildcontent()
         dlist->setCurrentRow(0);
     }
     dlistClick();
-    endbuild();
 }
 
 void Tassociation_f::dlistClick()
@@ -212,6 +216,13 @@ void Tassociation_f::drawmarks()
 void Tassociation_f::setbutton()
 {
     drawmarks();
+    // Without the associations the button cannot know whether a pair exists: it offers nothing.
+    if (!assocread) {
+        cmd.clear();
+        dynbut->setText(QStringLiteral("The associations could not be read"));
+        dynbut->setEnabled(false);
+        return;
+    }
     if (seldom.isEmpty() || selnode.isEmpty() || selsch.isEmpty()) {
         cmd.clear();
         dynbut->setText(QString());
@@ -226,7 +237,7 @@ void Tassociation_f::setbutton()
 
 void Tassociation_f::dynbutClick()
 {
-    if (cmd.isEmpty() || busy())
+    if (cmd.isEmpty() || !assocread || busy())
         return;
     const korv::Quoted d = korv::ispname(u"Domain", seldom), s = korv::ispname(u"Schedule", selsch),
                        n = korv::ispname(u"Node", selnode);

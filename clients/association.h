@@ -45,6 +45,8 @@ public:
     TButton *dynbut = nullptr;
 
     korv::AssocSet assoclist;
+    // The associations were read: assoclist holds them all.
+    bool assocread = false;
     QString seldom, selnode, selsch;
     QString cmd;
 

@@ -7,6 +7,7 @@
 #include "clients/clischeddlg.h"
 #include "clients/nodesum.h"
 #include "core/flatbutton.h"
+#include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
@@ -637,6 +638,49 @@ TEST_F(ClientSchedules, AssociationsKeepDomainScheduleAndNodeApart)
     EXPECT_EQ(sent().join(u'|').toStdString(), "del assoc AB C NX");
     EXPECT_EQ(pairs(), QStringList({"A/BC"}));
     EXPECT_EQ(w->dynbut->text(), QStringLiteral("Define an association between NX and C"));
+}
+
+// With only the associations failing (domains, nodes and schedules read), the button offers
+// neither a define nor a delete built from the unread pairs, and says why; the server keeps
+// what it holds. Once read, the pair that exists is offered for deleting.
+TEST_F(ClientSchedules, AssociationsThatWereNotReadOfferNothing)
+{
+    const QStringList pair = db(
+        0, QStringLiteral("SELECT DOMAIN_NAME||'|'||SCHEDULE_NAME||'|'||NODE_NAME FROM ASSOCIATIONS ORDER BY 1"));
+    ASSERT_FALSE(pair.isEmpty());
+    const QStringList p = pair.first().split(u'|');
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ASSOCIATIONS");
+    const QString before = field(0, count);
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=12@S:select domain_name,schedule_name,node_name from associations")));
+    auto *w = open<Tassociation_f>();
+    const auto choose = [](QListWidget *l, const QString &start) {
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text() == start || l->item(i)->text().startsWith(start + QStringLiteral("  ("))) {
+                l->setCurrentRow(i);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose(w->dlist, p[0]));
+    ASSERT_TRUE(choose(w->nlist, p[2]));
+    ASSERT_TRUE(choose(w->slist, p[1]));
+    EXPECT_FALSE(w->dynbut->isEnabled());
+    EXPECT_EQ(w->dynbut->text(), QStringLiteral("The associations could not be read"));
+    EXPECT_TRUE(w->tb->msglabel->text().contains(QStringLiteral("return code 12")))
+        << w->tb->msglabel->text().toStdString();
+    rec->clear();
+    w->dynbut->click();
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(u'|').toStdString();
+    EXPECT_EQ(field(0, count), before);
+
+    svc->clearFaults();
+    w->tb->updatebut->click();
+    ASSERT_TRUE(choose(w->dlist, p[0]));
+    ASSERT_TRUE(choose(w->nlist, p[2]));
+    ASSERT_TRUE(choose(w->slist, p[1]));
+    EXPECT_EQ(w->dynbut->text(), QStringLiteral("Delete the association between %1 and %2").arg(p[2], p[1]));
+    EXPECT_TRUE(w->tb->msglabel->text().isEmpty()) << w->tb->msglabel->text().toStdString();
 }
 
 TEST_F(ClientSchedules, OlderServersListTheirCountsAndRunNowWithoutSubaction)
