@@ -125,12 +125,16 @@ bool choicesread(const QWidget *combo)
 
 namespace {
 
-// The window combo is in; nullptr for a combo of a dialog.
+// The window combo is in; nullptr for a combo of a dialog, also of one a window owns: the
+// dialog is what the user looks at, not the window behind it.
 Tjform *windowof(QComboBox *combo)
 {
-    for (QWidget *w = combo; w; w = w->parentWidget())
+    for (QWidget *w = combo; w; w = w->parentWidget()) {
         if (auto *window = qobject_cast<Tjform *>(w))
             return window;
+        if (w->isWindow())
+            return nullptr;
+    }
     return nullptr;
 }
 

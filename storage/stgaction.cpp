@@ -1,8 +1,10 @@
 #include "storage/stgaction.h"
 
+#include "core/choicesread.h"
 #include "core/jformtarget.h"
 #include "core/picklists.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/quoting.h"
@@ -155,6 +157,17 @@ void choose(QComboBox *c, const QString &text)
         c->setCurrentText(text);
 }
 
+// The object the dialog was opened for stays a choice when its list could not be read, and is
+// chosen.
+void offer(QComboBox *c, const QString &given)
+{
+    if (given.isEmpty())
+        return;
+    if (!choicesread(c) && c->findText(given, Qt::MatchFixedString) < 0)
+        c->addItem(given);
+    choose(c, given);
+}
+
 } // namespace
 
 std::span<const ActionDialogDesc> actiondialogs()
@@ -239,24 +252,31 @@ void Tstgaction_f::picklists()
             u'S',
             QStringLiteral("select stgpool_name,dir_name from stgpool_dirs group by stgpool_name,dir_name"),
             {}, {}, {}, serv, korv::Receiver::of(grid), col, rc, nullptr, korv::kPickListLimit);
+        const bool dirsread = korv::reportread(rc, QStringLiteral("The storage pool directories"), col);
+        korv::setchoicesread(pd, dirsread);
         // The pool and directory travel as the entry's data: a pool name or a directory with
         // " - " in it stays whole.
-        for (int r = 0; r < grid.tag() && r < grid.rowCount(); ++r)
+        for (int r = 0; dirsread && r < grid.tag() && r < grid.rowCount(); ++r)
             pd->addItem(grid.cell(0, r) + QStringLiteral(" - ") + grid.cell(1, r),
                         QStringList{grid.cell(0, r), grid.cell(1, r)});
         for (const char *c : {"container", "stgpool", "pooldir"})
             combo(c)->setCurrentIndex(0);
         if (mydata == u"1") {
             setradio("mode", QStringLiteral("radiocontainer"));
-            korv::choose(combo("container"), mydata2);
+            korv::offer(combo("container"), mydata2);
         } else if (mydata == u"2") {
             setradio("mode", QStringLiteral("radiopool"));
-            korv::choose(combo("stgpool"), mydata2);
+            korv::offer(combo("stgpool"), mydata2);
         } else if (mydata == u"3") {
             setradio("mode", QStringLiteral("radiopooldir"));
-            for (int i = 0; i < pd->count(); ++i)
-                if (pd->itemData(i).toStringList() == QStringList{mydata2, mydata3})
-                    pd->setCurrentIndex(i);
+            const QStringList pair{mydata2, mydata3};
+            int i = pd->findData(pair);
+            if (i < 0 && !dirsread && !mydata2.isEmpty()) {
+                pd->addItem(mydata2 + QStringLiteral(" - ") + mydata3, pair);
+                i = pd->count() - 1;
+            }
+            if (i >= 0)
+                pd->setCurrentIndex(i);
         }
         QGuiApplication::restoreOverrideCursor();
         break;
@@ -270,6 +290,7 @@ void Tstgaction_f::picklists()
         fill("poolcombo", listdircloudpools);
         QComboBox *p = combo("poolcombo");
         p->setCurrentIndex(std::max(0, p->findText(mydata)));
+        korv::offer(p, mydata);
         korv::fillcombo(combo("nodename"), [&](QStringList &l) {
             return listnodes(l, QStringLiteral("*"), QString(), col, serv);
         });

@@ -1,6 +1,7 @@
 // The storage pools window against the simulated servers: the select of each server level in
 // one fan-out, the directory space merged by server and pool, the dispatch to the update
 // dialogs, bar and pie thresholds, 64-bit figures and the cell-edit rules' refusals.
+#include "core/editform.h"
 #include "core/palette.h"
 #include "display/chart.h"
 #include "display/cmdrules.h"
@@ -10,10 +11,14 @@
 #include "tests/operations/opsfixture.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
+#include "tests/support/drivingui.h"
 #include "tests/support/scriptedui.h"
 #include "wire/formatters.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -281,6 +286,67 @@ TEST_F(Stgpools, DeleteAsksThenSendsAndRebuilds)
     EXPECT_EQ(sent(), QStringList{QStringLiteral("del stg SPAREPOOL")});
     EXPECT_TRUE(db(0, QStringLiteral("SELECT 1 FROM STGPOOLS WHERE STGPOOL_NAME='SPAREPOOL'")).isEmpty());
     EXPECT_LT(win->hg->locaterow(1, QStringLiteral("SPAREPOOL")), 0);
+}
+
+// A pool list of an action dialog failing alone, the dialog opened from the storage pools
+// window: the failure is told while the dialog is open (not only behind it), the pool the window
+// passed in stays the choice and goes, and a list without a given choice sends nothing.
+TEST_F(Stgpools, ActionDialogsKeepTheirPoolAndTellAListTheyCouldNotRead)
+{
+    setversion(0, 813);
+    win = new Tstgpool_f(nullptr, true, Tstgpool_f::kWinnum);
+    win->settarget(QStringLiteral("SRV1"), 0);
+    testsupport::DrivingUi driving(*ui);
+    const char *dircloud =
+        "select stgpool_name from stgpools where stg_type='DIRECTORY' or stg_type='CLOUD' order by stgpool_name";
+    const struct
+    {
+        const char *pool, *action, *select, *combo, *chosen;
+        QStringList sent;
+    } cases[] = {
+        {"DIRPOOL", "gendedup", dircloud, "poolcombo", "DIRPOOL", {"gen dedupstats DIRPOOL * * codetype=Both maxpr='4'"}},
+        {"DIRPOOL", "auditcont", dircloud, "stgpool", "DIRPOOL", {"audit container stgpool=DIRPOOL action=Scanall maxpr='4'"}},
+        {"TAPEPOOL", "backupstg", "select stgpool_name from stgpools where pooltype='COPY' order by stgpool_name",
+         "copyname", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + QLatin1String(c.select)));
+        win->hg->selectrow(win->hg->locaterow(1, QLatin1String(c.pool)));
+        win->list->adjustactions();
+        const size_t before = ui->shown().size();
+        std::vector<testsupport::ShownDialog> open; // the boxes shown once the dialog had read
+        QString chosen;
+        driving.drive(QString(), [&](QDialog *d) {
+            auto *dlg = qobject_cast<Teditform *>(d);
+            if (!dlg || !dlg->formshown())
+                return false;
+            open = ui->shown();
+            chosen = d->findChild<QComboBox *>(QLatin1String(c.combo))->currentText();
+            d->findChild<QAbstractButton *>(QStringLiteral("okbut"))->click();
+            return true;
+        });
+        ui->answer(plat::Answer::Ok); // the list that could not be read
+        if (c.sent.isEmpty())
+            ui->answer(plat::Answer::Ok); // nothing sent without a copy pool
+        rec->clear();
+        win->list->action(QLatin1String(c.action))->trigger();
+        ASSERT_EQ(open.size(), before + 1);
+        EXPECT_TRUE(open.back().text.startsWith(QStringLiteral("The choices of a list could not be read from SRV1: ")))
+            << open.back().text.toStdString();
+        EXPECT_EQ(chosen, QLatin1String(c.chosen));
+        EXPECT_EQ(sent(), c.sent);
+        for (const sim::RecordedRequest &r : rec->requests()) {
+            if (r.key == u"C") {
+                EXPECT_EQ(r.rc, 0) << r.p1.toStdString();
+            }
+        }
+        if (c.sent.isEmpty()) {
+            EXPECT_TRUE(ui->shown().back().text.startsWith(QStringLiteral("The choices of Copy pool name could not be read")))
+                << ui->shown().back().text.toStdString();
+        }
+    }
 }
 
 // The demo's servers run mixed levels: one fan-out over all of them sends each its own select,
