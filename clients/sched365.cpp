@@ -104,11 +104,12 @@ void Tsched365_F::buildcontent()
         // No history was read: an empty chart, and the top bar says why; too few days it is not.
         if (r.complete() && !r.cancelled) {
             scope.fail();
-            tellbuildfailure(QStringLiteral("The history of %1 could not be read: the collector sent %2 bytes "
-                                            "instead of %3.")
-                                 .arg(item->text())
-                                 .arg(buf.size())
-                                 .arg(trec365::kSize));
+            tellbuildfailure(
+                QStringLiteral("The history of %1 could not be read: the collector sent %2 bytes "
+                               "instead of %3.")
+                    .arg(item->text())
+                    .arg(buf.size())
+                    .arg(trec365::kSize));
         }
         mychart->setmodel(std::move(model));
         return;

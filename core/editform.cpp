@@ -402,8 +402,9 @@ bool Teditform::selectcurrent(const QString &select, NoRow norow)
                              QStringLiteral(" were not found") +
                              (mytserv.isEmpty() ? QString() : QStringLiteral(" on ") + mytserv);
         if (m_valuesread)
-            plat::showMessage(QStringLiteral("Information"),
-                              what + QStringLiteral(": the fields are left empty, and only what you fill in is sent."));
+            plat::showMessage(
+                QStringLiteral("Information"),
+                what + QStringLiteral(": the fields are left empty, and only what you fill in is sent."));
         else
             plat::showMessage(kError, what + QStringLiteral(": nothing can be sent."));
     } else {

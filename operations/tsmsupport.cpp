@@ -141,9 +141,10 @@ QString supportstateunread(int rc, int collector)
 
 QString supportmailfailed(int rc, int collector)
 {
-    return lastrequestcancelled() ? QStringLiteral("The mail was not sent: the wait was stopped")
-                                  : QStringLiteral("The mail was not sent: ") +
-                                        failurereason(rc, collectorname(collector < 0 ? currentcol : collector));
+    return lastrequestcancelled()
+               ? QStringLiteral("The mail was not sent: the wait was stopped")
+               : QStringLiteral("The mail was not sent: ") +
+                     failurereason(rc, collectorname(collector < 0 ? currentcol : collector));
 }
 
 void deletesupportset(Tjform &window, QListWidget *list)
@@ -308,8 +309,9 @@ void Ttsmsupport_f::stopbutClick()
 {
     plat::StringGrid reply;
     // A stop the collector did not take leaves the run as it was.
-    stopping = korv::reportstored(mydocmd(u'U', QStringLiteral("L"), {}, {}, {}, korv::Receiver::of(reply)).rc,
-                                  QStringLiteral("The data collection was not stopped"), mytcol());
+    stopping =
+        korv::reportstored(mydocmd(u'U', QStringLiteral("L"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                           QStringLiteral("The data collection was not stopped"), mytcol());
     show_current_status();
 }
 

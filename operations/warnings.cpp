@@ -342,12 +342,14 @@ void Twarnings_f::buildcontent()
     }
     QStringList told;
     if (notrun > 0)
-        told << QStringLiteral("The global settings could not be read from the collector: the %1 checks whose "
-                               "limits they hold were not run.")
+        told << QStringLiteral(
+                    "The global settings could not be read from the collector: the %1 checks whose "
+                    "limits they hold were not run.")
                     .arg(notrun);
     if (unexcluded > 0)
-        told << QStringLiteral("The excluded nodes could not be read from the collector: the %1 checks that leave "
-                               "them out were not run.")
+        told << QStringLiteral(
+                    "The excluded nodes could not be read from the collector: the %1 checks that leave "
+                    "them out were not run.")
                     .arg(unexcluded);
     if (failed > 0)
         told << QStringLiteral("%1 %2 could not be read from %3: %4.")
@@ -377,9 +379,9 @@ void Twarnings_f::func01(int row, const QString &, int threshold)
         if (!pool)
             continue;
         plat::StringGrid localgrid1;
-        const int got = select(QStringLiteral("select count(*) from volumes where scratch='YES' and stgpool_name=") +
-                                   pool.text,
-                               localgrid1);
+        const int got = select(
+            QStringLiteral("select count(*) from volumes where scratch='YES' and stgpool_name=") + pool.text,
+            localgrid1);
         w->notrun = got < 0;
         if (got <= 0)
             continue;

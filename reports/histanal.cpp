@@ -172,8 +172,8 @@ void Thistanal_f::buildcontent()
     repcopyrows(reply, g, n);
     // Totals over the servers that answered would pass for the totals of all: none is shown
     // then.
-    const QStringList texts = r.complete() ? histanalpanels(histanaltotals(reply, n), a.code, consolelocale())
-                                           : histanalunread();
+    const QStringList texts =
+        r.complete() ? histanalpanels(histanaltotals(reply, n), a.code, consolelocale()) : histanalunread();
     for (int i = 0; i < 5; ++i)
         panels[size_t(i + 1)]->setText(texts[i]);
     list->show();

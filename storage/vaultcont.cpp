@@ -129,9 +129,9 @@ bool Tvaultcont_f::setslot(const QString &slot, const QString &volume)
     }
     const auto p = proto::vaultSlotParams({QString::number(m_vault), s.text.toInt(), v.text.toUpper()});
     plat::StringGrid reply;
-    return korv::reportstored(mydocmd(u'V', QStringLiteral("N"), p[0], p[1], p[2], korv::Receiver::of(reply)).rc,
-                              QStringLiteral("Slot %1 of %2 was not changed").arg(s.text, vaultname()),
-                              mytcol());
+    return korv::reportstored(
+        mydocmd(u'V', QStringLiteral("N"), p[0], p[1], p[2], korv::Receiver::of(reply)).rc,
+        QStringLiteral("Slot %1 of %2 was not changed").arg(s.text, vaultname()), mytcol());
 }
 
 void Tvaultcont_f::locate(const QString &typed)

@@ -489,7 +489,8 @@ CollectorReply vaultingRequest(Collector &col, int slot, const proto::DecodedReq
         if (!a.ok)
             return code(colrc::badParameter);
         // Kind V answers as a table: one row, one cell.
-        return rows({{QStringLiteral("%1 has been recalled from the vault").arg(req.p2.trimmed().toUpper())}});
+        return rows(
+            {{QStringLiteral("%1 has been recalled from the vault").arg(req.p2.trimmed().toUpper())}});
     }
     return code(colrc::notImplemented);
 }

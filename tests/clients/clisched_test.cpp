@@ -629,7 +629,9 @@ TEST_F(ClientSchedules, ADomainListNotReadIsNamedAndNothingIsSent)
          },
          "Domain"},
         {"copy", 810,
-         [](ClientSchedules &t) { return t.show(new Tclisched_cop_f(nullptr), QStringLiteral("BC"), QStringLiteral("A")); },
+         [](ClientSchedules &t) {
+             return t.show(new Tclisched_cop_f(nullptr), QStringLiteral("BC"), QStringLiteral("A"));
+         },
          "New domain"},
     };
     for (const auto &c : cases) {
@@ -645,11 +647,12 @@ TEST_F(ClientSchedules, ADomainListNotReadIsNamedAndNothingIsSent)
         QStringList shown;
         for (size_t i = size_t(before); i < ui->shown().size(); ++i)
             shown << ui->shown()[i].text;
-        EXPECT_EQ(shown,
-                  (QStringList{QStringLiteral("The choices of a list could not be read from SRV1: return code 12"),
-                               QStringLiteral("The choices of %1 could not be read, and none is given. Nothing "
-                                              "was sent: open the dialog again to read them.")
-                                   .arg(QLatin1String(c.field))}));
+        EXPECT_EQ(
+            shown,
+            (QStringList{QStringLiteral("The choices of a list could not be read from SRV1: return code 12"),
+                         QStringLiteral("The choices of %1 could not be read, and none is given. Nothing "
+                                        "was sent: open the dialog again to read them.")
+                             .arg(QLatin1String(c.field))}));
         EXPECT_TRUE(sent(QStringLiteral("C")).isEmpty());
         EXPECT_TRUE(sent(QStringLiteral("F")).isEmpty());
         EXPECT_TRUE(d->isVisible());

@@ -3,9 +3,9 @@
 // day clicks, the schedule success rate; and their headless rules.
 #include "clients/ev30day.h"
 #include "clients/sched365.h"
-#include "core/topbar.h"
 #include "clients/schedstat.h"
 #include "clients/schedstatdetail.h"
+#include "core/topbar.h"
 #include "display/chart.h"
 #include "display/gridview.h"
 #include "display/listwin.h"

@@ -214,8 +214,9 @@ TEST_F(EditForm, WithoutCurrentValuesOkStaysDisabled)
     ui->answer(plat::Answer::Ok);
     open("NOSUCHPOOL");
     ASSERT_EQ(ui->count(), 1);
-    EXPECT_EQ(ui->shown()[0].text,
-              QStringLiteral("The current values of NOSUCHPOOL were not found on SRV1: nothing can be sent."));
+    EXPECT_EQ(
+        ui->shown()[0].text,
+        QStringLiteral("The current values of NOSUCHPOOL were not found on SRV1: nothing can be sent."));
     EXPECT_FALSE(dlg->currentread());
     EXPECT_FALSE(dlg->okbut->isEnabled());
     EXPECT_TRUE(dlg->cancelbut->isEnabled());
@@ -470,8 +471,9 @@ TEST_F(BlockDialog, AnObjectNotFoundSendsOnlyTheFieldsFilledIn)
     open("GONEPOOL");
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Information"));
-    EXPECT_EQ(ui->shown()[0].text, QStringLiteral("The current values of GONEPOOL were not found on SRV1: the "
-                                                  "fields are left empty, and only what you fill in is sent."));
+    EXPECT_EQ(ui->shown()[0].text,
+              QStringLiteral("The current values of GONEPOOL were not found on SRV1: the "
+                             "fields are left empty, and only what you fill in is sent."));
     EXPECT_TRUE(dlg->currentread());
     EXPECT_TRUE(dlg->okbut->isEnabled());
     for (const char *name : {"desc", "maxsi", "hi"})

@@ -300,13 +300,15 @@ TEST_F(SupportRun, AStateNotReadAndActionsNotDoneAreSaid)
 
     fail("X/Z", 12, "B");
     w->get_current_status();
-    EXPECT_EQ(w->runstat->text(), QStringLiteral("The state of the data collection could not be read: return code 12"));
+    EXPECT_EQ(w->runstat->text(),
+              QStringLiteral("The state of the data collection could not be read: return code 12"));
     rec->clear();
     ui->answer(plat::Answer::Ok);
     w->startbut->click();
     ASSERT_EQ(ui->shown().size(), 1u);
-    EXPECT_EQ(ui->shown().back().text, QStringLiteral("Nothing was started. The state of the data collection could "
-                                                      "not be read: return code 12"));
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("Nothing was started. The state of the data collection could "
+                             "not be read: return code 12"));
     // Start now read the state once more before it gave up.
     EXPECT_EQ(requests(QStringLiteral("X/Z")), 1);
     EXPECT_EQ(requests(QStringLiteral("Z/H")), 0);

@@ -334,23 +334,38 @@ TEST_F(WarningsDemo, AFailedSelectIsNotCheckedRatherThanNothingFound)
         std::vector<std::pair<int, const char *>> notchecked; // check (1-based) and its title
         const char *told;
     } cases[] = {
-        {"S", "access='UNAVAILABLE'", 12, {{9, "Unavailable volumes (not checked)"}},
+        {"S",
+         "access='UNAVAILABLE'",
+         12,
+         {{9, "Unavailable volumes (not checked)"}},
          "1 check could not be read from PROD01: return code 12."},
-        {"S", "from stgpools where maxscratch>0", 9999,
-         {{16, "Storagepools that have used more than 80 percent of their maxscratch allocation (not checked)"}},
+        {"S",
+         "from stgpools where maxscratch>0",
+         9999,
+         {{16,
+           "Storagepools that have used more than 80 percent of their maxscratch allocation (not checked)"}},
          "1 check could not be read from PROD01: the collector DEMO has no connection to the ISP server."},
         // The count of one pool or of one library: no percentage, rather than a percentage of 0.
-        {"S", "scratch='YES' and stgpool_name=", 12,
-         {{16, "Storagepools that have used more than 80 percent of their maxscratch allocation (not checked)"}},
+        {"S",
+         "scratch='YES' and stgpool_name=",
+         12,
+         {{16,
+           "Storagepools that have used more than 80 percent of their maxscratch allocation (not checked)"}},
          "1 check could not be read from PROD01: return code 12."},
-        {"S", "status like 'Scratch%'", 12,
+        {"S",
+         "status like 'Scratch%'",
+         12,
          {{17, "Libraries with less than 25 percent scratch volumes left (not checked)"}},
          "1 check could not be read from PROD01: return code 12."},
-        {"S", "from nodes where lastacc_time", 12,
+        {"S",
+         "from nodes where lastacc_time",
+         12,
          {{5, "Nodes without contact to the server in 48 hours (not checked)"}},
          "1 check could not be read from PROD01: return code 12."},
         // Without the excluded nodes the two checks that leave them out would list them.
-        {"O/A", "", 12,
+        {"O/A",
+         "",
+         12,
          {{5, "Nodes without contact to the server in 48 hours (not checked)"},
           {6, "Filespaces that have not completed their backup within the last 2 days (not checked)"}},
          "The excluded nodes could not be read from the collector: the 2 checks that leave them out were not "
@@ -361,8 +376,9 @@ TEST_F(WarningsDemo, AFailedSelectIsNotCheckedRatherThanNothingFound)
         const QString text = QLatin1String(c.text);
         const int rc = c.rc;
         demo.rec->answer(QLatin1String(c.key), [text, rc](const sim::RecordedRequest &r) {
-            return r.p1.contains(text) || r.p2.contains(text) ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}})
-                                                              : std::nullopt;
+            return r.p1.contains(text) || r.p2.contains(text)
+                       ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}})
+                       : std::nullopt;
         });
         auto w = std::make_unique<Twarnings_f>(nullptr);
         ASSERT_TRUE(w->settarget(QStringLiteral("PROD01"), 0));

@@ -514,7 +514,8 @@ TEST_F(AnalysisWindows, HistoryAnalysisShowsNoTotalsItDidNotRead)
     EXPECT_EQ(panels(*all), unread);
     demo.rec->answer(QStringLiteral("H/A"), {});
     all->doitbutClick();
-    EXPECT_TRUE(all->panels[1]->text().startsWith(QLatin1String("First : "))) << all->panels[1]->text().toStdString();
+    EXPECT_TRUE(all->panels[1]->text().startsWith(QLatin1String("First : ")))
+        << all->panels[1]->text().toStdString();
     EXPECT_NE(all->panels[1]->text(), unread[0]);
 }
 

@@ -555,12 +555,16 @@ TEST_F(ConsoleSim, ACommandThatFailedSaysWhy)
     const struct
     {
         const char *command;
-        int rc; // answered by the front; 0: by the server
+        int rc;            // answered by the front; 0: by the server
         QStringList lines; // after the header, up to the closing blank line
     } cases[] = {
         {"q fail", 12, {QStringLiteral("The command failed: return code 12")}},
-        {"q fail", 9999, {QStringLiteral("The command failed: the collector DEMO has no connection to the ISP server")}},
-        {"q node nosuchnode", 0, {QStringLiteral("ANR2034E QUERY NODE: No match found using this criteria.")}},
+        {"q fail",
+         9999,
+         {QStringLiteral("The command failed: the collector DEMO has no connection to the ISP server")}},
+        {"q node nosuchnode",
+         0,
+         {QStringLiteral("ANR2034E QUERY NODE: No match found using this criteria.")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rc);
@@ -573,7 +577,8 @@ TEST_F(ConsoleSim, ACommandThatFailedSaysWhy)
         QStringList shown;
         for (int r = before + 1; r < mon->lines_a->count() - 1; ++r)
             shown << mon->lines_a->line(r);
-        EXPECT_TRUE(mon->lines_a->line(before).endsWith(QStringLiteral("PROD01 : ") + QLatin1String(c.command)));
+        EXPECT_TRUE(
+            mon->lines_a->line(before).endsWith(QStringLiteral("PROD01 : ") + QLatin1String(c.command)));
         EXPECT_EQ(shown, c.lines);
         EXPECT_EQ(mon->lines_a->line(mon->lines_a->count() - 1), QStringLiteral(" "));
     }

@@ -478,10 +478,12 @@ TEST_F(Settings, ATestMailOrReportNotDoneIsSaid)
         char report; // 0: the test mail
         const char *told;
     } cases[] = {
-        {"U/M", 9999, 0, "The test mail was not sent: the collector DEMO has no connection to the ISP server"},
+        {"U/M", 9999, 0,
+         "The test mail was not sent: the collector DEMO has no connection to the ISP server"},
         {"U/M", 12, 0, "The test mail was not sent: return code 12"},
         {"U/Q", 9999, 'Q',
-         "The daily report of all servers was not ordered: the collector DEMO has no connection to the ISP server"},
+         "The daily report of all servers was not ordered: the collector DEMO has no connection to the ISP "
+         "server"},
         {"U/S", 12, 'S', "The daily report of PROD01 was not ordered: return code 12"},
         {"U/W", 12, 'W', "The consolidated report was not ordered: return code 12"},
     };

@@ -181,7 +181,8 @@ TEST_F(Devclasses, ARebuildWhoseSelectFailedKeepsItsRows)
             w->updatecontent();
             EXPECT_EQ(w->hg->rowcount(), rows) << rc;
             EXPECT_EQ(w->hg->columncount(), 12) << rc;
-            EXPECT_EQ(w->hg->cellat(11, w->hg->locaterow(1, QStringLiteral("LTOCLASS"))), QStringLiteral("LIB1"))
+            EXPECT_EQ(w->hg->cellat(11, w->hg->locaterow(1, QStringLiteral("LTOCLASS"))),
+                      QStringLiteral("LIB1"))
                 << rc;
         }
     }
@@ -391,7 +392,10 @@ TEST_F(Devclasses, AnUpdateOfAnObjectNotFoundSendsOnlyWhatIsFilledIn)
     } cases[] = {
         {"Tupddevc_lto_f", "LTOCLASS", {{"mountl", "4"}}, "upd dev LTOCLASS mountl='4'"},
         {"Tupddevc_3592_f", "GONECLASS", {{"prefix", "ADSM2"}}, "upd dev GONECLASS prefix='ADSM2'"},
-        {"Tupdstgruleaudit_f", "GONERULE", {{"delay", "9"}}, "upd stgrule GONERULE audittype=extent delay='9'"},
+        {"Tupdstgruleaudit_f",
+         "GONERULE",
+         {{"delay", "9"}},
+         "upd stgrule GONERULE audittype=extent delay='9'"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cls);
@@ -400,10 +404,11 @@ TEST_F(Devclasses, AnUpdateOfAnObjectNotFoundSendsOnlyWhatIsFilledIn)
         const QStringList sent = run(c.cls, 810, QLatin1String(c.object), c.edits);
         ASSERT_EQ(ui->count(), before + 1);
         EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Information"));
-        EXPECT_EQ(ui->shown().back().text,
-                  QStringLiteral("The current values of %1 were not found on SRV1: the fields are left empty, and "
-                                 "only what you fill in is sent.")
-                      .arg(QLatin1String(c.object)));
+        EXPECT_EQ(
+            ui->shown().back().text,
+            QStringLiteral("The current values of %1 were not found on SRV1: the fields are left empty, and "
+                           "only what you fill in is sent.")
+                .arg(QLatin1String(c.object)));
         EXPECT_EQ(sent, QStringList{QLatin1String(c.command)});
     }
 }
