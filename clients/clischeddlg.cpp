@@ -244,7 +244,7 @@ QString Tdefschedcli53_f::buildcommand()
 
 void Tdefschedcli53_f::okbutClick()
 {
-    if (running() || !currentread())
+    if (running() || !currentread() || !choicesgiven())
         return;
     const QString cmd = buildcommand();
     if (cmd.isEmpty())
@@ -360,7 +360,7 @@ QString Tdefschedcli_f::buildcommand()
 
 void Tdefschedcli_f::okbutClick()
 {
-    if (running())
+    if (running() || !choicesgiven())
         return;
     const QString cmd = buildcommand();
     if (!cmd.isEmpty())
@@ -483,7 +483,7 @@ void Tclisched_cop_f::filled()
 void Tclisched_cop_f::okbutClick()
 {
     QString from, to;
-    if (running() || !names(mydata2, mydata, from) ||
+    if (running() || !choicesgiven() || !names(mydata2, mydata, from) ||
         !names(combo("newdom")->currentText(), edit("newsched")->text(), to))
         return;
     if (const std::optional<QString> rep = addparm(control("rep"), true))

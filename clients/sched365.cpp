@@ -99,9 +99,21 @@ void Tsched365_F::buildcontent()
     const RequestResult r =
         scope.take(mydocmd(u'X', QStringLiteral("D"), QStringLiteral("ev_") + item->text(), {}, {},
                            Receiver::of(buf, trec365::kSize + 1)));
-    if (r.rc != 0 || !ring.assign(buf))
-        ring = trec365();
     model.title = item->text();
+    if (!r.complete() || !ring.assign(buf)) {
+        // No history was read: an empty chart, and the top bar says why; too few days it is not.
+        if (r.complete() && !r.cancelled) {
+            scope.fail();
+            tellbuildfailure(
+                QStringLiteral("The history of %1 could not be read: the collector sent %2 bytes "
+                               "instead of %3.")
+                    .arg(item->text())
+                    .arg(buf.size())
+                    .arg(trec365::kSize));
+        }
+        mychart->setmodel(std::move(model));
+        return;
+    }
     model.series.push_back(schedringseries(ring, consolelocale()));
     const int points = int(model.series.back().points.size());
     mychart->setmodel(std::move(model));

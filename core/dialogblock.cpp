@@ -503,7 +503,7 @@ void Tblockform::readcurrent()
     if (select.isEmpty())
         currentunread();
     else
-        selectcurrent(select);
+        selectcurrent(select, NoRow::Empty);
 }
 
 void Tblockform::fillcontrols()

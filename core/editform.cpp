@@ -228,12 +228,17 @@ bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
         break;
     }
     case 3: {
-        if (!choicesgiven(m_bindings)) {
+        if (!choicesgiven()) {
             cmdarg.clear();
             ok = false;
             break;
         }
-        const QList<korv::EditValue> values = editvalues();
+        QList<korv::EditValue> values = editvalues();
+        // Of an object whose values were not found, nothing was read that an emptied field
+        // would clear: only the fields filled in are sent.
+        if (m_notfound)
+            for (korv::EditValue &v : values)
+                v.tag = 0;
         const korv::ParmResult r = korv::buildcmdarg(values, rows, tsmvers(), grid());
         cmdarg = r.refused ? QString() : r.text;
         ok = shown(r).has_value();
@@ -371,7 +376,7 @@ QList<korv::EditValue> Teditform::editvalues() const
     return out;
 }
 
-bool Teditform::selectcurrent(const QString &select)
+bool Teditform::selectcurrent(const QString &select, NoRow norow)
 {
     if (!datagrid) {
         m_grid = std::make_unique<plat::StringGrid>();
@@ -380,13 +385,31 @@ bool Teditform::selectcurrent(const QString &select)
     datagrid->reset();
     // Nothing is sent while the read runs: the controls still hold the form's defaults.
     m_valuesread = false;
+    m_notfound = false;
     setstates();
     int rc = 0;
     const int rows = testcmd(u'S', select, {}, {}, {}, mytserv,
                              korv::Receiver::of(*datagrid), mytcol, rc, nullptr, 0);
-    m_valuesread = rc == 0 && rows > 0;
-    if (!m_valuesread)
+    if (rc == 0 && rows > 0) {
+        m_valuesread = true;
+    } else if (korv::answered(rc) && !korv::lastrequestcancelled()) {
+        // The server answered: the object is not there (deleted meanwhile, or never was).
+        datagrid->reset();
+        m_notfound = true;
+        m_valuesread = norow == NoRow::Empty;
+        const QString what = (mydata.isEmpty() ? QStringLiteral("The current values")
+                                               : QStringLiteral("The current values of ") + mydata) +
+                             QStringLiteral(" were not found") +
+                             (mytserv.isEmpty() ? QString() : QStringLiteral(" on ") + mytserv);
+        if (m_valuesread)
+            plat::showMessage(
+                QStringLiteral("Information"),
+                what + QStringLiteral(": the fields are left empty, and only what you fill in is sent."));
+        else
+            plat::showMessage(kError, what + QStringLiteral(": nothing can be sent."));
+    } else {
         currentunread();
+    }
     setstates();
     return m_valuesread;
 }
@@ -418,6 +441,11 @@ void Teditform::addsender(QAbstractButton *button)
     setstates();
 }
 
+bool Teditform::choicesgiven() const
+{
+    return ::choicesgiven(m_bindings);
+}
+
 void Teditform::setstates()
 {
     if (m_ok)
@@ -439,7 +467,7 @@ bool Teditform::runcommand(const QString &command)
 
 bool Teditform::runcommand(const QString &command, const QString &message, bool limited)
 {
-    if (m_running || !choicesgiven(m_bindings))
+    if (m_running || !choicesgiven())
         return false;
     m_running = true;
     setstates();

@@ -107,10 +107,17 @@ public:
     korv::EditValue editvalue(QWidget *ctl) const;
 
     // --- update dialogs and the command ------------------------------------------------------
+    // What a select of the current values that finds no row (the object is gone) leaves: OK
+    // disabled (Unread), or every control it fills empty and OK enabled, so that only what
+    // the user fills in is sent (Empty: pass 2 empties the controls, pass 3 then sends no
+    // empty field, not even one that is always sent).
+    enum class NoRow { Unread, Empty };
     // The dialog's select of the current values (normally "select " + dbcols + from and where)
-    // into datagrid. When it fails or finds no row the user is told "The current values could
-    // not be read", datagrid is emptied and OK stays disabled.
-    bool selectcurrent(const QString &select);
+    // into datagrid. When it fails the user is told "The current values could not be read",
+    // datagrid is emptied and OK stays disabled; when it finds no row the user is told that
+    // the current values were not found, and norow decides. True when a row was read, or none
+    // was found and norow is Empty.
+    bool selectcurrent(const QString &select, NoRow norow = NoRow::Unread);
     // The same outcome as a failed select, for a dialog that could not even build its select.
     void currentunread();
     // False while the select of the current values runs and after it failed.
@@ -131,6 +138,10 @@ public:
     // limit when limited is false (a command that waits for the process it starts).
     bool runcommand(const QString &command, const QString &message, bool limited = true);
     bool running() const { return m_running; }
+    // False (the user told which field) while a drop-down whose choices could not be read holds
+    // no value: a command built now would lack a choice the user could not make. runcommand
+    // checks it; a dialog that builds its command itself checks it first.
+    bool choicesgiven() const;
     // The enabled states of the base's buttons.
     void setstates();
 
@@ -175,6 +186,8 @@ private:
     QList<QPointer<QAbstractButton>> m_others;
     // True when there is nothing to read or the current values were read.
     bool m_valuesread = true;
+    // The select of the current values found no row.
+    bool m_notfound = false;
     // From the first show until the show handler has ended.
     bool m_preparing = false;
     bool m_running = false;

@@ -123,6 +123,11 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
     cleargrid(rows);
     rows.setColCount(int(m_cols.size()));
     const korv::RequestResult res = mydocmd(u'C', command, {}, {}, {}, korv::Receiver::of(rows));
+    // A query the server did not answer is no empty result: the top bar says why.
+    if (res.complete())
+        tellbuildfailure({});
+    else
+        tellreadfailure(res);
     if (res.rc != 0 || res.count <= 0)
         rows.setRowCount(0);
     // A query that found nothing answers with the server's message alone, in one column.

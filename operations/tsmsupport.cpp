@@ -133,15 +133,34 @@ void getsupportlist(Tjform &window, QListWidget *list)
         list->setCurrentRow(0);
 }
 
+QString supportstateunread(int rc, int collector)
+{
+    return QStringLiteral("The state of the data collection could not be read: ") +
+           failurereason(rc, collectorname(collector < 0 ? currentcol : collector));
+}
+
+QString supportmailfailed(int rc, int collector)
+{
+    return lastrequestcancelled()
+               ? QStringLiteral("The mail was not sent: the wait was stopped")
+               : QStringLiteral("The mail was not sent: ") +
+                     failurereason(rc, collectorname(collector < 0 ? currentcol : collector));
+}
+
 void deletesupportset(Tjform &window, QListWidget *list)
 {
     if (!list->currentItem())
         return;
     // All three, also when one of them is missing.
-    for (const QString &file : supportfiles(list->currentItem()->text())) {
+    const QString set = list->currentItem()->text();
+    int failed = 0;
+    for (const QString &file : supportfiles(set)) {
         plat::StringGrid reply;
-        window.mydocmd(u'Y', QStringLiteral("B"), {}, file, {}, Receiver::of(reply));
+        const int rc = window.mydocmd(u'Y', QStringLiteral("B"), {}, file, {}, Receiver::of(reply)).rc;
+        if (failed == 0)
+            failed = rc;
     }
+    reportstored(failed, QStringLiteral("The data set %1 was not deleted").arg(set), window.mytcol());
     getsupportlist(window, list);
 }
 
@@ -228,7 +247,7 @@ void Ttsmsupport_f::localformshow()
 
 void Ttsmsupport_f::get_current_status()
 {
-    korv::downloadrecord(rec, mytcol(), mytserv(), this);
+    m_staterc = korv::downloadrecord(rec, mytcol(), mytserv(), this);
     show_current_status();
 }
 
@@ -236,7 +255,8 @@ void Ttsmsupport_f::show_current_status()
 {
     const korv::SupportStatus s =
         korv::supportstatus(rec, starting, stopping, plat::toTDateTime(korv::clock().now()));
-    runstat->setText(s.runstat);
+    // A state that could not be read is no run that is not running.
+    runstat->setText(rec.loaded() ? s.runstat : korv::supportstateunread(m_staterc, mytcol()));
     startstat->setText(s.startstat);
     stopstat->setText(s.stopstat);
     remstat->setText(s.remstat);
@@ -251,9 +271,14 @@ void Ttsmsupport_f::get_current_list()
 
 void Ttsmsupport_f::startbutClick()
 {
-    // Without the collector's state nothing is ordered (the failure has been shown).
+    // Without the collector's state nothing is ordered: a run may be going on.
     if (!rec.loaded())
+        get_current_status();
+    if (!rec.loaded()) {
+        plat::showMessage(QStringLiteral("Error"), QStringLiteral("Nothing was started. ") +
+                                                       korv::supportstateunread(m_staterc, mytcol()));
         return;
+    }
     if (rec.running()) {
         plat::showMessage(QStringLiteral("Error"), QStringLiteral("Data collection is already running"));
         return;
@@ -282,9 +307,11 @@ void Ttsmsupport_f::startbutClick()
 
 void Ttsmsupport_f::stopbutClick()
 {
-    stopping = true;
     plat::StringGrid reply;
-    mydocmd(u'U', QStringLiteral("L"), {}, {}, {}, korv::Receiver::of(reply));
+    // A stop the collector did not take leaves the run as it was.
+    stopping =
+        korv::reportstored(mydocmd(u'U', QStringLiteral("L"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                           QStringLiteral("The data collection was not stopped"), mytcol());
     show_current_status();
 }
 
@@ -383,5 +410,6 @@ void Ttsmsupportmail_f::sendbutClick()
         testcmd(u'U', QStringLiteral("P"), m.p2, edsubj->text(), edmessage->toPlainText(), m_server,
                 korv::Receiver::of(reply), m_collector, rc, nullptr, 0);
     }
-    labstatus->setText(reply.cell(0, 0));
+    // A mail the collector did not take is said as such, not as an empty status.
+    labstatus->setText(rc == 0 ? reply.cell(0, 0) : korv::supportmailfailed(rc, m_collector));
 }

@@ -54,6 +54,10 @@ SupportMail supportmail(const QString &set, const QString &receiver, const QStri
 // selected one's three files and lists again.
 void getsupportlist(Tjform &window, QListWidget *list);
 void deletesupportset(Tjform &window, QListWidget *list);
+// The status line of a run state that could not be read (rc) from collector.
+QString supportstateunread(int rc, int collector);
+// The mail dialog's status line for a mail request that ended with rc (not 0).
+QString supportmailfailed(int rc, int collector);
 
 } // namespace korv
 
@@ -100,6 +104,7 @@ public:
 private:
     std::unique_ptr<korv::Ticker> m_timer;
     bool m_inpoll = false;
+    int m_staterc = 0; // of the last read of the run state
 };
 
 class Ttsmsupportmail_f : public QDialog

@@ -217,13 +217,17 @@ Twarnings_f::Twarnings_f(QWidget *owner, bool crosscap, int winnum)
 
 int Twarnings_f::select(const QString &command, plat::StringGrid &into)
 {
-    int rc = 0;
-    const int rows = testcmd(u's', command, {}, {}, {}, mytserv(), korv::Receiver::of(into), mytcol(), rc, this, 0);
-    if (rc != 0) {
+    const korv::RequestResult r = mydocmd(u's', command, {}, {}, {}, korv::Receiver::of(into));
+    if (!r.complete()) {
         cleargrid(into);
-        return 0;
+        for (const korv::ServerFailure &f : r.failed)
+            m_failed.record(f.serv, f.col, f.rc);
+        m_failed.cancelled = m_failed.cancelled || r.cancelled;
+        return -1;
     }
-    return std::min(rows, into.rowCount());
+    if (r.count <= 0)
+        cleargrid(into);
+    return std::min(std::max(r.count, 0), into.rowCount());
 }
 
 void Twarnings_f::keepflags()
@@ -241,18 +245,29 @@ void Twarnings_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     winact = korv::activeflags(QString::fromLatin1(korv::readregbin(QStringLiteral("warnings"))));
+    m_failed = {};
+    // What could not be read is told by the build in words of its own (below), every time.
     tsetrec setrec;
-    korv::downloadrecord(setrec, mytcol(), mytserv(), this);
+    {
+        korv::RequestResult settings;
+        settings.record(mytserv(), mytcol() < 0 ? currentcol : mytcol(),
+                        korv::downloadrecord(setrec, mytcol(), mytserv(), this));
+        scope.take(settings, true);
+    }
+    // Without the excluded-node list the checks that leave those nodes out cannot run either.
+    bool exclread = false;
     {
         plat::StringGrid localgrid;
-        const korv::RequestResult r = mydocmd(u'O', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(localgrid));
+        const korv::RequestResult r =
+            scope.take(mydocmd(u'O', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(localgrid)), true);
+        exclread = korv::answered(r.rc) && !r.cancelled;
         nodeexcl = r.rc == 0 && r.count > 0 ? localgrid.cell(0, 0).split(QRegularExpression(QStringLiteral("[\r\n]+")),
                                                                          Qt::SkipEmptyParts)
                                             : QStringList();
     }
     keepflags();
 
-    int notrun = 0;
+    int notrun = 0, unexcluded = 0, failed = 0;
     const int slot = mytservnum();
     const tservrec *serv = slot >= 0 ? &servarr.row(mytcol())[slot] : nullptr;
     const int vers = serv ? serv->tsmvers() : 0;
@@ -267,15 +282,21 @@ void Twarnings_f::buildcontent()
             continue;
         auto *w = new Twarnchild_f(this);
         wins[size_t(r)] = w;
+        const bool excludes = rc.command.startsWith(u'3');
+        QString title = rc.title;
         if (winact[r] == u'1' && rc.needssettings && !setrec.loaded()) {
             // A threshold of 0 would list every object: the check is not run at all.
             w->notrun = true;
-            w->keepactive = true;
-            w->res = -1;
+            title = QString::fromUtf8(check.title).replace(QChar(0x00A3), u'?');
             ++notrun;
+        } else if (winact[r] == u'1' && excludes && !exclread) {
+            // The excluded nodes would be listed as findings.
+            w->notrun = true;
+            ++unexcluded;
         } else if (winact[r] == u'1') {
             if (check.kind <= 1) {
                 w->res = select(rc.command, w->hg->buildgrid());
+                w->notrun = w->res < 0;
             } else {
                 const int threshold = setrec.intv(QString::fromUtf8(check.command).mid(2, 2).toInt());
                 switch (rc.command.at(0).unicode()) {
@@ -290,6 +311,7 @@ void Twarnings_f::buildcontent()
                     break;
                 }
             }
+            failed += w->notrun ? 1 : 0;
             const QStringList heads = korv::fromcommatext(QString::fromUtf8(check.headings));
             const QStringList codes = QString::fromLatin1(check.formats).split(u',');
             const QStringList widths = QString::fromLatin1(check.widths).split(u',');
@@ -302,23 +324,44 @@ void Twarnings_f::buildcontent()
             }
             w->hg->setcolumns(cols);
             w->hg->buildgrid().setColCount(int(heads.size()));
+            if (w->notrun)
+                cleargrid(w->hg->buildgrid());
             w->hg->adjustgrid();
-        } else {
+        }
+        if (w->notrun) {
+            w->res = -1;
+            w->keepactive = true;
+            title += QStringLiteral(" (not checked)");
+        } else if (winact[r] != u'1') {
             w->res = -1;
         }
-        w->toplabel->setText(w->notrun ? QString::fromUtf8(check.title).replace(QChar(0x00A3), u'?') +
-                                             QStringLiteral(" (not checked)")
-                                       : rc.title);
+        w->toplabel->setText(title);
         m_stack->insertWidget(at++, w);
         w->show();
         w->FormShow();
     }
+    QStringList told;
     if (notrun > 0)
-        tb->display(
-            QStringLiteral("The global settings could not be read from the collector: the %1 checks whose "
-                           "limits they hold were not run.")
-                .arg(notrun),
-            1);
+        told << QStringLiteral(
+                    "The global settings could not be read from the collector: the %1 checks whose "
+                    "limits they hold were not run.")
+                    .arg(notrun);
+    if (unexcluded > 0)
+        told << QStringLiteral(
+                    "The excluded nodes could not be read from the collector: the %1 checks that leave "
+                    "them out were not run.")
+                    .arg(unexcluded);
+    if (failed > 0)
+        told << QStringLiteral("%1 %2 could not be read from %3: %4.")
+                    .arg(failed)
+                    .arg(failed == 1 ? QStringLiteral("check") : QStringLiteral("checks"))
+                    .arg(m_failed.failed.isEmpty() ? mytserv() : m_failed.failed.front().serv)
+                    .arg(korv::failurewhy(m_failed.failed, m_failed.cancelled));
+    scope.take(m_failed, true);
+    if (!told.isEmpty()) {
+        scope.fail();
+        tellbuildfailure(told.join(QStringLiteral("  ")));
+    }
 }
 
 void Twarnings_f::func01(int row, const QString &, int threshold)
@@ -330,13 +373,17 @@ void Twarnings_f::func01(int row, const QString &, int threshold)
     cleargrid(g);
     g.setColCount(4);
     int out = 0;
-    for (int p = 0; p < pools; ++p) {
+    w->notrun = pools < 0;
+    for (int p = 0; p < pools && !w->notrun; ++p) {
         const korv::Quoted pool = korv::sqlstring(u"Storage pool", localgrid.cell(0, p));
         if (!pool)
             continue;
         plat::StringGrid localgrid1;
-        if (select(QStringLiteral("select count(*) from volumes where scratch='YES' and stgpool_name=") + pool.text,
-                   localgrid1) <= 0)
+        const int got = select(
+            QStringLiteral("select count(*) from volumes where scratch='YES' and stgpool_name=") + pool.text,
+            localgrid1);
+        w->notrun = got < 0;
+        if (got <= 0)
             continue;
         const qint64 used = getint64(localgrid1.cell(0, 0));
         const qint64 max = getint64(localgrid.cell(1, p));
@@ -361,7 +408,8 @@ void Twarnings_f::func02(int row, const QString &, int threshold)
     cleargrid(g);
     g.setColCount(3);
     int out = 0;
-    for (int l = 0; l < libs; ++l) {
+    w->notrun = libs < 0;
+    for (int l = 0; l < libs && !w->notrun; ++l) {
         const korv::Quoted lib = korv::sqlstring(u"Library", localgrid.cell(0, l));
         if (!lib)
             continue;
@@ -369,6 +417,10 @@ void Twarnings_f::func02(int row, const QString &, int threshold)
         const int got = select(QStringLiteral("select count(*) from libvolumes where library_name=") + lib.text +
                                    QStringLiteral("  and status like 'Scratch%'"),
                                localgrid1);
+        // No scratch volume is a count of 0; a failed count is no count at all.
+        w->notrun = got < 0;
+        if (w->notrun)
+            continue;
         const qint64 scratch = got > 0 ? getint64(localgrid1.cell(0, 0)) : 0;
         const qint64 total = getint64(localgrid.cell(1, l));
         if (total <= 0)
@@ -387,6 +439,7 @@ void Twarnings_f::func03(int row, const QString &command)
     Twarnchild_f *w = wins[size_t(row)];
     plat::StringGrid localgrid;
     const int rows = select(command.mid(1), localgrid);
+    w->notrun = rows < 0;
     plat::StringGrid &g = w->hg->buildgrid();
     cleargrid(g);
     g.setColCount(localgrid.colCount());

@@ -79,8 +79,9 @@ public:
     Theadgrid_f *hg = nullptr;
     int res = -1;
     bool extended = false;
-    // The check could not run (its threshold was not read): shown with the empty picture, its
-    // active box keeping the stored flag so that the next build runs it again.
+    // The check could not run (its threshold was not read) or its select failed: shown with the
+    // empty picture as "(not checked)", its active box keeping the stored flag so that the next
+    // build runs it again.
     bool notrun = false;
     bool keepactive = false;
 
@@ -108,8 +109,10 @@ public:
     void func03(int row, const QString &command);
 
 private:
-    // The rows of a select (its return code 11, no match, gives none).
+    // The rows of a select (its return code 11, no match, gives none); -1 when it failed, the
+    // failure kept in m_failed for the build to tell.
     int select(const QString &command, plat::StringGrid &into);
     void keepflags();
+    korv::RequestResult m_failed;
     QVBoxLayout *m_stack = nullptr;
 };

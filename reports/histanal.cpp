@@ -67,6 +67,12 @@ QStringList histanalpanels(const std::array<int64_t, 4> &t, int code, const Form
     return out;
 }
 
+QStringList histanalunread()
+{
+    return {QStringLiteral("First : (not read)"), QStringLiteral("Average : (not read)"),
+            QStringLiteral("Last : (not read)"), QStringLiteral("Value change : (not read)"), QString()};
+}
+
 } // namespace korv
 
 using namespace korv;
@@ -164,7 +170,10 @@ void Thistanal_f::buildcontent()
                                          m_period.section(u' ', 0, 0), QLatin1String(a.prefix), reply, 0));
     const int n = r.count;
     repcopyrows(reply, g, n);
-    const QStringList texts = histanalpanels(histanaltotals(reply, n), a.code, consolelocale());
+    // Totals over the servers that answered would pass for the totals of all: none is shown
+    // then.
+    const QStringList texts =
+        r.complete() ? histanalpanels(histanaltotals(reply, n), a.code, consolelocale()) : histanalunread();
     for (int i = 0; i < 5; ++i)
         panels[size_t(i + 1)]->setText(texts[i]);
     list->show();

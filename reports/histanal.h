@@ -34,6 +34,8 @@ std::array<int64_t, 4> histanaltotals(const plat::StringGrid &grid, int rows);
 // The texts of status panels 1 to 5: "First : <sum>" .. "Value change : <sum>" written by the
 // format code, then "Percent change : <p> %", empty when the first total is 0 or below.
 QStringList histanalpanels(const std::array<int64_t, 4> &totals, int code, const FormatLocale &loc);
+// The texts of panels 1 to 5 when not every server answered: no figure.
+QStringList histanalunread();
 
 } // namespace korv
 

@@ -832,6 +832,10 @@ void Tglobsettings_f::buildreportClick(char which)
     int rc = 0;
     testcmd(u'U', QString(QChar::fromLatin1(which)), {}, {}, {}, m_server, korv::Receiver{}, m_col, rc, this,
             0);
+    const QString what = which == 'Q'   ? QStringLiteral("The daily report of all servers")
+                         : which == 'S' ? QStringLiteral("The daily report of ") + m_server
+                                        : QStringLiteral("The consolidated report");
+    korv::reportstored(rc, what + QStringLiteral(" was not ordered"), m_col);
 }
 
 void Tglobsettings_f::testmailbutClick()
@@ -848,6 +852,7 @@ void Tglobsettings_f::testmailbutClick()
     testcmd(u'U', QStringLiteral("M"), to->trimmed(), {}, {}, m_server, korv::Receiver::of(reply), m_col, rc,
             this, 0);
     maillog->setPlainText(rc == 0 ? reply.cell(0, 0) : QString());
+    korv::reportstored(rc, QStringLiteral("The test mail was not sent"), m_col);
 }
 
 void Tglobsettings_f::setallbutClick()

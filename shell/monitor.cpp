@@ -614,8 +614,14 @@ void Tmonitor_f::doit(const QString &command)
     QByteArray buf;
     const korv::RequestResult r = mydocmd(u'X', QStringLiteral("O"), korv::xoescape(command), {}, {},
                                           korv::Receiver::of(buf, proto::kMaxReplyLen));
+    QString output = plat::cp1252::decode(buf);
+    // A command that failed says so after the output it gave, so that it does not pass for
+    // one without output; one that found nothing (11) has said so in its output.
+    if (!korv::answered(r.rc) && !r.cancelled)
+        output += QStringLiteral("\r\nThe command failed: ") +
+                  korv::failurereason(r.rc, korv::collectorname(mytcol() < 0 ? currentcol : mytcol()));
     list_a->setUpdatesEnabled(false);
-    korv::appendoutput(*lines_a, plat::cp1252::decode(buf), backg);
+    korv::appendoutput(*lines_a, output, backg);
     list_a->setUpdatesEnabled(true);
     list_a->scrollToBottom();
     pages->setCurrentIndex(3);

@@ -116,9 +116,12 @@ void Tdevclass_f::buildcontent()
     plat::StringGrid &g = list->newrows(); // the store select fills
     list->select(scope, QStringLiteral(",directory,servername from devclasses"));
     constexpr int kDest = 11; // library_name; directory and servername follow it
-    for (int r = 0; r < g.rowCount(); ++r)
-        g.setCell(kDest, r,
-                  korv::devclassdestination(g.cell(kDest, r), g.cell(kDest + 1, r), g.cell(kDest + 2, r)));
+    // A select that failed left the grid without the three columns the destination is made of.
+    if (g.colCount() > kDest + 2)
+        for (int r = 0; r < g.rowCount(); ++r)
+            g.setCell(
+                kDest, r,
+                korv::devclassdestination(g.cell(kDest, r), g.cell(kDest + 1, r), g.cell(kDest + 2, r)));
     g.setColCount(kDest + 1);
     list->show();
 }

@@ -129,7 +129,9 @@ bool Tvaultcont_f::setslot(const QString &slot, const QString &volume)
     }
     const auto p = proto::vaultSlotParams({QString::number(m_vault), s.text.toInt(), v.text.toUpper()});
     plat::StringGrid reply;
-    return mydocmd(u'V', QStringLiteral("N"), p[0], p[1], p[2], korv::Receiver::of(reply)).rc == 0;
+    return korv::reportstored(
+        mydocmd(u'V', QStringLiteral("N"), p[0], p[1], p[2], korv::Receiver::of(reply)).rc,
+        QStringLiteral("Slot %1 of %2 was not changed").arg(s.text, vaultname()), mytcol());
 }
 
 void Tvaultcont_f::locate(const QString &typed)
@@ -143,7 +145,8 @@ void Tvaultcont_f::locate(const QString &typed)
         return;
     }
     plat::StringGrid reply;
-    if (mydocmd(u'V', QStringLiteral("O"), v.text, {}, {}, korv::Receiver::of(reply)).rc != 0)
+    if (!korv::reportread(mydocmd(u'V', QStringLiteral("O"), v.text, {}, {}, korv::Receiver::of(reply)).rc,
+                          QStringLiteral("The location of ") + volume, mytcol()))
         return;
     QList<QStringList> rows;
     for (int r = 0; r < reply.rowCount(); ++r) {
@@ -161,7 +164,9 @@ void Tvaultcont_f::vaultrequest(const char *sub)
     if (m_vault < 0)
         return;
     plat::StringGrid reply;
-    mydocmd(u'V', QLatin1String(sub), QString::number(m_vault), {}, {}, korv::Receiver::of(reply));
+    korv::reportstored(
+        mydocmd(u'V', QLatin1String(sub), QString::number(m_vault), {}, {}, korv::Receiver::of(reply)).rc,
+        QStringLiteral("The slots of %1 were not changed").arg(vaultname()), mytcol());
     updatecontent();
 }
 
@@ -178,7 +183,16 @@ void Tvaultcont_f::volumerequest(const char *sub)
         return;
     }
     plat::StringGrid reply;
-    if (mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc == 0)
+    const int rc = mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc;
+    const QString notdone = qstrcmp(sub, "S") == 0   ? QStringLiteral(" was not moved to onsite storage")
+                            : qstrcmp(sub, "T") == 0 ? QStringLiteral(" was not moved to the first free slot")
+                                                     : QStringLiteral(" was not recalled from the vault");
+    if (korv::reportstored(rc, v.text + notdone, mytcol()))
         plat::showMessage(QStringLiteral("Info"), reply.rowCount() > 0 ? reply.cell(0, 0) : QString());
     updatecontent();
+}
+
+QString Tvaultcont_f::vaultname() const
+{
+    return m_vaults.loaded() && m_vault >= 0 ? m_vaults.name(m_vault) : QString::number(m_vault);
 }

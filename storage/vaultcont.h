@@ -39,6 +39,8 @@ private:
     // A request about the selected row's volume whose answer is shown, then a rebuild.
     void volumerequest(const char *sub);
     QString selectedvolume() const;
+    // The name of the vault shown, for messages.
+    QString vaultname() const;
 
     tvaultctrl m_vaults;
     int m_vault = -1;

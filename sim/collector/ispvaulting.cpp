@@ -488,7 +488,9 @@ CollectorReply vaultingRequest(Collector &col, int slot, const proto::DecodedReq
         const VaultAnswer a = vaultInventory(vaultArea, QStringLiteral("U"), req.p2);
         if (!a.ok)
             return code(colrc::badParameter);
-        return text(QStringLiteral("%1 has been recalled from the vault").arg(req.p2.trimmed().toUpper()));
+        // Kind V answers as a table: one row, one cell.
+        return rows(
+            {{QStringLiteral("%1 has been recalled from the vault").arg(req.p2.trimmed().toUpper())}});
     }
     return code(colrc::notImplemented);
 }

@@ -597,6 +597,70 @@ TEST_F(ClientSchedules, CopyTakesTheDefaultNameAndTheWindowShowsIt)
     EXPECT_EQ(a->edit("node")->text(), QStringLiteral("NODEX"));
 }
 
+// A domain list that could not be read leaves no domain to send: OK names the list whose choices
+// are missing, rather than a field the user could not fill, and sends nothing.
+TEST_F(ClientSchedules, ADomainListNotReadIsNamedAndNothingIsSent)
+{
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) {
+        return r.p1 == QLatin1String("select domain_name from domains")
+                   ? std::optional<sim::LocalReply>(sim::LocalReply{12, {}})
+                   : std::nullopt;
+    });
+    const struct
+    {
+        const char *name;
+        int vers;
+        std::function<Tblockform *(ClientSchedules &)> open;
+        const char *field;
+    } cases[] = {
+        {"create", 810,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tdefschedcli53_f(nullptr));
+             if (d)
+                 d->edit("schedname")->setText(QStringLiteral("NEWSCH"));
+             return d;
+         },
+         "Domain"},
+        {"older create", 520,
+         [](ClientSchedules &t) {
+             auto *d = t.show(new Tdefschedcli_f(nullptr));
+             if (d)
+                 d->edit("sc0")->setText(QStringLiteral("NEWSCH"));
+             return d;
+         },
+         "Domain"},
+        {"copy", 810,
+         [](ClientSchedules &t) {
+             return t.show(new Tclisched_cop_f(nullptr), QStringLiteral("BC"), QStringLiteral("A"));
+         },
+         "New domain"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setversion(0, c.vers);
+        const int before = ui->count();
+        ui->answer(plat::Answer::Ok); // the list that could not be read, as the dialog opens
+        Tblockform *d = c.open(*this);
+        ASSERT_TRUE(d);
+        rec->clear();
+        ui->answer(plat::Answer::Ok);
+        d->okbut->click();
+        QStringList shown;
+        for (size_t i = size_t(before); i < ui->shown().size(); ++i)
+            shown << ui->shown()[i].text;
+        EXPECT_EQ(
+            shown,
+            (QStringList{QStringLiteral("The choices of a list could not be read from SRV1: return code 12"),
+                         QStringLiteral("The choices of %1 could not be read, and none is given. Nothing "
+                                        "was sent: open the dialog again to read them.")
+                             .arg(QLatin1String(c.field))}));
+        EXPECT_TRUE(sent(QStringLiteral("C")).isEmpty());
+        EXPECT_TRUE(sent(QStringLiteral("F")).isEmpty());
+        EXPECT_TRUE(d->isVisible());
+    }
+    setversion(0, 810);
+}
+
 TEST_F(ClientSchedules, AssociationsKeepDomainScheduleAndNodeApart)
 {
     // Node NX is in AB and, from an earlier domain, still associated with BC of domain A.

@@ -5,6 +5,7 @@
 #include "clients/sched365.h"
 #include "clients/schedstat.h"
 #include "clients/schedstatdetail.h"
+#include "core/topbar.h"
 #include "display/chart.h"
 #include "display/gridview.h"
 #include "display/listwin.h"
@@ -786,4 +787,34 @@ TEST_F(Schedules, SuccessRateOfTwoYearsAndOfTooLittleData)
               QStringLiteral(
                   "There has not been enough data collected yet to show a line, wait another day or two."));
     EXPECT_EQ(w->mychart->model().series.at(0).points.size(), 1u);
+
+    // A history the collector did not send whole is no history of too few days: no line, no
+    // word about waiting, the top bar says why.
+    const struct
+    {
+        int rc;
+        int bytes; // of the reply with rc 0
+        const char *told;
+    } failed[] = {
+        {12, 0, "SRV1 did not answer: return code 12"},
+        {9999, 0, "SRV1 did not answer: the collector COL1 has no connection to the ISP server"},
+        {0, 100, "The history of %1 could not be read: the collector sent 100 bytes instead of 8768."},
+    };
+    for (const auto &c : failed) {
+        SCOPED_TRACE(c.rc);
+        const int rc = c.rc, bytes = c.bytes;
+        rec->answer(QStringLiteral("X/D"), [rc, bytes](const sim::RecordedRequest &) {
+            sim::LocalReply r;
+            r.rc = rc;
+            if (bytes > 0)
+                r.raw = QByteArray(bytes, '\0');
+            return std::optional<sim::LocalReply>(r);
+        });
+        w->schedlistClick();
+        EXPECT_EQ(ui->count(), 1) << ui->shown().back().text.toStdString();
+        EXPECT_TRUE(w->mychart->model().series.empty());
+        const QString told = QLatin1String(c.told);
+        EXPECT_EQ(w->tb->msglabel->text(),
+                  told.contains(u'%') ? told.arg(w->schedlist->currentItem()->text()) : told);
+    }
 }

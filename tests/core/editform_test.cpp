@@ -214,7 +214,9 @@ TEST_F(EditForm, WithoutCurrentValuesOkStaysDisabled)
     ui->answer(plat::Answer::Ok);
     open("NOSUCHPOOL");
     ASSERT_EQ(ui->count(), 1);
-    EXPECT_EQ(ui->shown()[0].text, QStringLiteral("The current values could not be read"));
+    EXPECT_EQ(
+        ui->shown()[0].text,
+        QStringLiteral("The current values of NOSUCHPOOL were not found on SRV1: nothing can be sent."));
     EXPECT_FALSE(dlg->currentread());
     EXPECT_FALSE(dlg->okbut->isEnabled());
     EXPECT_TRUE(dlg->cancelbut->isEnabled());
@@ -457,6 +459,31 @@ TEST_F(BlockDialog, SendsTheTableOrderWithVersionsAndConditionsApplied)
         isp(QStringLiteral("select description,access from stgpools where stgpool_name='COPYPOOL'"));
     ASSERT_EQ(now.rows.size(), 1);
     EXPECT_EQ(now.rows[0], (QStringList{QStringLiteral("Main pool"), QStringLiteral("READONLY")}));
+}
+
+// A pool the server does not have: the fields its values fill stay empty and may be filled in;
+// only what is filled in is sent, also of the fields that are always sent (an empty one would
+// clear a value nobody read).
+TEST_F(BlockDialog, AnObjectNotFoundSendsOnlyTheFieldsFilledIn)
+{
+    setversion(810);
+    ui->answer(plat::Answer::Ok);
+    open("GONEPOOL");
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Information"));
+    EXPECT_EQ(ui->shown()[0].text,
+              QStringLiteral("The current values of GONEPOOL were not found on SRV1: the "
+                             "fields are left empty, and only what you fill in is sent."));
+    EXPECT_TRUE(dlg->currentread());
+    EXPECT_TRUE(dlg->okbut->isEnabled());
+    for (const char *name : {"desc", "maxsi", "hi"})
+        EXPECT_EQ(dlg->edit(name)->text(), QString()) << name;
+    EXPECT_EQ(dlg->combo("acc")->currentText(), QString());
+    EXPECT_EQ(dlg->combo("next")->currentText(), QString());
+    dlg->edit("maxsi")->setText(QStringLiteral("10G"));
+    rec->clear();
+    dlg->okbut->click();
+    EXPECT_EQ(rec->commands(), QStringList{QStringLiteral("upd stg GONEPOOL maxsi='10G'")});
 }
 
 // A define dialog has no settings of its object to show: its help panel is not left empty.

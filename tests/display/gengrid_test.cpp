@@ -1,6 +1,7 @@
 // The generic grid window and the grid picker against a simulated collector behind a recording
 // front: the column width rule, the query kinds, the reopen after close, the count merge and the
 // checked names the picker answers.
+#include "core/topbar.h"
 #include "display/gengrid.h"
 #include "display/getselgrid.h"
 #include "display/gridview.h"
@@ -139,6 +140,35 @@ TEST_F(GenGrid, VolumesUsedThatFoundNothingShowTheServersMessage)
     EXPECT_EQ(asserts.failures(), QStringList());
     ASSERT_EQ(w.hg->rowcount(), 1);
     EXPECT_EQ(w.hg->cellat(0, 0), none);
+}
+
+// A query the server did not answer shows no rows as if none were found: the top bar says why,
+// until a query that is answered.
+TEST_F(GenGrid, AQueryNotAnsweredIsToldOnTheTopBar)
+{
+    Tgengrid_f w;
+    auto *tb = w.findChild<Ttopbar_f *>();
+    ASSERT_TRUE(tb);
+    const struct
+    {
+        int rc;
+        const char *told;
+    } cases[] = {
+        {12, "SRVA did not answer: return code 12"},
+        {9999, "SRVA did not answer: the collector has no connection to the ISP server"},
+        {0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        const int rc = c.rc;
+        rec->answer(QStringLiteral("C"), [rc](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(
+                sim::LocalReply{rc, rc ? QList<QStringList>{} : QList<QStringList>{{QStringLiteral("No")}}});
+        });
+        w.display(2, QString(), QString(), -1);
+        EXPECT_EQ(tb->msglabel->text(), QLatin1String(c.told));
+        EXPECT_EQ(w.hg->rowcount(), rc ? 0 : 1);
+    }
 }
 
 TEST_F(GenGrid, KindsSendTheirCommands)

@@ -282,6 +282,78 @@ TEST_F(SupportRun, APollThatWaitsIsNeverJoinedByTheNext)
     EXPECT_EQ(requests(QStringLiteral("X/Z")), 2);
 }
 
+// What the collector did not answer or did not do is said, not shown as a state or as nothing:
+// a run state that could not be read is no "Not running", and Start now then orders nothing;
+// a stop or a mail the collector did not take, a data set it did not delete.
+TEST_F(SupportRun, AStateNotReadAndActionsNotDoneAreSaid)
+{
+    const auto fail = [this](const char *key, int code, const char *p2 = nullptr) {
+        const QString want = p2 ? QLatin1String(p2) : QString();
+        rec->answer(QLatin1String(key), [code, want](const sim::RecordedRequest &r) {
+            return want.isNull() || r.p2 == want ? std::optional<sim::LocalReply>(sim::LocalReply{code, {}})
+                                                 : std::nullopt;
+        });
+    };
+    const auto pass = [this](const char *key) {
+        rec->answer(QLatin1String(key), [](const sim::RecordedRequest &) { return std::nullopt; });
+    };
+
+    fail("X/Z", 12, "B");
+    w->get_current_status();
+    EXPECT_EQ(w->runstat->text(),
+              QStringLiteral("The state of the data collection could not be read: return code 12"));
+    rec->clear();
+    ui->answer(plat::Answer::Ok);
+    w->startbut->click();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("Nothing was started. The state of the data collection could "
+                             "not be read: return code 12"));
+    // Start now read the state once more before it gave up.
+    EXPECT_EQ(requests(QStringLiteral("X/Z")), 1);
+    EXPECT_EQ(requests(QStringLiteral("Z/H")), 0);
+    EXPECT_FALSE(w->polling());
+    pass("X/Z");
+
+    // A stop the collector refused leaves the run running.
+    w->runtime->setValue(30);
+    w->startbut->click();
+    advance(5000);
+    ASSERT_EQ(w->runstat->text(), QStringLiteral("Running..."));
+    fail("U/L", 12);
+    ui->answer(plat::Answer::Ok);
+    w->stopbut->click();
+    ASSERT_EQ(ui->shown().size(), 2u);
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("The data collection was not stopped: return code 12"));
+    EXPECT_EQ(w->runstat->text(), QStringLiteral("Running..."));
+    pass("U/L");
+    w->stopbut->click();
+    advance(5000);
+    ASSERT_EQ(w->datalist->count(), 1);
+    const QString set = w->datalist->item(0)->text();
+
+    // A mail the collector did not send, for either reason.
+    for (const auto &[code, why] : {std::pair{9999, "the collector COL1 has no connection to the ISP server"},
+                                    std::pair{12, "return code 12"}}) {
+        fail("U/P", code);
+        Ttsmsupportmail_f mail(nullptr, set, 0, QStringLiteral("SRV1"));
+        mail.edrecv->setText(QStringLiteral("support@vendor.example"));
+        mail.edsend->setText(QStringLiteral("admin@example.org"));
+        mail.edsubj->setText(QStringLiteral("Slow backups"));
+        mail.sendbut->click();
+        EXPECT_EQ(mail.labstatus->text(), QStringLiteral("The mail was not sent: ") + QLatin1String(why));
+    }
+
+    // A data set the collector did not delete is still listed, and that is said.
+    fail("Y/B", 12);
+    ui->answer(plat::Answer::Ok);
+    w->deletebut->click();
+    ASSERT_EQ(ui->shown().size(), 3u);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The data set %1 was not deleted: return code 12").arg(set));
+    EXPECT_EQ(w->datalist->count(), 1);
+}
+
 TEST_F(SupportRun, NoStartWithoutALogon)
 {
     korv::credentials().clear();

@@ -318,3 +318,120 @@ TEST_F(WarningsDemo, ChecksWithoutTheirLimitsAreNotRunWhenTheSettingsCannotBeRea
     EXPECT_TRUE(w->localclosequery());
     EXPECT_EQ(QString::fromLatin1(korv::readregbin(QStringLiteral("warnings"))), QString(23, u'1'));
 }
+
+// A check whose select the server did not answer found nothing it could show: it reads
+// "(not checked)" with the picture of an inactive check, keeps its active box for the next
+// build and cannot be expanded, and the top bar says why. Each case fails one request by its
+// text; the other checks run as before.
+TEST_F(WarningsDemo, AFailedSelectIsNotCheckedRatherThanNothingFound)
+{
+    // Check 7 switched off: its picture is the inactive one.
+    korv::writeregbin(QStringLiteral("warnings"), QByteArrayLiteral("11111101111111111111111"));
+    const struct
+    {
+        const char *key, *text; // the request that fails: its key and a part of its text
+        int rc;
+        std::vector<std::pair<int, const char *>> notchecked; // check (1-based) and its title
+        const char *told;
+    } cases[] = {
+        {"S",
+         "access='UNAVAILABLE'",
+         12,
+         {{9, "Unavailable volumes (not checked)"}},
+         "1 check could not be read from PROD01: return code 12."},
+        {"S",
+         "from stgpools where maxscratch>0",
+         9999,
+         {{16,
+           "Storagepools that have used more than 80 percent of their maxscratch allocation (not checked)"}},
+         "1 check could not be read from PROD01: the collector DEMO has no connection to the ISP server."},
+        // The count of one pool or of one library: no percentage, rather than a percentage of 0.
+        {"S",
+         "scratch='YES' and stgpool_name=",
+         12,
+         {{16,
+           "Storagepools that have used more than 80 percent of their maxscratch allocation (not checked)"}},
+         "1 check could not be read from PROD01: return code 12."},
+        {"S",
+         "status like 'Scratch%'",
+         12,
+         {{17, "Libraries with less than 25 percent scratch volumes left (not checked)"}},
+         "1 check could not be read from PROD01: return code 12."},
+        {"S",
+         "from nodes where lastacc_time",
+         12,
+         {{5, "Nodes without contact to the server in 48 hours (not checked)"}},
+         "1 check could not be read from PROD01: return code 12."},
+        // Without the excluded nodes the two checks that leave them out would list them.
+        {"O/A",
+         "",
+         12,
+         {{5, "Nodes without contact to the server in 48 hours (not checked)"},
+          {6, "Filespaces that have not completed their backup within the last 2 days (not checked)"}},
+         "The excluded nodes could not be read from the collector: the 2 checks that leave them out were not "
+         "run."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QLatin1String(c.text);
+        const int rc = c.rc;
+        demo.rec->answer(QLatin1String(c.key), [text, rc](const sim::RecordedRequest &r) {
+            return r.p1.contains(text) || r.p2.contains(text)
+                       ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}})
+                       : std::nullopt;
+        });
+        auto w = std::make_unique<Twarnings_f>(nullptr);
+        ASSERT_TRUE(w->settarget(QStringLiteral("PROD01"), 0));
+        const Twarnchild_f *inactive = w->wins[6];
+        ASSERT_NE(inactive, nullptr);
+        EXPECT_EQ(inactive->res, -1);
+        for (int row = 5; row <= 19; ++row) {
+            const Twarnchild_f *p = w->wins[size_t(row - 1)];
+            ASSERT_NE(p, nullptr) << row;
+            if (row == 7)
+                continue;
+            const auto hit = std::find_if(c.notchecked.begin(), c.notchecked.end(),
+                                          [row](const auto &n) { return n.first == row; });
+            if (hit == c.notchecked.end()) {
+                EXPECT_FALSE(p->notrun) << row;
+                EXPECT_GE(p->res, 0) << row;
+                continue;
+            }
+            EXPECT_EQ(p->toplabel->text().toStdString(), hit->second);
+            EXPECT_TRUE(p->notrun) << row;
+            EXPECT_EQ(p->res, -1) << row;
+            EXPECT_EQ(p->hg->rowcount(), 0) << row;
+            EXPECT_TRUE(p->meactive->isChecked()) << row;
+            EXPECT_FALSE(p->updownbut->isEnabled()) << row;
+            EXPECT_EQ(p->status->pixmap().toImage(), inactive->status->pixmap().toImage()) << row;
+        }
+        EXPECT_EQ(w->tb->msglabel->text(), QLatin1String(c.told));
+        // The next build runs the failed check again.
+        EXPECT_TRUE(w->localclosequery());
+        EXPECT_EQ(QString::fromLatin1(korv::readregbin(QStringLiteral("warnings"))),
+                  QStringLiteral("11111101111111111111111"));
+        demo.rec->answer(QLatin1String(c.key), [](const sim::RecordedRequest &) { return std::nullopt; });
+    }
+}
+
+// The demo server that does not answer: every check reads "(not checked)", none "nothing found".
+TEST_F(WarningsDemo, AServerThatDoesNotAnswerHasNoCheckDone)
+{
+    korv::writeregbin(QStringLiteral("warnings"), QByteArray());
+    auto w = std::make_unique<Twarnings_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("LEGACY01"), 0));
+    int panels = 0;
+    for (const Twarnchild_f *p : w->wins) {
+        if (!p)
+            continue;
+        ++panels;
+        EXPECT_TRUE(p->notrun) << p->toplabel->text().toStdString();
+        EXPECT_TRUE(p->toplabel->text().endsWith(QLatin1String(" (not checked)")))
+            << p->toplabel->text().toStdString();
+        EXPECT_EQ(p->res, -1);
+        EXPECT_TRUE(p->meactive->isChecked());
+    }
+    EXPECT_EQ(panels, 15);
+    EXPECT_TRUE(w->tb->msglabel->text().contains(QLatin1String("could not be read")))
+        << w->tb->msglabel->text().toStdString();
+}

@@ -480,6 +480,45 @@ TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
     EXPECT_EQ(hg->rowcount(), pools);
 }
 
+// An analysis the collector did not answer shows no totals: not zeros, and no sums that would
+// pass for all servers' when some did not answer.
+TEST_F(AnalysisWindows, HistoryAnalysisShowsNoTotalsItDidNotRead)
+{
+    const QStringList unread{QStringLiteral("First : (not read)"), QStringLiteral("Average : (not read)"),
+                             QStringLiteral("Last : (not read)"), QStringLiteral("Value change : (not read)"),
+                             QString()};
+    const auto panels = [](const Thistanal_f &w) {
+        QStringList out;
+        for (int i = 1; i <= 5; ++i)
+            out << w.panels[size_t(i)]->text();
+        return out;
+    };
+    for (const int rc : {12, 9999}) {
+        SCOPED_TRACE(rc);
+        demo.rec->answer(QStringLiteral("H/A"), [rc](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{rc, {}});
+        });
+        auto w = open<Thistanal_f>(36);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(panels(*w), unread);
+    }
+
+    // Over all servers, one server that did not answer leaves no totals either.
+    demo.rec->answer(QStringLiteral("H/A"), [server = kServer](const sim::RecordedRequest &r) {
+        return r.server == server ? std::optional<sim::LocalReply>(sim::LocalReply{12, {}}) : std::nullopt;
+    });
+    std::unique_ptr<Thistanal_f> all(dynamic_cast<Thistanal_f *>(korv::formcreator(36)(nullptr, true, 36)));
+    ASSERT_TRUE(all);
+    all->settarget(QStringLiteral("All servers"), -2);
+    EXPECT_GT(all->list->hg->rowcount(), 0) << "the rows of the servers that answered";
+    EXPECT_EQ(panels(*all), unread);
+    demo.rec->answer(QStringLiteral("H/A"), {});
+    all->doitbutClick();
+    EXPECT_TRUE(all->panels[1]->text().startsWith(QLatin1String("First : ")))
+        << all->panels[1]->text().toStdString();
+    EXPECT_NE(all->panels[1]->text(), unread[0]);
+}
+
 // The caption and the printed head name the target once: "<server> : <analysis> of <period>",
 // for one server and for all of them.
 TEST_F(AnalysisWindows, HistoryAnalysisCaptionNamesItsTargetOnce)

@@ -546,6 +546,45 @@ TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
     delete mon;
 }
 
+// A command whose run failed shows why after its header and whatever output it gave, so that it
+// does not pass for a command without output; a query that found nothing says so itself.
+TEST_F(ConsoleSim, ACommandThatFailedSaysWhy)
+{
+    auto *mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    mon->startserver(servernum, -1);
+    const struct
+    {
+        const char *command;
+        int rc;            // answered by the front; 0: by the server
+        QStringList lines; // after the header, up to the closing blank line
+    } cases[] = {
+        {"q fail", 12, {QStringLiteral("The command failed: return code 12")}},
+        {"q fail",
+         9999,
+         {QStringLiteral("The command failed: the collector DEMO has no connection to the ISP server")}},
+        {"q node nosuchnode",
+         0,
+         {QStringLiteral("ANR2034E QUERY NODE: No match found using this criteria.")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        const int rc = c.rc;
+        demo.rec->answer(QStringLiteral("X/O"), [rc](const sim::RecordedRequest &) {
+            return rc ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}}) : std::nullopt;
+        });
+        const int before = mon->lines_a->count();
+        mon->doit(QLatin1String(c.command));
+        QStringList shown;
+        for (int r = before + 1; r < mon->lines_a->count() - 1; ++r)
+            shown << mon->lines_a->line(r);
+        EXPECT_TRUE(
+            mon->lines_a->line(before).endsWith(QStringLiteral("PROD01 : ") + QLatin1String(c.command)));
+        EXPECT_EQ(shown, c.lines);
+        EXPECT_EQ(mon->lines_a->line(mon->lines_a->count() - 1), QStringLiteral(" "));
+    }
+    delete mon;
+}
+
 // The texts the print preview built from the console's "Print(selected lines)": every text of
 // its pages below the page headers, in order, and the font they were drawn in.
 struct Printout

@@ -466,6 +466,49 @@ TEST_F(Settings, TestMailShowsTheMailDialogueAndReportsNeedAMailServer)
     delete w.data();
 }
 
+// A test mail or a report the collector did not take is said in a box, not left as an empty
+// mail log or as nothing.
+TEST_F(Settings, ATestMailOrReportNotDoneIsSaid)
+{
+    QPointer<Tglobsettings_f> w = openglobal();
+    const struct
+    {
+        const char *key;
+        int rc;
+        char report; // 0: the test mail
+        const char *told;
+    } cases[] = {
+        {"U/M", 9999, 0,
+         "The test mail was not sent: the collector DEMO has no connection to the ISP server"},
+        {"U/M", 12, 0, "The test mail was not sent: return code 12"},
+        {"U/Q", 9999, 'Q',
+         "The daily report of all servers was not ordered: the collector DEMO has no connection to the ISP "
+         "server"},
+        {"U/S", 12, 'S', "The daily report of PROD01 was not ordered: return code 12"},
+        {"U/W", 12, 'W', "The consolidated report was not ordered: return code 12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const int rc = c.rc;
+        demo.rec->answer(QLatin1String(c.key), [rc](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{rc, {}});
+        });
+        const size_t before = ui.shown().size();
+        if (!c.report)
+            ui.answerInput(QStringLiteral("ops@example.net"));
+        ui.answer(plat::Answer::Ok);
+        if (c.report)
+            w->buildreportClick(c.report);
+        else
+            w->testmailbutClick();
+        ASSERT_EQ(ui.shown().size(), before + (c.report ? 1 : 2));
+        EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui.shown().back().text, QLatin1String(c.told));
+        EXPECT_EQ(w->maillog->toPlainText(), QString());
+    }
+    delete w.data();
+}
+
 // --- connection test, SSL, version check ---------------------------------------------------------
 
 TEST_F(Settings, TheConnectionTestNamesEachServersReturnCode)

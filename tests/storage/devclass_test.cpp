@@ -10,6 +10,7 @@
 #include "storage/stgrules.h"
 #include "tests/operations/opsfixture.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/softasserts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -157,6 +158,35 @@ TEST_F(Devclasses, WindowSelectsOnEachServerAndShowsTheDestination)
     EXPECT_EQ(destination("SRV3", "FILECLASS"), QStringLiteral("/tsmfile"));  // a directory only
     EXPECT_EQ(destination("SRV3", "TYPEALLDEST"), QStringLiteral("REMOTE1")); // all three
     EXPECT_EQ(w->hg->columncount(), 12);
+}
+
+// A rebuild whose select the server did not answer keeps the rows it showed, with their
+// destination, and writes no column the grid it left lacks; the select answered again builds
+// as before. For one server and for all of them.
+TEST_F(Devclasses, ARebuildWhoseSelectFailedKeepsItsRows)
+{
+    testsupport::SoftAssertWatch asserts;
+    for (const char *target : {"SRV1", "All servers"}) {
+        SCOPED_TRACE(target);
+        auto *w = openwin<Tdevclass_f>(QLatin1String(target), QLatin1String(target) == u"SRV1" ? 0 : -2);
+        const int row = w->hg->locaterow(1, QStringLiteral("LTOCLASS"));
+        ASSERT_GE(row, 0);
+        const int rows = w->hg->rowcount();
+        for (const int rc : {12, 0}) {
+            rec->answer(QStringLiteral("S"), [rc](const sim::RecordedRequest &r) {
+                return rc && r.p1.contains(QLatin1String(" from devclasses"))
+                           ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}})
+                           : std::nullopt;
+            });
+            w->updatecontent();
+            EXPECT_EQ(w->hg->rowcount(), rows) << rc;
+            EXPECT_EQ(w->hg->columncount(), 12) << rc;
+            EXPECT_EQ(w->hg->cellat(11, w->hg->locaterow(1, QStringLiteral("LTOCLASS"))),
+                      QStringLiteral("LIB1"))
+                << rc;
+        }
+    }
+    EXPECT_EQ(asserts.failures(), QStringList());
 }
 
 TEST_F(Devclasses, DirectorySpaceNeedsFivePointFourOnEveryServer)
@@ -345,6 +375,42 @@ TEST_F(Devclasses, EachDialogCaseSendsItsCommand)
     run("Tdefdevc_8mm_f", 520, {}, {{"classname", ""}});
     ASSERT_FALSE(dlg.isNull());
     EXPECT_TRUE(dlg->control("worm")->isHidden());
+}
+
+// An update of an object the server no longer has: the dialog says its current values were not
+// found, leaves every field they fill empty and sends only what the user fills in.
+TEST_F(Devclasses, AnUpdateOfAnObjectNotFoundSendsOnlyWhatIsFilledIn)
+{
+    ASSERT_EQ(db(0, QStringLiteral("SELECT DEVCLASS_NAME FROM DEVCLASSES WHERE DEVCLASS_NAME='LTOCLASS'")),
+              QStringList{QStringLiteral("LTOCLASS")});
+    db(0, QStringLiteral("DELETE FROM DEVCLASSES WHERE DEVCLASS_NAME='LTOCLASS'"));
+    const struct
+    {
+        const char *cls, *object;
+        Edits edits;
+        const char *command;
+    } cases[] = {
+        {"Tupddevc_lto_f", "LTOCLASS", {{"mountl", "4"}}, "upd dev LTOCLASS mountl='4'"},
+        {"Tupddevc_3592_f", "GONECLASS", {{"prefix", "ADSM2"}}, "upd dev GONECLASS prefix='ADSM2'"},
+        {"Tupdstgruleaudit_f",
+         "GONERULE",
+         {{"delay", "9"}},
+         "upd stgrule GONERULE audittype=extent delay='9'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cls);
+        const int before = ui->count();
+        ui->answer(plat::Answer::Ok);
+        const QStringList sent = run(c.cls, 810, QLatin1String(c.object), c.edits);
+        ASSERT_EQ(ui->count(), before + 1);
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Information"));
+        EXPECT_EQ(
+            ui->shown().back().text,
+            QStringLiteral("The current values of %1 were not found on SRV1: the fields are left empty, and "
+                           "only what you fill in is sent.")
+                .arg(QLatin1String(c.object)));
+        EXPECT_EQ(sent, QStringList{QLatin1String(c.command)});
+    }
 }
 
 TEST_F(Devclasses, CapacityKeepsItsValueThroughAnUpdateOfTheMountLimit)

@@ -202,6 +202,22 @@ TEST_F(Libraries, TheLocalUpdateEnablesTheFieldsOfTheLibraryType)
     EXPECT_FALSE(d->edit("librname")->isEnabled());
 }
 
+// A library deleted meanwhile: its update dialog says so, fills nothing and sends only what the
+// user chose.
+TEST_F(Libraries, AnUpdateOfALibraryNotFoundSendsOnlyWhatIsChosen)
+{
+    setversion(0, 810);
+    db(0, QStringLiteral("DELETE FROM LIBRARIES WHERE LIBRARY_NAME='LIB2'"));
+    ui->answer(plat::Answer::Ok);
+    const QStringList sent =
+        rundialog("Tupdlibrlocal_f", QStringLiteral("LIB2"), {{"autol", QStringLiteral("YES")}});
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The current values of LIB2 were not found on SRV1: the "
+                             "fields are left empty, and only what you fill in is sent."));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("upd libr LIB2 autol=YES")});
+}
+
 TEST_F(Libraries, AuditAndDeleteTellTheirOutcome)
 {
     setversion(0, 810);

@@ -669,4 +669,41 @@ TEST_F(Vaulting, VaultContentsKeepTheirVaultByNumber)
               (QStringList{QStringLiteral("SRV1|N|2|3|C00003L8"), QStringLiteral("SRV1|N|2|3|")}));
 }
 
+// "Recall from vault" shows the collector's answer, read as the table every V reply is; a
+// recall the collector refused is said, not shown as an empty "Info".
+TEST_F(Vaulting, RecallFromTheVaultShowsTheAnswerOrWhyNot)
+{
+    Tvaultcont_f *w = open<Tvaultcont_f>(QStringLiteral("SRV1"));
+    w->selectvault(1);
+    // A volume in the first of twenty new slots.
+    w->list->action(QStringLiteral("addslots"))->trigger();
+    ASSERT_TRUE(w->setslot(QStringLiteral("1"), QStringLiteral("VLT001L8")));
+    w->updatecontent();
+    const int row = w->list->hg->locaterow(1, QStringLiteral("VLT001L8"));
+    ASSERT_GE(row, 0);
+    w->list->hg->selectrow(row);
+    const QString volume = QStringLiteral("VLT001L8");
+    const struct
+    {
+        int rc; // 0: the collector answers
+        const char *caption, *text;
+    } cases[] = {
+        {12, "Error", "%1 was not recalled from the vault: return code 12"},
+        {0, "Info", "%1 has been recalled from the vault"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        const int rc = c.rc;
+        rec->answer(QStringLiteral("V/X"), [rc](const sim::RecordedRequest &) {
+            return rc ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}}) : std::nullopt;
+        });
+        const int before = ui->count();
+        ui->answer(plat::Answer::Ok);
+        w->list->action(QStringLiteral("recall"))->trigger();
+        ASSERT_EQ(ui->count(), before + 1);
+        EXPECT_EQ(ui->shown().back().caption, QLatin1String(c.caption));
+        EXPECT_EQ(ui->shown().back().text, QLatin1String(c.text).arg(volume));
+    }
+}
+
 } // namespace
