@@ -4,13 +4,15 @@
 
 namespace sim {
 
-bool Fault::matches(QChar kind, QChar subCode) const
+bool Fault::matches(QChar kind, QChar subCode, const QStringList &params) const
 {
     if (reqKind.isNull())
         return true;
     if (kind.toUpper() != reqKind.toUpper())
         return false;
-    return sub.isNull() || subCode.toUpper() == sub.toUpper();
+    if (!sub.isNull() && subCode.toUpper() != sub.toUpper())
+        return false;
+    return text.isEmpty() || params.contains(text);
 }
 
 std::optional<Fault> parseFault(const QString &text, QString *error)
@@ -25,8 +27,14 @@ std::optional<Fault> parseFault(const QString &text, QString *error)
     QString rest = text.trimmed();
     const qsizetype at = rest.indexOf(QLatin1Char('@'));
     if (at >= 0) {
-        const QString key = rest.mid(at + 1);
+        QString key = rest.mid(at + 1);
         rest = rest.left(at);
+        if (const qsizetype colon = key.indexOf(QLatin1Char(':')); colon >= 0) {
+            f.text = key.mid(colon + 1);
+            key.truncate(colon);
+            if (f.text.isEmpty())
+                return fail(QStringLiteral("no text after the colon"));
+        }
         if (key.size() == 1 && key[0].isLetter()) {
             f.reqKind = key[0].toUpper();
         } else if (key.size() == 3 && key[0].isLetter() && key[1] == QLatin1Char('/')
@@ -103,6 +111,8 @@ QString faultText(const Fault &fault)
             out += QLatin1Char('/');
             out += fault.sub;
         }
+        if (!fault.text.isEmpty())
+            out += QLatin1Char(':') + fault.text;
     }
     return out;
 }
@@ -174,14 +184,14 @@ QList<Fault> FaultPlan::faults() const
     return m_faults;
 }
 
-std::optional<Fault> FaultPlan::take(QChar kind, QChar subCode)
+std::optional<Fault> FaultPlan::take(QChar kind, QChar subCode, const QStringList &params)
 {
     QMutexLocker lock(&m_mutex);
     for (qsizetype i = 0; i < m_faults.size(); ++i) {
         const Fault f = m_faults[i];
         if (f.kind == FaultKind::Refuse)
             continue;
-        if (kind.isNull() ? !f.reqKind.isNull() : !f.matches(kind, subCode))
+        if (kind.isNull() ? !f.reqKind.isNull() : !f.matches(kind, subCode, params))
             continue;
         if (f.once)
             m_faults.removeAt(i);

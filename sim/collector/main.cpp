@@ -49,14 +49,16 @@ int main(int argc, char **argv)
             "\n"
             "Demo logon (with --demo): administrator \"%1\", password \"%2\".\n"
             "\n"
-            "Faults (--fault, may be repeated): KIND[,once][@K[/S]]\n"
+            "Faults (--fault, may be repeated): KIND[,once][@K[/S][:TEXT]]\n"
             "  refuse[=MS]   the port is closed (for MS milliseconds, or for good)\n"
             "  close         the request is read, the connection closes without a reply\n"
             "  delay=MS      the reply comes MS milliseconds late\n"
             "  cut           the reply stops halfway\n"
             "  rc=CODE       the reply is only the return code (9996 repeat, 9997 change password)\n"
             "  ,once         only for the next matching request\n"
-            "  @K or @K/S    only for requests of kind K (and sub-code S), e.g. @C, @X/I, @Z/B")
+            "  @K or @K/S    only for requests of kind K (and sub-code S), e.g. @C, @X/I, @Z/B\n"
+            "  :TEXT         only for the request with a parameter that is TEXT exactly, e.g.\n"
+            "                rc=12@S:select name from drives (one select of several failing alone)")
             .arg(QString::fromLatin1(sim::kDemoAdmin), QString::fromLatin1(sim::kDemoPassword)));
     parser.addHelpOption();
     const QCommandLineOption hostOpt(QStringLiteral("host"),

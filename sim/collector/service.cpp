@@ -381,13 +381,15 @@ Outcome CollectorService::Shared::answer(const tsockhead &head,
     Outcome out;
     QString key;
     QChar kind, sub;
+    QStringList params;
     if (request) {
+        params = {request->p1, request->p2, request->p3, request->p4};
         key = Dispatcher::keyOf(*request);
         kind = key.at(0);
         sub = key.size() == 3 ? key.at(2) : QChar();
     }
 
-    out.fault = faults->take(kind, sub);
+    out.fault = faults->take(kind, sub, params);
     const std::optional<Fault> &fault = out.fault;
     if (fault && fault->kind == FaultKind::CloseNoHead) {
         if (log)

@@ -37,6 +37,8 @@ TEST(SimFaultText, ParsesWhatTheHelpDescribesAndRefusesTheRest)
         {"refuse,once", false}, {"refuse@C", false}, {"delay", false}, {"delay=-1", false},
         {"rc=abc", false}, {"cut@CC", false}, {"rc=1,twice", false}, {"bogus", false},
         {"short,once@X/L", true}, {"short=2", false},
+        {"rc=12@S:select a, b from t where c='x@y: z'", true}, {"rc=12,once@X/B:q stg", true},
+        {"rc=12@S:", false}, {"rc=12@:select 1", false},
     };
     for (const auto &c : cases) {
         const auto fault = sim::parseFault(QLatin1String(c.text));
@@ -50,6 +52,22 @@ TEST(SimFaultText, ParsesWhatTheHelpDescribesAndRefusesTheRest)
     EXPECT_TRUE(f->matches(u'x', u'I'));
     EXPECT_FALSE(f->matches(u'X', u'C'));
     EXPECT_FALSE(f->matches(u'O', u'I'));
+    const auto one = sim::parseFault(QStringLiteral("rc=12@X/B:q stg"));
+    ASSERT_TRUE(one);
+    EXPECT_TRUE(one->matches(u'X', u'B', {QStringLiteral("B"), QStringLiteral("q stg")}));
+    EXPECT_FALSE(one->matches(u'X', u'B', {QStringLiteral("B"), QStringLiteral("q stg f=d")}));
+    EXPECT_FALSE(one->matches(u'X', u'B', {QStringLiteral("B"), QStringLiteral("Q STG")}));
+}
+
+TEST_F(SimCollector, ARequestFailsAloneByItsText)
+{
+    const QString failing = QStringLiteral("select count(*) from nodes");
+    const QString other = QStringLiteral("select count(*) from stgpools");
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + failing));
+    EXPECT_EQ(call(u"S", server(), failing).retcode, 12);
+    EXPECT_EQ(call(u"S", server(), other).retcode, 0);
+    EXPECT_NE(call(u"C", server(), failing).retcode, 12); // another kind with the same text
+    EXPECT_EQ(call(u"S", server(), failing).retcode, 12);
 }
 
 TEST_F(SimCollector, EachFaultGivesWhatTheConsoleExpects)
