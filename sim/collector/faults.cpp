@@ -6,13 +6,13 @@ namespace sim {
 
 bool Fault::matches(QChar kind, QChar subCode, const QStringList &params) const
 {
-    if (!text.isEmpty() && !params.contains(text))
-        return false;
     if (reqKind.isNull())
         return true;
     if (kind.toUpper() != reqKind.toUpper())
         return false;
-    return sub.isNull() || subCode.toUpper() == sub.toUpper();
+    if (!sub.isNull() && subCode.toUpper() != sub.toUpper())
+        return false;
+    return text.isEmpty() || params.contains(text);
 }
 
 std::optional<Fault> parseFault(const QString &text, QString *error)
@@ -31,9 +31,9 @@ std::optional<Fault> parseFault(const QString &text, QString *error)
         rest = rest.left(at);
         if (const qsizetype colon = key.indexOf(QLatin1Char(':')); colon >= 0) {
             f.text = key.mid(colon + 1);
-            key = key.left(colon);
+            key.truncate(colon);
             if (f.text.isEmpty())
-                return fail(QStringLiteral("no text after :"));
+                return fail(QStringLiteral("no text after the colon"));
         }
         if (key.size() == 1 && key[0].isLetter()) {
             f.reqKind = key[0].toUpper();
@@ -111,9 +111,9 @@ QString faultText(const Fault &fault)
             out += QLatin1Char('/');
             out += fault.sub;
         }
+        if (!fault.text.isEmpty())
+            out += QLatin1Char(':') + fault.text;
     }
-    if (!fault.text.isEmpty())
-        out += QLatin1Char(':') + fault.text;
     return out;
 }
 
@@ -191,7 +191,7 @@ std::optional<Fault> FaultPlan::take(QChar kind, QChar subCode, const QStringLis
         const Fault f = m_faults[i];
         if (f.kind == FaultKind::Refuse)
             continue;
-        if (kind.isNull() ? !f.reqKind.isNull() || !f.text.isEmpty() : !f.matches(kind, subCode, params))
+        if (kind.isNull() ? !f.reqKind.isNull() : !f.matches(kind, subCode, params))
             continue;
         if (f.once)
             m_faults.removeAt(i);

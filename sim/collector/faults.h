@@ -2,8 +2,8 @@
 // Faults the simulated collector injects on demand, so that the console's failure paths can be
 // driven end to end: refuse connections, close without a reply header, delay a reply, cut a
 // reply short, answer a given return code once or always, or hold a reply until a test lets it
-// go. A fault applies to every request or to those of one kind letter (and sub-code), and of
-// those to the ones that send a given text (a select, a command) as one of their parameters.
+// go. A fault applies to every request, to those of one kind letter (and sub-code), or to one
+// request alone, named by its text: one select of several, one command.
 
 #include <QChar>
 #include <QList>
@@ -62,22 +62,22 @@ struct Fault
     FaultKind kind = FaultKind::ReturnCode;
     QChar reqKind;                  // null: every request
     QChar sub;                      // null: every sub-code of reqKind (uploads: the block's sub-code)
+    QString text;                   // empty: every request of the kind; else only those with a
+                                    // parameter (p1 to p4) that is this text, letter for letter
     int delayMs = 0;                // Delay; for Refuse the time the port stays closed (0 = until cleared)
     int rc = 0;                     // ReturnCode
     bool once = false;              // removed after the first request it applies to
     std::shared_ptr<HoldGate> gate; // Hold
-    QString text;                   // not empty: only a request with a parameter of this text
 
-    // params: the request's parameters (p1 to p4); a fault with a text needs them.
     bool matches(QChar kind, QChar subCode, const QStringList &params = {}) const;
 };
 
 // Parses the command-line form of a fault:
-//   refuse[=MS] | close | delay=MS | cut | short | rc=CODE   then optionally ",once" and "@K" or "@K/S",
-//   and after that ":TEXT" (the whole rest, exactly as the console sends it)
+//   refuse[=MS] | close | delay=MS | cut | short | rc=CODE   then optionally ",once" and "@K" or
+//   "@K/S", each optionally followed by ":TEXT" (everything after the colon, blanks included)
 // for example "rc=9996,once@C", "delay=1500@X/I", "close@O/L", "refuse=3000",
-// "rc=12@S:select node_name from nodes". A Hold fault
-// has no text form: it needs a test to release it (CollectorService::hold).
+// "rc=12@S:select name from drives". A Hold fault has no text form: it needs a test to release
+// it (CollectorService::hold).
 std::optional<Fault> parseFault(const QString &text, QString *error = nullptr);
 // The command-line form of a fault (the inverse of parseFault).
 QString faultText(const Fault &fault);
@@ -91,8 +91,8 @@ public:
     QList<Fault> faults() const;
 
     // The first fault (in the order added, Refuse excluded) that applies to a request of this
-    // kind and sub-code; a fault marked once is used up. Requests that could not be decoded
-    // pass a null kind and meet only the faults for every request.
+    // kind, sub-code and parameters; a fault marked once is used up. Requests that could not be
+    // decoded pass a null kind and meet only the faults for every request.
     std::optional<Fault> take(QChar kind, QChar subCode, const QStringList &params = {});
 
 private:

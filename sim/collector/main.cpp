@@ -57,8 +57,8 @@ int main(int argc, char **argv)
             "  rc=CODE       the reply is only the return code (9996 repeat, 9997 change password)\n"
             "  ,once         only for the next matching request\n"
             "  @K or @K/S    only for requests of kind K (and sub-code S), e.g. @C, @X/I, @Z/B\n"
-            "  :TEXT         only for those of them that send TEXT as one of their parameters,\n"
-            "                e.g. rc=12@S:select node_name from nodes")
+            "  :TEXT         only for the request with a parameter that is TEXT exactly, e.g.\n"
+            "                rc=12@S:select name from drives (one select of several failing alone)")
             .arg(QString::fromLatin1(sim::kDemoAdmin), QString::fromLatin1(sim::kDemoPassword)));
     parser.addHelpOption();
     const QCommandLineOption hostOpt(QStringLiteral("host"),

@@ -383,6 +383,7 @@ Outcome CollectorService::Shared::answer(const tsockhead &head,
     QChar kind, sub;
     QStringList params;
     if (request) {
+        params = {request->p1, request->p2, request->p3, request->p4};
         key = Dispatcher::keyOf(*request);
         kind = key.at(0);
         sub = key.size() == 3 ? key.at(2) : QChar();

@@ -37,7 +37,7 @@ TEST(SimFaultText, ParsesWhatTheHelpDescribesAndRefusesTheRest)
         {"refuse,once", false}, {"refuse@C", false}, {"delay", false}, {"delay=-1", false},
         {"rc=abc", false}, {"cut@CC", false}, {"rc=1,twice", false}, {"bogus", false},
         {"short,once@X/L", true}, {"short=2", false},
-        {"rc=12,once@S:select a,b from t where c='x@y'", true}, {"rc=12@X/Z:dsmcert.kdb", true},
+        {"rc=12@S:select a, b from t where c='x@y: z'", true}, {"rc=12,once@X/B:q stg", true},
         {"rc=12@S:", false}, {"rc=12@:select 1", false},
     };
     for (const auto &c : cases) {
@@ -52,25 +52,22 @@ TEST(SimFaultText, ParsesWhatTheHelpDescribesAndRefusesTheRest)
     EXPECT_TRUE(f->matches(u'x', u'I'));
     EXPECT_FALSE(f->matches(u'X', u'C'));
     EXPECT_FALSE(f->matches(u'O', u'I'));
+    const auto one = sim::parseFault(QStringLiteral("rc=12@X/B:q stg"));
+    ASSERT_TRUE(one);
+    EXPECT_TRUE(one->matches(u'X', u'B', {QStringLiteral("B"), QStringLiteral("q stg")}));
+    EXPECT_FALSE(one->matches(u'X', u'B', {QStringLiteral("B"), QStringLiteral("q stg f=d")}));
+    EXPECT_FALSE(one->matches(u'X', u'B', {QStringLiteral("B"), QStringLiteral("Q STG")}));
+}
 
-    // With a text, only the request that sends it, whole and exactly, as one of its parameters.
-    const auto t = sim::parseFault(QStringLiteral("rc=12@S:select n from t where k='a,b'"));
-    ASSERT_TRUE(t);
-    const QString select = QStringLiteral("select n from t where k='a,b'");
-    EXPECT_TRUE(t->matches(u's', {}, {select, {}, {}, {}}));
-    EXPECT_FALSE(t->matches(u'S', {}, {select + u' ', {}, {}, {}}));
-    EXPECT_FALSE(t->matches(u'S', {}, {select.toUpper(), {}, {}, {}}));
-    EXPECT_FALSE(t->matches(u'C', {}, {select, {}, {}, {}}));
-    EXPECT_FALSE(t->matches(u'S', {}));
-    const auto p = sim::parseFault(QStringLiteral("short@X/Z:dsmcert.kdb"));
-    ASSERT_TRUE(p);
-    EXPECT_TRUE(p->matches(u'X', u'Z', {QStringLiteral("Z"), QStringLiteral("E"), QStringLiteral("2"),
-                                        QStringLiteral("dsmcert.kdb")}));
-    sim::FaultPlan plan;
-    plan.add(*t);
-    EXPECT_FALSE(plan.take(u'S', {}, {QStringLiteral("select 1"), {}, {}, {}}));
-    EXPECT_FALSE(plan.take({}, {}));
-    EXPECT_TRUE(plan.take(u'S', {}, {select, {}, {}, {}}));
+TEST_F(SimCollector, ARequestFailsAloneByItsText)
+{
+    const QString failing = QStringLiteral("select count(*) from nodes");
+    const QString other = QStringLiteral("select count(*) from stgpools");
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + failing));
+    EXPECT_EQ(call(u"S", server(), failing).retcode, 12);
+    EXPECT_EQ(call(u"S", server(), other).retcode, 0);
+    EXPECT_NE(call(u"C", server(), failing).retcode, 12); // another kind with the same text
+    EXPECT_EQ(call(u"S", server(), failing).retcode, 12);
 }
 
 TEST_F(SimCollector, EachFaultGivesWhatTheConsoleExpects)

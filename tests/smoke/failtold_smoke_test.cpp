@@ -7,6 +7,12 @@
 //   FailSweep/WindowReads.ToldAndNothingStored/<class>
 //   FailSweep/DialogReads.ToldAndNothingStored/<class>
 //
+// A dialog's reads also fail one at a time, by their text, where a kind reads more than one; an
+// update dialog's selects in turn find no row (return code 11). Windows are also walked as the
+// popup sweep walks them, with one request failing at a time (see OneRequest below):
+//
+//   FailSweep/OneRequest.ToldAndNothingBuiltFromIt/<class>
+//
 // The user is told when a box, the log window or a text of the window (its caption, top bar,
 // status line, a label, a memo) says that something could not be read or did not answer, or
 // names the collector's reason for the failure ("... has no connection to the ISP server",
@@ -19,18 +25,25 @@
 // was read is empty (a command without the choice of a list that could not be read is a
 // failure). A refused store is told the same way.
 //
-// A dialog the user cancels once it has read stays quiet: no box after the cancel.
+// A dialog the user cancels once it has read stays quiet: no box after the cancel. A dialog
+// tells a failed read itself: a notice in the window behind it is not seen. A window does not
+// show a failed read as "nothing found" or as zeros, even beside the failure.
+#include "tests/smoke/entries.h"
 #include "tests/smoke/smokefixture.h"
 
 #include "core/dialogblock.h"
 #include "core/genlog.h"
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
+#include "sim/collector/dispatcher.h"
 #include "wire/fanout.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -57,6 +70,446 @@ const std::set<QString> &expectedfailures()
         QStringLiteral("Tdet_gendetailtext_f"),
     };
     return names;
+}
+
+// Finds of the sweeps that are mended elsewhere or left for later: the class, a text of the
+// find, and what it is. A find listed here is reported without failing; an entry that finds
+// nothing is reported as "mended?", so that it goes once its case is mended.
+struct Expected
+{
+    const char *sweep; // "WindowReads", "OneRequest" or "DialogReads"
+    const char *cls;
+    const char *find;
+    const char *why;
+};
+const std::vector<Expected> &expectedfinds()
+{
+    // Cases mended on other branches ("listed case", with the branch), then what the sweeps
+    // found besides, by class and kind of find, not mended yet.
+    static const std::vector<Expected> finds{
+        {"OneRequest", "Ttsmserv_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdbexpl_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdbexpl_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tadmsched53_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tlicense_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tqexport_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tadmins_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tadmins_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tmonstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tattlog_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tactlog_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdebugctrl_f", "a box without a text", "a box without a text"},
+        {"OneRequest", "Tfile_procanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvolpriv2_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvolpriv2_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tcontainers_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tcontainers_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvolhist_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tmigrrecl_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tmount_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tmount_f", ": not told", "a failure not told"},
+        {"OneRequest", "Thwdrive_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Thwdrive_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdrvmount_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tpaths_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tpaths_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdblog_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvaultcont_f", "\"Recall from vault\": a box without a text", "listed case: vault contents, V X answered in row form (h2)"},
+        {"OneRequest", "Tvaultcont_f", "a box without a text", "a box without a text"},
+        {"OneRequest", "Tvaultcont_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvaultcont_f", ": not told", "a failure not told"},
+        {"OneRequest", "Toccbypool_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodedisk_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tmanclas_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tmanclas_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tmanclas_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tsched365_F", "shows \"Information: There has not been enough data collected yet", "listed case: schedule success rate, a failed ring read shown as too little data (h2)"},
+        {"OneRequest", "Tsched365_F", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tcolgroup71_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tcolgroup71_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tcolgroup71_f", ": caption ", "no \"(not read)\" in the caption"},
+        {"OneRequest", "Tcolgroup71_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tproxy_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tproxy_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tclisched_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tclisched_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdeploy_f", "a box without a text", "a box without a text"},
+        {"OneRequest", "Tdeploy_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tqnasbackup_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tqnasbackup_f", ": not told", "a failure not told"},
+        {"OneRequest", "Trestores_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnoderepl_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tnoderepl_f", ": caption ", "no \"(not read)\" in the caption"},
+        {"OneRequest", "Tnoderepl_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tnoderepl_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tretrules_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tretsetcontent_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbacksetmonth_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbacksetmonth_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tfilefetch_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnastime_f", ": not told", "a failure not told"},
+        {"OneRequest", "Ttdpmessages_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tprocsumdetail_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tsesanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tsesanal_f", ": not told", "a failure not told"},
+        {"OneRequest", "Trepaccountdef_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tvmschedstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvmschedstat_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tallstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tglobsettings_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tglobsettings_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tsslcert_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tmonitor_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
+        {"OneRequest", "Trunproc_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tauditlist_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Talertstatus_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodeowners_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tioerror_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Ttsmsupport_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvolcontent_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdedupstats_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdedupstats_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvolstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvolstat_f", ": not told", "a failure not told"},
+        {"OneRequest", "Treclanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Treclanal_f", ": not told", "a failure not told"},
+        {"OneRequest", "Thwlibr_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Thwlibr_f", ": not told", "a failure not told"},
+        {"OneRequest", "Thwdrive42_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Thwdrive42_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdevclass_f", "stringgrid.cpp:263", "listed case: device classes, a failed rebuild writes past its grid (h2)"},
+        {"OneRequest", "Tdevclass_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdevclass_f", "soft assert", "a soft assert of a shared block"},
+        {"OneRequest", "Tdevclass_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdatamover_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgrules_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgrules_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdblogvol_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdblogvol_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tdblogvol_f", ": not told", "a failure not told"},
+        {"OneRequest", "Trecoveryplan_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvaulting_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvaulting_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tvaulting_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tallnodes2_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tallnodes2_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tallnodes2_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tauditocc_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Toccdetail_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Toccdetail_f", ": not told", "a failure not told"},
+        {"OneRequest", "Toccdetail_f", ": caption ", "no \"(not read)\" in the caption"},
+        {"OneRequest", "Tdomain_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdomain_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tschedstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodegroup2_f", "nodegroup where nodegroup_name='NG_FIRST' failing with 9999: then", "listed case: node groups, Delete group decided from unread members (h1)"},
+        {"OneRequest", "Tnodegroup2_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodegroup2_f", ": caption ", "no \"(not read)\" in the caption"},
+        {"OneRequest", "Tnodegroup2_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tnodegroup2_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tnodestatus_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodestatus_f", "soft assert", "a soft assert of a shared block"},
+        {"OneRequest", "Tnodesched_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tassociation_f", "sends C def assoc STANDARD DAILY_INCR AIX0003", "listed case: associations, define offered from an unread list (h1)"},
+        {"OneRequest", "Tassociation_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tassociation_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tcloptset_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tfispace_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Treplhist_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tretsets_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbackupset_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbackupset_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tbackupsetset_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tdsmc_ve_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tfilespace730_f", ": caption ", "no \"(not read)\" in the caption"},
+        {"OneRequest", "Tprocsum_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tprocsum_f", ": not told", "a failure not told"},
+        {"OneRequest", "Ttdpactivity_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Ttdpactivity_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tplaceanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tplaceanal_f", ": not told", "a failure not told"},
+        {"OneRequest", "Talltime_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tprocanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tprocanal_f", ": not told", "a failure not told"},
+        {"OneRequest", "Taccounting_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Taccounting_f", ": not told", "a failure not told"},
+        {"OneRequest", "Trepschedstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tvmstat_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tvmstat_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdbbackup_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tcollectors_f", ": not read again", "a read not sent again"},
+        {"OneRequest", "Ttest_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tscripts_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tscripts_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tstagent_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tprofiles_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tprofiles_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tprofiles_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tsrvschedstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstatthresh_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Talerttrig_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tattention_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Ttsmsupportshow_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tfile_sesanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgpool_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgpool_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tstgpooldirs_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgpooldirs_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tnodevols_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodevols_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvolstatglob_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Trequest_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Thwlibr42_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Thwlibr42_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdrives_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdrives_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tlibvol_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tlibvol_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tquerysan_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgsubrules_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tstgsubrules_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdrmvolumes_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdrmmachine_f", "drmmachinechars where machine_name='DRSITE1' failing with 9999: then", "listed case: DRM machines, the memo saved from an unread select (h1)"},
+        {"OneRequest", "Tdrmmachine_f", "drmmachinerecinst where machine_name='DRSITE1' failing with 12: then", "listed case: DRM machines, the instructions memo (h1)"},
+        {"OneRequest", "Tdrmmachine_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tdrmmachine_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvaultset_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Tvaultset_f", ": not told", "a failure not told"},
+        {"OneRequest", "Toccupancy_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodenumvol_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tpolset_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tpolset_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tev30day_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tcolgroup_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tclisched53_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tclisched53_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tdeploy813_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvfsmap_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tsessions_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodesum_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnodesum_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tnodesum_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Treplrunning_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tjobs_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbacksetyear_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbacksetyear_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tbackupsetstat_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tbackupsetstat_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tnodepool730_f", ": caption ", "no \"(not read)\" in the caption"},
+        {"OneRequest", "Tnassum_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tnassum_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tfailfiles_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tbaactivity_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Trepanaldef_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Thistanal_f", "shows \"First : 0.0 GB\" for it", "listed case: history analysis, zeros for an unread ring (h2)"},
+        {"OneRequest", "Thistanal_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Thistanal_f", ": not told", "a failure not told"},
+        {"OneRequest", "Treplist_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Treplist_f", ": then ", "a store built from an unread result"},
+        {"OneRequest", "Trenohist_f", ": not told", "a failure not told"},
+        {"OneRequest", "Tvmev30day_f", " for it", "a failed read shown as nothing or zeros"},
+        {"OneRequest", "Tdblog61_f", " for it", "a failed read shown as nothing or zeros"},
+        {"DialogReads", "Tupdserv_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdadmin_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tgrantauth_f", ": not told", "a failure not told"},
+        {"DialogReads", "Trevoauth_f", ": not told", "a failure not told"},
+        {"DialogReads", "Texpseq_admin_f", ": not told", "a failure not told"},
+        {"DialogReads", "Texpdir_admin_f", ": not told", "a failure not told"},
+        {"DialogReads", "Timport_admin_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstatthresh_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgseq_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgseq_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgdisk_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgdisk_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgdisk_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupdstgcopy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgcopy_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgactive_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgactive_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupdstgactive_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgdump_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgcloud_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgcontainer_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgcontainer_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgcontainercopy_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefstgdisk_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgseq_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgcopy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgactive_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgdump_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgcontainer_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgcontainercopy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgspacetrig_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgspacetrig_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgspacetrig_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdstgspacetrig_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tbackupstg_f", "failing with 9999: not told", "listed case: pool action dialog, its failed list told only behind it (h1)"},
+        {"DialogReads", "Tbackupstg_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tmigrstg_f", ": not told", "a failure not told"},
+        {"DialogReads", "Treclstg_f", ": not told", "a failure not told"},
+        {"DialogReads", "Trestorestg_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tcopyactivedata_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tidentifydups_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tauditcontainer_f", "failing with 9999: not told", "listed case: pool action dialog, its failed list told only behind it (h1)"},
+        {"DialogReads", "Tauditcontainer_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tgeneratededupstats_f", "failing with 9999: not told", "listed case: pool action dialog, its failed list told only behind it (h1)"},
+        {"DialogReads", "Tgeneratededupstats_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefvol_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tmovedata_f", ": not told", "a failure not told"},
+        {"DialogReads", "Trestorevol_f", ": not told", "a failure not told"},
+        {"DialogReads", "Treconvols_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefstgpooldir_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdeletededupstats_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdeflibrclient_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdlibrlocal_f", "finding no row: says", "listed case: update dialog, a select finding no row told as unread (h2)"},
+        {"DialogReads", "Tupdlibrlocal_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdlibrlocal63_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdlibracsls_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdlibrclient_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdlibrclient_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdlibrclient_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupdlibrext_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tperfliba_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdrive_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddrive_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefdevc_3570_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_3590_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_3592_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_4mm_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_8mm_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_dlt_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_dtf_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_ecart_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_gentape_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_lto_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_nas_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_worm_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_qic_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_remfile_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_server_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdevc_volsafe_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_3570_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_3570_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_3570_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_3590_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_3590_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_3590_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_3592_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_3592_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_3592_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_4mm_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_4mm_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_4mm_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_8mm_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_8mm_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_8mm_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_centera_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_dlt_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_dlt_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_dlt_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_dtf_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_dtf_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_dtf_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_ecart_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_ecart_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_ecart_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_file_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_gentape_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_gentape_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_gentape_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_lto_f", "finding no row: says", "listed case: update dialog, a select finding no row told as unread (h2)"},
+        {"DialogReads", "Tupddevc_lto_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_lto_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_lto_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_nas_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_nas_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_nas_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_qic_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_qic_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_qic_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_remfile_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_remfile_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_remfile_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_server_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_server_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_server_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_volsafe_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_volsafe_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_volsafe_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddevc_worm_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddevc_worm_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddevc_worm_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tmovemedia_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddatamover_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefpath_drive_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefpath_library_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdpath_drive_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdpath_drive_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdpath_drive_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupdpath_library_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefstgruletier_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgruletier_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefstgruleaudit_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgruleaudit_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefstgrulededup_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgrulededup_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefstgrulereclaim_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdstgrulereclaim_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefsubrule_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdsubrule_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefdbtrig_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddbtrig_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddbtrig_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupddbtrig_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupddbspacetrig_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdlogspacetrig_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdmachine_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdrecmedia_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tregnode_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdnode_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdnode_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tupdnode_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tcopynode_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tcopynode_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tcopynode_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tgenbackupset_f", ": not told", "a failure not told"},
+        {"DialogReads", "Texpseq_node_f", ": not told", "a failure not told"},
+        {"DialogReads", "Texpdir_node_f", ": not told", "a failure not told"},
+        {"DialogReads", "Timport_node_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tmovenodedata_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefdom_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddom_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupddom_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefpol_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdpol_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Texpseq_policy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Texpdir_policy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Timport_policy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tmg_cre_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tcopyba_cre_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tcopyar_cre_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdmanclas_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdmanclas_f", ": then ", "a store built from an unread result"},
+        {"DialogReads", "Tupdmanclas_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tgrantproxy_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefschedcli53_f", "select domain_name from domains failing with 9999: not told", "listed case: client schedule dialog, its failed domain list not told (h2)"},
+        {"DialogReads", "Tdefschedcli53_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefschedcli_f", "select domain_name from domains failing with 9999: not told", "listed case: client schedule dialog, its failed domain list not told (h2)"},
+        {"DialogReads", "Tdefschedcli_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdschedcli_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tclisched_cop_f", "select domain_name from domains failing with 9999: not told", "listed case: client schedule dialog, its failed domain list not told (h2)"},
+        {"DialogReads", "Tclisched_cop_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefcliaction_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tdefvfsmap_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tupdvfsmap_f", "finding no row", "a select finding no row told as unread"},
+        {"DialogReads", "Tdefbackupset_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tgenbackupsettoc_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tbackupdb_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tsetdbrecovery_f", ": not told", "a failure not told"},
+        {"DialogReads", "Tsetdbrecovery_f", "finding no row", "a select finding no row told as unread"},
+    };
+    return finds;
 }
 
 // One request as the collector received it, without its reply.
@@ -101,6 +554,61 @@ bool isstore(const sim::RecordedRequest &r)
     return false;
 }
 
+// One request named by its key and its text, the parameter that says what it asks (a select, a
+// command, the query of a help panel; the sub-code of a keyed request is not its text): the
+// collector's text fault fails it alone, every time it is sent.
+struct Named
+{
+    QString key, text;
+    bool store = false;
+    bool operator==(const Named &o) const { return key == o.key && text == o.text; }
+
+    static Named of(const sim::RecordedRequest &r)
+    {
+        const bool subcode = r.key.size() == 3 && !r.key.startsWith(u'Z');
+        QString text;
+        for (const QString *p : {&r.p1, &r.p2, &r.p3, &r.p4})
+            if (!p->isEmpty() && !(subcode && p == &r.p1 && p->size() == 1)) {
+                text = *p;
+                break;
+            }
+        return {r.key, text, isstore(r)};
+    }
+    bool matches(const sim::RecordedRequest &r) const
+    {
+        return r.key == key && (text.isEmpty() || QStringList{r.p1, r.p2, r.p3, r.p4}.contains(text));
+    }
+    std::string name() const { return (text.isEmpty() ? key : key + u' ' + text.left(110)).toStdString(); }
+};
+
+// The distinct requests among sent, in the order first sent; reads or stores.
+QList<Named> distinctnamed(const QList<sim::RecordedRequest> &sent, bool stores)
+{
+    QList<Named> out;
+    for (const sim::RecordedRequest &r : sent)
+        if (const Named n = Named::of(r); n.store == stores && !out.contains(n))
+            out.append(n);
+    return out;
+}
+
+// The stores among sent, in order, each as often as sent.
+QList<Req> storesin(const QList<sim::RecordedRequest> &sent)
+{
+    QList<Req> out;
+    for (const sim::RecordedRequest &r : sent)
+        if (isstore(r))
+            out.append(Req::of(r));
+    return out;
+}
+
+std::string names(const QList<Req> &requests)
+{
+    std::string out;
+    for (const Req &r : requests)
+        out += (out.empty() ? "" : "; ") + r.name();
+    return out.empty() ? "nothing" : out;
+}
+
 // The failures the user may be told of: the collector's reason in words, or the return code.
 bool saysfailure(const QString &text, int rc)
 {
@@ -113,6 +621,17 @@ bool saysfailure(const QString &text, int rc)
         return true;
     return std::any_of(words.begin(), words.end(),
                        [&](const QString &w) { return text.contains(w, Qt::CaseInsensitive); });
+}
+
+// A text that shows a read as empty or as zeros ("nothing found", "Lines : 0", "0.0 GB"): what
+// a window must not show for a read that failed, even beside the failure.
+bool saysnothing(const QString &text)
+{
+    static const QRegularExpression empty(
+        QStringLiteral("nothing found|not been enough data|\\bno data\\b|"
+                       "\\b0(\\.0+)?\\s*(GB|MB|KB|TB|%)|:\\s*0(\\.0+)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return empty.match(text).hasMatch();
 }
 
 // The UI port of the sweep: records every box and modal dialog, answers boxes from a queue and
@@ -134,7 +653,7 @@ public:
                                       bool) override
     {
         std::lock_guard lock(m_mutex);
-        m_shown.append(caption + QStringLiteral(": ") + prompt);
+        m_shown.append(QStringLiteral("(query) ") + caption + QStringLiteral(": ") + prompt);
         return std::nullopt;
     }
     plat::Answer modalDialog(const QString &caption, const QString &text,
@@ -142,10 +661,18 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_shown.append(caption + QStringLiteral(": ") + text);
+            m_shown.append(QStringLiteral("(dialog) ") + caption + QStringLiteral(": ") + text);
         }
-        if (!m_act)
-            return plat::Answer::Cancel;
+        if (!m_act) {
+            // Choosing actions, a dialog is shown until it has read, then cancelled (by the
+            // sweep's watch); a dialog it opens in turn is cancelled unshown.
+            if (!m_entries || m_depth > 0)
+                return plat::Answer::Cancel;
+            ++m_depth;
+            const plat::Answer a = run();
+            --m_depth;
+            return a;
+        }
         const auto act = std::exchange(m_act, nullptr);
         bool acted = false;
         QTimer poll;
@@ -190,6 +717,9 @@ public:
         std::lock_guard lock(m_mutex);
         m_shown.append(what);
     }
+    // While actions are chosen: dialogs they open are run until they have read.
+    void entries(bool on) { m_entries = on; }
+    bool entries() const { return m_entries; }
 
     QPointer<QDialog> driven;
 
@@ -198,6 +728,8 @@ private:
     QStringList m_shown;
     QList<plat::Answer> m_answers;
     std::function<bool(QDialog *)> m_act;
+    bool m_entries = false;
+    int m_depth = 0;
 };
 
 class Sweep : public Smoke
@@ -208,13 +740,32 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Smoke::SetUp());
         plat::setUi(&m_ui);
         // A dialog run with exec() of its own (a file picker) is closed: the sweep answers none.
-        m_watch.setInterval(20);
+        // While actions are chosen, a dialog is closed once it has read (what it shows then is
+        // kept as shown), and so is a window shown modally with an event loop of its own.
+        m_watch.setInterval(5);
         QObject::connect(&m_watch, &QTimer::timeout, [this] {
-            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (d && d != m_ui.driven && !qobject_cast<Teditform *>(d)) {
-                m_ui.note(QStringLiteral("(closed) ") + d->windowTitle());
-                d->reject();
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *d = qobject_cast<QDialog *>(modal);
+            if (!modal || !modal->isVisible() || (d && d == m_ui.driven)) {
+                m_turns = 0;
+                return;
             }
+            auto *edit = qobject_cast<Teditform *>(modal);
+            if (!m_ui.entries()) {
+                if (d && !edit) {
+                    m_ui.note(QStringLiteral("(closed) ") + d->windowTitle());
+                    d->reject();
+                }
+                return;
+            }
+            if (edit && !edit->formshown() && m_turns++ < 200)
+                return;
+            m_turns = 0;
+            m_ui.note(QStringLiteral("(closed) ") + texts(modal).join(QStringLiteral(" | ")));
+            if (d)
+                d->reject();
+            else
+                modal->close();
         });
         m_watch.start();
     }
@@ -255,13 +806,41 @@ protected:
             return sim::LocalReply{rc, {}};
         });
     }
+    // The read alone fails with rc from now on, by its text (the collector's text fault).
+    void faulttext(const Named &read, int rc)
+    {
+        clearfault();
+        sim::Fault f;
+        f.kind = sim::FaultKind::ReturnCode;
+        f.reqKind = read.key.front();
+        if (read.key.size() == 3)
+            f.sub = read.key.back();
+        f.text = read.text;
+        f.rc = rc;
+        demo.svc->addFault(f);
+        m_text = {read, rc};
+        m_textfrom = sent();
+        m_hits.reset();
+    }
     void clearfault()
     {
         if (!m_faultkey.isEmpty())
             demo.rec->answer(m_faultkey, [](const sim::RecordedRequest &) { return std::nullopt; });
         m_faultkey.clear();
+        if (m_text)
+            demo.svc->clearFaults();
+        m_text.reset();
     }
-    int hits() const { return m_hits ? m_hits->load() : 0; }
+    // The requests that met the fault.
+    int hits() const
+    {
+        if (!m_text)
+            return m_hits ? m_hits->load() : 0;
+        const QList<sim::RecordedRequest> met = since(m_textfrom);
+        return int(std::count_if(met.begin(), met.end(), [&](const sim::RecordedRequest &r) {
+            return m_text->first.matches(r) && r.rc == m_text->second;
+        }));
+    }
 
     qsizetype sent() const { return demo.rec->requests().size(); }
     QList<sim::RecordedRequest> since(qsizetype mark) const { return demo.rec->requests().mid(mark); }
@@ -294,26 +873,29 @@ protected:
         QStringList out = m_ui.shown(boxes);
         if (genlog_f()->isVisible())
             out << genlog_f()->lines();
-        for (QWidget *w : windows) {
-            if (!w)
-                continue;
-            // A first build that could not read shows "(not read)" where a caption shows the
-            // time of the data.
-            out << w->windowTitle();
-            for (const QLabel *l : w->findChildren<QLabel *>())
-                if (l->isVisible())
-                    out << l->text();
-            for (const QPlainTextEdit *e : w->findChildren<QPlainTextEdit *>())
-                if (e->isVisible())
-                    out << e->toPlainText().left(20000);
-            for (const QTextEdit *e : w->findChildren<QTextEdit *>())
-                if (e->isVisible())
-                    out << e->toPlainText().left(20000);
-            // The help panel has no meta-object of its own: found among the frames.
-            for (const QFrame *f : w->findChildren<QFrame *>())
-                if (const auto *panel = dynamic_cast<const Thintdisp_f *>(f); panel && panel->isVisible())
-                    out << panel->mytxt.left(20000);
-        }
+        for (QWidget *w : windows)
+            if (w)
+                out << texts(w);
+        return out;
+    }
+    // The visible texts of a window: its caption, labels, memos and help panel. A first build
+    // that could not read shows "(not read)" where a caption shows the time of the data.
+    static QStringList texts(const QWidget *w)
+    {
+        QStringList out{w->windowTitle()};
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible())
+                out << l->text();
+        for (const QPlainTextEdit *e : w->findChildren<QPlainTextEdit *>())
+            if (e->isVisible())
+                out << e->toPlainText().left(20000);
+        for (const QTextEdit *e : w->findChildren<QTextEdit *>())
+            if (e->isVisible())
+                out << e->toPlainText().left(20000);
+        // The help panel has no meta-object of its own: found among the frames.
+        for (const QFrame *f : w->findChildren<QFrame *>())
+            if (const auto *panel = dynamic_cast<const Thintdisp_f *>(f); panel && panel->isVisible())
+                out << panel->mytxt.left(20000);
         return out;
     }
     static bool told(const QStringList &texts, int rc)
@@ -349,28 +931,100 @@ protected:
         }
     }
 
+    // Opens the class as its recipe says, for its server; built: the requests sent until its
+    // first build ended, before the recipe's own steps in it.
+    QPointer<Tjform> openclass(const korv::WindowClass &cls, qsizetype *built = nullptr)
+    {
+        const SmokeRecipe &recipe = cls.smoke;
+        m_ui.answers(recipe.dialogs);
+        QPointer<Tjform> w;
+        if (cls.numbered) {
+            if (recipe.level > 0)
+                for (int s = 0; s < tservrow::count; ++s)
+                    for (const int col : {0, -1})
+                        if (tservrec &r = servarr.row(col)[s];
+                            r.inuse() && r.con(tservrec::conName) == recipe.server)
+                            r.setTsmvers(recipe.level);
+            // A window may give up opening when its reads fail: no failure of the fixture's.
+            const int slot = nav->startwindow(smoke::recipenumber(cls), recipe.server, QString(), -1);
+            if (slot > 0)
+                w = nav->openwindows[size_t(slot)].window;
+        } else {
+            w = recipe.open(nav.get());
+        }
+        if (built)
+            *built = sent();
+        if (w && recipe.drive)
+            recipe.drive(w);
+        if (w)
+            w->show();
+        QCoreApplication::processEvents();
+        m_ui.answers({});
+        return w;
+    }
+
+    void closeclass(const korv::WindowClass &cls, QPointer<Tjform> &w)
+    {
+        if (w)
+            w->close();
+        for (Tjform *f : nav->openforms())
+            f->close();
+        testsupport::spinUntil([&] {
+            flushdeletes();
+            return w.isNull() || !w->isVisible();
+        });
+        if (w && !cls.numbered)
+            delete w.data();
+        for (Tjform *f : nav->openforms())
+            delete f;
+        flushdeletes();
+        genlog_f()->hide();
+        genlog_f()->clearlines();
+    }
+
     // Collects what a class does wrong; fails the test at the end unless the class is in the
     // expected failure list.
     void problem(const std::string &text) { m_problems.push_back(text); }
     void report(const QString &cls)
     {
-        std::string all;
-        for (const std::string &p : m_problems)
-            all += "\n  " + p;
-        if (m_problems.empty())
-            return;
-        if (expectedfailures().count(cls)) {
-            RecordProperty("expected_failures", all);
-            std::cout << "[ expected ] " << cls.toStdString() << ":" << all << "\n";
-            return;
+        std::string all, expected;
+        std::set<const Expected *> met;
+        for (const std::string &p : m_problems) {
+            const Expected *first = nullptr;
+            for (const Expected &x : expectedfinds())
+                if (m_sweep == x.sweep && cls == QLatin1String(x.cls) && p.find(x.find) != std::string::npos) {
+                    met.insert(&x);
+                    first = first ? first : &x;
+                }
+            if (first)
+                expected += "\n  " + p + "\n    (" + first->why + ")";
+            else
+                all += "\n  " + p;
         }
-        ADD_FAILURE() << cls.toStdString() << ":" << all;
+        if (expectedfailures().count(cls)) {
+            expected += all;
+            all.clear();
+        }
+        if (!expected.empty()) {
+            RecordProperty("expected_failures", expected);
+            std::cout << "[ expected ] " << cls.toStdString() << ":" << expected << "\n";
+        }
+        for (const Expected &x : expectedfinds())
+            if (m_sweep == x.sweep && cls == QLatin1String(x.cls) && !met.count(&x))
+                std::cout << "[ mended?  ] " << cls.toStdString() << ": listed as expected but not found: " << x.find
+                          << " (" << x.why << ")\n";
+        if (!all.empty())
+            ADD_FAILURE() << cls.toStdString() << ":" << all;
     }
 
+    std::string m_sweep; // the name of the sweep, as expectedfinds() gives it
     SweepUi m_ui;
     QTimer m_watch;
+    int m_turns = 0;
     QString m_faultkey;
     std::shared_ptr<std::atomic<int>> m_hits;
+    std::optional<std::pair<Named, int>> m_text;
+    qsizetype m_textfrom = 0;
     std::vector<std::string> m_problems;
     QStringList m_normalasserts;
 };
@@ -382,7 +1036,9 @@ class WindowReads : public Sweep
 public:
     explicit WindowReads(korv::WindowClass cls)
         : m_cls(std::move(cls))
-    {}
+    {
+        m_sweep = "WindowReads";
+    }
 
     void TestBody() override
     {
@@ -468,58 +1124,410 @@ public:
     }
 
 private:
-    // Opens the class as its recipe says, for its server; built: the requests sent until its
-    // first build ended, before the recipe's own steps in it.
-    QPointer<Tjform> open(qsizetype *built = nullptr)
-    {
-        const SmokeRecipe &recipe = m_cls.smoke;
-        m_ui.answers(recipe.dialogs);
-        QPointer<Tjform> w;
-        if (m_cls.numbered) {
-            if (recipe.level > 0)
-                for (int s = 0; s < tservrow::count; ++s)
-                    for (const int col : {0, -1})
-                        if (tservrec &r = servarr.row(col)[s];
-                            r.inuse() && r.con(tservrec::conName) == recipe.server)
-                            r.setTsmvers(recipe.level);
-            // A window may give up opening when its reads fail: no failure of the fixture's.
-            const int slot = nav->startwindow(smoke::recipenumber(m_cls), recipe.server, QString(), -1);
-            if (slot > 0)
-                w = nav->openwindows[size_t(slot)].window;
-        } else {
-            w = recipe.open(nav.get());
-        }
-        if (built)
-            *built = sent();
-        if (w && recipe.drive)
-            recipe.drive(w);
-        if (w)
-            w->show();
-        QCoreApplication::processEvents();
-        m_ui.answers({});
-        return w;
-    }
-
-    void close(QPointer<Tjform> &w)
-    {
-        if (w)
-            w->close();
-        for (Tjform *f : nav->openforms())
-            f->close();
-        testsupport::spinUntil([&] {
-            flushdeletes();
-            return w.isNull() || !w->isVisible();
-        });
-        if (w && !m_cls.numbered)
-            delete w.data();
-        for (Tjform *f : nav->openforms())
-            delete f;
-        flushdeletes();
-        genlog_f()->hide();
-        genlog_f()->clearlines();
-    }
+    QPointer<Tjform> open(qsizetype *built = nullptr) { return openclass(m_cls, built); }
+    void close(QPointer<Tjform> &w) { closeclass(m_cls, w); }
 
     korv::WindowClass m_cls;
+};
+
+// --- one request failing alone, at the opening and in each action -----------------------------
+
+// Each class is opened and walked as the popup sweep walks it, everything read: each action in
+// turn (its popup entries and its buttons but those that close or help), on its first rows, with
+// questions answered Yes and the dialogs an action opens shown until they have read, then
+// cancelled. Then each distinct read of the opening (by its text) fails alone, the window opens
+// and the walk goes on; and each distinct read an action sends fails alone while that action
+// runs (one read of each action per walk, round by round), after which the action's first store
+// (a command or an upload) is refused the same way. After each failure the user is told (the
+// rule above, in what the action newly showed: a box, the dialog it opened, the log window, a
+// text of the window or of a window it opened), and nothing is sent that was built from what
+// was not read.
+//
+// What was built from the unread result is decided by comparing with the walk where everything
+// was read, action by action: after the failure, an action sends no store, or exactly the stores
+// (the same commands, in the same order) it sent after the same request once everything was
+// read. A store that was not sent then, one left out of a sequence (the delete of a memo
+// without the lines that refill it, a group deleted without deleting its members first) or one
+// that carries another value is a decision taken from the unread state. Stores are answered by
+// the sweep without reaching the server (return code 0, or the refusal under test), so that
+// every walk meets the same server state and the comparison holds.
+class OneRequest : public Sweep
+{
+public:
+    explicit OneRequest(korv::WindowClass cls)
+        : m_cls(std::move(cls))
+    {
+        m_sweep = "OneRequest";
+    }
+
+    void TestBody() override
+    {
+        if (!m_cls.numbered && !m_cls.smoke.open)
+            GTEST_SKIP() << "no smoke recipe";
+        stubstores();
+        const Walk normal = walk({}, &m_steps);
+        ASSERT_TRUE(normal.opened) << "did not open";
+        // The recipe's checks at the opening meet stores that do not reach the server: soft
+        // asserts count from the actions on (the smoke tests hold the opening itself).
+        m_normalasserts = normal.asserts;
+        // Everything read, a box an action shows says something.
+        for (qsizetype i = 0; i < normal.steps.size(); ++i)
+            for (const QString &t : normal.steps[i].shown)
+                if (t.endsWith(QStringLiteral(": ")) && !t.startsWith(u'('))
+                    problem(m_steps[i].name() + ": a box without a text: " + t.toStdString());
+
+        // After a failed opening: the actions that store and those that send nothing.
+        for (const Done &d : normal.steps)
+            m_afteropening.push_back(d.sent.isEmpty() || !storesin(d.sent).isEmpty());
+        int n = 0;
+        const QList<sim::RecordedRequest> firstbuild = normal.opening.mid(0, normal.built);
+        for (const Named &read : distinctnamed(normal.opening, false)) {
+            const int rc = n++ % 2 ? 12 : 9999;
+            const std::string what = read.name() + " failing with " + std::to_string(rc);
+            Plan plan;
+            plan.opening = {read, rc};
+            plan.walked = m_afteropening;
+            const Walk f = walk(plan);
+            if (!f.opened) {
+                if (!told(f.shown, rc))
+                    problem(what + ": did not open, not told; shows " + showing(f.shown));
+                continue;
+            }
+            if (std::none_of(f.opening.begin(), f.opening.end(), [&](const auto &r) { return read.matches(r); })) {
+                problem(what + ": not read again");
+                continue;
+            }
+            if (!told(f.shown, rc))
+                problem(what + ": not told; shows " + showing(f.shown));
+            for (const QString &t : f.shown)
+                if (saysnothing(t) && !normal.shown.contains(t))
+                    problem(what + ": shows \"" + t.simplified().left(100).toStdString() + "\" for it");
+            if (std::any_of(firstbuild.begin(), firstbuild.end(), [&](const auto &r) { return read.matches(r); }) &&
+                !f.title.endsWith(QStringLiteral("(not read)")))
+                problem(what + ": caption " + f.title.toStdString());
+            checkafter(normal, f, what, -1);
+        }
+
+        // Round by round, each action's first store refused, then its reads failing in turn.
+        // The rounds stop at kRounds, which the suite's time allows: the first reads of an
+        // action are those its own work builds on (a dialog's or a window's first read).
+        for (int round = 0; round < kRounds; ++round) {
+            Plan plan;
+            for (qsizetype i = 0; i < normal.steps.size(); ++i) {
+                QList<Named> requests = distinctnamed(normal.steps[i].sent, true).mid(0, 1);
+                requests << distinctnamed(normal.steps[i].sent, false);
+                if (round < requests.size())
+                    plan.steps[int(i)] = {requests[round], n++ % 2 ? 12 : requests[round].store ? 3 : 9999};
+                plan.walked.push_back(plan.steps.count(int(i)) || normal.steps[i].sent.isEmpty());
+            }
+            if (plan.steps.empty())
+                break;
+            const Walk f = walk(plan);
+            if (!f.opened) {
+                problem("round " + std::to_string(round) + ": the window did not open");
+                break;
+            }
+            checkafter(normal, f, std::string(), round);
+            for (const auto &[i, fault] : plan.steps) {
+                const Named &request = fault.first;
+                const int rc = fault.second;
+                if (i >= f.steps.size())
+                    continue;
+                const Done &d = f.steps[i];
+                if (std::none_of(d.sent.begin(), d.sent.end(), [&](const auto &r) {
+                        return request.matches(r) && r.rc == rc;
+                    }))
+                    continue; // not sent this time: an earlier failure of the walk changed the way
+                const std::string what = m_steps[i].name() + ": " + request.name() +
+                                         (request.store ? " refused with " : " failing with ") + std::to_string(rc);
+                if (!told(d.shown, rc))
+                    problem(what + ": not told; shows " + showing(d.shown));
+                for (const QString &t : d.shown)
+                    if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
+                        problem(what + ": shows \"" + t.simplified().left(100).toStdString() + "\" for it");
+            }
+        }
+        report(m_cls.name);
+        RecordProperty("actions", int(m_steps.size()));
+    }
+
+private:
+    static constexpr int kRounds = 3;
+
+    // An action of the walk, found again in each opening by its caption and its place among
+    // the actions of that caption.
+    struct Step
+    {
+        QString caption;
+        int nth = 0;
+        QString object; // a button's name: found by it when its caption tells the state
+        qsizetype index = 0;
+        std::string name() const { return '"' + caption.toStdString() + '"'; }
+    };
+    // What an action sent (every request, in order) and what it newly showed.
+    struct Done
+    {
+        QList<sim::RecordedRequest> sent;
+        QStringList shown;
+        bool skipped = false;
+    };
+    struct Walk
+    {
+        bool opened = false;
+        QList<sim::RecordedRequest> opening; // the opening, the recipe's steps included
+        qsizetype built = 0;                  // of which the first build
+        QStringList shown;
+        QString title;
+        QList<Done> steps;
+        QStringList asserts; // failed while the actions ran
+    };
+    // The read failing from the opening on, and the request failing while each action runs.
+    // The walk is cut to what the checks need (the sweep's time is shared by a whole suite):
+    // after a failed opening, the actions that stored once everything was read and those
+    // that send nothing (they set a state, as Edit before Save); in a round, the actions whose
+    // request fails and those that send nothing.
+    struct Plan
+    {
+        std::optional<std::pair<Named, int>> opening;
+        std::map<int, std::pair<Named, int>> steps;
+        std::vector<bool> walked; // by action; empty: every action
+        bool walks(qsizetype i) const { return walked.empty() || (size_t(i) < walked.size() && walked[size_t(i)]); }
+    };
+
+    // Compares the stores of each action of f with those of the walk where everything was
+    // read: after a read failed (at the opening, or in an action of a round), an action sends
+    // no store or exactly the same ones; in the action where its read failed, counted from that
+    // read on.
+    void checkafter(const Walk &normal, const Walk &f, const std::string &opening, int round)
+    {
+        for (const QString &a : f.asserts)
+            if (!normal.asserts.contains(a) && sharedassert(a))
+                problem((opening.empty() ? "round " + std::to_string(round) : opening) + ": " + a.toStdString());
+        std::string failed = opening;
+        for (qsizetype i = 0; i < f.steps.size() && i < normal.steps.size(); ++i) {
+            if (f.steps[i].skipped)
+                continue;
+            const QList<sim::RecordedRequest> &now = f.steps[i].sent;
+            const QList<sim::RecordedRequest> &then = normal.steps[i].sent;
+            qsizetype from = 0, thenfrom = 0;
+            std::string what = failed;
+            if (round >= 0) {
+                if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && !it->second.first.store) {
+                    const Named &request = it->second.first;
+                    const int rc = it->second.second;
+                    const auto at = std::find_if(now.begin(), now.end(), [&](const auto &r) {
+                        return request.matches(r) && r.rc == rc;
+                    });
+                    if (at != now.end()) {
+                        from = at - now.begin() + 1;
+                        const auto thenat = std::find_if(then.begin(), then.end(),
+                                                         [&](const auto &r) { return request.matches(r); });
+                        thenfrom = thenat == then.end() ? then.size() : thenat - then.begin() + 1;
+                        what = request.name() + " failing with " + std::to_string(rc);
+                        failed += (failed.empty() ? "" : ", ") + what;
+                    }
+                }
+            }
+            if (what.empty())
+                continue;
+            const QList<Req> sends = storesin(now.mid(from));
+            const QList<Req> sent = storesin(then.mid(thenfrom));
+            if (!sends.isEmpty() && sends != sent)
+                problem(what + ": then " + m_steps[i].name() + " sends " + names(sends) +
+                        " (everything read: " + names(sent) + ")");
+        }
+    }
+
+    // A soft assert of the shared blocks (the recipes' checks of what a window shows live
+    // beside the windows, and fail when their reads fail).
+    static bool sharedassert(const QString &a)
+    {
+        static const QRegularExpression shared(QStringLiteral("/(platform|wire|core|display)/[^/]+$"));
+        return shared.match(a).hasMatch();
+    }
+
+    // Stores are answered here, the store under test refused with its code.
+    void stubstores()
+    {
+        for (const QString &key : sim::Dispatcher::handledKeys())
+            demo.rec->answer(key, [stub = m_stub](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                if (!isstore(r))
+                    return std::nullopt;
+                std::lock_guard lock(stub->mutex);
+                return sim::LocalReply{stub->failing && stub->failing->matches(r) ? stub->rc : 0, {}};
+            });
+    }
+    // From now on the request fails: a read at the collector (its text fault), a store here.
+    void failing(const Named &request, int rc)
+    {
+        if (request.store) {
+            std::lock_guard lock(m_stub->mutex);
+            m_stub->failing = request;
+            m_stub->rc = rc;
+            return;
+        }
+        faulttext(request, rc);
+    }
+    void allread()
+    {
+        clearfault();
+        std::lock_guard lock(m_stub->mutex);
+        m_stub->failing.reset();
+    }
+
+    // Opens the class and walks its actions with the plan's failures; steps: the actions
+    // (found in this opening when null).
+    Walk walk(const Plan &plan, QList<Step> *found = nullptr)
+    {
+        m_plan = plan;
+        Walk out;
+        if (plan.opening)
+            failing(plan.opening->first, plan.opening->second);
+        const qsizetype mark = sent();
+        const qsizetype boxes = m_ui.count();
+        qsizetype built = 0;
+        QPointer<Tjform> w = open(&built);
+        out.opening = since(mark);
+        out.built = built - mark;
+        out.opened = w;
+        out.shown = seen(boxes, {w});
+        if (!w) {
+            allread();
+            return out;
+        }
+        out.title = w->windowTitle();
+        const QList<smoke::Choice> here = actions(w);
+        if (found)
+            *found = stepsof(here);
+        m_ui.entries(true);
+        const qsizetype asserted = asserts.failures().size();
+        for (qsizetype i = 0; i < m_steps.size() && w; ++i) {
+            Done d;
+            if (!plan.walks(i)) {
+                d.skipped = true;
+                out.steps << d;
+                continue;
+            }
+            if (const auto it = plan.steps.find(int(i)); it != plan.steps.end())
+                failing(it->second.first, it->second.second);
+            const qsizetype m = sent();
+            const qsizetype b = m_ui.count();
+            const QStringList before = seen(b, {w});
+            smoke::selectfirstrows(w);
+            const smoke::Choice *c = find(here, m_steps[i]);
+            if (c && c->button && !c->button->isVisible())
+                reveal(c->button);
+            if (c && c->usable()) {
+                c->choose();
+                QCoreApplication::processEvents();
+                testsupport::spinUntil([&] { return smoke::settled(w); });
+                if (smoke::removesrow(m_steps[i].caption) && w) {
+                    w->updatecontent();
+                    testsupport::spinUntil([&] { return smoke::settled(w); });
+                }
+            }
+            QList<QWidget *> windows{w};
+            for (Tjform *f : nav->openforms())
+                if (f != w)
+                    windows << f;
+            for (const QString &t : seen(b, windows))
+                if (!before.contains(t))
+                    d.shown << t;
+            d.sent = since(m);
+            out.steps << d;
+            if (plan.steps.count(int(i)))
+                allread();
+            if (plan.opening)
+                failing(plan.opening->first, plan.opening->second);
+            for (Tjform *f : nav->openforms())
+                if (f != w)
+                    delete f;
+            flushdeletes();
+            genlog_f()->hide();
+            genlog_f()->clearlines();
+        }
+        m_ui.entries(false);
+        out.asserts = asserts.failures().mid(asserted);
+        allread();
+        close(w);
+        return out;
+    }
+
+    // The popup entries and list-block buttons the popup sweep chooses, then the window's other
+    // buttons, but those that close it or show help.
+    static QList<smoke::Choice> actions(Tjform *w)
+    {
+        static const QRegularExpression passive(
+            QStringLiteral("^(Close|Cancel|Exit|Quit|Help|\\?|Print.*|Save to file.*|Update now)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        QList<smoke::Choice> all = smoke::choices(w);
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            const QString caption = QString(b->text()).remove(u'&').trimmed();
+            if (caption.isEmpty() || b->isCheckable() || passive.match(caption).hasMatch() ||
+                std::any_of(all.begin(), all.end(), [&](const smoke::Choice &c) { return c.button.data() == b; }))
+                continue;
+            all.append({nullptr, b});
+        }
+        // OK may close the window: last, after the actions that take their row away.
+        std::stable_partition(all.begin(), all.end(), [](const smoke::Choice &c) {
+            return !smoke::removesrow(c.caption()) && !closes(c);
+        });
+        std::stable_partition(all.begin(), all.end(), [](const smoke::Choice &c) { return !closes(c); });
+        return all;
+    }
+    static bool closes(const smoke::Choice &c)
+    {
+        const QString caption = QString(c.caption()).remove(u'&').trimmed();
+        return c.button && (c.button->objectName() == u"okbut" || caption.compare(u"OK", Qt::CaseInsensitive) == 0);
+    }
+    // A button on a page that does not show (another tab) is shown first, as a user would.
+    static void reveal(QWidget *control)
+    {
+        for (QWidget *child = control, *p = control->parentWidget(); p; child = p, p = p->parentWidget())
+            if (auto *stack = qobject_cast<QStackedWidget *>(p)) {
+                if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                    tabs->setCurrentWidget(child);
+                else
+                    stack->setCurrentWidget(child);
+            }
+    }
+    static QList<Step> stepsof(const QList<smoke::Choice> &choices)
+    {
+        QList<Step> out;
+        for (const smoke::Choice &c : choices) {
+            const QString caption = QString(c.caption()).remove(u'&');
+            const int nth = int(std::count_if(out.begin(), out.end(), [&](const Step &s) { return s.caption == caption; }));
+            out.append({caption, nth, c.button ? c.button->objectName() : QString(), out.size()});
+        }
+        return out;
+    }
+    static const smoke::Choice *find(const QList<smoke::Choice> &choices, const Step &step)
+    {
+        int nth = 0;
+        for (const smoke::Choice &c : choices)
+            if (QString(c.caption()).remove(u'&') == step.caption && nth++ == step.nth)
+                return &c;
+        // A button whose caption says what it will do ("Define ..." or "Delete ...").
+        if (step.index < choices.size() && !step.object.isEmpty() && choices[step.index].button &&
+            choices[step.index].button->objectName() == step.object)
+            return &choices[step.index];
+        return nullptr;
+    }
+
+    QPointer<Tjform> open(qsizetype *built) { return openclass(m_cls, built); }
+    void close(QPointer<Tjform> &w) { closeclass(m_cls, w); }
+
+    struct StoreStub
+    {
+        std::mutex mutex;
+        std::optional<Named> failing;
+        int rc = 0;
+    };
+    korv::WindowClass m_cls;
+    std::shared_ptr<StoreStub> m_stub = std::make_shared<StoreStub>();
+    QList<Step> m_steps;
+    std::vector<bool> m_afteropening;
+    Plan m_plan;
 };
 
 // --- dialogs ---------------------------------------------------------------------------------
@@ -529,7 +1537,9 @@ class DialogReads : public Sweep
 public:
     explicit DialogReads(korv::DialogClass cls)
         : m_cls(std::move(cls))
-    {}
+    {
+        m_sweep = "DialogReads";
+    }
 
     void TestBody() override
     {
@@ -551,19 +1561,50 @@ public:
             problem("Cancel is not quiet: " + showing(cancelled.storetexts));
 
         int n = 0;
-        for (const Req &read : kinds(reads)) {
-            const int rc = n++ % 2 ? 12 : 9999;
-            const std::string what = read.name() + " failing with " + std::to_string(rc);
-            fault(read, rc);
-            const Run r = run(owner);
+        const auto check = [&](const std::string &what, int rc, const Run &r) {
             if (r.hits == 0) {
                 problem(what + ": not read again");
-                continue;
+                return;
             }
             if (!told(r.texts, rc))
                 problem(what + ": not told; shows " + showing(r.texts));
             for (const Req &s : r.stores)
                 if (!stores.contains(s) && !(r.define && carriesshown(s, r.values, normal.values)))
+                    problem(what + ": then OK stores " + s.name());
+        };
+        for (const Req &read : kinds(reads)) {
+            const int rc = n++ % 2 ? 12 : 9999;
+            fault(read, rc);
+            check(read.name() + " failing with " + std::to_string(rc), rc, run(owner));
+        }
+        // Then each read alone, by its text, where its kind reads more than one (a kind that
+        // reads one failed alone above).
+        const QList<Named> alone = distinctnamed(normal.sent, false);
+        for (const Named &read : alone) {
+            if (std::count_if(alone.begin(), alone.end(), [&](const Named &o) { return o.key == read.key; }) < 2)
+                continue;
+            const int rc = n++ % 2 ? 12 : 9999;
+            faulttext(read, rc);
+            check(read.name() + " failing alone with " + std::to_string(rc), rc, run(owner));
+        }
+        // A select of an update dialog that finds no row (return code 11) was read: the dialog
+        // says what it did not find, never that something could not be read, and OK stores
+        // nothing it would not store once everything was found.
+        for (const Named &read : normal.update ? alone : QList<Named>()) {
+            if (read.key != u"S")
+                continue;
+            faulttext(read, 11);
+            const Run r = run(owner);
+            if (r.hits == 0)
+                continue;
+            const std::string what = read.name() + " finding no row";
+            for (const QString &t : r.texts)
+                if (t.contains(QStringLiteral("could not be read"), Qt::CaseInsensitive)) {
+                    problem(what + ": says \"" + t.simplified().left(100).toStdString() + '"');
+                    break;
+                }
+            for (const Req &s : r.stores)
+                if (!stores.contains(s))
                     problem(what + ": then OK stores " + s.name());
         }
 
@@ -590,8 +1631,10 @@ private:
     {
         bool shown = false;
         bool define = false; // a define dialog: it reads no current values
+        bool update = false; // an update dialog: it reads the object's current values
         int hits = 0;
         QList<Req> reads, stores;
+        QList<sim::RecordedRequest> sent; // until the dialog had read
         QStringList texts;      // what was seen once the dialog had read
         QStringList storetexts; // what was seen after OK
         std::map<QString, QString> values; // the texts of the fields the user could change, at OK
@@ -640,7 +1683,9 @@ private:
                 return false;
             out.shown = true;
             out.reads = distinct(mark, false);
-            out.texts = seen(boxes, {d, owner});
+            out.sent = since(mark);
+            // Told in the dialog: a notice in the window behind it is not seen.
+            out.texts = seen(boxes, {d});
             if (m_refuse)
                 fault(*m_refuse, m_refuserc, true);
             const qsizetype pressed = sent();
@@ -663,6 +1708,7 @@ private:
             out.values = shownvalues(dlg);
             const auto *block = qobject_cast<const Tblockform *>(dlg);
             out.define = block && !block->spec().update;
+            out.update = block && block->spec().update;
             if (auto *ok = d->findChild<QAbstractButton *>(QStringLiteral("okbut")); ok && ok->isEnabled()) {
                 ok->click();
                 QCoreApplication::processEvents();
@@ -696,6 +1742,10 @@ void registersweep()
         ::testing::RegisterTest("FailSweep/WindowReads", ("ToldAndNothingStored/" + cls.name.toStdString()).c_str(),
                                 nullptr, nullptr, __FILE__, __LINE__,
                                 [cls]() -> Smoke * { return new WindowReads(cls); });
+    for (const korv::WindowClass &cls : korv::windowclasses())
+        ::testing::RegisterTest("FailSweep/OneRequest", ("ToldAndNothingBuiltFromIt/" + cls.name.toStdString()).c_str(),
+                                nullptr, nullptr, __FILE__, __LINE__,
+                                [cls]() -> Smoke * { return new OneRequest(cls); });
     for (const korv::DialogClass &cls : korv::dialogclasses())
         ::testing::RegisterTest("FailSweep/DialogReads", ("ToldAndNothingStored/" + cls.name.toStdString()).c_str(),
                                 nullptr, nullptr, __FILE__, __LINE__,

@@ -11,22 +11,22 @@
 //
 // Each runs the console logged on to the simulated collector with its demo data, fails on a
 // dialog the recipe does not expect and on a soft assert.
+#include "tests/smoke/entries.h"
 #include "tests/smoke/smokefixture.h"
 
 #include "core/handlerc.h"
-#include "display/listwin.h"
-#include "display/rowcmd.h"
-#include "sim/collector/demo.h"
 
-#include <QMenu>
-#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <memory>
 
 using korv::SmokeRecipe;
+using smoke::Choice;
 using smoke::recipenumber;
+using smoke::removesrow;
+using smoke::selectfirstrows;
+using smoke::settled;
 using smoke::setcontrol;
 using smoke::Smoke;
 
@@ -95,93 +95,6 @@ private:
     int m_turns = 0;
 };
 
-// Entries the block gives every list window: they send nothing of their own.
-bool sharedentry(const QAction *a)
-{
-    static const QStringList shared = {QStringLiteral("Print"), QStringLiteral("Save to file"),
-                                       QStringLiteral("Update now"),
-                                       QStringLiteral("Export row or column to clipboard")};
-    return shared.contains(QString(a->text()).remove(u'&'));
-}
-
-// An entry or button that takes its object away: chosen after the others, which act on the same
-// row.
-bool removesrow(const QString &caption)
-{
-    const QString text = QString(caption).remove(u'&');
-    return text.startsWith(QLatin1String("Delete")) || text.startsWith(QLatin1String("Remove")) ||
-           text.startsWith(QLatin1String("Checkout")) || text.startsWith(QLatin1String("Check out"));
-}
-
-// What the sweep chooses: a popup entry or a button of a list block.
-struct Choice
-{
-    QPointer<QAction> entry;
-    QPointer<QAbstractButton> button;
-    QString caption() const { return entry ? entry->text() : button ? button->text() : QString(); }
-    bool usable() const
-    {
-        return entry ? entry->isEnabled() : button && button->isEnabled() && button->isVisible();
-    }
-    void choose() const
-    {
-        if (entry)
-            entry->trigger();
-        else if (button)
-            button->click();
-    }
-};
-
-// The window's popup entries (without the shared ones) and the buttons of its list blocks, those
-// that take their row away last.
-QList<Choice> choices(Tjform *w)
-{
-    QList<Choice> all;
-    QList<QAction *> seen;
-    for (QMenu *menu : w->findChildren<QMenu *>())
-        for (QAction *a : menu->actions())
-            if (!a->isSeparator() && !a->menu() && !sharedentry(a) && !seen.contains(a)) {
-                seen << a;
-                all.append({a, nullptr});
-            }
-    const QList<korv::ListBlock *> blocks = w->findChildren<korv::ListBlock *>();
-    for (QPushButton *b : w->findChildren<QPushButton *>())
-        if (std::any_of(blocks.begin(), blocks.end(),
-                        [&](const korv::ListBlock *l) { return l->button(b->objectName()) == b; }))
-            all.append({nullptr, b});
-    std::stable_partition(all.begin(), all.end(), [](const Choice &c) { return !removesrow(c.caption()); });
-    return all;
-}
-
-// The first row of every list of the window selected, past a row of the administrator the
-// collector logs on with: locked or removed, it would cut the console off its server.
-void selectfirstrows(Tjform *w)
-{
-    const QString own = QString::fromLatin1(sim::kDemoAdmin).toUpper();
-    if (auto *t = qobject_cast<Tjtform *>(w))
-        for (Theadgrid_f *hg : t->hgframes) {
-            // The name is in column 0, or in column 1 after the server of a multi-server capable
-            // window.
-            const auto isown = [&](int r) {
-                return hg->cellat(0, r).compare(own, Qt::CaseInsensitive) == 0 ||
-                       hg->cellat(1, r).compare(own, Qt::CaseInsensitive) == 0;
-            };
-            int r = 0;
-            while (r < hg->rowcount() - 1 && isown(r))
-                ++r;
-            if (r < hg->rowcount())
-                hg->selectrow(r);
-        }
-}
-
-// Until what an entry started has ended: the window's requests and builds, row commands, return
-// codes waiting for their box.
-bool settled(const QPointer<Tjform> &w)
-{
-    return !w || (!w->busy() && korv::rowcommandsrunning(korv::RowCmdKind::Headgrid) == 0 &&
-                  korv::rowcommandsrunning(korv::RowCmdKind::Headgrid2) == 0 && korv::pendinghandlerc() == 0);
-}
-
 // Chooses each popup entry and list-block button of the window in turn on its first rows,
 // questions answered Yes, the dialogs they open shown until they have read their values, then
 // cancelled; the windows they opened are closed again. What they sent is what the server knows,
@@ -191,7 +104,7 @@ bool settled(const QPointer<Tjform> &w)
 // trigger of a pool that has none, finds nothing: 11), no select it cannot run (3).
 void chooseentries(const QPointer<Tjform> &w, testsupport::DemoConsole &demo, Tnavigator_f &nav)
 {
-    const QList<Choice> all = choices(w);
+    const QList<Choice> all = smoke::choices(w);
     const qsizetype sent = demo.rec->requests().size();
     {
         EntryUi entryui;
