@@ -140,7 +140,9 @@ void deletesupportset(Tjform &window, QListWidget *list)
     // All three, also when one of them is missing.
     for (const QString &file : supportfiles(list->currentItem()->text())) {
         plat::StringGrid reply;
-        window.mydocmd(u'Y', QStringLiteral("B"), {}, file, {}, Receiver::of(reply));
+        if (!reportstored(window.mydocmd(u'Y', QStringLiteral("B"), {}, file, {}, Receiver::of(reply)).rc,
+                          file + QStringLiteral(" was not deleted"), window.mytcol()))
+            break;
     }
     getsupportlist(window, list);
 }
@@ -228,7 +230,9 @@ void Ttsmsupport_f::localformshow()
 
 void Ttsmsupport_f::get_current_status()
 {
-    korv::downloadrecord(rec, mytcol(), mytserv(), this);
+    // A state that was not read leaves rec unloaded, so that nothing is ordered from it; why is told.
+    korv::reportread(korv::downloadrecord(rec, mytcol(), mytserv(), this), korv::recordguard(rec).what(),
+                     mytcol());
     show_current_status();
 }
 
@@ -282,9 +286,10 @@ void Ttsmsupport_f::startbutClick()
 
 void Ttsmsupport_f::stopbutClick()
 {
-    stopping = true;
     plat::StringGrid reply;
-    mydocmd(u'U', QStringLiteral("L"), {}, {}, {}, korv::Receiver::of(reply));
+    stopping =
+        korv::reportstored(mydocmd(u'U', QStringLiteral("L"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                           QStringLiteral("The data collection was not stopped"), mytcol());
     show_current_status();
 }
 

@@ -242,7 +242,10 @@ void Twarnings_f::buildcontent()
     korv::BuildScope scope(*this);
     winact = korv::activeflags(QString::fromLatin1(korv::readregbin(QStringLiteral("warnings"))));
     tsetrec setrec;
-    korv::downloadrecord(setrec, mytcol(), mytserv(), this);
+    // Settings that were not read leave setrec unloaded: the checks that need its thresholds show
+    // "(not checked)", and the build keeps the time of the data shown.
+    if (korv::downloadrecord(setrec, mytcol(), mytserv(), this) != 0)
+        scope.fail();
     {
         plat::StringGrid localgrid;
         const korv::RequestResult r = mydocmd(u'O', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(localgrid));

@@ -159,7 +159,8 @@ void Tdrmmachine_f::filllist(QListWidget *list, const QString &select)
 {
     list->clear();
     plat::StringGrid g;
-    mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g));
+    // A list that could not be read stays empty, its failure named on the top bar.
+    tellreadfailure(mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g)));
     for (int r = 0; r < g.rowCount(); ++r)
         if (!g.cell(0, r).isEmpty())
             list->addItem(g.cell(0, r));
@@ -170,7 +171,7 @@ void Tdrmmachine_f::filllist(QListWidget *list, const QString &select)
 void Tdrmmachine_f::fillmemo(QPlainTextEdit *memo, const QString &select)
 {
     plat::StringGrid g;
-    mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g));
+    tellreadfailure(mydocmd(u's', select, {}, {}, {}, korv::Receiver::of(g)));
     QStringList lines;
     for (int r = 0; r < g.rowCount(); ++r)
         lines << g.cell(0, r);
@@ -181,8 +182,8 @@ QString Tdrmmachine_f::detail(const QString &query)
 {
     // The whole reply, however long.
     QByteArray buf;
-    mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + query, {}, {},
-            korv::Receiver::of(buf, proto::kMaxReplyLen));
+    tellreadfailure(mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + query, {}, {},
+                            korv::Receiver::of(buf, proto::kMaxReplyLen)));
     return cleandetail(plat::cp1252::decode(buf));
 }
 
@@ -313,7 +314,8 @@ void Tdrmmachine_f::delmachine()
         return;
     if (!askyesno(QStringLiteral("Are you sure you wish to delete %1 ?").arg(curmach)))
         return;
-    myperformcmd(QStringLiteral("del machine ") + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del machine ") + name.text, QString());
     updatecontent();
 }
 
@@ -331,10 +333,11 @@ void Tdrmmachine_f::nodeassoc(bool define)
         const korv::Quoted list = korv::ispword(u"Node(s)", nodes);
         if (!list)
             plat::showMessage(QStringLiteral("Error"), list.error);
-        else
-            myperformcmd((define ? QStringLiteral("def machnodea ") : QStringLiteral("del machnodea ")) +
-                             name.text + u' ' + list.text,
-                         QString());
+        else // the command runner tells a failure in the log window
+            (void)myperformcmd(
+                (define ? QStringLiteral("def machnodea ") : QStringLiteral("del machnodea ")) + name.text +
+                    u' ' + list.text,
+                QString());
     }
     updatecontent();
 }
@@ -357,7 +360,8 @@ void Tdrmmachine_f::defmediaassoc()
         plat::showMessage(QStringLiteral("Error"), m.error);
         return;
     }
-    myperformcmd(QStringLiteral("def recmedmacha ") + m.text + u' ' + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("def recmedmacha ") + m.text + u' ' + name.text, QString());
     updatecontent();
 }
 
@@ -368,9 +372,15 @@ void Tdrmmachine_f::delmediaassoc()
     if (curmach.isEmpty() || !name || !literal)
         return;
     plat::StringGrid g;
-    mydocmd(u's',
-            QStringLiteral("select recmedia_name from drmmachinerecmedia where machine_name=") + literal.text,
-            {}, {}, {}, korv::Receiver::of(g));
+    const korv::RequestResult res = mydocmd(
+        u's',
+        QStringLiteral("select recmedia_name from drmmachinerecmedia where machine_name=") + literal.text, {},
+        {}, {}, korv::Receiver::of(g));
+    // No association is chosen from a list that was not read.
+    if (!res.complete()) {
+        tellreadfailure(res);
+        return;
+    }
     const QString media = g.rowCount() > 0 ? g.cell(0, 0) : QString();
     const korv::Quoted m = korv::ispname(u"Media", media);
     if (media.isEmpty() || !m)
@@ -378,7 +388,8 @@ void Tdrmmachine_f::delmediaassoc()
     if (!askyesno(QStringLiteral("Are you sure you wish to delete the association between %1 and %2")
                       .arg(curmach, media)))
         return;
-    myperformcmd(QStringLiteral("del recmedmacha ") + m.text + u' ' + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del recmedmacha ") + m.text + u' ' + name.text, QString());
     updatecontent();
 }
 
@@ -406,7 +417,8 @@ void Tdrmmachine_f::delmedia()
         return;
     if (!askyesno(QStringLiteral("Are you sure you wish to delete %1 ?").arg(item->text())))
         return;
-    myperformcmd(QStringLiteral("del recoverym ") + m.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del recoverym ") + m.text, QString());
     mediadetail->clear();
     filllist(medialist, QStringLiteral("select recmedia_name from drmrecoverymedia"));
     showmedia();

@@ -161,7 +161,9 @@ void Tvaultcont_f::vaultrequest(const char *sub)
     if (m_vault < 0)
         return;
     plat::StringGrid reply;
-    mydocmd(u'V', QLatin1String(sub), QString::number(m_vault), {}, {}, korv::Receiver::of(reply));
+    korv::reportstored(
+        mydocmd(u'V', QLatin1String(sub), QString::number(m_vault), {}, {}, korv::Receiver::of(reply)).rc,
+        QStringLiteral("The slots of the vault were not changed"), mytcol());
     updatecontent();
 }
 
