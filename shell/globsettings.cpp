@@ -659,18 +659,12 @@ void Tglobsettings_f::localformshow()
         filters[size_t(i)]->setPalette(pal);
     }
 
-    // A record that was not read stays unloaded: its controls show as not read and it is never
-    // stored. Why it was not read is told once.
-    int unread = 0;
+    // A record that was not read stays unloaded: the line above the pages names it, its controls
+    // show as not read, and it is never stored.
     for (tsettingsrec *rec : {static_cast<tsettingsrec *>(&set), static_cast<tsettingsrec *>(&loc),
                               static_cast<tsettingsrec *>(&drep), static_cast<tsettingsrec *>(&cdrep),
-                              static_cast<tsettingsrec *>(&att)}) {
-        const int rc = korv::downloadrecord(*rec, m_col, m_server, this);
-        if (unread == 0 && rc != 0) {
-            unread = rc;
-            korv::reportread(rc, korv::recordguard(*rec).what(), m_col);
-        }
-    }
+                              static_cast<tsettingsrec *>(&att)})
+        (void)korv::downloadrecord(*rec, m_col, m_server, this);
 
     // The labels name the server whose records the window holds.
     emailrecvlab->setText(QStringLiteral("E-mail receivers for ") + m_server + QStringLiteral(" only"));
