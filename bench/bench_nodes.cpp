@@ -31,8 +31,10 @@ void BM_FanOutOnly31x5000(benchmark::State &state)
         state, g_rows,
         [&] {
             cleargrid(reply);
-            g_bare->mymultiselect(QStringLiteral(" from nodes order by node_name"), korv::nodeselectcolumns(),
-                                  reply, 0);
+            benchmark::DoNotOptimize(g_bare
+                                         ->mymultiselect(QStringLiteral(" from nodes order by node_name"),
+                                                         korv::nodeselectcolumns(), reply, 0)
+                                         .count);
             korv::mapnoderows(reply, rows);
             benchmark::DoNotOptimize(rows);
             return rows.tag();

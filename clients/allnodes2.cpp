@@ -322,9 +322,10 @@ void Tallnodes2_f::buildcontent()
                                       korv::nodeselectcolumns(), *localgrid1, 0));
     korv::mapnoderows(*localgrid1, g);
     cleargrid(*localgrid2);
-    // The marks are an addition: a collector without the index shows every node as "New".
-    mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, *localgrid2, 0);
-    korv::markcomments(g, *localgrid2);
+    // The marks come from the comment index: one that could not be read is told in the status
+    // line and marks nothing, rather than every node as "New".
+    if (list->report(scope, mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, *localgrid2, 0)).complete())
+        korv::markcomments(g, *localgrid2);
     list->show();
 }
 
@@ -508,18 +509,25 @@ void Tallnodes2_f::removeallClick()
         plat::StringGrid g;
         testcmd(u'S', QStringLiteral("select repl_mode from nodes where node_name=") + lit.text, {}, {}, {},
                 server, korv::Receiver::of(g), col, rc, this, 0);
+        // No removal is built from a mode that was not read.
+        if (!korv::reportread(rc, QStringLiteral("The replication mode of ") + node, col))
+            return;
         if (rc == 0 && g.tag() > 0)
             replmode = g.cell(0, 0);
     }
     plat::StringGrid fs;
     testcmd(u'S', QStringLiteral("select filespace_id from filespaces where node_name=") + lit.text, {}, {},
             {}, server, korv::Receiver::of(fs), col, rc, this, 0);
+    // Nor from file spaces that were not read: the job would leave them behind.
+    if (!korv::reportread(rc, QStringLiteral("The file spaces of ") + node, col))
+        return;
     QStringList ids;
-    for (int r = 0; r < std::min(fs.tag(), fs.rowCount()); ++r)
+    for (int r = 0; rc == 0 && r < std::min(fs.tag(), fs.rowCount()); ++r)
         ids << fs.cell(0, r).trimmed();
     testcmd(u'R', korv::removenodejob(name.text, replication, replmode, ids), QStringLiteral("B"), {}, {},
             server, {}, col, rc, this, 0);
-    if (rc == 0)
+    if (korv::reportstored(rc, QStringLiteral("The removal of ") + node + QStringLiteral(" was not started"),
+                           col))
         topmessage(QStringLiteral("Job has been started in the background..."));
 }
 
@@ -550,9 +558,13 @@ void Tallnodes2_f::webClick()
     if (!lit)
         return;
     cleargrid(*localgrid1);
-    mydocmd(u'S', QStringLiteral("select url,tcp_address from nodes where node_name=") + lit.text, {}, {}, {},
-            korv::Receiver::of(*localgrid1));
-    const bool row = localgrid1->tag() > 0;
+    // An address that could not be read is told, not taken for a node without one.
+    const korv::RequestResult read =
+        mydocmd(u'S', QStringLiteral("select url,tcp_address from nodes where node_name=") + lit.text, {}, {},
+                {}, korv::Receiver::of(*localgrid1));
+    if (!korv::reportread(read.rc, QStringLiteral("The address of ") + selectednode(), mytcol()))
+        return;
+    const bool row = read.rc == 0 && localgrid1->tag() > 0;
     const korv::WebTarget t =
         korv::nodeweburl(row ? localgrid1->cell(0, 0) : QString(), row ? localgrid1->cell(1, 0) : QString());
     if (!t.error.isEmpty()) {

@@ -246,8 +246,8 @@ void Tassociation_f::dynbutClick()
         return;
     }
     const QString verb = cmd.startsWith(u"del") ? QStringLiteral("del assoc ") : QStringLiteral("def assoc ");
-    plat::StringGrid reply;
-    mydocmd(u'C', verb + d.text + u' ' + s.text + u' ' + n.text, {}, {}, {}, korv::Receiver::of(reply));
+    // The command runner tells a failure in the log window.
+    (void)myperformcmd(verb + d.text + u' ' + s.text + u' ' + n.text, QString());
     // The marks and the button show what the server holds, whatever the command's outcome.
     loadassoc();
     setbutton();

@@ -445,7 +445,8 @@ int32_t Tbackupsetstat_f::gethgcolor(int col, int row, int32_t org)
 void Tbackupsetstat_f::action(const QString &sub, const QString &node)
 {
     plat::StringGrid none;
-    mydocmd(u'W', sub, node, {}, {}, korv::Receiver::of(none));
+    korv::reportstored(mydocmd(u'W', sub, node, {}, {}, korv::Receiver::of(none)).rc,
+                       QStringLiteral("The backup set generation was not told"), mytcol());
     updatecontent();
 }
 

@@ -102,9 +102,10 @@ void updateretention(Tjtform *w, const QString &node, const QString &set, const 
         plat::showMessage(QStringLiteral("Error"), !n ? n.error : s.error);
         return;
     }
-    w->myperformcmd(QStringLiteral("upd backupset ") + n.text + u' ' + s.text + QStringLiteral(" ret=") +
-                        value.trimmed().toUpper(),
-                    {});
+    // The command runner tells a failure in the log window.
+    (void)w->myperformcmd(QStringLiteral("upd backupset ") + n.text + u' ' + s.text +
+                              QStringLiteral(" ret=") + value.trimmed().toUpper(),
+                          {});
 }
 
 std::vector<korv::ListAction> backsetpopup(const std::function<void()> &def, const std::function<void()> &del,

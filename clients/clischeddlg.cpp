@@ -180,8 +180,10 @@ void Tdefschedcli53_f::filled()
     }
     const QString where = QStringLiteral(" from client_schedules where domain_name=") + dom.text +
                           QStringLiteral(" and schedule_name=") + sch.text;
-    initfill(QStringLiteral("-displ=list q sch ") + domname.text + u' ' + schname.text +
-             QStringLiteral(" f=d"));
+    // initfill says in the detail panel when the detail text could not be read; the current
+    // values read next tell their own failure.
+    (void)initfill(QStringLiteral("-displ=list q sch ") + domname.text + u' ' + schname.text +
+                   QStringLiteral(" f=d"));
     const bool withsub = checkvers(620);
     if (!selectcurrent(
             QStringLiteral("select description,action,options,objects,priority,startdate,starttime,duration,"

@@ -170,7 +170,9 @@ void Tcolgroup_f::changemembers(QListWidget *list, const char *verb)
     }
     if (nodes.isEmpty() || !g)
         return;
-    myperformcmd(QStringLiteral("%1 %2 %3").arg(QLatin1String(verb), g.text, nodes.join(u',')), QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("%1 %2 %3").arg(QLatin1String(verb), g.text, nodes.join(u',')),
+                       QString());
     updatenodes();
     showgroup();
 }

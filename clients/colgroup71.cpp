@@ -289,7 +289,8 @@ void Tcolgroup71_f::addnodeClick()
     }
     if (nodes.isEmpty() || !g)
         return;
-    myperformcmd(QStringLiteral("def collocm %1 %2").arg(g.text, nodes), QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("def collocm %1 %2").arg(g.text, nodes), QString());
     updategroups();
     updatenodes();
 }
@@ -310,7 +311,8 @@ void Tcolgroup71_f::addfilespaceClick()
     const korv::Quoted node = korv::ispname(u"Node", nodecombo->currentText());
     if (ids.isEmpty() || !g || refused(node))
         return;
-    myperformcmd(
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(
         QStringLiteral("def collocm %1 %2 nametype=fsid fi=%3").arg(g.text, node.text, ids.join(u',')),
         QString());
     updategroups();
@@ -328,8 +330,8 @@ void Tcolgroup71_f::removeClick()
         const QString nodes = korv::tickednames(*hg, error);
         if (!error.isEmpty())
             plat::showMessage(QStringLiteral("Error"), error);
-        else if (!nodes.isEmpty())
-            myperformcmd(QStringLiteral("del collocm %1 %2").arg(g.text, nodes), QString());
+        else if (!nodes.isEmpty()) // the command runner tells a failure in the log window
+            (void)myperformcmd(QStringLiteral("del collocm %1 %2").arg(g.text, nodes), QString());
     } else if (seltype == u"FILESPACE") {
         // One command per file space: the server takes one name at a time.
         struct Member
@@ -346,9 +348,9 @@ void Tcolgroup71_f::removeClick()
                 return;
             ticked.append({node.text, fs.text});
         }
-        for (const Member &m : ticked)
-            myperformcmd(QStringLiteral("del collocm %1 %2 fi=%3").arg(g.text, m.node, m.filespace),
-                         QString());
+        for (const Member &m : ticked) // the command runner tells each failure in the log window
+            (void)myperformcmd(QStringLiteral("del collocm %1 %2 fi=%3").arg(g.text, m.node, m.filespace),
+                               QString());
     }
     updatenodes();
     showmembers();

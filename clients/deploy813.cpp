@@ -287,7 +287,8 @@ void Tdeploy813_f::defrepositoryClick()
     if (!dir)
         return;
     command(QStringLiteral("set deployrep ") + *dir);
-    getmondata();
+    // Settings that could not be read again are shown as not read by the check that follows.
+    (void)getmondata();
     checkrepository();
 }
 
@@ -330,7 +331,8 @@ void Tdeploy813_f::setserverhlaClick()
     if (!hla)
         return;
     command(QStringLiteral("set serverhla ") + *hla);
-    checkserverhla();
+    // The check shows an address that could not be read as not read, and why.
+    (void)checkserverhla();
 }
 
 void Tdeploy813_f::checkmanager()
@@ -361,7 +363,8 @@ void Tdeploy813_f::managerstatusChange()
             command(QStringLiteral("set statusmonitor on"));
     }
     command(QStringLiteral("set deploypkgmgr ") + korv::ispvalue(u"Manager", choice).text);
-    getmondata();
+    // Settings that could not be read again are shown as not read by the check that follows.
+    (void)getmondata();
     checkmanager();
 }
 
@@ -379,7 +382,8 @@ void Tdeploy813_f::maxpkgsChange()
         return;
     command(QStringLiteral("set deploymaxpkgs ") +
             korv::ispvalue(u"Maximum packages", maxpkgs->currentText()).text);
-    getmondata();
+    // Settings that could not be read again are shown as not read by the check that follows.
+    (void)getmondata();
     checkmaxpkgs();
 }
 

@@ -37,9 +37,9 @@ public:
     void updatetab1(korv::BuildScope &scope);
     void updatetab2(korv::BuildScope &scope);
     void updatetab3(korv::BuildScope &scope);
-    korv::RequestResult getmondata();
+    [[nodiscard]] korv::RequestResult getmondata();
     void checkrepository();
-    korv::RequestResult checkserverhla();
+    [[nodiscard]] korv::RequestResult checkserverhla();
     void checkmanager();
     void checkmaxpkgs();
     void fill_nodelist();

@@ -56,7 +56,8 @@ void Tdomain_f::copydomClick()
         korv::asknewname(this, QStringLiteral("Enter the name of the new domain copy"), u"New domain");
     if (name.isEmpty())
         return;
-    myperformcmd(QStringLiteral("copy dom ") + src.text + u' ' + name, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("copy dom ") + src.text + u' ' + name, QString());
     updatecontent();
 }
 

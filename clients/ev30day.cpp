@@ -313,7 +313,8 @@ void Tev30day_f::domcomboChange()
 void Tev30day_f::applyfilter()
 {
     cleargrid(localgrid2);
-    mydocmd(u'Q', QStringLiteral("L"), {}, {}, {}, Receiver::of(localgrid2));
+    // A comment index that could not be read is told; no node counts as commented meanwhile.
+    tellreadfailure(mydocmd(u'Q', QStringLiteral("L"), {}, {}, {}, Receiver::of(localgrid2)));
     QStringList commented;
     for (int r = 0; r < localgrid2.tag(); ++r)
         commented << localgrid2.cell(0, r);

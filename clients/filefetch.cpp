@@ -429,16 +429,16 @@ void Tfilefetch_f::getschedstatus()
 void Tfilefetch_f::startschedClick()
 {
     const QString s = selectedsched();
-    if (!s.isEmpty())
-        goagent(agent::kStartSched, plat::cp1252::encode(s));
+    if (!s.isEmpty()) // the agent call tells a failure in a box; the status read next shows the state
+        (void)goagent(agent::kStartSched, plat::cp1252::encode(s));
     getschedstatus();
 }
 
 void Tfilefetch_f::stopschedClick()
 {
     const QString s = selectedsched();
-    if (!s.isEmpty())
-        goagent(agent::kStopSched, plat::cp1252::encode(s));
+    if (!s.isEmpty()) // the agent call tells a failure in a box; the status read next shows the state
+        (void)goagent(agent::kStopSched, plat::cp1252::encode(s));
     getschedstatus();
 }
 

@@ -462,7 +462,9 @@ void Tmanclas_f::assignClick()
     const QString t = target(true);
     if (t.isEmpty())
         return;
-    myperformcmd(QStringLiteral("as defmg ") + t, QStringLiteral("Management class has been set as default"));
+    // The command runner tells a failure in the log window and confirms a success.
+    (void)myperformcmd(QStringLiteral("as defmg ") + t,
+                       QStringLiteral("Management class has been set as default"));
     updatecontent();
 }
 
@@ -475,7 +477,8 @@ void Tmanclas_f::copyClick()
         this, QStringLiteral("Enter the name of the new management class copy"), u"New management class");
     if (name.isEmpty())
         return;
-    myperformcmd(QStringLiteral("copy mg ") + t + u' ' + name, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("copy mg ") + t + u' ' + name, QString());
     updatecontent();
 }
 
@@ -488,8 +491,9 @@ void Tmanclas_f::delcopyClick(bool archive)
                 : QStringLiteral("Are you sure you want to delete the backup copygroup for %1 ?");
     if (t.isEmpty() || !korv::confirmed(question.arg(c)))
         return;
-    myperformcmd(QStringLiteral("del cop ") + t + (archive ? QStringLiteral(" t=a") : QString()),
-                 QStringLiteral("Copygroup has been deleted"));
+    // The command runner tells a failure in the log window and confirms a success.
+    (void)myperformcmd(QStringLiteral("del cop ") + t + (archive ? QStringLiteral(" t=a") : QString()),
+                       QStringLiteral("Copygroup has been deleted"));
     updatecontent();
 }
 
@@ -500,6 +504,7 @@ void Tmanclas_f::delclassClick()
     if (t.isEmpty() ||
         !korv::confirmed(QStringLiteral("Are you sure you want to delete the management class %1 ?").arg(c)))
         return;
-    myperformcmd(QStringLiteral("del mg ") + t, QStringLiteral("Management class has been deleted"));
+    // The command runner tells a failure in the log window and confirms a success.
+    (void)myperformcmd(QStringLiteral("del mg ") + t, QStringLiteral("Management class has been deleted"));
     updatecontent();
 }

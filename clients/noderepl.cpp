@@ -369,7 +369,8 @@ void Tnoderepl_f::butchangeClick()
     const QString cmd = korv::replchangecommand(replstatus->text(), statusknown);
     if (cmd.isEmpty())
         return;
-    myperformcmd(cmd, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(cmd, QString());
     updatecontent();
 }
 

@@ -113,9 +113,11 @@ void Tnodestatus_f::buildcontent()
     nodeselect = korv::nodestatusfilter(tag);
     list->select(scope, QStringLiteral(" from nodes") + nodeselect);
     plat::StringGrid index;
-    // The marks are an addition: a collector without the index shows every node as "New".
-    mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, index, 0);
-    if (plat::StringGrid *rows = list->hg->freshrows())
+    // The marks come from the comment index: one that could not be read is told in the status
+    // line and marks nothing, rather than every node as "New".
+    const bool indexread =
+        list->report(scope, mydomulticmd(u'Q', QStringLiteral("L"), {}, {}, {}, index, 0)).complete();
+    if (plat::StringGrid *rows = list->hg->freshrows(); rows && indexread)
         korv::markcomments(*rows, index);
     list->show();
 }

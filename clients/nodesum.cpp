@@ -303,28 +303,30 @@ void Tnodesum_f::buildcontent()
     plat::StringGrid &oc = hgoc->newrows();
     plat::StringGrid &sc = hgsc->newrows();
     plat::StringGrid dom, sums;
-    mydoparcmd(u'S', QStringLiteral("select domain_name from nodes") + where, {}, {}, {}, dom);
-    mydoparcmd(u'S',
-               QStringLiteral("select ") + buildselcols(hgfi->selcols()) +
-                   QStringLiteral(" from filespaces") + where,
-               {}, {}, {}, fi);
-    mydoparcmd(u'S',
-               QStringLiteral("select type,filespace_name,stgpool_name,num_files,physical_mb,logical_mb") +
-                   (reporting ? QStringLiteral(",reporting_mb") : QString()) +
-                   QStringLiteral(" from occupancy") + where,
-               {}, {}, {}, oc);
-    mydoparcmd(u'S',
-               QStringLiteral("select sum(num_files),sum(%1) from occupancy")
-                       .arg(reporting ? QStringLiteral("reporting_mb") : QStringLiteral("physical_mb")) +
-                   where,
-               {}, {}, {}, sums);
-    mydoparcmd(
-        u'S',
+    // A select that found no free parallel slot was not sent: the build tells it as unanswered.
+    korv::RequestResult unsent;
+    const auto parallel = [&](const QString &select, plat::StringGrid &into) {
+        if (mydoparcmd(u'S', select, {}, {}, {}, into).slot < 0)
+            unsent.record(mytserv(), mytcol(), proto::kRcRefused);
+    };
+    parallel(QStringLiteral("select domain_name from nodes") + where, dom);
+    parallel(QStringLiteral("select ") + buildselcols(hgfi->selcols()) + QStringLiteral(" from filespaces") +
+                 where,
+             fi);
+    parallel(QStringLiteral("select type,filespace_name,stgpool_name,num_files,physical_mb,logical_mb") +
+                 (reporting ? QStringLiteral(",reporting_mb") : QString()) +
+                 QStringLiteral(" from occupancy") + where,
+             oc);
+    parallel(QStringLiteral("select sum(num_files),sum(%1) from occupancy")
+                     .arg(reporting ? QStringLiteral("reporting_mb") : QStringLiteral("physical_mb")) +
+                 where,
+             sums);
+    parallel(
         QStringLiteral("select domain_name,schedule_name,action,starttime,period,perunits,dayofweek from "
                        "client_schedules where domain_name in (select domain_name from associations%1) and "
                        "schedule_name in (select schedule_name from associations%1)")
             .arg(where),
-        {}, {}, {}, sc);
+        sc);
     // The definition text comes whole, however long, while the selects run.
     QByteArray raw;
     const korv::RequestResult text =
@@ -332,6 +334,7 @@ void Tnodesum_f::buildcontent()
                 {}, korv::Receiver::of(raw, proto::kMaxReplyLen));
     const korv::RequestResult par = waitformydoparcmd();
     hgfi->report(scope, par);
+    hgfi->report(scope, unsent);
     hgfi->report(scope, text);
     if (text.rc == 0)
         datalist->addItems(korv::nodesumlines(raw));

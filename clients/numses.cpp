@@ -37,7 +37,7 @@ void Tnumses_f::buildcontent()
     ml->ylabel = QStringLiteral("Sessions running");
     korv::QuarterHourBlock block;
     // A block that did not come whole draws nothing.
-    if (fetchquarterhours(this, block))
+    if (scope.take(fetchquarterhours(this, block)).complete())
         korv::numsesdata(block, ml->data);
     ml->shownow();
 }

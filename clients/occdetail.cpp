@@ -259,11 +259,18 @@ void Toccdetail_f::fillcharts(int mode, const QString &node, const plat::StringG
 void Toccdetail_f::fillstatus(const QString &nodelit, bool reporting)
 {
     plat::StringGrid sums;
-    mydocmd(u'C',
-            QStringLiteral("select sum(physical_mb),sum(logical_mb),sum(num_files)%1 from occupancy where "
-                           "node_name=%2")
-                .arg(reporting ? QStringLiteral(",sum(reporting_mb)") : QString(), nodelit),
-            {}, {}, {}, korv::Receiver::of(sums));
+    const korv::RequestResult r = mydocmd(
+        u'C',
+        QStringLiteral("select sum(physical_mb),sum(logical_mb),sum(num_files)%1 from occupancy where "
+                       "node_name=%2")
+            .arg(reporting ? QStringLiteral(",sum(reporting_mb)") : QString(), nodelit),
+        {}, {}, {}, korv::Receiver::of(sums));
+    // Totals that could not be read are told, and no earlier totals stay beside them.
+    if (!r.complete()) {
+        statustext->clear();
+        tellreadfailure(r);
+        return;
+    }
     if (sums.tag() <= 0)
         return;
     const korv::FormatLocale &loc = korv::consolelocale();

@@ -122,7 +122,8 @@ void Tpolset_f::copypolClick()
                                           u"New policy set");
     if (name.isEmpty())
         return;
-    myperformcmd(QStringLiteral("copy pol ") + t + u' ' + name, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("copy pol ") + t + u' ' + name, QString());
     updatecontent();
 }
 

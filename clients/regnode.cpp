@@ -318,8 +318,8 @@ bool Tregnode_f::registernode()
     if (!sched.isEmpty()) {
         const korv::NodeCommand a = korv::defassoccommand(combo("domain")->currentText(), sched, v.name);
         korv::showrefusal(a);
-        if (!a.text.isEmpty())
-            performcmd(a.text, {}, mytcol, mytserv);
+        if (!a.text.isEmpty()) // the command runner tells a failure in the log window
+            (void)performcmd(a.text, {}, mytcol, mytserv);
     }
     return true;
 }

@@ -49,7 +49,8 @@ Treplhist_f::Treplhist_f(QWidget *owner, bool crosscap, int winnum)
 void Treplhist_f::localformshow()
 {
     QStringList nodes;
-    mylist_anything(QStringLiteral("select distinct node_name from replicationview"), nodes, QString());
+    tellreadfailure(
+        mylist_anything(QStringLiteral("select distinct node_name from replicationview"), nodes, QString()));
     nodecombo->clear();
     nodecombo->addItems(nodes);
     if (initselect.isEmpty())

@@ -260,7 +260,8 @@ void Tretsets_f::retentionClick()
         plat::showMessage(QStringLiteral("Error"), id.error);
         return;
     }
-    myperformcmd(QStringLiteral("upd retset ") + id.text + QStringLiteral(" ret=") + answer, {});
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("upd retset ") + id.text + QStringLiteral(" ret=") + answer, {});
     updatecontent();
 }
 
@@ -587,7 +588,9 @@ void Tupdretruleprop_f::filled()
         currentunread();
         return;
     }
-    initfill(QStringLiteral("-displ=list q retrule ") + name.text + QStringLiteral(" f=d"));
+    // initfill says in the detail panel when the detail text could not be read; the current
+    // values read next tell their own failure.
+    (void)initfill(QStringLiteral("-displ=list q retrule ") + name.text + QStringLiteral(" f=d"));
     if (!selectcurrent(
             QStringLiteral("select descr,retdays,start,isactive,schedstyle,day_of_week,day_of_month,"
                            "month,week_of_month,frequency from retrules where name=") +
@@ -651,8 +654,8 @@ void Tupdretruleadd_rem_f::filled()
     setradio("addrem", mydata2 == u"add" ? QStringLiteral("radioadd") : QStringLiteral("radiorem"));
     m_rulelab->setText(mydata);
     const korv::Quoted name = korv::ispname(u"Rule name", mydata);
-    if (name)
-        initfill(QStringLiteral("-displ=list q retrule ") + name.text + QStringLiteral(" f=d"));
+    if (name) // initfill says in the detail panel when the detail text could not be read
+        (void)initfill(QStringLiteral("-displ=list q retrule ") + name.text + QStringLiteral(" f=d"));
 }
 
 QString Tupdretruleadd_rem_f::buildcommand()

@@ -180,6 +180,7 @@ Tschedstatdetail_f *filldetails(Tjform &window, const QString &command)
     Tschedstatdetail_f *detail = schedstatdetail();
     cleargrid(detail->localgrid);
     detail->owner = &window;
-    window.mydocmd(u'C', command, {}, {}, {}, Receiver::of(detail->localgrid));
+    // Details that could not be read are told on the window's top bar, not shown as none.
+    window.tellreadfailure(window.mydocmd(u'C', command, {}, {}, {}, Receiver::of(detail->localgrid)));
     return detail;
 }

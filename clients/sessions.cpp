@@ -76,5 +76,6 @@ void Tsessions_f::accessClick(bool enable, const QString &kind, const QString &d
     QString cmd = enable ? QStringLiteral("enable sessions") : QStringLiteral("disable sessions");
     if (!kind.isEmpty())
         cmd += u' ' + kind;
-    myperformcmd(cmd, done);
+    // The command runner tells a failure in the log window and confirms a success in a box.
+    (void)myperformcmd(cmd, done);
 }

@@ -16,12 +16,15 @@
 // Sends command to server (empty: the main window's current server) on collector (-1: the
 // current collector) as a C request, waiting at most 60 seconds. True when it ended with
 // return code 0.
-bool performcmd(const QString &command, const QString &message, int collector, const QString &server);
+[[nodiscard]] bool performcmd(const QString &command, const QString &message, int collector,
+                              const QString &server);
 // The same without the 60-second limit, for a command that waits for the process it starts
 // (such as "expi inv wait=YES"): the ordinary modal wait, which the user can stop.
-bool performlongcmd(const QString &command, const QString &message, int collector, const QString &server);
+[[nodiscard]] bool performlongcmd(const QString &command, const QString &message, int collector,
+                                  const QString &server);
 // The same as an F request; failures other than message "1" go to the log window.
-bool performfcmd(const QString &command, const QString &message, int collector, const QString &server);
+[[nodiscard]] bool performfcmd(const QString &command, const QString &message, int collector,
+                               const QString &server);
 namespace korv {
 // The target of a runner call as types of their own, so that a collector index and a server
 // name cannot be passed in each other's place.
@@ -43,8 +46,8 @@ struct ServerName
 
 // A macro of several lines as an M request with the ordinary modal wait (no time limit). True
 // when it ended with return code 0; a non-empty message is then shown in a box.
-bool performmcmd(const QString &macro, const QString &message, korv::CollectorIndex collector,
-                 const korv::ServerName &server);
+[[nodiscard]] bool performmcmd(const QString &macro, const QString &message, korv::CollectorIndex collector,
+                               const korv::ServerName &server);
 
 // Keeps command and runnow for the Execute command window (window number 172) and asks the
 // window factory of the console's window services to open it for server and collector.

@@ -488,8 +488,8 @@ void Tblockform::showdetail()
 {
     myhd = hd;
     const QString query = detailquery();
-    if (!query.isEmpty())
-        initfill(query);
+    if (!query.isEmpty()) // initfill says in the detail panel when the text could not be read
+        (void)initfill(query);
 }
 
 void Tblockform::readcurrent()

@@ -80,7 +80,7 @@ public:
 
     // X/B with the query into buf; shown in myhd as the detail text.
     // The result's count is the bytes of detail text received.
-    korv::RequestResult initfill(const QString &query);
+    [[nodiscard]] korv::RequestResult initfill(const QString &query);
     // The detail text in buf.
     QString detailtext() const;
     // One pass over the bound controls; pass 3 gives false when a value was refused (the user

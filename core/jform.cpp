@@ -518,7 +518,7 @@ void Tjform::tellfills(const std::function<void()> &fills)
 {
     const korv::PickListsTold told;
     if (m_filldepth == 0)
-        korv::takepicklistfailures();
+        korv::forgetpicklistfailures();
     ++m_filldepth;
     struct Depth
     {

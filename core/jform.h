@@ -134,7 +134,7 @@ public:
     // the user stopped is told nothing.
     void tellreadfailure(const korv::RequestResult &result);
     // The reads told while the window builds that no build has taken yet; emptied.
-    korv::RequestResult takependingreads();
+    [[nodiscard]] korv::RequestResult takependingreads();
     // The window's opening (settarget's preparation and first build) runs now.
     bool opening() const { return m_opening > 0; }
     // Runs fills (pick-list fillers into the window's lists) and tells what they could not read
@@ -181,28 +181,32 @@ public:
     // --- request methods (jformreq.cpp) ------------------------------------------------
     // Each gives back its result as a value: the rows (bytes for a raw reply), the return
     // code, and for a fan-out the servers that did not answer.
-    korv::RequestResult mydocmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
-                                const QString &p4, korv::Receiver receiver);
-    korv::RequestResult mysingleselect(const QString &tail, const QList<tselcoldesc> &columns,
-                                       plat::StringGrid &receiver);
-    korv::RequestResult mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
-                                     const QString &p4, plat::StringGrid &receiver, int pvers);
-    korv::RequestResult mymultiselect(const QString &tail, const QList<tselcoldesc> &columns,
-                                      plat::StringGrid &receiver, int pvers);
+    [[nodiscard]] korv::RequestResult mydocmd(QChar kind, const QString &p1, const QString &p2,
+                                              const QString &p3, const QString &p4, korv::Receiver receiver);
+    [[nodiscard]] korv::RequestResult mysingleselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                                     plat::StringGrid &receiver);
+    [[nodiscard]] korv::RequestResult mydomulticmd(QChar kind, const QString &p1, const QString &p2,
+                                                   const QString &p3, const QString &p4,
+                                                   plat::StringGrid &receiver, int pvers);
+    [[nodiscard]] korv::RequestResult mymultiselect(const QString &tail, const QList<tselcoldesc> &columns,
+                                                    plat::StringGrid &receiver, int pvers);
     // Starts a parallel command; its slot (-1 when all 11 are taken). The receiver is filled
     // when waitformydoparcmd collects the slot; it must outlive that.
-    korv::RequestResult mydoparcmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
-                                   const QString &p4, plat::StringGrid &receiver);
+    [[nodiscard]] korv::RequestResult mydoparcmd(QChar kind, const QString &p1, const QString &p2,
+                                                 const QString &p3, const QString &p4,
+                                                 plat::StringGrid &receiver);
     // Waits for the parallel commands: cancelled when the user stopped the wait, the rows of
     // slot i in parthreadres[i], and the commands that failed.
-    korv::RequestResult waitformydoparcmd();
-    // Pick-list fillers: the head (see startpicklist), then each value once.
-    int mylist_anything(const QString &select, QStringList &list, const QString &head);
-    int mylist_library(QStringList &list, const QString &head);
-    int mylist_owners(QStringList &list, const QString &head);
+    [[nodiscard]] korv::RequestResult waitformydoparcmd();
+    // Pick-list fillers: the head (see startpicklist), then each value once. The result's count
+    // is the rows read; the servers that did not answer are its failures, for the caller to tell.
+    [[nodiscard]] korv::RequestResult mylist_anything(const QString &select, QStringList &list,
+                                                      const QString &head);
+    [[nodiscard]] korv::RequestResult mylist_library(QStringList &list, const QString &head);
+    [[nodiscard]] korv::RequestResult mylist_owners(QStringList &list, const QString &head);
     // Runs an ISP command on the window's server and collector through performcmd; true when
     // it succeeded.
-    bool myperformcmd(const QString &command, const QString &okmsg);
+    [[nodiscard]] bool myperformcmd(const QString &command, const QString &okmsg);
     QString buildselcols(const QList<tselcoldesc> &columns) const;
     // Commands of the running (or last) fan-out that have ended: the progress of its wait.
     int commandsended() const;
@@ -239,7 +243,8 @@ protected:
 
 private:
     using RequestBuilder = std::function<korv::PreparedRequest(const korv::FanTarget &)>;
-    korv::RequestResult fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers);
+    [[nodiscard]] korv::RequestResult fanout(const RequestBuilder &build, plat::StringGrid &receiver,
+                                             int pvers);
     // Waits for commands of this window with its wait indicator; false when the user cancelled.
     bool waitcommands(korv::WaitLoop &loop, const QString &target, const std::function<void()> &oncancel);
     bool parallelbusy() const;
@@ -349,4 +354,6 @@ QSize viewsdeficit(const QWidget *window, bool whole = false);
 
 // Expands a node selection into its nodes (object 1) and "node#filespace" entries (object 2),
 // added to list, by a select on server (empty: the current server) of the current collector.
-void selfilespaces(const QString &selection, QList<korv::tlistitem> &list, const QString &server);
+// The select's return code: a selection that could not be read adds nothing.
+[[nodiscard]] int selfilespaces(const QString &selection, QList<korv::tlistitem> &list,
+                                const QString &server);

@@ -387,10 +387,11 @@ korv::RequestResult Tjform::waitformydoparcmd()
 // The select goes to the window's server, or in multi-server mode to every covered server
 // (a fan-out as mydomulticmd sends it, kind "s" with the select as p1); column 1 of the merged
 // rows holds the values. A value that several servers have is listed once, where it first came.
-int Tjform::mylist_anything(const QString &select, QStringList &list, const QString &head)
+korv::RequestResult Tjform::mylist_anything(const QString &select, QStringList &list, const QString &head)
 {
     plat::StringGrid grid;
-    const int rows = mydomulticmd(u's', select, {}, {}, {}, grid, 0).count;
+    const korv::RequestResult res = mydomulticmd(u's', select, {}, {}, {}, grid, 0);
+    const int rows = res.count;
     korv::startpicklist(list, head);
     QSet<QString> seen(list.cbegin(), list.cend());
     for (int r = 0; r < rows; ++r) {
@@ -400,15 +401,15 @@ int Tjform::mylist_anything(const QString &select, QStringList &list, const QStr
             list.append(value);
         }
     }
-    return rows;
+    return res;
 }
 
-int Tjform::mylist_library(QStringList &list, const QString &head)
+korv::RequestResult Tjform::mylist_library(QStringList &list, const QString &head)
 {
     return mylist_anything(QStringLiteral("select library_name from libraries"), list, head);
 }
 
-int Tjform::mylist_owners(QStringList &list, const QString &head)
+korv::RequestResult Tjform::mylist_owners(QStringList &list, const QString &head)
 {
     return mylist_anything(QStringLiteral("select distinct owner from libvolumes order by owner"), list, head);
 }
@@ -418,17 +419,19 @@ bool Tjform::myperformcmd(const QString &command, const QString &okmsg)
     return performcmd(command, okmsg, mytcol(), mytserv());
 }
 
-void selfilespaces(const QString &selection, QList<korv::tlistitem> &list, const QString &server)
+int selfilespaces(const QString &selection, QList<korv::tlistitem> &list, const QString &server)
 {
     QString error;
     const std::optional<QString> select = korv::filespaceselect(selection, &error);
     if (!select) {
         if (!error.isEmpty())
             plat::showMessage(QStringLiteral("Error"), error);
-        return;
+        return 0;
     }
     plat::StringGrid grid;
     int rc = 0;
     const int rows = testcmd(u's', *select, {}, {}, {}, server, korv::Receiver::of(grid), -1, rc, nullptr, 0);
-    korv::addfilespaces(grid, rows, list);
+    if (rc == 0)
+        korv::addfilespaces(grid, rows, list);
+    return rc;
 }

@@ -2,14 +2,15 @@
 
 #include "core/buttonrow.h"
 #include "core/changepw.h"
-#include "wire/credentials.h"
 #include "core/flatbutton.h"
-#include "wire/globmod.h"
 #include "core/newlogon.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "wire/trace.h"
 #include "platform/uiport.h"
+#include "wire/credentials.h"
+#include "wire/fanout.h"
+#include "wire/globmod.h"
+#include "wire/trace.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -225,20 +226,20 @@ void Tlogon_f::FormShow()
     tracelog(QStringLiteral("Tlogon_f FormShow start"));
     colselect->clear();
     const QString wanted = m_params.value(0).toUpper();
-    int rc = 0;
+    m_unread.clear();
     for (int c = 0; c < tcolarr::userCount; ++c) {
         if (!colarr[c].inuse())
             continue;
         colselect->addItem(colarr[c].name(), c);
         if (colarr[c].online() || (!wanted.isEmpty() && colarr[c].name().toUpper() == wanted))
-            serverTable(c, servarr.row(c), rc, 5);
+            fetchservers(c);
     }
     // A console with a single collector tries it even when it was set offline.
     if (colselect->count() == 1) {
         const int c = colselect->itemData(0).toInt();
         if (!colarr[c].online()) {
             colarr[c].setOnline(true);
-            serverTable(c, servarr.row(c), rc, 5);
+            fetchservers(c);
         }
     }
 
@@ -290,12 +291,27 @@ void Tlogon_f::FormShow()
     tracelog(QStringLiteral("Tlogon_f FormShow end"));
 }
 
+void Tlogon_f::fetchservers(int c)
+{
+    int rc = 0;
+    if (serverTable(c, servarr.row(c), rc, 5))
+        m_unread.remove(c);
+    else
+        m_unread.insert(c, rc);
+}
+
 void Tlogon_f::fillservers()
 {
     servselect->clear();
     const int c = colselect->currentData().isValid() ? colselect->currentData().toInt() : -1;
     if (c < 0)
         return;
+    if (m_unread.contains(c))
+        statlabel->setText(QStringLiteral("The servers of ") + colarr[c].name() +
+                           QStringLiteral(" could not be read: ") +
+                           korv::failurereason(m_unread.value(c), colarr[c].name()));
+    else
+        statlabel->clear();
     const tservrow &row = servarr.row(c);
     for (int s = 0; s < tservrow::count; ++s) {
         if (row[s].inuse())

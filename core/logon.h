@@ -10,6 +10,7 @@
 #include "platform/stringgrid.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -100,8 +101,12 @@ protected:
 
 private:
     void fillservers();
+    // Fetches the server table of collector c; one that could not be read is remembered with
+    // its return code, so that its empty server list is told rather than shown as none.
+    void fetchservers(int c);
 
     QStringList m_params;
+    QHash<int, int> m_unread;
     bool m_shown = false;
     int m_sent = 0;
 };

@@ -97,6 +97,11 @@ RequestResult takepicklistfailures()
     return std::exchange(t_failures, RequestResult{});
 }
 
+void forgetpicklistfailures()
+{
+    t_failures = RequestResult{};
+}
+
 PickListsTold::PickListsTold()
 {
     ++t_windowtells;
@@ -165,7 +170,7 @@ template <class Items> int fillfor(QComboBox *combo, const std::function<int(Ite
 int fillcombo(QComboBox *combo, const std::function<int(QStringList &)> &filler)
 {
     // Failures of fills nobody asked about are not this fill's.
-    takepicklistfailures();
+    forgetpicklistfailures();
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items.append(combo->itemText(i));
@@ -184,7 +189,7 @@ int fillcombo(QComboBox *combo, const std::function<int(QStringList &)> &filler)
 int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &filler)
 {
     // Failures of fills nobody asked about are not this fill's.
-    takepicklistfailures();
+    forgetpicklistfailures();
     QList<tlistitem> items;
     for (int i = 0; i < combo->count(); ++i)
         items.append({combo->itemText(i), combo->itemData(i).toInt()});

@@ -33,7 +33,9 @@ int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &fi
 // The requests of the pick-list fillers of this thread that failed since the last call (the
 // server, its collector and the code; cancelled when the user stopped a wait); emptied. A
 // filler's count cannot tell an empty list from one that could not be read: this can.
-RequestResult takepicklistfailures();
+[[nodiscard]] RequestResult takepicklistfailures();
+// Forgets the failures of fills nobody asked about, before fills whose failures are taken.
+void forgetpicklistfailures();
 // While one lives on this thread, a pick list that cannot be filled is left to the window that
 // fills it to tell (korv::takepicklistfailures); without one it is told in a box unless a
 // window builds.

@@ -3,13 +3,15 @@
 #include "core/jform.h"
 #include "core/request.h"
 
-bool fetchquarterhours(Tjform *form, korv::QuarterHourBlock &block)
+korv::RequestResult fetchquarterhours(Tjform *form, korv::QuarterHourBlock &block)
 {
     QByteArray bytes;
-    const korv::RequestResult r = form->mydocmd(u'X', QStringLiteral("A"), {}, {}, {},
-                                                korv::Receiver::of(bytes, korv::QuarterHourBlock::kSize + 1));
+    korv::RequestResult r = form->mydocmd(u'X', QStringLiteral("A"), {}, {}, {},
+                                          korv::Receiver::of(bytes, korv::QuarterHourBlock::kSize + 1));
     if (r.rc == 0 && block.assign(bytes))
-        return true;
+        return r;
     block = korv::QuarterHourBlock();
-    return false;
+    if (r.rc == 0 && !r.cancelled)
+        r.record(form->mytserv(), form->mytcol(), proto::kRcNoReply);
+    return r;
 }

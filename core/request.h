@@ -83,4 +83,5 @@ int testcmdx(QChar kind, const QString &p1, const QString &p2, const QString &p3
              korv::Receiver receiver, korv::RequestWindow *window);
 // Uploads a record as a Z block to server slot servslot of collector (its display name server)
 // and returns the return code; repeated after renewed credentials.
-int sendblock(char sub, const QByteArray &data, int collector, int servslot, const QString &server);
+[[nodiscard]] int sendblock(char sub, const QByteArray &data, int collector, int servslot,
+                            const QString &server);

@@ -16,7 +16,7 @@ class RequestWindow;
 
 // Typed requests of the catalogue. Each returns the return code in rc; none passes "BYPASSRC"
 // unless its caller asks, so handlerc maps failures as for any request.
-struct HelloResult
+struct [[nodiscard]] HelloResult
 {
     int rc = 0;
     QString version;
@@ -26,9 +26,9 @@ HelloResult hello(int collector, int limitseconds = 5, bool bypassrc = false);
 
 // X/I: the 31 server records into row; only a reply of exactly 26,288 bytes is taken (otherwise
 // row stays and the result is false).
-bool serverTable(int collector, tservrow &row, int &rc, int limitseconds = 5);
+[[nodiscard]] bool serverTable(int collector, tservrow &row, int &rc, int limitseconds = 5);
 
-struct RecordResult
+struct [[nodiscard]] RecordResult
 {
     int rc = 0;
     QByteArray bytes;
@@ -41,9 +41,10 @@ RecordResult readRecord(char sub, qsizetype expectedSize, int collector, const Q
                         const QString &p2 = {}, const QString &p3 = {}, RequestWindow *window = nullptr);
 
 // A Z upload of bytes to server slot servslot of collector; the return code.
-int upload(char sub, const QByteArray &bytes, int collector, int servslot, const QString &server);
+[[nodiscard]] int upload(char sub, const QByteArray &bytes, int collector, int servslot,
+                         const QString &server);
 
-struct TextResult
+struct [[nodiscard]] TextResult
 {
     int rc = 0;
     QString text;
@@ -56,11 +57,12 @@ TextResult readText(char sub, const QString &file, int collector, const QString 
 // P/sub: stores a text read with guard read. P/A, P/B, P/C, P/H and P/K carry the text in p2
 // (file is ignored); the others carry file in p2 and the text in p3. A text that was not read
 // is refused (kRcRefused, the user told) and nothing is sent.
-int storeText(const ReadGuard &read, char sub, const QString &file, const QString &text, int collector,
-              const QString &server);
+[[nodiscard]] int storeText(const ReadGuard &read, char sub, const QString &file, const QString &text,
+                            int collector, const QString &server);
 // Y/B (a collector file) or Y/C (a comment file): the name goes in p3. Removing a file stores
 // its text as nothing, so a text that was not read is refused as storeText refuses it.
-int deleteFile(const ReadGuard &read, char sub, const QString &file, int collector, const QString &server);
+[[nodiscard]] int deleteFile(const ReadGuard &read, char sub, const QString &file, int collector,
+                             const QString &server);
 // The outcome of a store or delete sent to collector (-1: the current one). A failure is told
 // (caption "Error") as notdone, a colon and why: "The comment for NODE1 was not saved: return
 // code 12". Quiet where the user has already been told or chose it: codes the request routine
@@ -74,11 +76,12 @@ bool reportread(int rc, const QString &what, int collector = -1);
 
 // Downloads a settings record whole. The record counts as loaded only when rc is 0 and exactly
 // its size came back; otherwise it is left as it was, not loaded, and the user is told.
-int downloadrecord(tsettingsrec &rec, int collector, const QString &server, RequestWindow *window = nullptr);
+[[nodiscard]] int downloadrecord(tsettingsrec &rec, int collector, const QString &server,
+                                 RequestWindow *window = nullptr);
 // Uploads a settings record to server slot servslot of collector (the window's own target). A
 // record that was never loaded is refused as a ReadGuard refuses, naming the record
 // (kRcRefused), and nothing is sent.
-int uploadrecord(const tsettingsrec &rec, int collector, int servslot, const QString &server);
+[[nodiscard]] int uploadrecord(const tsettingsrec &rec, int collector, int servslot, const QString &server);
 // The guard of a settings record: what it is called in messages, read when it is loaded.
 ReadGuard recordguard(const tsettingsrec &rec);
 

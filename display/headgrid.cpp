@@ -990,6 +990,12 @@ void Theadgrid_f::celledit(int col, int row)
             testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
                     rc, nullptr, 0);
             QGuiApplication::restoreOverrideCursor();
+            // No value is picked from choices that could not be read.
+            if (!korv::reportread(rc, QStringLiteral("The choices of this cell"), target.collector)) {
+                fieldchanging = false;
+                clickonbutton = false;
+                return;
+            }
             const int rows = rc == 0 ? std::min(reply.tag(), reply.rowCount()) : 0;
             if (rows > 0 && rule->listtype == 2)
                 list.append(QString());

@@ -21,9 +21,10 @@ void renamerow(Tjtform &window, Theadgrid_f &hg, int col, const QString &verb, Q
         plat::showMessage(QStringLiteral("Error"), name ? from.error : name.error);
         return;
     }
-    window.myperformcmd(verb + u' ' + from.text + u' ' + name.text +
-                            (sync ? QStringLiteral(" sync=y") : QString()),
-                        QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)window.myperformcmd(verb + u' ' + from.text + u' ' + name.text +
+                                  (sync ? QStringLiteral(" sync=y") : QString()),
+                              QString());
     window.updatecontent();
 }
 

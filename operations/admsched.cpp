@@ -196,7 +196,9 @@ void Tdefschedadm53_f::filled()
         currentunread();
         return;
     }
-    initfill(QStringLiteral("-displ=list q sch ") + mydata + QStringLiteral(" t=a f=d"));
+    // initfill says in the detail panel when the detail text could not be read; the current
+    // values read next tell their own failure.
+    (void)initfill(QStringLiteral("-displ=list q sch ") + mydata + QStringLiteral(" t=a f=d"));
     const bool maxrun = checkvers(713);
     if (!selectcurrent(
             QStringLiteral("select description,command,active,priority,startdate,starttime,duration,"

@@ -66,7 +66,8 @@ void Tauditlist_f::localformshow()
 {
     st.clear();
     plat::StringGrid index;
-    mydocmd(u'O', QStringLiteral("E"), {}, {}, {}, korv::Receiver::of(index));
+    // An index that could not be read is told; the current list is offered still.
+    tellreadfailure(mydocmd(u'O', QStringLiteral("E"), {}, {}, {}, korv::Receiver::of(index)));
     if (index.tag() > 0 && index.rowCount() > 0) {
         for (const QString &line : korv::splitcrlf(index.cell(0, 0)))
             if (!line.trimmed().isEmpty())

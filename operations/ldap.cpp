@@ -222,9 +222,11 @@ void Tldap_f::showaudit(const QString &text)
 void Tldap_f::auditClick()
 {
     QByteArray raw;
-    mydocmd(u'X', QStringLiteral("O"),
-            korv::xoescape(QStringLiteral("audit ldapd wait=y fix=") + auditfixcombo->currentText()), {}, {},
-            korv::Receiver::of(raw, proto::kMaxReplyLen));
+    // The server's own words on a failed audit are shown as they came; the top bar says it failed.
+    tellreadfailure(
+        mydocmd(u'X', QStringLiteral("O"),
+                korv::xoescape(QStringLiteral("audit ldapd wait=y fix=") + auditfixcombo->currentText()), {},
+                {}, korv::Receiver::of(raw, proto::kMaxReplyLen)));
     showaudit(plat::cp1252::decode(raw));
 }
 

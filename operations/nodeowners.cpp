@@ -342,7 +342,9 @@ bool Tnodeowners_f::localclosequery()
 {
     if (groupchanged) {
         plat::StringGrid localgrid;
-        mydocmd(u'T', QStringLiteral("B"), {}, {}, {}, korv::Receiver::of(localgrid));
+        korv::reportstored(mydocmd(u'T', QStringLiteral("B"), {}, {}, {}, korv::Receiver::of(localgrid)).rc,
+                           QStringLiteral("The collector was not told that the owner groups changed"),
+                           mytcol());
         groupchanged = false;
     }
     return true;

@@ -62,7 +62,7 @@ public:
     bool localclosequery() override;
     // Reads the groups and lists them; the read's result (a failure lists none and keeps Save
     // and Delete from storing).
-    korv::RequestResult updategroups();
+    [[nodiscard]] korv::RequestResult updategroups();
     void showgroup();
     void updatenodes();
     void clearfields();

@@ -47,6 +47,7 @@ void Tqexport_f::exportcommand(const QString &verb)
         plat::showMessage(QStringLiteral("Error"), id.error);
         return;
     }
-    myperformcmd(verb + QStringLiteral(" export ") + id.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(verb + QStringLiteral(" export ") + id.text, QString());
     updatecontent();
 }

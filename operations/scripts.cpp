@@ -336,8 +336,9 @@ void Tdefscript_f::okbutClick()
     if (!target)
         return tell(target);
     if (!sendmacro(macro.text, QString(), mytcol, mytserv)) {
-        performmcmd(QStringLiteral("del scr ") + temp, QString(), korv::CollectorIndex(mytcol),
-                    korv::ServerName(mytserv));
+        // The temporary script goes again; the command runner tells if it could not.
+        (void)performmcmd(QStringLiteral("del scr ") + temp, QString(), korv::CollectorIndex(mytcol),
+                          korv::ServerName(mytserv));
         return;
     }
     QStringList swap{QStringLiteral("del scr ") + target.text,

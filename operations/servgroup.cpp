@@ -263,7 +263,8 @@ void Tservgroup_f::delgroupbutClick()
         plat::showMessage(QStringLiteral("Error"), QStringLiteral("You must first empty the group"));
         return;
     }
-    myperformcmd(QStringLiteral("del servergroup ") + g, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del servergroup ") + g, QString());
     updategroups();
 }
 

@@ -135,9 +135,9 @@ private:
     void placepanel(Tallstat_mdi_f *panel);
     // Gathers the status of the panels in targets, each built as its status comes; what the
     // servers did not answer, or answered only in part.
-    korv::RequestResult gather(const std::vector<korv::allstat::ServerTarget> &targets,
-                               const std::vector<QPointer<Tallstat_mdi_f>> &open);
-    korv::RequestResult gatherround();
+    [[nodiscard]] korv::RequestResult gather(const std::vector<korv::allstat::ServerTarget> &targets,
+                                             const std::vector<QPointer<Tallstat_mdi_f>> &open);
+    [[nodiscard]] korv::RequestResult gatherround();
     // Shows on the bar's message line what a gathering could not read; clears it otherwise.
     void tellgathered(const korv::RequestResult &result);
     std::unique_ptr<korv::Ticker> m_timer;

@@ -554,8 +554,7 @@ void Talltime_f::buildcontent()
                  mydocmd(u'S', korv::timingselect(pselect->period()), {}, {}, {}, korv::Receiver::of(g)));
     data.assign(g, axis.start, axis.stop);
     // A block that did not come is cleared, so that no graph shows an earlier build's samples.
-    if (!fetchquarterhours(this, block))
-        scope.fail();
+    scope.take(fetchquarterhours(this, block));
     std::vector<std::pair<QString, QString>> drives;
     const bool os390 = targetos390(*this);
     if (!os390) {

@@ -127,7 +127,7 @@ Tdrvusage_f::Tdrvusage_f(QWidget *owner, bool crosscap, int winnum)
 void Tdrvusage_f::localformshow()
 {
     QStringList libs;
-    korv::takepicklistfailures();
+    korv::forgetpicklistfailures();
     listlibraries(libs, kAllLibraries, mytcol(), mytserv());
     tellreadfailure(korv::takepicklistfailures());
     if (libs.isEmpty() || libs.first() != kAllLibraries)

@@ -215,6 +215,8 @@ void Thistchart_f::filllists()
         const RequestResult r =
             mydocmd(u'U', QStringLiteral("I"), QStringLiteral("A"),
                     vault ? QStringLiteral("VACO_") : QStringLiteral("P_"), {}, Receiver::of(grid));
+        // Keys that could not be read are told, not listed as none.
+        tellreadfailure(r);
         const QString keys = r.rc == 0 && r.count > 0 ? grid.cell(0, 0) : QString();
         if (vault) {
             items = vaultnames(keys);

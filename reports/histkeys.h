@@ -126,7 +126,7 @@ public:
     // After join: the servers asked (each once) and those with a ring that could not be
     // fetched, each once with the return code of its first such ring; a ring that was not
     // whole counts as no whole reply.
-    RequestResult result() const;
+    [[nodiscard]] RequestResult result() const;
 
 private:
     std::vector<PreparedRequest> m_requests;

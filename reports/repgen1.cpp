@@ -247,14 +247,14 @@ Trepgen1_f::Trepgen1_f(QWidget *owner)
     layout->addWidget(localgrid);
 }
 
-std::vector<RepRow> Trepgen1_f::serverrows(const ReportDefinition &def, const QString &server)
+std::optional<std::vector<RepRow>> Trepgen1_f::serverrows(const ReportDefinition &def, const QString &server)
 {
     const QChar letter = repfirstletter(def);
     std::vector<RepEntity> entities;
     int rc = 0;
     if (letter == u'N' || letter == u'C') {
         QList<tlistitem> items;
-        selfilespaces(def.node, items, server);
+        rc = selfilespaces(def.node, items, server);
         std::vector<std::pair<QString, QStringList>> nodes;
         for (const tlistitem &it : items) {
             if (it.object == 1)
@@ -267,18 +267,21 @@ std::vector<RepRow> Trepgen1_f::serverrows(const ReportDefinition &def, const QS
         plat::StringGrid grid;
         testcmd(u'U', QStringLiteral("I"), QStringLiteral("A"), repkeyprefix(letter), {}, server,
                 Receiver::of(grid), -1, rc, this, 0);
-        entities = repentitiesfromkeys(letter, grid.cell(0, 0));
+        entities = repentitiesfromkeys(letter, rc == 0 ? grid.cell(0, 0) : QString());
     } else {
         const QString select = repentityselect(letter, def);
         if (!select.isEmpty()) {
             plat::StringGrid grid;
             const int n = testcmd(u'S', select, {}, {}, {}, server, Receiver::of(grid), -1, rc, this, 0);
             QList<QStringList> rows;
-            for (int r = 0; r < n; ++r)
+            for (int r = 0; rc == 0 && r < n; ++r)
                 rows.append({grid.cell(0, r), grid.cell(1, r)});
             entities = repentitiesfromrows(letter, rows);
         }
     }
+    // Objects that could not be read are told, not reported as no data.
+    if (!reportread(rc, QStringLiteral("The objects of the report on ") + server))
+        return std::nullopt;
     return repserverrows(def, server, entities);
 }
 
@@ -350,7 +353,10 @@ std::vector<RepReport> Trepgen1_f::buildreports(const ReportDefinition &def, QLa
             if (label)
                 label->setText(QStringLiteral("Building report for ") + server);
             RepReport r = start(server, false);
-            r.rows = serverrows(def, server);
+            std::optional<std::vector<RepRow>> rows = serverrows(def, server);
+            if (!rows)
+                continue;
+            r.rows = std::move(*rows);
             if (r.rows.empty()) {
                 plat::showMessage(QStringLiteral("Info"),
                                   QStringLiteral("No data was found for server ") + server);

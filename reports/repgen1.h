@@ -101,7 +101,9 @@ public:
     const korv::RepReport &report() const { return m_report; }
 
 private:
-    std::vector<korv::RepRow> serverrows(const korv::ReportDefinition &def, const QString &server);
+    // Nothing, told, when the objects of the report could not be read.
+    std::optional<std::vector<korv::RepRow>> serverrows(const korv::ReportDefinition &def,
+                                                        const QString &server);
     void fetch(korv::RepReport &report, QLabel *progress);
     void showdata();
 

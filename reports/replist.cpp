@@ -198,6 +198,8 @@ void Treplist_f::deleteglobalClick()
         int rc = 0;
         testcmd(u'Y', QStringLiteral("I"), {}, hg->cellat(1, r), {}, QString(), Receiver{},
                 hg->objectat(0, r), rc, this, 0);
+        if (!reportstored(rc, hg->cellat(1, r) + QStringLiteral(" was not deleted"), hg->objectat(0, r)))
+            break;
     }
     updatecontent();
 }

@@ -22,8 +22,8 @@ QString barefilename(const QString &name);
 // written. Nothing when done; when it failed, the message for the user, empty when nothing more
 // is to be said (the user gave up the wait, or the request routine told of a reply that never
 // came).
-std::optional<QString> downloadreport(const QString &sub, const QString &name, int col, const QString &path,
-                                      RequestWindow *window);
+[[nodiscard]] std::optional<QString> downloadreport(const QString &sub, const QString &name, int col,
+                                                    const QString &path, RequestWindow *window);
 
 } // namespace korv
 

@@ -129,7 +129,13 @@ void Tdbexpl_f::tabselectClick(int index)
     if (select.isEmpty())
         return;
     plat::StringGrid rows;
-    mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(rows));
+    // Columns that could not be read are told; what came instead (the server's message) is no
+    // column.
+    if (const korv::RequestResult r = mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(rows));
+        r.rc != 0) {
+        tellreadfailure(r);
+        return;
+    }
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString name = rows.cell(0, r).trimmed();
         if (name.isEmpty())
@@ -164,10 +170,18 @@ void Tdbexpl_f::getalldatabutClick()
         return;
     }
     plat::StringGrid rows;
-    mydocmd(u'S',
-            QStringLiteral("select ") + names.join(u',') + QStringLiteral(" from ") +
-                tabselect->currentText(),
-            {}, {}, {}, korv::Receiver::of(rows));
+    const korv::RequestResult r = mydocmd(u'S',
+                                          QStringLiteral("select ") + names.join(u',') +
+                                              QStringLiteral(" from ") + tabselect->currentText(),
+                                          {}, {}, {}, korv::Receiver::of(rows));
+    // Rows that could not be read are told, not shown: the reply holds the server's message.
+    if (r.rc != 0 && r.rc != korv::kRcNoMatch) {
+        hg->clear();
+        tellreadfailure(r);
+        return;
+    }
+    if (r.rc != 0)
+        rows.reset();
     showrows(rows, columns);
 }
 

@@ -109,12 +109,18 @@ void Terrmsgdetail_f::FormCloseQuery(QObject *, bool &canclose)
     hide();
 }
 
-QString Terrmsgdetail_f::command(const QString &text, const QString &serv, int col)
+QString Terrmsgdetail_f::command(const QString &text, const QString &serv, int col, korv::BuildScope &scope)
 {
     QByteArray buf;
     int rc = 0;
     testcmd(u'X', QStringLiteral("O"), korv::xoescape(text), {}, {}, serv,
             korv::Receiver::of(buf, proto::kMaxReplyLen), col, rc, this, 0);
+    korv::RequestResult result;
+    result.asked = 1;
+    result.cancelled = korv::lastrequestcancelled();
+    if (!result.cancelled)
+        result.record(serv, col, rc);
+    scope.take(result);
     return plat::cp1252::decode(buf);
 }
 
@@ -149,10 +155,10 @@ void Terrmsgdetail_f::getdata(const QString &errmsgdetailline, const QString &er
             throw std::runtime_error("no message number");
         tracelog(QStringLiteral("errmsgdetail msgnooffset=") + QString::number(q.offset));
         Memomsg->setPlainText(q.message.join(u'\n'));
-        memohelp->setPlainText(command(q.helpcmd, errmsgdetailserv, collector));
+        memohelp->setPlainText(command(q.helpcmd, errmsgdetailserv, collector, scope));
         if (q.actcmd.isEmpty())
             throw std::runtime_error("the date of the line cannot be read");
-        const QStringList lines = korv::splitcrlf(command(q.actcmd, errmsgdetailserv, collector));
+        const QStringList lines = korv::splitcrlf(command(q.actcmd, errmsgdetailserv, collector, scope));
         const QChar sev =
             q.offset + 7 < errmsgdetailline.size() ? errmsgdetailline.at(q.offset + 7) : QChar();
         const QColor pen = korv::tcolor(korv::severitycolor(sev));

@@ -34,7 +34,8 @@ public:
     void FormCloseQuery(QObject *sender, bool &canclose) override;
 
 private:
-    QString command(const QString &text, const QString &serv, int col);
+    // The command's text output; a command that failed is taken by scope, which tells it.
+    QString command(const QString &text, const QString &serv, int col, korv::BuildScope &scope);
 };
 
 namespace korv {

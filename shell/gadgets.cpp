@@ -508,10 +508,15 @@ void Tgadget_sched_f::resetClick()
 {
     int rc = 0;
     testcmd(u'U', QStringLiteral("N"), {}, {}, {}, servername(), korv::Receiver{}, mc, rc, nullptr, 0);
-    if (rc == 0) {
-        // The collector's copy changed: read it back so that the pie starts again.
+    if (korv::reportstored(rc,
+                           QStringLiteral("The schedule statistics of ") + servername() +
+                               QStringLiteral(" were not reset"),
+                           mc)) {
+        // The collector's copy changed: read it back so that the pie starts again. A table that
+        // could not be read keeps the counts shown, and says so.
         int trc = 0;
-        korv::serverTable(mc, servarr.row(mc), trc);
+        if (!korv::serverTable(mc, servarr.row(mc), trc))
+            korv::reportread(trc, QStringLiteral("The server table of ") + colarr[mc].name(), mc);
     }
     doupdate();
 }

@@ -659,11 +659,12 @@ void Tglobsettings_f::localformshow()
         filters[size_t(i)]->setPalette(pal);
     }
 
-    korv::downloadrecord(set, m_col, m_server, this);
-    korv::downloadrecord(loc, m_col, m_server, this);
-    korv::downloadrecord(drep, m_col, m_server, this);
-    korv::downloadrecord(cdrep, m_col, m_server, this);
-    korv::downloadrecord(att, m_col, m_server, this);
+    // A record that was not read stays unloaded: the line above the pages names it, its controls
+    // show as not read, and it is never stored.
+    for (tsettingsrec *rec : {static_cast<tsettingsrec *>(&set), static_cast<tsettingsrec *>(&loc),
+                              static_cast<tsettingsrec *>(&drep), static_cast<tsettingsrec *>(&cdrep),
+                              static_cast<tsettingsrec *>(&att)})
+        (void)korv::downloadrecord(*rec, m_col, m_server, this);
 
     // The labels name the server whose records the window holds.
     emailrecvlab->setText(QStringLiteral("E-mail receivers for ") + m_server + QStringLiteral(" only"));

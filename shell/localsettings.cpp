@@ -143,7 +143,9 @@ void Tlocalsettings_f::fillitems()
     savebut->setEnabled(!name.isEmpty());
     if (name.isEmpty())
         return;
-    korv::downloadrecord(loc, m_col, name, this);
+    // A record that was not read stays unloaded: its controls show as not read, and it is never
+    // stored.
+    korv::reportread(korv::downloadrecord(loc, m_col, name, this), korv::recordguard(loc).what(), m_col);
     korv::tagload(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &loc, nullptr, nullptr});
     nodesread.setwhat(QStringLiteral("The excluded node list of ") + name);
     const korv::TextResult nodes = korv::readText('A', {}, m_col, name, nullptr, &nodesread);

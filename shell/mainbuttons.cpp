@@ -135,6 +135,7 @@ void Tmainform_f::resetflag(char kind, char sub)
         int rc = 0;
         testcmd(QChar::fromLatin1(kind), sub ? QString(QChar::fromLatin1(sub)) : QString(), {}, {}, {}, name,
                 korv::Receiver::of(grid), -1, rc, nullptr, 0);
+        korv::reportstored(rc, QStringLiteral("The signal of ") + name + QStringLiteral(" was not reset"));
     }
     statusupdate();
 }

@@ -56,7 +56,7 @@ struct FetchResult
 };
 // Fetches url with libcurl (HTTPS, HTTP, FTP with TLS, FTPS or a local file) on a worker thread;
 // the caller waits in its event loop. No account is sent.
-FetchResult fetchfile(const QString &url);
+[[nodiscard]] FetchResult fetchfile(const QString &url);
 
 // The rules every libcurl transfer of the console follows, set on a CURL handle for url: only
 // https, http, ftps, ftp and file; redirects only from http to http or https and from https to

@@ -196,7 +196,13 @@ void Tconfig_f::clickright(QPoint pos)
     }
     // The whole reply, however long.
     QByteArray reply;
-    mydocmd(u'X', QStringLiteral("B"), command, {}, {}, korv::Receiver::of(reply, proto::kMaxReplyLen));
+    // Details that could not be read are told, and no empty detail is shown for them.
+    if (const korv::RequestResult r = mydocmd(u'X', QStringLiteral("B"), command, {}, {},
+                                              korv::Receiver::of(reply, proto::kMaxReplyLen));
+        !r.complete()) {
+        tellreadfailure(r);
+        return;
+    }
     const QStringList lines = korv::detaillines(plat::cp1252::decode(reply));
     const QColor colour = detailcolour(graph.objects[size_t(obj)].kind);
     QPalette pal = detail->palette();

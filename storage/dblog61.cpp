@@ -335,5 +335,6 @@ void Tdblog61_f::setdbreportmodeClick()
         plat::showMessage(QStringLiteral("Error"), mode.error);
         return;
     }
-    performcmd(QStringLiteral("set dbreportmode ") + mode.text, QString(), mytcol(), mytserv());
+    // The command runner tells a failure in the log window; nothing else follows the command.
+    (void)performcmd(QStringLiteral("set dbreportmode ") + mode.text, QString(), mytcol(), mytserv());
 }

@@ -297,11 +297,10 @@ void Tdrives_f::setonline(bool online)
     const korv::Quoted lib = korv::ispname(u"Library", hg->cell(0));
     const korv::Quoted drive = korv::ispname(u"Drive", hg->cell(1));
     if (lib && drive) {
-        plat::StringGrid reply;
-        mydocmd(u'C',
-                QStringLiteral("upd drive ") + lib.text + u' ' + drive.text +
-                    (online ? QStringLiteral(" onl=y") : QStringLiteral(" onl=n")),
-                {}, {}, {}, korv::Receiver::of(reply));
+        // The command runner tells a failure in the log window.
+        (void)myperformcmd(QStringLiteral("upd drive ") + lib.text + u' ' + drive.text +
+                               (online ? QStringLiteral(" onl=y") : QStringLiteral(" onl=n")),
+                           QString());
     }
     updatecontent();
 }

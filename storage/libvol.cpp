@@ -229,8 +229,9 @@ Tlibvol_f::Tlibvol_f(QWidget *owner, bool crosscap, int winnum)
 void Tlibvol_f::localformshow()
 {
     QStringList libs, owners;
-    mylist_library(libs, QStringLiteral("All libraries"));
-    mylist_owners(owners, QStringLiteral("All owners"));
+    // Choices that could not be read are told; the lists keep their "All" entries.
+    tellreadfailure(mylist_library(libs, QStringLiteral("All libraries")));
+    tellreadfailure(mylist_owners(owners, QStringLiteral("All owners")));
     librcombo->clear();
     librcombo->addItems(libs);
     ownercombo->clear();

@@ -129,10 +129,13 @@ void Treclanal_f::localformshow()
 {
     cleargrid(*localgrid1);
     cleargrid(*localgrid2);
-    mydocmd(u'S', QStringLiteral("select stgpool_name,pooltype,reclaim from stgpools where devclass<>'DISK'"),
-            {}, {}, {}, korv::Receiver::of(*localgrid1));
+    // Pools that could not be read are told, not offered as none.
+    const korv::RequestResult read = mydocmd(
+        u'S', QStringLiteral("select stgpool_name,pooltype,reclaim from stgpools where devclass<>'DISK'"), {},
+        {}, {}, korv::Receiver::of(*localgrid1));
+    tellreadfailure(read);
     QStringList pools{QString()};
-    for (int r = 0; r < localgrid1->tag() && r < localgrid1->rowCount(); ++r)
+    for (int r = 0; read.rc == 0 && r < localgrid1->tag() && r < localgrid1->rowCount(); ++r)
         pools << localgrid1->cell(0, r);
     stgcombo->clear();
     stgcombo->addItems(pools);
@@ -149,11 +152,16 @@ void Treclanal_f::getvolumes()
         plat::showMessage(QStringLiteral("Error"), q.error);
         return;
     }
-    mydocmd(u'S',
-            QStringLiteral("select volume_name,status,pct_reclaim,pct_utilized,access from volumes where "
-                           "(status='FILLING' or status='FULL') and stgpool_name=") +
-                q.text + QStringLiteral(" order by pct_reclaim"),
-            {}, {}, {}, korv::Receiver::of(*localgrid2));
+    const korv::RequestResult read =
+        mydocmd(u'S',
+                QStringLiteral("select volume_name,status,pct_reclaim,pct_utilized,access from volumes where "
+                               "(status='FILLING' or status='FULL') and stgpool_name=") +
+                    q.text + QStringLiteral(" order by pct_reclaim"),
+                {}, {}, {}, korv::Receiver::of(*localgrid2));
+    // Volumes that could not be read are told, and none is shown from the failed reply.
+    if (read.rc != 0)
+        cleargrid(*localgrid2);
+    tellreadfailure(read);
 }
 
 void Treclanal_f::stgcomboClick()

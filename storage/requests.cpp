@@ -160,7 +160,8 @@ void Trequest_f::rowcommand(const QString &head, const QString &tail)
     const korv::Quoted number = korv::ispword(u"Reply number", hg->cell(1));
     if (!number)
         return;
-    performcmd(head + number.text + tail, QString(), mytcol(), mytserv());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)performcmd(head + number.text + tail, QString(), mytcol(), mytserv());
     updatecontent();
 }
 
@@ -226,8 +227,8 @@ void Tmount_f::dismount()
     const korv::Quoted vol = korv::ispword(u"Volume", hg->cell(0));
     if (!vol)
         return;
-    plat::StringGrid reply;
-    mydocmd(u'C', QStringLiteral("dism vol ") + vol.text, {}, {}, {}, korv::Receiver::of(reply));
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("dism vol ") + vol.text, QString());
     buildcontent();
     // The same row number, not the same volume: the one after it moved up.
     if (hg->rowcount() > 0)

@@ -454,6 +454,7 @@ void Tstgpool_f::renameClick()
         plat::showMessage(QStringLiteral("Error"), name ? from.error : name.error);
         return;
     }
-    myperformcmd(QStringLiteral("ren stg ") + from.text + u' ' + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("ren stg ") + from.text + u' ' + name.text, QString());
     updatecontent();
 }

@@ -81,8 +81,9 @@ void Tloguse_f::buildcontent()
     ml->init(true, false);
     ml->ylabel = QStringLiteral("Percent used");
     korv::QuarterHourBlock block;
-    fetchquarterhours(this, block);
-    korv::logusagedata(block, ml->data);
+    // A block that did not come whole draws nothing, and the build tells it.
+    if (scope.take(fetchquarterhours(this, block)).complete())
+        korv::logusagedata(block, ml->data);
     ml->shownow();
 }
 
@@ -126,7 +127,8 @@ void Tstguse_f::localformshow()
 void Tstguse_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    fetchquarterhours(this, block);
+    // A block that did not come whole is empty (nothing is drawn from it); the build tells it.
+    scope.take(fetchquarterhours(this, block));
     showdata();
 }
 

@@ -267,7 +267,9 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                     const QString file = checkin ? reportfile(hg8, m_files8) : reportfile(hg7, m_files7);
                     plat::StringGrid reply;
                     if (!file.isEmpty())
-                        mydocmd(u'V', QStringLiteral("E"), file, {}, {}, korv::Receiver::of(reply));
+                        korv::reportstored(
+                            mydocmd(u'V', QStringLiteral("E"), file, {}, {}, korv::Receiver::of(reply)).rc,
+                            QStringLiteral("The report was not sent again"), mytcol());
                 }),
             act("Show report", "showreport", 0, [this, checkin] { showreport(checkin); })};
     };

@@ -740,11 +740,14 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
                 return;
             }
             plat::StringGrid reply;
-            mydocmd(u'V', QStringLiteral("J"), co.text, ci.text, {}, korv::Receiver::of(reply));
+            korv::reportstored(
+                mydocmd(u'V', QStringLiteral("J"), co.text, ci.text, {}, korv::Receiver::of(reply)).rc,
+                QStringLiteral("The report receivers were not copied to the other servers"), mytcol());
         });
         connect(sendnow, &QPushButton::clicked, this, [this] {
             plat::StringGrid reply;
-            mydocmd(u'T', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(reply));
+            korv::reportstored(mydocmd(u'T', QStringLiteral("A"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                               QStringLiteral("The file was not sent"), mytcol());
         });
     }
     tabs->setCurrentIndex(1);
@@ -816,32 +819,38 @@ void Tvaultset_f::localformshow()
 
     libsel = -1;
     QStringList pools, prims, libs;
-    mylist_anything(QStringLiteral("select stgpool_name from stgpools where pooltype like 'COPY%'"), pools,
-                    {});
-    mylist_anything(
+    // Choices that could not be read are told on the top bar.
+    tellreadfailure(mylist_anything(
+        QStringLiteral("select stgpool_name from stgpools where pooltype like 'COPY%'"), pools, {}));
+    tellreadfailure(mylist_anything(
         QStringLiteral(
             "select stgpool_name from stgpools where (devclass<>'DISK' and not pooltype like 'COPY%')"),
-        prims, {});
-    mylist_anything(QStringLiteral("select library_name from libraries where library_type<>'MANUAL'"), libs,
-                    {});
+        prims, {}));
+    const korv::RequestResult libsread = mylist_anything(
+        QStringLiteral("select library_name from libraries where library_type<>'MANUAL'"), libs, {});
+    tellreadfailure(libsread);
     setitems(copools, pools);
     setitems(primpools, prims);
     setitems(liblist, libs);
     cilibrary->clear();
     cilibrary->addItems(libs);
 
-    // Each record counts only when read whole; one that was not is never stored.
-    korv::downloadrecord(vaultrec, mytcol(), mytserv(), this);
-    korv::downloadrecord(vaultctrl, mytcol(), mytserv(), this);
+    // Each record counts only when read whole; one that was not is never stored, and is told.
+    for (tsettingsrec *rec : {static_cast<tsettingsrec *>(&vaultrec), static_cast<tsettingsrec *>(&vaultctrl),
+                              static_cast<tsettingsrec *>(&setrec)})
+        korv::reportread(korv::downloadrecord(*rec, mytcol(), mytserv(), this),
+                         korv::recordguard(*rec).what(), mytcol());
     m_vaultsread = vaultctrl;
-    korv::downloadrecord(setrec, mytcol(), mytserv(), this);
     imsite->setText(setrec.str(13));
     imuser->setText(setrec.str(15));
     impw->setText(setrec.str(16));
     imhour->setCurrentIndex(std::clamp(setrec.intv(26), 0, 23));
     imsecure->setChecked(setrec.bol(53));
 
-    vaultrec.cleanlibraries(libs);
+    // Libraries no longer defined leave the settings; not when the libraries were not read, which
+    // would take every library out of them.
+    if (libsread.complete())
+        vaultrec.cleanlibraries(libs);
     if (liblist->count() > 0)
         liblist->setCurrentRow(0);
     librarylistClick();
@@ -998,8 +1007,10 @@ void Tvaultset_f::testaccess(bool unix)
     if (!savedata())
         return;
     plat::StringGrid reply;
-    if (mydocmd(u'U', unix ? QStringLiteral("G") : QStringLiteral("H"), {}, {}, {}, korv::Receiver::of(reply))
-                .rc != 0 ||
+    if (!korv::reportstored(mydocmd(u'U', unix ? QStringLiteral("G") : QStringLiteral("H"), {}, {}, {},
+                                    korv::Receiver::of(reply))
+                                .rc,
+                            QStringLiteral("The access test was not run"), mytcol()) ||
         reply.tag() <= 0)
         return;
     genlog_f()->clearlines();
@@ -1365,7 +1376,9 @@ void Tvaultset_f::savejobClick()
         return;
     }
     plat::StringGrid reply;
-    if (mydocmd(u'P', QStringLiteral("L"), file.text, body.text, {}, korv::Receiver::of(reply)).rc != 0)
+    if (!korv::reportstored(
+            mydocmd(u'P', QStringLiteral("L"), file.text, body.text, {}, korv::Receiver::of(reply)).rc,
+            QStringLiteral("The job was not saved"), mytcol()))
         return;
     loadjoblist();
 }
@@ -1376,7 +1389,8 @@ void Tvaultset_f::deljobClick()
     if (!file || file.text.isEmpty())
         return;
     plat::StringGrid reply;
-    mydocmd(u'V', QStringLiteral("Y"), file.text, {}, {}, korv::Receiver::of(reply));
+    korv::reportstored(mydocmd(u'V', QStringLiteral("Y"), file.text, {}, {}, korv::Receiver::of(reply)).rc,
+                       QStringLiteral("The job was not deleted"), mytcol());
     loadjoblist();
 }
 
@@ -1413,6 +1427,8 @@ void Tvaultset_f::allholidaysClick()
     if (!m_holidaysread.maystore())
         return;
     plat::StringGrid reply;
-    mydocmd(u'V', QStringLiteral("Z"), kHolidaysFile, korv::vaultholidaystext(holidays()), {},
-            korv::Receiver::of(reply));
+    korv::reportstored(mydocmd(u'V', QStringLiteral("Z"), kHolidaysFile, korv::vaultholidaystext(holidays()),
+                               {}, korv::Receiver::of(reply))
+                           .rc,
+                       QStringLiteral("The holidays were not set on every server"), mytcol());
 }

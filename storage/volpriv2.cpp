@@ -255,7 +255,9 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
 void Tvolpriv2_f::localformshow()
 {
     cleargrid(*localgrid1);
-    mydomulticmd(u'S', QStringLiteral("select stgpool_name from stgpools"), {}, {}, {}, *localgrid1, 0);
+    // Pools that could not be read are told; the list offers all pools still.
+    tellreadfailure(
+        mydomulticmd(u'S', QStringLiteral("select stgpool_name from stgpools"), {}, {}, {}, *localgrid1, 0));
     QStringList pools;
     for (int r = 0; r < localgrid1->tag() && r < localgrid1->rowCount(); ++r)
         if (!pools.contains(localgrid1->cell(1, r)))
@@ -362,6 +364,9 @@ void Tvolpriv2_f::checkoutassign()
         int rc = 0;
         testcmd(u'V', QStringLiteral("S"), row.vol, {}, {}, row.serv, korv::Receiver::of(reply), row.col, rc,
                 this, 20);
+        korv::reportstored(
+            rc, row.vol + QStringLiteral(" was not put into the onsite storage of the vault inventory"),
+            row.col);
     }
     updatecontent();
 }
@@ -373,6 +378,10 @@ void Tvolpriv2_f::vault(const QString &sub)
     plat::StringGrid reply;
     int rc = 0;
     testcmd(u'V', sub, hg->cell(1), {}, {}, mytserv(), korv::Receiver::of(reply), mytcol(), rc, this, 20);
+    if (!korv::reportstored(
+            rc, QStringLiteral("The vault inventory of ") + hg->cell(1) + QStringLiteral(" was not changed"),
+            mytcol()))
+        return;
     if (sub == u"T" && reply.tag() > 0)
         plat::showMessage(QStringLiteral("Info"), reply.cell(0, 0));
     updatecontent();

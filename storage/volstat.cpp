@@ -88,7 +88,10 @@ void Tvolstat_f::deleteselected()
         volumes << hg->cellat(0, r);
     for (const QString &vol : volumes) {
         plat::StringGrid reply;
-        mydocmd(u'Y', QStringLiteral("D"), vol, {}, {}, korv::Receiver::of(reply));
+        if (!korv::reportstored(
+                mydocmd(u'Y', QStringLiteral("D"), vol, {}, {}, korv::Receiver::of(reply)).rc,
+                QStringLiteral("The statistics of ") + vol + QStringLiteral(" were not deleted"), mytcol()))
+            break;
     }
     updatecontent();
 }

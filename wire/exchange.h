@@ -56,7 +56,7 @@ struct Request
     qsizetype rawCapacity = 0;     // most bytes a raw (X) reply may deliver
 };
 
-struct Reply
+struct [[nodiscard]] Reply
 {
     int retcode = 0;
     tsockhead head;                // the reply header as read

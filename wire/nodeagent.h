@@ -61,7 +61,7 @@ struct Target
     int connectTimeoutMs = 10000;
 };
 
-struct Result
+struct [[nodiscard]] Result
 {
     QString text;           // the reply up to its first NUL; empty unless completed
     qint32 status = 0;      // the reply header's status

@@ -415,12 +415,13 @@ CollectorReply vaultingRequest(Collector &col, int slot, const proto::DecodedReq
             return code(colrc::badParameter);
         return text(vaultInUse(col, n) ? QStringLiteral("INUSE") : QStringLiteral("OK"));
     }
+    // The access tests are collector actions: their answer is one row.
     if (key == u"U/G")
-        return rows({{QStringLiteral("Connected to the server. dsmserv.opt, devcnfg.out and volhist.out were "
-                                     "read.")}});
+        return text(
+            QStringLiteral("Connected to the server. dsmserv.opt, devcnfg.out and volhist.out were read."));
     if (key == u"U/H")
-        return rows({{QStringLiteral("The share was reached. dsmserv.opt, devcnfg.out and volhist.out were "
-                                     "read.")}});
+        return text(
+            QStringLiteral("The share was reached. dsmserv.opt, devcnfg.out and volhist.out were read."));
     if (key == u"T/A" || key == u"T/C" || key == u"V/E" || key == u"V/G" || key == u"V/Q")
         return code(colrc::ok);
 

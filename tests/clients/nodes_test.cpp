@@ -271,3 +271,25 @@ TEST_F(Nodes, NoNodesNoRows)
     EXPECT_EQ(win->list->hg->statlabel->text(), QStringLiteral("Lines : 0"));
     svc->clearFaults();
 }
+
+TEST_F(Nodes, ARemovalIsNotBuiltFromWhatWasNotRead)
+{
+    open(false);
+    ASSERT_GT(win->hg->rowcount(), 0);
+    win->hg->selectrow(0);
+    const QString node = win->hg->cellat(1, 0);
+    rec->clear();
+    // The replication mode and the file spaces of the node cannot be read.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S")));
+    const size_t before = ui->shown().size();
+    ui->answer(plat::Answer::Yes); // remove it and all its file spaces
+    ui->answer(plat::Answer::Ok);  // what could not be read
+    trigger("remnodeall");
+    svc->clearFaults();
+    EXPECT_TRUE(sent(QStringLiteral("R")).isEmpty());
+    const std::vector<testsupport::ShownDialog> shown = ui->shown();
+    ASSERT_EQ(shown.size(), before + 2);
+    EXPECT_EQ(shown.back().caption, QStringLiteral("Error"));
+    EXPECT_TRUE(shown.back().text.contains(node + QStringLiteral(" could not be read: return code 12")))
+        << shown.back().text.toStdString();
+}

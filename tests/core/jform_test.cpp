@@ -58,6 +58,7 @@ public:
     using Tjform::Tjform;
     int builds = 0;
     bool select = false;
+    korv::RequestResult selected;
     void buildcontent() override
     {
         ++builds;
@@ -65,7 +66,8 @@ public:
             return;
         startbuild();
         plat::StringGrid grid;
-        mydocmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, korv::Receiver::of(grid));
+        selected = mydocmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {},
+                           korv::Receiver::of(grid));
         endbuild();
     }
 };
@@ -79,7 +81,7 @@ class ManyRequestsWindow : public Tjform
 public:
     using Tjform::Tjform;
     korv::RequestResult first, second, fan, par;
-    int parslot = -2;
+    int parslot = -2, parslot2 = -2;
     void buildcontent() override
     {
         korv::BuildScope scope(*this);
@@ -89,7 +91,7 @@ public:
         second = scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(grid)));
         fan = scope.take(mydomulticmd(u'S', select, {}, {}, {}, grid, 0));
         parslot = mydoparcmd(u'S', select, {}, {}, {}, a).slot;
-        mydoparcmd(u'S', select, {}, {}, {}, b);
+        parslot2 = mydoparcmd(u'S', select, {}, {}, {}, b).slot;
         par = scope.take(waitformydoparcmd());
     }
 };
@@ -276,14 +278,17 @@ TEST_F(TwoCollectors, FilterListsOfAMultiServerWindowListEachValueOnce)
     QStringList one;
     Tjform single(nullptr, false);
     single.settarget(QStringLiteral("SRVA"), 0);
-    ASSERT_GT(single.mylist_anything(QStringLiteral("select devclass_name from devclasses"), one, QString()),
-              0);
+    ASSERT_GT(
+        single.mylist_anything(QStringLiteral("select devclass_name from devclasses"), one, QString()).count,
+        0);
 
     Tjform window(nullptr, true);
     window.settarget(QStringLiteral("All servers"), -2);
     QStringList all{QStringLiteral("kept")};
-    const int rows = window.mylist_anything(QStringLiteral("select devclass_name from devclasses"), all,
-                                            QStringLiteral("append"));
+    const int rows = window
+                         .mylist_anything(QStringLiteral("select devclass_name from devclasses"), all,
+                                          QStringLiteral("append"))
+                         .count;
     // The demo servers share device class names: each is listed once.
     EXPECT_LT(all.size() - 1, rows);
     EXPECT_EQ(all.first(), QStringLiteral("kept"));

@@ -66,7 +66,7 @@ TEST_F(AgentClient, RequestBytesArriveExactly)
                       QByteArray(3, '\0') + char(c.wire.size()) + QByteArray(7, '\0'));
         agent.clearRequests();
         proto::CancelToken cancel;
-        agent::exchange({host, agent.port()}, *bytes, cancel);
+        EXPECT_TRUE(agent::exchange({host, agent.port()}, *bytes, cancel).completed);
         const auto got = agent.requests();
         ASSERT_EQ(got.size(), 1);
         EXPECT_EQ(got[0].command, c.command);
@@ -210,10 +210,11 @@ TEST(SimNodeAgent, WrittenOptionFilesSurviveARestart)
         a.loadDemo();
         ASSERT_TRUE(a.start(QHostAddress(host), 0));
         proto::CancelToken cancel;
-        agent::exchange({host, a.port()},
-                        agent::requestBytesRaw(8, "Scheduler A\xa4"
-                                                  "KEPT\r\n"),
-                        cancel);
+        EXPECT_TRUE(agent::exchange({host, a.port()},
+                                    agent::requestBytesRaw(8, "Scheduler A\xa4"
+                                                              "KEPT\r\n"),
+                                    cancel)
+                        .completed);
     }
     EXPECT_EQ(QFileInfo(dir.path()).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
     sim::NodeAgent b(dir.path());

@@ -739,7 +739,7 @@ TEST_F(SimCollector, FeedMessagesAreInTheActivityLog)
             << line.toStdString();
 
     // The command the console ran is logged once, by the server itself.
-    call(u"X", server(), u"O", u"q status");
+    ASSERT_EQ(call(u"X", server(), u"O", u"q status").retcode, 0);
     QList<QVariantList> issued;
     col.withIsp(slot, [&](sim::IspServer &s) {
         s.db().query(QStringLiteral("SELECT COUNT(*) FROM ACTLOG WHERE MESSAGE LIKE 'ANR2017I%Q STATUS%'"), {}, &issued);
@@ -776,8 +776,12 @@ TEST_F(SimCollector, CommandsIssuedThroughTheConsoleAreAudited)
         {"R", "run Q_STATUS", "A", ""},
         {"C", "set accounting sideways", "", ""},
     };
+    // Each is answered, refused or not: the audit trail keeps what the server ran.
     for (const Sent &s : sent)
-        call(QLatin1String(s.kind), server(), QLatin1String(s.p1), QLatin1String(s.p2), QLatin1String(s.p3));
+        EXPECT_TRUE(call(QLatin1String(s.kind), server(), QLatin1String(s.p1), QLatin1String(s.p2),
+                         QLatin1String(s.p3))
+                        .delivered)
+            << s.p1;
     ASSERT_EQ(call(u"Q", server(), u"D", QString(), u"upd adm admin n3wpass").retcode, 0);
 
     const proto::Reply list = call(u"Q", server(), u"C", QString(), QString(), QString(), u"admin", u"n3wpass");

@@ -277,7 +277,7 @@ TEST_F(Hostile, PasswordsAreOneValueAndNeverWritten)
             return std::optional<sim::LocalReply>(
                 sim::LocalReply{11, {{QStringLiteral("ANR2020E refused")}}});
         });
-        performcmd(command, QString(), -1, QString());
+        EXPECT_FALSE(performcmd(command, QString(), -1, QString()));
         demo.rec->answer(QStringLiteral("C"), [](const sim::RecordedRequest &) { return std::nullopt; });
         logged << genlog_f()->lines();
         delete owner.data();

@@ -242,7 +242,7 @@ TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
         const char *fault;
         const char *told; // on opening; empty: no message then
     } cases[] = {
-        {"rc=3@X/U", ""},
+        {"rc=3@X/U", "The vault list could not be read: return code 3"},
         {"rc=9995@X/L", "The selected server is unknown to the collector"},
         {"rc=9995@X/H", "The selected server is unknown to the collector"},
         {"cut@X/L", "Unknown communicaton error with the collector"},
@@ -306,6 +306,25 @@ TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->costat->isHidden());
     EXPECT_TRUE(w->cancelco->isEnabled());
+}
+
+TEST_F(Vaulting, LibrariesNotReadStayInTheSettingsStored)
+{
+    // The libraries cannot be read while the window opens: the settings stored afterwards keep
+    // the libraries they had rather than none.
+    tvaultrec before;
+    ASSERT_TRUE(before.takedownload(svc->collector().record('D', slots[0])));
+    ASSERT_TRUE(before.libInUse(1));
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S")));
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    svc->clearFaults();
+    w->okbut->click();
+    tvaultrec after;
+    ASSERT_TRUE(after.takedownload(svc->collector().record('D', slots[0])));
+    for (int k = 1; k <= tvaultrec::libCount; ++k) {
+        EXPECT_EQ(after.libInUse(k), before.libInUse(k)) << k;
+        EXPECT_EQ(after.libName(k), before.libName(k)) << k;
+    }
 }
 
 TEST_F(Vaulting, StoresOnItsOwnServerOnly)
