@@ -1,7 +1,6 @@
 #include "reports/dailyrep.h"
 
 #include "core/fileopen.h"
-#include "core/itemchoice.h"
 #include "core/topbar.h"
 #include "display/export.h"
 #include "display/gridsource.h"
@@ -72,8 +71,9 @@ Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
     main->addWidget(single, 2);
     main->addWidget(new QLabel(kConsCaption, this));
     main->addWidget(consolidated, 1);
-    korv::onchoice(single, [this](const QModelIndex &at) { showreport(false, at.row()); });
-    korv::onchoice(consolidated, [this](const QModelIndex &at) { showreport(true, at.row()); });
+    connect(single, &QListWidget::itemClicked, this, [this] { showreport(false, single->currentRow()); });
+    connect(consolidated, &QListWidget::itemClicked, this,
+            [this] { showreport(true, consolidated->currentRow()); });
 }
 
 void Tdailyrep_f::buildcontent()
