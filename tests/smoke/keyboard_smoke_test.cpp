@@ -327,28 +327,21 @@ QStringList onserver(const QString &server, const QString &select)
 
 TEST_F(PopupRow, AnInCellEditorFromThePopupEditsTheRowRightClicked)
 {
+    // The user right-clicks the row, chooses the entry, and edits what the editor shows: a name
+    // gets "X" appended, a licence count is taken with Enter as it stands.
     const struct
     {
         int win;
         const char *row;   // column 0 (1 in a window of several servers) of the row right-clicked
         const char *entry; // the popup entry
-        const char *typed;
-        const char *select; // what the server holds afterwards
-        QStringList want;
+        int col;           // the column it edits
+        const char *suffix;
+        const char *select; // what the server holds afterwards: the row's own value, edited
     } cases[] = {
-        {97, "TDP for Oracle", "changereg", "3", "select oracle_lic from licenses", {QStringLiteral("3")}},
-        {50,
-         "Q_STATUS",
-         "renamescript",
-         "SWEEPNEW",
-         "select name from script_names where name in ('Q_STATUS','SWEEPNEW')",
-         {QStringLiteral("SWEEPNEW")}},
-        {29,
-         "TAPEPOOL",
-         "renstg",
-         "SWEEPPOOL",
-         "select stgpool_name from stgpools where stgpool_name in ('TAPEPOOL','SWEEPPOOL')",
-         {QStringLiteral("SWEEPPOOL")}},
+        {97, "TDP for Oracle", "changereg", 2, "", "select oracle_lic from licenses"},
+        {50, "Q_STATUS", "renamescript", 1, "X", "select name from script_names where name like 'Q_STATUS%'"},
+        {29, "TAPEPOOL", "renstg", 1, "X",
+         "select stgpool_name from stgpools where stgpool_name like 'TAPEPOOL%'"},
     };
     const QString server = QStringLiteral("PROD01");
     for (const auto &c : cases) {
@@ -361,9 +354,10 @@ TEST_F(PopupRow, AnInCellEditorFromThePopupEditsTheRowRightClicked)
         w->show();
         Theadgrid_f *hg = w->findChild<Theadgrid_f *>(QStringLiteral("hg"));
         ASSERT_TRUE(hg);
-        const int col = hg->myparent && hg->myparent->hgcrosscapable() ? 1 : 0;
-        const int target = hg->locaterow(col, QLatin1String(c.row));
+        const int keycol = hg->myparent && hg->myparent->hgcrosscapable() ? 1 : 0;
+        const int target = hg->locaterow(keycol, QLatin1String(c.row));
         ASSERT_GE(target, 0) << c.row << " is not listed";
+        const QString value = hg->cellat(c.col, target);
         // A left click on another row, then the right click on the row and its entry.
         clickrow(hg->localgrid, target == 0 ? 1 : 0);
         clickrow(hg->localgrid, target, Qt::RightButton);
@@ -372,18 +366,18 @@ TEST_F(PopupRow, AnInCellEditorFromThePopupEditsTheRowRightClicked)
         QAction *entry = menu->findChild<QAction *>(QLatin1String(c.entry));
         menu->close();
         ASSERT_TRUE(entry && entry->isEnabled());
-        bool picked = false;
+        QString shown = QStringLiteral("(no editor)");
         QTimer::singleShot(0, [&] {
             if (auto *picker = qobject_cast<Toptions_ed_f *>(QApplication::activeModalWidget())) {
-                picked = true;
-                picker->Memo->setPlainText(QLatin1String(c.typed));
+                shown = picker->Memo->toPlainText();
+                picker->Memo->setPlainText(shown + QLatin1String(c.suffix));
                 picker->okbut->click();
             }
         });
         entry->trigger();
-        EXPECT_TRUE(picked) << "no in-cell editor";
+        EXPECT_EQ(shown, value) << "the editor shows another row's value";
         EXPECT_TRUE(testsupport::spinUntil([&] { return !w->busy(); }));
-        EXPECT_EQ(onserver(server, QLatin1String(c.select)), c.want);
+        EXPECT_EQ(onserver(server, QLatin1String(c.select)), QStringList{value + QLatin1String(c.suffix)});
         w->close();
         flushdeletes();
     }
