@@ -2,6 +2,7 @@
 
 #include "clients/agentwait.h"
 #include "clients/filefetch.h"
+#include "core/itemchoice.h"
 #include "core/palette.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -493,8 +494,7 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
 
     list->layout->insertWidget(1, PageControl2, 1);
 
-    connect(iplist, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *it) { nameed->setText(it->text()); });
+    korv::onchoice(iplist, [this](const QModelIndex &at) { nameed->setText(at.data().toString()); });
     connect(connectbut, &QPushButton::clicked, this, &Tdsmc_ve_f::connectbutClick);
     connect(dsmcsubmitbut, &QPushButton::clicked, this, &Tdsmc_ve_f::dsmcsubmitbutClick);
     connect(dsmcclearbut, &QPushButton::clicked, this, [this] { dsmcout.clear(); });

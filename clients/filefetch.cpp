@@ -5,6 +5,7 @@
 #include "clients/remotefetch.h"
 #include "core/editor2.h"
 #include "core/flatbutton.h"
+#include "core/itemchoice.h"
 #include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -298,11 +299,10 @@ Tfilefetch_f::Tfilefetch_f(QWidget *owner, bool crosscap, int winnum)
     bottom->addWidget(pagecontrol, 1);
     list->layout->insertLayout(list->layout->indexOf(list->hg) + 1, bottom);
 
-    connect(iplist, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *it) { nameed->setText(it->text()); });
+    korv::onchoice(iplist, [this](const QModelIndex &at) { nameed->setText(at.data().toString()); });
     connect(testbut, &QPushButton::clicked, this, &Tfilefetch_f::testbutClick);
     connect(cmd1but, &QPushButton::clicked, this, &Tfilefetch_f::cmd1butClick);
-    connect(schedlist, &QListWidget::itemClicked, this, [this] { getschedstatus(); });
+    korv::onchoice(schedlist, [this](const QModelIndex &) { getschedstatus(); });
     connect(startsched, &QPushButton::clicked, this, &Tfilefetch_f::startschedClick);
     connect(stopsched, &QPushButton::clicked, this, &Tfilefetch_f::stopschedClick);
     connect(showsched, &QPushButton::clicked, this, &Tfilefetch_f::showschedClick);
@@ -320,15 +320,18 @@ void Tfilefetch_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     goagentrunning = false;
+    // The node named by the opener (initselect), taken before the grid's first selection of
+    // this build empties it.
+    const QString wanted = initselect;
     list->select(scope, QStringLiteral(" from nodes"));
     list->show();
     winfile->setCurrentIndex(0);
     unixfile->setCurrentIndex(0);
     Theadgrid_f *hg = list->hg;
-    if (!initselect.isEmpty()) {
+    if (!wanted.isEmpty()) {
         int pick = -1;
         for (int r = 0; r < hg->rowcount(); ++r)
-            if (hg->cellat(1, r) == initselect)
+            if (hg->cellat(1, r) == wanted)
                 pick = r;
         if (pick >= 0)
             hg->selectrow(pick);

@@ -118,8 +118,6 @@ public:
     QPushButton *telnetbut = nullptr;
     QPushButton *rdpbut = nullptr;
 
-    // The node named by the opener; emptied after the first row selection.
-    QString initselect;
     bool goagentrunning = false;
     // The ping under way (its output is shown when it ends); nullptr when none runs.
     QProcess *pingproc = nullptr;

@@ -1,5 +1,6 @@
 #include "clients/nodehist720.h"
 
+#include "core/itemchoice.h"
 #include "core/picklists.h"
 #include "display/chart.h"
 #include "display/histdisp.h"
@@ -117,7 +118,7 @@ Tnodehist720_f::Tnodehist720_f(QWidget *owner, bool crosscap, int winnum,
     right->addWidget(hd, 3);
     addchart(hd->mychart, 30);
     top->addLayout(right, 1);
-    connect(nodelist, &QListWidget::itemClicked, this, [this] {
+    korv::onchoice(nodelist, [this](const QModelIndex &) {
         if (!busy())
             nodelistClick();
     });

@@ -1,5 +1,6 @@
 #include "clients/sched365.h"
 
+#include "core/itemchoice.h"
 #include "core/topbar.h"
 #include "display/chart.h"
 #include "display/tcolor.h"
@@ -57,7 +58,7 @@ Tsched365_F::Tsched365_F(QWidget *owner, bool crosscap, int winnum)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tb);
     layout->addLayout(body, 1);
-    connect(schedlist, &QListWidget::itemClicked, this, [this] {
+    korv::onchoice(schedlist, [this](const QModelIndex &) {
         if (!busy())
             schedlistClick();
     });

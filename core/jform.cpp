@@ -292,7 +292,9 @@ void Tjform::closeEvent(QCloseEvent *event)
 
 void Tjform::keyPressEvent(QKeyEvent *event)
 {
-    if (isWindow() && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    // A window without a frame (the background) has no close box: Escape leaves it in place.
+    if (isWindow() && !windowFlags().testFlag(Qt::FramelessWindowHint) && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
         close();
         return;
     }

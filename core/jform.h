@@ -230,7 +230,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // Escape closes the window (as its close box does).
+    // Escape closes the window as its close box does; a window without a frame stays.
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

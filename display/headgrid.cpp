@@ -877,6 +877,7 @@ void Theadgrid_f::localgridMouseDown(Qt::MouseButton button, const QPoint &pos)
     }
     const int col = at.column();
     const int row = at.row();
+    clickrow = row;
     const QRect rect = localgrid->visualRect(at);
     int top = 0, bottom = 0;
     if (m_rangeselect && rowselection && insideselection(row, top, bottom) && bottom > top) {
@@ -957,9 +958,15 @@ korv::RowCmdTarget ownertarget(const Theadgrid_f *hg)
 
 bool Theadgrid_f::editcell(int ACol, const QStringList &list)
 {
-    const int row = clickrow >= 0 ? clickrow : sel1;
-    const QRect cellrect = localgrid->visualRect(localgrid->model()->index(row, ACol));
-    return pickvalue(localgrid->viewport(), cellrect, cellat(ACol, row), this, list) == QDialog::Accepted;
+    // The selected row, as every entry of the popup reads it: the row a press of either button or
+    // the keyboard chose last.
+    return pickat(ACol, sel1, list);
+}
+
+bool Theadgrid_f::pickat(int col, int row, const QStringList &list)
+{
+    const QRect cellrect = localgrid->visualRect(localgrid->model()->index(row, col));
+    return pickvalue(localgrid->viewport(), cellrect, cellat(col, row), this, list) == QDialog::Accepted;
 }
 
 void Theadgrid_f::celledit(int col, int row)
@@ -1007,7 +1014,7 @@ void Theadgrid_f::celledit(int col, int row)
     }
 
     clickrow = row;
-    if (editcell(col, list)) {
+    if (pickat(col, row, list)) {
         const korv::Expansion cmd = korv::editcommand(
             *rule, [this, col, row] { return myparent->getcmd(col, row); }, cells, pickedvalue());
         if (!cmd.ok()) {

@@ -263,8 +263,8 @@ public:
     int fittedwidth(int i) const;
 
     // --- cell editing and row commands ---------------------------------------------------
-    // Picks a value for column ACol of the current row over its cell: from the choices of
-    // list, or typed in a memo when list is empty. True for OK; the value is in pickedvalue().
+    // Picks a value for column ACol of the selected row (sel1) over its cell: from the choices
+    // of list, or typed in a memo when list is empty. True for OK; the value is in pickedvalue().
     bool editcell(int ACol, const QStringList &list);
     // A click on the drop button of cell (col, row): the owner's cell-edit rule for the column
     // builds the choices and the command, which runs on the owner's server and, when it ends
@@ -316,6 +316,8 @@ protected:
 private:
     // Tells of the selected row when it differs from the one last told, or always.
     void notifyrow(bool always);
+    // Picks a value for cell (col, row) over it (see editcell).
+    bool pickat(int col, int row, const QStringList &list);
     void applywidths();
     // Fills the column chooser and the filter's column lists from the columns.
     void fillcolumnlists();

@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace korv {
 
 std::vector<HeadgridColumn> headercolumns(const std::vector<ListColumn> &columns)
@@ -252,6 +254,9 @@ QMenu *ListBlock::makemenu(const QString &name, const std::vector<ListAction> &p
         }
     }
     m_menus.push_back(menu);
+    // Entries for several rows: the user selects them with shift-click and ctrl-click.
+    if (hg && std::any_of(entries.begin(), entries.end(), [](const ListAction &p) { return p.tag > 0; }))
+        hg->setrangeselect(true);
     return menu;
 }
 

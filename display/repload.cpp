@@ -1,6 +1,7 @@
 #include "display/repload.h"
 
 #include "core/request.h"
+#include "core/itemchoice.h"
 #include "platform/uiport.h"
 
 #include <QDialogButtonBox>
@@ -82,7 +83,7 @@ Trepload_f::Trepload_f(QWidget *owner)
     cancelbut = box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancelbut->setObjectName(QStringLiteral("cancelbut"));
     lay->addWidget(box);
-    connect(list, &QListWidget::itemClicked, this, &Trepload_f::listClick);
+    korv::onchoice(list, [this](const QModelIndex &at) { listClick(list->item(at.row())); });
     connect(actbut, &QPushButton::clicked, this, &Trepload_f::actbutClick);
     connect(cancelbut, &QPushButton::clicked, this, &Trepload_f::cancelbutClick);
     resize(300, 320);

@@ -1,5 +1,6 @@
 #include "operations/dbanal.h"
 
+#include "core/itemchoice.h"
 #include "core/request.h"
 #include "core/typedrequests.h"
 #include "platform/stringgrid.h"
@@ -112,7 +113,7 @@ Tdbanal_f::Tdbanal_f(QWidget *owner)
     l->setColumnStretch(4, 1);
 
     connect(butgetkeys, &QPushButton::clicked, this, &Tdbanal_f::butgetkeysClick);
-    connect(keylist, &QListWidget::itemClicked, this, &Tdbanal_f::keylistClick);
+    korv::onchoice(keylist, [this](const QModelIndex &) { keylistClick(); });
     connect(getbut, &QPushButton::clicked, this, &Tdbanal_f::getbutClick);
     connect(butgetindex, &QPushButton::clicked, this, &Tdbanal_f::butgetindexClick);
     connect(butaddkey, &QPushButton::clicked, this, &Tdbanal_f::butaddkeyClick);

@@ -1,12 +1,13 @@
 #include "operations/servgroup.h"
 
-#include "wire/quoting.h"
 #include "core/cmdrun.h"
 #include "core/gettext.h"
+#include "core/itemchoice.h"
 #include "core/picklists.h"
 #include "display/listitem.h"
 #include "operations/busycursor.h"
 #include "platform/uiport.h"
+#include "wire/quoting.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -118,7 +119,8 @@ Tservgroup_f::Tservgroup_f(QWidget *owner, bool crosscap, int winnum)
     buttons->addStretch();
     grid->addLayout(buttons, 3, 0, 1, 4);
 
-    connect(grouplist, &QListWidget::itemClicked, this, [this] { grouplistClick(); });
+    // A group chosen with the keyboard shows its description and members as a click does.
+    korv::onchoice(grouplist, [this](const QModelIndex &) { grouplistClick(); });
     connect(includebut, &QPushButton::clicked, this, &Tservgroup_f::includebutClick);
     connect(excludebut, &QPushButton::clicked, this, &Tservgroup_f::excludebutClick);
     connect(defgroupbut, &QPushButton::clicked, this, &Tservgroup_f::defgroupbutClick);

@@ -111,7 +111,8 @@ void Tbaactivity_f::localformshow()
     });
     if (nodecombo->findText(kAllNodes) < 0)
         nodecombo->insertItem(0, kAllNodes);
-    const int at = presetnode.isEmpty() ? -1 : nodecombo->findText(presetnode, Qt::MatchFixedString);
+    // The node the window was opened for (initselect); all nodes without one.
+    const int at = initselect.isEmpty() ? -1 : nodecombo->findText(initselect, Qt::MatchFixedString);
     nodecombo->setCurrentIndex(at >= 0 ? at : 0);
     m_asked = at >= 0;
 }

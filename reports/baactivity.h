@@ -31,8 +31,6 @@ public:
     QTabWidget *pages = nullptr;
     std::array<korv::ListBlock *, 4> blocks{};
     std::array<QLabel *, 4> sums{};
-    // The node the window was opened for; empty for all nodes.
-    QString presetnode;
 
     void localformshow() override;
     // Builds once "Go" was pressed (or the window was opened for a node); until then an update

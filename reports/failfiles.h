@@ -22,8 +22,6 @@ public:
     QComboBox *timeselect = nullptr;
     QComboBox *nodecombo = nullptr;
     QPushButton *doitbut = nullptr;
-    // The node the window was opened for; empty for all nodes.
-    QString presetnode;
 
     void localformshow() override;
     void buildcontent() override;

@@ -1,5 +1,6 @@
 #include "repcross.h"
 
+#include "core/itemchoice.h"
 #include "display/chart.h"
 #include "display/export.h"
 #include "display/gridsource.h"
@@ -116,7 +117,7 @@ Trepcrossbase_f::Trepcrossbase_f(QWidget *owner, bool detailed, int winnum)
     connect(save, &QPushButton::clicked, this, &Trepcrossbase_f::savebutClick);
     connect(del, &QPushButton::clicked, this, &Trepcrossbase_f::deletebutClick);
     connect(preview, &QPushButton::clicked, this, &Trepcrossbase_f::previewbutClick);
-    connect(replist, &QListWidget::itemClicked, this, &Trepcrossbase_f::replistClick);
+    korv::onchoice(replist, [this](const QModelIndex &) { replistClick(); });
 }
 
 void Trepcrossbase_f::addoptions(QWidget *options)

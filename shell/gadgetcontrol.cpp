@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/startup.h"
 #include "core/winservices.h"
+#include "core/itemchoice.h"
 #include "platform/savefile.h"
 #include "platform/softassert.h"
 #include "platform/uiport.h"
@@ -85,7 +86,7 @@ Tgadgetcontrol_f::Tgadgetcontrol_f(QWidget *owner, int winnum)
 
     typelist->addItems(korv::gadgettypenames());
     connect(gadgetlist, &QListWidget::currentRowChanged, this, [this] { gadgetlistClick(); });
-    connect(typelist, &QListWidget::itemClicked, this, [this] { writeselected(); });
+    korv::onchoice(typelist, [this](const QModelIndex &) { writeselected(); });
     connect(curservbut, &QRadioButton::clicked, this, [this] { writeselected(); });
     connect(specservbut, &QRadioButton::clicked, this, [this] { writeselected(); });
     connect(selectbut, &QPushButton::clicked, this, &Tgadgetcontrol_f::selectbutClick);

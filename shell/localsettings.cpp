@@ -1,6 +1,7 @@
 #include "shell/localsettings.h"
 
 #include "core/request.h"
+#include "core/itemchoice.h"
 #include "platform/uiport.h"
 #include "shell/globsettings.h"
 #include "shell/mainform.h"
@@ -86,7 +87,7 @@ Tlocalsettings_f::Tlocalsettings_f(QWidget *owner, bool crosscap, int winnum)
               {Edit15, 1304, QStringLiteral("Receiver-2")},
               {SpinEdit2, 1402, {}},
               {SpinEdit1, 1403, {}}};
-    connect(servselect, &QListWidget::itemClicked, this, &Tlocalsettings_f::servselectClick);
+    korv::onchoice(servselect, [this](const QModelIndex &) { servselectClick(); });
     connect(savebut, &QPushButton::clicked, this, &Tlocalsettings_f::savebutClick);
 }
 

@@ -213,7 +213,9 @@ void Tmainform_f::mainmenuClick(int tag)
 void Tmainform_f::togglewindow(QWidget *window, int option, bool background)
 {
     korv::AppContext *ctx = korv::AppContext::current();
-    const bool on = options().bol(option);
+    // The window as the user sees it: one closed another way (its close box) is shown again at
+    // once.
+    const bool on = window ? window->isVisible() : options().bol(option);
     if (window) {
         if (on) {
             window->hide();

@@ -4,6 +4,7 @@
 #include "core/palette.h"
 #include "core/registry.h"
 #include "core/startup.h"
+#include "core/itemchoice.h"
 #include "display/msglines.h"
 #include "display/pageengine.h"
 #include "display/preview.h"
@@ -220,16 +221,14 @@ void Tmonitor_f::buildsidepanel()
 
     connect(servlist, &QListWidget::itemPressed, this,
             [this](QListWidgetItem *item) { rclickselect = item->data(Qt::UserRole).toInt(); });
-    connect(servlist, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { servlistClick(servlist->row(item)); });
+    korv::onchoice(servlist, [this](const QModelIndex &at) { servlistClick(at.row()); });
     connect(servlist, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (QListWidgetItem *item = servlist->itemAt(pos)) {
             rclickselect = item->data(Qt::UserRole).toInt();
             servpopup->popup(servlist->viewport()->mapToGlobal(pos));
         }
     });
-    connect(collist, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { collistClick(collist->row(item)); });
+    korv::onchoice(collist, [this](const QModelIndex &at) { collistClick(at.row()); });
 }
 
 void Tmonitor_f::buildpages()

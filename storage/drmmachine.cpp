@@ -3,6 +3,7 @@
 #include "core/cmdrun.h"
 #include "core/getlist.h"
 #include "core/gettext.h"
+#include "core/itemchoice.h"
 #include "core/typedrequests.h"
 #include "platform/cp1252.h"
 #include "platform/uiport.h"
@@ -150,8 +151,8 @@ Tdrmmachine_f::Tdrmmachine_f(QWidget *owner, bool crosscap, int winnum)
     for (auto [w, menu] : {std::pair{machlist, machmenu}, std::pair{medialist, mediamenu}})
         connect(w, &QWidget::customContextMenuRequested, this,
                 [w, menu](const QPoint &pos) { menu->popup(w->mapToGlobal(pos)); });
-    connect(machlist, &QListWidget::itemClicked, this, [this] { machineclicked(); });
-    connect(medialist, &QListWidget::itemClicked, this, [this] { showmedia(); });
+    korv::onchoice(machlist, [this](const QModelIndex &) { machineclicked(); });
+    korv::onchoice(medialist, [this](const QModelIndex &) { showmedia(); });
     resize(900, 620);
     Loaded();
 }

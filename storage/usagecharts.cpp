@@ -1,5 +1,6 @@
 #include "storage/usagecharts.h"
 
+#include "core/itemchoice.h"
 #include "core/picklists.h"
 #include "core/quarterhourfetch.h"
 #include "core/request.h"
@@ -215,7 +216,7 @@ Tdevclass365_f::Tdevclass365_f(QWidget *owner, bool crosscap, int winnum)
     auto *l = new QHBoxLayout(this);
     l->addWidget(itemlist);
     l->addLayout(right, 1);
-    connect(itemlist, &QListWidget::itemClicked, this, [this] {
+    korv::onchoice(itemlist, [this](const QModelIndex &) {
         if (!busy())
             showcontent();
     });

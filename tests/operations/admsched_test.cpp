@@ -1,6 +1,7 @@
 // The administrative schedules dialogs against the simulated collector: the command text of
 // each style compared with the documented examples, the update dialog reading an enhanced
 // schedule back, an emptied description cleared, and the maximum run time gated by version.
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/admsched.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 TEST(AdmSchedText, DatesAndDays)
 {
@@ -129,19 +131,30 @@ TEST_F(AdmSched, SetInactiveAndActiveReachTheServerForEverySelectedRow)
 {
     QPointer<Tadmsched53_f> win = new Tadmsched53_f(nullptr);
     ASSERT_TRUE(win->settarget(QStringLiteral("SRV1"), 0));
+    win->resize(1000, 700);
+    win->show();
     Theadgrid_f *hg = win->list->hg;
     ASSERT_GT(hg->rowcount(), 0) << rec->requests().size();
-    hg->setrangeselect(true);
     QStringList names;
     for (int r = 0; r < hg->rowcount(); ++r)
         names << hg->cellat(1, r);
-    hg->sel1 = int(names.indexOf(QStringLiteral("AUDITLIC")));
-    hg->sel2 = int(names.indexOf(QStringLiteral("DBBACKUP")));
-    ASSERT_EQ(hg->sel2, hg->sel1 + 1) << names.join(u',').toStdString();
+    const int first = int(names.indexOf(QStringLiteral("AUDITLIC")));
+    const int second = int(names.indexOf(QStringLiteral("DBBACKUP")));
+    ASSERT_EQ(second, first + 1) << names.join(u',').toStdString();
+    // The user's way: a click on the first row and a shift-click on the second.
+    const auto press = [&](int r, Qt::KeyboardModifiers mods) {
+        const QModelIndex at = hg->model->index(r, 1);
+        hg->localgrid->scrollTo(at);
+        QTest::mouseClick(hg->localgrid->viewport(), Qt::LeftButton, mods,
+                          hg->localgrid->visualRect(at).center());
+    };
+    press(first, {});
+    press(second, Qt::ShiftModifier);
+    ASSERT_EQ(std::pair(hg->sel1, hg->sel2), std::pair(first, second));
     for (const bool active : {false, true}) {
         SCOPED_TRACE(active);
         ui->answer(plat::Answer::Yes);
-        win->setactive(active);
+        win->list->action(QLatin1String(active ? "setactive" : "setinactive"))->trigger();
         const QStringList want(2, QLatin1String(active ? "Yes" : "No"));
         EXPECT_TRUE(testsupport::spinUntil([&] {
             return QStringList{row(QStringLiteral("AUDITLIC"), "active").value(0),

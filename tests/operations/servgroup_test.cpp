@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -83,8 +84,13 @@ TEST_F(ServerGroups, MembersMoveAndAGroupWithMembersIsNotDeleted)
     EXPECT_EQ(texts(w->memberlist), (QStringList{QStringLiteral("REMOTE1"), QStringLiteral("STA1")}));
     EXPECT_TRUE(texts(w->servlist).isEmpty());
 
-    w->grouplist->setCurrentRow(1);
-    w->grouplistClick();
+    // The next group chosen with the keyboard shows its own description and members, and the
+    // buttons act on it.
+    w->show();
+    w->grouplist->setFocus();
+    QTest::keyClick(w->grouplist, Qt::Key_Down);
+    EXPECT_EQ(w->grouplist->currentRow(), 1);
+    EXPECT_EQ(w->groupdesc->text(), QStringLiteral("Replication targets"));
     EXPECT_EQ(texts(w->memberlist), QStringList{QStringLiteral("REMOTE1")});
     EXPECT_EQ(texts(w->servlist), QStringList{QStringLiteral("STA1")});
 

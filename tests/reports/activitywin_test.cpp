@@ -575,7 +575,7 @@ TEST_F(ActivityWindows, ClientActivityOfANodeReadsItsSessionsByNodeAndNumber)
     ASSERT_FALSE(node.isEmpty());
     auto *w = new Tbaactivity_f(nullptr, false, Tbaactivity_f::kWinnum);
     windows.append(w);
-    w->presetnode = node;
+    w->initselect = node;
     rec->clear();
     w->settarget(QStringLiteral("SRV1"), 0);
     wide(w);

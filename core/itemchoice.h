@@ -1,0 +1,17 @@
+#pragma once
+// A list or grid whose click shows something (a group's members, a machine's details, a
+// schedule's status) shows the same when the user moves its current item with the keyboard.
+
+#include <QModelIndex>
+
+#include <functional>
+
+class QAbstractItemView;
+
+namespace korv {
+
+// Runs choose with the item on a click on an item of view and on a move of view's current item
+// by a key, not on a current item the code sets. view has its model.
+void onchoice(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose);
+
+} // namespace korv
