@@ -712,7 +712,10 @@ QSize korv::viewsdeficit(const QWidget *window, bool whole)
         QSize want;
         if (const auto *t = qobject_cast<const QTableView *>(a)) {
             const int rows = t->model() && !whole ? t->model()->rowCount(t->rootIndex()) : 0;
-            want = listwant(t->horizontalHeader()->length(), rows, t->verticalHeader()->defaultSectionSize());
+            // The columns of every tab the list turns to, not only of the one shown.
+            const korv::ColumnSets *sets = korv::columnsets(t);
+            const int columns = std::max(t->horizontalHeader()->length(), sets ? sets->widestcolumns() : 0);
+            want = listwant(columns, rows, t->verticalHeader()->defaultSectionSize());
         } else if (const auto *tv = qobject_cast<const QTreeView *>(a)) {
             const int rows = tv->model() && !whole ? tv->model()->rowCount(tv->rootIndex()) : 0;
             const int rowheight = rows > 0 ? std::max(tv->sizeHintForRow(0), 1) : tv->fontMetrics().height() + 4;
@@ -800,6 +803,7 @@ void Tjform::usebounds()
         resize(size().boundedTo(freeroom));
         growtocontent(freeroom);
         growtowhole(in.workarea.width() - in.frame.left() - in.frame.right());
+        fitcolumnsto();
         // Every page it can turn to, not only the one shown first, and its tab rows whole: as
         // wide as the work area allows, as high as the free area does.
         resize(size().expandedTo(korv::unscrolledneed(this).boundedTo(
@@ -859,6 +863,27 @@ void Tjform::growtowhole(int width)
     }
 }
 
+void Tjform::fitcolumnsto()
+{
+    // As wide as the screen and the columns still wider than their lists: they give up what
+    // their captions and cells do not need.
+    if (korv::viewsdeficit(this, true).width() <= 0)
+        return;
+    // A list on a page not shown has the room a list shown has beside the same margins.
+    int around = -1;
+    QList<QTableView *> hidden;
+    for (QTableView *t : findChildren<QTableView *>())
+        if (korv::ColumnSets *sets = korv::columnsets(t); sets && t->isVisibleTo(this)) {
+            sets->fitcolumnsto(t->viewport()->width());
+            around = std::max(around, width() - t->viewport()->width());
+        } else if (sets) {
+            hidden.append(t);
+        }
+    if (around >= 0)
+        for (QTableView *t : std::as_const(hidden))
+            korv::columnsets(t)->fitcolumnsto(width() - around);
+}
+
 void Tjform::growtofirstrows()
 {
     // A window shown before its first rows came (it builds on "Go") still has the size of an
@@ -872,6 +897,7 @@ void Tjform::growtofirstrows()
     const QRect work = screen->availableGeometry();
     const QRect outer = frameGeometry();
     growtocontent(size() + QSize(work.right() - outer.right(), work.bottom() - outer.bottom()));
+    fitcolumnsto();
     m_firstsize = size();
 }
 

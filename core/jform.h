@@ -159,6 +159,9 @@ public:
     // Widens the window, to at most width, until its lists show their columns and its scrolled
     // panels their content whole (korv::viewsdeficit with whole).
     void growtowhole(int width);
+    // Where the window is as wide as it may be and its lists' columns still need more, they
+    // give up what they do not need (korv::ColumnSets).
+    void fitcolumnsto();
     // After a build: a window still in the first size it was shown with grows to show its rows
     // and columns as a first size does.
     void growtofirstrows();

@@ -108,4 +108,15 @@ void fitlists(QWidget *window)
     }
 }
 
+ColumnSets *columnsets(const QAbstractScrollArea *view)
+{
+    for (QWidget *w = view->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *sets = dynamic_cast<ColumnSets *>(w))
+            return sets;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
 } // namespace korv

@@ -28,4 +28,22 @@ int listfitwidth(const QAbstractScrollArea *view);
 // width of its own gets no more than that.
 void fitlists(QWidget *window);
 
+// A list whose columns change with the tab it shows (a grid frame with data tabs): the window
+// opens as wide as its widest set of columns needs, and where the screen is narrower than that,
+// the columns give up what they were widened by beyond their design widths and what their
+// captions and cells need.
+class ColumnSets
+{
+public:
+    virtual ~ColumnSets() = default;
+    // The width of the widest set of columns the list shows on any of its tabs.
+    virtual int widestcolumns() const = 0;
+    // Where the widest set is wider than room, each column is at most its design width, or
+    // what its caption and cells need where that is more.
+    virtual void fitcolumnsto(int room) = 0;
+};
+
+// The column sets view shows, from the widgets around it up to its window; nullptr for none.
+ColumnSets *columnsets(const QAbstractScrollArea *view);
+
 } // namespace korv

@@ -1,5 +1,6 @@
 #include "display/comboframe.h"
 
+#include "core/winframe.h"
 #include "wire/commatext.h"
 
 #include <QHBoxLayout>
@@ -147,6 +148,7 @@ void Tcomboframe_f::dropbutClick()
     const int width = this->width() < 400 ? 300 : this->width();
     const QPoint below = dropbut->mapToGlobal(QPoint(dropbut->width(), dropbut->height()));
     w->setGeometry(below.x() - width, below.y(), width, 200);
+    korv::keepon(w);
     for (const Item &i : mylist) {
         auto *it = new QListWidgetItem(i.text, w->list);
         it->setFlags(Qt::ItemIsEnabled);

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -202,18 +204,27 @@ void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
         m_fitdone = false;
         m_fitted.clear();
         m_pinned.clear();
+        m_caps.clear();
     }
     m_columns = columns;
     if (m_columns.empty())
         m_columns.push_back(HeadgridColumn{});
+    if (!same) {
+        m_design.clear();
+        for (const HeadgridColumn &c : m_columns)
+            m_design.push_back(c.width);
+    }
     const QFontMetrics fm = header->fontMetrics();
     for (int i = 0; i < columncount(); ++i) {
         HeadgridColumn &c = m_columns[size_t(i)];
         if (c.width <= 0)
             continue;
-        c.width = std::max(c.width, captionwidth(c.text, fm));
-        if (size_t(i) >= m_pinned.size() || !m_pinned[size_t(i)])
-            c.width = std::max(c.width, fittedwidth(i));
+        c.width = std::max(c.width, m_caps.empty() ? captionwidth(c.text, fm) : captionneed(i));
+        if (pinned(i))
+            continue;
+        c.width = std::max(c.width, fittedwidth(i));
+        if (size_t(i) < m_caps.size())
+            c.width = std::min(c.width, m_caps[size_t(i)]);
     }
     model->setcolumns(m_columns);
     for (int i = 0; i < columncount() && i < kColMemory; ++i)
@@ -278,27 +289,34 @@ int Theadgrid_f::fittedwidth(int i) const
     return i >= 0 && size_t(i) < m_fitted.size() ? m_fitted[size_t(i)] : 0;
 }
 
-void Theadgrid_f::fitcolumns()
+int Theadgrid_f::cellswidth(int c) const
 {
-    m_fitdone = true;
     const QFontMetrics fm = localgrid->fontMetrics();
     QFont boldfont = localgrid->font();
     boldfont.setBold(true);
     const QFontMetrics boldfm(boldfont);
-    const QFontMetrics headfm = header->fontMetrics();
     const int cap = kFitChars * fm.averageCharWidth();
     const int rows = std::min(rowcount(), kFitRows);
+    int want = 0;
+    for (int r = 0; r < rows; ++r) {
+        const HeadgridCell cell = cellinfo(c, r);
+        want = std::max(want, headgridcellwidth(cell, cell.bold ? boldfm : fm, cap));
+    }
+    return want;
+}
+
+void Theadgrid_f::fitcolumns()
+{
+    m_fitdone = true;
+    const QFontMetrics headfm = header->fontMetrics();
     m_fitted.assign(size_t(columncount()), 0);
     for (int c = 0; c < columncount(); ++c) {
-        if (size_t(c) < m_pinned.size() && m_pinned[size_t(c)])
+        if (pinned(c))
             continue;
-        int want = 0;
-        for (int r = 0; r < rows; ++r) {
-            const HeadgridCell cell = cellinfo(c, r);
-            want = std::max(want, headgridcellwidth(cell, cell.bold ? boldfm : fm, cap));
-        }
         HeadgridColumn &col = m_columns[size_t(c)];
-        want = std::max(want, captionwidth(col.text, headfm));
+        int want = std::max(cellswidth(c), captionwidth(col.text, headfm));
+        if (size_t(c) < m_caps.size())
+            want = std::min(want, m_caps[size_t(c)]);
         // A hidden column (switched off, or the server column of one server) widens the width
         // it shows with again.
         const int before = c < kColMemory && colw[size_t(c)] > 0 ? colw[size_t(c)] : col.width;
@@ -309,6 +327,53 @@ void Theadgrid_f::fitcolumns()
             colw[size_t(c)] = want;
         if (col.width > 0)
             col.width = want;
+    }
+    applywidths();
+}
+
+int Theadgrid_f::designwidth(int i) const
+{
+    return i >= 0 && size_t(i) < m_design.size() ? m_design[size_t(i)] : 0;
+}
+
+int Theadgrid_f::captionneed(int c) const
+{
+    // The header's style lays the caption out between its margins, beside the sort indicator
+    // on the sorted column.
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.state |= QStyle::State_Horizontal;
+    opt.rect = QRect(0, 0, QWIDGETSIZE_MAX / 2, header->sizeHint().height());
+    opt.textAlignment = header->defaultAlignment();
+    if (sortedgrid && c == sortcol)
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    return header->fontMetrics().horizontalAdvance(m_columns[size_t(c)].text) + opt.rect.width() -
+           label.width();
+}
+
+int Theadgrid_f::widestcolumns() const
+{
+    return header->length();
+}
+
+void Theadgrid_f::fitcolumnsto(int room)
+{
+    if (widestcolumns() <= room)
+        return;
+    m_caps.assign(size_t(columncount()), QWIDGETSIZE_MAX);
+    for (int c = 0; c < columncount(); ++c) {
+        if (pinned(c))
+            continue;
+        const int cap = std::max({designwidth(c), cellswidth(c), captionneed(c)});
+        m_caps[size_t(c)] = cap;
+        if (c < kColMemory && colw[size_t(c)] > cap)
+            colw[size_t(c)] = cap;
+        if (size_t(c) < m_fitted.size() && m_fitted[size_t(c)] > cap)
+            m_fitted[size_t(c)] = cap;
+        int &width = m_columns[size_t(c)].width;
+        if (width > cap)
+            width = cap;
     }
     applywidths();
 }

@@ -8,6 +8,7 @@
 // A build: the owner fills buildgrid() between startbuild and endbuild and then calls
 // adjustgrid(), which takes those rows over without copying them.
 
+#include "core/listfit.h"
 #include "display/gridfilter.h"
 #include "display/gridmodel.h"
 
@@ -143,7 +144,7 @@ bool actionallowed(int tag, int rows, bool many);
 
 } // namespace korv
 
-class Theadgrid_f : public QFrame
+class Theadgrid_f : public QFrame, public korv::ColumnSets
 {
     Q_OBJECT
 
@@ -261,6 +262,15 @@ public:
     void setsectionwidth(int i, int width);
     // The width the first rows gave column i (see kFitRows), 0 when none did.
     int fittedwidth(int i) const;
+    // The width the window designs column i with.
+    virtual int designwidth(int i) const;
+    // The widest set of columns the frame shows (the columns shown; the tabbed frame's widest
+    // tab).
+    int widestcolumns() const override;
+    // Where that is wider than room, every column that was not stored or dragged keeps no more
+    // than its design width, or what its caption (the sort indicator only on the sort column)
+    // and its first rows need where that is more; the columns set again at later builds too.
+    void fitcolumnsto(int room) override;
 
     // --- cell editing and row commands ---------------------------------------------------
     // Picks a value for column ACol of the selected row (sel1) over its cell: from the choices
@@ -323,6 +333,10 @@ private:
     void fillcolumnlists();
     // Widens the columns to their first rows once, on the first build that shows rows.
     void fitcolumns();
+    // What the first kFitRows shown rows of column c need.
+    int cellswidth(int c) const;
+    // What column c needs to show its caption whole in the header as its style lays it out.
+    int captionneed(int c) const;
     void syncselection();
     void showselection();
     // Runs change (which replaces the shown rows) keeping the selected rows where they are
@@ -351,6 +365,10 @@ private:
     std::vector<char> m_pinned;
     std::vector<int> m_fitted;
     bool m_fitdone = false;
+    // The design widths of the columns set, and the most each column keeps once fitcolumnsto
+    // found them too wide (empty while they are not).
+    std::vector<int> m_design;
+    std::vector<int> m_caps;
     // The column lists were filled: columns set later fill them again.
     bool m_listsfilled = false;
     korv::HeadgridDelegate *m_delegate = nullptr;

@@ -408,13 +408,8 @@ void Theadgrid2_f::layouttab()
     for (int c = 0; c < count; ++c)
         if (!shown[size_t(c)])
             order.push_back(c);
-    const bool single = oneserver();
-    for (int c = 0; c < count; ++c) {
-        int w = 0;
-        if (shown[size_t(c)] && colonoff[size_t(c)] && !(c == 0 && single))
-            w = shownwidth(colw[size_t(c)], coldesc[size_t(c)].initwidth);
-        setsectionwidth(c, w);
-    }
+    for (int c = 0; c < count; ++c)
+        setsectionwidth(c, shown[size_t(c)] ? tabcolumnwidth(c) : 0);
     for (int p = 0; p < count; ++p) {
         const int from = header->visualIndex(order[size_t(p)]);
         if (from != p)
@@ -424,6 +419,45 @@ void Theadgrid2_f::layouttab()
     const bool history = kind == kHistoryTab;
     histpan->setVisible(history && custpan->isHidden());
     fitbesidechart();
+}
+
+int Theadgrid2_f::tabcolumnwidth(int c) const
+{
+    if (!colonoff[size_t(c)] || (c == 0 && oneserver()))
+        return 0;
+    return shownwidth(colw[size_t(c)], coldesc[size_t(c)].initwidth);
+}
+
+int Theadgrid2_f::designwidth(int i) const
+{
+    return i >= 0 && size_t(i) < coldesc.size() ? coldesc[size_t(i)].initwidth : 0;
+}
+
+int Theadgrid2_f::widestcolumns() const
+{
+    int widest = header->length();
+    const int count = std::min(columncount(), int(coldesc.size()));
+    for (int tab = 1; tab <= TabControl1->count(); ++tab) {
+        const TabKind kind = tabkind(tab);
+        if (kind == kHistoryTab)
+            continue;
+        std::vector<char> counted(size_t(count), 0);
+        int width = 0;
+        for (const int d : tabcolumns(coldesc, colnum, fixed, kind, tab, custcols))
+            if (d >= 0 && d < count && !counted[size_t(d)]) {
+                counted[size_t(d)] = 1;
+                width += tabcolumnwidth(d);
+            }
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+void Theadgrid2_f::fitcolumnsto(int room)
+{
+    Theadgrid_f::fitcolumnsto(room);
+    if (colnum >= 0)
+        layouttab();
 }
 
 void Theadgrid2_f::fitbesidechart()

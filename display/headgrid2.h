@@ -120,6 +120,12 @@ public:
     void savecolinfo(int parenttag) override;
     void colselclosebutClick() override;
 
+    // --- widths -----------------------------------------------------------------------------
+    // The descriptor's width; the widest of the data and custom tabs; every tab fitted.
+    int designwidth(int i) const override;
+    int widestcolumns() const override;
+    void fitcolumnsto(int room) override;
+
     // --- custom column editor ---------------------------------------------------------
     void customeditClick();
     void addoneClick();
@@ -167,6 +173,9 @@ private:
     // Shows the current tab's columns in its order, at their widths, and the history beside
     // the grid on the History tab.
     void layouttab();
+    // The width of column c on a tab that shows it (0 for a column switched off or the server
+    // column of one server).
+    int tabcolumnwidth(int c) const;
     // Beside the history chart the grid keeps the width of the columns it shows.
     void fitbesidechart();
     QString regname(const char *suffix) const;

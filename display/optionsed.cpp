@@ -1,5 +1,7 @@
 #include "display/optionsed.h"
 
+#include "core/winframe.h"
+
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -66,6 +68,8 @@ void Toptions_ed_f::setparms(QWidget *own, const QRect &bou, const QStringList &
         height = int(std::min<qsizetype>(list.size(), kMaxVisible)) * (itemheight + 1) + 10;
     }
     setGeometry(bou.left() + origin.x(), bou.top() + origin.y(), width, height);
+    // Over a cell near the screen's edge it moves in to lie wholly on the screen.
+    korv::keepon(this);
     Memo->setGeometry(rect());
     mylist->setGeometry(rect());
     okbut->setGeometry(0, 0, 1, 1);

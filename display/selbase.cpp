@@ -1,6 +1,7 @@
 #include "display/selbase.h"
 
 #include "core/request.h"
+#include "core/winframe.h"
 #include "display/comboframe.h"
 #include "display/nodesel.h"
 #include "display/repload.h"
@@ -94,6 +95,7 @@ void runselectiondialog(Tjform *w, QToolButton *dropbut, const QString &serv, in
     const QPoint corner = dropbut->mapToGlobal(QPoint(dropbut->width(), dropbut->height()));
     dlg->adjustSize();
     dlg->move(corner.x() - dlg->width(), corner.y());
+    korv::keepon(dlg);
     plat::ui().modalDialog(dlg->capsave, description, [&] {
         QEventLoop loop;
         QObject::connect(dlg, &QObject::destroyed, &loop, &QEventLoop::quit);

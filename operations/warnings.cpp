@@ -8,6 +8,7 @@
 #include "core/request.h"
 #include "core/topbar.h"
 #include "core/typedrequests.h"
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "operations/ownersfile.h"
 #include "wire/commatext.h"
@@ -16,10 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,15 +185,33 @@ void Twarnchild_f::FormShow()
 
 void Twarnchild_f::updownbutClick()
 {
-    if (extended) {
-        setFixedHeight(toppanel->sizeHint().height());
-        hg->setVisible(false);
-    } else {
-        setFixedHeight(toppanel->sizeHint().height() + korv::expandedheight(res));
-        hg->setVisible(true);
-    }
     extended = !extended;
+    hg->setVisible(extended);
+    setFixedHeight(extended ? extendedheight() : toppanel->sizeHint().height());
     updownbut->setArrowType(extended ? Qt::UpArrow : Qt::DownArrow);
+}
+
+int Twarnchild_f::columnswidth() const
+{
+    // More rows than the panel shows put a vertical scroll bar beside them.
+    const int bar = res > 8 ? hg->localgrid->verticalScrollBar()->sizeHint().width() : 0;
+    return hg->header->length() + 2 * hg->localgrid->frameWidth() + bar + 2 * frameWidth();
+}
+
+int Twarnchild_f::extendedheight() const
+{
+    const int height = toppanel->sizeHint().height() + korv::expandedheight(res);
+    if (columnswidth() <= width())
+        return height;
+    return height + hg->localgrid->horizontalScrollBar()->sizeHint().height();
+}
+
+void Twarnchild_f::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // A narrower or wider window takes the scroll bar in or out.
+    if (extended && height() != extendedheight())
+        setFixedHeight(extendedheight());
 }
 
 Twarnings_f::Twarnings_f(QWidget *owner, bool crosscap, int winnum)
@@ -362,6 +383,18 @@ void Twarnings_f::buildcontent()
         scope.fail();
         tellbuildfailure(told.join(QStringLiteral("  ")));
     }
+}
+
+QSize Twarnings_f::firstsizedeficit(QSize room) const
+{
+    QSize more = Tjtform::firstsizedeficit(room);
+    // Expanded panels make the list of checks scroll: its scroll bar takes room beside them.
+    const QScrollBar *bar = dockhome->verticalScrollBar();
+    const int beside = bar->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    for (const Twarnchild_f *w : wins)
+        if (w && w->res > 0)
+            more.setWidth(std::max(more.width(), w->columnswidth() + beside - w->width()));
+    return more;
 }
 
 void Twarnings_f::func01(int row, const QString &, int threshold)

@@ -87,6 +87,16 @@ public:
 
     void FormShow();
     void updownbutClick();
+    // The width the panel needs to show the columns of its findings without a scroll bar.
+    int columnswidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Expanded: the rows the check found below the top panel, and where the columns need more
+    // than the panel's width, the grid's scroll bar below them, so that it covers none.
+    int extendedheight() const;
 };
 
 class Twarnings_f : public Tjtform
@@ -104,6 +114,8 @@ public:
 
     void buildcontent() override;
     bool localclosequery() override;
+    // Wide enough for the columns of every check with findings, expanded or not.
+    QSize firstsizedeficit(QSize room) const override;
     void func01(int row, const QString &command, int threshold);
     void func02(int row, const QString &command, int threshold);
     void func03(int row, const QString &command);

@@ -144,6 +144,13 @@ Tallstat_header_f::Tallstat_header_f(QWidget *parent, const QString &server, con
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 1, 1, 0);
     lay->addWidget(mytext);
+    // A text wider than the section (what could not be read) goes on as many lines as it
+    // needs, the section as much higher.
+    const int room = kSectionWidth - 1;
+    if (mytext->fontMetrics().horizontalAdvance(text) > room) {
+        mytext->setWordWrap(true);
+        setwantedheight(std::max(wantedheight(), mytext->heightForWidth(room) + 1));
+    }
 }
 
 Tallstat_dblog_f::Tallstat_dblog_f(Tjform *window, const QString &server, const Pie &db, const Pie &log)

@@ -105,7 +105,10 @@ TEST_F(Warnings, PanelsShowWhatEachCheckFoundAndAnInactiveCheckSendsNothing)
     for (const sim::RecordedRequest &q : rec->requests())
         EXPECT_FALSE(q.p1.contains(QStringLiteral("access='UNAVAILABLE'")));
 
-    // A panel with findings expands to its rows.
+    // A panel with findings expands to its rows (in a window wide enough for their columns).
+    w->resize(1200, 800);
+    w->show();
+    QCoreApplication::processEvents();
     for (int r = 4; r < 19; ++r) {
         Twarnchild_f *p = w->wins[size_t(r)];
         if (p->res <= 0)

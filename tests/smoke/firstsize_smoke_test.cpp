@@ -31,9 +31,11 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -270,16 +272,103 @@ private:
         if (fixed || v->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
             EXPECT_LE(height, port.height()) << name << ": rows out of view, and it does not scroll to them";
         }
-        // Windows without a number (detail windows) are sized by whoever opens them.
-        if (!opened || !windownumbered())
-            return;
-        if (header && !m_fullwidth && v->maximumWidth() >= QWIDGETSIZE_MAX) {
-            EXPECT_GE(port.width(), width) << name << ": its columns are cut";
+        // A section kept to a height of its own shows the rows it has room for, its scroll bar
+        // below them taking none of it.
+        const QScrollBar *across = v->horizontalScrollBar();
+        if (rowheight > 0 && across->isVisible() && keptlow(v) &&
+            std::min(height, port.height() + across->height()) / rowheight > port.height() / rowheight) {
+            ADD_FAILURE() << name << ": its scroll bar hides rows: " << port.height() / rowheight << " of "
+                          << height / rowheight << " show";
         }
+        // Windows without a number (detail windows) are sized by whoever opens them.
+        if (!windownumbered())
+            return;
+        // The columns of every page; in a window as wide as the screen, those whose design widths
+        // fit in it.
+        QString needs;
+        if (header && v->maximumWidth() >= QWIDGETSIZE_MAX &&
+            (!m_fullwidth || needfits(header, port.width(), needs))) {
+            EXPECT_GE(port.width(), width) << name << ": its columns are cut" << needs.toStdString();
+        }
+        if (!opened)
+            return;
         const int rows = std::min(v->model()->rowCount(v->rootIndex()), kRowsShown);
         if (!m_fullheight && v->maximumHeight() >= QWIDGETSIZE_MAX) {
             EXPECT_GE(port.height(), rows * rowheight) << name << ": fewer than " << rows << " rows show";
         }
+    }
+
+    // The list or a section around it is kept to a height of its own.
+    bool keptlow(const QWidget *v) const
+    {
+        for (const QWidget *w = v; w && w != m_window; w = w->parentWidget())
+            if (w->minimumHeight() == w->maximumHeight())
+                return true;
+        return false;
+    }
+
+    // The columns shown fit in room, each at its design width or, where that is more, what its
+    // caption and the text of its rows in view need (a header-grid frame's; the columns of
+    // another list as they stand); needs tells each column's.
+    bool needfits(const QHeaderView *header, int room, QString &needs) const
+    {
+        const Theadgrid_f *hg = nullptr;
+        for (const QWidget *w = header->parentWidget(); w && !hg; w = w->parentWidget())
+            hg = qobject_cast<const Theadgrid_f *>(w);
+        if (!hg)
+            return header->length() <= room;
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c)) {
+                const int need = std::max({hg->designwidth(c), captionneed(header, c), cellsneed(hg, c)});
+                total += need;
+                needs +=
+                    QStringLiteral(" %1:%2/%3").arg(hg->column(c).text).arg(header->sectionSize(c)).arg(need);
+            }
+        return total <= room;
+    }
+
+    // The width of section c of header that shows its caption whole, as the header's style lays
+    // it out beside the margins and, on the sorted column, the sort indicator.
+    static int captionneed(const QHeaderView *header, int c)
+    {
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.state |= QStyle::State_Horizontal;
+        opt.rect = QRect(0, 0, 1000, header->height());
+        opt.text = header->model()->headerData(c, Qt::Horizontal).toString();
+        opt.textAlignment = header->defaultAlignment();
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == c)
+            opt.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? QStyleOptionHeader::SortDown
+                                    : QStyleOptionHeader::SortUp;
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+        return header->fontMetrics().horizontalAdvance(opt.text) + opt.rect.width() - label.width();
+    }
+
+    // The rows of a header-grid frame checked for their text: those in view, at least the first
+    // eight.
+    static int rowschecked(const Theadgrid_f *hg)
+    {
+        const int rowheight = std::max(1, hg->localgrid->verticalHeader()->defaultSectionSize());
+        const int inview = (hg->localgrid->viewport()->height() + rowheight - 1) / rowheight;
+        return std::min(hg->rowcount(), std::max(kRowsShown, inview));
+    }
+
+    // The width column c needs for the cells of its first 100 rows: their text whole, up to 50
+    // average characters, beside their buttons.
+    static int cellsneed(const Theadgrid_f *hg, int c)
+    {
+        const QFontMetrics fm = hg->localgrid->fontMetrics();
+        QFont bold = hg->localgrid->font();
+        bold.setBold(true);
+        int need = 0;
+        for (int r = 0; r < std::min(hg->rowcount(), 100); ++r) {
+            const korv::HeadgridCell cell = hg->cellinfo(c, r);
+            need = std::max(need, korv::headgridcellwidth(cell, cell.bold ? QFontMetrics(bold) : fm,
+                                                          50 * fm.averageCharWidth()));
+        }
+        return need;
     }
 
     // A grid that shares its row with the custom columns or the history chart keeps the
@@ -294,6 +383,19 @@ private:
             << hg->objectName().toStdString() << ": the columns beside the panel are cut";
     }
 
+    // Every caption of the columns shown whole beside the margins and, on the sorted column,
+    // the sort indicator.
+    static void captionswhole(const Theadgrid_f *hg)
+    {
+        const QHeaderView *header = hg->header;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c) && header->sectionSize(c) > 0) {
+                EXPECT_GE(header->sectionSize(c), captionneed(header, c))
+                    << hg->objectName().toStdString() << " cuts the caption "
+                    << hg->column(c).text.toStdString();
+            }
+    }
+
     // The header-grid frames show the text of the rows in view (at least the first eight)
     // whole, up to 50 average characters.
     void firstrows(Theadgrid_f *hg)
@@ -304,10 +406,9 @@ private:
         if (m_owner) {
             EXPECT_GT(hg->rowcount(), 0) << hg->objectName().toStdString() << ": no rows";
         }
+        captionswhole(hg);
         const QFontMetrics fm = hg->localgrid->fontMetrics();
-        const int rowheight = std::max(1, hg->localgrid->verticalHeader()->defaultSectionSize());
-        const int inview = (hg->localgrid->viewport()->height() + rowheight - 1) / rowheight;
-        const int rows = std::min(hg->rowcount(), std::max(kRowsShown, inview));
+        const int rows = rowschecked(hg);
         for (int c = 0; c < hg->columncount(); ++c) {
             if (hg->sectionwidth(c) == 0)
                 continue;

@@ -8,17 +8,25 @@
 #include "display/getselgrid.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/optionsed.h"
+#include "operations/warnings.h"
+#include "reports/allstat.h"
+#include "reports/allstatchild.h"
 #include "shell/gadgets.h"
 #include "shell/mainform.h"
 #include "tests/smoke/smokefixture.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -135,6 +143,31 @@ void columnswhole(const QWidget *w)
         }
 }
 
+// Rows of a list that its own horizontal scroll bar covers.
+int rowsbehindbar(const QTableView *v)
+{
+    const QScrollBar *bar = v->horizontalScrollBar();
+    const int rowheight = std::max(1, v->verticalHeader()->defaultSectionSize());
+    if (!bar->isVisible())
+        return 0;
+    const int port = v->viewport()->height();
+    const int all = v->verticalHeader()->length();
+    return std::max(0, std::min(all, port + bar->height()) / rowheight - port / rowheight);
+}
+
+// A text of a label shows whole: on one line within its width, or wrapped within its height.
+void labelwhole(const QLabel *l)
+{
+    const QFontMetrics fm = l->fontMetrics();
+    const QRect room = l->contentsRect();
+    const QRect need =
+        fm.boundingRect(QRect(0, 0, room.width(), 100000),
+                        int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0), l->text());
+    EXPECT_TRUE(need.width() <= room.width() && need.height() <= room.height())
+        << l->text().toStdString() << " needs " << need.width() << "x" << need.height() << " in "
+        << room.width() << "x" << room.height();
+}
+
 TEST_F(OnScreen, WindowsOpenWhollyOnTheScreenWithEveryButtonInView)
 {
     // 168 and 106 are wider than the area the console's windows leave free; 6, 56 and 181
@@ -171,6 +204,23 @@ TEST_F(OnScreen, WhatTheFirstSizeShowsWhole)
                      EXPECT_TRUE(wholly(c)) << name << " at " << at(QRect(c->mapTo(w, QPoint()), c->size()));
                  }
              EXPECT_GE(checks, 2 * 15);
+         }},
+        {35, "the rows and columns of every check with findings, expanded",
+         [](Tjform *w) {
+             int expanded = 0;
+             for (Twarnchild_f *panel : w->findChildren<Twarnchild_f *>()) {
+                 if (!panel->updownbut->isEnabled())
+                     continue;
+                 panel->updownbut->click();
+                 QCoreApplication::processEvents();
+                 ++expanded;
+                 SCOPED_TRACE(panel->toplabel->text().toStdString());
+                 const QTableView *grid = panel->hg->localgrid;
+                 EXPECT_EQ(rowsbehindbar(grid), 0) << "rows behind the scroll bar";
+                 EXPECT_LE(panel->hg->header->length(), grid->viewport()->width()) << "columns out of view";
+             }
+             // "Pathes not online" and "Client schedules that have not completed ..." among them.
+             EXPECT_GE(expanded, 2);
          }},
         {56, "the captions of the page tabs",
          [](Tjform *w) {
@@ -223,6 +273,72 @@ TEST_F(OnScreen, WhatTheFirstSizeShowsWhole)
         w->close();
         flushdeletes();
     }
+}
+
+// A part of the operational status that could not be read: the window opens as it does when all
+// was read, its first column of sections telling what failed in full.
+TEST_F(OnScreen, TheOperationalStatusTellsWhatItCouldNotReadWhole)
+{
+    Tjform *read = open(80);
+    ASSERT_TRUE(read);
+    const int width = read->frameGeometry().width();
+    read->close();
+    flushdeletes();
+
+    demo.rec->answer(QStringLiteral("S"),
+                     [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                         if (r.p1.contains(QLatin1String("from processes")))
+                             return sim::LocalReply{61, {}};
+                         return std::nullopt;
+                     });
+    Tjform *w = open(80);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(kScreenArea.contains(w->frameGeometry())) << "window at " << at(w->frameGeometry());
+    EXPECT_EQ(w->frameGeometry().width(), width) << "window at " << at(w->frameGeometry());
+    bool told = false;
+    for (const Tallstat_header_f *h : w->findChildren<Tallstat_header_f *>())
+        if (h->mytext->text().startsWith(QLatin1String("Part of the status of PROD01 could not be read"))) {
+            told = true;
+            labelwhole(h->mytext);
+            EXPECT_TRUE(wholly(h->mytext))
+                << "at " << at(QRect(h->mytext->mapTo(w, QPoint()), h->mytext->size()));
+        }
+    EXPECT_TRUE(told);
+}
+
+// A picker over a cell near the bottom of the screen lies on the screen.
+TEST_F(OnScreen, APickerOverACellNearTheScreensEdgeLiesOnTheScreen)
+{
+    auto *w = qobject_cast<Tjtform *>(open(110));
+    ASSERT_TRUE(w && !w->hgframes.empty());
+    w->move(w->x(), 1000 - w->frameGeometry().height());
+    QCoreApplication::processEvents();
+    Theadgrid_f *hg = w->hgframes.front();
+    const QTableView *grid = hg->localgrid;
+    // The last row the grid shows whole, and its "Day of week" (a list of ten days).
+    int row = -1;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        if (grid->visualRect(grid->model()->index(r, 10)).bottom() < grid->viewport()->height())
+            row = r;
+    ASSERT_GE(row, 0);
+    ASSERT_GT(grid->viewport()
+                  ->mapToGlobal(QPoint(0, grid->visualRect(grid->model()->index(row, 10)).bottom()))
+                  .y(),
+              800);
+    QRect picker;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, hg, [&] {
+        for (Toptions_ed_f *p : hg->findChildren<Toptions_ed_f *>())
+            if (p->isVisible() && picker.isNull()) {
+                picker = p->frameGeometry();
+                p->reject();
+            }
+    });
+    poll.start(0);
+    hg->celledit(10, row);
+    poll.stop();
+    ASSERT_FALSE(picker.isNull()) << "no picker";
+    EXPECT_TRUE(kScreenArea.contains(picker)) << "picker at " << at(picker);
 }
 
 TEST_F(OnScreen, TheSchedulePickerShowsEveryColumn)
