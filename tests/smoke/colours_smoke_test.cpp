@@ -255,47 +255,49 @@ private:
             << m_case.what << " of row " << row << ": " << hg->cellat(col, row).toStdString();
     }
 
-    void checklist(Tjform *w)
+    // The list of the case, holding two items at least.
+    QListWidget *caselist(Tjform *w) const
     {
         auto *list = w->findChild<QListWidget *>(QLatin1String(m_case.what));
-        ASSERT_TRUE(list);
-        if (list->count() < 2) {
+        if (list && list->count() < 2) {
             list->addItem(QStringLiteral("ONE"));
             list->addItem(QStringLiteral("TWO"));
         }
+        return list;
+    }
+
+    // The colour in the free left edge of item i.
+    static QRgb itemcolour(QListWidget *list, int i)
+    {
+        const QRect r = list->visualItemRect(list->item(i));
+        return sample(list->viewport(), QPoint(r.left() + 1, r.center().y()));
+    }
+
+    void checklist(Tjform *w)
+    {
+        QListWidget *list = caselist(w);
+        ASSERT_TRUE(list);
         list->clearSelection();
         list->setCurrentRow(-1, QItemSelectionModel::Clear);
         QCoreApplication::processEvents();
-        const auto at = [&](int i) {
-            const QRect r = list->visualItemRect(list->item(i));
-            return sample(list->viewport(), QPoint(r.left() + 1, r.center().y()));
-        };
         // Counted from 1: odd items on white, even ones light grey.
-        EXPECT_EQ(rgbtext(at(0)), rgbtext(kWhite)) << "item 1";
-        EXPECT_EQ(rgbtext(at(1)), rgbtext(kLightGrey)) << "item 2";
+        EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(kWhite)) << "item 1";
+        EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(kLightGrey)) << "item 2";
         list->item(1)->setSelected(true);
         QCoreApplication::processEvents();
-        EXPECT_EQ(rgbtext(at(1)), rgbtext(kLightYellow)) << "the selected item";
+        EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(kLightYellow)) << "the selected item";
     }
 
     void checkselection(Tjform *w)
     {
-        auto *list = w->findChild<QListWidget *>(QLatin1String(m_case.what));
+        QListWidget *list = caselist(w);
         ASSERT_TRUE(list);
-        if (list->count() < 2) {
-            list->addItem(QStringLiteral("ONE"));
-            list->addItem(QStringLiteral("TWO"));
-        }
         list->setCurrentRow(1);
         QCoreApplication::processEvents();
-        const auto at = [&](int i) {
-            const QRect r = list->visualItemRect(list->item(i));
-            return sample(list->viewport(), QPoint(r.left() + 1, r.center().y()));
-        };
         const QRgb other = m_case.other == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
                                                        : m_case.other;
-        EXPECT_EQ(rgbtext(at(0)), rgbtext(other)) << "an item not selected";
-        EXPECT_EQ(rgbtext(at(1)), rgbtext(m_case.rgb)) << "the selected item";
+        EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(other)) << "an item not selected";
+        EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(m_case.rgb)) << "the selected item";
     }
 
     void checkpage(Tjform *w)
