@@ -286,7 +286,7 @@ std::optional<QString> Tdeploybase_f::quotedfield(const QString &text, const QSt
 
 void Tdeploybase_f::sayerror(const QString &text)
 {
-    msgbox(text, QString(), MB_OK);
+    msgbox(text, QStringLiteral("Error"), MB_OK);
 }
 
 bool Tdeploybase_f::command(const QString &cmd, const QString &message)

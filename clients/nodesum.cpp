@@ -106,7 +106,9 @@ public:
         const QRect r = option.rect;
         const korv::NodesumLine l = korv::nodesumsplit(index.data().toString());
         if (l.split) {
-            const int mid = r.left() + r.width() / 2;
+            // The middle of the list box, whatever the width of the line's text.
+            const auto *view = qobject_cast<const QAbstractScrollArea *>(option.widget);
+            const int mid = view ? view->viewport()->width() / 2 : r.left() + r.width() / 2;
             painter->drawText(QRect(r.left(), r.top(), mid - r.left(), r.height()),
                               Qt::AlignRight | Qt::AlignVCenter, l.label);
             painter->drawText(QRect(mid + 5, r.top(), r.right() - mid - 5, r.height()), Qt::AlignVCenter,
@@ -115,6 +117,12 @@ public:
             painter->drawText(r, Qt::AlignVCenter, l.value);
         }
         painter->restore();
+    }
+    // An item is as wide as the list box: a line longer than the box is cut at its right edge
+    // rather than widening every item.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {0, QStyledItemDelegate::sizeHint(option, index).height()};
     }
 };
 

@@ -107,7 +107,9 @@ bool Teditform::begindialog(const QString &text1, const QString &text2, const QS
         mytcol = -1;
         mytserv = servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
     }
-    setWindowTitle(mytserv + QStringLiteral(" : ") + m_designcaption);
+    // A dialog about the console itself (its "consolewide" property set) names no server.
+    setWindowTitle(property("consolewide").toBool() ? m_designcaption
+                                                    : mytserv + QStringLiteral(" : ") + m_designcaption);
     mydata = text1;
     mydata2 = text2;
     mydata3 = text3;

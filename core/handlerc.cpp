@@ -1,6 +1,7 @@
 #include "handlerc.h"
 
 #include "core/badselect.h"
+#include "core/handlerdialog.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
 #include "wire/preparedrequest.h"
@@ -162,6 +163,11 @@ int renew(const RcContext &ctx, RenewRequest::Kind kind, const QString &message)
 }
 
 } // namespace
+
+bool handlerdialogopen()
+{
+    return g_dialogOpen;
+}
 
 int pendinghandlerc()
 {

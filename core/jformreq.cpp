@@ -4,6 +4,7 @@
 
 #include "wire/clock.h"
 #include "core/cmdrun.h"
+#include "core/handlerdialog.h"
 #include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
@@ -116,6 +117,11 @@ bool Tjform::waitcommands(korv::WaitLoop &loop, const QString &target, const std
     loop.exec([&](int round) {
         if (cancelled || round % korv::kRoundsPerSecond != 0)
             return true;
+        if (korv::handlerdialogopen()) {
+            if (local)
+                local->hide();
+            return true;
+        }
         bool going = true;
         if (useframe) {
             going = !frame || frame->steptime();

@@ -77,6 +77,12 @@ void Tmyhint::activate(const QString &text, QPoint mouse)
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const korv::HintPlacement p = korv::placehint(mouse, area, size);
     m_orientation = p.orientation;
+    // The screen under the balloon is its background: the corners and the sides of the pointer
+    // show what lies beneath, also on a desktop that draws no transparency.
+    hide();
+    m_back = screen ? screen->grabWindow(0, p.pos.x() - area.x(), p.pos.y() - area.y(), size.width(),
+                                         size.height())
+                    : QPixmap();
     setGeometry(QRect(p.pos, size));
     show();
     raise();
@@ -87,6 +93,8 @@ void Tmyhint::activate(const QString &text, QPoint mouse)
 void Tmyhint::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    if (!m_back.isNull())
+        painter.drawPixmap(0, 0, m_back);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool top = m_orientation == korv::kHintTopLeft || m_orientation == korv::kHintTopRight;
     const bool left = m_orientation == korv::kHintTopLeft || m_orientation == korv::kHintBottomLeft;

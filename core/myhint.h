@@ -8,6 +8,7 @@
 #include "core/helphints.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +38,7 @@ protected:
 
 private:
     QString m_text;
+    QPixmap m_back; // the screen the balloon covers
     int m_orientation = korv::kHintTopLeft;
     std::unique_ptr<korv::Ticker> m_hide;
 };

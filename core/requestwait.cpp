@@ -1,5 +1,6 @@
 #include "requestwait.h"
 
+#include "core/handlerdialog.h"
 #include "core/request.h"
 #include "wire/requestworker.h"
 #include "wire/trace.h"
@@ -61,6 +62,13 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
         const bool second = round % kRoundsPerSecond == 0;
         if (!widgets && kind != WaitKind::Limited && kind != WaitKind::Multi)
             return true;
+        if (handlerdialogopen() && kind != WaitKind::Limited && kind != WaitKind::Multi) {
+            if (local)
+                local->hide();
+            if (stat)
+                stat->hide();
+            return true;
+        }
         switch (kind) {
         case WaitKind::Limited:
             if (round >= wait * kRoundsPerSecond) {

@@ -45,7 +45,8 @@ int Twaitstatlocal_f::steptime()
         return 0;
     ++count;
     waitlab->setText(waitedtext(count));
-    if (count == 4) {
+    // Shown again after a dialog of the request handler hid it.
+    if (count >= 4 && isHidden()) {
         // Over its window once that is on the screen; a window still being built is not, and
         // its wait goes to the centre of the screen.
         adjustSize();

@@ -95,6 +95,7 @@ const tdetrec kRules[] = {
     {76, 0, 7, 1, 0, 1, -1, "select node_name from associations where domain_name='%1' and schedule_name='%2'", "Users of schedule %2"}, // Tclisched_f
     {79, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tnodedisk_f
     {79, 0, 1, 0, 1, -1, -1, "q dom %1 f=d", "Domain : %1"}, // Tnodedisk_f
+    {79, 0, 2, 0, 0, 2, -1, "q fi %1 %2 f=d", "Filespace : %2"}, // Tnodedisk_f
     {79, 0, 8, 0, 8, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tnodedisk_f
     {82, 0, 1, 0, 1, -1, -1, "q libr %1 f=d", "Library : %1"}, // Tdrvmount_f
     {82, 0, 2, 0, 1, 2, -1, "q dr %1 %2 f=d", "Drive : %2"}, // Tdrvmount_f
@@ -146,6 +147,7 @@ const tdetrec kRules[] = {
     {177, 0, 1, 0, 1, -1, -1, "q cloptset %1", "Option set : %1"}, // Tcloptset_f
     {178, 0, 0, 0, 0, -1, -1, "q no %1 t=any f=d", "Node : %1"}, // Tqnasbackup_f
     {178, 0, 7, 0, 7, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tqnasbackup_f
+    {186, 0, 2, 0, 2, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Toccdetail_f
     {191, 1, 0, 0, 0, -1, -1, "q dom %1 f=d", "Domain : %1"}, // Tnoderepl_f
     {191, 1, 1, 0, 1, -1, -1, "q no %1 f=d", "Node : %1"}, // Tnoderepl_f
     {191, 2, 0, 0, 0, -1, -1, "ABC", "Filespace : %1"}, // Tnoderepl_f

@@ -149,11 +149,15 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     chooser->addWidget(colsellist, 1);
     colselpan->hide();
 
-    statlabel = new QLabel(this);
+    // The panel under the grid: the row count, "Columns..." and the filter bar; a window that
+    // offers none of them hides it.
+    auto *bottompanel = new QWidget(this);
+    bottompanel->setObjectName(QStringLiteral("bottompanel"));
+    statlabel = new QLabel(bottompanel);
     statlabel->setObjectName(QStringLiteral("statlabel"));
-    colselopenbut = new TButton(QStringLiteral("Columns..."), this);
+    colselopenbut = new TButton(QStringLiteral("Columns..."), bottompanel);
     colselopenbut->setObjectName(QStringLiteral("colselopenbut"));
-    filterbar = new GridFilterBar(this);
+    filterbar = new GridFilterBar(bottompanel);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -162,11 +166,12 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     middle->addWidget(localgrid, 1);
     middle->addWidget(colselpan);
     outer->addLayout(middle, 1);
-    auto *bottom = new QHBoxLayout;
+    auto *bottom = new QHBoxLayout(bottompanel);
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(statlabel);
     bottom->addWidget(colselopenbut);
     bottom->addWidget(filterbar, 1);
-    outer->addLayout(bottom);
+    outer->addWidget(bottompanel);
 
     connect(header, &QHeaderView::sectionClicked, this, &Theadgrid_f::headerSectionClick);
     connect(header, &HeadgridHeader::trackended, this, &Theadgrid_f::headerSectionTrackEnd);

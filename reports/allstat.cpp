@@ -133,8 +133,9 @@ Tallstat_f::Tallstat_f(QWidget *owner, bool crosscap, int winnum)
     connect(servselect, &QComboBox::activated, this, [this] {
         if (busy())
             return;
-        pmytserv = servselect->currentText();
-        updatecontent();
+        // The chosen server becomes the window's target: its requests, caption and window-list
+        // entry name it from now on.
+        settarget(servselect->currentText(), pmytcol);
     });
 }
 

@@ -120,7 +120,7 @@ HourMarks hourmarks(int64_t start, int64_t stop, int hourwidth, int labelgap)
 
 void TimingData::clear()
 {
-    m_grid = nullptr;
+    m_grid = {};
     m_rows.clear();
     m_drives.clear();
     m_processes.clear();
@@ -132,7 +132,7 @@ void TimingData::clear()
 void TimingData::assign(const plat::StringGrid &rows, int64_t start, int64_t stop)
 {
     clear();
-    m_grid = &rows;
+    m_grid = rows;
     const int n = std::max(0, rows.tag());
     m_rows.resize(size_t(n));
     m_nodes.reserve(n);

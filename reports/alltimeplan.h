@@ -86,19 +86,18 @@ struct TimingRow
     bool numbered = false;
 };
 
-// The summary rows of a build, decoded once and indexed. The data reads the grid it was given
-// and keeps no copy: the grid must stay alive and unchanged until the next assign or clear.
+// The summary rows of a build, decoded once and indexed. The data keeps its own copy of the rows:
+// the grid it was given goes on to the window's list, which takes its rows over.
 class TimingData
 {
 public:
     // Takes the rows of the summary select; empty start and end cells stand for the period's
     // start and stop.
     void assign(const plat::StringGrid &rows, int64_t start, int64_t stop);
-    void assign(plat::StringGrid &&, int64_t, int64_t) = delete;
     void clear();
 
     const std::vector<TimingRow> &rows() const { return m_rows; }
-    QString cell(int col, int row) const { return m_grid ? m_grid->cell(col, row) : QString(); }
+    QString cell(int col, int row) const { return m_grid.cell(col, row); }
 
     // The mount rows of a drive: library equal, drive name up to its first blank equal.
     const std::vector<int> &mounts(const QString &library, const QString &drive) const;
@@ -113,7 +112,7 @@ public:
 private:
     const std::vector<int> &group(const QHash<QString, int> &index, const QString &key) const;
 
-    const plat::StringGrid *m_grid = nullptr;
+    plat::StringGrid m_grid;
     std::vector<TimingRow> m_rows;
     // Each index maps its key to a list of rows in m_groups.
     QHash<QString, int> m_drives, m_processes, m_nodes;

@@ -51,6 +51,8 @@ void Tdrepservsel_f::Loaded()
 {
     Tjtform::Loaded();
     hg->sortcol = 1;
+    if (auto *bottom = hg->findChild<QWidget *>(QStringLiteral("bottompanel")))
+        bottom->hide();
     plat::StringGrid &g = hg->buildgrid();
     g.setColCount(3);
     g.setRowCount(0);

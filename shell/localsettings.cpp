@@ -2,6 +2,7 @@
 
 #include "core/request.h"
 #include "core/itemchoice.h"
+#include "display/jtform.h"
 #include "platform/uiport.h"
 #include "shell/globsettings.h"
 #include "shell/mainform.h"
@@ -16,10 +17,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// A server of the list: its state image and its name, white on grey when selected, otherwise
+// black on the button face.
+class ServerItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        drawimageitem(*painter, option.rect, index.data().toString(), option.state & QStyle::State_Selected,
+                      icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+    }
+};
+
+} // namespace
 
 Tlocalsettings_f::Tlocalsettings_f(QWidget *owner, bool crosscap, int winnum)
     : Tjform(owner, crosscap, winnum)
@@ -30,6 +51,10 @@ Tlocalsettings_f::Tlocalsettings_f(QWidget *owner, bool crosscap, int winnum)
     auto *outer = new QHBoxLayout(this);
     servselect = new QListWidget(this);
     servselect->setObjectName(QStringLiteral("servselect"));
+    servselect->setItemDelegate(new ServerItemDelegate(servselect));
+    QPalette face = servselect->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    servselect->setPalette(face);
     outer->addWidget(servselect, 1);
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 3);

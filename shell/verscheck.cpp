@@ -158,6 +158,7 @@ Tverscheck_f::Tverscheck_f(QWidget *owner)
 {
     setObjectName(QStringLiteral("verscheck_f"));
     setWindowTitle(QStringLiteral("Version checking"));
+    setProperty("consolewide", true);
     auto *lay = new QVBoxLayout(this);
     auto memo = [this](const char *name) {
         auto *m = new QPlainTextEdit(this);

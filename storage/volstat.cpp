@@ -55,8 +55,9 @@ Tvolstat_f::Tvolstat_f(QWidget *owner, bool crosscap, int winnum, bool global)
         popup.push_back(
             ListAction(QStringLiteral("Delete volume info, volume has been replaced or destroyed"),
                        QStringLiteral("delvolinfo"), 0, 1, {}, [this] { deleteselected(); }));
+    // A row of the global window names no server to query its volume on: no info icon there.
     list = new korv::ListBlock(this,
-                               {c("Volume", 100, -1001, true), c("Mounts", 50, -1, false),
+                               {c("Volume", 100, global ? -1 : -1001, true), c("Mounts", 50, -1, false),
                                 c("Write errors", 70, -1, false), c("Read errors", 70, -1, false),
                                 c("Mounts per write error", 120, -1, false),
                                 c("Mounts per read error", 120, -1, false)},

@@ -458,3 +458,43 @@ TEST_F(FilespaceSessions, NodeSummaryBelow610TotalsThePhysicalOccupancy)
     EXPECT_TRUE(w->occsum->text().startsWith(QStringLiteral("Total files : ")))
         << w->occsum->text().toStdString();
 }
+
+// A proxy target of thousands of nodes makes one definition line far wider than the list: every
+// line is still drawn, its label ending left of the middle of the list and its value after it.
+TEST_F(FilespaceSessions, NodeSummaryDrawsEveryDefinitionLineBesideAVeryLongOne)
+{
+    const QString node = demonode(0);
+    QStringList targets;
+    for (int i = 0; targets.join(u',').size() < 9600; ++i)
+        targets << QStringLiteral("PROXYTARGET%1").arg(i, 4, 10, QLatin1Char('0'));
+    db(0, QStringLiteral("UPDATE NODES SET PROXY_TARGET=? WHERE NODE_NAME=?"), {targets.join(u','), node});
+    auto *w = open<Tnodesum_f>(QStringLiteral("SRV1"));
+    w->show();
+    w->nodecombo->setCurrentIndex(w->nodecombo->findText(node));
+    w->updatecontent();
+    QListWidget *list = w->datalist;
+    int proxy = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().trimmed().startsWith(QStringLiteral("Proxynode Target:")))
+            proxy = i;
+    ASSERT_GE(proxy, 0);
+    EXPECT_GT(list->item(proxy)->text().size(), 9600);
+    const int mid = list->viewport()->width() / 2;
+    // Dark pixels of the text within [from, to) of an item's row.
+    const auto inked = [&](const QImage &img, int row, int from, int to) {
+        const QRect r = list->visualItemRect(list->item(row));
+        for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+            for (int x = std::max(0, from); x < std::min(img.width(), to); ++x)
+                if (qGray(img.pixel(x, y)) < 100)
+                    return true;
+        return false;
+    };
+    for (int row : {0, proxy}) {
+        list->scrollToItem(list->item(row));
+        QCoreApplication::processEvents();
+        const QImage img = list->viewport()->grab().toImage();
+        ASSERT_LT(list->visualItemRect(list->item(row)).bottom(), img.height()) << row;
+        EXPECT_TRUE(inked(img, row, 0, mid)) << "no label in line " << row;
+        EXPECT_TRUE(inked(img, row, mid, img.width())) << "no value in line " << row;
+    }
+}

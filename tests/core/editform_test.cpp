@@ -741,3 +741,27 @@ TEST(HelpPanel, DetailLinesStartAtTheMargin)
     const QFontMetrics fm(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     EXPECT_LT(hd.ScrollBox->widget()->height(), 3 * fm.height());
 }
+
+// The balloon's corners and the sides of its pointer show the screen beneath it, not black.
+TEST(HintBalloon, TheScreenBeneathIsItsBackground)
+{
+    QWidget under;
+    under.setWindowFlag(Qt::FramelessWindowHint);
+    under.setAutoFillBackground(true);
+    QPalette pal = under.palette();
+    pal.setColor(QPalette::Window, QColor(0x12, 0x9A, 0x34));
+    under.setPalette(pal);
+    under.setGeometry(0, 0, 600, 400);
+    under.show();
+    QCoreApplication::processEvents();
+    Tmyhint *hint = korv::hintwindow();
+    hint->activate(QStringLiteral("A hint over a green window"), QPoint(100, 100));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(hint->orientation(), korv::kHintTopLeft);
+    ASSERT_TRUE(QRect(0, 0, 600, 400).contains(hint->geometry())) << hint->geometry().x();
+    const QImage img = hint->grab().toImage();
+    // The top left corner outside the body, and beside the pointer at its right.
+    for (const QPoint at : {QPoint(1, img.height() - 2), QPoint(img.width() - 3, 2)})
+        EXPECT_EQ(QColor(img.pixel(at)).name(), QStringLiteral("#129a34")) << at.x() << "," << at.y();
+    hint->hide();
+}

@@ -4,6 +4,7 @@
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
+#include "core/handlerc.h"
 #include "core/request.h"
 #include "core/waitframe.h"
 #include "core/waitstat.h"
@@ -271,4 +272,50 @@ TEST_F(Waits, AWaitGivenUpGoesOnWhileItsExchangeIsStuck)
         }
         EXPECT_FALSE(win.frame.isVisible());
     }
+}
+
+// A dialog of the request handler opened while a window is built (a command thread's code
+// handled in the build's wait): the local wait window neither shows nor counts under it, and
+// comes back when the dialog is closed.
+TEST_F(Waits, ARequestHandlerDialogHidesTheLocalWait)
+{
+    FakeWindow win;
+    win.shown = false;
+    const auto local = [&] { return win.widget.findChild<Twaitstatlocal_f *>(); };
+    bool shownunder = true, shownafter = false;
+    int countunder = -1, countafter = -1;
+    after(1000, [&] {
+        ui.whileOpen([&] {
+            for (int i = 0; i < 6; ++i) {
+                clock.advance(1000);
+                QCoreApplication::processEvents();
+            }
+            shownunder = local() && local()->isVisible();
+            countunder = local() ? local()->count : 0;
+        });
+        ui.answer(plat::Answer::Cancel);
+        korv::RcContext ctx;
+        ctx.retcode = 53;
+        ctx.collector = 0;
+        ctx.server = QStringLiteral("SRV1");
+        ctx.admin = QStringLiteral("ADMIN");
+        ctx.generation = korv::credentials().generation();
+        handlerc(ctx);
+        after(4000, [&] {
+            shownafter = local() && local()->isVisible();
+            countafter = local() ? local()->count : -1;
+            if (local())
+                local()->cancelbut->click();
+            onGui([this] { clock.advance(1000); });
+        });
+    });
+    plat::StringGrid grid;
+    int rc = 0;
+    testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0, rc, &win, 0);
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("New logon"));
+    EXPECT_FALSE(shownunder);
+    EXPECT_EQ(countunder, 1);
+    EXPECT_TRUE(shownafter);
+    EXPECT_EQ(countafter, 5);
 }

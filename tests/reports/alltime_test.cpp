@@ -594,3 +594,79 @@ TEST_F(TimingWindow, ManyNodesAndAPoolTheSampleBlockLacks)
     w->dockhome->render(p, w->dockhome->striptop(int(captions(*w).indexOf("Disk pool usage (NEWDISKPOOL)"))),
                         604);
 }
+
+// The detail windows and the session segments read the summary rows after the build has handed
+// them on to the window's list: a mount, a process and a session of known values come back whole.
+TEST_F(TimingWindow, DetailsAndSegmentsShowTheRowsValuesAfterTheBuild)
+{
+    const QString server = QStringLiteral("PROD01");
+    QString node;
+    auto &col = demo.svc->collector();
+    col.withIsp(col.findServer(server), [&](sim::IspServer &isp) {
+        sim::IspResult r = isp.runSelect(QStringLiteral("select node_name from nodes"), QString());
+        node = r.rows.value(0).value(0);
+        const auto t = [](int h, int m) {
+            return sim::ispTimestamp(QDateTime(testsupport::testinstant().date(), QTime(h, m)));
+        };
+        EXPECT_TRUE(isp.db().insertRows(
+            QStringLiteral("SUMMARY"),
+            QStringLiteral("START_TIME,END_TIME,ACTIVITY,NUMBER,ENTITY,COMMMETH,BYTES,IDLE,MEDIAW,PROCESSES,"
+                           "SUCCESSFUL,VOLUME_NAME,DRIVE_NAME,LIBRARY_NAME,LAST_USE,AFFECTED"),
+            {{t(10, 0), t(10, 30), "TAPE MOUNT", 0, {}, {}, 0, 0, 0, 1, "YES", "VOL077", "DRIVE03", "LIB1",
+              "STGDATA", 0},
+             {t(11, 0), t(12, 0), "T77 COPY", 4711, "T77POOL", {}, qint64(2147483648), 0, 0, 1, "YES", {}, {},
+              {}, {}, 12},
+             {t(9, 0), t(10, 0), "BACKUP", 815, node, "Tcp/Ip", qint64(1073741824), 600, 300, 1, "YES", {}, {},
+              {}, {}, 3}}));
+        return r;
+    });
+    ASSERT_FALSE(node.isEmpty());
+    auto w = open(server);
+    w->clientcheck->setChecked(true);
+    w->gobutClick();
+    const QStringList c = captions(*w);
+    const auto detail = [&](const QString &caption) {
+        QStringList out;
+        const qsizetype i = c.indexOf(caption);
+        EXPECT_GE(i, 0) << caption.toStdString();
+        QWidget *d = i < 0 ? nullptr : w->opendetail(int(i));
+        if (!d)
+            return out;
+        const auto *list = d->findChild<QListWidget *>("list");
+        for (int k = 0; k < list->count(); ++k)
+            out.append(list->item(k)->data(Qt::UserRole).toString() + " : " +
+                       list->item(k)->data(Qt::UserRole + 1).toString());
+        return out;
+    };
+    const QString day = testsupport::testinstant().date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QStringList mount = detail(QStringLiteral("LIB1-DRIVE03"));
+    const qsizetype vol = mount.indexOf("Volume name : VOL077");
+    ASSERT_GE(vol, 2) << mount.join(u'\n').toStdString();
+    EXPECT_EQ(mount.mid(vol - 2, 4), (QStringList{"Start time : " + day + " 10:00:00", "End time : " + day + " 10:30:00",
+                                                  "Volume name : VOL077", "Volume last use : STGDATA"}));
+    const QStringList proc = detail(QStringLiteral("T77 COPY  T77POOL"));
+    EXPECT_TRUE(proc.contains("Start time : " + day + " 11:00:00")) << proc.join(u'\n').toStdString();
+    EXPECT_TRUE(proc.contains("Process number : 4711"));
+    EXPECT_TRUE(proc.contains("Files processed : 12"));
+    EXPECT_TRUE(proc.contains("Data amount processed :  2.0 GB")) << proc.join(u'\n').toStdString();
+    EXPECT_TRUE(proc.contains("Data rate per hour :  2.0 GB")) << proc.join(u'\n').toStdString();
+
+    // The session's idle and media-wait segments, and its details.
+    const qsizetype s = c.lastIndexOf(node);
+    ASSERT_GE(s, 0);
+    const auto &strip = *w->dockhome->strips()[size_t(s)];
+    bool found = false;
+    for (const auto &line : strip.lines())
+        for (const korv::SessionEntry &e : line)
+            if (w->data.cell(korv::kTcNumber, e.row) == "815") {
+                found = true;
+                EXPECT_EQ(e.end - e.idleend, 300);
+                EXPECT_EQ(e.idleend - e.activeend, 600);
+            }
+    EXPECT_TRUE(found);
+    const QStringList ses = detail(node);
+    EXPECT_TRUE(ses.contains("Session number : 815")) << ses.join(u'\n').toStdString();
+    EXPECT_TRUE(ses.contains("Idle time (hh:mm:ss) : 00:10:00"));
+    EXPECT_TRUE(ses.contains("Time waiting for media (hh:mm:ss) : 00:05:00"));
+    EXPECT_TRUE(ses.contains("Data amount processed : 1024.0 MB")) << ses.join(u'\n').toStdString();
+}

@@ -432,6 +432,12 @@ TEST_F(Settings, TheServerSelectionCountsServersInUse)
     group[0] = true;
     QPointer<Tdrepservsel_f> w = new Tdrepservsel_f(nullptr, group, -1);
     EXPECT_EQ(w->hg->rowcount(), int(col().usedSlots().size()));
+    // Only the list and the dialog's buttons: the grid's row count, columns and filter stay hidden.
+    w->show();
+    const auto *bottom = w->hg->findChild<QWidget *>(QStringLiteral("bottompanel"));
+    ASSERT_TRUE(bottom);
+    EXPECT_FALSE(bottom->isVisible());
+    EXPECT_FALSE(w->hg->filterbar->isVisible());
     w->deselallbutClick();
     const int r = w->hg->locaterow(1, QStringLiteral("DR01"));
     ASSERT_GE(r, 0);
@@ -677,6 +683,9 @@ TEST_F(Settings, TheVersionCheckComparesEveryCollectorAndTheConsole)
         for (const QString &l : c.collectors)
             EXPECT_TRUE(cols.contains(l)) << l.toStdString();
         EXPECT_EQ(w.actview->text(), c.viewer);
+        // The check is about the console, not a server.
+        ASSERT_TRUE(w.begindialog(QString()));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Version checking"));
     }
 }
 

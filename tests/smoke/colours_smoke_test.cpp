@@ -29,6 +29,7 @@ enum class Kind
     Cell,    // what: the column heading ("*": any column after the first); rule: the cells it applies to
     Bar,     // a percentage bar: as Cell, sampled inside the bar
     List,    // what: the list; odd, even and selected items
+    Selection, // what: the list; the selected item in rgb, the others in other
     Page,    // what: the page widget (its tab's background)
     Tab,     // what: the tab's caption
 };
@@ -64,7 +65,11 @@ struct ColourCase
     const char *what;
     QRgb rgb; // as red, green, blue
     Rule rule = {};
+    QRgb other = 0; // Selection: the items not selected
 };
+
+// The button face of the platform, where a description names it.
+constexpr QRgb kButtonFace = 0xFF000000;
 
 // The colours as the descriptions give them, as red-green-blue.
 constexpr QRgb kLime = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF,
@@ -117,6 +122,10 @@ const ColourCase kCases[] = {
     {"ServerGroups", 153, Kind::List, "grouplist", 0},
     {"ServerGroupServers", 153, Kind::List, "servlist", 0},
     {"ServerGroupMembers", 153, Kind::List, "memberlist", 0},
+    {"ConsoleHistory", 120, Kind::List, "mycmdlist", 0},
+    {"VmList", 193, Kind::Selection, "vmlist", 0xCCCCCC, {}, kButtonFace},
+    {"ServerSettingsList", 211, Kind::Selection, "servselect", 0x808080, {}, kButtonFace},
+    {"DriveUsageVolumes", 37, Kind::Selection, "volused", kLightYellow, {}, kWhite},
     {"DsmcConnectionTab", 198, Kind::Tab, "Connection", kPaleYellow},
     // The administrative console's pages.
     {"ConsolePage0", 120, Kind::Page, "page0", kPaleGreen},
@@ -172,6 +181,9 @@ public:
             break;
         case Kind::List:
             checklist(w);
+            break;
+        case Kind::Selection:
+            checkselection(w);
             break;
         case Kind::Page:
             checkpage(w);
@@ -243,27 +255,49 @@ private:
             << m_case.what << " of row " << row << ": " << hg->cellat(col, row).toStdString();
     }
 
-    void checklist(Tjform *w)
+    // The list of the case, holding two items at least.
+    QListWidget *caselist(Tjform *w) const
     {
         auto *list = w->findChild<QListWidget *>(QLatin1String(m_case.what));
-        ASSERT_TRUE(list);
-        if (list->count() < 2) {
+        if (list && list->count() < 2) {
             list->addItem(QStringLiteral("ONE"));
             list->addItem(QStringLiteral("TWO"));
         }
+        return list;
+    }
+
+    // The colour in the free left edge of item i.
+    static QRgb itemcolour(QListWidget *list, int i)
+    {
+        const QRect r = list->visualItemRect(list->item(i));
+        return sample(list->viewport(), QPoint(r.left() + 1, r.center().y()));
+    }
+
+    void checklist(Tjform *w)
+    {
+        QListWidget *list = caselist(w);
+        ASSERT_TRUE(list);
         list->clearSelection();
         list->setCurrentRow(-1, QItemSelectionModel::Clear);
         QCoreApplication::processEvents();
-        const auto at = [&](int i) {
-            const QRect r = list->visualItemRect(list->item(i));
-            return sample(list->viewport(), QPoint(r.left() + 1, r.center().y()));
-        };
         // Counted from 1: odd items on white, even ones light grey.
-        EXPECT_EQ(rgbtext(at(0)), rgbtext(kWhite)) << "item 1";
-        EXPECT_EQ(rgbtext(at(1)), rgbtext(kLightGrey)) << "item 2";
+        EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(kWhite)) << "item 1";
+        EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(kLightGrey)) << "item 2";
         list->item(1)->setSelected(true);
         QCoreApplication::processEvents();
-        EXPECT_EQ(rgbtext(at(1)), rgbtext(kLightYellow)) << "the selected item";
+        EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(kLightYellow)) << "the selected item";
+    }
+
+    void checkselection(Tjform *w)
+    {
+        QListWidget *list = caselist(w);
+        ASSERT_TRUE(list);
+        list->setCurrentRow(1);
+        QCoreApplication::processEvents();
+        const QRgb other = m_case.other == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
+                                                       : m_case.other;
+        EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(other)) << "an item not selected";
+        EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(m_case.rgb)) << "the selected item";
     }
 
     void checkpage(Tjform *w)

@@ -15,7 +15,17 @@
 #include "tests/smoke/smokefixture.h"
 
 #include "core/handlerc.h"
+#include "display/detrules.h"
+#include "display/gridmodel.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
+#include "display/listwin.h"
+#include "display/rowcmd.h"
+#include "sim/collector/demo.h"
 
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,13 +60,15 @@ public:
     EntryUi(const EntryUi &) = delete;
     EntryUi &operator=(const EntryUi &) = delete;
 
-    plat::Answer messageBox(const QString &, const QString &, plat::Buttons buttons) override
+    plat::Answer messageBox(const QString &caption, const QString &text, plat::Buttons buttons) override
     {
+        EXPECT_FALSE(caption.trimmed().isEmpty()) << "a box without a caption: " << text.toStdString();
         return buttons == plat::Buttons::YesNo || buttons == plat::Buttons::YesNoCancel ? plat::Answer::Yes
                                                                                         : plat::Answer::Ok;
     }
-    std::optional<QString> inputQuery(const QString &, const QString &, const QString &, bool) override
+    std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &, bool) override
     {
+        EXPECT_FALSE(caption.trimmed().isEmpty()) << "a query without a caption: " << prompt.toStdString();
         return std::nullopt;
     }
     plat::Answer modalDialog(const QString &, const QString &,
@@ -143,6 +155,60 @@ void chooseentries(const QPointer<Tjform> &w, testsupport::DemoConsole &demo, Tn
     }
 }
 
+// Every column drawn with an info icon has the detail rule its click opens, on a frame whose
+// clicks reach the window.
+void checkinfoicons(Tjform *w)
+{
+    auto *t = qobject_cast<Tjtform *>(w);
+    if (!t)
+        return;
+    for (Theadgrid_f *hg : t->findChildren<Theadgrid_f *>()) {
+        const bool reaches = std::find(t->hgframes.begin(), t->hgframes.end(), hg) != t->hgframes.end();
+        for (int c = 0; c < hg->columncount(); ++c) {
+            if (!korv::splitformatcode(hg->model->columncode(c)).info || hg->localgrid->isColumnHidden(c))
+                continue;
+            const bool rule = korv::finddetrule(w->winnum(), hg->tag, c, false) ||
+                              korv::finddetrule(w->winnum(), hg->tag, c, true);
+            EXPECT_TRUE(reaches && rule) << "column \"" << hg->column(c).text.toStdString() << "\" of frame "
+                                         << hg->tag << " has an info icon that opens nothing";
+        }
+    }
+}
+
+// A drop-down of the window's own that chooses among the collector's servers: the server chosen
+// is the one the window's requests go to, and its caption names it.
+void checkserverchoice(const QPointer<Tjform> &w)
+{
+    QStringList servers;
+    for (int s = 0; s < tservrow::count; ++s)
+        if (const tservrec &r = servarr.row(-1)[s]; r.inuse())
+            servers << r.con(tservrec::conName).toUpper();
+    // Another server of the demo that answers.
+    const QString next = QStringLiteral("PROD02");
+    for (QComboBox *box : w->findChildren<QComboBox *>()) {
+        int named = 0, other = -1;
+        for (int i = 0; i < box->count(); ++i) {
+            const QString text = box->itemText(i).trimmed().toUpper();
+            named += servers.contains(text);
+            if (text == next && next.compare(w->mytserv(), Qt::CaseInsensitive) != 0)
+                other = i;
+        }
+        if (named < 2 || other < 0 || !box->isVisible())
+            continue;
+        const QString chosen = box->itemText(other).trimmed();
+        box->setCurrentIndex(other);
+        Q_EMIT box->activated(other);
+        EXPECT_TRUE(testsupport::spinUntil([&] { return !w || !w->busy(); }));
+        if (!w || w->mytserv().compare(chosen, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!korv::consolewide(w->winnum())) {
+            EXPECT_TRUE(w->windowTitle().startsWith(w->mytserv() + QStringLiteral(" : ")))
+                << box->objectName().toStdString() << " chose " << chosen.toStdString() << ", the caption is "
+                << w->windowTitle().toStdString();
+        }
+    }
+}
+
 class WindowOpens : public Smoke
 {
 public:
@@ -170,9 +236,13 @@ public:
                 EXPECT_GT(t->hgframes[i]->rowcount(), 0) << "header-grid frame " << i;
             }
         }
-        // Its popup entries, once, for one server.
-        if (!m_all)
+        checkinfoicons(w);
+        // Its popup entries, once, for one server; then its own choice of a server.
+        if (!m_all) {
             chooseentries(w, demo, *nav);
+            if (w)
+                checkserverchoice(w);
+        }
         ASSERT_TRUE(w) << "a popup entry closed the window";
 
         // Closed, it is gone with its slot and leaves nothing running.

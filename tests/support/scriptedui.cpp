@@ -78,6 +78,8 @@ std::optional<ScriptedUi::Scripted> ScriptedUi::next(const QString &caption, con
         m_shown.push_back({caption, text});
         whileOpen = std::exchange(m_whileOpen, nullptr);
     }
+    // Every box the user sees is captioned.
+    EXPECT_FALSE(caption.trimmed().isEmpty()) << "a box without a caption: " << text.toStdString();
     if (whileOpen)
         whileOpen();
     std::lock_guard lock(m_mutex);
