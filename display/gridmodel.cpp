@@ -1,5 +1,6 @@
 #include "display/gridmodel.h"
 
+#include "display/inparts.h"
 #include "wire/formatters.h"
 #include "wire/utils.h"
 
@@ -59,12 +60,7 @@ void forrows(const plat::StringGrid &store, const std::vector<int> &rows, int pa
         for (size_t k = from; k < to; ++k)
             fn(part, size_t(seq[k]));
     };
-    std::vector<std::thread> workers;
-    for (int part = 1; part < parts; ++part)
-        workers.emplace_back(run, part);
-    run(0);
-    for (std::thread &t : workers)
-        t.join();
+    runinparts(parts, run);
 }
 
 int partsfor(size_t rows)

@@ -4,6 +4,7 @@
 #include "core/topbar.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/inparts.h"
 #include "display/jtform.h"
 #include "display/sincetext.h"
 #include "platform/softassert.h"
@@ -24,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace korv {
@@ -407,12 +407,7 @@ void ListBlock::notegoodtimes()
             lastcol = col;
         }
     };
-    std::vector<std::thread> workers;
-    for (int part = 1; part < parts; ++part)
-        workers.emplace_back(run, part);
-    run(0);
-    for (std::thread &t : workers)
-        t.join();
+    runinparts(parts, run);
     for (const std::vector<Start> &part : starts)
         for (const Start &s : part)
             m_goodtime.insert(serverkey(s.serv, s.col), now);
