@@ -1,6 +1,7 @@
 #include "display/gridfilter.h"
 
 #include "core/flatbutton.h"
+#include "display/inparts.h"
 #include "platform/stringgrid.h"
 
 #include <QButtonGroup>
@@ -62,12 +63,7 @@ std::vector<int> runfilter(const plat::StringGrid &rows, const std::vector<int> 
             if (state[r] == Present && keeps(rows, int(r), filter))
                 state[r] = Kept;
     };
-    std::vector<std::thread> workers;
-    for (size_t part = 1; part < parts; ++part)
-        workers.emplace_back(run, part);
-    run(0);
-    for (std::thread &t : workers)
-        t.join();
+    runinparts(int(parts), [&](int part) { run(size_t(part)); });
     std::vector<int> out;
     for (const int r : order)
         if (state[size_t(r)] == Kept)

@@ -1,5 +1,6 @@
 #include "display/gridmodel.h"
 
+#include "display/inparts.h"
 #include "wire/formatters.h"
 #include "wire/utils.h"
 
@@ -59,12 +60,7 @@ void forrows(const plat::StringGrid &store, const std::vector<int> &rows, int pa
         for (size_t k = from; k < to; ++k)
             fn(part, size_t(seq[k]));
     };
-    std::vector<std::thread> workers;
-    for (int part = 1; part < parts; ++part)
-        workers.emplace_back(run, part);
-    run(0);
-    for (std::thread &t : workers)
-        t.join();
+    runinparts(parts, run);
 }
 
 int partsfor(size_t rows)
@@ -122,9 +118,11 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
         return rowsof(keys, rows);
     }
     // The C order compares UTF-16 code units. Each distinct text goes into one buffer once
-    // (lists repeat platforms, domains and states; a small table remembers texts seen a moment
-    // ago), so that equal texts compare by their number. Each key carries four units of its
-    // text after the part all texts share, so that most comparisons never reach the buffer.
+    // (lists repeat platforms, domains, states and, over many servers, whole columns; a small
+    // table remembers texts seen a moment ago). Only the distinct texts are sorted, each sort key
+    // carrying four units of its text after the part all texts share so that most comparisons
+    // never reach the buffer; the rows then follow the rank of their text, rows of equal rank in
+    // their given order, without comparing a row's text again.
     std::vector<char16_t> text;
     std::vector<uint32_t> start{0};
     // Sized for short texts, so that the buffer is rarely copied while it grows.
@@ -136,13 +134,7 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
         uint32_t id = UINT32_MAX;
     };
     std::vector<Seen> seen(size_t(1) << 16);
-    struct Key
-    {
-        uint64_t prefix;
-        uint32_t id;
-        int i;
-    };
-    std::vector<Key> keys(n);
+    std::vector<uint32_t> ids(n);
     auto textof = [&](uint32_t id) {
         return std::u16string_view(text.data() + start[id], start[id + 1] - start[id]);
     };
@@ -159,7 +151,7 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
         const QString s = store.cell(col, rows[i]);
         Shared &known = strings[(reinterpret_cast<uintptr_t>(s.constData()) >> 4) % strings.size()];
         if (known.id != UINT32_MAX && known.s.constData() == s.constData() && known.s.size() == s.size()) {
-            keys[i] = {0, known.id, int(i)};
+            ids[i] = known.id;
             return;
         }
         const std::u16string_view u(reinterpret_cast<const char16_t *>(s.constData()), size_t(s.size()));
@@ -173,7 +165,7 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
             start.push_back(uint32_t(text.size()));
         }
         known = {s, slot.id};
-        keys[i] = {0, slot.id, int(i)};
+        ids[i] = slot.id;
     });
     std::vector<Seen>().swap(seen);
     // The part every text shares.
@@ -186,21 +178,46 @@ std::vector<int> sortedrows(const plat::StringGrid &store, std::vector<int> rows
             ++k;
         shared = k;
     }
-    for (Key &key : keys) {
-        const std::u16string_view t = textof(key.id);
+    struct Key
+    {
+        uint64_t prefix;
+        uint32_t id;
+    };
+    std::vector<Key> keys(texts);
+    for (uint32_t id = 0; id < texts; ++id) {
+        const std::u16string_view t = textof(id);
         uint64_t p = 0;
         for (size_t k = shared; k < shared + 4; ++k)
             p = (p << 16) | (k < t.size() ? uint64_t(t[k]) : 0);
-        key.prefix = p;
+        keys[id] = {p, id};
     }
-    sortkeys(keys, ascending, [&](const Key &a, const Key &b) {
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
         if (a.prefix != b.prefix)
-            return a.prefix < b.prefix ? -1 : 1;
-        if (a.id == b.id)
-            return 0;
-        return textof(a.id).compare(textof(b.id));
+            return a.prefix < b.prefix;
+        const int c = textof(a.id).compare(textof(b.id));
+        return c != 0 ? c < 0 : a.id < b.id;
     });
-    return rowsof(keys, rows);
+    // A text the table had forgotten went into the buffer again under another number: equal
+    // texts lie side by side and share a rank.
+    std::vector<uint32_t> rank(texts);
+    uint32_t ranks = 0;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (k > 0 && (keys[k].prefix != keys[k - 1].prefix || textof(keys[k].id) != textof(keys[k - 1].id)))
+            ++ranks;
+        rank[keys[k].id] = ranks;
+    }
+    ++ranks;
+    // Counting the rows of each rank places them in one pass, in their given order.
+    auto bucket = [&](uint32_t id) { return ascending ? rank[id] : ranks - 1 - rank[id]; };
+    std::vector<uint32_t> at(size_t(ranks) + 1, 0);
+    for (const uint32_t id : ids)
+        ++at[bucket(id) + 1];
+    for (size_t b = 1; b < at.size(); ++b)
+        at[b] += at[b - 1];
+    std::vector<int> out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[at[bucket(ids[i])]++] = rows[i];
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/topbar.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/inparts.h"
 #include "display/jtform.h"
 #include "display/sincetext.h"
 #include "platform/softassert.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace korv {
 
@@ -383,17 +385,35 @@ void ListBlock::notegoodtimes()
     }
     if (blankrows(*fresh))
         return;
-    // The merge keeps each server's rows together.
-    QString lastserv;
-    int lastcol = -1;
-    for (int r = 0; r < fresh->rowCount(); ++r) {
-        const QString serv = fresh->cell(0, r);
-        const int col = fresh->object(0, r);
-        if (r == 0 || col != lastcol || serv != lastserv)
-            m_goodtime.insert(serverkey(serv, col), now);
-        lastserv = serv;
-        lastcol = col;
-    }
+    // The merge keeps each server's rows together: each part of a long list notes where a
+    // server's rows begin in it, the parts read on threads of their own.
+    struct Start
+    {
+        QString serv;
+        int col;
+    };
+    const int rows = fresh->rowCount();
+    const int parts = std::clamp(rows / 100000, 1, 4);
+    const int step = (rows + parts - 1) / parts;
+    std::vector<std::vector<Start>> starts(static_cast<size_t>(parts));
+    auto run = [&](int part) {
+        const int from = part * step;
+        const int to = std::min(rows, from + step);
+        QString lastserv;
+        int lastcol = -1;
+        for (int r = from; r < to; ++r) {
+            QString serv = fresh->cell(0, r);
+            const int col = fresh->object(0, r);
+            if (r == from || col != lastcol || serv != lastserv)
+                starts[size_t(part)].push_back({serv, col});
+            lastserv = std::move(serv);
+            lastcol = col;
+        }
+    };
+    runinparts(parts, run);
+    for (const std::vector<Start> &part : starts)
+        for (const Start &s : part)
+            m_goodtime.insert(serverkey(s.serv, s.col), now);
 }
 
 std::vector<char> ListBlock::keepunanswered()

@@ -102,6 +102,28 @@ TEST(SortedRows, SortsOnlyTheRowsGiven)
     EXPECT_EQ(sortedrows(g, {0, 2, 3}, 0, true, false, FormatLocale()), (std::vector<int>{3, 2, 0}));
 }
 
+// A column repeated whole, as over many servers: rows of one text keep their order in either
+// direction, also when more texts lie between them than the sort remembers at once.
+TEST(SortedRows, RowsOfOneTextFarApartKeepTheirOrder)
+{
+    constexpr int kTexts = 20000;
+    plat::StringGrid g;
+    g.setColCount(1);
+    g.setRowCount(2 * kTexts);
+    // Row r holds text kTexts - 1 - r % kTexts.
+    for (int r = 0; r < 2 * kTexts; ++r)
+        g.setCell(0, r, QStringLiteral("T%1").arg(kTexts - 1 - r % kTexts, 6, 10, QLatin1Char('0')));
+    for (const bool ascending : {true, false}) {
+        std::vector<int> expected;
+        for (int k = 0; k < kTexts; ++k) {
+            const int t = ascending ? k : kTexts - 1 - k;
+            expected.push_back(kTexts - 1 - t);
+            expected.push_back(2 * kTexts - 1 - t);
+        }
+        EXPECT_EQ(sortedrows(g, rowsof(g), 0, ascending, true, FormatLocale()), expected) << ascending;
+    }
+}
+
 TEST(HeadgridModel, PassesTheModelTesterThroughLoadsSortsAndFilters)
 {
     HeadgridModel model;
