@@ -74,7 +74,8 @@ void BM_TiedServerFreedAfterRunawayClientsGo(benchmark::State &state)
         std::vector<proto::CancelToken> cancels(kRunaways);
         std::vector<std::thread> clients;
         for (int i = 0; i < kRunaways; ++i)
-            clients.emplace_back([&, i] { proto::run(runaway, cancels[i]); });
+            // Each runaway is cancelled once measured: its reply does not count.
+            clients.emplace_back([&, i] { (void)proto::run(runaway, cancels[i]); });
         if (!waitFor([&] { return svc.requestsInWork() == kRunaways; })) {
             state.SkipWithError("the runaway selects did not all arrive");
             for (auto &c : cancels)

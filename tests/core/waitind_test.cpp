@@ -1,9 +1,6 @@
 // The wait indicators on their own, then inside the request routine's waits with a manual
 // clock: nothing before 4 seconds, "Waited : 00 : 04" at the fourth, cancel, and the modal
 // wait's question after 100 seconds.
-#include "wire/clock.h"
-#include "wire/credentials.h"
-#include "wire/globmod.h"
 #include "core/handlerc.h"
 #include "core/request.h"
 #include "core/waitframe.h"
@@ -12,6 +9,9 @@
 #include "sim/collector/service.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/stuckexchange.h"
+#include "wire/clock.h"
+#include "wire/credentials.h"
+#include "wire/globmod.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -311,7 +311,8 @@ TEST_F(Waits, ARequestHandlerDialogHidesTheLocalWait)
     });
     plat::StringGrid grid;
     int rc = 0;
-    testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0, rc, &win, 0);
+    testcmd(u'O', QStringLiteral("L"), {}, {}, {}, QStringLiteral("SRV1"), korv::Receiver::of(grid), 0, rc,
+            &win, 0);
     ASSERT_EQ(ui.count(), 1);
     EXPECT_EQ(ui.shown()[0].caption, QStringLiteral("New logon"));
     EXPECT_FALSE(shownunder);

@@ -153,7 +153,7 @@ TEST_F(AgentClient, DefaultAnswersOfTheSimulatedAgent)
     EXPECT_EQ(call(0).text, QStringLiteral("4.2.0.0"));
     EXPECT_EQ(call(1).text, QStringLiteral("Scheduler A\r\nScheduler B"));
     EXPECT_EQ(call(2, "Scheduler B").text, QStringLiteral("Stopped"));
-    call(3, "Scheduler B");
+    EXPECT_EQ(call(3, "Scheduler B").status, 0);
     EXPECT_EQ(call(2, "Scheduler B").text, QStringLiteral("Running"));
     EXPECT_GT(call(5, "Scheduler A").text.size(), 2 * 1024 * 1024);
     const agent::Result w = call(8, "Scheduler B\xa4new \xa4 text");

@@ -612,12 +612,54 @@ TEST_F(TimingWindow, DetailsAndSegmentsShowTheRowsValuesAfterTheBuild)
             QStringLiteral("SUMMARY"),
             QStringLiteral("START_TIME,END_TIME,ACTIVITY,NUMBER,ENTITY,COMMMETH,BYTES,IDLE,MEDIAW,PROCESSES,"
                            "SUCCESSFUL,VOLUME_NAME,DRIVE_NAME,LIBRARY_NAME,LAST_USE,AFFECTED"),
-            {{t(10, 0), t(10, 30), "TAPE MOUNT", 0, {}, {}, 0, 0, 0, 1, "YES", "VOL077", "DRIVE03", "LIB1",
-              "STGDATA", 0},
-             {t(11, 0), t(12, 0), "T77 COPY", 4711, "T77POOL", {}, qint64(2147483648), 0, 0, 1, "YES", {}, {},
-              {}, {}, 12},
-             {t(9, 0), t(10, 0), "BACKUP", 815, node, "Tcp/Ip", qint64(1073741824), 600, 300, 1, "YES", {}, {},
-              {}, {}, 3}}));
+            {{t(10, 0),
+              t(10, 30),
+              "TAPE MOUNT",
+              0,
+              {},
+              {},
+              0,
+              0,
+              0,
+              1,
+              "YES",
+              "VOL077",
+              "DRIVE03",
+              "LIB1",
+              "STGDATA",
+              0},
+             {t(11, 0),
+              t(12, 0),
+              "T77 COPY",
+              4711,
+              "T77POOL",
+              {},
+              qint64(2147483648),
+              0,
+              0,
+              1,
+              "YES",
+              {},
+              {},
+              {},
+              {},
+              12},
+             {t(9, 0),
+              t(10, 0),
+              "BACKUP",
+              815,
+              node,
+              "Tcp/Ip",
+              qint64(1073741824),
+              600,
+              300,
+              1,
+              "YES",
+              {},
+              {},
+              {},
+              {},
+              3}}));
         return r;
     });
     ASSERT_FALSE(node.isEmpty());
@@ -642,8 +684,9 @@ TEST_F(TimingWindow, DetailsAndSegmentsShowTheRowsValuesAfterTheBuild)
     const QStringList mount = detail(QStringLiteral("LIB1-DRIVE03"));
     const qsizetype vol = mount.indexOf("Volume name : VOL077");
     ASSERT_GE(vol, 2) << mount.join(u'\n').toStdString();
-    EXPECT_EQ(mount.mid(vol - 2, 4), (QStringList{"Start time : " + day + " 10:00:00", "End time : " + day + " 10:30:00",
-                                                  "Volume name : VOL077", "Volume last use : STGDATA"}));
+    EXPECT_EQ(mount.mid(vol - 2, 4),
+              (QStringList{"Start time : " + day + " 10:00:00", "End time : " + day + " 10:30:00",
+                           "Volume name : VOL077", "Volume last use : STGDATA"}));
     const QStringList proc = detail(QStringLiteral("T77 COPY  T77POOL"));
     EXPECT_TRUE(proc.contains("Start time : " + day + " 11:00:00")) << proc.join(u'\n').toStdString();
     EXPECT_TRUE(proc.contains("Process number : 4711"));

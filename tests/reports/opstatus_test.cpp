@@ -374,13 +374,15 @@ TEST_F(OpStatusSim, TheCaptionNamesTheServerChosen)
     auto *w = new Tallstat_f(nullptr);
     const QPointer<Tallstat_f> guard(w);
     w->settarget(QStringLiteral("SRV1"), 0);
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("SRV1 : Operational status  ("))) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("SRV1 : Operational status  (")))
+        << w->windowTitle().toStdString();
     const int other = w->servselect->findText(QStringLiteral("SRV3"));
     ASSERT_GE(other, 0);
     w->servselect->setCurrentIndex(other);
     Q_EMIT w->servselect->activated(other);
     EXPECT_EQ(w->mytserv(), QStringLiteral("SRV3"));
-    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("SRV3 : Operational status  ("))) << w->windowTitle().toStdString();
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("SRV3 : Operational status  (")))
+        << w->windowTitle().toStdString();
     EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("not read")));
     EXPECT_EQ(w->windowlistentry(), QStringLiteral("Operational status (SRV3)"));
     ASSERT_FALSE(w->docks.isEmpty());

@@ -23,15 +23,14 @@ using smoke::Smoke;
 
 namespace {
 
-enum class Kind
-{
-    Legend,  // what: the legend text
-    Cell,    // what: the column heading ("*": any column after the first); rule: the cells it applies to
-    Bar,     // a percentage bar: as Cell, sampled inside the bar
-    List,    // what: the list; odd, even and selected items
+enum class Kind {
+    Legend,    // what: the legend text
+    Cell,      // what: the column heading ("*": any column after the first); rule: the cells it applies to
+    Bar,       // a percentage bar: as Cell, sampled inside the bar
+    List,      // what: the list; odd, even and selected items
     Selection, // what: the list; the selected item in rgb, the others in other
-    Page,    // what: the page widget (its tab's background)
-    Tab,     // what: the tab's caption
+    Page,      // what: the page widget (its tab's background)
+    Tab,       // what: the tab's caption
 };
 
 using Rule = std::function<bool(const QString &)>;
@@ -294,8 +293,9 @@ private:
         ASSERT_TRUE(list);
         list->setCurrentRow(1);
         QCoreApplication::processEvents();
-        const QRgb other = m_case.other == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
-                                                       : m_case.other;
+        const QRgb other = m_case.other == kButtonFace
+                               ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
+                               : m_case.other;
         EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(other)) << "an item not selected";
         EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(m_case.rgb)) << "the selected item";
     }

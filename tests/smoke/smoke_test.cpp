@@ -66,7 +66,8 @@ public:
         return buttons == plat::Buttons::YesNo || buttons == plat::Buttons::YesNoCancel ? plat::Answer::Yes
                                                                                         : plat::Answer::Ok;
     }
-    std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &, bool) override
+    std::optional<QString> inputQuery(const QString &caption, const QString &prompt, const QString &,
+                                      bool) override
     {
         EXPECT_FALSE(caption.trimmed().isEmpty()) << "a query without a caption: " << prompt.toStdString();
         return std::nullopt;
