@@ -406,7 +406,8 @@ void Tdrmmachine_f::delmachine()
         return;
     if (!askyesno(QStringLiteral("Are you sure you wish to delete %1 ?").arg(curmach)))
         return;
-    myperformcmd(QStringLiteral("del machine ") + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del machine ") + name.text, QString());
     updatecontent();
 }
 
@@ -424,8 +425,8 @@ void Tdrmmachine_f::nodeassoc(bool define)
         const korv::Quoted list = korv::ispword(u"Node(s)", nodes);
         if (!list)
             plat::showMessage(QStringLiteral("Error"), list.error);
-        else
-            myperformcmd((define ? QStringLiteral("def machnodea ") : QStringLiteral("del machnodea ")) +
+        else // the command runner tells a failure in the log window
+            (void)myperformcmd((define ? QStringLiteral("def machnodea ") : QStringLiteral("del machnodea ")) +
                              name.text + u' ' + list.text,
                          QString());
     }
@@ -450,7 +451,8 @@ void Tdrmmachine_f::defmediaassoc()
         plat::showMessage(QStringLiteral("Error"), m.error);
         return;
     }
-    myperformcmd(QStringLiteral("def recmedmacha ") + m.text + u' ' + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("def recmedmacha ") + m.text + u' ' + name.text, QString());
     updatecontent();
 }
 
@@ -476,7 +478,8 @@ void Tdrmmachine_f::delmediaassoc()
     if (!askyesno(QStringLiteral("Are you sure you wish to delete the association between %1 and %2")
                       .arg(curmach, media)))
         return;
-    myperformcmd(QStringLiteral("del recmedmacha ") + m.text + u' ' + name.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del recmedmacha ") + m.text + u' ' + name.text, QString());
     updatecontent();
 }
 
@@ -504,7 +507,8 @@ void Tdrmmachine_f::delmedia()
         return;
     if (!askyesno(QStringLiteral("Are you sure you wish to delete %1 ?").arg(item->text())))
         return;
-    myperformcmd(QStringLiteral("del recoverym ") + m.text, QString());
+    // The command runner tells a failure in the log window; the list is read again either way.
+    (void)myperformcmd(QStringLiteral("del recoverym ") + m.text, QString());
     mediadetail->clear();
     filllist(medialist, QStringLiteral("select recmedia_name from drmrecoverymedia"));
     showmedia();
