@@ -211,8 +211,6 @@ bool rowForm(const QByteArray &payload)
 TEST_F(SimCollector, EveryKeyOfTheCatalogueIsAnsweredInTheFormOfItsKind)
 {
     sim::writeDemoVaulting(svc->collector());
-    // V/X is the one key still answered in another form: mended on another branch.
-    const QSet<QString> mismatch{QStringLiteral("V/X")};
     QStringList sent;
     for (const Key &k : kKeys) {
         const QString key = QLatin1String(k.key);
@@ -240,7 +238,7 @@ TEST_F(SimCollector, EveryKeyOfTheCatalogueIsAnsweredInTheFormOfItsKind)
         case proto::ReplyForm::None:
             break;
         }
-        EXPECT_EQ(inform, !mismatch.contains(key)) << payload.left(120).toStdString();
+        EXPECT_TRUE(inform) << payload.left(120).toStdString();
     }
     // The catalogue's 156 keys less the 11 uploads (Z/A to Z/K, whose replies are read and
     // dropped whatever they hold), and its five text kinds, each once.
