@@ -79,7 +79,7 @@ SmokeRecipe fornode(QList<std::pair<QString, QString>> values, bool started)
     r.t1 = QStringLiteral("NAS0009");
     r.values = std::move(values);
     if (started)
-        r.dialogs = {{QStringLiteral("Info"), plat::Answer::Ok}};
+        r.dialogs = {{QString(), plat::Answer::Ok}};
     return r;
 }
 
@@ -169,7 +169,7 @@ SmokeRecipe forpolicy(int owner, QString t1, QString t2, QList<std::pair<QString
     r.t2 = std::move(t2);
     r.values = std::move(values);
     if (started)
-        r.dialogs = {{QStringLiteral("Info"), plat::Answer::Ok}};
+        r.dialogs = {{QString(), plat::Answer::Ok}};
     return r;
 }
 
@@ -351,7 +351,7 @@ void registerretention()
     SmokeRecipe toc;
     toc.ownerwin = Tbackupset_f::kWinnum;
     toc.values = {{QStringLiteral("backupsetname"), QStringLiteral("TODAY.1")}};
-    toc.dialogs = {{QStringLiteral("Info"), plat::Answer::Ok}};
+    toc.dialogs = {{QString(), plat::Answer::Ok}};
     dialog<Tgenbackupsettoc_f>("Tgenbackupsettoc_f", toc);
 
     numbered<Tbackupsetset_f>("Tbackupsetset_f", {});

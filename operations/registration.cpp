@@ -122,7 +122,7 @@ SmokeRecipe modal(QList<std::pair<QString, QString>> values)
 {
     SmokeRecipe r;
     r.values = std::move(values);
-    r.dialogs = {{QStringLiteral("Info"), plat::Answer::Ok}};
+    r.dialogs = {{QString(), plat::Answer::Ok}};
     return r;
 }
 
@@ -138,7 +138,7 @@ void registeradmindialogs()
     dialog<Tgrantauth_f>("Tgrantauth_f",
                          foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
     dialog<Trevoauth_f>("Trevoauth_f", foradmin(helpdesk, {{QStringLiteral("opecl"), QStringLiteral("1")}}));
-    const QList<ExpectedDialog> started{{QStringLiteral("Info"), plat::Answer::Ok}};
+    const QList<ExpectedDialog> started{{QString(), plat::Answer::Ok}};
     dialog<Texpseq_admin_f>(
         "Texpseq_admin_f",
         foradmin(helpdesk, {{QStringLiteral("dev"), QStringLiteral("LTOCLASS")}}, started));

@@ -44,7 +44,7 @@ void registerdbstatus()
     // The start of a backup is confirmed in a box with an empty caption.
     dialog<Tbackupdb_f>("Tbackupdb_f", fromdbwindow({{QStringLiteral("dev"), QStringLiteral("DBBACK")},
                                                      {QStringLiteral("typ"), QStringLiteral("Full")}},
-                                                    {{QStringLiteral("Info"), plat::Answer::Ok}}));
+                                                    {{QString(), plat::Answer::Ok}}));
     dialog<Textdbspace_f>("Textdbspace_f",
                           fromdbwindow({{QStringLiteral("dbdir"), QStringLiteral("/tsm/db9")}}));
     dialog<Tsetdbrecovery_f>("Tsetdbrecovery_f",

@@ -59,7 +59,7 @@ void registerdblogold()
              rows.back(),
              owned(Tdblog_f::kWinnum, QString::fromUtf16(define ? kNoTriggers : kOldServer), values)});
     }
-    const QList<ExpectedDialog> started{{QStringLiteral("Info"), plat::Answer::Ok}};
+    const QList<ExpectedDialog> started{{QString(), plat::Answer::Ok}};
     registerdialog({QStringLiteral("Tdefdbvol_f"),
                     [](QWidget *owner) -> Teditform * { return new Tdefdbvol_f(owner); },
                     Tdefdbvol_f::table(),
@@ -79,7 +79,7 @@ void registerdrm()
     numbered<Trecoveryplan_f>("Trecoveryplan_f", Trecoveryplan_f::kWinnum);
     const auto s = [](const char *t) { return QString::fromLatin1(t); };
     SmokeRecipe move =
-        owned(Tdrmvolumes_f::kWinnum, {}, {{s("tost"), s("Vault")}}, {{QStringLiteral("Info"), plat::Answer::Ok}});
+        owned(Tdrmvolumes_f::kWinnum, {}, {{s("tost"), s("Vault")}}, {{QString(), plat::Answer::Ok}});
     move.select = s("DR100L4");
     move.t1 = s("DR100L4");
     registerdialog({s("Tmovedrm_f"), [](QWidget *owner) -> Teditform * { return new Tmovedrm_f(owner); },
@@ -87,7 +87,7 @@ void registerdrm()
     registerdialog({s("Tprepare_f"), [](QWidget *owner) -> Teditform * { return new Tprepare_f(owner); },
                     Tprepare_f::table(),
                     owned(Trecoveryplan_f::kWinnum, {}, {{s("planp"), s("/tsm/drm/smoke/")}},
-                          {{QStringLiteral("Info"), plat::Answer::Ok}})});
+                          {{QString(), plat::Answer::Ok}})});
 }
 
 template <class D> void machinedialog(const char *name, SmokeRecipe recipe)

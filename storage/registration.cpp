@@ -98,7 +98,7 @@ SmokeRecipe actionrecipe(const ActionDialogDesc &d)
             r.t2 = QLatin1String(t.at(1));
     }
     if (QLatin1String(d.success).size() > 1)
-        r.dialogs = {{QStringLiteral("Info"), plat::Answer::Ok}};
+        r.dialogs = {{QString(), plat::Answer::Ok}};
     return r;
 }
 
@@ -156,7 +156,7 @@ void registervolumes()
             r.savesonly = true;
             break;
         default:
-            r.dialogs = {{QStringLiteral("Info"), plat::Answer::Ok}};
+            r.dialogs = {{QString(), plat::Answer::Ok}};
             break;
         }
         registerdialog({QLatin1String(d.cls),
