@@ -133,9 +133,7 @@ CmdDisplay cmddisplay(CmdRunner runner, const QString &message, int rc, const QS
     if (rc == 0) {
         const bool confirm = runner == CmdRunner::MCmd ? !message.isEmpty() : message.size() > 1;
         if (confirm) {
-            // Every box the user sees is captioned; a confirmation is information.
             d.show = CmdDisplay::Show::Box;
-            d.caption = QStringLiteral("Info");
             d.lines = QStringList{message};
         }
         return d;

@@ -230,7 +230,7 @@ void Tallstat_dblog_f::changesize(const QString &verb, const QString &prompt, co
     }
     // Failures show the server's answer in the log window; success is confirmed.
     if (performcmd(verb + amount.text, QString(), -1, myserver))
-        msgbox(done, QStringLiteral("Info"), MB_OK);
+        msgbox(done, QString(), MB_OK);
 }
 
 Tallstat_stgpool_f::Tallstat_stgpool_f(QWidget *parent, const QString &server, const PoolView &pool)
@@ -309,8 +309,8 @@ void Tallstat_procs_f::cancelprocess()
     }
     if (performcmd(QStringLiteral("can proc ") + item->data(Qt::UserRole).toString(), QString(), -1,
                    myserver))
-        msgbox(QStringLiteral("Cancel of ") + item->text() + QStringLiteral(" has been issued"),
-               QStringLiteral("Info"), MB_OK);
+        msgbox(QStringLiteral("Cancel of ") + item->text() + QStringLiteral(" has been issued"), QString(),
+               MB_OK);
 }
 
 Tallstat_sessions_f::Tallstat_sessions_f(QWidget *parent, const QString &server,

@@ -160,7 +160,7 @@ int Tmainform_f::selectcollector(int ind)
                 : QStringLiteral("This viewer and the collector (") + colarr[c].name() +
                       QStringLiteral(") are at different version levels, collector: ") + colshort +
                       QStringLiteral("  viewer: ") + vshort;
-        plat::showMessage(QStringLiteral("Error"), text);
+        plat::showMessage(QString(), text);
         return 3;
     }
 

@@ -127,7 +127,7 @@ TEST_F(CmdRun, WhatEachRunnerShowsForEachMessage)
         int logHead;            // 1: "issued on SRV1", 2: "issued :", 0: output only
     } cases[] = {
         {C, "", false, "SRV1", nullptr, nullptr, nullptr, 0},
-        {C, "Admin updated", false, "", "Info", "Admin updated", nullptr, 0},
+        {C, "Admin updated", false, "", "", "Admin updated", nullptr, 0},
         {C, "1", false, "SRV1", nullptr, nullptr, nullptr, 0},
         {C, "x", false, "SRV1", nullptr, nullptr, nullptr, 0},
         {C, "", true, "", nullptr, nullptr, "Error", 1},
@@ -136,13 +136,13 @@ TEST_F(CmdRun, WhatEachRunnerShowsForEachMessage)
         {C, "x", true, "SRV1", nullptr, nullptr, nullptr, 0},
         // A success text that fails must not leave the user with nothing: the log window shows.
         {C, "Admin updated", true, "SRV1", nullptr, nullptr, "Error", 1},
-        {F, "Admin updated", false, "", "Info", "Admin updated", nullptr, 0},
+        {F, "Admin updated", false, "", "", "Admin updated", nullptr, 0},
         {F, "1", false, "SRV1", nullptr, nullptr, nullptr, 0},
         {F, "1", true, "SRV1", "Error", "!", nullptr, 0},
         {F, "", true, "", nullptr, nullptr, "Error", 2},
         {F, "x", true, "SRV1", nullptr, nullptr, "Error", 2},
         {M, "", false, "SRV1", nullptr, nullptr, nullptr, 0},
-        {M, "y", false, "", "Info", "y", nullptr, 0},
+        {M, "y", false, "", "", "y", nullptr, 0},
         {M, "", true, "SRV1", nullptr, nullptr, "Detail", 0},
         {M, "x", true, "", nullptr, nullptr, "Detail", 0},
     };

@@ -33,7 +33,7 @@ struct Exports : testsupport::OpsSim
         d->okbut->click();
         const QStringList cmds = sent();
         EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Info"));
+        EXPECT_EQ(ui->shown().back().caption, QString());
         return cmds.value(0);
     }
 };

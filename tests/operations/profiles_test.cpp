@@ -141,7 +141,7 @@ TEST_F(ProfilesWindow, DeleteTellsInABoxAndOnTheTopBar)
     w->deleteClick();
     EXPECT_EQ(rec->commands().last(), QStringLiteral("del profi OTHERPROF"));
     ASSERT_GE(ui->shown().size(), 2U);
-    EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Info"));
+    EXPECT_EQ(ui->shown().back().caption, QString());
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("OTHERPROF has been deleted"));
     EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("OTHERPROF has been deleted"));
     EXPECT_EQ(column(w->hgprof, 1), QStringList({"ADMIN_PROF"}));
