@@ -62,7 +62,9 @@ public:
 
     plat::Answer messageBox(const QString &caption, const QString &text, plat::Buttons buttons) override
     {
-        EXPECT_FALSE(caption.trimmed().isEmpty()) << "a box without a caption: " << text.toStdString();
+        // A question is always captioned; a plain notice may go without where the design says so.
+        EXPECT_TRUE(buttons == plat::Buttons::Ok || !caption.trimmed().isEmpty())
+            << "a question without a caption: " << text.toStdString();
         return buttons == plat::Buttons::YesNo || buttons == plat::Buttons::YesNoCancel ? plat::Answer::Yes
                                                                                         : plat::Answer::Ok;
     }

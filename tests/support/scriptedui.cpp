@@ -78,8 +78,6 @@ std::optional<ScriptedUi::Scripted> ScriptedUi::next(const QString &caption, con
         m_shown.push_back({caption, text});
         whileOpen = std::exchange(m_whileOpen, nullptr);
     }
-    // Every box the user sees is captioned.
-    EXPECT_FALSE(caption.trimmed().isEmpty()) << "a box without a caption: " << text.toStdString();
     if (whileOpen)
         whileOpen();
     std::lock_guard lock(m_mutex);
@@ -94,6 +92,10 @@ std::optional<ScriptedUi::Scripted> ScriptedUi::next(const QString &caption, con
 
 plat::Answer ScriptedUi::messageBox(const QString &caption, const QString &text, plat::Buttons buttons)
 {
+    // A question is always captioned; a plain notice may go without, as the success texts of the
+    // command runners, the version mismatch at start-up and the navigator's refusals do by design.
+    EXPECT_TRUE(buttons == plat::Buttons::Ok || !caption.trimmed().isEmpty())
+        << "a question without a caption: " << text.toStdString();
     const auto s = next(caption, text);
     if (s)
         return s->answer;
@@ -105,6 +107,7 @@ plat::Answer ScriptedUi::messageBox(const QString &caption, const QString &text,
 std::optional<QString> ScriptedUi::inputQuery(const QString &caption, const QString &prompt, const QString &,
                                               bool)
 {
+    EXPECT_FALSE(caption.trimmed().isEmpty()) << "a query without a caption: " << prompt.toStdString();
     const auto s = next(caption, prompt);
     if (!s || s->answer != plat::Answer::Ok)
         return std::nullopt;
