@@ -319,9 +319,14 @@ void Theadgrid_f::fitcolumns()
         if (pinned(c))
             continue;
         HeadgridColumn &col = m_columns[size_t(c)];
-        int want = std::max(cellswidth(c), captionwidth(col.text, headfm));
-        if (size_t(c) < m_caps.size())
+        const int cells = cellswidth(c);
+        int want = std::max(cells, captionwidth(col.text, headfm));
+        // A squeezed grid takes its caps again from the rows it has now: rows that came after
+        // the squeeze widen a column as far as they need.
+        if (size_t(c) < m_caps.size()) {
+            m_caps[size_t(c)] = std::max({designwidth(c), cells, captionneed(c)});
             want = std::min(want, m_caps[size_t(c)]);
+        }
         // A hidden column (switched off, or the server column of one server) widens the width
         // it shows with again.
         const int before = c < kColMemory && colw[size_t(c)] > 0 ? colw[size_t(c)] : col.width;

@@ -530,14 +530,15 @@ TEST_F(Drm, MemoLinesThatWereNotReadAreNeitherEditedNorReplaced)
     w->instredit->click();
     w->machinstr->selectAll();
     QTest::keyClicks(w->machinstr, QStringLiteral("Power on the tape library."));
+    w->show();
     const auto click = [w](int row) {
-        QListWidgetItem *item = w->machlist->item(row);
-        w->machlist->setCurrentItem(item);
-        Q_EMIT w->machlist->itemClicked(item);
+        QTest::mouseClick(w->machlist->viewport(), Qt::LeftButton, {},
+                          w->machlist->visualItemRect(w->machlist->item(row)).center());
     };
     ASSERT_EQ(w->machlist->count(), 2);
     ui->answer(plat::Answer::Cancel);
     click(1);
+    ASSERT_FALSE(ui->shown().empty());
     EXPECT_EQ(ui->shown().back().text,
               QStringLiteral("The instructions of DRSITE1 have been changed and not saved. Save them now ?"));
     EXPECT_EQ(w->curmach, QStringLiteral("DRSITE1"));
