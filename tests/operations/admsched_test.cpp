@@ -148,11 +148,19 @@ TEST_F(AdmSched, SetInactiveAndActiveReachTheServerForEverySelectedRow)
         QTest::mouseClick(hg->localgrid->viewport(), Qt::LeftButton, mods,
                           hg->localgrid->visualRect(at).center());
     };
-    press(first, {});
-    press(second, Qt::ShiftModifier);
-    ASSERT_EQ(std::pair(hg->sel1, hg->sel2), std::pair(first, second));
+    // What the list shows of AUDITLIC's state, to know when the rebuild after an action is done.
+    const auto shown = [&] {
+        for (int r = 0; r < hg->rowcount(); ++r)
+            if (hg->cellat(1, r) == QStringLiteral("AUDITLIC"))
+                return hg->cellat(5, r);
+        return QString();
+    };
     for (const bool active : {false, true}) {
         SCOPED_TRACE(active);
+        press(first, {});
+        press(second, Qt::ShiftModifier);
+        ASSERT_EQ(std::pair(hg->sel1, hg->sel2), std::pair(first, second));
+        const QString was = shown();
         ui->answer(plat::Answer::Yes);
         win->list->action(QLatin1String(active ? "setactive" : "setinactive"))->trigger();
         const QStringList want(2, QLatin1String(active ? "Yes" : "No"));
@@ -161,7 +169,7 @@ TEST_F(AdmSched, SetInactiveAndActiveReachTheServerForEverySelectedRow)
                                row(QStringLiteral("DBBACKUP"), "active").value(0)} == want;
         })) << rec->commands().join(u'|').toStdString();
         // The commands' threads and the rebuild after them have ended before the next press.
-        EXPECT_TRUE(testsupport::spinUntil([&] { return !win->busy(); }));
+        EXPECT_TRUE(testsupport::spinUntil([&] { return !win->busy() && shown() != was; }));
     }
     delete win.data();
 }
