@@ -71,9 +71,11 @@ std::vector<int> runfilter(const plat::StringGrid &rows, const std::vector<int> 
     return out;
 }
 
-QString statustext(int lines, bool filtered, int selected)
+QString statustext(int lines, bool filtered, int selected, bool notread)
 {
-    QString s = QStringLiteral("Lines : ") + QString::number(lines);
+    // Rows that could not be read are not "0 lines": the count says so.
+    QString s = QStringLiteral("Lines : ") +
+                (notread && lines == 0 ? QStringLiteral("(not read)") : QString::number(lines));
     if (filtered)
         s += QStringLiteral(" (filtered)");
     if (selected > 1)

@@ -84,8 +84,8 @@ std::vector<int> runfilter(const plat::StringGrid &rows, const std::vector<int> 
                            const GridFilter &filter);
 
 // The status line of a grid frame: "Lines : n", " (filtered)", "   Selected : k" for more
-// than one selected row.
-QString statustext(int lines, bool filtered, int selected);
+// than one selected row. An empty grid whose rows could not be read shows "Lines : (not read)".
+QString statustext(int lines, bool filtered, int selected, bool notread = false);
 
 // A filterable column of the lists: its caption and its column number.
 struct FilterColumn

@@ -419,6 +419,12 @@ void Theadgrid_f::dropbuild()
     m_fresh = false;
 }
 
+void Theadgrid_f::setnotread(bool notread)
+{
+    m_notread = notread;
+    setstatlabel(rowcount());
+}
+
 void Theadgrid_f::setstale(std::vector<char> storerows)
 {
     m_stale = std::move(storerows);
@@ -625,6 +631,7 @@ void Theadgrid_f::adjustgrid()
         m_build.reset();
         m_build.setColCount(cols);
         m_fresh = false;
+        m_notread = false;
     } else {
         model->reorder(std::move(order), std::move(view));
     }
@@ -682,6 +689,7 @@ void Theadgrid_f::clear()
     m_fresh = false;
     model->clearrows();
     sel1 = sel2 = 0;
+    m_notread = false;
     setstatlabel(0);
     Q_EMIT rowsshown(0);
     notifyrow(false);
@@ -863,7 +871,7 @@ bool Theadgrid_f::multiselect() const
 
 void Theadgrid_f::setstatlabel(int lns)
 {
-    statlabel->setText(statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0));
+    statlabel->setText(statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0, m_notread));
 }
 
 // --- the selected row ----------------------------------------------------------------------

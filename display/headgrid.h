@@ -217,6 +217,10 @@ public:
     plat::StringGrid *freshrows() { return m_fresh ? &m_build : nullptr; }
     // Drops the build under way, so that the next adjustgrid keeps the rows shown.
     void dropbuild();
+    // Marks the rows shown as not read (their read failed): an empty grid then says so in its
+    // status line rather than "Lines : 0". The next build that brings rows clears the mark.
+    void setnotread(bool notread);
+    bool notread() const { return m_notread; }
     // Marks rows of the store (by store row) as out of date: they are drawn in dark grey italics
     // until the next build replaces them.
     void setstale(std::vector<char> storerows);
@@ -351,6 +355,7 @@ private:
     std::vector<korv::HeadgridColumn> m_columns;
     plat::StringGrid m_build;
     bool m_fresh = false;
+    bool m_notread = false;
     bool m_rangeselect = false;
     bool m_applying = false;
     bool m_pressing = false;

@@ -494,6 +494,8 @@ void ListBlock::show(const QString &text)
         m_storetarget = target();
     if (!stale.empty())
         hg->setstale(std::move(stale));
+    if (!m_failures.isEmpty() && hg->rowcount() == 0)
+        hg->setnotread(true);
     setstatus();
     adjustactions();
 }

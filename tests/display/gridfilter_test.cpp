@@ -152,6 +152,9 @@ TEST(GridFilter, StatusTexts)
     EXPECT_EQ(statustext(0, true, 0), QStringLiteral("Lines : 0 (filtered)"));
     EXPECT_EQ(statustext(40, true, 3), QStringLiteral("Lines : 40 (filtered)   Selected : 3"));
     EXPECT_EQ(statustext(40, false, 2), QStringLiteral("Lines : 40   Selected : 2"));
+    // Rows that could not be read are no count; rows kept from before still count.
+    EXPECT_EQ(statustext(0, false, 0, true), QStringLiteral("Lines : (not read)"));
+    EXPECT_EQ(statustext(7, false, 0, true), QStringLiteral("Lines : 7"));
 }
 
 // The filter and wildmatch are one mask language.
