@@ -106,6 +106,9 @@ void mapnoderows(const plat::StringGrid &reply, plat::StringGrid &out)
 
 void markcomments(plat::StringGrid &rows, const plat::StringGrid &index)
 {
+    // Rows whose select failed have no columns to mark.
+    if (rows.colCount() <= 3)
+        return;
     QSet<QString> marked;
     const int n = std::min(index.tag(), index.rowCount());
     for (int r = 0; r < n; ++r)
@@ -474,7 +477,10 @@ void Tallnodes2_f::removeClick(bool sync)
             int rc = 0;
             testcmd(u'S', QStringLiteral("select node_name from nodes where node_name=") + lit.text, {}, {},
                     {}, row.server, korv::Receiver::of(found), row.col, rc, this, 0);
-            // rc 11: the select found no node, so the removal went through.
+            // rc 11: the select found no node, so the removal went through. Not read, the comment
+            // stays and the user is told.
+            if (!korv::reportread(rc, QStringLiteral("Whether %1 was removed").arg(row.node), row.col))
+                continue;
             if (rc == 11)
                 testcmd(u'Y', QStringLiteral("C"), {}, korv::commentfile(row.node), {}, row.server, {},
                         row.col, rc, this, 0);

@@ -222,6 +222,11 @@ void Tclisched53_f::runnowClick()
                                                 QStringLiteral(" from client_schedules where domain_name=") +
                                                 d.text + QStringLiteral(" and schedule_name=") + s.text,
                                             {}, {}, {}, korv::Receiver::of(g));
+    // Nothing runs that was built from a schedule that could not be read.
+    if (!res.complete()) {
+        tellreadfailure(res);
+        return;
+    }
     if (res.rc != 0 || res.count <= 0 || g.rowCount() == 0 || g.cell(0, 0).isEmpty())
         return;
     korv::RunNow r{nodes, dom, g.cell(0, 0), g.cell(1, 0), g.cell(2, 0), sub ? g.cell(3, 0) : QString(), sub};

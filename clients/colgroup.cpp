@@ -107,6 +107,7 @@ QString Tcolgroup_f::group() const
 
 void Tcolgroup_f::buildcontent()
 {
+    korv::BuildScope scope(*this);
     updategroups();
     updatenodes();
 }
@@ -114,7 +115,7 @@ void Tcolgroup_f::buildcontent()
 void Tcolgroup_f::updategroups()
 {
     QStringList groups;
-    listcollocgroups(groups, QString(), mytcol(), mytserv());
+    tellfills([&] { listcollocgroups(groups, QString(), mytcol(), mytserv()); });
     const QSignalBlocker quiet(grouplist);
     grouplist->clear();
     grouplist->addItems(groups);
@@ -124,6 +125,7 @@ void Tcolgroup_f::updategroups()
     } else {
         groupdesc->clear();
         memberlist->clear();
+        m_descread = m_membersread = true;
     }
 }
 
@@ -131,6 +133,7 @@ void Tcolgroup_f::showgroup()
 {
     groupdesc->clear();
     memberlist->clear();
+    m_descread = m_membersread = false;
     const korv::Quoted g = korv::sqlstring(u"Group", group());
     if (group().isEmpty() || !g)
         return;
@@ -138,12 +141,20 @@ void Tcolgroup_f::showgroup()
     korv::RequestResult res = mydocmd(
         u'S', QStringLiteral("select distinct description from collocgroup where collocgroup_name=") + g.text,
         {}, {}, {}, korv::Receiver::of(reply));
-    if (res.rc == 0 && reply.tag() > 0)
+    m_descread = res.complete();
+    if (!m_descread) {
+        groupdesc->setText(QStringLiteral("(not read)"));
+        tellreadfailure(res);
+    } else if (res.rc == 0 && reply.tag() > 0) {
         groupdesc->setText(reply.cell(0, 0).trimmed());
+    }
     reply.reset();
     res =
         mydocmd(u'S', QStringLiteral("select distinct node_name from nodes where collocgroup_name=") + g.text,
                 {}, {}, {}, korv::Receiver::of(reply));
+    m_membersread = res.complete();
+    if (!m_membersread)
+        tellreadfailure(res);
     for (int r = 0; res.rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
         memberlist->addItem(reply.cell(0, r).trimmed());
 }
@@ -155,6 +166,8 @@ void Tcolgroup_f::updatenodes()
     const korv::RequestResult res =
         mydocmd(u'S', QStringLiteral("select distinct node_name from nodes where collocgroup_name is null"),
                 {}, {}, {}, korv::Receiver::of(reply));
+    if (!res.complete())
+        tellreadfailure(res);
     for (int r = 0; res.rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
         nodelist->addItem(reply.cell(0, r).trimmed());
 }
@@ -195,6 +208,16 @@ void Tcolgroup_f::defineClick()
 
 void Tcolgroup_f::deleteClick()
 {
+    // Whether the members go first is decided from members that were read.
+    if (!m_membersread && !group().isEmpty()) {
+        showgroup();
+        if (!m_membersread) {
+            plat::showMessage(
+                QStringLiteral("Error"),
+                QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(group()));
+            return;
+        }
+    }
     if (!korv::deletegroup(*this, korv::collocgroups(), group(), memberlist->count() > 0))
         return;
     updategroups();
@@ -203,7 +226,8 @@ void Tcolgroup_f::deleteClick()
 
 void Tcolgroup_f::descriptionClick()
 {
-    const QString text = korv::describegroup(*this, korv::collocgroups(), group(), groupdesc->text());
+    const QString text =
+        korv::describegroup(*this, korv::collocgroups(), group(), m_descread ? groupdesc->text() : QString());
     if (!text.isNull())
         groupdesc->setText(text);
 }

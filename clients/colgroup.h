@@ -45,6 +45,10 @@ public:
     QString group() const;
 
 private:
+    // The chosen group's description and members were read: the description is offered to
+    // edit and a delete decides from the members whether they go first, only when read.
+    bool m_descread = false;
+    bool m_membersread = false;
     // Sends "<verb> <group> <nodes>" for the nodes selected in list, then shows the group anew.
     void changemembers(QListWidget *list, const char *verb);
 };

@@ -2,6 +2,7 @@
 
 #include "clients/groupactions.h"
 #include "clients/nodegroup2.h"
+#include "core/choicesread.h"
 #include "core/flatbutton.h"
 #include "core/picklists.h"
 #include "core/refusal.h"
@@ -149,22 +150,19 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
 
 void Tcolgroup71_f::buildcontent()
 {
-    {
-        korv::BuildScope scope(*this);
-        QStringList nodes;
-        listnodes(nodes, QString(), QString(), mytcol(), mytserv());
-        const QString keep = nodecombo->currentText();
-        nodecombo->clear();
-        nodecombo->addItems(nodes);
-        const int at = nodecombo->findText(keep);
-        nodecombo->setCurrentIndex(at >= 0 ? at : nodecombo->count() > 0 ? 0 : -1);
-    }
+    // One build: what any of its lists could not read dates no data.
+    korv::BuildScope scope(*this);
+    korv::fillcombo(nodecombo, [this](QStringList &l) {
+        return listnodes(l, QString(), QString(), mytcol(), mytserv());
+    });
+    if (nodecombo->currentIndex() < 0 && nodecombo->count() > 0)
+        nodecombo->setCurrentIndex(0);
     updategroups();
     updatenodes();
     nodecomboClick();
 }
 
-void Tcolgroup71_f::fillchecked(korv::ListBlock *block, const QString &select, int from, const QString &fixed)
+bool Tcolgroup71_f::fillchecked(korv::ListBlock *block, const QString &select, int from, const QString &fixed)
 {
     korv::BuildScope scope(*this);
     plat::StringGrid &rows = block->newrows();
@@ -190,6 +188,7 @@ void Tcolgroup71_f::fillchecked(korv::ListBlock *block, const QString &select, i
     rows.setRowCount(n);
     rows.setTag(n);
     block->show();
+    return res.complete();
 }
 
 void Tcolgroup71_f::updategroups()
@@ -232,8 +231,12 @@ void Tcolgroup71_f::nodecomboClick()
     if (nodecombo->currentText().isEmpty() || !node) {
         hg_fisp->newrows();
         hg_fisp->show();
+        // No node to list file spaces of, because the nodes could not be read.
+        hg_fisp->hg->setnotread(!korv::choicesread(nodecombo));
         return;
     }
+    // Nor are the file spaces of another node this node's.
+    hg_fisp->hg->clear();
     fillchecked(
         hg_fisp,
         QStringLiteral("select node_name,filespace_name,filespace_id from filespaces where node_name=") +
@@ -257,15 +260,18 @@ void Tcolgroup71_f::groupClick()
 
 void Tcolgroup71_f::showmembers()
 {
+    m_membersread = false;
     const korv::Quoted g = korv::sqlstring(u"Group", selgroup);
     if (!g)
         return;
+    // The members of another group are no members of this one, even out of date.
+    hg_memb->hg->clear();
     if (seltype == u"NODE")
-        fillchecked(hg_memb,
-                    QStringLiteral("select node_name,node_name from nodes where collocgroup_name=") + g.text,
-                    1, QStringLiteral("*"));
+        m_membersread = fillchecked(
+            hg_memb, QStringLiteral("select node_name,node_name from nodes where collocgroup_name=") + g.text,
+            1, QStringLiteral("*"));
     else if (seltype == u"FILESPACE")
-        fillchecked(
+        m_membersread = fillchecked(
             hg_memb,
             QStringLiteral(
                 "select node_name,node_name,filespace_name from collocgroup where collocgroup_name=") +
@@ -274,6 +280,7 @@ void Tcolgroup71_f::showmembers()
     else {
         hg_memb->newrows();
         hg_memb->show();
+        m_membersread = true;
     }
     mbgroup->setTitle(QStringLiteral("Members of %1 (%2)").arg(selgroup).arg(hg_memb->hg->rowcount()));
 }
@@ -364,6 +371,16 @@ void Tcolgroup71_f::defineClick()
 
 void Tcolgroup71_f::deleteClick()
 {
+    // Whether the members go first is decided from members that were read.
+    if (!m_membersread && !selgroup.isEmpty()) {
+        showmembers();
+        if (!m_membersread) {
+            plat::showMessage(
+                QStringLiteral("Error"),
+                QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(selgroup));
+            return;
+        }
+    }
     if (!korv::deletegroup(*this, korv::collocgroups(), selgroup, hg_memb->hg->rowcount() > 0))
         return;
     updategroups();

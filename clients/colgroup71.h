@@ -65,7 +65,10 @@ private:
     // The group list being shown by the build, which shows the first group itself afterwards:
     // its selection notice reads nothing meanwhile.
     bool m_showing = false;
+    // The members of the group shown were read: a delete decides from them whether they go first.
+    bool m_membersread = false;
     // Fills a check frame with the rows of select: the unticked check, then the reply's columns
     // from column from on; fixed, when given, fills the last column.
-    void fillchecked(korv::ListBlock *block, const QString &select, int from, const QString &fixed = {});
+    // True when the select was read.
+    bool fillchecked(korv::ListBlock *block, const QString &select, int from, const QString &fixed = {});
 };

@@ -373,6 +373,13 @@ void Tdeploybase_f::schedcreatebut4Click()
             "select domain_name,schedule_name,node_name from associations where schedule_name like ") +
             dpl.text,
         {}, {}, {}, korv::Receiver::of(owned));
+    // Without them a name could be one another node holds, whose schedule would be replaced.
+    if (!o.complete()) {
+        labstat4->setText(QStringLiteral("No schedule was created: the deploy schedules of the other nodes "
+                                         "could not be read (") +
+                          korv::failurewhy(o.failed, o.cancelled) + u')');
+        return;
+    }
     QSet<QString> ownedbyothers; // "domain schedule node"
     for (int r = 0; r < o.count; ++r)
         ownedbyothers.insert(owned.cell(0, r) + u' ' + owned.cell(1, r) + u' ' + owned.cell(2, r));
@@ -417,6 +424,13 @@ void Tdeploybase_f::schedcreatebut4Click()
                 "select schedule_name from client_schedules where schedule_name=%1 and domain_name=%2")
                 .arg(sname.text, sdomain.text),
             {}, {}, {}, korv::Receiver::of(existing));
+        // Whether the schedule exists decides its replacement: not read, nothing is sent for it.
+        if (!e.complete()) {
+            sayerror(QStringLiteral("The schedule %1 could not be read: ").arg(where) +
+                     korv::failurewhy(e.failed, e.cancelled));
+            allgood = false;
+            continue;
+        }
         if (e.rc == 0 && e.count > 0)
             command(QStringLiteral("delete schedule ") + where, QStringLiteral("x"));
         if (m_gen == korv::DeployGen::Manager) {
@@ -444,11 +458,13 @@ void Tdeploybase_f::updatestatus()
     const QDateTime now = korv::clock().now();
     begind->setDate(now.date());
     begint->setTime(now.time());
+    // A list of its own: the events that could not be read say so on its status line.
+    korv::BuildScope scope(*this);
     plat::StringGrid &g = statusgrid5->newrows();
     g.setColCount(5);
     plat::StringGrid reply;
-    const korv::RequestResult r =
-        mydocmd(u'C', QStringLiteral("q ev * DPL_* f=d"), {}, {}, {}, korv::Receiver::of(reply));
+    const korv::RequestResult r = statusgrid5->report(
+        scope, mydocmd(u'C', QStringLiteral("q ev * DPL_* f=d"), {}, {}, {}, korv::Receiver::of(reply)));
     int n = 0;
     for (int i = 0; i < r.count; ++i) {
         if (reply.cell(1, i).isEmpty())

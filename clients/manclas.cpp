@@ -2,6 +2,7 @@
 
 #include "clients/manclasdlg.h"
 #include "clients/policyask.h"
+#include "core/choicesread.h"
 #include "core/picklists.h"
 #include "display/cmdrules.h"
 #include "display/gridview.h"
@@ -322,6 +323,8 @@ void Tmanclas_f::buildcontent()
     const korv::Quoted d = korv::sqlstring(u"Domain", domain()), s = korv::sqlstring(u"Policy set", polset());
     if (!d || !s || domain().isEmpty() || polset().isEmpty()) {
         list->show();
+        // No domain or policy set to list the classes of, because their lists could not be read.
+        list->hg->setnotread(!korv::choicesread(domcombo) || !korv::choicesread(polcombo));
         showconfig();
         return;
     }

@@ -139,6 +139,8 @@ bool Tnodegroup2_f::command(const QString &cmd)
 
 void Tnodegroup2_f::buildcontent()
 {
+    // One build: what any of its lists could not read dates no data.
+    korv::BuildScope scope(*this);
     if (!m_nodesread)
         localformshow();
     updategroups();
@@ -199,6 +201,8 @@ void Tnodegroup2_f::updategroups()
         selnodelist.clear();
         hg_memb->newrows();
         hg_memb->show();
+        // No group to list the members of, because the groups could not be read.
+        hg_memb->hg->setnotread(hg_group->hg->notread());
         membbox->setTitle(QStringLiteral("Members of group"));
     }
 }
@@ -229,7 +233,7 @@ void Tnodegroup2_f::showmembers()
     selnodelist.clear();
     m_membersread = false;
     const korv::Quoted g = korv::sqlstring(u"Group", selgroup);
-    if (!g)
+    if (selgroup.isEmpty() || !g)
         return;
     plat::StringGrid reply;
     const korv::RequestResult res =
@@ -249,6 +253,7 @@ void Tnodegroup2_f::showmembers()
         rows.setRowCells(r, {QStringLiteral("0"), selnodelist.at(r)});
     rows.setTag(int(selnodelist.size()));
     hg_memb->show();
+    hg_memb->hg->setnotread(!m_membersread);
 }
 
 void Tnodegroup2_f::groupClick()
@@ -303,8 +308,10 @@ void Tnodegroup2_f::addClick()
 
 void Tnodegroup2_f::removeClick()
 {
-    if (const auto args = memberargs(*hg_memb->hg))
-        command(QStringLiteral("del nodegroupm %1 %2").arg(args->first, args->second));
+    const auto args = memberargs(*hg_memb->hg);
+    if (!args)
+        return;
+    command(QStringLiteral("del nodegroupm %1 %2").arg(args->first, args->second));
     showmembers();
     updatenodes();
 }

@@ -227,20 +227,22 @@ QString Tnoderepl_f::selectednode() const
 
 void Tnoderepl_f::buildcontent()
 {
+    // One build with the file spaces it shows: what any of its reads could not read dates no data.
+    korv::BuildScope build(*this);
     const QString keep = selectednode();
     {
         korv::BuildScope scope(*this);
         QStringList servers;
-        listservers(servers, QStringLiteral(" "), mytcol(), mytserv());
+        tellfills([&] { listservers(servers, QStringLiteral(" "), mytcol(), mytserv()); });
         combotarget->clear();
         combotarget->addItems(servers);
 
         plat::StringGrid status;
-        const korv::RequestResult res = mydocmd(
+        const korv::RequestResult res = scope.take(mydocmd(
             u'S',
             QStringLiteral("select target_repl_server_name,repl_retention,default_repl_rule_backup,"
                            "default_repl_rule_archive,default_repl_rule_spaceman,outbound_repl from status"),
-            {}, {}, {}, korv::Receiver::of(status));
+            {}, {}, {}, korv::Receiver::of(status)));
         statusknown = res.rc == 0 && status.tag() > 0;
         const QString value = statusknown ? status.cell(5, 0).trimmed() : QString();
         replstatus->setText(statusknown ? value : QStringLiteral("?"));

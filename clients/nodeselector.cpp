@@ -1,5 +1,7 @@
 #include "clients/nodeselector.h"
 
+#include "core/handlerc.h"
+#include "core/jform.h"
 #include "core/picklisttable.h"
 #include "core/request.h"
 #include "platform/stringgrid.h"
@@ -26,8 +28,15 @@ bool Tnodeselector_f::fill(const QString &server, int collector, const QString &
     plat::StringGrid reply;
     int rc = 0;
     testcmd(u'S', sql.text, {}, {}, {}, server, korv::Receiver::of(reply), collector, rc, nullptr, 0);
-    if (rc != 0 && rc != 11)
+    // A list that could not be read offers no nodes to choose from: the user is told why,
+    // unless the request routine has said so already.
+    if (rc != 0 && rc != 11) {
+        if (!korv::lastrequestcancelled() && korv::rcmessage(rc, 0).isEmpty())
+            plat::showMessage(QStringLiteral("Error"),
+                              QStringLiteral("The nodes could not be read from %1: %2")
+                                  .arg(server, korv::failurereason(rc, korv::collectorname(collector))));
         return false;
+    }
     QStringList nodes;
     for (int r = 0; rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
         nodes.append(reply.cell(0, r).trimmed());

@@ -3,6 +3,7 @@
 #include "clients/clisched.h"
 #include "clients/clischeddlg.h"
 #include "clients/updnode.h"
+#include "core/choicesread.h"
 #include "core/cmdrun.h"
 #include "core/picklists.h"
 #include "core/request.h"
@@ -276,9 +277,12 @@ void Tnodesum_f::localformshow()
     const int at = initselect.isEmpty() ? -1 : nodecombo->findText(initselect);
     nodecombo->setCurrentIndex(at >= 0 ? at : 0);
     datalist->clear();
+    // Without the list of nodes there is no node to show: the lists were not read.
+    const bool listed = korv::choicesread(nodecombo);
     for (korv::ListBlock *b : {hgfi, hgoc, hgsc}) {
         b->newrows();
         b->show();
+        b->hg->setnotread(!listed);
     }
 }
 
@@ -311,25 +315,25 @@ void Tnodesum_f::buildcontent()
     plat::StringGrid &oc = hgoc->newrows();
     plat::StringGrid &sc = hgsc->newrows();
     plat::StringGrid dom, sums;
-    // A select that found no free parallel slot was not sent: the build tells it as unanswered.
-    korv::RequestResult unsent;
+    // Each select's slot; one that found no free parallel slot was not sent.
     const auto parallel = [&](const QString &select, plat::StringGrid &into) {
-        if (mydoparcmd(u'S', select, {}, {}, {}, into).slot < 0)
-            unsent.record(mytserv(), mytcol(), proto::kRcRefused);
+        return mydoparcmd(u'S', select, {}, {}, {}, into).slot;
     };
-    parallel(QStringLiteral("select domain_name from nodes") + where, dom);
-    parallel(QStringLiteral("select ") + buildselcols(hgfi->selcols()) + QStringLiteral(" from filespaces") +
-                 where,
-             fi);
-    parallel(QStringLiteral("select type,filespace_name,stgpool_name,num_files,physical_mb,logical_mb") +
-                 (reporting ? QStringLiteral(",reporting_mb") : QString()) +
-                 QStringLiteral(" from occupancy") + where,
-             oc);
-    parallel(QStringLiteral("select sum(num_files),sum(%1) from occupancy")
-                     .arg(reporting ? QStringLiteral("reporting_mb") : QStringLiteral("physical_mb")) +
-                 where,
-             sums);
-    parallel(
+    const int domslot = parallel(QStringLiteral("select domain_name from nodes") + where, dom);
+    const int fislot = parallel(QStringLiteral("select ") + buildselcols(hgfi->selcols()) +
+                                    QStringLiteral(" from filespaces") + where,
+                                fi);
+    const int ocslot =
+        parallel(QStringLiteral("select type,filespace_name,stgpool_name,num_files,physical_mb,logical_mb") +
+                     (reporting ? QStringLiteral(",reporting_mb") : QString()) +
+                     QStringLiteral(" from occupancy") + where,
+                 oc);
+    const int sumslot =
+        parallel(QStringLiteral("select sum(num_files),sum(%1) from occupancy")
+                         .arg(reporting ? QStringLiteral("reporting_mb") : QStringLiteral("physical_mb")) +
+                     where,
+                 sums);
+    const int scslot = parallel(
         QStringLiteral("select domain_name,schedule_name,action,starttime,period,perunits,dayofweek from "
                        "client_schedules where domain_name in (select domain_name from associations%1) and "
                        "schedule_name in (select schedule_name from associations%1)")
@@ -341,17 +345,33 @@ void Tnodesum_f::buildcontent()
         mydocmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list q no %1 T=any f=d").arg(name.text), {},
                 {}, korv::Receiver::of(raw, proto::kMaxReplyLen));
     const korv::RequestResult par = waitformydoparcmd();
-    hgfi->report(scope, par);
-    hgfi->report(scope, unsent);
+    // Each select's outcome goes to the list it fills, so that a list whose read failed says so
+    // and the others keep what they read.
+    const auto outcome = [&](int slot) {
+        korv::RequestResult r;
+        r.asked = 1;
+        r.cancelled = par.cancelled;
+        const int rc = slot < 0 ? proto::kRcRefused : parthreadrc[size_t(slot)];
+        if (!par.cancelled || rc != proto::kRcNoReply)
+            r.record(mytserv(), mytcol(), rc);
+        return r;
+    };
+    hgfi->report(scope, outcome(fislot));
     hgfi->report(scope, text);
+    hgoc->report(scope, outcome(ocslot));
+    const bool sumread = hgoc->report(scope, outcome(sumslot)).complete();
+    // Associations are defined in the node's domain: one not read leaves none to define.
+    const bool domread = hgsc->report(scope, outcome(domslot)).complete();
+    hgsc->report(scope, outcome(scslot));
     if (text.rc == 0)
         datalist->addItems(korv::nodesumlines(raw));
-    domain = dom.rowCount() > 0 && dom.tag() > 0 ? dom.cell(0, 0).trimmed() : QString();
+    domain = domread && dom.rowCount() > 0 && dom.tag() > 0 ? dom.cell(0, 0).trimmed() : QString();
     for (korv::ListBlock *b : {hgfi, hgoc, hgsc})
         b->show();
     const bool sum = sums.tag() > 0 && sums.rowCount() > 0;
     occsum->setText(
-        korv::nodesumtotals(sum ? sums.cell(0, 0) : QString(), sum ? sums.cell(1, 0) : QString()));
+        sumread ? korv::nodesumtotals(sum ? sums.cell(0, 0) : QString(), sum ? sums.cell(1, 0) : QString())
+                : QStringLiteral("Total files : (not read)   Total occupancy : (not read)"));
     getcomment();
 }
 
@@ -538,14 +558,19 @@ void Tnodesum_f::runnowClick()
         return;
     }
     plat::StringGrid g;
-    int rc = 0;
-    testcmd(u'S',
-            QStringLiteral(
-                "select action,options,objects,subaction from client_schedules where domain_name=%1 and "
-                "schedule_name=%2")
-                .arg(d.text, s.text),
-            {}, {}, {}, mytserv(), korv::Receiver::of(g), mytcol(), rc, this, 0);
-    if (rc != 0 || g.tag() <= 0 || g.rowCount() == 0)
+    const korv::RequestResult read =
+        mydocmd(u'S',
+                QStringLiteral(
+                    "select action,options,objects,subaction from client_schedules where domain_name=%1 and "
+                    "schedule_name=%2")
+                    .arg(d.text, s.text),
+                {}, {}, {}, korv::Receiver::of(g));
+    // Nothing runs that was built from a schedule that could not be read.
+    if (!read.complete()) {
+        tellreadfailure(read);
+        return;
+    }
+    if (read.rc != 0 || g.tag() <= 0 || g.rowCount() == 0)
         return;
     QString error;
     const korv::RunNow r{node,

@@ -240,8 +240,11 @@ void Toccdetail_f::fillcharts(int mode, const QString &node, const plat::StringG
             trec365 ring;
             const korv::RequestResult rr =
                 mydocmd(u'X', QStringLiteral("D"), key, {}, {}, korv::Receiver::of(buf, trec365::kSize + 1));
-            // Only a whole ring counts; anything else adds no history.
-            if (rr.rc == 0 && ring.assign(buf))
+            // Only a whole ring counts; anything else adds no history. A ring that could not be
+            // read is told: its months are no zeros.
+            if (!rr.complete())
+                tellreadfailure(rr);
+            else if (rr.rc == 0 && ring.assign(buf))
                 months.add(ring);
         }
         korv::ChartSeries s;

@@ -92,10 +92,13 @@ void Toccupancy_f::buildcontent()
     sums[5] = sums[1] + sums[3];
     const korv::FormatLocale &loc = korv::consolelocale();
     const char *titles[] = {"Backup : %1   %2 files", "Archive : %1   %2 files", "Total : %1   %2 files"};
+    // Sums over rows that were not all read are no totals: the status line tells what failed.
     for (int i = 0; i < 3; ++i)
         panels[i]->setText(
-            QString::fromLatin1(titles[i]).arg(formatmb(QString::number(sums[2 * i + 1]), true, loc),
-                                               groupdigits(QString::number(sums[2 * i]), loc)));
+            r.complete()
+                ? QString::fromLatin1(titles[i]).arg(formatmb(QString::number(sums[2 * i + 1]), true, loc),
+                                                     groupdigits(QString::number(sums[2 * i]), loc))
+                : QString::fromLatin1(titles[i]).section(u':', 0, 0) + QStringLiteral(": (not read)"));
     list->show();
 }
 

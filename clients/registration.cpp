@@ -270,14 +270,16 @@ void registerfilespacesessions()
     numbered<Tsessions_f>("Tsessions_f", {});
     numbered<Trestores_f>("Trestores_f", {});
     numbered<Tnumses_f>("Tnumses_f", {});
-    // Nothing is shown until a node is chosen: the first with file spaces and occupancy.
+    // Nothing is shown until a node is chosen: the first with file spaces and occupancy, or the
+    // first whose file spaces or occupancy could not be read, where the user meets the failure.
     SmokeRecipe sum;
     sum.drive = [](Tjform *w) {
         auto *d = static_cast<Tnodesum_f *>(w);
         for (int i = 1; i < d->nodecombo->count(); ++i) {
             d->nodecombo->setCurrentIndex(i);
             d->updatecontent();
-            if (d->hgfi->hg->rowcount() > 0 && d->hgoc->hg->rowcount() > 0)
+            if ((d->hgfi->hg->rowcount() > 0 && d->hgoc->hg->rowcount() > 0) || d->hgfi->hg->notread() ||
+                d->hgoc->hg->notread())
                 return;
         }
     };

@@ -7,6 +7,7 @@
 #include "core/jform.h"
 #include "core/picklists.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 #include "wire/globmod.h"
@@ -196,9 +197,11 @@ bool Tregnode_f::storepresets(const QStringList &lines)
     int rc = 0;
     testcmd(u'P', QStringLiteral("X"), QLatin1String(kPresetFile), korv::presettext(lines), {}, mytserv, {},
             mytcol, rc, nullptr, 0);
-    if (rc == 0)
-        presets = lines;
-    return rc == 0;
+    // A refused store is told; the configurations kept stay as they were.
+    if (!korv::reportstored(rc, QStringLiteral("The node configurations were not saved"), mytcol))
+        return false;
+    presets = lines;
+    return true;
 }
 
 void Tregnode_f::configcomboChange()

@@ -504,6 +504,11 @@ void Tjform::tellbuildfailure(const QString &text)
     m_failuretext = text;
 }
 
+bool Tjform::preparationfailed() const
+{
+    return preparationfailures().contains(this);
+}
+
 void Tjform::tellreadfailure(const korv::RequestResult &result)
 {
     if (building()) {

@@ -75,6 +75,7 @@ public:
     bool crossmode = false;
     tservview myview;
     std::array<int, kParSlots> parthreadres{};
+    std::array<int, kParSlots> parthreadrc{}; // each slot's return code, as parthreadres
     korv::HeadgridTarget *myhg = nullptr;
     // Collectors that the last build could not reach: the console builds the window again once
     // such a collector answers its status pass.
@@ -137,6 +138,9 @@ public:
     [[nodiscard]] korv::RequestResult takependingreads();
     // The window's opening (settarget's preparation and first build) runs now.
     bool opening() const { return m_opening > 0; }
+    // A read of the opening's preparation (the choices of its lists) failed: what the window
+    // shows is missing what those choices would have given, until it opens again.
+    bool preparationfailed() const;
     // Runs fills (pick-list fillers into the window's lists) and tells what they could not read
     // as tellreadfailure does; outside a build, fills that all read clear a failure told before.
     // Nested, the outermost tells.

@@ -375,6 +375,7 @@ korv::RequestResult Tjform::waitformydoparcmd()
         if (th->thread.joinable())
             th->thread.join();
         parthreadres[size_t(i)] = th->thcou;
+        parthreadrc[size_t(i)] = th->thstatus.load() == 2 ? th->thrc : proto::kRcNoReply;
         if (th->callergrid)
             *th->callergrid = std::move(th->threceiver);
         ++res.asked;

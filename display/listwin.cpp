@@ -494,7 +494,8 @@ void ListBlock::show(const QString &text)
         m_storetarget = target();
     if (!stale.empty())
         hg->setstale(std::move(stale));
-    if (!m_failures.isEmpty() && hg->rowcount() == 0)
+    // No rows after a failed read, of the build or of the choices the rows were selected by.
+    if ((!m_failures.isEmpty() || m_window->preparationfailed()) && hg->rowcount() == 0)
         hg->setnotread(true);
     setstatus();
     adjustactions();

@@ -358,6 +358,31 @@ TEST_F(Deploy, PackagesListTheirEligibleNodesAndSchedulesNeverShareANode)
     EXPECT_TRUE(status.contains(QStringLiteral("DPL_DEPLOYMENT_TARGET_WINDOWS_")));
     EXPECT_TRUE(status.contains(QStringLiteral("DPL_DEPLOYMENT_TARGET_WINDOW_2")));
     EXPECT_EQ(column(w->statusgrid5->hg, 3).filter(QStringLiteral("Future")).size(), 2);
+
+    // Without the schedules the other nodes hold, A2's would be named as A1's and replace it:
+    // nothing is sent, and the run says why.
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+        if (r.p1.contains(QStringLiteral("from associations where schedule_name like 'DPL")))
+            return sim::LocalReply{12, {}};
+        return std::nullopt;
+    });
+    for (int r = 0; r < w->nodegrid4->hg->rowcount(); ++r)
+        w->nodegrid4->hg->setcellat(0, r, QStringLiteral("0"));
+    w->nodegrid4->hg->setcellat(
+        0, w->nodegrid4->hg->locaterow(1, QStringLiteral("DEPLOYMENT_TARGET_WINDOWS_A2")),
+        QStringLiteral("1"));
+    rec->clear();
+    w->schedcreatebut4Click();
+    EXPECT_TRUE(sent(QStringLiteral("F")).isEmpty()) << sent(QStringLiteral("F")).join(u'\n').toStdString();
+    EXPECT_TRUE(sent().filter(QStringLiteral("schedule")).isEmpty()) << sent().join(u'\n').toStdString();
+    EXPECT_TRUE(w->labstat4->text().startsWith(QStringLiteral("No schedule was created")))
+        << w->labstat4->text().toStdString();
+    EXPECT_TRUE(w->labstat4->text().contains(QStringLiteral("return code 12")));
+    EXPECT_EQ(
+        db(0, QStringLiteral("SELECT SCHEDULE_NAME FROM ASSOCIATIONS WHERE NODE_NAME LIKE 'DEPLOYMENT%' "
+                             "ORDER BY NODE_NAME")),
+        (QStringList{QStringLiteral("DPL_DEPLOYMENT_TARGET_WINDOWS_"),
+                     QStringLiteral("DPL_DEPLOYMENT_TARGET_WINDOW_2")}));
 }
 
 TEST_F(Deploy, TheManagerIsSwitchedOnWithOnlyWhatIsMissing)

@@ -431,6 +431,62 @@ TEST_F(NodeLists, NodeGroupReadsThatFailAreToldAndDecideNothing)
     EXPECT_EQ(field(0, members), QStringLiteral("0"));
 }
 
+// The members of a collocation group that were not read decide nothing, in both collocation
+// windows: "Delete group" deletes nothing and says why, the group keeps its members on the
+// server; once they are read, the members go first, then the group.
+TEST_F(NodeLists, CollocationGroupWithUnreadMembersIsNotDeleted)
+{
+    setversion(1, 640);
+    const QString members = QStringLiteral("SELECT count(*) FROM NODES WHERE COLLOCGROUP_NAME='GROUP1'");
+    struct
+    {
+        const char *server;
+        int slot;
+        const char *members; // the window's select of the members
+    } const cases[] = {
+        {"SRV2", 1, "select distinct node_name from nodes where collocgroup_name='GROUP1'"},
+        {"SRV1", 0, "select node_name,node_name from nodes where collocgroup_name='GROUP1'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.server);
+        const QString before = field(c.slot, members);
+        ASSERT_NE(before, QStringLiteral("0"));
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + QLatin1String(c.members)));
+        std::function<void()> remove;
+        if (c.slot == 1) {
+            auto *w = open<Tcolgroup_f>(QLatin1String(c.server));
+            const QList<QListWidgetItem *> found =
+                w->grouplist->findItems(QStringLiteral("GROUP1"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            w->grouplist->setCurrentItem(found.first());
+            ASSERT_EQ(w->group(), QStringLiteral("GROUP1"));
+            EXPECT_EQ(w->memberlist->count(), 0);
+            remove = [w] { w->deleteClick(); };
+        } else {
+            auto *w = open<Tcolgroup71_f>(QLatin1String(c.server));
+            Theadgrid_f *groups = w->hg_group->hg;
+            groups->selectrow(rowof(*groups, 0, QStringLiteral("GROUP1")));
+            w->groupClick();
+            ASSERT_EQ(w->selgroup, QStringLiteral("GROUP1"));
+            EXPECT_TRUE(w->hg_memb->hg->notread());
+            remove = [w] { w->deleteClick(); };
+        }
+        rec->clear();
+        ui->answer(plat::Answer::Ok);
+        remove();
+        EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+        EXPECT_EQ(ui->shown().back().text,
+                  QStringLiteral("The members of GROUP1 could not be read. Nothing was deleted."));
+        EXPECT_EQ(field(c.slot, members), before);
+
+        svc->clearFaults();
+        ui->answer(plat::Answer::Yes);
+        remove();
+        EXPECT_EQ(sent(), (QStringList{"del collocm GROUP1 *", "del collocg GROUP1"}));
+    }
+}
+
 // A slow collector (every reply takes 10 s of the console's clock) and one "Cancel the wait" on
 // the first request a window sends while it opens: no further request of that opening goes
 // out, wherever the window sends it (its preparation before it is shown or its first build),

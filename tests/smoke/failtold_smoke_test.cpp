@@ -1073,7 +1073,14 @@ private:
             const QList<sim::RecordedRequest> &then = normal.steps[i].sent;
             qsizetype from = 0, thenfrom = 0;
             std::string what = failed;
+            // The action's own store refused in this round: it may stop at the refusal, so that
+            // what it sends is the start of what it sent once everything was read.
+            bool refusedhere = false;
             if (round >= 0) {
+                if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && it->second.first.store)
+                    refusedhere = std::any_of(now.begin(), now.end(), [&](const auto &r) {
+                        return it->second.first.matches(r) && r.rc == it->second.second;
+                    });
                 if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && !it->second.first.store) {
                     const Named &request = it->second.first;
                     const int rc = it->second.second;
@@ -1094,7 +1101,7 @@ private:
                 continue;
             const QList<Req> sends = storesin(now.mid(from));
             const QList<Req> sent = storesin(then.mid(thenfrom));
-            if (!sends.isEmpty() && sends != sent)
+            if (!sends.isEmpty() && sends != (refusedhere ? sent.mid(0, sends.size()) : sent))
                 problem(what + ": then " + m_steps[i].name() + " sends " + names(sends) +
                         " (everything read: " + names(sent) + ")");
         }
