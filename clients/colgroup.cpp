@@ -209,15 +209,8 @@ void Tcolgroup_f::defineClick()
 void Tcolgroup_f::deleteClick()
 {
     // Whether the members go first is decided from members that were read.
-    if (!m_membersread && !group().isEmpty()) {
-        showgroup();
-        if (!m_membersread) {
-            plat::showMessage(
-                QStringLiteral("Error"),
-                QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(group()));
-            return;
-        }
-    }
+    if (!korv::membersknown(group(), m_membersread, [this] { showgroup(); }))
+        return;
     if (!korv::deletegroup(*this, korv::collocgroups(), group(), memberlist->count() > 0))
         return;
     updategroups();

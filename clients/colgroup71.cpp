@@ -372,15 +372,8 @@ void Tcolgroup71_f::defineClick()
 void Tcolgroup71_f::deleteClick()
 {
     // Whether the members go first is decided from members that were read.
-    if (!m_membersread && !selgroup.isEmpty()) {
-        showmembers();
-        if (!m_membersread) {
-            plat::showMessage(
-                QStringLiteral("Error"),
-                QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(selgroup));
-            return;
-        }
-    }
+    if (!korv::membersknown(selgroup, m_membersread, [this] { showmembers(); }))
+        return;
     if (!korv::deletegroup(*this, korv::collocgroups(), selgroup, hg_memb->hg->rowcount() > 0))
         return;
     updategroups();

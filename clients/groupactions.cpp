@@ -48,6 +48,18 @@ bool deletegroup(Tjform &window, const GroupKind &kind, const QString &group, bo
     return window.myperformcmd(kind.remove + u' ' + g.text, QString());
 }
 
+bool membersknown(const QString &group, const bool &read, const std::function<void()> &reread)
+{
+    if (read || group.isEmpty())
+        return true;
+    reread();
+    if (read)
+        return true;
+    plat::showMessage(QStringLiteral("Error"),
+                      QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(group));
+    return false;
+}
+
 QString describegroup(Tjform &window, const GroupKind &kind, const QString &group, const QString &initial)
 {
     const Quoted g = ispname(u"Group", group);

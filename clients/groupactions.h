@@ -31,6 +31,10 @@ bool definegroup(Tjform &window, const GroupKind &kind);
 // Asks whether group is to go and deletes it, after "<members> <group> *" when withmembers;
 // true when the server deleted it.
 bool deletegroup(Tjform &window, const GroupKind &kind, const QString &group, bool withmembers);
+// Whether a delete of group may decide from its members whether they go first: true when read
+// says they were read, or once reread() has read them; otherwise the user is told that nothing
+// was deleted. An empty group name needs no members.
+bool membersknown(const QString &group, const bool &read, const std::function<void()> &reread);
 // Asks a new description of group (initial the text offered) and sends it as one value; the
 // text the server took, or a null text.
 QString describegroup(Tjform &window, const GroupKind &kind, const QString &group, const QString &initial);

@@ -142,12 +142,12 @@ void Tnodegroup2_f::buildcontent()
     // One build: what any of its lists could not read dates no data.
     korv::BuildScope scope(*this);
     if (!m_nodesread)
-        localformshow();
+        readnodes();
     updategroups();
     updatenodes();
 }
 
-void Tnodegroup2_f::localformshow()
+void Tnodegroup2_f::readnodes()
 {
     korv::BuildScope scope(*this);
     const QString where = checkvers(630) ? QStringLiteral(" where repl_mode<>'RECEIVE'") : QString();
@@ -325,15 +325,8 @@ void Tnodegroup2_f::defineClick()
 void Tnodegroup2_f::deleteClick()
 {
     // Whether the members go first is decided from members that were read.
-    if (!m_membersread && !selgroup.isEmpty()) {
-        showmembers();
-        if (!m_membersread) {
-            plat::showMessage(
-                QStringLiteral("Error"),
-                QStringLiteral("The members of %1 could not be read. Nothing was deleted.").arg(selgroup));
-            return;
-        }
-    }
+    if (!korv::membersknown(selgroup, m_membersread, [this] { showmembers(); }))
+        return;
     if (!korv::deletegroup(*this, korv::nodegroups(), selgroup, !selnodelist.isEmpty()))
         return;
     updategroups();

@@ -48,7 +48,9 @@ public:
     QStringList selnodelist;
 
     void buildcontent() override;
-    void localformshow();
+    // The nodes and their domains, read by the build until a read succeeds: part of the build,
+    // so that a failed read dates no data.
+    void readnodes();
     void updategroups();
     void updatenodes();
     void showmembers();

@@ -356,13 +356,21 @@ void Tnodesum_f::buildcontent()
             r.record(mytserv(), mytcol(), rc);
         return r;
     };
-    hgfi->report(scope, outcome(fislot));
-    hgfi->report(scope, text);
-    hgoc->report(scope, outcome(ocslot));
-    const bool sumread = hgoc->report(scope, outcome(sumslot)).complete();
+    // Collapsed, the lists and their status lines are hidden: the top bar tells what they could
+    // not read.
+    const auto report = [&](korv::ListBlock *b, const korv::RequestResult &r) {
+        b->report(scope, r);
+        if (collapsed)
+            scope.take(r);
+        return r.complete();
+    };
+    report(hgfi, outcome(fislot));
+    report(hgfi, text);
+    report(hgoc, outcome(ocslot));
+    const bool sumread = report(hgoc, outcome(sumslot));
     // Associations are defined in the node's domain: one not read leaves none to define.
-    const bool domread = hgsc->report(scope, outcome(domslot)).complete();
-    hgsc->report(scope, outcome(scslot));
+    const bool domread = report(hgsc, outcome(domslot));
+    report(hgsc, outcome(scslot));
     if (text.rc == 0)
         datalist->addItems(korv::nodesumlines(raw));
     domain = domread && dom.rowCount() > 0 && dom.tag() > 0 ? dom.cell(0, 0).trimmed() : QString();
