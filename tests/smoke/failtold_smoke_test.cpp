@@ -35,6 +35,7 @@
 #include "core/genlog.h"
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
+#include "display/gengrid.h"
 #include "sim/collector/dispatcher.h"
 #include "wire/fanout.h"
 
@@ -92,11 +93,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tactlog_f", ": not told", "a failure not told"},
         {"OneRequest", "Tdebugctrl_f", "a box without a text", "a box without a text"},
         {"OneRequest", "Tfile_procanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tvolpriv2_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tpaths_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tpaths_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvaultcont_f", "a box without a text", "a box without a text"},
-        {"OneRequest", "Tvaultcont_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tmanclas_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tmanclas_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tmanclas_f", ": not told", "a failure not told"},
@@ -125,14 +121,8 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
         {"OneRequest", "Ttsmsupport_f", ": not told", "a failure not told"},
-        {"OneRequest", "Treclanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Treclanal_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdevclass_f", ": not told", "a failure not told"},
         {"OneRequest", "Tdblogvol_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tdblogvol_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tdblogvol_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvaulting_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tvaulting_f", ": not told", "a failure not told"},
         {"OneRequest", "Tallnodes2_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tallnodes2_f", ": not told", "a failure not told"},
         {"OneRequest", "Toccdetail_f", " for it", "a failed read shown as nothing or zeros"},
@@ -163,12 +153,7 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tattention_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Ttsmsupportshow_f", ": not told", "a failure not told"},
         {"OneRequest", "Tfile_sesanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tstgpool_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnodevols_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tnodevols_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tlibvol_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tlibvol_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdrmmachine_f", ": not told", "a failure not told"},
         {"OneRequest", "Tvaultset_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tvaultset_f", ": not told", "a failure not told"},
         {"OneRequest", "Toccupancy_f", " for it", "a failed read shown as nothing or zeros"},
@@ -185,7 +170,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Treplist_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Treplist_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Trenohist_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdblog61_f", " for it", "a failed read shown as nothing or zeros"},
         {"DialogReads", "Tupdserv_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdadmin_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdstatthresh_f", "finding no row", "a select finding no row told as unread"},
@@ -902,7 +886,8 @@ private:
 // runs (one read of each action per walk, round by round), after which the action's first store
 // (a command or an upload) is refused the same way. After each failure the user is told (the
 // rule above, in what the action newly showed: a box, the dialog it opened, the log window, a
-// text of the window or of a window it opened), and nothing is sent that was built from what
+// text of the window or of a window it opened; a read that fails as the read before it failed
+// is told by the failure line that still names it), and nothing is sent that was built from what
 // was not read.
 //
 // What was built from the unread result is decided by comparing with the walk where everything
@@ -1002,7 +987,9 @@ public:
                     continue; // not sent this time: an earlier failure of the walk changed the way
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                if (!told(d.shown, rc))
+                // A read that fails as a read before it failed leaves the window saying so: its
+                // failure line, unchanged, tells this failure too. A refused store is told anew.
+                if (!told(d.shown, rc) && (request.store || !told(d.kept, rc)))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
                     if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
@@ -1031,6 +1018,8 @@ private:
     {
         QList<sim::RecordedRequest> sent;
         QStringList shown;
+        // The texts of the windows that showed before the action and still show after it.
+        QStringList kept;
         bool skipped = false;
     };
     struct Walk
@@ -1192,9 +1181,12 @@ private:
             for (Tjform *f : nav->openforms())
                 if (f != w)
                     windows << f;
+            // The shared list window (a query's rows) is a window the action opened, though
+            // the navigator does not list it; it is closed after each action as the log window is.
+            if (gengrid_f()->isVisible())
+                windows << gengrid_f();
             for (const QString &t : seen(b, windows))
-                if (!before.contains(t))
-                    d.shown << t;
+                (before.contains(t) ? d.kept : d.shown) << t;
             d.sent = since(m);
             out.steps << d;
             if (plan.steps.count(int(i)))
@@ -1207,6 +1199,7 @@ private:
             flushdeletes();
             genlog_f()->hide();
             genlog_f()->clearlines();
+            gengrid_f()->hide();
         }
         m_ui.entries(false);
         out.asserts = asserts.failures().mid(asserted);
