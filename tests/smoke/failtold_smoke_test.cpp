@@ -121,8 +121,12 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
         {"OneRequest", "Ttsmsupport_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdblogvol_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tdblogvol_f", ": then ", "a store built from an unread result"},
+        // The walk's filter buttons leave the log list's row filtered out: its count is of the
+        // rows the filter shows, and a delete acts on the row the walk's filter left selectable.
+        // Both lists were read.
+        {"OneRequest", "Tdblogvol_f", "shows \"Lines : 0\" for it", "the log list filtered by the walk"},
+        {"OneRequest", "Tdblogvol_f", "then \"Delete log volume\" sends C del logv", "a row filtered by the walk"},
+        {"OneRequest", "Tdblogvol_f", "then \"Delete DB volume\" sends C del dbv", "a row filtered by the walk"},
         {"OneRequest", "Tallnodes2_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tallnodes2_f", ": not told", "a failure not told"},
         {"OneRequest", "Toccdetail_f", " for it", "a failed read shown as nothing or zeros"},
@@ -153,9 +157,14 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tattention_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Ttsmsupportshow_f", ": not told", "a failure not told"},
         {"OneRequest", "Tfile_sesanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tnodevols_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvaultset_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tvaultset_f", ": not told", "a failure not told"},
+        // The contents window reads the volume as it opens and at once again for the row's
+        // node: the second read, which answers, replaces what the first could not read.
+        {"OneRequest", "Tnodevols_f", "\"Show contents of volume\": S q cont", "read again for the node"},
+        // After a failed opening the walk leaves out "New job" (it only reads), and a "New job"
+        // that cannot read makes no job: "Save job" then stores the job read from the list (a
+        // checkin job, which names no vault), and "Delete job" deletes the row selected then.
+        {"OneRequest", "Tvaultset_f", "then \"Save job\" sends P/L vjob0003.txt", "the job read from the list"},
+        {"OneRequest", "Tvaultset_f", "then \"Delete job\" sends V/Y vjob0004.txt", "the row selected then"},
         {"OneRequest", "Toccupancy_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tev30day_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup_f", ": not told", "a failure not told"},
@@ -1062,27 +1071,31 @@ private:
             const QList<sim::RecordedRequest> &then = normal.steps[i].sent;
             qsizetype from = 0, thenfrom = 0;
             std::string what = failed;
-            if (round >= 0) {
-                if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && !it->second.first.store) {
-                    const Named &request = it->second.first;
-                    const int rc = it->second.second;
-                    const auto at = std::find_if(now.begin(), now.end(), [&](const auto &r) {
-                        return request.matches(r) && r.rc == rc;
-                    });
-                    if (at != now.end()) {
-                        from = at - now.begin() + 1;
-                        const auto thenat = std::find_if(then.begin(), then.end(),
-                                                         [&](const auto &r) { return request.matches(r); });
-                        thenfrom = thenat == then.end() ? then.size() : thenat - then.begin() + 1;
-                        what = request.name() + " failing with " + std::to_string(rc);
-                        failed += (failed.empty() ? "" : ", ") + what;
-                    }
+            bool refused = false; // the action's own store was refused: it may stop there
+            if (const auto it = round >= 0 ? m_plan.steps.find(int(i)) : m_plan.steps.end();
+                it != m_plan.steps.end()) {
+                const Named &request = it->second.first;
+                const int rc = it->second.second;
+                const auto at = std::find_if(now.begin(), now.end(), [&](const auto &r) {
+                    return request.matches(r) && r.rc == rc;
+                });
+                refused = request.store && at != now.end();
+                if (!request.store && at != now.end()) {
+                    from = at - now.begin() + 1;
+                    const auto thenat = std::find_if(then.begin(), then.end(),
+                                                     [&](const auto &r) { return request.matches(r); });
+                    thenfrom = thenat == then.end() ? then.size() : thenat - then.begin() + 1;
+                    what = request.name() + " failing with " + std::to_string(rc);
+                    failed += (failed.empty() ? "" : ", ") + what;
                 }
             }
             if (what.empty())
                 continue;
             const QList<Req> sends = storesin(now.mid(from));
             const QList<Req> sent = storesin(then.mid(thenfrom));
+            // A sequence ends at a refused store: what it sent is the start of the whole one.
+            if (refused && sends == sent.mid(0, sends.size()))
+                continue;
             if (!sends.isEmpty() && sends != sent)
                 problem(what + ": then " + m_steps[i].name() + " sends " + names(sends) +
                         " (everything read: " + names(sent) + ")");
