@@ -337,10 +337,9 @@ void Ttapefunc_f::localformshow()
     if (wait.isValid())
         ci_waittime->setText(wait.toString());
     plat::StringGrid grid;
-    const korv::RequestResult read =
-        mydocmd(u's',
-                QStringLiteral("select library_name,library_type from libraries where library_type<>'FILE'"),
-                {}, {}, {}, korv::Receiver::of(grid));
+    const korv::RequestResult read = mydocmd(
+        u's', QStringLiteral("select library_name,library_type from libraries where library_type<>'FILE'"),
+        {}, {}, {}, korv::Receiver::of(grid));
     // Libraries that could not be read are told, not offered as none.
     tellreadfailure(read);
     const int rows = read.rc == 0 ? read.count : 0;

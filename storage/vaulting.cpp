@@ -215,8 +215,9 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                          plat::Buttons::YesNo) != plat::Answer::Yes)
                      return;
                  plat::StringGrid reply;
-                 if (korv::reportstored(mydocmd(u'V', QStringLiteral("Q"), {}, {}, {}, korv::Receiver::of(reply)).rc,
-                                        QStringLiteral("No slot numbers were assigned"), mytcol()))
+                 if (korv::reportstored(
+                         mydocmd(u'V', QStringLiteral("Q"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("No slot numbers were assigned"), mytcol()))
                      plat::showMessage(QStringLiteral("Info"), QStringLiteral("Operation has completed"));
              }),
          act("Recall from vault", "recall", 1, [this] { pervolume(hg3, "X"); })});
@@ -236,8 +237,9 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                  if (file.isEmpty())
                      return;
                  plat::StringGrid reply;
-                 if (!korv::reportread(mydocmd(u'O', QStringLiteral("X"), file, {}, {}, korv::Receiver::of(reply)).rc,
-                                       QStringLiteral("The file ") + file, mytcol()))
+                 if (!korv::reportread(
+                         mydocmd(u'O', QStringLiteral("X"), file, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("The file ") + file, mytcol()))
                      return;
                  genlog_f()->clearlines();
                  genlog_f()->addline(reply.cell(0, 0));
@@ -248,16 +250,18 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                  const QString file = hg6->hg->cell(1);
                  plat::StringGrid reply;
                  if (!file.isEmpty() &&
-                     korv::reportstored(mydocmd(u'T', QStringLiteral("C"), file, {}, {}, korv::Receiver::of(reply)).rc,
-                                        QStringLiteral("The file was not sent again"), mytcol()))
+                     korv::reportstored(
+                         mydocmd(u'T', QStringLiteral("C"), file, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("The file was not sent again"), mytcol()))
                      plat::showMessage(QStringLiteral("Info"),
                                        QStringLiteral("The file will be sent within the next hour"));
              }),
          act("Show data waiting to be sent to Iron Mountain", "pending", -1,
              [this] {
                  plat::StringGrid reply;
-                 if (!korv::reportread(mydocmd(u'O', QStringLiteral("T"), {}, {}, {}, korv::Receiver::of(reply)).rc,
-                                       QStringLiteral("The data waiting to be sent"), mytcol()))
+                 if (!korv::reportread(
+                         mydocmd(u'O', QStringLiteral("T"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("The data waiting to be sent"), mytcol()))
                      return;
                  genlog_f()->clearlines();
                  genlog_f()->addline(reply.cell(0, 0));
@@ -448,9 +452,10 @@ void Tvaulting_f::pervolume(korv::ListBlock *list, const char *sub)
     QStringList volumes;
     for (int r = std::max(0, hg->sel1); r <= hg->sel2 && r < hg->rowcount(); ++r)
         volumes.append(hg->cellat(0, r));
-    const QString notdone = qstrcmp(sub, "X") == 0   ? QStringLiteral(" was not recalled from the vault")
-                            : qstrcmp(sub, "S") == 0 ? QStringLiteral(" was not marked as being in onsite storage")
-                                                     : QStringLiteral(" was not marked as returned");
+    const QString notdone = qstrcmp(sub, "X") == 0 ? QStringLiteral(" was not recalled from the vault")
+                            : qstrcmp(sub, "S") == 0
+                                ? QStringLiteral(" was not marked as being in onsite storage")
+                                : QStringLiteral(" was not marked as returned");
     plat::StringGrid reply;
     for (const QString &vol : volumes) {
         const korv::Quoted v = korv::ispname(QStringLiteral("Volume"), vol);
@@ -458,8 +463,9 @@ void Tvaulting_f::pervolume(korv::ListBlock *list, const char *sub)
             plat::showMessage(QStringLiteral("Error"), v.error);
             break;
         }
-        if (!korv::reportstored(mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc,
-                                vol + notdone, mytcol()))
+        if (!korv::reportstored(
+                mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc,
+                vol + notdone, mytcol()))
             break;
     }
     refreshreturned(QLatin1String(sub) == u"U");
@@ -477,8 +483,8 @@ void Tvaulting_f::refreshreturned(bool empty)
 void Tvaulting_f::showvaultlog()
 {
     QByteArray bytes;
-    if (!korv::reportread(mydocmd(u'X', QStringLiteral("Z"), QStringLiteral("L"), QStringLiteral("vault.txt"), {},
-                                  korv::Receiver::of(bytes, kLogCapacity))
+    if (!korv::reportread(mydocmd(u'X', QStringLiteral("Z"), QStringLiteral("L"), QStringLiteral("vault.txt"),
+                                  {}, korv::Receiver::of(bytes, kLogCapacity))
                               .rc,
                           QStringLiteral("The vaulting log"), mytcol()))
         return;

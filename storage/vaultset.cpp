@@ -946,8 +946,8 @@ bool Tvaultset_f::storedata()
     // The global settings are shared with the global settings window: read them again just
     // before storing, so that only the provider's five fields change.
     tsetrec fresh;
-    if (!korv::reportread(korv::downloadrecord(fresh, mytcol(), mytserv(), this), korv::recordguard(fresh).what(),
-                          mytcol()))
+    if (!korv::reportread(korv::downloadrecord(fresh, mytcol(), mytserv(), this),
+                          korv::recordguard(fresh).what(), mytcol()))
         return false;
     if (!fresh.setStr(13, imsite->text()) || !fresh.setStr(15, imuser->text()) ||
         !fresh.setStr(16, impw->text())) {
@@ -1318,10 +1318,10 @@ void Tvaultset_f::loadjob()
     // The job is stored back whole from the controls: a job that was not read keeps the
     // defaults on screen and is never stored over the collector's.
     m_jobread.setwhat(QStringLiteral("The vaulting job ") + currentjobname);
-    m_jobread.setread(file && korv::reportread(mydocmd(u'O', QStringLiteral("R"), {}, file.text, {},
-                                                       korv::Receiver::of(reply))
-                                                    .rc,
-                                                m_jobread.what(), mytcol()));
+    m_jobread.setread(
+        file &&
+        korv::reportread(mydocmd(u'O', QStringLiteral("R"), {}, file.text, {}, korv::Receiver::of(reply)).rc,
+                         m_jobread.what(), mytcol()));
     if (!m_jobread.isread())
         return;
     tvaultjob job;

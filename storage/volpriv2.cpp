@@ -308,10 +308,10 @@ void Tvolpriv2_f::buildcontentlocal()
         korv::mapvolumes(g, *localgrid1);
     }
     // Volumes that could not be read are not counted as none.
-    const QStringList counters = read.complete() || g.tag() > 0
-                                     ? korv::volcounters(g)
-                                     : QStringList{QStringLiteral("Status : (not read)"),
-                                                   QStringLiteral("Access : (not read)")};
+    const QStringList counters =
+        read.complete() || g.tag() > 0
+            ? korv::volcounters(g)
+            : QStringList{QStringLiteral("Status : (not read)"), QStringLiteral("Access : (not read)")};
     statpanel->setText(counters.value(0));
     accpanel->setText(counters.value(1));
     list->show();
