@@ -280,8 +280,16 @@ void Tdblog61_f::buildcontent()
     dbmemo1->setPlainText(dblabels(vers).join(u'\n'));
     logmemo1->setPlainText(loglabels().join(u'\n'));
 
+    // What could not be read is told in the status line; the space list then shows nothing new.
+    const auto unread = [&](const korv::RequestResult &r) {
+        if (list->report(scope, r).complete())
+            return false;
+        list->newrows();
+        list->show();
+        return true;
+    };
     plat::StringGrid db;
-    if (!scope.take(mydocmd(u'S', dbselect(vers), {}, {}, {}, korv::Receiver::of(db))).complete())
+    if (unread(mydocmd(u'S', dbselect(vers), {}, {}, {}, korv::Receiver::of(db))))
         return;
     QStringList dbrow;
     for (int c = 0; c < db.colCount(); ++c)
@@ -290,7 +298,7 @@ void Tdblog61_f::buildcontent()
     showgauge(dbpagegauge, dbpagelab, pagegauge(dbrow.value(5), dbrow.value(6)));
 
     plat::StringGrid log;
-    if (!scope.take(mydocmd(u'S', logselect(vers), {}, {}, {}, korv::Receiver::of(log))).complete())
+    if (unread(mydocmd(u'S', logselect(vers), {}, {}, {}, korv::Receiver::of(log))))
         return;
     QStringList logrow;
     for (int c = 0; c < log.colCount(); ++c)

@@ -260,8 +260,12 @@ void Tlibvol_f::showcontent()
         return;
     }
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from libvolumes") + where.text);
-    const QStringList panels = korv::libvolprepare(hg->buildgrid());
+    const korv::RequestResult read = list->select(scope, QStringLiteral(" from libvolumes") + where.text);
+    // Volumes that could not be read are not counted as none.
+    plat::StringGrid &rows = hg->buildgrid();
+    const QStringList panels = read.complete() || rows.tag() > 0
+                                   ? korv::libvolprepare(rows)
+                                   : QStringList{QStringLiteral("Total : (not read)")};
     while (QLayoutItem *item = m_panels->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -1,5 +1,6 @@
 #include "storage/nodevols.h"
 
+#include "core/choicesread.h"
 #include "core/editform.h"
 #include "core/picklists.h"
 #include "core/registry.h"
@@ -154,11 +155,16 @@ void Tnodevols_f::buildcontent()
         return;
     }
     korv::BuildScope scope(*this);
-    if (!tail.text.isEmpty())
-        list->select(scope, tail.text);
-    else
+    // Nothing chosen lists nothing; where the choices could not be read, that is no list of none.
+    const bool chosen = !tail.text.isEmpty();
+    const bool read = chosen ? list->select(scope, tail.text).complete() || hg->buildgrid().tag() > 0
+                             : korv::choicesread(nodecombo) && korv::choicesread(colloccombo);
+    if (!chosen)
         list->newrows();
-    list->show(QStringLiteral("Number of volumes : %1").arg(hg->buildgrid().tag()));
+    list->show(QStringLiteral("Number of volumes : ") +
+               (read ? QString::number(hg->buildgrid().tag()) : QStringLiteral("(not read)")));
+    if (!chosen && !read)
+        hg->setnotread(true);
 }
 
 void Tnodevols_f::volcommand(const QString &head, const QString &tail, const QString &okmsg, bool rebuild)

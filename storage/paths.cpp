@@ -246,10 +246,12 @@ void Tpaths_f::buildcontent()
     korv::BuildScope scope(*this);
     cellselected = false;
     matrix = korv::PathMatrix();
+    m_whole = true;
     const auto fetch = [&](const QString &select) {
         plat::StringGrid g;
         const korv::RequestResult r =
             list->report(scope, mydocmd(u'c', select, {}, {}, {}, korv::Receiver::of(g)));
+        m_whole = m_whole && r.complete();
         return r.rc == 0 ? replyrows(g, r.count) : QList<QStringList>();
     };
     // A select that failed leaves what the others gave.
@@ -320,6 +322,14 @@ void Tpaths_f::setonline(korv::PathScope scope, bool online, bool one)
             list->message(online ? QStringLiteral("Path has been set online")
                                  : QStringLiteral("Path has been set offline"));
         updatecontent();
+        return;
+    }
+    // The paths of a row, a column or all are those of a matrix read whole: a library, a drive
+    // or a path that could not be read would be left as it is.
+    if (!m_whole) {
+        plat::showMessage(QStringLiteral("Error"),
+                          QStringLiteral("The paths could not all be read, so no path was changed. Update "
+                                         "the window and try again."));
         return;
     }
     // Every cell is tried; the failures come together in one log window.

@@ -73,6 +73,8 @@ public:
 private:
     void localgridContextPopup(const QPoint &pos);
     void showmatrix();
+    // The last build read the libraries, the drives and the paths: the matrix is whole.
+    bool m_whole = false;
 };
 
 // The path dialogs, each a table of controls.

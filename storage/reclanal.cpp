@@ -129,11 +129,11 @@ void Treclanal_f::localformshow()
 {
     cleargrid(*localgrid1);
     cleargrid(*localgrid2);
-    // Pools that could not be read are told, not offered as none.
+    // Pools that could not be read are told by the list (see buildcontent), not offered as none.
     const korv::RequestResult read = mydocmd(
         u'S', QStringLiteral("select stgpool_name,pooltype,reclaim from stgpools where devclass<>'DISK'"), {},
         {}, {}, korv::Receiver::of(*localgrid1));
-    tellreadfailure(read);
+    m_poolsread = m_read = read;
     QStringList pools{QString()};
     for (int r = 0; read.rc == 0 && r < localgrid1->tag() && r < localgrid1->rowCount(); ++r)
         pools << localgrid1->cell(0, r);
@@ -145,6 +145,7 @@ void Treclanal_f::localformshow()
 void Treclanal_f::getvolumes()
 {
     cleargrid(*localgrid2);
+    m_read = m_poolsread;
     if (pool().isEmpty())
         return;
     const korv::Quoted q = korv::sqlstring(u"Storage pool", pool());
@@ -161,7 +162,7 @@ void Treclanal_f::getvolumes()
     // Volumes that could not be read are told, and none is shown from the failed reply.
     if (read.rc != 0)
         cleargrid(*localgrid2);
-    tellreadfailure(read);
+    m_read = read;
 }
 
 void Treclanal_f::stgcomboClick()
@@ -197,7 +198,9 @@ void Treclanal_f::buildcontent()
     korv::BuildScope scope(*this);
     plat::StringGrid &g = list->newrows();
     korv::reclaimfilter(*localgrid2, slider->value(), g);
-    list->show(QStringLiteral("Number of volumes : %1").arg(g.tag()));
+    const bool read = list->report(scope, m_read).complete();
+    list->show(QStringLiteral("Number of volumes : ") +
+               (read ? QString::number(g.tag()) : QStringLiteral("(not read)")));
 }
 
 void Treclanal_f::setreclbutClick()

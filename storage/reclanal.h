@@ -54,4 +54,7 @@ public:
 private:
     void getvolumes();
     plat::StringGrid *localgrid1 = nullptr, *localgrid2 = nullptr;
+    // The read of the pools, and the read the list shows (the pool's volumes, or the pools while
+    // no pool is chosen): a list that could not be read says so rather than showing none.
+    korv::RequestResult m_poolsread, m_read;
 };

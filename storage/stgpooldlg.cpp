@@ -477,7 +477,10 @@ void Tstgpooldlg_f::filled()
                         pool.text + QStringLiteral(" and p.devclass=r.devclass_name"),
                     {}, {}, {}, mytserv, korv::Receiver::of(grid), mytcol, rc, nullptr, 20);
         // Deduplication is only for FILE pools: elsewhere the blank entry sends nothing.
-        if (grid.tag() < 1 || grid.cell(0, 0) != u"FILE")
+        if (rc != 0 || grid.tag() < 1 || grid.cell(0, 0) != u"FILE")
             combo("dedup")->setCurrentIndex(0);
+        // A device type that could not be read is told; deduplication cannot be chosen then.
+        if (!korv::reportread(rc, QStringLiteral("The device type of ") + mydata, mytcol))
+            combo("dedup")->setEnabled(false);
     }
 }

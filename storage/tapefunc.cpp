@@ -337,11 +337,12 @@ void Ttapefunc_f::localformshow()
     if (wait.isValid())
         ci_waittime->setText(wait.toString());
     plat::StringGrid grid;
-    const int rows =
-        mydocmd(u's',
-                QStringLiteral("select library_name,library_type from libraries where library_type<>'FILE'"),
-                {}, {}, {}, korv::Receiver::of(grid))
-            .count;
+    const korv::RequestResult read = mydocmd(
+        u's', QStringLiteral("select library_name,library_type from libraries where library_type<>'FILE'"),
+        {}, {}, {}, korv::Receiver::of(grid));
+    // Libraries that could not be read are told, not offered as none.
+    tellreadfailure(read);
+    const int rows = read.rc == 0 ? read.count : 0;
     QStringList names;
     m_types.clear();
     for (int r = 0; r < rows && r < grid.rowCount(); ++r) {

@@ -89,7 +89,12 @@ void Tvaultcont_f::buildcontent()
     const int keeprow = list->hg->sel1;
     // The vault list; the vault shown is found again by its number, so that a vault added or
     // deleted elsewhere never puts the next action onto another vault.
-    if (korv::downloadrecord(m_vaults, mytcol(), mytserv(), this) != 0)
+    // A vault list that could not be read is told in the status line: no vault is shown then.
+    korv::RequestResult vaults;
+    vaults.asked = 1;
+    vaults.record(mytserv(), mytcol(), korv::downloadrecord(m_vaults, mytcol(), mytserv(), this));
+    list->report(scope, vaults);
+    if (!vaults.complete())
         m_vaults.setloaded(false);
     vaultselect->clear();
     for (int n : m_vaults.inusevaults())
@@ -184,11 +189,18 @@ void Tvaultcont_f::volumerequest(const char *sub)
     }
     plat::StringGrid reply;
     const int rc = mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc;
-    const QString notdone = qstrcmp(sub, "S") == 0   ? QStringLiteral(" was not moved to onsite storage")
-                            : qstrcmp(sub, "T") == 0 ? QStringLiteral(" was not moved to the first free slot")
-                                                     : QStringLiteral(" was not recalled from the vault");
-    if (korv::reportstored(rc, v.text + notdone, mytcol()))
-        plat::showMessage(QStringLiteral("Info"), reply.rowCount() > 0 ? reply.cell(0, 0) : QString());
+    const bool onsite = qstrcmp(sub, "S") == 0, first = qstrcmp(sub, "T") == 0;
+    const QString notdone = onsite  ? QStringLiteral(" was not moved to onsite storage")
+                            : first ? QStringLiteral(" was not moved to the first free slot")
+                                    : QStringLiteral(" was not recalled from the vault");
+    if (korv::reportstored(rc, v.text + notdone, mytcol())) {
+        // The collector's own words; a reply without any says what was done.
+        const QString said = reply.rowCount() > 0 ? reply.cell(0, 0).trimmed() : QString();
+        const QString done = onsite  ? QStringLiteral(" was moved to onsite storage")
+                             : first ? QStringLiteral(" was moved to the first free slot")
+                                     : QStringLiteral(" was recalled from the vault");
+        plat::showMessage(QStringLiteral("Info"), said.isEmpty() ? v.text + done : said);
+    }
     updatecontent();
 }
 

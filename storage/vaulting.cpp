@@ -215,7 +215,9 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                          plat::Buttons::YesNo) != plat::Answer::Yes)
                      return;
                  plat::StringGrid reply;
-                 if (mydocmd(u'V', QStringLiteral("Q"), {}, {}, {}, korv::Receiver::of(reply)).rc == 0)
+                 if (korv::reportstored(
+                         mydocmd(u'V', QStringLiteral("Q"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("No slot numbers were assigned"), mytcol()))
                      plat::showMessage(QStringLiteral("Info"), QStringLiteral("Operation has completed"));
              }),
          act("Recall from vault", "recall", 1, [this] { pervolume(hg3, "X"); })});
@@ -235,7 +237,9 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                  if (file.isEmpty())
                      return;
                  plat::StringGrid reply;
-                 if (mydocmd(u'O', QStringLiteral("X"), file, {}, {}, korv::Receiver::of(reply)).rc != 0)
+                 if (!korv::reportread(
+                         mydocmd(u'O', QStringLiteral("X"), file, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("The file ") + file, mytcol()))
                      return;
                  genlog_f()->clearlines();
                  genlog_f()->addline(reply.cell(0, 0));
@@ -246,14 +250,18 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
                  const QString file = hg6->hg->cell(1);
                  plat::StringGrid reply;
                  if (!file.isEmpty() &&
-                     mydocmd(u'T', QStringLiteral("C"), file, {}, {}, korv::Receiver::of(reply)).rc == 0)
+                     korv::reportstored(
+                         mydocmd(u'T', QStringLiteral("C"), file, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("The file was not sent again"), mytcol()))
                      plat::showMessage(QStringLiteral("Info"),
                                        QStringLiteral("The file will be sent within the next hour"));
              }),
          act("Show data waiting to be sent to Iron Mountain", "pending", -1,
              [this] {
                  plat::StringGrid reply;
-                 if (mydocmd(u'O', QStringLiteral("T"), {}, {}, {}, korv::Receiver::of(reply)).rc != 0)
+                 if (!korv::reportread(
+                         mydocmd(u'O', QStringLiteral("T"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                         QStringLiteral("The data waiting to be sent"), mytcol()))
                      return;
                  genlog_f()->clearlines();
                  genlog_f()->addline(reply.cell(0, 0));
@@ -295,14 +303,16 @@ Tvaulting_f::Tvaulting_f(QWidget *owner, bool crosscap, int winnum)
     }
     connect(cancelco, &QPushButton::clicked, this, [this] {
         plat::StringGrid reply;
-        if (mydocmd(u'V', QStringLiteral("W"), {}, {}, {}, korv::Receiver::of(reply)).rc == 0)
+        if (korv::reportstored(mydocmd(u'V', QStringLiteral("W"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                               QStringLiteral("The checkout routine was not asked to terminate"), mytcol()))
             plat::showMessage(QStringLiteral("Info"),
                               QStringLiteral("Checkout routine has been asked to terminate"));
     });
     connect(showlog, &QPushButton::clicked, this, [this] { showvaultlog(); });
     connect(printlog, &QPushButton::clicked, this, [this] {
         plat::StringGrid reply;
-        if (mydocmd(u'V', QStringLiteral("G"), {}, {}, {}, korv::Receiver::of(reply)).rc == 0)
+        if (korv::reportstored(mydocmd(u'V', QStringLiteral("G"), {}, {}, {}, korv::Receiver::of(reply)).rc,
+                               QStringLiteral("The vaulting log was not printed"), mytcol()))
             plat::showMessage(QStringLiteral("Info"), QStringLiteral("Print job submitted"));
     });
     m_ticker = korv::clock().startTicker(this, kStatusMs, [this] { statustick(); });
@@ -393,8 +403,11 @@ void Tvaulting_f::updatevaultstat()
         QScopedValueRollback guard(m_polling, true);
         tvaultstatrec stat;
         const korv::RecordResult r = korv::readRecord('R', stat.size(), mytcol(), mytserv(), {}, {}, this);
-        if (!r.complete() || !stat.takedownload(r.bytes))
+        if (!r.complete() || !stat.takedownload(r.bytes)) {
+            // Whether a checkout runs is not known: it is not offered to be cancelled.
+            cancelco->setEnabled(false);
             return;
+        }
         const korv::VaultStatusView v = korv::vaultstatusview(stat);
         co1->setText(v.co1);
         co1->setVisible(v.co1visible);
@@ -423,7 +436,8 @@ void Tvaulting_f::executejob()
         return;
     const QString type = hg1->hg->cell(1).toUpper();
     plat::StringGrid reply;
-    if (mydocmd(u'V', QStringLiteral("C"), file, {}, {}, korv::Receiver::of(reply)).rc != 0)
+    if (!korv::reportstored(mydocmd(u'V', QStringLiteral("C"), file, {}, {}, korv::Receiver::of(reply)).rc,
+                            QStringLiteral("The job was not started"), mytcol()))
         return;
     if (type == u"CHECKOUT")
         m_arm.armcheckout();
@@ -438,6 +452,10 @@ void Tvaulting_f::pervolume(korv::ListBlock *list, const char *sub)
     QStringList volumes;
     for (int r = std::max(0, hg->sel1); r <= hg->sel2 && r < hg->rowcount(); ++r)
         volumes.append(hg->cellat(0, r));
+    const QString notdone = qstrcmp(sub, "X") == 0 ? QStringLiteral(" was not recalled from the vault")
+                            : qstrcmp(sub, "S") == 0
+                                ? QStringLiteral(" was not marked as being in onsite storage")
+                                : QStringLiteral(" was not marked as returned");
     plat::StringGrid reply;
     for (const QString &vol : volumes) {
         const korv::Quoted v = korv::ispname(QStringLiteral("Volume"), vol);
@@ -445,7 +463,9 @@ void Tvaulting_f::pervolume(korv::ListBlock *list, const char *sub)
             plat::showMessage(QStringLiteral("Error"), v.error);
             break;
         }
-        if (mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc != 0)
+        if (!korv::reportstored(
+                mydocmd(u'V', QLatin1String(sub), v.text, {}, {}, korv::Receiver::of(reply)).rc,
+                vol + notdone, mytcol()))
             break;
     }
     refreshreturned(QLatin1String(sub) == u"U");
@@ -463,9 +483,10 @@ void Tvaulting_f::refreshreturned(bool empty)
 void Tvaulting_f::showvaultlog()
 {
     QByteArray bytes;
-    if (mydocmd(u'X', QStringLiteral("Z"), QStringLiteral("L"), QStringLiteral("vault.txt"), {},
-                korv::Receiver::of(bytes, kLogCapacity))
-            .rc != 0)
+    if (!korv::reportread(mydocmd(u'X', QStringLiteral("Z"), QStringLiteral("L"), QStringLiteral("vault.txt"),
+                                  {}, korv::Receiver::of(bytes, kLogCapacity))
+                              .rc,
+                          QStringLiteral("The vaulting log"), mytcol()))
         return;
     if (bytes.isEmpty()) {
         plat::showMessage(QStringLiteral("Info"), QStringLiteral("The vaulting log is empty"));

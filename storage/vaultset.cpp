@@ -930,7 +930,8 @@ bool Tvaultset_f::storedata()
     // put only this window's changes into it, so that a vault another console added or changed
     // meanwhile stays.
     tvaultctrl freshvaults;
-    if (korv::downloadrecord(freshvaults, mytcol(), mytserv(), this) != 0)
+    if (!korv::reportread(korv::downloadrecord(freshvaults, mytcol(), mytserv(), this),
+                          korv::recordguard(freshvaults).what(), mytcol()))
         return false;
     const korv::VaultListMerge merged = korv::mergevaultlist(freshvaults, m_vaultsread, vaultctrl);
     if (!merged.ok) {
@@ -945,7 +946,8 @@ bool Tvaultset_f::storedata()
     // The global settings are shared with the global settings window: read them again just
     // before storing, so that only the provider's five fields change.
     tsetrec fresh;
-    if (korv::downloadrecord(fresh, mytcol(), mytserv(), this) != 0)
+    if (!korv::reportread(korv::downloadrecord(fresh, mytcol(), mytserv(), this),
+                          korv::recordguard(fresh).what(), mytcol()))
         return false;
     if (!fresh.setStr(13, imsite->text()) || !fresh.setStr(15, imuser->text()) ||
         !fresh.setStr(16, impw->text())) {
@@ -1182,6 +1184,8 @@ void Tvaultset_f::loadjoblist(bool andjob)
                                         korv::Receiver::of(jobs->newrows())));
         if (r.rc != 0)
             tracelog(QStringLiteral("loadjoblist error : return code %1").arg(r.rc));
+        // The job list's status line hides behind its tab: the top bar names the failure too.
+        scope.take(r);
         jobs->show();
         // The list follows the job on screen where it lists it.
         const int row = currentjobname.isEmpty() ? -1 : jobs->hg->locaterow(kJobFileCol, currentjobname);
@@ -1315,7 +1319,9 @@ void Tvaultset_f::loadjob()
     // defaults on screen and is never stored over the collector's.
     m_jobread.setwhat(QStringLiteral("The vaulting job ") + currentjobname);
     m_jobread.setread(
-        file && mydocmd(u'O', QStringLiteral("R"), {}, file.text, {}, korv::Receiver::of(reply)).rc == 0);
+        file &&
+        korv::reportread(mydocmd(u'O', QStringLiteral("R"), {}, file.text, {}, korv::Receiver::of(reply)).rc,
+                         m_jobread.what(), mytcol()));
     if (!m_jobread.isread())
         return;
     tvaultjob job;
@@ -1330,7 +1336,9 @@ void Tvaultset_f::loadjob()
 void Tvaultset_f::newjobClick()
 {
     plat::StringGrid reply;
-    if (mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("A"), {}, {}, korv::Receiver::of(reply)).rc != 0)
+    if (!korv::reportread(
+            mydocmd(u'Q', QStringLiteral("K"), QStringLiteral("A"), {}, {}, korv::Receiver::of(reply)).rc,
+            QStringLiteral("The file name for a new job"), mytcol()))
         return;
     const QString name = reply.cell(0, 0).trimmed();
     if (name.isEmpty()) {
@@ -1350,6 +1358,11 @@ void Tvaultset_f::savejobClick()
     if (currentjobname.isEmpty() || !m_jobread.maystore())
         return;
     const tvaultjob job = jobfromcontrols();
+    // A checkout job names its vault from the vault list and the vault settings: not when they
+    // were not read, which would store a vault the job never had.
+    if (job.job == tvaultjob::Checkout &&
+        (!korv::recordguard(vaultctrl).maystore() || !korv::recordguard(vaultrec).maystore()))
+        return;
     if (job.desc.isEmpty()) {
         error(QStringLiteral("You must enter a description"));
         return;

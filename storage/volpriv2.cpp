@@ -296,7 +296,7 @@ void Tvolpriv2_f::buildcontentlocal()
         return;
     }
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from volumes") + where.text);
+    const korv::RequestResult read = list->select(scope, QStringLiteral(" from volumes") + where.text);
     plat::StringGrid &g = hg->buildgrid();
     if (g.tag() > 0) {
         cleargrid(*localgrid1);
@@ -307,7 +307,11 @@ void Tvolpriv2_f::buildcontentlocal()
                 {}, {}, {}, *localgrid1, 0));
         korv::mapvolumes(g, *localgrid1);
     }
-    const QStringList counters = korv::volcounters(g);
+    // Volumes that could not be read are not counted as none.
+    const QStringList counters =
+        read.complete() || g.tag() > 0
+            ? korv::volcounters(g)
+            : QStringList{QStringLiteral("Status : (not read)"), QStringLiteral("Access : (not read)")};
     statpanel->setText(counters.value(0));
     accpanel->setText(counters.value(1));
     list->show();

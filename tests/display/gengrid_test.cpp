@@ -168,6 +168,9 @@ TEST_F(GenGrid, AQueryNotAnsweredIsToldOnTheTopBar)
         w.display(2, QString(), QString(), -1);
         EXPECT_EQ(tb->msglabel->text(), QLatin1String(c.told));
         EXPECT_EQ(w.hg->rowcount(), rc ? 0 : 1);
+        // Rows that could not be read are not counted as none.
+        EXPECT_EQ(w.hg->statlabel->text(),
+                  rc ? QStringLiteral("Lines : (not read)") : QStringLiteral("Lines : 1"));
     }
 }
 

@@ -35,6 +35,7 @@
 #include "core/genlog.h"
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
+#include "display/gengrid.h"
 #include "sim/collector/dispatcher.h"
 #include "wire/fanout.h"
 
@@ -92,11 +93,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tactlog_f", ": not told", "a failure not told"},
         {"OneRequest", "Tdebugctrl_f", "a box without a text", "a box without a text"},
         {"OneRequest", "Tfile_procanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tvolpriv2_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tpaths_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tpaths_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvaultcont_f", "a box without a text", "a box without a text"},
-        {"OneRequest", "Tvaultcont_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tmanclas_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tmanclas_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup71_f", " for it", "a failed read shown as nothing or zeros"},
@@ -121,14 +117,12 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
         {"OneRequest", "Ttsmsupport_f", ": not told", "a failure not told"},
-        {"OneRequest", "Treclanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Treclanal_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdevclass_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdblogvol_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tdblogvol_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tdblogvol_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvaulting_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tvaulting_f", ": not told", "a failure not told"},
+        // The walk's filter buttons leave the log list's row filtered out: its count is of the
+        // rows the filter shows, and a delete acts on the row the walk's filter left selectable.
+        // Both lists were read.
+        {"OneRequest", "Tdblogvol_f", "shows \"Lines : 0\" for it", "the log list filtered by the walk"},
+        {"OneRequest", "Tdblogvol_f", "then \"Delete log volume\" sends", "a row filtered by the walk"},
+        {"OneRequest", "Tdblogvol_f", "then \"Delete DB volume\" sends", "a row filtered by the walk"},
         {"OneRequest", "Tallnodes2_f", ": not told", "a failure not told"},
         {"OneRequest", "Toccdetail_f", ": not told", "a failure not told"},
         {"OneRequest", "Toccdetail_f", ": caption ", "no \"(not read)\" in the caption"},
@@ -153,14 +147,14 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tattention_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Ttsmsupportshow_f", ": not told", "a failure not told"},
         {"OneRequest", "Tfile_sesanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tstgpool_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnodevols_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tnodevols_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tlibvol_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tlibvol_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdrmmachine_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvaultset_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tvaultset_f", ": not told", "a failure not told"},
+        // The contents window reads the volume as it opens and at once again for the row's
+        // node: the second read, which answers, replaces what the first could not read.
+        {"OneRequest", "Tnodevols_f", "\"Show contents of volume\": S q cont", "read again for the node"},
+        // After a failed opening the walk leaves out "New job" (it only reads), and a "New job"
+        // that cannot read makes no job: "Save job" then stores the job read from the list (a
+        // checkin job, which names no vault), and "Delete job" deletes the row selected then.
+        {"OneRequest", "Tvaultset_f", "then \"Save job\" sends P/L", "the job read from the list"},
+        {"OneRequest", "Tvaultset_f", "then \"Delete job\" sends V/Y vjob0004.txt", "the row selected then"},
         {"OneRequest", "Tev30day_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup_f", ": then ", "a delete the walk sends only after a failed opening"},
@@ -172,17 +166,13 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Treplist_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Treplist_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Trenohist_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdblog61_f", " for it", "a failed read shown as nothing or zeros"},
         {"DialogReads", "Tupdserv_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdadmin_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdstatthresh_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgseq_f", ": not told", "a failure not told"},
         {"DialogReads", "Tupdstgseq_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdstgdisk_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdstgdisk_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdstgcopy_f", ": not told", "a failure not told"},
         {"DialogReads", "Tupdstgcopy_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgactive_f", ": not told", "a failure not told"},
         {"DialogReads", "Tupdstgactive_f", ": then ", "a store built from an unread result"},
         {"DialogReads", "Tupdstgactive_f", "finding no row", "a select finding no row told as unread"},
         {"DialogReads", "Tupdstgdump_f", "finding no row", "a select finding no row told as unread"},
@@ -889,7 +879,8 @@ private:
 // runs (one read of each action per walk, round by round), after which the action's first store
 // (a command or an upload) is refused the same way. After each failure the user is told (the
 // rule above, in what the action newly showed: a box, the dialog it opened, the log window, a
-// text of the window or of a window it opened), and nothing is sent that was built from what
+// text of the window or of a window it opened; a read that fails as the read before it failed
+// is told by the failure line that still names it), and nothing is sent that was built from what
 // was not read.
 //
 // What was built from the unread result is decided by comparing with the walk where everything
@@ -989,7 +980,9 @@ public:
                     continue; // not sent this time: an earlier failure of the walk changed the way
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                if (!told(d.shown, rc))
+                // A read that fails as a read before it failed leaves the window saying so: its
+                // failure line, unchanged, tells this failure too. A refused store is told anew.
+                if (!told(d.shown, rc) && (request.store || !told(d.kept, rc)))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
                     if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
@@ -1018,6 +1011,8 @@ private:
     {
         QList<sim::RecordedRequest> sent;
         QStringList shown;
+        // The texts of the windows that showed before the action and still show after it.
+        QStringList kept;
         bool skipped = false;
     };
     struct Walk
@@ -1060,35 +1055,31 @@ private:
             const QList<sim::RecordedRequest> &then = normal.steps[i].sent;
             qsizetype from = 0, thenfrom = 0;
             std::string what = failed;
-            // The action's own store refused in this round: it may stop at the refusal, so that
-            // what it sends is the start of what it sent once everything was read.
-            bool refusedhere = false;
-            if (round >= 0) {
-                if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && it->second.first.store)
-                    refusedhere = std::any_of(now.begin(), now.end(), [&](const auto &r) {
-                        return it->second.first.matches(r) && r.rc == it->second.second;
-                    });
-                if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && !it->second.first.store) {
-                    const Named &request = it->second.first;
-                    const int rc = it->second.second;
-                    const auto at = std::find_if(now.begin(), now.end(), [&](const auto &r) {
-                        return request.matches(r) && r.rc == rc;
-                    });
-                    if (at != now.end()) {
-                        from = at - now.begin() + 1;
-                        const auto thenat = std::find_if(then.begin(), then.end(),
-                                                         [&](const auto &r) { return request.matches(r); });
-                        thenfrom = thenat == then.end() ? then.size() : thenat - then.begin() + 1;
-                        what = request.name() + " failing with " + std::to_string(rc);
-                        failed += (failed.empty() ? "" : ", ") + what;
-                    }
+            bool refused = false; // the action's own store was refused: it may stop there
+            if (const auto it = round >= 0 ? m_plan.steps.find(int(i)) : m_plan.steps.end();
+                it != m_plan.steps.end()) {
+                const Named &request = it->second.first;
+                const int rc = it->second.second;
+                const auto at = std::find_if(now.begin(), now.end(),
+                                             [&](const auto &r) { return request.matches(r) && r.rc == rc; });
+                refused = request.store && at != now.end();
+                if (!request.store && at != now.end()) {
+                    from = at - now.begin() + 1;
+                    const auto thenat = std::find_if(then.begin(), then.end(),
+                                                     [&](const auto &r) { return request.matches(r); });
+                    thenfrom = thenat == then.end() ? then.size() : thenat - then.begin() + 1;
+                    what = request.name() + " failing with " + std::to_string(rc);
+                    failed += (failed.empty() ? "" : ", ") + what;
                 }
             }
             if (what.empty())
                 continue;
             const QList<Req> sends = storesin(now.mid(from));
             const QList<Req> sent = storesin(then.mid(thenfrom));
-            if (!sends.isEmpty() && sends != (refusedhere ? sent.mid(0, sends.size()) : sent))
+            // A sequence ends at a refused store: what it sent is the start of the whole one.
+            if (refused && sends == sent.mid(0, sends.size()))
+                continue;
+            if (!sends.isEmpty() && sends != sent)
                 problem(what + ": then " + m_steps[i].name() + " sends " + names(sends) +
                         " (everything read: " + names(sent) + ")");
         }
@@ -1186,9 +1177,12 @@ private:
             for (Tjform *f : nav->openforms())
                 if (f != w)
                     windows << f;
+            // The shared list window (a query's rows) is a window the action opened, though
+            // the navigator does not list it; it is closed after each action as the log window is.
+            if (gengrid_f()->isVisible())
+                windows << gengrid_f();
             for (const QString &t : seen(b, windows))
-                if (!before.contains(t))
-                    d.shown << t;
+                (before.contains(t) ? d.kept : d.shown) << t;
             d.sent = since(m);
             out.steps << d;
             if (plan.steps.count(int(i)))
@@ -1201,6 +1195,7 @@ private:
             flushdeletes();
             genlog_f()->hide();
             genlog_f()->clearlines();
+            gengrid_f()->hide();
         }
         m_ui.entries(false);
         out.asserts = asserts.failures().mid(asserted);

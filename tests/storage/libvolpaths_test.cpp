@@ -8,6 +8,7 @@
 #include "display/listwin.h"
 #include "display/optionsed.h"
 #include "platform/stringgrid.h"
+#include "sim/collector/faults.h"
 #include "storage/datamover.h"
 #include "storage/libvol.h"
 #include "storage/paths.h"
@@ -215,6 +216,53 @@ TEST_F(PathsWindow, ABulkChangeGathersItsFailuresInOneLog)
               QStringList{QStringLiteral("0")});
 }
 
+TEST_F(PathsWindow, BulkChangesRefusedOverAMatrixNotReadWhole)
+{
+    // Each of the three reads fails in turn: a library or drive row, or the paths, are missing,
+    // and a change of all paths or a source's would leave those as they are unseen.
+    const char *selects[] = {
+        "select library_name,library_type from libraries ",
+        "select library_name,drive_name from drives order by library_name,drive_name",
+        "select library_name,destination_name,source_name,device,directory,online,destination_type,"
+        "source_type from paths order by source_name",
+    };
+    const QString online = QStringLiteral("SELECT COUNT(*) FROM PATHS WHERE ONLINE='YES'");
+    const QStringList before = db(0, online);
+    for (const char *select : selects) {
+        SCOPED_TRACE(select);
+        svc->clearFaults();
+        // Built whole: the text form would lose the first select's trailing blank.
+        sim::Fault fault;
+        fault.reqKind = u'C';
+        fault.text = QLatin1String(select);
+        fault.rc = 12;
+        svc->addFault(fault);
+        Tpaths_f *w = open();
+        const int srv = colof(QStringLiteral("SRV1"));
+        rec->clear();
+        for (const auto &[col, scope] :
+             {std::pair{0, korv::PathScope::All}, {srv, korv::PathScope::Column}}) {
+            if (col >= 0 && w->cellmenu(col, 0)) {
+                const size_t shown = ui->shown().size();
+                ui->answer(plat::Answer::Ok);
+                w->setonline(scope, false, false);
+                ASSERT_EQ(ui->shown().size(), shown + 1);
+                EXPECT_TRUE(ui->shown().back().text.startsWith(u"The paths could not all be read"));
+            }
+        }
+        EXPECT_TRUE(pathcmds().isEmpty());
+        EXPECT_EQ(db(0, online), before);
+        delete w;
+    }
+    // Read whole again, the same change goes through.
+    svc->clearFaults();
+    Tpaths_f *w = open();
+    w->cellmenu(0, 0);
+    w->setonline(korv::PathScope::All, false, false);
+    EXPECT_FALSE(pathcmds().isEmpty());
+    EXPECT_NE(db(0, online), before);
+}
+
 // --- window 31 -------------------------------------------------------------------------------------
 
 TEST(LibvolFilter, ClauseOfTheFilters)
@@ -363,7 +411,8 @@ TEST_F(LibvolWindow, FirstViewShowsItsFirstRowsAndCaptionsWhole)
             continue;
         for (int r = 0; r < std::min(w->hg->rowcount(), 20); ++r) {
             const QString text = w->hg->cellinfo(c, r).text;
-            EXPECT_GE(w->hg->header->sectionSize(c), std::min(fm.horizontalAdvance(text) + 10, 50 * fm.averageCharWidth()))
+            EXPECT_GE(w->hg->header->sectionSize(c),
+                      std::min(fm.horizontalAdvance(text) + 10, 50 * fm.averageCharWidth()))
                 << w->hg->column(c).text.toStdString() << " cut: " << text.toStdString();
         }
     }

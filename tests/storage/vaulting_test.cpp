@@ -306,6 +306,14 @@ TEST_F(Vaulting, SettingsNotReadWholeAreNeverStored)
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->costat->isHidden());
     EXPECT_TRUE(w->cancelco->isEnabled());
+    // A status that cannot be read at all offers no cancel of a checkout it cannot see.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@X/R")));
+    clock.advance(Tvaulting_f::kStatusMs);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->cancelco->isEnabled());
+    rec->clear();
+    w->cancelco->click();
+    EXPECT_TRUE(keys(QStringLiteral("V/W")).isEmpty());
 }
 
 TEST_F(Vaulting, LibrariesNotReadStayInTheSettingsStored)
@@ -493,6 +501,38 @@ TEST_F(Vaulting, ANewJobIsEditedSavedAndReadBack)
     EXPECT_TRUE(again->reironm->isChecked());
 }
 
+TEST_F(Vaulting, ACheckoutJobIsNotStoredWithoutTheVaultsItNames)
+{
+    // The vault list cannot be read as the window opens: the checkout job it loads names its
+    // vault from that list, so saving it would store a vault the job never had.
+    const auto job = [this] {
+        return svc->collector().files(sim::Area::Server, slots[0]).read(QStringLiteral("vjob0001.txt"));
+    };
+    const std::optional<QByteArray> before = job();
+    ASSERT_TRUE(before.has_value());
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@X/U")));
+    ui->answer(plat::Answer::Ok);
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    svc->clearFaults();
+    Theadgrid_f *hg = w->jobs->hg;
+    hg->selectrow(hg->locaterow(3, QStringLiteral("vjob0001.txt")));
+    w->loadjob();
+    ASSERT_EQ(w->jobpages->currentIndex(), tvaultjob::Checkout - 1);
+    rec->clear();
+    ui->answer(plat::Answer::Ok);
+    w->savejob->click();
+    EXPECT_TRUE(ui->shown().back().text.startsWith(u"The vault list could not be read from the collector"))
+        << ui->shown().back().text.toStdString();
+    EXPECT_TRUE(keys(QStringLiteral("P/L")).isEmpty());
+    EXPECT_EQ(job(), before);
+
+    // A checkin job names no vault: it is saved as read.
+    hg->selectrow(hg->locaterow(3, QStringLiteral("vjob0003.txt")));
+    w->loadjob();
+    w->savejob->click();
+    EXPECT_EQ(keys(QStringLiteral("P/L")).size(), 1);
+}
+
 TEST_F(Vaulting, DetailsShowTheScriptLineOfTheJobOnScreenAndCopyIt)
 {
     Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
@@ -558,9 +598,11 @@ TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)
     ASSERT_GE(row, 0);
     w->hg1->hg->selectrow(row);
 
-    // A start the collector refuses is not reported as started.
+    // A start the collector refuses is told, and not reported as started.
     svc->addFault(*sim::parseFault(QStringLiteral("rc=3,once@V/C")));
+    ui->answer(plat::Answer::Ok);
     w->executejob();
+    EXPECT_EQ(ui->shown().back().text, u"The job was not started: return code 3");
     for (const auto &d : ui->shown())
         EXPECT_NE(d.text, u"Job has been started");
 
@@ -621,7 +663,8 @@ TEST_F(Vaulting, AReportGoesIntoTheSaveFolderEvenWhenItWasMissingAndNothingOpeni
         w->showreport(r.checkin);
         ASSERT_EQ(ui->count(), before + 1);
         EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
-        EXPECT_EQ(ui->shown().back().text, QStringLiteral("No application on this workstation could open ") + written);
+        EXPECT_EQ(ui->shown().back().text,
+                  QStringLiteral("No application on this workstation could open ") + written);
     }
 }
 
