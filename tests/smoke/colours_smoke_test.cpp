@@ -112,6 +112,8 @@ const ColourCase kCases[] = {
     {"SchedstatCompleted", 6, Kind::Cell, "Status", kLightGreen, equals("Completed")},
     {"SchedstatMissed", 6, Kind::Cell, "Status", kLightYellow, equals("Missed")},
     {"SchedstatFailed", 6, Kind::Cell, "Status", kLightRed, equals("Failed")},
+    {"SrvschedCompleted", 17, Kind::Cell, "Status", kLightGreen, equals("Completed")},
+    {"SrvschedFailed", 17, Kind::Cell, "Status", kLightRed, equals("Failed")},
     {"ManclasBackup", 52, Kind::Cell, "VERE", kLightGreen, notequal("")},
     {"ManclasArchive", 52, Kind::Cell, "RETV", kLightBlue, notequal("")},
     {"VmGoodDay", 203, Kind::Cell, "*", kLime, startswith("1")},
