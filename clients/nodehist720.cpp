@@ -4,16 +4,16 @@
 #include "core/picklists.h"
 #include "display/chart.h"
 #include "display/histdisp.h"
+#include "display/listitem.h"
 #include "display/myline.h"
 #include "display/pageengine.h"
+#include "display/tcolor.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,30 +50,6 @@ std::vector<std::pair<double, int32_t>> positivedays(const trec365 &ring)
 
 } // namespace korv
 
-namespace {
-
-// Clients in black, NAS nodes in blue and servers in green, 5 pixels from the left; the
-// selected item on the selection colour, the others on white.
-class TypedNodeDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, selected ? option.palette.highlight() : QBrush(Qt::white));
-        const int type = index.data(Qt::UserRole).toInt();
-        painter->setPen(type == korv::kNasNode      ? QColor(Qt::blue)
-                        : type == korv::kServerNode ? QColor(0, 128, 0)
-                                                    : QColor(Qt::black));
-        painter->drawText(option.rect.adjusted(5, 0, 0, 0), Qt::AlignVCenter, index.data().toString());
-        painter->restore();
-    }
-};
-
-} // namespace
-
 Tnodehist720_f::Tnodehist720_f(QWidget *owner, bool crosscap, int winnum,
                                std::span<const korv::NodeSeries> table)
     : Tjgform(owner, crosscap, winnum)
@@ -84,7 +60,9 @@ Tnodehist720_f::Tnodehist720_f(QWidget *owner, bool crosscap, int winnum,
     auto *left = new QVBoxLayout;
     nodelist = new QListWidget(this);
     nodelist->setObjectName(QStringLiteral("nodelist"));
-    nodelist->setItemDelegate(new TypedNodeDelegate(nodelist));
+    // Clients in black, NAS nodes in blue and servers in green, 5 pixels from the left; the
+    // selected item on the selection colour, the others on white.
+    nodelist->setItemDelegate(new korv::ListItemDelegate(nodelist, korv::tcolor(korv::palette::kYellow)));
     nodelist->setMaximumWidth(200);
     left->addWidget(nodelist, 1);
     auto *legend = new QHBoxLayout;
@@ -145,6 +123,8 @@ void Tnodehist720_f::localformshow()
     for (const korv::tlistitem &it : items) {
         auto *item = new QListWidgetItem(it.text, nodelist);
         item->setData(Qt::UserRole, it.object);
+        if (it.object == korv::kNasNode || it.object == korv::kServerNode)
+            item->setForeground(it.object == korv::kNasNode ? QColor(Qt::blue) : QColor(0, 128, 0));
     }
     lastcha = 0;
     // The node given by the opener; the first one when none was given. A node that is not in

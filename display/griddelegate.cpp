@@ -261,4 +261,24 @@ void stylegrouplist(QListWidget *list)
                             .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
 }
 
+ListItemDelegate::ListItemDelegate(QObject *parent, QColor selected, QColor other, int indent)
+    : QStyledItemDelegate(parent)
+    , m_selected(selected)
+    , m_other(other)
+    , m_indent(indent)
+{}
+
+void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const
+{
+    painter->save();
+    const QColor other = m_other.isValid() ? m_other : option.palette.button().color();
+    painter->fillRect(option.rect, option.state & QStyle::State_Selected ? m_selected : other);
+    const QVariant pen = index.data(Qt::ForegroundRole);
+    painter->setPen(pen.isValid() ? pen.value<QBrush>().color() : QColor(Qt::black));
+    painter->drawText(option.rect.adjusted(m_indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
 } // namespace korv

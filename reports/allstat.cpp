@@ -252,6 +252,15 @@ void Tallstat_f::resizeEvent(QResizeEvent *event)
     arrange();
 }
 
+void Tallstat_f::showEvent(QShowEvent *event)
+{
+    // A build before the window was first shown arranged the sections for a box that was not
+    // laid out yet, one section a column: they are arranged for the box they have before the
+    // window takes its first size from them.
+    arrange();
+    Tjform::showEvent(event);
+}
+
 bool Tallstat_f::localclosequery()
 {
     return !m_gathering;

@@ -7,6 +7,7 @@
 #include "core/winframe.h"
 #include "display/export.h"
 #include "display/histdisp.h"
+#include "display/listitem.h"
 #include "display/myline.h"
 #include "display/pageengine.h"
 #include "display/tcolor.h"
@@ -19,10 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace korv;
@@ -31,25 +30,6 @@ namespace {
 
 // The library's small chart and large chart of its row 3.
 constexpr int kVolumeRow = 3;
-// Selected node on light yellow ($80FFFF), the others on white, black text 5 pixels in.
-constexpr uint32_t kNodeSelected = 0x80FFFF;
-
-class NodeDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, selected ? tcolor(kNodeSelected) : QColor(Qt::white));
-        painter->setPen(Qt::black);
-        painter->drawText(option.rect.adjusted(5, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-};
-
 QListWidget *addlist(QVBoxLayout *lay, QWidget *panel, const QString &caption, const char *name)
 {
     lay->addWidget(new QLabel(caption, panel));
@@ -167,7 +147,8 @@ void Thistchart_f::makelists(QWidget *panel)
     case HistEntity::NodePool:
     case HistEntity::NodeFilespace:
         nodelist = addlist(pl, panel, QStringLiteral("Nodes"), "nodelist");
-        nodelist->setItemDelegate(new NodeDelegate(nodelist));
+        // The selected node on the selection yellow, the others on white, black text 5 pixels in.
+        nodelist->setItemDelegate(new ListItemDelegate(nodelist, tcolor(palette::kYellow)));
         secondlist = addlist(pl, panel,
                              m_config.entity == HistEntity::NodePool ? QStringLiteral("Storage pools")
                                                                      : QStringLiteral("File spaces"),

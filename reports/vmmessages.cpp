@@ -3,6 +3,7 @@
 #include "core/palette.h"
 #include "display/export.h"
 #include "display/gridsource.h"
+#include "display/listitem.h"
 #include "display/listwin.h"
 #include "display/perselect.h"
 #include "display/tcolor.h"
@@ -14,9 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -41,24 +40,6 @@ int rowseverity(const QString &sev)
         return 2;
     return sev.startsWith(u'W') ? 1 : 0;
 }
-
-// The VM list: each name in its page's severity colour, the selected one on grey, the others on
-// the button face.
-class VmListDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, selected ? tcolor(palette::kGrey) : option.palette.button().color());
-        painter->setPen(index.data(Qt::ForegroundRole).value<QBrush>().color());
-        painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data().toString());
-        painter->restore();
-    }
-};
 
 } // namespace
 
@@ -164,7 +145,10 @@ Tvmmessages_f::Tvmmessages_f(QWidget *owner, bool crosscap, int winnum)
     vmlist = new QListWidget(this);
     vmlist->setObjectName(QStringLiteral("vmlist"));
     vmlist->setMaximumWidth(200);
-    vmlist->setItemDelegate(new korv::VmListDelegate(vmlist));
+    // Each name in its page's severity colour, the selected one on grey, the others on the
+    // button face.
+    vmlist->setItemDelegate(
+        new korv::ListItemDelegate(vmlist, korv::tcolor(korv::palette::kGrey), QColor(), 2));
     QPalette face = vmlist->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
     vmlist->setPalette(face);

@@ -6,6 +6,7 @@
 #include "core/gettext.h"
 #include "reports/allstat.h"
 #include "reports/allstatchild.h"
+#include "sim/collector/faults.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
 
@@ -323,6 +324,22 @@ TEST_F(OpStatusSim, TheWindowStacksItsSectionsInColumnsAndCountsDown)
     EXPECT_EQ(w->msglab->text(), QStringLiteral("Updating stopped."));
     w->close();
     korv::setClock(nullptr);
+}
+
+TEST_F(OpStatusSim, SectionsThatFitOneColumnOpenTheWindowOneColumnWide)
+{
+    // Every select refused: what is left (the notice, database and log, the headings) fits the
+    // window's height. It builds before it is shown, as the navigator opens it.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S")));
+    auto *w = new Tallstat_f(nullptr);
+    const QPointer<Tallstat_f> guard(w);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    ASSERT_GT(w->docks.size(), 3);
+    w->show();
+    for (const Tallstatchild *s : std::as_const(w->docks))
+        EXPECT_EQ(s->x(), 0) << s->objectName().toStdString();
+    EXPECT_LT(w->width(), 400) << "as wide as two columns of sections";
+    w->close();
 }
 
 TEST_F(OpStatusSim, ActionsRefuseBadAmountsAndShowFailures)

@@ -11,17 +11,13 @@
 #include "core/jform.h"
 #include "core/myhint.h"
 #include "core/registry.h"
-#include "core/startup.h"
 #include "display/gengrid.h"
 #include "shell/background.h"
 #include "shell/gadgets.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
-#include "shell/wiring.h"
-#include "tests/support/cleanstate.h"
-#include "tests/support/democonsole.h"
 #include "tests/support/drivingui.h"
-#include "tests/support/scriptedui.h"
+#include "tests/support/residentconsole.h"
 #include "wire/globmod.h"
 
 #include <QAction>
@@ -32,11 +28,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -65,32 +58,20 @@ QString hovered(QWidget *control)
 
 // The console started on a program folder holding "helphints.txt", logged on to the demo
 // collector, with the windows the wired factories make.
-class Wiring : public ::testing::Test
+class Wiring : public testsupport::ResidentConsole
 {
 protected:
-    void SetUp() override
+    void fillprogramfolder(const QString &bin) override
     {
-        ASSERT_TRUE(dir.isValid());
-        const QString bin = dir.path() + QStringLiteral("/bin/");
-        ASSERT_TRUE(QDir().mkpath(bin));
         QFile hints(bin + QStringLiteral("helphints.txt"));
         ASSERT_TRUE(hints.open(QIODevice::WriteOnly));
         hints.write("#006001\r\nHow many days of events are shown.\r\n"
                     "#209001\r\nThe name of the new administrator.\r\n");
-        hints.close();
-        korv::StartOptions o;
-        o.datafolder = dir.path() + QStringLiteral("/data");
-        o.programfolder = bin;
-        o.widgetui = false;
-        ctx = std::make_unique<korv::AppContext>(o);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
-        ASSERT_NO_FATAL_FAILURE(demo.start());
+    }
 
-        korv::wireconsole();
-        korv::ConsoleWindows made = korv::createconsolewindows();
-        main.reset(qobject_cast<Tmainform_f *>(made.mainwindow));
-        ASSERT_TRUE(main);
-        residents = made.residents;
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ResidentConsole::SetUp());
         nav = navigator_f;
         ASSERT_TRUE(nav);
     }
@@ -103,22 +84,10 @@ protected:
                 delete w;
         if (gengrid_f())
             gengrid_f()->hide();
-        for (auto it = residents.rbegin(); it != residents.rend(); ++it)
-            if (*it && !(*it)->parent())
-                delete it->data();
-        main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ctx->shutdown();
+        ResidentConsole::TearDown();
     }
 
-    testsupport::CleanState clean;
-    QTemporaryDir dir;
-    std::unique_ptr<korv::AppContext> ctx;
-    testsupport::DemoConsole demo;
-    testsupport::ScriptedUi ui;
     testsupport::DrivingUi driving{ui};
-    std::unique_ptr<Tmainform_f> main;
-    std::vector<QPointer<QWidget>> residents;
     QPointer<Tnavigator_f> nav;
 };
 

@@ -207,11 +207,7 @@ private:
     {
         const korv::SmokeRecipe &recipe = cls.smoke;
         expectdialogs(recipe);
-        if (recipe.level > 0)
-            for (int s = 0; s < tservrow::count; ++s)
-                for (const int col : {0, -1})
-                    if (tservrec &r = servarr.row(col)[s]; r.inuse() && r.con(tservrec::conName) == recipe.server)
-                        r.setTsmvers(recipe.level);
+        smoke::uselevel(recipe);
         QPointer<Tjform> w = openwindow(cls.name, m_rules.win, recipe.server, -1);
         if (!w)
             return w;

@@ -4,8 +4,8 @@
 //   Smoke/Colours.<case>
 //
 // A legend entry is its coloured shape beside its text; a cell colour is sampled in a cell free
-// of text of a row that meets the rule, a percentage bar inside its bar; a list row in its free
-// left edge; a page in its margin.
+// of text of a row that meets the rule (a selected cell in that row once it is the selected one),
+// a percentage bar inside its bar; a list row in its free left edge; a page in its margin.
 #include "display/headgrid.h"
 #include "display/gridview.h"
 #include "tests/smoke/smokefixture.h"
@@ -29,6 +29,7 @@ enum class Kind {
     Bar,       // a percentage bar: as Cell, sampled inside the bar
     List,      // what: the list; odd, even and selected items
     Selection, // what: the list; the selected item in rgb, the others in other
+    Selected,  // as Cell, in the selected row: what the frame's selection makes of the cell
     Page,      // what: the page widget (its tab's background)
     Tab,       // what: the tab's caption
 };
@@ -73,8 +74,9 @@ constexpr QRgb kButtonFace = 0xFF000000;
 // The colours as the descriptions give them, as red-green-blue.
 constexpr QRgb kLime = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF,
                kAqua = 0x00FFFF;
-constexpr QRgb kLightGreen = 0x80FF80, kLightYellow = 0xFFFF80, kLightRed = 0xFF8080, kLightGrey = 0xE0E0E0, kLightBlue = 0x8080FF,
-               kPaleGreen = 0xCCFFCC, kPaleBlue = 0xCCCCFF, kPaleRed = 0xFFBBBB, kPaleYellow = 0xFFFFCC;
+constexpr QRgb kLightGreen = 0x80FF80, kLightYellow = 0xFFFF80, kLightRed = 0xFF8080, kLightGrey = 0xE0E0E0,
+               kLightBlue = 0x8080FF, kPaleGreen = 0xCCFFCC, kPaleBlue = 0xCCCCFF, kPaleRed = 0xFFBBBB,
+               kPaleYellow = 0xFFFFCC, kTealTab = 0x00CCCC;
 
 const ColourCase kCases[] = {
     // 30-day event history.
@@ -110,6 +112,8 @@ const ColourCase kCases[] = {
     {"SchedstatCompleted", 6, Kind::Cell, "Status", kLightGreen, equals("Completed")},
     {"SchedstatMissed", 6, Kind::Cell, "Status", kLightYellow, equals("Missed")},
     {"SchedstatFailed", 6, Kind::Cell, "Status", kLightRed, equals("Failed")},
+    {"SrvschedCompleted", 17, Kind::Cell, "Status", kLightGreen, equals("Completed")},
+    {"SrvschedFailed", 17, Kind::Cell, "Status", kLightRed, equals("Failed")},
     {"ManclasBackup", 52, Kind::Cell, "VERE", kLightGreen, notequal("")},
     {"ManclasArchive", 52, Kind::Cell, "RETV", kLightBlue, notequal("")},
     {"VmGoodDay", 203, Kind::Cell, "*", kLime, startswith("1")},
@@ -117,6 +121,11 @@ const ColourCase kCases[] = {
     {"StgpoolUtilLow", 29, Kind::Bar, "% Util.", kLightGreen, between(1, 69)},
     {"StgpoolUtilMid", 29, Kind::Bar, "% Util.", kLightYellow, between(70, 89)},
     {"StgpoolUtilHigh", 29, Kind::Bar, "% Util.", kLightRed, between(90, 100)},
+    // The selected row of a grid, over the window's own cell colours where the window keeps it.
+    {"StgpoolSelected", 29, Kind::Selected, "% Util.", kLightYellow, between(0, 100)},
+    {"ManclasSelected", 52, Kind::Selected, "VERE", kLightYellow, notequal("")},
+    {"MigrreclSelected", 54, Kind::Selected, "% Migratable", kLightYellow, notequal("")},
+    {"AdmschedSelected", 109, Kind::Selected, "Start date", kLightYellow, notequal("")},
     // Lists.
     {"ServerGroups", 153, Kind::List, "grouplist", 0},
     {"ServerGroupServers", 153, Kind::List, "servlist", 0},
@@ -125,6 +134,21 @@ const ColourCase kCases[] = {
     {"VmList", 193, Kind::Selection, "vmlist", 0xCCCCCC, {}, kButtonFace},
     {"ServerSettingsList", 211, Kind::Selection, "servselect", 0x808080, {}, kButtonFace},
     {"DriveUsageVolumes", 37, Kind::Selection, "volused", kLightYellow, {}, kWhite},
+    {"CollocGroups", 111, Kind::List, "grouplist", 0},
+    {"CollocUngrouped", 111, Kind::List, "nodelist", 0},
+    {"CollocMembers", 111, Kind::List, "memberlist", 0},
+    {"AssocNodes", 78, Kind::Selection, "nlist", kLightRed, {}, kWhite},
+    {"AssocSchedules", 78, Kind::Selection, "slist", kLightGreen, {}, kWhite},
+    {"NodeActivityNodes", 23, Kind::Selection, "nodelist", kLightYellow, {}, kWhite},
+    {"NodeOccupancyNodes", 210, Kind::Selection, "nodelist", kLightYellow, {}, kWhite},
+    {"NodePoolNodes", 189, Kind::Selection, "nodelist", kLightYellow, {}, kWhite},
+    {"NodeFilespaceNodes", 187, Kind::Selection, "nodelist", kLightYellow, {}, kWhite},
+    // The tabs of a tabbed list.
+    {"NodesTab1", 20, Kind::Tab, "Basic", kPaleGreen},
+    {"NodesTab2", 20, Kind::Tab, "Additional", kPaleBlue},
+    {"NodesTab3", 20, Kind::Tab, "Environment", kPaleRed},
+    {"NodesCustomTab", 20, Kind::Tab, "Custom", kTealTab},
+    {"NodesHistoryTab", 20, Kind::Tab, "History", kPaleYellow},
     {"DsmcConnectionTab", 198, Kind::Tab, "Connection", kPaleYellow},
     // The administrative console's pages.
     {"ConsolePage0", 120, Kind::Page, "page0", kPaleGreen},
@@ -162,6 +186,7 @@ public:
                 wc = c;
         ASSERT_FALSE(wc.name.isEmpty()) << "not registered";
         expectdialogs(wc.smoke);
+        smoke::uselevel(wc.smoke);
         QPointer<Tjform> w = openwindow(cls, m_case.win, wc.smoke.server, -1);
         ASSERT_TRUE(w);
         checkdialogs(wc.smoke);
@@ -176,6 +201,7 @@ public:
             break;
         case Kind::Cell:
         case Kind::Bar:
+        case Kind::Selected:
             checkcell(w);
             break;
         case Kind::List:
@@ -240,9 +266,14 @@ private:
         }
         ASSERT_TRUE(hg) << "no column " << m_case.what;
         ASSERT_GE(row, 0) << "no demo row meets the rule in " << m_case.what;
-        // Another row is the selected one.
-        hg->selectrow(row == 0 ? hg->rowcount() - 1 : 0);
-        ASSERT_NE(hg->sel1, row) << "the only row is selected";
+        if (m_case.kind == Kind::Selected) {
+            hg->selectrow(row);
+            ASSERT_EQ(hg->sel1, row);
+        } else {
+            // Another row is the selected one.
+            hg->selectrow(row == 0 ? hg->rowcount() - 1 : 0);
+            ASSERT_NE(hg->sel1, row) << "the only row is selected";
+        }
         auto *view = hg->localgrid;
         const QModelIndex index = view->model()->index(row, col);
         view->scrollTo(index);
@@ -313,11 +344,11 @@ private:
 
     void checktab(Tjform *w)
     {
-        for (QTabWidget *tabs : w->findChildren<QTabWidget *>())
+        for (QTabBar *tabs : w->findChildren<QTabBar *>())
             for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->tabText(i) == QLatin1String(m_case.what)) {
-                    const QRect r = tabs->tabBar()->tabRect(i);
-                    EXPECT_EQ(rgbtext(sample(tabs->tabBar(), QPoint(r.left() + 4, r.bottom() - 3))),
+                if (tabs->isVisible() && tabs->tabText(i) == QLatin1String(m_case.what)) {
+                    const QRect r = tabs->tabRect(i);
+                    EXPECT_EQ(rgbtext(sample(tabs, QPoint(r.left() + 4, r.bottom() - 3))),
                               rgbtext(m_case.rgb))
                         << m_case.what;
                     return;

@@ -678,12 +678,7 @@ protected:
         m_ui.answers(recipe.dialogs);
         QPointer<Tjform> w;
         if (cls.numbered) {
-            if (recipe.level > 0)
-                for (int s = 0; s < tservrow::count; ++s)
-                    for (const int col : {0, -1})
-                        if (tservrec &r = servarr.row(col)[s];
-                            r.inuse() && r.con(tservrec::conName) == recipe.server)
-                            r.setTsmvers(recipe.level);
+            smoke::uselevel(recipe);
             // A window may give up opening when its reads fail: no failure of the fixture's.
             const int slot = nav->startwindow(smoke::recipenumber(cls), recipe.server, QString(), -1);
             if (slot > 0)

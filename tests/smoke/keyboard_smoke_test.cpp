@@ -13,8 +13,8 @@
 // resident window of the console leaves it in place, its on/off entry showing it again
 // (Keys/Residents).
 #include "tests/smoke/smokefixture.h"
+#include "tests/support/residentconsole.h"
 
-#include "core/startup.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -23,7 +23,6 @@
 #include "shell/gadgets.h"
 #include "shell/mainform.h"
 #include "shell/mainmenu.h"
-#include "shell/wiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +31,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -474,45 +472,7 @@ TEST_F(Openers, EveryWindowANodeSummaryOpensShowsItsNode)
 // --- the resident windows ------------------------------------------------------------------------
 
 // The console as main() starts it, with its resident windows shown.
-class Residents : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        korv::StartOptions o;
-        o.datafolder = dir.path() + QStringLiteral("/data");
-        o.programfolder = dir.path() + QStringLiteral("/bin/");
-        o.widgetui = false;
-        ASSERT_TRUE(QDir().mkpath(o.programfolder));
-        ctx = std::make_unique<korv::AppContext>(o);
-        ASSERT_EQ(ctx->init(), korv::AppContext::Start::Ready);
-        ASSERT_NO_FATAL_FAILURE(demo.start());
-        korv::wireconsole();
-        korv::ConsoleWindows made = korv::createconsolewindows();
-        main.reset(qobject_cast<Tmainform_f *>(made.mainwindow));
-        ASSERT_TRUE(main);
-        residents = made.residents;
-    }
-
-    void TearDown() override
-    {
-        for (auto it = residents.rbegin(); it != residents.rend(); ++it)
-            if (*it && !(*it)->parent())
-                delete it->data();
-        main.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ctx->shutdown();
-    }
-
-    testsupport::CleanState clean;
-    QTemporaryDir dir;
-    std::unique_ptr<korv::AppContext> ctx;
-    testsupport::DemoConsole demo;
-    testsupport::ScriptedUi ui;
-    std::unique_ptr<Tmainform_f> main;
-    std::vector<QPointer<QWidget>> residents;
-};
+using Residents = testsupport::ResidentConsole;
 
 TEST_F(Residents, EscapeLeavesEachInPlaceAndItsOnOffEntryShowsItAgain)
 {

@@ -67,4 +67,13 @@ int recipenumber(const korv::WindowClass &cls)
     return cls.smoke.win ? cls.smoke.win : firstnumber(cls.name);
 }
 
+void uselevel(const korv::SmokeRecipe &recipe)
+{
+    if (recipe.level > 0)
+        for (int s = 0; s < tservrow::count; ++s)
+            for (const int col : {0, -1})
+                if (tservrec &r = servarr.row(col)[s]; r.inuse() && r.con(tservrec::conName) == recipe.server)
+                    r.setTsmvers(recipe.level);
+}
+
 } // namespace smoke

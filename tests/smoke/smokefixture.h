@@ -41,6 +41,8 @@ bool setcontrol(QWidget *ctl, const QString &text);
 int firstnumber(const QString &cls);
 // The window number a numbered class's smoke test opens.
 int recipenumber(const korv::WindowClass &cls);
+// The recipe's server, on every collector, reports the ISP level the recipe names (none: as it is).
+void uselevel(const korv::SmokeRecipe &recipe);
 
 // The console logged on to the demo collector, the navigator as the window factory, the
 // scripted UI port and the soft-assert watch.
@@ -105,12 +107,8 @@ protected:
         expectdialogs(recipe);
         QPointer<Tjform> w;
         if (cls.numbered) {
-            if (recipe.level > 0 && !allservers)
-                for (int s = 0; s < tservrow::count; ++s)
-                    for (const int col : {0, -1})
-                        if (tservrec &r = servarr.row(col)[s];
-                            r.inuse() && r.con(tservrec::conName) == recipe.server)
-                            r.setTsmvers(recipe.level);
+            if (!allservers)
+                uselevel(recipe);
             w = openwindow(cls.name, recipenumber(cls),
                            allservers ? QString::fromUtf16(kAllServers) : recipe.server,
                            allservers ? -2 : -1);
