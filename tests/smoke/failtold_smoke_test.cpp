@@ -36,6 +36,7 @@
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
 #include "sim/collector/dispatcher.h"
+#include "sim/collector/ispcmd.h"
 #include "wire/fanout.h"
 
 #include <QApplication>
@@ -1351,7 +1352,10 @@ public:
         }
         // A select of an update dialog that finds no row (return code 11) was read: the dialog
         // says what it did not find, never that something could not be read, and OK stores
-        // nothing it would not store once everything was found.
+        // nothing it would not store once everything was found. What was not found leaves its
+        // fields empty, and an empty field is left out of the command: OK may then store a
+        // command of the normal stores with parameters left out, each one it carries carried
+        // the same there.
         for (const Named &read : normal.update ? alone : QList<Named>()) {
             if (read.key != u"S")
                 continue;
@@ -1366,7 +1370,7 @@ public:
                     break;
                 }
             for (const Req &s : r.stores)
-                if (!stores.contains(s))
+                if (std::none_of(stores.begin(), stores.end(), [&](const Req &n) { return leavesout(s, n); }))
                     problem(what + ": then OK stores " + s.name());
         }
 
@@ -1401,6 +1405,29 @@ private:
         QStringList storetexts; // what was seen after OK
         std::map<QString, QString> values; // the texts of the fields the user could change, at OK
     };
+
+    // True when command is normal with parameters left out: the same request, the same
+    // positional words, and each of its parameters in normal with the same value, in order.
+    static bool leavesout(const Req &command, const Req &normal)
+    {
+        if (command == normal)
+            return true;
+        if (command.key != normal.key || command.server != normal.server || command.p2 != normal.p2 ||
+            command.p3 != normal.p3 || command.p4 != normal.p4)
+            return false;
+        const sim::ParsedCommand c = sim::ParsedCommand::parse(command.p1);
+        const sim::ParsedCommand n = sim::ParsedCommand::parse(normal.p1);
+        if (c.words != n.words)
+            return false;
+        qsizetype at = 0;
+        for (const auto &p : c.params) {
+            while (at < n.params.size() && n.params[at] != p)
+                ++at;
+            if (at++ == n.params.size())
+                return false;
+        }
+        return true;
+    }
 
     // The texts of the line edits and drop-downs of dlg the user can change, by name.
     static std::map<QString, QString> shownvalues(const Teditform *dlg)
