@@ -610,6 +610,16 @@ TEST_F(Policy, TheCombinedUpdateSendsNothingBuiltFromAnUnreadSelect)
          QStringLiteral("The backup copy group of STANDARD could not be read"),
          {head + u' ', archive + QStringLiteral("dest=")},
          true},
+        {"the backup group is not found",
+         QStringLiteral(
+             "select destination,frequency,verexists,retextra,verdeleted,retonly,mode,serialization,"
+             "toc_destination from bu_copygroups") +
+             where,
+         11,
+         0,
+         QString(),
+         {head + u' ', archive + QStringLiteral("dest=")},
+         true},
         {"the class is not found",
          QStringLiteral(
              "select spacemgtechnique,automignonuse,migrequiresbkup,migdestination,description from "
