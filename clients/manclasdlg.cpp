@@ -1,5 +1,6 @@
 #include "clients/manclasdlg.h"
 
+#include "core/choicesread.h"
 #include "core/cmdrun.h"
 #include "core/hintdisp.h"
 #include "core/jform.h"
@@ -30,32 +31,39 @@ bool keyword(QString &cmd, const char *key, const char16_t *field, const QString
     return true;
 }
 
+// The same for a value that is given; an empty one is left out.
+bool given(QString &cmd, const char *key, const char16_t *field, const QString &value, QString &error,
+           bool quoted)
+{
+    return value.trimmed().isEmpty() || keyword(cmd, key, field, value, error, quoted);
+}
+
 } // namespace
 
 QString classupdatecommand(const QString &a, const ClassUpdate &v, QString &error)
 {
     QString cmd = QStringLiteral("upd mg ") + a;
-    if (!keyword(cmd, "spacemgtech", u"Space migration technique", v.spacemgtech, error, false) ||
-        !keyword(cmd, "automign", u"Auto migration on use", v.automign, error, false) ||
-        !keyword(cmd, "migrequiresb", u"Migration requires backup", v.migrequiresb, error, false) ||
-        !keyword(cmd, "desc", u"Description", v.desc, error, true))
-        return {};
-    if (!v.migdest.trimmed().isEmpty() &&
-        !keyword(cmd, "migdest", u"Migration destination", v.migdest, error, false))
-        return {};
-    return cmd;
+    // An empty choice or number was not read (the class was not found): it is left out. An
+    // emptied description clears the one read, but there is none to clear of a class not found.
+    const bool ok = given(cmd, "spacemgtech", u"Space migration technique", v.spacemgtech, error, false) &&
+                    given(cmd, "automign", u"Auto migration on use", v.automign, error, false) &&
+                    given(cmd, "migrequiresb", u"Migration requires backup", v.migrequiresb, error, false) &&
+                    (v.found ? keyword(cmd, "desc", u"Description", v.desc, error, true)
+                             : given(cmd, "desc", u"Description", v.desc, error, true)) &&
+                    given(cmd, "migdest", u"Migration destination", v.migdest, error, false);
+    return ok ? cmd : QString();
 }
 
 QString archiveupdatecommand(const QString &a, const ArchiveUpdate &v, QString &error)
 {
+    // A value the dialog does not hold (a destination of a pool list that found none) is left
+    // out, never sent empty.
     QString cmd = QStringLiteral("upd co ") + a + QStringLiteral(" standard t=a");
-    if (!keyword(cmd, "dest", u"Destination", v.dest, error, false) ||
-        !keyword(cmd, "retv", u"Retain days", v.retv, error, false) ||
-        !keyword(cmd, "ser", u"Serialization", v.ser, error, false))
-        return {};
-    if (!v.retm.trimmed().isEmpty() && !keyword(cmd, "retm", u"Minimum retention", v.retm, error, false))
-        return {};
-    return cmd;
+    const bool ok = given(cmd, "dest", u"Destination", v.dest, error, false) &&
+                    given(cmd, "retv", u"Retain days", v.retv, error, false) &&
+                    given(cmd, "ser", u"Serialization", v.ser, error, false) &&
+                    given(cmd, "retm", u"Minimum retention", v.retm, error, false);
+    return ok ? cmd : QString();
 }
 
 } // namespace korv
@@ -263,16 +271,26 @@ std::span<const Teditformrec> Tcopyba_cre_f::table()
 }
 
 namespace {
-// The drop-downs that offer the primary pools, filled from one read of them.
+// The drop-downs that offer the primary pools, filled from one read of them: the first fill
+// reads (and tells a failure), the others share its items and whether they could be read.
 void fillprimarypools(Tblockform &dlg, std::initializer_list<const char *> names)
 {
     QStringList pools;
-    const int n = listprimarypools(pools, QString(), dlg.mytcol, dlg.mytserv);
-    for (const char *name : names)
-        korv::fillcombo(dlg.combo(name), [&pools, n](QStringList &l) {
+    int n = 0;
+    QComboBox *first = nullptr;
+    for (const char *name : names) {
+        QComboBox *c = dlg.combo(name);
+        korv::fillcombo(c, [&](QStringList &l) {
+            if (!first)
+                n = listprimarypools(pools, QString(), dlg.mytcol, dlg.mytserv);
             l.append(pools);
             return n;
         });
+        if (first)
+            korv::setchoicesread(c, korv::choicesread(first));
+        else
+            first = c;
+    }
 }
 } // namespace
 
@@ -376,10 +394,10 @@ void Tupdmanclas_f::showdetail()
         if (!joined.isEmpty())
             joined += QStringLiteral("-\n");
         joined += QLatin1String(p.head) + u'\n';
-        const korv::RequestResult r = initfill(QStringLiteral("-displ=list ") + QString::fromLatin1(p.tail).arg(a));
+        const korv::RequestResult r =
+            initfill(QStringLiteral("-displ=list ") + QString::fromLatin1(p.tail).arg(a));
         if (!r.failed.isEmpty() && !korv::lastrequestcancelled())
-            joined += QStringLiteral("The details of this object could not be read: ") +
-                      korv::failurereason(r.rc, korv::collectorname(mytcol < 0 ? currentcol : mytcol));
+            joined += QStringLiteral("The details of this object could not be read: ") + failurewords(r.rc);
         else
             joined += detailtext();
         if (!joined.endsWith(u'\n'))
@@ -400,25 +418,36 @@ void Tupdmanclas_f::readcurrent()
     }
     const QString where = QStringLiteral(" where domain_name=") + d.text + QStringLiteral(" and set_name=") +
                           s.text + QStringLiteral(" and class_name=") + c.text;
+    // A class not found leaves its fields empty: only what the user fills in is sent.
     if (!selectcurrent(QStringLiteral("select spacemgtechnique,automignonuse,migrequiresbkup,migdestination,"
                                       "description from mgmtclasses") +
-                       where))
+                           where,
+                       NoRow::Empty))
         return;
     m_class = datagrid->rowCells(0);
-    const auto row = [this](const QString &select) {
+    // A copy group exists when its row comes back; one that could not be read is said so and
+    // left as it is on the server (its part is not sent).
+    const auto row = [this](const QString &select, const QString &group) {
         plat::StringGrid g;
         int rc = 0;
         const int n =
             testcmd(u'S', select, {}, {}, {}, mytserv, korv::Receiver::of(g), mytcol, rc, nullptr, 0);
+        if (!korv::answered(rc) && !korv::lastrequestcancelled())
+            plat::showMessage(
+                QStringLiteral("Error"),
+                QStringLiteral("The %1 copy group of %2 could not be read: %3. It is left as it is.")
+                    .arg(group, mydata3, failurewords(rc)));
         return rc == 0 && n > 0 ? g.rowCells(0) : QStringList();
     };
     m_bu = row(QStringLiteral("select destination,frequency,verexists,retextra,verdeleted,retonly,mode,"
                               "serialization,toc_destination from bu_copygroups") +
-               where);
+                   where,
+               QStringLiteral("backup"));
     m_ar = row((checkvers(530)
                     ? QStringLiteral("select destination,retver,serialization,retmin from ar_copygroups")
                     : QStringLiteral("select destination,retver,serialization from ar_copygroups")) +
-               where);
+                   where,
+               QStringLiteral("archive"));
     m_backup = !m_bu.isEmpty();
     m_archive = !m_ar.isEmpty();
 }
@@ -479,12 +508,15 @@ void Tupdmanclas_f::okbutClick()
     const QString a = target();
     if (a.isEmpty())
         return;
+    // A pool list that could not be read leaves a destination unchosen: nothing is sent.
+    if (!choicesgiven())
+        return;
     QString error;
-    const QString classcmd = korv::classupdatecommand(a,
-                                                      {combo("mg1")->currentText(), edit("mg2")->text(),
-                                                       combo("mg3")->currentText(),
-                                                       combo("mg4")->currentText(), edit("mg5")->text()},
-                                                      error);
+    const QString classcmd = korv::classupdatecommand(
+        a,
+        {combo("mg1")->currentText(), edit("mg2")->text(), combo("mg3")->currentText(),
+         combo("mg4")->currentText(), edit("mg5")->text(), !currentnotfound()},
+        error);
     if (classcmd.isEmpty()) {
         plat::showMessage(QStringLiteral("Error"), error);
         return;

@@ -9,15 +9,18 @@
 namespace korv {
 
 // The class part of the combined update: "upd mg <a> spacemgtech=.. automign=.. migrequiresb=..
-// desc='..'" and " migdest=.." when a pool is chosen; a = "domain set class" as ISP names.
-// Empty with the reason in error when a value cannot be sent.
+// desc='..' migdest=.."; a = "domain set class" as ISP names. A value that is empty is left
+// out, but for the description of a class whose values were read. Empty with the reason in
+// error when a value cannot be sent.
 struct ClassUpdate
 {
     QString spacemgtech, automign, migrequiresb, migdest, desc;
+    bool found = true; // the class's values were read: an empty description is sent, clearing it
 };
 QString classupdatecommand(const QString &a, const ClassUpdate &v, QString &error);
 
-// The archive part: "upd co <a> standard t=a dest=.. retv=.. ser=.." (and retm= when given).
+// The archive part: "upd co <a> standard t=a dest=.. retv=.. ser=.. retm=..", each value left
+// out when empty.
 struct ArchiveUpdate
 {
     QString dest, retv, ser, retm;

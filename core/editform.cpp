@@ -159,7 +159,7 @@ korv::RequestResult Teditform::initfill(const QString &query)
         // A detail text that could not be read is said where it would stand.
         if (!korv::answered(rc) && !korv::lastrequestcancelled())
             myhd->disp_detail(QStringLiteral("The details of this object could not be read: ") +
-                              korv::failurereason(rc, korv::collectorname(mytcol < 0 ? currentcol : mytcol)));
+                              failurewords(rc));
         else
             myhd->disp_detail(detailtext());
     }
@@ -181,6 +181,11 @@ const plat::StringGrid &Teditform::grid() const
 {
     static const plat::StringGrid empty;
     return datagrid ? *datagrid : empty;
+}
+
+QString Teditform::failurewords(int rc) const
+{
+    return korv::failurereason(rc, korv::collectorname(mytcol < 0 ? currentcol : mytcol));
 }
 
 int Teditform::tsmvers() const
@@ -215,7 +220,12 @@ bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
                     QStringList items;
                     for (int i = 0; i < combo->count(); ++i)
                         items.append(combo->itemText(i));
-                    combo->setCurrentIndex(korv::comboindex(items, cell));
+                    const int at = korv::comboindex(items, cell);
+                    combo->setCurrentIndex(at);
+                    // A value read that an editable list lacks (a pool its list could not offer)
+                    // is shown as read: emptied, it would be sent as a cleared value.
+                    if (at < 0 && combo->isEditable())
+                        combo->setEditText(cell.trimmed());
                 }
             }
             const bool wasenabled = !b.ctl->testAttribute(Qt::WA_ForceDisabled);

@@ -89,6 +89,8 @@ public:
     bool checkvers(int minvers) const;
     // The target server's version (V*100 + R*10 + M).
     int tsmvers() const;
+    // Why a request of the dialog ended with rc, in words, naming the target's collector.
+    QString failurewords(int rc) const;
     // Selects the last item with at least p characters whose p-th character equals text's.
     static void setselection(QComboBox *combo, int p, const QString &text);
     // The help of one control (its label's key) in the help panel.
@@ -122,6 +124,8 @@ public:
     void currentunread();
     // False while the select of the current values runs and after it failed.
     bool currentread() const { return m_valuesread; }
+    // The select of the current values found no row.
+    bool currentnotfound() const { return m_notfound; }
     // The dialog may send what its controls hold: its show handler has ended, its current
     // values (if it reads any) were read, and no command runs.
     bool maysend() const { return !m_running && !m_preparing && m_valuesread; }

@@ -1,11 +1,13 @@
 #include "storage/stgpooldlg.h"
 
+#include "core/choicesread.h"
 #include "core/cmdbuild.h"
 #include "core/jformtarget.h"
 #include "core/picklists.h"
 #include "core/request.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/fanout.h"
 #include "wire/quoting.h"
 
 #include <QComboBox>
@@ -476,11 +478,20 @@ void Tstgpooldlg_f::filled()
                     QStringLiteral("select r.devtype from devclasses r,stgpools p where p.stgpool_name=") +
                         pool.text + QStringLiteral(" and p.devclass=r.devclass_name"),
                     {}, {}, {}, mytserv, korv::Receiver::of(grid), mytcol, rc, nullptr, 20);
-        // Deduplication is only for FILE pools: elsewhere the blank entry sends nothing.
-        if (rc != 0 || grid.tag() < 1 || grid.cell(0, 0) != u"FILE")
-            combo("dedup")->setCurrentIndex(0);
-        // A device type that could not be read is told; deduplication cannot be chosen then.
-        if (!korv::reportread(rc, QStringLiteral("The device type of ") + mydata, mytcol))
-            combo("dedup")->setEnabled(false);
+        QComboBox *dedup = combo("dedup");
+        if (pool && !korv::answered(rc) && !korv::lastrequestcancelled()) {
+            // Without the device type it is not known whether deduplication applies: nothing
+            // is chosen for it, and nothing is sent until the user chooses (the user is told).
+            dedup->setCurrentIndex(0);
+            korv::setchoicesread(dedup, false);
+            plat::showMessage(
+                QStringLiteral("Error"),
+                QStringLiteral("The device type of %1 could not be read: %2. Choose Deduplicate "
+                               "yourself, or open the dialog again.")
+                    .arg(mydata, failurewords(rc)));
+        } else if (grid.tag() < 1 || grid.cell(0, 0) != u"FILE") {
+            // Deduplication is only for FILE pools: elsewhere the blank entry sends nothing.
+            dedup->setCurrentIndex(0);
+        }
     }
 }

@@ -564,3 +564,121 @@ TEST_F(Policy, TheCombinedUpdateStopsAtTheFirstFailure)
     EXPECT_EQ(sent().size(), 2);
     EXPECT_TRUE(d2->isVisible());
 }
+
+TEST_F(Policy, TheCombinedUpdateSendsNothingBuiltFromAnUnreadSelect)
+{
+    const QString where =
+        QStringLiteral(" where domain_name='STANDARD' and set_name='STANDARD' and class_name='STANDARD'");
+    const QString head = QStringLiteral("upd mg STANDARD STANDARD STANDARD");
+    const QString backup = QStringLiteral("upd co STANDARD STANDARD STANDARD standard ");
+    const QString archive = QStringLiteral("upd co STANDARD STANDARD STANDARD standard t=a ");
+    const QString pools =
+        QStringLiteral("select stgpool_name from stgpools where pooltype='PRIMARY' order by stgpool_name");
+    struct Case
+    {
+        const char *what;
+        QString select; // fails with rc
+        int rc;
+        int boxes;        // the boxes shown once the dialog has read and on OK
+        QString box;      // one of them
+        QStringList sent; // the start of each command sent
+        bool destsent;    // a destination in the copy group commands
+    };
+    const Case kCases[] = {
+        {"the pool list fails",
+         pools,
+         12,
+         2,
+         QStringLiteral("The choices of Migration destination could not be read"),
+         {},
+         false},
+        {"the pool list finds none",
+         pools,
+         11,
+         0,
+         QString(),
+         {head + QStringLiteral(" spacemgtech="), backup + QStringLiteral("freq="),
+          archive + QStringLiteral("retv=")},
+         false},
+        {"the backup group fails",
+         QStringLiteral(
+             "select destination,frequency,verexists,retextra,verdeleted,retonly,mode,serialization,"
+             "toc_destination from bu_copygroups") +
+             where,
+         12,
+         1,
+         QStringLiteral("The backup copy group of STANDARD could not be read"),
+         {head + u' ', archive + QStringLiteral("dest=")},
+         true},
+        {"the backup group is not found",
+         QStringLiteral(
+             "select destination,frequency,verexists,retextra,verdeleted,retonly,mode,serialization,"
+             "toc_destination from bu_copygroups") +
+             where,
+         11,
+         0,
+         QString(),
+         {head + u' ', archive + QStringLiteral("dest=")},
+         true},
+        {"the class is not found",
+         QStringLiteral(
+             "select spacemgtechnique,automignonuse,migrequiresbkup,migdestination,description from "
+             "mgmtclasses") +
+             where,
+         11,
+         1,
+         QStringLiteral("were not found on SRV1"),
+         {head + QStringLiteral(" desc='Typed'"), backup + QStringLiteral("dest="),
+          archive + QStringLiteral("dest=")},
+         true},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const QString before =
+            field(0, QStringLiteral("SELECT DESCRIPTION FROM MGMTCLASSES") + where.toUpper());
+        sim::Fault f;
+        f.kind = sim::FaultKind::ReturnCode;
+        f.reqKind = u'S';
+        f.text = c.select;
+        f.rc = c.rc;
+        svc->addFault(f);
+        const qsizetype shown = ui->shown().size();
+        for (int i = 0; i < c.boxes; ++i)
+            ui->answer(plat::Answer::Ok);
+        auto *d = new Tupdmanclas_f(nullptr);
+        dialogs.append(d);
+        ASSERT_TRUE(d->begindialog(QStringLiteral("STANDARD"), QStringLiteral("STANDARD"),
+                                   QStringLiteral("STANDARD")));
+        d->show();
+        ASSERT_TRUE(spinUntil([d] { return d->formshown(); }));
+        ASSERT_TRUE(d->okbut->isEnabled());
+        if (c.rc == 11 && c.select.contains(QStringLiteral("mgmtclasses")))
+            d->edit("mg5")->setText(QStringLiteral("Typed"));
+        rec->clear();
+        d->okbut->click();
+        if (!c.sent.isEmpty()) {
+            ASSERT_TRUE(spinUntil([d] { return !d->isVisible(); }));
+        }
+        const QStringList cmds = sent();
+        ASSERT_EQ(cmds.size(), c.sent.size()) << cmds.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < cmds.size(); ++i) {
+            EXPECT_TRUE(cmds[i].startsWith(c.sent[i])) << cmds[i].toStdString();
+            if (i > 0) {
+                EXPECT_EQ(cmds[i].contains(QStringLiteral(" dest=")), c.destsent) << cmds[i].toStdString();
+            }
+        }
+        if (cmds.isEmpty()) {
+            EXPECT_EQ(field(0, QStringLiteral("SELECT DESCRIPTION FROM MGMTCLASSES") + where.toUpper()),
+                      before);
+        }
+        QStringList boxes;
+        for (const testsupport::ShownDialog &b : ui->shown())
+            boxes << b.text;
+        const QString told = boxes.mid(shown).join(u'\n');
+        if (!c.box.isEmpty()) {
+            EXPECT_TRUE(told.contains(c.box)) << told.toStdString();
+        }
+        svc->clearFaults();
+        delete d;
+    }
+}

@@ -37,6 +37,7 @@
 #include "core/waitframe.h"
 #include "display/gengrid.h"
 #include "sim/collector/dispatcher.h"
+#include "sim/collector/ispcmd.h"
 #include "wire/fanout.h"
 
 #include <QApplication>
@@ -166,87 +167,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Treplist_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Treplist_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Trenohist_f", ": not told", "a failure not told"},
-        {"DialogReads", "Tupdserv_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdadmin_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstatthresh_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgseq_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgdisk_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgdisk_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdstgcopy_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgactive_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdstgactive_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgdump_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgcloud_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgcontainer_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgcontainercopy_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgspacetrig_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgspacetrig_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdlibrlocal_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdlibrlocal63_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdlibracsls_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdlibrclient_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdlibrclient_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdlibrext_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddrive_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_3570_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_3570_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_3590_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_3590_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_3592_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_3592_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_4mm_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_4mm_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_8mm_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_8mm_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_centera_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_dlt_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_dlt_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_dtf_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_dtf_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_ecart_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_ecart_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_file_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_gentape_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_gentape_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_lto_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_lto_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_nas_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_nas_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_qic_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_qic_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_remfile_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_remfile_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_server_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_server_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_volsafe_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_volsafe_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddevc_worm_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddevc_worm_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddatamover_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdpath_drive_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdpath_drive_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdpath_library_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgruletier_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgruleaudit_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgrulededup_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdstgrulereclaim_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdsubrule_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddbtrig_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupddbtrig_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddbspacetrig_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdlogspacetrig_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdmachine_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdrecmedia_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdnode_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdnode_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tcopynode_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tcopynode_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupddom_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdmanclas_f", ": not told", "a failure not told"},
-        {"DialogReads", "Tupdmanclas_f", ": then ", "a store built from an unread result"},
-        {"DialogReads", "Tupdmanclas_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdschedcli_f", "finding no row", "a select finding no row told as unread"},
-        {"DialogReads", "Tupdvfsmap_f", "finding no row", "a select finding no row told as unread"},
     };
     return finds;
 }
@@ -1335,7 +1255,10 @@ public:
         }
         // A select of an update dialog that finds no row (return code 11) was read: the dialog
         // says what it did not find, never that something could not be read, and OK stores
-        // nothing it would not store once everything was found.
+        // nothing it would not store once everything was found. What was not found leaves its
+        // fields empty, and an empty field is left out of the command: OK may then store a
+        // command of the normal stores with parameters left out, each one it carries carried
+        // the same there.
         for (const Named &read : normal.update ? alone : QList<Named>()) {
             if (read.key != u"S")
                 continue;
@@ -1350,7 +1273,7 @@ public:
                     break;
                 }
             for (const Req &s : r.stores)
-                if (!stores.contains(s))
+                if (std::none_of(stores.begin(), stores.end(), [&](const Req &n) { return leavesout(s, n); }))
                     problem(what + ": then OK stores " + s.name());
         }
 
@@ -1385,6 +1308,29 @@ private:
         QStringList storetexts; // what was seen after OK
         std::map<QString, QString> values; // the texts of the fields the user could change, at OK
     };
+
+    // True when command is normal with parameters left out: the same request, the same
+    // positional words, and each of its parameters in normal with the same value, in order.
+    static bool leavesout(const Req &command, const Req &normal)
+    {
+        if (command == normal)
+            return true;
+        if (command.key != normal.key || command.server != normal.server || command.p2 != normal.p2 ||
+            command.p3 != normal.p3 || command.p4 != normal.p4)
+            return false;
+        const sim::ParsedCommand c = sim::ParsedCommand::parse(command.p1);
+        const sim::ParsedCommand n = sim::ParsedCommand::parse(normal.p1);
+        if (c.words != n.words)
+            return false;
+        qsizetype at = 0;
+        for (const auto &p : c.params) {
+            while (at < n.params.size() && n.params[at] != p)
+                ++at;
+            if (at++ == n.params.size())
+                return false;
+        }
+        return true;
+    }
 
     // The texts of the line edits and drop-downs of dlg the user can change, by name.
     static std::map<QString, QString> shownvalues(const Teditform *dlg)

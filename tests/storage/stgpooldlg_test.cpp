@@ -347,3 +347,40 @@ TEST_F(PoolDialog, AuditByDirectoryKeepsThePairWhole)
 }
 
 } // namespace
+
+TEST_F(PoolDialog, AnUnreadDeviceTypeLeavesDeduplicationToTheUser)
+{
+    // Whether deduplication applies follows from the device type: without it nothing is sent
+    // until the user chooses, and the user is told both when the dialog shows and on OK.
+    sim::Fault f;
+    f.kind = sim::FaultKind::ReturnCode;
+    f.reqKind = u'S';
+    f.text =
+        QStringLiteral("select r.devtype from devclasses r,stgpools p where p.stgpool_name='ACTIVEPOOL' and "
+                       "p.devclass=r.devclass_name");
+    f.rc = 12;
+    svc->addFault(f);
+    ui->answer(plat::Answer::Ok); // the device type
+    ui->answer(plat::Answer::Ok); // deduplication not chosen
+    EXPECT_TRUE(run("Tupdstgactive_f", 810, QStringLiteral("ACTIVEPOOL"), {{"desc", "Changed"}}).isEmpty());
+    const std::vector<testsupport::ShownDialog> boxes = ui->shown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("The device type of ACTIVEPOOL could not be read")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("The choices of Deduplicate could not be read")))
+        << boxes[1].text.toStdString();
+    EXPECT_EQ(dbvalue("SELECT DESCRIPTION FROM STGPOOLS WHERE STGPOOL_NAME='ACTIVEPOOL'"),
+              QStringLiteral("Active data for fast restores"));
+
+    // Chosen by the user, it is sent with the rest.
+    ASSERT_FALSE(dlg.isNull());
+    QComboBox *dedup = dlg->findChild<QComboBox *>(QStringLiteral("dedup"));
+    dedup->setCurrentIndex(dedup->findText(QStringLiteral("YES")));
+    rec->clear();
+    dlg->okbut->click();
+    EXPECT_TRUE(testsupport::spinUntil([this] { return dlg.isNull() || !dlg->isVisible(); }));
+    EXPECT_EQ(dbvalue("SELECT DESCRIPTION FROM STGPOOLS WHERE STGPOOL_NAME='ACTIVEPOOL'"),
+              QStringLiteral("Changed"));
+    EXPECT_EQ(dbvalue("SELECT DEDUPLICATE FROM STGPOOLS WHERE STGPOOL_NAME='ACTIVEPOOL'"),
+              QStringLiteral("YES"));
+}
