@@ -135,6 +135,9 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
         for (int r = 0; r < rows.rowCount(); ++r)
             rows.setCell(3, r, trunc2dec(rows.cell(3, r)));
     showsized();
+    // Rows that could not be read are no empty list.
+    if (!res.complete())
+        hg->setnotread(true);
 }
 
 void Tgengrid_f::displaygrid(int disp, const plat::StringGrid &grid)
