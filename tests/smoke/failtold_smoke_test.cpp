@@ -998,12 +998,18 @@ public:
                 const Done &d = f.steps[i];
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                // Where an earlier action of the round met the same failure of the same request
-                // (an "Update" and a "Go" that read alike), the window tells it again in the same
-                // words: a failure it still tells after the action is told.
-                const bool again = std::any_of(plan.steps.begin(), plan.steps.find(i), [&](const auto &e) {
-                    return e.second == fault && met(e.first, request, rc);
-                });
+                // Where an earlier action of the round read just as this one (an "Update" and a
+                // "Go" that build the window alike) and met the same failure, the window tells it
+                // again in the same words: a failure it still tells after the action is told. An
+                // action that opens a dialog or stores tells its own.
+                const auto reads = [&](int k) { return distinctnamed(f.steps[k].sent, false); };
+                const bool again =
+                    !request.store && storesin(d.sent).isEmpty() &&
+                    std::none_of(d.shown.begin(), d.shown.end(),
+                                 [](const QString &t) { return t.startsWith(QStringLiteral("(dialog)")); }) &&
+                    std::any_of(plan.steps.begin(), plan.steps.find(i), [&](const auto &e) {
+                        return e.second == fault && met(e.first, request, rc) && reads(e.first) == reads(i);
+                    });
                 if (!told(d.shown, rc) && !(again && told(d.after, rc)))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
