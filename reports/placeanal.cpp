@@ -89,8 +89,8 @@ bool Tplaceanal_f::chosen(const QComboBox *combo, const QString &what)
 {
     if (korv::choicesread(combo) || !combo->currentText().trimmed().isEmpty())
         return true;
-    list->message(what + QStringLiteral(" could not be read: nothing was asked. Open the window again to read it."),
-                  1);
+    list->message(
+        what + QStringLiteral(" could not be read: nothing was asked. Open the window again to read it."), 1);
     // An empty list here found nothing because nothing could be asked.
     if (list->hg->rowcount() == 0)
         list->hg->setnotread(true);

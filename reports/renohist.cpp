@@ -83,6 +83,6 @@ bool Trenohist_f::updatebutClick()
                                     newname->text().trimmed(), {}, Receiver::of(reply));
     statuslabel->setText(reply.cell(0, 0));
     // A refused rename is told: an empty status line would pass for one that went through.
-    return reportstored(r.rc, QStringLiteral("The history of %1 was not renamed").arg(oldname->text().trimmed()),
-                        mytcol());
+    return reportstored(
+        r.rc, QStringLiteral("The history of %1 was not renamed").arg(oldname->text().trimmed()), mytcol());
 }

@@ -91,8 +91,8 @@ void Tvmstat_f::buildcontent()
         bool hyperv;
         plat::StringGrid reply;
     };
-    std::array<Part, 2> parts{{{"f.filespace_type='API:TSMVM'", false, {}},
-                               {"f.filespace_name like '%Hyper-V%'", true, {}}}};
+    std::array<Part, 2> parts{
+        {{"f.filespace_type='API:TSMVM'", false, {}}, {"f.filespace_name like '%Hyper-V%'", true, {}}}};
     QList<korv::ServerFailure> failed;
     for (Part &p : parts)
         failed.append(
@@ -110,7 +110,8 @@ void Tvmstat_f::buildcontent()
     for (const Part &p : parts)
         for (int r = 0; r < std::min(p.reply.tag(), p.reply.rowCount()); ++r) {
             const QString fs = p.reply.cell(1, r);
-            if (p.reply.cell(2, r).trimmed().isEmpty() || unanswered(p.reply.cell(0, r), p.reply.object(0, r)))
+            if (p.reply.cell(2, r).trimmed().isEmpty() ||
+                unanswered(p.reply.cell(0, r), p.reply.object(0, r)))
                 continue;
             rows.setRowCount(n + 1);
             rows.setCell(0, n, p.reply.cell(0, r));

@@ -236,7 +236,8 @@ TEST_F(VmWindows, AServerThatAnsweredOneSelectHasNoMachineToActOn)
         if (r.key == u"S" && r.p1.contains(QLatin1String("API:TSMVM")))
             vmware = r.p1;
     ASSERT_FALSE(vmware.isEmpty());
-    const QString hyperv = QStringLiteral("select count(*) from filespaces where filespace_name like '%Hyper-V%'");
+    const QString hyperv =
+        QStringLiteral("select count(*) from filespaces where filespace_name like '%Hyper-V%'");
     const QStringList before = db(0, hyperv);
     sim::Fault f;
     f.kind = sim::FaultKind::ReturnCode;
