@@ -1,6 +1,7 @@
 #include "reports/activity.h"
 
 #include "wire/datepattern.h"
+#include "wire/fanout.h"
 #include "wire/formatters.h"
 
 namespace korv {
@@ -163,6 +164,11 @@ int processfamily(const QString &action)
     if (action.startsWith(u"RECLAMATION"))
         return 0;
     return -1;
+}
+
+QString readtotal(const RequestResult &read, int rows, const QString &total)
+{
+    return rows == 0 && !read.complete() ? QStringLiteral("(not read)") : total;
 }
 
 QString elapsedhhmm(int64_t seconds)

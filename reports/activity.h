@@ -16,6 +16,12 @@ class StringGrid;
 
 namespace korv {
 
+struct RequestResult;
+
+// A total summed over the rows of a read: total, or "(not read)" when the read failed and gave
+// no row (what it would have summed is unknown, not zero).
+QString readtotal(const RequestResult &read, int rows, const QString &total);
+
 // --- client end-of-session statistics ---------------------------------------------------------
 
 // The four tabs of the client activity, in tab order.

@@ -298,9 +298,8 @@ template <class W> void registerone()
     recipe.win = W::kWinnum;
     recipe.drive = [](Tjform *w) {
         auto *m = dynamic_cast<Tm365_f *>(w);
-        if (!KORV_SOFT_ASSERT(m))
-            return;
-        KORV_SOFT_ASSERT(!m->chart->data.lines().empty());
+        if (KORV_SOFT_ASSERT(m) && openingread(m))
+            KORV_SOFT_ASSERT(!m->chart->data.lines().empty());
     };
     registerwindow({QString::fromLatin1(allhistconfig(W::kWinnum)->classname),
                     [](QWidget *owner, bool crosscap, int num) { return new W(owner, crosscap, num); }, true,
@@ -323,7 +322,7 @@ void registerallhist()
     recipe.win = Tarchloguse_f::kWinnum;
     recipe.drive = [](Tjform *w) {
         auto *a = dynamic_cast<Tarchloguse_f *>(w);
-        if (KORV_SOFT_ASSERT(a))
+        if (KORV_SOFT_ASSERT(a) && openingread(a))
             KORV_SOFT_ASSERT(!a->chart->data.lines().empty());
     };
     registerwindow(

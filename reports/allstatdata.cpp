@@ -43,6 +43,14 @@ Pie unknownpie()
     return p;
 }
 
+// The pie of a figure whose read failed: no slices, and no percentage that was never read.
+Pie unreadpie()
+{
+    Pie p;
+    p.label = QStringLiteral("(not read)");
+    return p;
+}
+
 QStringList rowof(const Reply &r, int row)
 {
     QStringList cells;
@@ -201,6 +209,10 @@ OpStatus gather(const Target &t, const Batch &batch)
             st.seqpools.push_back(seqpool(row));
     }
     // Database and log.
+    if (!korv::answered(r[1].rc))
+        st.db = unreadpie();
+    if (!korv::answered(r[2].rc))
+        st.log = unreadpie();
     if (t.vers <= 559) {
         if (r[1].count > 0)
             st.db = dbpie(toint(r[1].rows.cell(0, 0)));
@@ -299,6 +311,11 @@ OpStatus gather(const Target &t, const Batch &batch)
     for (int i = 0; i < libraries.size(); ++i) {
         const int k = libindex[size_t(i)];
         const Reply *rep = k >= 0 ? &r2[size_t(k)] : nullptr;
+        if (rep && !korv::answered(rep->rc)) {
+            // Not "0": a library without scratch volumes is shown as an alarm.
+            st.scratch.push_back({libraries[i], QString(), QStringLiteral("(not read)")});
+            continue;
+        }
         if (!rep || rep->count == 0) {
             st.scratch.push_back({libraries[i], QString(), QStringLiteral("0")});
             continue;

@@ -502,6 +502,11 @@ void waitforrings(RingFetch &fetch, bool &fetching)
                           }));
 }
 
+bool openingread(const QWidget *window)
+{
+    return !window->windowTitle().endsWith(QStringLiteral("(not read)"));
+}
+
 namespace {
 
 template <class W> void registerone()
@@ -510,7 +515,7 @@ template <class W> void registerone()
     recipe.win = W::kWinnum;
     recipe.drive = [](Tjform *w) {
         auto *h = dynamic_cast<Thistchart_f *>(w);
-        if (!KORV_SOFT_ASSERT(h))
+        if (!KORV_SOFT_ASSERT(h) || !openingread(h))
             return;
         // The process window draws once a process is chosen.
         if (h->config().entity == HistEntity::Process)

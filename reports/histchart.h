@@ -108,6 +108,10 @@ Ttopbar_f *addtopbar(Tjform *window, QBoxLayout *outer);
 // to close and ignores clicks that would build). Rings that could not be read are told in an
 // "Error" box naming their servers and why.
 void waitforrings(RingFetch &fetch, bool &fetching);
+// Whether the opening of a chart window read what it draws: a first build that could not read
+// draws nothing (or what the other servers gave) and says "(not read)" in its caption. The
+// recipes expect lines and points only then.
+bool openingread(const QWidget *window);
 // Registers the ten windows with their smoke recipes.
 void registerhistcharts();
 } // namespace korv

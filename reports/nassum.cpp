@@ -73,7 +73,8 @@ void Tnassum_f::buildcontent()
             : QStringLiteral("select entity,start_time,end_time,activity,entity,entity,entity,bytes,entity,"
                              "successful from summary where start_time");
     plat::StringGrid &g = list->newrows();
-    list->report(scope, mydomulticmd(u'S', sel + period->period() + cond, {}, {}, {}, g, 0));
+    const korv::RequestResult read =
+        list->report(scope, mydomulticmd(u'S', sel + period->period() + cond, {}, {}, {}, g, 0));
     int64_t bytes = 0;
     for (int r = 0; r < g.tag(); ++r) {
         const QString days = korv::elapseddays(g.cell(2, r), g.cell(3, r));
@@ -87,7 +88,7 @@ void Tnassum_f::buildcontent()
         bytes += b;
     }
     total->setText(QStringLiteral("Total data amount : ") +
-                   formatmbint(bytes / 1048576, korv::consolelocale()));
+                   korv::readtotal(read, g.tag(), formatmbint(bytes / 1048576, korv::consolelocale())));
     list->show();
 }
 
@@ -112,7 +113,7 @@ void Ttdpactivity_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid raw;
-    list->report(
+    const korv::RequestResult read = list->report(
         scope,
         mydomulticmd(u'S',
                      QStringLiteral("select entity,activity,sum(bytes),sum(minute(end_time-start_time)),"
@@ -136,6 +137,6 @@ void Ttdpactivity_f::buildcontent()
     }
     g.setTag(n);
     showsum->setText(QStringLiteral("     Total data amount : ") +
-                     formatbytesfloat(double(bytes), korv::consolelocale()));
+                     korv::readtotal(read, n, formatbytesfloat(double(bytes), korv::consolelocale())));
     list->show();
 }

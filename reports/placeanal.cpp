@@ -1,5 +1,6 @@
 #include "reports/placeanal.h"
 
+#include "core/choicesread.h"
 #include "core/picklists.h"
 #include "display/gengrid.h"
 #include "display/headgrid.h"
@@ -84,8 +85,22 @@ void Tplaceanal_f::localformshow()
     poollist->setCurrentIndex(poollist->count() > 0 ? 0 : -1);
 }
 
+bool Tplaceanal_f::chosen(const QComboBox *combo, const QString &what)
+{
+    if (korv::choicesread(combo) || !combo->currentText().trimmed().isEmpty())
+        return true;
+    list->message(
+        what + QStringLiteral(" could not be read: nothing was asked. Open the window again to read it."), 1);
+    // An empty list here found nothing because nothing could be asked.
+    if (list->hg->rowcount() == 0)
+        list->hg->setnotread(true);
+    return false;
+}
+
 void Tplaceanal_f::nodebutClick()
 {
+    if (!chosen(nodelist, QStringLiteral("The node list")))
+        return;
     const korv::Quoted node = korv::sqlstring(u"Node", nodelist->currentText().trimmed());
     if (!node) {
         list->message(node.error, 1);
@@ -102,6 +117,8 @@ void Tplaceanal_f::nodebutClick()
 
 void Tplaceanal_f::poolbutClick()
 {
+    if (!chosen(poollist, QStringLiteral("The storage pool list")))
+        return;
     const korv::Quoted pool = korv::sqlstring(u"Pool", poollist->currentText().trimmed());
     if (!pool) {
         list->message(pool.error, 1);

@@ -34,5 +34,9 @@ public:
     void Showvolumesused1Click();
 
 private:
+    // A query needs a choice: with none given because its list could not be read, the top bar
+    // says so and nothing is asked.
+    bool chosen(const QComboBox *combo, const QString &what);
+
     QString m_subject, m_select, m_value;
 };

@@ -145,7 +145,7 @@ void Tprocsum_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid raw;
-    list->report(
+    const korv::RequestResult read = list->report(
         scope, mydomulticmd(
                    u'S',
                    QStringLiteral("select number,start_time,end_time,activity,entity,successful,bytes,bytes,"
@@ -177,10 +177,11 @@ void Tprocsum_f::buildcontent()
     }
     g.setTag(n);
     for (int i = 0; i < korv::kFamilies; ++i)
-        panels[size_t(i)]->setText(QStringLiteral("%1 : %2 %3")
-                                       .arg(QString::fromUtf16(korv::kFamilyNames[size_t(i)]),
-                                            formatmbint(bytes[size_t(i)] / 1048576, korv::consolelocale()),
-                                            korv::elapsedhhmm(secs[size_t(i)])));
+        panels[size_t(i)]->setText(
+            QString::fromUtf16(korv::kFamilyNames[size_t(i)]) + QStringLiteral(" : ") +
+            korv::readtotal(read, n,
+                            formatmbint(bytes[size_t(i)] / 1048576, korv::consolelocale()) + u' ' +
+                                korv::elapsedhhmm(secs[size_t(i)])));
     static_cast<PanelRow *>(StatusBar)->relayout();
     list->show();
 }

@@ -1,5 +1,6 @@
 #include "reports/renohist.h"
 
+#include "core/typedrequests.h"
 #include "platform/stringgrid.h"
 #include "reports/repui.h"
 
@@ -81,5 +82,7 @@ bool Trenohist_f::updatebutClick()
     const RequestResult r = mydocmd(u'Y', QStringLiteral("F"), oldname->text().trimmed(),
                                     newname->text().trimmed(), {}, Receiver::of(reply));
     statuslabel->setText(reply.cell(0, 0));
-    return r.rc == 0;
+    // A refused rename is told: an empty status line would pass for one that went through.
+    return reportstored(
+        r.rc, QStringLiteral("The history of %1 was not renamed").arg(oldname->text().trimmed()), mytcol());
 }

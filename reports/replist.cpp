@@ -126,12 +126,17 @@ void Treplist_f::buildcontent()
     }
     plat::StringGrid &g = hg2->newrows();
     int n = 0;
+    // A collector whose list could not be read is named in the list's status line: its reports
+    // are unknown, not none.
+    RequestResult lists;
     for (int col = 0; col < 20 && col < tcolarr::count; ++col) {
         if (!colarr[col].inuse() || !colarr[col].online())
             continue;
         plat::StringGrid reply;
         int rc = 0;
         testcmd(u'O', QStringLiteral("P"), {}, {}, {}, QString(), Receiver::of(reply), col, rc, this, 0);
+        ++lists.asked;
+        lists.record(colarr[col].name(), col, rc);
         if (rc != 0)
             continue;
         QString text = reply.cell(0, 0);
@@ -147,6 +152,7 @@ void Treplist_f::buildcontent()
     }
     g.setRowCount(std::max(1, n));
     g.setTag(n);
+    hg2->report(scope, lists);
     hg2->show();
 }
 

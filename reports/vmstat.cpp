@@ -5,6 +5,9 @@
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
 
+#include <algorithm>
+#include <array>
+
 namespace korv {
 
 QString vmwarevmname(const QString &filespace)
@@ -82,27 +85,45 @@ void Tvmstat_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid &rows = list->newrows();
-    int n = 0;
-    const auto append = [&](const char *where, bool hyperv) {
+    struct Part
+    {
+        const char *where;
+        bool hyperv;
         plat::StringGrid reply;
-        list->report(scope, mydomulticmd(u'S', vmstatselect(where), {}, {}, {}, reply, 630));
-        for (int r = 0; r < std::min(reply.tag(), reply.rowCount()); ++r) {
-            const QString fs = reply.cell(1, r);
-            if (reply.cell(2, r).trimmed().isEmpty())
+    };
+    std::array<Part, 2> parts{
+        {{"f.filespace_type='API:TSMVM'", false, {}}, {"f.filespace_name like '%Hyper-V%'", true, {}}}};
+    QList<korv::ServerFailure> failed;
+    for (Part &p : parts)
+        failed.append(
+            list->report(scope, mydomulticmd(u'S', vmstatselect(p.where), {}, {}, {}, p.reply, 630)).failed);
+    // A server that did not answer one of the selects shows none of its machines, as if it had
+    // answered neither: the machines of the other kind alone would be taken for all it has (and
+    // acted on as the first row). The list keeps what it showed of that server, out of date.
+    const auto unanswered = [&](const QString &serv, int col) {
+        return std::any_of(failed.begin(), failed.end(), [&](const korv::ServerFailure &f) {
+            return f.col == col && (serv.compare(f.serv, Qt::CaseInsensitive) == 0 ||
+                                    serv.compare(serverlabel(f.serv, f.col), Qt::CaseInsensitive) == 0);
+        });
+    };
+    int n = 0;
+    for (const Part &p : parts)
+        for (int r = 0; r < std::min(p.reply.tag(), p.reply.rowCount()); ++r) {
+            const QString fs = p.reply.cell(1, r);
+            if (p.reply.cell(2, r).trimmed().isEmpty() ||
+                unanswered(p.reply.cell(0, r), p.reply.object(0, r)))
                 continue;
             rows.setRowCount(n + 1);
-            rows.setCell(0, n, reply.cell(0, r));
-            rows.setObject(0, n, reply.object(0, r));
-            rows.setCell(1, n, hyperv ? korv::hypervvmname(fs) : korv::vmwarevmname(fs));
+            rows.setCell(0, n, p.reply.cell(0, r));
+            rows.setObject(0, n, p.reply.object(0, r));
+            rows.setCell(1, n, p.hyperv ? korv::hypervvmname(fs) : korv::vmwarevmname(fs));
             for (int c = 2; c <= 8; ++c)
-                rows.setCell(c, n, reply.cell(c, r).trimmed());
-            rows.setCell(9, n, hyperv ? QStringLiteral("Hyper-V") : QStringLiteral("VMWare"));
+                rows.setCell(c, n, p.reply.cell(c, r).trimmed());
+            rows.setCell(9, n, p.hyperv ? QStringLiteral("Hyper-V") : QStringLiteral("VMWare"));
             ++n;
         }
-    };
-    append("f.filespace_type='API:TSMVM'", false);
-    append("f.filespace_name like '%Hyper-V%'", true);
-    rows.setRowCount(n);
+    // No row is one empty row: the rows shown before stay when nothing came.
+    rows.setRowCount(std::max(1, n));
     rows.setTag(n);
     list->show();
 }

@@ -169,6 +169,39 @@ TEST(OpStatusRules, NamesFromRepliesAreQuotedInTheSecondWave)
     EXPECT_EQ(st.scratch[0].count, QStringLiteral("0"));
 }
 
+// A figure whose select the server refused is not read: no percentage and no scratch count
+// (a count of 0 is the alarm of a library without scratch tapes).
+TEST(OpStatusRules, FiguresThatCouldNotBeReadShowNoValue)
+{
+    const auto failed = [] {
+        Reply r;
+        r.rc = 12;
+        return r;
+    };
+    int wave = 0;
+    const Batch batch = [&](const std::vector<Request> &w) {
+        std::vector<Reply> out(w.size());
+        if (wave++ == 0) {
+            out[1] = failed();
+            out[2] = failed();
+            out[5] = reply({{QStringLiteral("LIB1")}});
+        } else {
+            out[0] = failed();
+        }
+        return out;
+    };
+    const OpStatus st = gather({QStringLiteral("SRV"), 810, false}, batch);
+    ASSERT_TRUE(st.answered);
+    EXPECT_EQ(st.unreadrc, 12);
+    for (const Pie &p : {st.db, st.log}) {
+        EXPECT_EQ(p.label, QStringLiteral("(not read)"));
+        EXPECT_TRUE(p.slices.empty());
+    }
+    ASSERT_EQ(st.scratch.size(), 1u);
+    EXPECT_EQ(st.scratch[0].library, QStringLiteral("LIB1"));
+    EXPECT_EQ(st.scratch[0].count, QStringLiteral("(not read)"));
+}
+
 namespace {
 
 class OpStatusSim : public testsupport::OpsSim

@@ -1,7 +1,8 @@
 // The virtual machine windows: the message blocks grouped into machine pages (parser table and
 // a period of 600 machines), the machine names of the file spaces, the 30-day cell colours, and
 // the windows against a simulated server (pages with their colours, decommission of two rows
-// with the count in the question, the schedule status with "?" for a nameless record).
+// with the count in the question, the schedule status with "?" for a nameless record), and a
+// server that answered only one of the data status's selects.
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/perselect.h"
@@ -10,10 +11,13 @@
 #include "reports/vmmessages.h"
 #include "reports/vmschedstat.h"
 #include "reports/vmstat.h"
+#include "sim/collector/faults.h"
 #include "tests/operations/opsfixture.h"
 #include "tests/support/gridcells.h"
 #include "wire/clock.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -220,3 +224,41 @@ TEST_F(VmWindows, ThirtyDayGridAndScheduleStatus)
 }
 
 } // namespace
+
+// A server that answers the select of one kind of machines and not the other shows none of
+// its machines: the other kind alone would be taken for all of them, and its first row would be
+// the one decommissioned or deleted.
+TEST_F(VmWindows, AServerThatAnsweredOneSelectHasNoMachineToActOn)
+{
+    delete open<Tvmstat_f>();
+    QString vmware;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"S" && r.p1.contains(QLatin1String("API:TSMVM")))
+            vmware = r.p1;
+    ASSERT_FALSE(vmware.isEmpty());
+    const QString hyperv =
+        QStringLiteral("select count(*) from filespaces where filespace_name like '%Hyper-V%'");
+    const QStringList before = db(0, hyperv);
+    sim::Fault f;
+    f.kind = sim::FaultKind::ReturnCode;
+    f.reqKind = u'S';
+    f.text = vmware;
+    f.rc = 9999;
+    svc->addFault(f);
+    for (const char *entry : {"DecommissionVM1", "Deletefilespace1"}) {
+        Tvmstat_f *w = open<Tvmstat_f>();
+        EXPECT_EQ(w->list->hg->rowcount(), 0) << entry;
+        EXPECT_TRUE(w->list->hg->notread()) << entry;
+        EXPECT_TRUE(w->list->status->text().contains(QLatin1String("has no connection to the ISP server")))
+            << w->list->status->text().toStdString();
+        rec->clear();
+        w->list->adjustactions();
+        QAction *a = w->list->action(QLatin1String(entry));
+        ASSERT_TRUE(a) << entry;
+        a->trigger();
+        ASSERT_TRUE(rowcommandsdone());
+        EXPECT_EQ(sent(), QStringList()) << entry;
+    }
+    svc->clearFaults();
+    EXPECT_EQ(db(0, hyperv), before);
+}

@@ -105,12 +105,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tnoderepl_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnoderepl_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tnoderepl_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tnastime_f", ": not told", "a failure not told"},
-        {"OneRequest", "Ttdpmessages_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tprocsumdetail_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tsesanal_f", ": not told", "a failure not told"},
-        {"OneRequest", "Trepaccountdef_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tallstat_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tglobsettings_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tglobsettings_f", ": not told", "a failure not told"},
         {"OneRequest", "Tsslcert_f", ": not told", "a failure not told"},
@@ -132,14 +126,6 @@ const std::vector<Expected> &expectedfinds()
         // The nodes not read, the walk's ">" moves another first name into "Generated"; the
         // stored names are kept whole on purpose (nothing stored is known to be gone).
         {"OneRequest", "Tbackupsetset_f", ": then ", "the user's own choice among the names shown"},
-        {"OneRequest", "Tfilespace730_f", ": caption ", "no \"(not read)\" in the caption"},
-        {"OneRequest", "Tprocsum_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tprocsum_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tplaceanal_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tplaceanal_f", ": not told", "a failure not told"},
-        {"OneRequest", "Talltime_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tprocanal_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tvmstat_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tcollectors_f", ": not read again", "a read not sent again"},
         {"OneRequest", "Ttest_f", ": not told", "a failure not told"},
         {"OneRequest", "Tscripts_f", ": not told", "a failure not told"},
@@ -161,12 +147,20 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tcolgroup_f", ": then ", "a delete the walk sends only after a failed opening"},
         {"OneRequest", "Tdeploy813_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodesum_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnodepool730_f", ": caption ", "no \"(not read)\" in the caption"},
-        {"OneRequest", "Tnassum_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Trepanaldef_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Treplist_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Treplist_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Trenohist_f", ": not told", "a failure not told"},
+        // The sweep's stores do not reach the collector, so the definition its reading walk saves
+        // and loads back comes back empty and "Remotely" refuses it. After a failed load the window
+        // keeps the definition the user made, says it was not replaced, and "Remotely" builds what
+        // it shows.
+        {"OneRequest", "Trepanaldef_f", "O/X smoke.rea failing with 12: then \"Remotely by the collector\"",
+         "the definition shown is the user's own, kept and said so after a failed load"},
+        {"OneRequest", "Trepaccountdef_f", "O/X smoke.reb failing with 9999: then \"Remotely by the collector\"",
+         "the definition shown is the user's own, kept and said so after a failed load"},
+        // The recipe's copy to the local folder failing leaves that folder empty: the local list
+        // read it whole ("Lines : 0" is what it holds). The "Delete" that then sends, unlike the
+        // reading walk's, deletes a report of the collector's list, which was read.
+        {"OneRequest", "Treplist_f", "X/Z F failing with 12: shows \"Lines : 0\"",
+         "the local folder, read whole, holds nothing after the failed copy"},
+        {"OneRequest", "Treplist_f", "X/Z F failing with 12: then \"Delete\" sends Y/I",
     };
     return finds;
 }
@@ -883,21 +877,31 @@ public:
                 break;
             }
             checkafter(normal, f, std::string(), round);
+            const auto met = [&](int i, const Named &request, int rc) {
+                return i < f.steps.size() && std::any_of(f.steps[i].sent.begin(), f.steps[i].sent.end(),
+                                                         [&](const auto &r) { return request.matches(r) && r.rc == rc; });
+            };
             for (const auto &[i, fault] : plan.steps) {
                 const Named &request = fault.first;
                 const int rc = fault.second;
-                if (i >= f.steps.size())
-                    continue;
-                const Done &d = f.steps[i];
-                if (std::none_of(d.sent.begin(), d.sent.end(), [&](const auto &r) {
-                        return request.matches(r) && r.rc == rc;
-                    }))
+                if (!met(i, request, rc))
                     continue; // not sent this time: an earlier failure of the walk changed the way
+                const Done &d = f.steps[i];
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                // A read that fails as a read before it failed leaves the window saying so: its
-                // failure line, unchanged, tells this failure too. A refused store is told anew.
-                if (!told(d.shown, rc) && (request.store || !told(d.kept, rc)))
+                // Where an earlier action of the round read just as this one (an "Update" and a
+                // "Go" that build the window alike) and met the same failure, the window tells it
+                // again in the same words: a failure it still tells after the action is told. An
+                // action that opens a dialog or stores tells its own.
+                const auto reads = [&](int k) { return distinctnamed(f.steps[k].sent, false); };
+                const bool again =
+                    !request.store && storesin(d.sent).isEmpty() &&
+                    std::none_of(d.shown.begin(), d.shown.end(),
+                                 [](const QString &t) { return t.startsWith(QStringLiteral("(dialog)")); }) &&
+                    std::any_of(plan.steps.begin(), plan.steps.find(i), [&](const auto &e) {
+                        return e.second == fault && met(e.first, request, rc) && reads(e.first) == reads(i);
+                    });
+                if (!told(d.shown, rc) && !(again && told(d.after, rc)))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
                     if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
@@ -921,13 +925,13 @@ private:
         qsizetype index = 0;
         std::string name() const { return '"' + caption.toStdString() + '"'; }
     };
-    // What an action sent (every request, in order) and what it newly showed.
+    // What an action sent (every request, in order), what it newly showed and what showed
+    // after it.
     struct Done
     {
         QList<sim::RecordedRequest> sent;
         QStringList shown;
-        // The texts of the windows that showed before the action and still show after it.
-        QStringList kept;
+        QStringList after;
         bool skipped = false;
     };
     struct Walk
@@ -1074,6 +1078,7 @@ private:
                 failing(it->second.first, it->second.second);
             const qsizetype m = sent();
             const qsizetype b = m_ui.count();
+            gengrid_f()->hide();
             const QStringList before = seen(b, {w});
             smoke::selectfirstrows(w);
             const smoke::Choice *c = find(here, m_steps[i]);
@@ -1088,16 +1093,18 @@ private:
                     testsupport::spinUntil([&] { return smoke::settled(w); });
                 }
             }
+            // The windows the action opened: those the navigator lists, and the console's one
+            // generic grid, which it does not (a list of volumes, a table of contents).
             QList<QWidget *> windows{w};
             for (Tjform *f : nav->openforms())
                 if (f != w)
                     windows << f;
-            // The shared list window (a query's rows) is a window the action opened, though
-            // the navigator does not list it; it is closed after each action as the log window is.
             if (gengrid_f()->isVisible())
                 windows << gengrid_f();
-            for (const QString &t : seen(b, windows))
-                (before.contains(t) ? d.kept : d.shown) << t;
+            d.after = seen(b, windows);
+            for (const QString &t : d.after)
+                if (!before.contains(t))
+                    d.shown << t;
             d.sent = since(m);
             out.steps << d;
             if (plan.steps.count(int(i)))
