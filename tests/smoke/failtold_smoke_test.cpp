@@ -35,6 +35,7 @@
 #include "core/genlog.h"
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
+#include "display/msglines.h"
 #include "sim/collector/dispatcher.h"
 #include "wire/fanout.h"
 
@@ -86,12 +87,7 @@ const std::vector<Expected> &expectedfinds()
 {
     // What the sweeps found, by class and kind of find, not mended yet.
     static const std::vector<Expected> finds{
-        {"OneRequest", "Ttsmserv_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdbexpl_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdbexpl_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tactlog_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdebugctrl_f", "a box without a text", "a box without a text"},
-        {"OneRequest", "Tfile_procanal_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tvolpriv2_f", ": not told", "a failure not told"},
         {"OneRequest", "Tpaths_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tpaths_f", ": not told", "a failure not told"},
@@ -118,13 +114,12 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tsesanal_f", ": not told", "a failure not told"},
         {"OneRequest", "Trepaccountdef_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tallstat_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tglobsettings_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tglobsettings_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tsslcert_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tmonitor_f", ": not told", "a failure not told"},
+        // The sweep shows the page of the button, which polls its messages, and the button
+        // closes the window as asked: the failed poll was told on the window's foot line.
+        {"OneRequest", "Tmonitor_f", "\"Reset error flag and close window\": X/Q 0 failing",
+         "a poll told on the window the action then closes"},
         {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
-        {"OneRequest", "Ttsmsupport_f", ": not told", "a failure not told"},
         {"OneRequest", "Treclanal_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Treclanal_f", ": not told", "a failure not told"},
         {"OneRequest", "Tdevclass_f", ": not told", "a failure not told"},
@@ -155,14 +150,7 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Talltime_f", ": not told", "a failure not told"},
         {"OneRequest", "Tprocanal_f", ": not told", "a failure not told"},
         {"OneRequest", "Tvmstat_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tcollectors_f", ": not read again", "a read not sent again"},
-        {"OneRequest", "Ttest_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tscripts_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tprofiles_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tprofiles_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tattention_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Ttsmsupportshow_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tfile_sesanal_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tstgpool_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodevols_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tnodevols_f", ": not told", "a failure not told"},
@@ -654,6 +642,16 @@ protected:
         for (const QTextEdit *e : w->findChildren<QTextEdit *>())
             if (e->isVisible())
                 out << e->toPlainText().left(20000);
+        // The message and command-output lists of the consoles are their memos: a command that
+        // failed says so in its output.
+        for (const korv::MsgLineView *v : w->findChildren<korv::MsgLineView *>())
+            if (v->isVisible()) {
+                const korv::MsgLineModel *m = v->lines();
+                QStringList lines;
+                for (int r = std::max(0, m->count() - 200); r < m->count(); ++r)
+                    lines << m->line(r);
+                out << lines.join(u'\n');
+            }
         // The help panel has no meta-object of its own: found among the frames.
         for (const QFrame *f : w->findChildren<QFrame *>())
             if (const auto *panel = dynamic_cast<const Thintdisp_f *>(f); panel && panel->isVisible())
@@ -908,9 +906,10 @@ private:
 // What was built from the unread result is decided by comparing with the walk where everything
 // was read, action by action: after the failure, an action sends no store, or exactly the stores
 // (the same commands, in the same order) it sent after the same request once everything was
-// read. A store that was not sent then, one left out of a sequence (the delete of a memo
-// without the lines that refill it, a group deleted without deleting its members first) or one
-// that carries another value is a decision taken from the unread state. Stores are answered by
+// read; an action whose own store is refused in that walk, the same up to the refusal. A store
+// that was not sent then, one left out of a sequence (the delete of a memo without the lines
+// that refill it, a group deleted without deleting its members first) or one that carries
+// another value is a decision taken from the unread state. Stores are answered by
 // the sweep without reaching the server (return code 0, or the refusal under test), so that
 // every walk meets the same server state and the comparison holds.
 class OneRequest : public Sweep
@@ -1073,7 +1072,12 @@ private:
             const QList<sim::RecordedRequest> &then = normal.steps[i].sent;
             qsizetype from = 0, thenfrom = 0;
             std::string what = failed;
+            bool refused = false;
             if (round >= 0) {
+                if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && it->second.first.store)
+                    refused = std::any_of(now.begin(), now.end(), [&](const auto &r) {
+                        return it->second.first.matches(r) && r.rc == it->second.second;
+                    });
                 if (const auto it = m_plan.steps.find(int(i)); it != m_plan.steps.end() && !it->second.first.store) {
                     const Named &request = it->second.first;
                     const int rc = it->second.second;
@@ -1093,7 +1097,11 @@ private:
             if (what.empty())
                 continue;
             const QList<Req> sends = storesin(now.mid(from));
-            const QList<Req> sent = storesin(then.mid(thenfrom));
+            QList<Req> sent = storesin(then.mid(thenfrom));
+            // An action whose own store was refused stops there: what it stored until then is
+            // what it stored once everything was read, up to the refusal.
+            if (refused)
+                sent = sent.mid(0, sends.size());
             if (!sends.isEmpty() && sends != sent)
                 problem(what + ": then " + m_steps[i].name() + " sends " + names(sends) +
                         " (everything read: " + names(sent) + ")");
@@ -1142,6 +1150,21 @@ private:
     Walk walk(const Plan &plan, QList<Step> *found = nullptr)
     {
         m_plan = plan;
+        // The console's own collector and server tables are put back after the walk, as the
+        // server's state is: an action may delete or change the collector a window asks.
+        struct Tables
+        {
+            tcolarr cols = colarr;
+            tservarr servs = servarr;
+            int col = currentcol, serv = servernum;
+            ~Tables()
+            {
+                colarr = cols;
+                servarr = servs;
+                currentcol = col;
+                servernum = serv;
+            }
+        } const tables;
         Walk out;
         if (plan.opening)
             failing(plan.opening->first, plan.opening->second);
