@@ -87,7 +87,6 @@ const std::vector<Expected> &expectedfinds()
 {
     // What the sweeps found, by class and kind of find, not mended yet.
     static const std::vector<Expected> finds{
-        {"OneRequest", "Tactlog_f", ": not told", "a failure not told"},
         {"OneRequest", "Tvolpriv2_f", ": not told", "a failure not told"},
         {"OneRequest", "Tpaths_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tpaths_f", ": not told", "a failure not told"},
@@ -118,8 +117,6 @@ const std::vector<Expected> &expectedfinds()
         // closes the window as asked: the failed poll was told on the window's foot line.
         {"OneRequest", "Tmonitor_f", "\"Reset error flag and close window\": X/Q 0 failing",
          "a poll told on the window the action then closes"},
-        {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
         {"OneRequest", "Treclanal_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Treclanal_f", ": not told", "a failure not told"},
         {"OneRequest", "Tdevclass_f", ": not told", "a failure not told"},
@@ -1001,7 +998,10 @@ public:
                     continue; // not sent this time: an earlier failure of the walk changed the way
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                if (!told(d.shown, rc))
+                // The same failure told by an earlier action of the walk in the same words (the
+                // same server and reason) and still shown tells this one too: the words are
+                // shown again, and they hold.
+                if (!told(d.shown, rc) && !told(d.kept, rc))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
                     if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
@@ -1030,6 +1030,7 @@ private:
     {
         QList<sim::RecordedRequest> sent;
         QStringList shown;
+        QStringList kept; // shown before the action and still after it
         bool skipped = false;
     };
     struct Walk
@@ -1216,8 +1217,7 @@ private:
                 if (f != w)
                     windows << f;
             for (const QString &t : seen(b, windows))
-                if (!before.contains(t))
-                    d.shown << t;
+                (before.contains(t) ? d.kept : d.shown) << t;
             d.sent = since(m);
             out.steps << d;
             if (plan.steps.count(int(i)))
