@@ -147,7 +147,11 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Talltime_f", ": not told", "a failure not told"},
         {"OneRequest", "Tprocanal_f", ": not told", "a failure not told"},
         {"OneRequest", "Tvmstat_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tprofiles_f", ": then ", "a store built from an unread result"},
+        // Once everything was read, the filter steps before "Delete profile" leave no profile
+        // row, so it sends nothing; after a failed read of a profile's lower lists they leave
+        // one. The delete takes its profile from the profile list, which was read.
+        {"OneRequest", "Tprofiles_f", "then \"Delete profile\" sends C del profi",
+         "a walk whose filters left a row the walk with everything read did not have"},
         {"OneRequest", "Tstgpool_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnodevols_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tnodevols_f", ": not told", "a failure not told"},
