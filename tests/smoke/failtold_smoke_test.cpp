@@ -87,6 +87,11 @@ const std::vector<Expected> &expectedfinds()
 {
     // What the sweeps found, by class and kind of find, not mended yet.
     static const std::vector<Expected> finds{
+        // The failure is told on the top bar in the same words (server and reason) an earlier
+        // action of the walk left there, so the sweep sees nothing new.
+        {"OneRequest", "Tactlog_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tldap_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tnodeowners_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tvolpriv2_f", ": not told", "a failure not told"},
         {"OneRequest", "Tpaths_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tpaths_f", ": not told", "a failure not told"},
@@ -1002,10 +1007,7 @@ public:
                     continue; // not sent this time: an earlier failure of the walk changed the way
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                // The same failure told by an earlier action of the walk in the same words (the
-                // same server and reason) and still shown tells this one too: the words are
-                // shown again, and they hold.
-                if (!told(d.shown, rc) && !told(d.kept, rc))
+                if (!told(d.shown, rc))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
                     if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
@@ -1034,7 +1036,6 @@ private:
     {
         QList<sim::RecordedRequest> sent;
         QStringList shown;
-        QStringList kept; // shown before the action and still after it
         bool skipped = false;
     };
     struct Walk
@@ -1221,7 +1222,8 @@ private:
                 if (f != w)
                     windows << f;
             for (const QString &t : seen(b, windows))
-                (before.contains(t) ? d.kept : d.shown) << t;
+                if (!before.contains(t))
+                    d.shown << t;
             d.sent = since(m);
             out.steps << d;
             if (plan.steps.count(int(i)))
