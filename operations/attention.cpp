@@ -73,6 +73,7 @@ void Tattention_f::buildcontent()
     m_keys.clear();
     const QString current = servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : QString();
     int out = 0;
+    korv::RequestResult failed;
     for (int c = 0; c < 20; ++c) {
         if (!colarr[c].inuse() || !colarr[c].online())
             continue;
@@ -80,9 +81,11 @@ void Tattention_f::buildcontent()
         int rc = 0;
         const int rows = testcmd(u'Q', QStringLiteral("F"), {}, {}, {}, current, korv::Receiver::of(localgrid1), c,
                                  rc, this, 0);
-        // A collector that failed adds no rows; the others still do.
-        if (rc != 0)
+        // A collector that failed adds no rows; the others still do, and the list names it.
+        if (rc != 0) {
+            failed.record(current.isEmpty() ? korv::collectorname(c) : current, c, rc);
             continue;
+        }
         for (int r = 0; r < std::min(rows, localgrid1.rowCount()); ++r) {
             const int kind = korv::checkkind(localgrid1.cell(4, r));
             g.setRowCount(out + 1);
@@ -96,6 +99,7 @@ void Tattention_f::buildcontent()
             ++out;
         }
     }
+    list->report(scope, failed);
     list->show();
 }
 

@@ -66,8 +66,11 @@ const QStringList &maintenanceitems()
 
 QStringList generalstatus(const QString &viewerbuild, const QString &collectorbuild, const QString &reply)
 {
+    // The collector's build is known once its version was read at the start; a version that
+    // could not be read is said so, not shown as an empty value.
     QStringList out{QStringLiteral("Viewer build : ") + viewerbuild,
-                    QStringLiteral("Collector build : ") + collectorbuild};
+                    QStringLiteral("Collector build : ") +
+                        (collectorbuild.isEmpty() ? QStringLiteral("(not read)") : collectorbuild)};
     if (reply == QLatin1String("OK")) {
         out.append(QStringLiteral("No further data because the collector version is lower than 6.2.22"));
     } else {

@@ -19,8 +19,9 @@ namespace korv {
 QChar maintenancerequest(int item);
 const QStringList &maintenanceitems();
 
-// The general status report: the two build lines, then the collector's status text, or the
-// note for a collector older than 6.2.22, which answers "OK".
+// The general status report: the two build lines (an empty collector build as "(not read)"),
+// then the collector's status text, or the note for a collector older than 6.2.22, which
+// answers "OK".
 QStringList generalstatus(const QString &viewerbuild, const QString &collectorbuild, const QString &reply);
 
 } // namespace korv

@@ -61,7 +61,7 @@ void Tfile_procanal_f::buildcontent()
     korv::BuildScope scope(*this);
     printbut->setEnabled(false);
     // The data set analysed, or the list of sets, could not be read: the analysis is of nothing.
-    scope.take(korv::supportunread());
+    list->report(scope, korv::supportunread());
     analysis = korv::analyseprocesses(korv::supportrows(), plat::toTDateTime(korv::clock().now()));
     plat::StringGrid &g = list->newrows();
     korv::fillgantt(*mg, analysis.bars, analysis.first, analysis.last, analysis.empty);

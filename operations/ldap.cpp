@@ -165,16 +165,23 @@ void Tldap_f::buildcontent()
         cachedurselect->setValue(korv::cacheminutes(g.cell(0, 0)));
 }
 
+bool Tldap_f::setdone(bool ok, const QString &done)
+{
+    // Said before the values are read again, so that a read that fails then is what the top
+    // bar shows rather than the success.
+    if (ok)
+        tb->display(done, 0);
+    updatecontent();
+    return ok;
+}
+
 bool Tldap_f::setuser()
 {
     const korv::Quoted user = korv::ispvalue(u"LDAP user", ldapuser->text().trimmed());
     if (refused(user))
         return false;
     const bool ok = myperformcmd(QStringLiteral("set ldapuser ") + user.text, QString());
-    updatecontent();
-    if (ok)
-        tb->display(QStringLiteral("User has been set"), 0);
-    return ok;
+    return setdone(ok, QStringLiteral("User has been set"));
 }
 
 bool Tldap_f::setpassword()
@@ -184,10 +191,7 @@ bool Tldap_f::setpassword()
         return false;
     const bool ok = myperformcmd(QStringLiteral("set ldapp ") + pw.text, QStringLiteral("1"));
     ldappassword->clear();
-    updatecontent();
-    if (ok)
-        tb->display(QStringLiteral("Password has been set"), 0);
-    return ok;
+    return setdone(ok, QStringLiteral("Password has been set"));
 }
 
 bool Tldap_f::setcache()
@@ -195,20 +199,14 @@ bool Tldap_f::setcache()
     const bool ok =
         myperformcmd(QStringLiteral("setopt ldapcacheduration ") + QString::number(cachedurselect->value()),
                      QStringLiteral("1"));
-    updatecontent();
-    if (ok)
-        tb->display(QStringLiteral("Cache duration has been set"), 0);
-    return ok;
+    return setdone(ok, QStringLiteral("Cache duration has been set"));
 }
 
 bool Tldap_f::setauth()
 {
     const bool ok =
         myperformcmd(QStringLiteral("set defaultauth ") + authcombo->currentText(), QStringLiteral("1"));
-    updatecontent();
-    if (ok)
-        tb->display(QStringLiteral("Authentication has been set"), 0);
-    return ok;
+    return setdone(ok, QStringLiteral("Authentication has been set"));
 }
 
 void Tldap_f::showaudit(const QString &text)

@@ -47,4 +47,6 @@ public:
     void auditClick();
     // The audit's text output as list lines, an unterminated last line included.
     void showaudit(const QString &text);
+    // After a Set: tells done when ok, then reads the values again; gives ok back.
+    bool setdone(bool ok, const QString &done);
 };

@@ -129,6 +129,16 @@ void Tprofiles_f::buildcontent()
     // Showing the rows selects a row, and the frame tells of it: the profile-row click runs
     // from there, once.
     hgprof->show();
+    // No profile could be read: the lists of a profile's associations and subscribers have none
+    // to show, and are not read either.
+    if (hgprof->hg->notread()) {
+        curmgr.clear();
+        curprof.clear();
+        for (korv::ListBlock *b : {hgassoc, hgsub}) {
+            b->hg->clear();
+            b->hg->setnotread(true);
+        }
+    }
 }
 
 void Tprofiles_f::hgproflocalgridClick()

@@ -191,9 +191,14 @@ bool Tscripts_f::run(const QString &params)
         cmd += u' ' + params;
     }
     localgrid1.reset();
-    const bool ok = mydocmd(u'R', cmd, QStringLiteral("A"), {}, {}, korv::Receiver::of(localgrid1)).rc == 0;
+    const int rc = mydocmd(u'R', cmd, QStringLiteral("A"), {}, {}, korv::Receiver::of(localgrid1)).rc;
+    if (!korv::reportstored(rc, QStringLiteral("The script ") + script() + QStringLiteral(" was not started"),
+                            mytcol())) {
+        list->message({});
+        return false;
+    }
     list->message(QStringLiteral("Script execution started"));
-    return ok;
+    return true;
 }
 
 void Tscripts_f::runClick()

@@ -124,9 +124,10 @@ void getsupportlist(Tjform &window, QListWidget *list)
     plat::StringGrid reply;
     const RequestResult r = window.mydocmd(u'O', QStringLiteral("H"), {}, {}, {}, Receiver::of(reply));
     list->clear();
-    // Sets that could not be listed cannot be loaded: the analyses say so.
+    // Sets that could not be listed cannot be loaded: the window and the analyses say so.
     if (!r.complete())
         supportunread() = r;
+    window.tellreadfailure(r);
     if (r.rc == 0 && r.count > 0)
         list->addItems(supportsets(reply.cell(0, 0)));
     if (list->count() > 0)
@@ -294,7 +295,7 @@ void Ttsmsupport_f::startbutClick()
     starting = true;
     const int rc = korv::uploadrecord(rec, mytcol(), mytservnum(), mytserv());
     rec.clearPass();
-    if (rc != 0) {
+    if (!korv::reportstored(rc, QStringLiteral("The data collection was not started"), mytcol())) {
         // Not ordered: nothing to follow.
         starting = false;
         show_current_status();

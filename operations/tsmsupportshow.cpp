@@ -82,6 +82,7 @@ void loadsupporttable(Tjform &window, const QString &set)
     else
         grid.setRowCount(r.count);
     table().unread = r.complete() ? RequestResult{} : r;
+    window.tellreadfailure(r);
     supportheadings();
 }
 

@@ -49,6 +49,7 @@ void Tcollectors_f::filllist()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid &g = list->newrows();
+    korv::RequestResult unanswered;
     int n = 0;
     for (int c = 0; c < tcolarr::userCount; ++c) {
         const colrec &rec = colarr[c];
@@ -58,12 +59,15 @@ void Tcollectors_f::filllist()
         if (rec.online()) {
             const korv::HelloResult h = korv::hello(c, 5, true);
             version = h.rc == 0 && !h.version.isEmpty() ? h.version : QStringLiteral("?");
+            // A collector that did not answer is named in the status line.
+            unanswered.record(rec.name(), c, h.rc);
         }
         g.setRowCount(n + 1);
         g.setRowCells(n, {rec.name(), rec.host(), QString::number(rec.port()), version});
         g.setObject(0, n, c);
         ++n;
     }
+    list->report(scope, unanswered);
     list->show();
 }
 

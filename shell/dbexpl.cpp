@@ -177,6 +177,7 @@ void Tdbexpl_f::getalldatabutClick()
     // Rows that could not be read are told, not shown: the reply holds the server's message.
     if (r.rc != 0 && r.rc != korv::kRcNoMatch) {
         hg->clear();
+        hg->setnotread(true);
         tellreadfailure(r);
         return;
     }
@@ -197,6 +198,9 @@ void Tdbexpl_f::issueselect(const QString &select)
         mydocmd(u'S', select, {}, {}, QString::fromUtf16(korv::kBypassRc), korv::Receiver::of(rows));
     rclist->hide();
     if (r.rc != 0) {
+        // No rows to show: unless the select found none, the grid says they could not be
+        // read, and the error list says why.
+        hg->setnotread(r.rc != korv::kRcNoMatch);
         for (int i = 0; i < rows.rowCount(); ++i)
             rclist->addItem(rows.cell(0, i));
         if (rows.rowCount() == 0)

@@ -1015,7 +1015,7 @@ int Tglobsettings_f::storewebusers()
 {
     const int rc =
         korv::storeText(webusersread, 'B', {}, webusers.join(QStringLiteral("\r\n")), m_col, m_server);
-    if (rc != 0) {
+    if (!korv::reportstored(rc, QStringLiteral("The web user list was not stored"), m_col)) {
         // What the grid shows is what the collector holds.
         webusers = korv::webuserlines(korv::readText('B', {}, m_col, m_server, nullptr, &webusersread).text);
         korv::shownotread(hg, !webusersread.isread());

@@ -528,6 +528,7 @@ void Tmonitor_f::getcondata()
         mydocmd(u'X', QString(QChar(subs[page])), QString::number(msgid[size_t(page)]), p3,
                 QStringLiteral("2000"), korv::Receiver::of(buf, proto::kMaxReplyLen));
     tracelog(QStringLiteral("getcondata res=") + QString::number(r.count));
+    tellread(ReadPoll, r);
     const korv::PollReply reply = korv::parsepoll(buf);
     if (reply.ok) {
         msgid[size_t(page)] = reply.id;
@@ -584,11 +585,26 @@ void Tmonitor_f::getnotepad()
         return;
     plat::StringGrid grid;
     m_noteread.setwhat(QStringLiteral("The notepad of ") + curserv);
-    m_noteread.setread(mydocmd(u'O', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(grid)).rc == 0);
+    const korv::RequestResult r = mydocmd(u'O', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(grid));
+    m_noteread.setread(r.rc == 0);
+    tellread(ReadNotepad, r);
     korv::shownotread(notememo, !m_noteread.isread());
     if (m_noteread.isread())
         notememo->setPlainText(grid.rowCount() > 0 ? grid.cell(0, 0) : QString());
     m_notemodified = false;
+}
+
+void Tmonitor_f::tellread(int source, const korv::RequestResult &r)
+{
+    // The messages and the notepad are read again and again: the line at the window's foot
+    // names what the last read of each could not read, until both read again.
+    if (r.cancelled)
+        return;
+    const bool was = std::exchange(m_unread[size_t(source)], !r.complete());
+    if (!r.complete())
+        tellreadfailure(r);
+    else if (was && std::none_of(m_unread.begin(), m_unread.end(), [](bool u) { return u; }))
+        tellbuildfailure({});
 }
 
 void Tmonitor_f::savenotepad()
@@ -808,6 +824,8 @@ void Tmonitor_f::serveraction(char kind, char sub)
         int rc = 0;
         testcmd(QChar::fromLatin1(kind), sub ? QString(QChar::fromLatin1(sub)) : QString(), {}, {}, {}, name,
                 korv::Receiver::of(grid), colid, rc, this, 0);
+        korv::reportstored(rc, QStringLiteral("The signal of ") + name + QStringLiteral(" was not reset"),
+                           colid);
     }
     if (mainform_f)
         mainform_f->statusupdate();
@@ -825,6 +843,8 @@ void Tmonitor_f::resetandclose()
     int rc = 0;
     if (!curserv.isEmpty())
         testcmd(u'A', {}, {}, {}, {}, curserv, korv::Receiver::of(grid), colid, rc, this, 0);
+    korv::reportstored(rc, QStringLiteral("The error flag of ") + curserv + QStringLiteral(" was not reset"),
+                       colid);
     if (mainform_f)
         mainform_f->statusupdate();
     close();

@@ -129,6 +129,9 @@ private:
     void pagechanged(int page);
     void settimer(int ms);
     QString servername(int col, int serv) const;
+    // Tells a failed read of source on the window's foot line; clears it once all read again.
+    enum ReadSource { ReadPoll, ReadNotepad, ReadSources };
+    void tellread(int source, const korv::RequestResult &r);
 
     std::unique_ptr<korv::Ticker> m_ticker;
     int m_interval = 15000;
@@ -136,6 +139,7 @@ private:
     bool m_notemodified = false;
     // The notepad is stored back whole: never after a read that failed.
     korv::ReadGuard m_noteread;
+    std::array<bool, ReadSources> m_unread{};
 };
 
 namespace korv {

@@ -206,10 +206,6 @@ void Tsslcert_f::addcertbutClick()
     const QString server = servselect->currentText();
     if (server.isEmpty())
         return;
-    plat::StringGrid folder;
-    int rc = 0;
-    testcmd(u'O', QStringLiteral("F"), {}, {}, {}, m_server, korv::Receiver::of(folder), m_col, rc, this, 0);
-    const QString colfolder = folder.cell(0, 0);
     const bool wide = !bit128->isChecked();
     const QString file = wide ? QStringLiteral("cert256.arm") : QStringLiteral("cert.arm");
     const QString action = wide ? QStringLiteral("8") : QStringLiteral("5");
@@ -230,7 +226,15 @@ void Tsslcert_f::addcertbutClick()
     add(QStringLiteral("You must obtain the certificate file (") + file +
         QStringLiteral(") from the ISP server"));
     add(QStringLiteral("and then place it in that servers data directory on the collector server :"));
-    add(u'(' + colfolder + server + u')');
+    // The collector's folder is read for this line alone.
+    plat::StringGrid folder;
+    int rc = 0;
+    testcmd(u'O', QStringLiteral("F"), {}, {}, {}, m_server, korv::Receiver::of(folder), m_col, rc, this, 0);
+    if (rc == 0)
+        add(u'(' + folder.cell(0, 0) + server + u')');
+    else if (!korv::lastrequestcancelled())
+        add(QStringLiteral("(the collector's folder could not be read: ") +
+            korv::failurereason(rc, korv::collectorname(m_col)) + u')');
     add(QString());
     add(QStringLiteral("Then try again"));
 }
@@ -242,9 +246,13 @@ void Tsslcert_f::delcertbutClick()
     if (server.isEmpty())
         return;
     add(QStringLiteral("Deleting certificate..."));
-    const int rc = doit(QStringLiteral("6"), server);
-    memo->clear();
-    add(rc != 0 ? QStringLiteral("Certificate was not deleted") : QStringLiteral("Certificate was deleted"));
+    // A refusal keeps the collector's answer (or its return code) above the outcome.
+    if (doit(QStringLiteral("6"), server) != 0) {
+        add(QStringLiteral("Certificate was not deleted"));
+    } else {
+        memo->clear();
+        add(QStringLiteral("Certificate was deleted"));
+    }
     add(QStringLiteral("Getting content..."));
     doit(QStringLiteral("4"), {});
 }

@@ -55,6 +55,8 @@ void Ttest_f::do_test()
     testcmd(u'X', QStringLiteral("E"), {}, {}, {}, {}, korv::Receiver::of(probe, 16), col, rc, this, 0);
     if (probe.isEmpty()) {
         add(QStringLiteral("There is NO connection to the collector"));
+        if (rc != 0 && !korv::lastrequestcancelled())
+            add(QStringLiteral("The probe failed: ") + korv::failurereason(rc, korv::collectorname(col)));
         QGuiApplication::restoreOverrideCursor();
         return;
     }
@@ -62,6 +64,9 @@ void Ttest_f::do_test()
     const korv::HelloResult hello = korv::hello(col);
     if (hello.rc == 0 && !hello.version.isEmpty())
         add(QStringLiteral("Collector version : ") + hello.version);
+    else if (hello.rc != 0 && !korv::lastrequestcancelled())
+        add(QStringLiteral("The collector version could not be read: ") +
+            korv::failurereason(hello.rc, korv::collectorname(col)));
     const QString admin = korv::credentials().admin();
     const tservrow &servers = servarr.row(col);
     for (int s = 0; s < tservrow::count; ++s) {

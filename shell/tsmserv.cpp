@@ -78,6 +78,7 @@ void Ttsmserv_f::fillgrid()
         g.setObject(0, n, s);
         ++n;
     }
+    list->report(scope, m_tableunread);
     list->show(QStringLiteral("Defined servers: ") + QString::number(n));
 }
 
@@ -103,9 +104,15 @@ void Ttsmserv_f::refresh()
     } else if (currentcol >= 0) {
         tservrow fresh;
         int rc = 0;
+        m_tableunread = {};
         if (korv::serverTable(currentcol, fresh, rc)) {
             servarr.row(currentcol) = fresh;
             servarr.setcurrentcopy(currentcol);
+        } else {
+            // The list shows the table as it was read before, and says that it is.
+            m_tableunread.record(korv::collectorname(currentcol), currentcol,
+                                 rc != 0 ? rc : proto::kRcNoReply);
+            m_tableunread.cancelled = korv::lastrequestcancelled();
         }
     }
     updatecontent();

@@ -45,4 +45,7 @@ private:
     // The current collector's table again (through the main window's status pass when there
     // is one), then the grid.
     void refresh();
+
+    // The table's last read again without a main window, when it failed: the grid says so.
+    korv::RequestResult m_tableunread;
 };

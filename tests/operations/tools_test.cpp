@@ -85,6 +85,9 @@ TEST(DebugControl, MaintenanceItemsAndStatusText)
                            "No further data because the collector version is lower than 6.2.22"}));
     EXPECT_EQ(korv::generalstatus(QStringLiteral("v"), QStringLiteral("c"), QStringLiteral("a\r\nb")),
               (QStringList{"Viewer build : v", "Collector build : c", "a", "b"}));
+    // A collector version that was never read is no empty value.
+    EXPECT_EQ(korv::generalstatus(QStringLiteral("v"), QString(), QStringLiteral("a")),
+              (QStringList{"Viewer build : v", "Collector build : (not read)", "a"}));
 }
 
 TEST_F(Tools, DebugControlSendsEachMaintenanceRequestAndFetchesFiles)

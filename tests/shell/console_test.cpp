@@ -26,10 +26,12 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -583,6 +585,53 @@ TEST_F(ConsoleSim, ACommandThatFailedSaysWhy)
         EXPECT_EQ(mon->lines_a->line(mon->lines_a->count() - 1), QStringLiteral(" "));
     }
     delete mon;
+}
+
+// The messages and the notepad are read again and again: a read of either that failed is told on
+// the line at the window's foot until both read again, and a notepad that was not read cannot be
+// typed in. A reset of the error flag that the collector refused is told before the window goes.
+TEST_F(ConsoleSim, FailedReadsAndARefusedResetAreTold)
+{
+    QPointer<Tmonitor_f> mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    mon->startserver(servernum, -1);
+    const auto footline = [&] {
+        const auto *l = mon->findChild<QLabel *>(QStringLiteral("failureline"), Qt::FindDirectChildrenOnly);
+        return l && !l->isHidden() ? l->text() : QString();
+    };
+    const auto failing = [&](const char *key, int rc) {
+        demo.rec->answer(QLatin1String(key), [rc](const sim::RecordedRequest &) {
+            return rc ? std::optional<sim::LocalReply>(sim::LocalReply{rc, {}}) : std::nullopt;
+        });
+    };
+    EXPECT_EQ(footline(), QString());
+    mon->pages->setCurrentIndex(0);
+    const int lines = mon->lines_n->count();
+    failing("X/J", 12);
+    mon->getcondata();
+    EXPECT_EQ(footline(), QStringLiteral("PROD01 did not answer: return code 12"));
+    EXPECT_EQ(mon->lines_n->count(), lines);
+    failing("O/C", 9999);
+    mon->getnotepad();
+    EXPECT_FALSE(mon->notememo->isEnabled());
+    EXPECT_EQ(
+        footline(),
+        QStringLiteral("PROD01 did not answer: the collector DEMO has no connection to the ISP server"));
+    // The messages read again while the notepad still could not be: still told.
+    failing("X/J", 0);
+    mon->getcondata();
+    EXPECT_NE(footline(), QString());
+    failing("O/C", 0);
+    mon->getnotepad();
+    EXPECT_EQ(footline(), QString());
+    EXPECT_TRUE(mon->notememo->isEnabled());
+
+    failing("A", 12);
+    ui.answer(plat::Answer::Ok);
+    mon->resetandclose();
+    ASSERT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.shown().back().text,
+              QStringLiteral("The error flag of PROD01 was not reset: return code 12"));
+    delete mon.data();
 }
 
 // The texts the print preview built from the console's "Print(selected lines)": every text of

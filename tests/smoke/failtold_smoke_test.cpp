@@ -36,6 +36,7 @@
 #include "core/hintdisp.h"
 #include "core/waitframe.h"
 #include "display/gengrid.h"
+#include "display/msglines.h"
 #include "sim/collector/dispatcher.h"
 #include "sim/collector/ispcmd.h"
 #include "wire/fanout.h"
@@ -88,12 +89,6 @@ const std::vector<Expected> &expectedfinds()
 {
     // What the sweeps found, by class and kind of find, not mended yet.
     static const std::vector<Expected> finds{
-        {"OneRequest", "Ttsmserv_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdbexpl_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdbexpl_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tactlog_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tdebugctrl_f", "a box without a text", "a box without a text"},
-        {"OneRequest", "Tfile_procanal_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tmanclas_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tmanclas_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup71_f", " for it", "a failed read shown as nothing or zeros"},
@@ -105,13 +100,9 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tnoderepl_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnoderepl_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tnoderepl_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tglobsettings_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tglobsettings_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tsslcert_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tmonitor_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tldap_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnodeowners_f", ": not told", "a failure not told"},
-        {"OneRequest", "Ttsmsupport_f", ": not told", "a failure not told"},
+        // The sweep shows the page of the button, which polls its messages, and the button
+        // closes the window as asked: the failed poll was told on the window's foot line.
+        {"OneRequest", "Tmonitor_f", "\"Reset error flag and close window\": X/Q 0 failing",
         // The walk's filter buttons leave the log list's row filtered out: its count is of the
         // rows the filter shows, and a delete acts on the row the walk's filter left selectable.
         // Both lists were read.
@@ -123,17 +114,13 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Toccdetail_f", ": caption ", "no \"(not read)\" in the caption"},
         {"OneRequest", "Tnodegroup2_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tnodegroup2_f", ": not told", "a failure not told"},
+        // Once everything was read, the filter steps before "Delete profile" leave no profile
+        // row, so it sends nothing; after a failed read of a profile's lower lists they leave
+        // one. The delete takes its profile from the profile list, which was read.
+        {"OneRequest", "Tprofiles_f", "then \"Delete profile\" sends C del profi",
         // The nodes not read, the walk's ">" moves another first name into "Generated"; the
         // stored names are kept whole on purpose (nothing stored is known to be gone).
         {"OneRequest", "Tbackupsetset_f", ": then ", "the user's own choice among the names shown"},
-        {"OneRequest", "Tcollectors_f", ": not read again", "a read not sent again"},
-        {"OneRequest", "Ttest_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tscripts_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tprofiles_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tprofiles_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tattention_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Ttsmsupportshow_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tfile_sesanal_f", " for it", "a failed read shown as nothing or zeros"},
         // The contents window reads the volume as it opens and at once again for the row's
         // node: the second read, which answers, replaces what the first could not read.
         {"OneRequest", "Tnodevols_f", "\"Show contents of volume\": S q cont", "read again for the node"},
@@ -161,6 +148,11 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Treplist_f", "X/Z F failing with 12: shows \"Lines : 0\"",
          "the local folder, read whole, holds nothing after the failed copy"},
         {"OneRequest", "Treplist_f", "X/Z F failing with 12: then \"Delete\" sends Y/I",
+        // The failure is told on the top bar in the same words (server and reason) an earlier
+        // action of the walk left there, so the sweep sees nothing new.
+        {"OneRequest", "Tactlog_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tldap_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tnodeowners_f", ": not told", "told in the words an earlier failure left shown"},
     };
     return finds;
 }
@@ -545,6 +537,16 @@ protected:
         for (const QTextEdit *e : w->findChildren<QTextEdit *>())
             if (e->isVisible())
                 out << e->toPlainText().left(20000);
+        // The message and command-output lists of the consoles are their memos: a command that
+        // failed says so in its output.
+        for (const korv::MsgLineView *v : w->findChildren<korv::MsgLineView *>())
+            if (v->isVisible()) {
+                const korv::MsgLineModel *m = v->lines();
+                QStringList lines;
+                for (int r = std::max(0, m->count() - 200); r < m->count(); ++r)
+                    lines << m->line(r);
+                out << lines.join(u'\n');
+            }
         // The help panel has no meta-object of its own: found among the frames.
         for (const QFrame *f : w->findChildren<QFrame *>())
             if (const auto *panel = dynamic_cast<const Thintdisp_f *>(f); panel && panel->isVisible())
@@ -795,9 +797,10 @@ private:
 // What was built from the unread result is decided by comparing with the walk where everything
 // was read, action by action: after the failure, an action sends no store, or exactly the stores
 // (the same commands, in the same order) it sent after the same request once everything was
-// read. A store that was not sent then, one left out of a sequence (the delete of a memo
-// without the lines that refill it, a group deleted without deleting its members first) or one
-// that carries another value is a decision taken from the unread state. Stores are answered by
+// read; an action whose own store is refused in that walk, the same up to the refusal. A store
+// that was not sent then, one left out of a sequence (the delete of a memo without the lines
+// that refill it, a group deleted without deleting its members first) or one that carries
+// another value is a decision taken from the unread state. Stores are answered by
 // the sweep without reaching the server (return code 0, or the refusal under test), so that
 // every walk meets the same server state and the comparison holds.
 class OneRequest : public Sweep
@@ -1046,6 +1049,21 @@ private:
     Walk walk(const Plan &plan, QList<Step> *found = nullptr)
     {
         m_plan = plan;
+        // The console's own collector and server tables are put back after the walk, as the
+        // server's state is: an action may delete or change the collector a window asks.
+        struct Tables
+        {
+            tcolarr cols = colarr;
+            tservarr servs = servarr;
+            int col = currentcol, serv = servernum;
+            ~Tables()
+            {
+                colarr = cols;
+                servarr = servs;
+                currentcol = col;
+                servernum = serv;
+            }
+        } const tables;
         Walk out;
         if (plan.opening)
             failing(plan.opening->first, plan.opening->second);
