@@ -30,6 +30,7 @@
 // show a failed read as "nothing found" or as zeros, even beside the failure.
 #include "tests/smoke/entries.h"
 #include "tests/smoke/smokefixture.h"
+#include "tests/support/testclock.h"
 
 #include "core/dialogblock.h"
 #include "core/genlog.h"
@@ -382,6 +383,10 @@ class Sweep : public Smoke
 protected:
     void SetUp() override
     {
+        // The clock stands for the whole sweep: a request that names a time of the clock
+        // (a log query from an hour ago) is the same request in every walk, however long the
+        // walks before it took.
+        korv::setClock(&m_clock);
         ASSERT_NO_FATAL_FAILURE(Smoke::SetUp());
         plat::setUi(&m_ui);
         // A dialog run with exec() of its own (a file picker) is closed: the sweep answers none.
@@ -417,6 +422,7 @@ protected:
 
     void TearDown() override
     {
+        korv::setClock(nullptr);
         m_watch.stop();
         clearfault();
         genlog_f()->hide();
@@ -670,6 +676,7 @@ protected:
     std::string m_sweep; // the name of the sweep, as expectedfinds() gives it
     SweepUi m_ui;
     QTimer m_watch;
+    testsupport::TestClock m_clock{testsupport::testinstant(), false};
     int m_turns = 0;
     QString m_faultkey;
     std::shared_ptr<std::atomic<int>> m_hits;
