@@ -789,6 +789,58 @@ TEST_F(BackgroundSim, ConfigurationRefusesNewWhenFullAndSavesTheTable)
     EXPECT_EQ(ctx->gadgetarr, bytes);
 }
 
+// A gadget of a server of its own keeps that server when its type or the "Specific server :"
+// button is clicked, whichever server is current.
+TEST_F(BackgroundSim, AGadgetKeepsItsOwnServerWhenItsTypeOrButtonIsClicked)
+{
+    colarr[1] = colarr[0];
+    colarr[1].setName(u"Older demo collector");
+    servarr.row(1) = servarr.row(0);
+    int own = -1;
+    for (int s = 0; s < tservrow::count && own < 0; ++s)
+        if (s != servernum && servarr.row(1)[s].inuse())
+            own = s;
+    ASSERT_GE(own, 0);
+    const QString ownname = servarr.row(1)[own].con(tservrec::conName).toUpper();
+    QByteArray table = defaultgadgetarr();
+    const int rec = korv::newgadget(table, 3);
+    korv::setgadint(table, rec, 0, own);
+    korv::setgadint(table, rec, 1, 1);
+
+    const struct
+    {
+        const char *click;
+        int typerow; // -1: the "Specific server :" button
+        int type;    // the type written
+    } cases[] = {{"its own type", 3, 3}, {"another type", 1, 1}, {"Specific server :", -1, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.click);
+        korv::gadgettable() = table;
+        Tgadgetcontrol_f w;
+        w.show();
+        w.buildcontent();
+        QApplication::processEvents();
+        ASSERT_EQ(w.gadgetlist->count(), 1);
+        EXPECT_EQ(w.servlabel->text(), ownname);
+        if (c.typerow >= 0) {
+            QWidget *port = w.typelist->viewport();
+            const QPoint at = w.typelist->visualItemRect(w.typelist->item(c.typerow)).center();
+            for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, QPointF(at), QPointF(port->mapToGlobal(at)), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(port, &e);
+            }
+        } else {
+            w.specservbut->click();
+        }
+        EXPECT_EQ(korv::gadint(w.temparr, rec, 0), own);
+        EXPECT_EQ(korv::gadint(w.temparr, rec, 1), 1);
+        EXPECT_EQ(korv::gadint(w.temparr, rec, 2), c.type);
+        EXPECT_TRUE(w.gadgetlist->item(0)->text().endsWith(QStringLiteral(" (") + ownname + u')'))
+            << w.gadgetlist->item(0)->text().toStdString();
+    }
+}
+
 // A gadget added with "New" and not saved outlives the automatic update and "Update now"; once
 // the list is back to what was read, an update reads the gadget table again.
 TEST_F(BackgroundSim, AnUpdateKeepsGadgetsNotSavedYet)
