@@ -419,7 +419,11 @@ int Tgadgetchild::fit(int width)
 {
     const int head = arrangehead(width);
     const int inner = std::max(1, width - 2 * kBodyMargin);
-    const int stale = stalelabel->isHidden() ? 0 : labelheight(stalelabel, inner) + kBodySpacing;
+    const int stalelines = stalelabel->isHidden() ? 0 : labelheight(stalelabel, inner);
+    // Held at least as high as its wrapped lines: the layout would otherwise give the room to
+    // the content's stretch and cut the words of why the gadget is out of date.
+    stalelabel->setMinimumHeight(stalelines);
+    const int stale = stalelines > 0 ? stalelines + kBodySpacing : 0;
     return std::max(leastheight, head + stale + contentheight(inner) + 4);
 }
 
@@ -548,7 +552,7 @@ Tgadget_vault_f::Tgadget_vault_f(QWidget *parent)
 int Tgadget_vault_f::doupdate()
 {
     sethead();
-    // A text left empty takes no room: the one that says why nothing was read gets it all.
+    // A text left empty takes no room.
     const auto fitted = [this] {
         for (QLabel *l : {outtitle, outtext, intitle, intext})
             l->setVisible(!l->text().isEmpty());
