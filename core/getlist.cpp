@@ -37,23 +37,25 @@ Tgetlist_f::Tgetlist_f(QWidget *owner)
 
 void Tgetlist_f::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (!cancellable && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-QString asklist(QWidget *owner, const QString &prompt, const QString &choices, const QString &initial)
+QString asklist(QWidget *owner, const QString &prompt, const QString &choices, const QString &initial,
+                bool cancellable)
 {
     Tgetlist_f dlg(owner);
+    dlg.cancellable = cancellable;
     dlg.setWindowTitle(prompt);
     // Every ";" ends an item; the text after the last one is the last item.
     dlg.datalist->addItems(choices.split(u';'));
     dlg.datalist->setCurrentIndex(int(dlg.datalist->findText(initial)));
     dlg.datalist->setEditText(initial);
-    plat::ui().modalDialog(prompt, choices, [&dlg] {
+    const plat::Answer a = plat::ui().modalDialog(prompt, choices, [&dlg] {
         return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
     });
-    return dlg.datalist->currentText();
+    return cancellable && a != plat::Answer::Ok ? QString() : dlg.datalist->currentText();
 }

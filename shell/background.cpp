@@ -381,6 +381,7 @@ void Tbackground_f::activate()
         currefresh = 0;
     refreshselect->setCurrentIndex(currefresh);
     curserv = servernum;
+    curcol = currentcol;
     settimer(korv::feedrefreshes()[size_t(currefresh)].ms);
     changecolor();
     showdata(mode);
@@ -433,12 +434,25 @@ void Tbackground_f::showdata(int newmode)
         const int got = testcmd(u'X', QString(req.sub), QString::number(msgid), req.p3, QStringLiteral("100"),
                                 QString(), korv::Receiver::of(buf, proto::kMaxReplyLen), -1, rc, this, 0);
         tracelog(QStringLiteral("getcondata res=") + QString::number(got));
-        if (generation != m_generation || !korv::applyfeed(*lines, msgid, buf)) {
+        // A reply of a feed that started again meanwhile is dropped: the fill asked for by
+        // the restart follows.
+        if (generation != m_generation) {
             endfill();
             return;
         }
-        if (lines->count() > 0)
-            list->scrolltotop(lines->count() - 1);
+        // A reply that could not be read leaves the list and the message id as they were, and
+        // says so; the gadgets are refreshed all the same.
+        if (rc == 0 && korv::applyfeed(*lines, msgid, buf)) {
+            tellbuildfailure({});
+            if (lines->count() > 0)
+                list->scrolltotop(lines->count() - 1);
+        } else {
+            tellbuildfailure(QStringLiteral("The messages could not be read: ") +
+                             (rc != 0 ? korv::failurereason(rc, korv::collectorname(currentcol))
+                                      : QStringLiteral("the reply holds no message id")));
+        }
+    } else {
+        tellbuildfailure({});
     }
     if (Tgadget_f *g = Tgadget_f::panel())
         g->updatechildren();
@@ -459,9 +473,11 @@ void Tbackground_f::endfill()
 
 void Tbackground_f::serverchanged(int serv)
 {
-    if (serv == curserv || m_mode < 0)
+    // The same slot on another collector is another server: its feed starts from id 0 too.
+    if ((serv == curserv && currentcol == curcol) || m_mode < 0)
         return;
     curserv = serv;
+    curcol = currentcol;
     msgid = 0;
     lines->clear();
     ++m_generation;

@@ -91,7 +91,7 @@ public:
     // Fetches the feed's increment for newmode (switching to it first) and refreshes the
     // gadgets. Returns at once while a fill runs.
     void showdata(int newmode);
-    // The current server changed: the feed starts again for serv.
+    // The current server changed (a slot, or the collector): the feed starts again for serv.
     void serverchanged(int serv);
     // Paints the window and its panels in the viewer options' background colour.
     void changecolor();
@@ -104,6 +104,7 @@ public:
     int mode() const { return m_mode; }
     qint64 msgid = 0;
     int curserv = -1;
+    int curcol = -1; // the collector of curserv
     int currefresh = 0;
     // The timer's interval now.
     int interval() const { return m_interval; }

@@ -166,14 +166,19 @@ void Tgadgetcontrol_f::gadgetlistClick()
     if (m_showing || !item)
         return;
     const int rec = item->data(Qt::UserRole).toInt();
-    typelist->setCurrentRow(gadint(temparr, rec, 2));
+    // The server a later write takes is the one the label names: the gadget's own, or the
+    // current one for a gadget that follows it.
     if (gadint(temparr, rec, 0) == -1) {
+        serv = servernum;
+        col = currentcol;
         curservbut->setChecked(true);
-        servlabel->setText(servname(servernum, currentcol));
     } else {
+        serv = gadint(temparr, rec, 0);
+        col = gadint(temparr, rec, 1);
         specservbut->setChecked(true);
-        servlabel->setText(servname(gadint(temparr, rec, 0), gadint(temparr, rec, 1)));
     }
+    servlabel->setText(servname(serv, col));
+    typelist->setCurrentRow(gadint(temparr, rec, 2));
 }
 
 void Tgadgetcontrol_f::writeselected()
@@ -213,10 +218,10 @@ void Tgadgetcontrol_f::selectbutClick()
 
 void Tgadgetcontrol_f::newbutClick()
 {
-    // The field starts with the first kind, so that OK alone makes a gadget.
+    // The field starts with the first kind, so that OK alone makes a gadget; Esc makes none.
     const int type = korv::gadgettypeof(asklist(this, QStringLiteral("Which type of gadget do you want to create ?"),
                                                 QStringLiteral("Schedule stats;Vaulting info;Running processes;Mounts"),
-                                                QStringLiteral("Schedule stats")));
+                                                QStringLiteral("Schedule stats"), true));
     if (type < 0)
         return;
     const int rec = korv::newgadget(temparr, type);

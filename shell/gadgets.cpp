@@ -419,7 +419,11 @@ int Tgadgetchild::fit(int width)
 {
     const int head = arrangehead(width);
     const int inner = std::max(1, width - 2 * kBodyMargin);
-    const int stale = stalelabel->isHidden() ? 0 : labelheight(stalelabel, inner) + kBodySpacing;
+    const int stalelines = stalelabel->isHidden() ? 0 : labelheight(stalelabel, inner);
+    // Held at least as high as its wrapped lines: the layout would otherwise give the room to
+    // the content's stretch and cut the words of why the gadget is out of date.
+    stalelabel->setMinimumHeight(stalelines);
+    const int stale = stalelines > 0 ? stalelines + kBodySpacing : 0;
     return std::max(leastheight, head + stale + contentheight(inner) + 4);
 }
 
@@ -458,8 +462,9 @@ int Tgadget_sched_f::doupdate()
 {
     const tservrec &rec = servarr.row(mc)[ms];
     sethead();
-    // The counts come with the server table: a lost collector leaves the last ones it sent.
-    setstale(lost);
+    // The counts come with the server table, not with the panel's shared read of processes and
+    // mounts: only a lost collector leaves them out of date (the last ones it sent).
+    setstale(korv::gadgetlost(mc, 0));
     const int completed = rec.genint(1), failed = rec.genint(2), missed = rec.genint(3);
     korv::ChartModel model;
     model.legend = false;
@@ -547,6 +552,12 @@ Tgadget_vault_f::Tgadget_vault_f(QWidget *parent)
 int Tgadget_vault_f::doupdate()
 {
     sethead();
+    // A text left empty takes no room.
+    const auto fitted = [this] {
+        for (QLabel *l : {outtitle, outtext, intitle, intext})
+            l->setVisible(!l->text().isEmpty());
+        return fit(fitwidth);
+    };
     QByteArray rec;
     int rc = 0;
     // Read into exactly the record: a longer reply is cut to it, a shorter one is no data.
@@ -555,7 +566,7 @@ int Tgadget_vault_f::doupdate()
             nullptr, 0);
     if (rc != 0) {
         setstale(korv::failurereason(rc, colarr[mc].name()));
-        return fit(fitwidth);
+        return fitted();
     }
     setstale({});
     if (rec.size() < stat.size()) {
@@ -563,7 +574,7 @@ int Tgadget_vault_f::doupdate()
         outtext->clear();
         intitle->setText(QStringLiteral("Vaulting checkin"));
         intext->clear();
-        return fit(fitwidth);
+        return fitted();
     }
     rec.truncate(stat.size());
     stat.takedownload(rec);
@@ -582,7 +593,7 @@ int Tgadget_vault_f::doupdate()
        << stat.checkinText();
     in.removeAll(QString());
     intext->setText(in.join(u'\n'));
-    return fit(fitwidth);
+    return fitted();
 }
 
 int Tgadget_vault_f::contentheight(int width)

@@ -127,6 +127,19 @@ void Tmainform_f::flashtick()
 
 // --- button popup ------------------------------------------------------------------------
 
+namespace {
+
+// What a failed action of the popup did not do to server name.
+QString notdone(char kind, char sub, const QString &name)
+{
+    if (kind == 'T')
+        return name + (sub == 'F' ? QStringLiteral(" was not set offline") : QStringLiteral(" was not set online"));
+    return (kind == 'A' ? QStringLiteral("The error flag of ") : QStringLiteral("The flashing signal of ")) + name +
+           QStringLiteral(" was not reset");
+}
+
+} // namespace
+
 void Tmainform_f::resetflag(char kind, char sub)
 {
     if (clickedserv >= 0 && currentcol >= 0) {
@@ -135,7 +148,7 @@ void Tmainform_f::resetflag(char kind, char sub)
         int rc = 0;
         testcmd(QChar::fromLatin1(kind), sub ? QString(QChar::fromLatin1(sub)) : QString(), {}, {}, {}, name,
                 korv::Receiver::of(grid), -1, rc, nullptr, 0);
-        korv::reportstored(rc, QStringLiteral("The signal of ") + name + QStringLiteral(" was not reset"));
+        korv::reportstored(rc, notdone(kind, sub, name));
     }
     statusupdate();
 }

@@ -30,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QHBoxLayout;
@@ -97,8 +98,9 @@ public:
     // The start-up sequence of the first show; runs once. False when the console is to end
     // (no usable collector, or "Exit program" at the logon); the window has closed itself.
     bool startup();
-    // 0 selected, 1 no collector, 2 not reachable, 3 version mismatch. ind < 0: the current
-    // collector (the first usable one while none was chosen).
+    // 0 selected, 1 no collector, 2 not reachable, 3 version mismatch, 4 taken up once the
+    // choice that waits for its collector has ended (this later choice then wins). ind < 0:
+    // the current collector (while none was chosen, the first usable one that answers).
     int selectcollector(int ind);
     // Makes slot serv of the current collector the current server.
     void selectserv(int serv);
@@ -251,6 +253,8 @@ private:
     void togglewindow(QWidget *window, int option, bool background);
     void maillogClick();
     int openwindow(int win, const QString &serv, int col);
+    // One choice of selectcollector.
+    int trycollector(int ind);
     void runswitch(QList<QPointer<Tjform>> windows);
     void retryswitches();
     void passended();
@@ -282,6 +286,8 @@ private:
     tautoupdate m_auto;
     bool m_updating = false;
     bool m_switching = false;
+    bool m_selecting = false;            // selectcollector waits for a collector
+    std::optional<int> m_colpending;     // a choice made meanwhile
     bool m_switchagain = false;
     bool m_loadingconfig = false;
     bool m_closepending = false;

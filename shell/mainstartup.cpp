@@ -29,6 +29,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <utility>
+
 using namespace mainform_detail;
 
 void Tmainform_f::showEvent(QShowEvent *event)
@@ -82,7 +84,8 @@ bool Tmainform_f::startup()
     }
 
     setWindowTitle(QStringLiteral("Korvane ") + shortversion());
-    if (selectcollector(-1) == 1) {
+    const int selected = selectcollector(-1);
+    if (selected == 1) {
         tracelog(QStringLiteral("Mainform startup: no collector"));
         close();
         return false;
@@ -91,6 +94,9 @@ bool Tmainform_f::startup()
         close();
         return false;
     }
+    // No collector answered before the logon: the one the logon went through answers now.
+    if (selected == 2 && currentcol < 0)
+        selectcollector(-1);
     setWindowTitle(korv::logoncaption(windowTitle()));
     // A re-logon, or "Logon as another administrator" after a bypass, names the new
     // administrator in the caption and opens what the logon allows.
@@ -122,24 +128,59 @@ bool Tmainform_f::startup()
 
 int Tmainform_f::selectcollector(int ind)
 {
+    // A choice made while another one waits for its collector is taken up when that wait
+    // ends, and the later choice wins: the earlier one goes no further than its wait.
+    if (m_selecting) {
+        tracelog(QStringLiteral("Selectcollector %1: after the choice that waits").arg(ind));
+        m_colpending = ind;
+        return 4;
+    }
+    m_selecting = true;
+    int result = 0;
+    for (;;) {
+        result = trycollector(ind);
+        if (!m_colpending)
+            break;
+        ind = *std::exchange(m_colpending, std::nullopt);
+    }
+    m_selecting = false;
+    // The combo shows the collector that is current, not a choice that did not become it.
+    updatecolcombo();
+    return result;
+}
+
+int Tmainform_f::trycollector(int ind)
+{
     tracelog(QStringLiteral("Selectcollector start, ind=") + QString::number(ind));
     int c = ind < 0 ? currentcol : ind;
+    // At the start every collector in use and online is tried in turn, until one answers.
+    QList<int> candidates;
     if (c == -2) {
-        c = -1;
-        for (int i = 0; i < tcolarr::userCount && c < 0; ++i)
+        for (int i = 0; i < tcolarr::userCount; ++i)
             if (colarr[i].inuse() && colarr[i].online())
-                c = i;
-        if (c < 0 && hooks.addcollector)
-            c = hooks.addcollector();
-        if (c < 0)
+                candidates.append(i);
+        if (candidates.isEmpty() && hooks.addcollector) {
+            if (const int added = hooks.addcollector(); added >= 0)
+                candidates.append(added);
+        }
+        if (candidates.isEmpty())
             return 1;
+    } else if (c >= 0 && c < tcolarr::userCount) {
+        candidates.append(c);
     }
-    if (c < 0 || c >= tcolarr::userCount) {
+    if (candidates.isEmpty()) {
         tracelog(QStringLiteral("Selectcollector end"));
         return 1;
     }
 
-    const korv::HelloResult hello = korv::hello(c, 10);
+    korv::HelloResult hello;
+    hello.rc = -1;
+    for (qsizetype i = 0; i < candidates.size() && hello.rc != 0; ++i) {
+        c = candidates[i];
+        hello = korv::hello(c, 10);
+        if (m_colpending)
+            return 2;
+    }
     if (hello.rc != 0)
         return 2;
 

@@ -131,8 +131,15 @@ void Tmainform_f::statusupdate()
         tracelog(QStringLiteral("Statusupdate: no server table from collector %1").arg(c));
     for (const tballoon &b : m_lastpass.balloons)
         displayballoon(b.flag, b.title, b.text);
-    if (currentcol >= 0)
+    if (currentcol >= 0) {
         showstates(m_lastpass);
+    } else {
+        // Without a current collector (none answered yet) the collectors are still offered,
+        // in the combo and the navigator's list, so that one can be chosen.
+        updatecolcombo();
+        if (navigator_f)
+            navigator_f->statusupd();
+    }
     attpanel->setVisible(m_lastpass.anyattention);
 
     tracelog(QStringLiteral("Statusupdate end"));

@@ -49,6 +49,8 @@ constexpr int kPanelFlag = 29;
 constexpr int kDetailObject = 999;
 // The background of the current server's and current collector's entries.
 constexpr int kCurrentHighlight = 0x808080;
+// The background of the fast path's selected entry.
+constexpr int kFastSelected = 0xCCCCCC;
 // The Execute command window of the fast path's commands.
 constexpr int kCmdWin = 172;
 // "<" narrows by kWidthStep while the navigator is wider than kNarrowLimit.
@@ -103,19 +105,30 @@ protected:
     }
 };
 
-// Server and collector entries keep their own colours: neither the list's selection nor its focus
-// covers the current entry's grey, whichever entry the list has selected.
+// Entries keep their own colours: neither the list's selection nor its focus covers the
+// current entry's grey, whichever entry the list has selected. The fast path (selectedback)
+// instead marks its selected entry by a light grey background and lays the others on the
+// button face colour; each keeps its own text colour (red for what is not implemented).
 class Tplainitems : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit Tplainitems(QObject *parent, bool selectedback = false)
+        : QStyledItemDelegate(parent)
+        , m_selectedback(selectedback)
+    {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        const bool selected = option->state & QStyle::State_Selected;
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (m_selectedback)
+            option->backgroundBrush = selected ? colourOf(kFastSelected) : option->palette.button();
     }
+
+private:
+    bool m_selectedback;
 };
 
 } // namespace
@@ -169,6 +182,10 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     fastedit->installEventFilter(this);
     fastlist = new QListWidget(fastbody);
     fastlist->setObjectName(QStringLiteral("fastlist"));
+    fastlist->setItemDelegate(new Tplainitems(fastlist, true));
+    QPalette face = fastlist->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    fastlist->setPalette(face);
     fastlist->installEventFilter(this);
     fastbox->addWidget(fastedit);
     fastbox->addWidget(fastlist, 1);
@@ -269,13 +286,18 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
             mainform_f->selectserv(clicked());
         mainform_f->statusupdate();
     });
-    connect(servlist, &QListWidget::currentItemChanged, this, [](QListWidgetItem *item) {
+    // The entry under a mouse-down (any button) is the clicked server, whether or not it was
+    // the list's current entry: the popup acts on it, never on a server a main-window button
+    // left behind.
+    const auto takeclicked = [](const QListWidgetItem *item) {
         if (item && mainform_f)
             mainform_f->clickedserv = item->data(Qt::UserRole).toInt();
-    });
-    connect(servlist, &QListWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+    };
+    connect(servlist, &QListWidget::itemPressed, this, takeclicked);
+    connect(servlist, &QListWidget::customContextMenuRequested, this, [this, takeclicked](const QPoint &p) {
         if (QListWidgetItem *item = servlist->itemAt(p)) {
             servlist->setCurrentItem(item);
+            takeclicked(item);
             servpopup->popup(servlist->viewport()->mapToGlobal(p));
         }
     });
@@ -633,7 +655,10 @@ void Tnavigator_f::statusupd()
                            currentcol >= 0 && rec.name().compare(currentname, Qt::CaseInsensitive) == 0);
         ++count;
     }
-    colpanel->setFixedHeight(scaledpi(16 * count + 24));
+    // Tall enough for every entry as the list draws it (with the platform's font an entry is
+    // taller than 16 pixels), below the panel's header.
+    const int rowheight = std::max(scaledpi(16), count > 0 ? collist->sizeHintForRow(0) : 0);
+    colpanel->setFixedHeight(kClosedHeight + rowheight * count + 2 * collist->frameWidth() + scaledpi(4));
     colpanel->setVisible(count > 1);
 }
 

@@ -270,8 +270,13 @@ void Tservview_f::openbutClick()
     if (path.isEmpty())
         return;
     const ViewFileResult res = readviewfile(path, myview);
-    if (!res.ok)
+    if (!res.ok) {
+        // Nothing of the file was taken: the empty view it leaves is a new one, not that file's,
+        // so that neither a save nor a delete reaches the file under its name.
         plat::showMessage(QStringLiteral("Error"), res.message);
+        newbutClick();
+        return;
+    }
     m_name = viewnameof(path);
     viewname->setText(m_name);
     paintgrid();

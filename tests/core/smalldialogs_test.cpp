@@ -147,6 +147,17 @@ TEST_F(RealDialogs, AsklistOffersTheChoicesAndGivesWhatWasChosenOrTyped)
     EXPECT_EQ(asklist(nullptr, QStringLiteral("Which type of gadget do you want to create ?"), QStringLiteral("a;b;c"),
                       QStringLiteral("b")),
               QStringLiteral("b"));
+
+    // A question that may be declined: Esc closes it and gives nothing, whatever the field holds.
+    bool openAfterEsc = true;
+    whenOpen<Tgetlist_f>([&](Tgetlist_f &d) {
+        key(&d, Qt::Key_Escape);
+        openAfterEsc = d.isVisible();
+    });
+    EXPECT_EQ(asklist(nullptr, QStringLiteral("Which type of gadget do you want to create ?"), QStringLiteral("a;b;c"),
+                      QStringLiteral("b"), true),
+              QString());
+    EXPECT_FALSE(openAfterEsc);
 }
 
 TEST_F(RealDialogs, EditorGivesTheTextOnlyThroughSaveAndExit)

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTcpServer>
@@ -379,6 +381,70 @@ TEST_F(BackgroundSim, FirstFillThenOnlyNewerLinesAndAModeChangeStartsAgain)
     EXPECT_TRUE(bg.logo->isVisibleTo(&bg));
 }
 
+// A feed that cannot be read says so below the list, keeps what it showed, and the gadgets are
+// refreshed all the same; the next reply that reads takes the words away.
+TEST_F(BackgroundSim, AFeedThatCannotBeReadIsToldAndTheGadgetsAreStillRefreshed)
+{
+    ctx->gadgetarr = defaultgadgetarr();
+    korv::newgadget(ctx->gadgetarr, 2);
+    Tmainform_f main;
+    Tgadget_f panel;
+    panel.buildchildren();
+    main.gadgetwindow = &panel;
+    const QString name = servarr.row(0)[servernum].con(tservrec::conName).toUpper();
+
+    const QString unreadable = QStringLiteral("The messages could not be read: ");
+    const struct
+    {
+        int mode;
+        int rc;
+        const char *words;
+    } cases[] = {
+        {1, 9999, "the collector DEMO has no connection to the ISP server"},
+        {2, 9999, "the collector DEMO has no connection to the ISP server"},
+        {3, 9999, "the collector DEMO has no connection to the ISP server"},
+        {4, 9999, "the collector DEMO has no connection to the ISP server"},
+        {5, 9999, "the collector DEMO has no connection to the ISP server"},
+        {6, 9999, "the collector DEMO has no connection to the ISP server"},
+        {7, 9999, "the collector DEMO has no connection to the ISP server"},
+        {1, 0, "the reply holds no message id"},
+    };
+    std::atomic<bool> failing{false};
+    std::atomic<int> failrc{0};
+    for (const char *key : {"X/J", "X/K", "X/Q", "X/V", "X/Y"})
+        demo.rec->answer(QString::fromLatin1(key), [&](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+            if (!failing)
+                return std::nullopt;
+            return failrc != 0 ? sim::LocalReply{failrc, {}} : sim::LocalReply{0, {}, "no id here"};
+        });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.rc);
+        Tbackground_f bg;
+        failing = false;
+        bg.showdata(c.mode);
+        const int shown = bg.lines->count();
+        const qint64 id = bg.msgid;
+        failing = true;
+        failrc = c.rc;
+        const int updates = panel.updates();
+        panel.docks[0]->servlabel->clear();
+        bg.showdata(c.mode);
+        const auto *line = bg.findChild<QLabel *>(QStringLiteral("failureline"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisibleTo(&bg));
+        EXPECT_EQ(line->text(), unreadable + QLatin1String(c.words));
+        EXPECT_EQ(bg.lines->count(), shown);
+        EXPECT_EQ(bg.msgid, id);
+        EXPECT_EQ(panel.updates(), updates + 1);
+        EXPECT_EQ(panel.docks[0]->servlabel->text(), name);
+
+        failing = false;
+        bg.showdata(c.mode);
+        EXPECT_FALSE(line->isVisibleTo(&bg));
+    }
+}
+
 TEST_F(BackgroundSim, AReplyBeyondTwoHundredThousandBytesIsTakenWhole)
 {
     // A hundred long lines make about 300,000 bytes: the last one arrives whole.
@@ -543,6 +609,46 @@ TEST_P(GadgetSim, WhatALostCollectorLeftIsMarkedNotBlankedNorPassedOffAsCurrent)
 
 INSTANTIATE_TEST_SUITE_P(CollectorVersions, GadgetSim, ::testing::Values(6211, 6212));
 
+// A read that fails marks only the gadgets whose data it was: the shared read of processes and
+// mounts not the schedule pie, whose counts come with the server table; the vaulting gadget's
+// words get the height they need.
+class GadgetReadsFail : public BackgroundSim
+{
+protected:
+    void SetUp() override
+    {
+        version = korv::kGadgetGridVersion;
+        BackgroundSim::SetUp();
+    }
+};
+
+TEST_F(GadgetReadsFail, OnlyTheGadgetWhoseReadFailedIsMarked)
+{
+    ctx->gadgetarr = defaultgadgetarr();
+    for (const int type : {0, 2, 1})
+        korv::newgadget(ctx->gadgetarr, type);
+    for (const char *key : {"Q/N", "X/R"})
+        demo.rec->answer(QString::fromLatin1(key), [](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{9999, {}});
+        });
+    Tgadget_f panel;
+    panel.resize(240, 900);
+    panel.buildchildren();
+    panel.show();
+    panel.updatechildren();
+    QApplication::processEvents();
+    ASSERT_EQ(panel.docks.size(), 3);
+    const QString mark = QStringLiteral("Not updated: the collector DEMO has no connection to the ISP server");
+    EXPECT_FALSE(panel.docks[0]->stalelabel->isVisibleTo(&panel));
+    for (const int g : {1, 2}) {
+        const QLabel *stale = panel.docks[g]->stalelabel;
+        SCOPED_TRACE(panel.docks[g]->objectName().toStdString());
+        EXPECT_TRUE(stale->isVisibleTo(&panel));
+        EXPECT_EQ(stale->text(), mark);
+        EXPECT_GE(stale->height(), stale->heightForWidth(stale->width()));
+    }
+}
+
 TEST_F(BackgroundSim, GadgetsFitThePanelWidthAndNameTheCollectorOfTwo)
 {
     // Processes and the schedule pie of the current server, the processes of PROD01 on a
@@ -681,6 +787,58 @@ TEST_F(BackgroundSim, ConfigurationRefusesNewWhenFullAndSavesTheTable)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes, korv::savegadgetarr(defaultgadgetarr(), {}));
     EXPECT_EQ(ctx->gadgetarr, bytes);
+}
+
+// A gadget of a server of its own keeps that server when its type or the "Specific server :"
+// button is clicked, whichever server is current.
+TEST_F(BackgroundSim, AGadgetKeepsItsOwnServerWhenItsTypeOrButtonIsClicked)
+{
+    colarr[1] = colarr[0];
+    colarr[1].setName(u"Older demo collector");
+    servarr.row(1) = servarr.row(0);
+    int own = -1;
+    for (int s = 0; s < tservrow::count && own < 0; ++s)
+        if (s != servernum && servarr.row(1)[s].inuse())
+            own = s;
+    ASSERT_GE(own, 0);
+    const QString ownname = servarr.row(1)[own].con(tservrec::conName).toUpper();
+    QByteArray table = defaultgadgetarr();
+    const int rec = korv::newgadget(table, 3);
+    korv::setgadint(table, rec, 0, own);
+    korv::setgadint(table, rec, 1, 1);
+
+    const struct
+    {
+        const char *click;
+        int typerow; // -1: the "Specific server :" button
+        int type;    // the type written
+    } cases[] = {{"its own type", 3, 3}, {"another type", 1, 1}, {"Specific server :", -1, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.click);
+        korv::gadgettable() = table;
+        Tgadgetcontrol_f w;
+        w.show();
+        w.buildcontent();
+        QApplication::processEvents();
+        ASSERT_EQ(w.gadgetlist->count(), 1);
+        EXPECT_EQ(w.servlabel->text(), ownname);
+        if (c.typerow >= 0) {
+            QWidget *port = w.typelist->viewport();
+            const QPoint at = w.typelist->visualItemRect(w.typelist->item(c.typerow)).center();
+            for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(t, QPointF(at), QPointF(port->mapToGlobal(at)), Qt::LeftButton,
+                              t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(port, &e);
+            }
+        } else {
+            w.specservbut->click();
+        }
+        EXPECT_EQ(korv::gadint(w.temparr, rec, 0), own);
+        EXPECT_EQ(korv::gadint(w.temparr, rec, 1), 1);
+        EXPECT_EQ(korv::gadint(w.temparr, rec, 2), c.type);
+        EXPECT_TRUE(w.gadgetlist->item(0)->text().endsWith(QStringLiteral(" (") + ownname + u')'))
+            << w.gadgetlist->item(0)->text().toStdString();
+    }
 }
 
 // A gadget added with "New" and not saved outlives the automatic update and "Update now"; once

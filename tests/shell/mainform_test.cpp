@@ -29,7 +29,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QMenu>
 
 #include <memory>
 
@@ -509,6 +512,118 @@ TEST_F(FirstStart, LogonAsAnotherAdministratorLeavesTheLimitedAccess)
     EXPECT_EQ(korv::loadtextlist(ctx->datafolder + QStringLiteral("commandlist_ADMIN.txt")),
               (QStringList{QStringLiteral("q db"), QStringLiteral("q stg")}));
     EXPECT_TRUE(ctx->cmdhistory.isEmpty());
+}
+
+// A port on which nothing listens: a collector there refuses every connection.
+quint16 refusingport()
+{
+    QTcpServer gone;
+    if (!gone.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = gone.serverPort();
+    gone.close();
+    return port;
+}
+
+// At the start a collector that cannot be reached gives way to the next one that answers; with
+// none answering the console stays up and offers the collectors to choose from.
+TEST_F(MainformSim, StartTakesTheFirstCollectorThatAnswers)
+{
+    auto second = startCollector(config(QStringLiteral("9.5.1.0")));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(sim::setupDemo(second->collector()));
+    addCollector(1, QStringLiteral("Second"), *second);
+    const quint16 refusing = refusingport();
+    ASSERT_NE(refusing, 0);
+    colarr[0].setPort(refusing);
+    {
+        Tmainform_f w;
+        ui.answer(plat::Answer::Ok); // the welcome window of the first run
+        ASSERT_TRUE(w.startup());
+        EXPECT_EQ(currentcol, 1);
+        EXPECT_EQ(w.colcombo->count(), 2);
+        EXPECT_EQ(w.colcombo->currentData().toInt(), 1);
+        EXPECT_GT(visibleButtons(w), 0);
+        EXPECT_GE(servernum, 0);
+    }
+
+    currentcol = -2;
+    servernum = -1;
+    colarr[1].setPort(refusing);
+    Tmainform_f w;
+    ASSERT_TRUE(w.startup());
+    EXPECT_LT(currentcol, 0);
+    EXPECT_FALSE(w.colcombo->isHidden());
+    EXPECT_EQ(w.colcombo->count(), 2);
+    EXPECT_EQ(visibleButtons(w), 0);
+
+    // The second answers again and is chosen in the combo.
+    colarr[1].setPort(second->port());
+    w.colcombo->setCurrentIndex(1);
+    Q_EMIT w.colcombo->activated(1);
+    EXPECT_EQ(currentcol, 1);
+    EXPECT_GT(visibleButtons(w), 0);
+}
+
+// A collector chosen while the hello of an earlier choice still waits wins: the earlier choice
+// goes no further once its late hello comes back.
+TEST_F(MainformSim, TheLaterOfTwoCollectorChoicesWins)
+{
+    auto second = startCollector(config(QStringLiteral("9.5.1.0")));
+    ASSERT_TRUE(second);
+    addCollector(1, QStringLiteral("Second"), *second);
+    Tmainform_f w;
+    ui.answer(plat::Answer::Ok); // the welcome window of the first run
+    ASSERT_TRUE(w.startup());
+    ASSERT_EQ(currentcol, 0);
+
+    const auto gate = second->hold(u'O', u'L');
+    int inner = -1;
+    QMetaObject::invokeMethod(
+        &w,
+        [&] {
+            EXPECT_TRUE(gate->waitArrived());
+            inner = w.selectcollector(0);
+            gate->release();
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(w.selectcollector(1), 0);
+    EXPECT_EQ(inner, 4);
+    EXPECT_EQ(currentcol, 0);
+    EXPECT_EQ(w.colcombo->currentData().toInt(), 0);
+}
+
+// A failed action of the server popup names the action.
+TEST_F(MainformSim, AFailedPopupActionNamesWhatWasNotDone)
+{
+    Tmainform_f w;
+    ui.answer(plat::Answer::Ok); // the welcome window of the first run
+    ASSERT_TRUE(w.startup());
+    w.clickedserv = slotOf(QStringLiteral("TEST01"));
+    const struct
+    {
+        const char *entry;
+        const char *fault;
+        const char *told;
+    } entries[] = {
+        {"Reset error flag", "rc=12@A", "The error flag of TEST01 was not reset: return code 12"},
+        {"Reset flashing signal", "rc=12@Y/E", "The flashing signal of TEST01 was not reset: return code 12"},
+        {"Set server offline", "rc=12@T/F", "TEST01 was not set offline: return code 12"},
+        {"Set server online", "rc=12@T/O", "TEST01 was not set online: return code 12"},
+    };
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.entry);
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QString::fromLatin1(e.fault)));
+        QAction *action = nullptr;
+        for (QAction *a : w.toolpopup->actions())
+            if (a->text() == QLatin1String(e.entry))
+                action = a;
+        ASSERT_NE(action, nullptr);
+        ui.answer(plat::Answer::Ok);
+        action->trigger();
+        EXPECT_EQ(ui.shown().back().text, QLatin1String(e.told));
+    }
 }
 
 TEST_F(MainformSim, NamesDifferingInCaseGiveOneButton)

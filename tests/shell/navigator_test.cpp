@@ -11,6 +11,7 @@
 #include "core/request.h"
 #include "core/winplace.h"
 #include "shell/formclasses.h"
+#include "shell/mainform.h"
 #include "shell/navigator.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/filestore.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -299,6 +301,19 @@ TEST_F(Navigator, ServerAndCollectorLists)
     EXPECT_EQ(nav->servlist->count(), 2); // slot 30 has no console and is not listed
     EXPECT_EQ(nav->collist->count(), 2);
     EXPECT_FALSE(nav->colpanel->isHidden());
+
+    // The collector panel shows every entry whole, without scrolling.
+    for (int c : {2, 3}) {
+        colarr[c].setInuse(true);
+        colarr[c].setName(QStringLiteral("COL%1").arg(c + 1));
+    }
+    nav->show();
+    nav->statusupd();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(nav->collist->count(), 4);
+    for (int r = 0; r < nav->collist->count(); ++r)
+        EXPECT_TRUE(nav->collist->viewport()->rect().contains(nav->collist->visualItemRect(nav->collist->item(r))))
+            << r;
 }
 
 // The current server is drawn white on grey ($808080) whichever entry is selected and whether
@@ -332,6 +347,33 @@ TEST_F(Navigator, CurrentServerStaysWhiteOnGreyWhileTheListHasTheFocus)
         EXPECT_EQ(background(0), grey); // SRV1, the current server
         EXPECT_TRUE(haswhite(0));
         EXPECT_EQ(background(1), base);
+    }
+}
+
+// The fast path draws its selected entry on light grey ($CCCCCC) and the others on the button
+// face colour, with the list's focus or without.
+TEST_F(Navigator, FastPathSelectionIsLightGreyOnTheButtonFace)
+{
+    nav->resize(400, 700);
+    nav->show();
+    QCoreApplication::processEvents();
+    const auto background = [this](int row) {
+        const QImage image = nav->fastlist->viewport()->grab().toImage();
+        const QRect r = nav->fastlist->visualItemRect(nav->fastlist->item(row));
+        return image.pixelColor(std::min(r.right(), image.width() - 1) - 2, r.center().y());
+    };
+    const QColor face = nav->fastlist->palette().color(QPalette::Button);
+    for (const bool focus : {false, true}) {
+        SCOPED_TRACE(focus);
+        if (focus) {
+            nav->activateWindow();
+            nav->fastlist->setFocus();
+        }
+        nav->fastlist->setCurrentRow(1);
+        ASSERT_TRUE(nav->fastlist->item(1)->isSelected());
+        EXPECT_EQ(background(1), QColor(0xCC, 0xCC, 0xCC));
+        EXPECT_EQ(background(0), face);
+        EXPECT_EQ(background(2), face);
     }
 }
 
@@ -514,6 +556,69 @@ TEST_F(NavigatorDemo, MailLogIsWrittenAndOpenedOrTheUserToldNothingOpensIt)
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("No application on this workstation could open ") + log);
+}
+
+// The server list's popup acts on the entry under the mouse, also when that entry was already
+// the list's current one and a main-window button was pressed on another server since.
+TEST_F(NavigatorDemo, ThePopupActsOnTheServerRightClickedInTheList)
+{
+    Tmainform_f main;
+    main.statusupdate();
+    nav->show();
+    QCoreApplication::processEvents();
+    ASSERT_GE(nav->servlist->count(), 3);
+    const int target = nav->servlist->item(1)->data(Qt::UserRole).toInt();
+    const int other = nav->servlist->item(2)->data(Qt::UserRole).toInt();
+    const QString name = servarr.row(-1)[target].con(tservrec::conName);
+    nav->servlist->setCurrentRow(1);
+    Tservbutton *button = nullptr;
+    for (const tbutrec &b : main.butarr)
+        if (!b.but->isHidden() && b.but->Tag == other)
+            button = b.but;
+    ASSERT_NE(button, nullptr);
+
+    const struct
+    {
+        const char *entry;
+        const char *key; // empty: no request
+    } entries[] = {{"Reset error flag", "A"},
+                   {"Reset flashing signal", "Y/E"},
+                   {"Set server offline", "T/F"},
+                   {"Set server online", "T/O"},
+                   {"Switch to this server", ""}};
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.entry);
+        // A press on another server's button, then a right click on the list's current entry.
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)),
+                         Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &down);
+        ASSERT_EQ(main.clickedserv, other);
+        QWidget *port = nav->servlist->viewport();
+        const QPoint at = nav->servlist->visualItemRect(nav->servlist->item(1)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(port->mapToGlobal(at)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &press);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+        QApplication::sendEvent(port, &menu);
+        ASSERT_TRUE(nav->servpopup->isVisible());
+        QAction *action = nullptr;
+        for (QAction *a : nav->servpopup->actions())
+            if (a->text() == QLatin1String(e.entry))
+                action = a;
+        ASSERT_NE(action, nullptr);
+        demo.rec->clear();
+        action->trigger();
+        nav->servpopup->hide();
+        if (*e.key) {
+            QStringList named;
+            for (const sim::RecordedRequest &r : demo.rec->requests())
+                if (r.key == QLatin1String(e.key))
+                    named << r.server;
+            EXPECT_EQ(named, QStringList{name});
+        } else {
+            EXPECT_EQ(servernum, target);
+        }
+    }
 }
 
 // On the first show the open panels have their open heights (the splitter had no height of its

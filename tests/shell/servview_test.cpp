@@ -290,6 +290,20 @@ TEST_F(ServerGrid, TheViewsWindowSavesOpensAndDeletesViews)
     EXPECT_TRUE(w.myview.at(0, 4));
     EXPECT_TRUE(w.myview.at(1, 0));
 
+    // A file that is no view leaves no view of its name behind.
+    const QString shortfile = folder + QStringLiteral("short.svi");
+    writeAll(shortfile, QByteArray(10, '\1'));
+    picked = shortfile;
+    ui.answer(plat::Answer::Ok);
+    w.openbutClick();
+    EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(w.currentname(), QStringLiteral("New view"));
+    EXPECT_EQ(w.myview.bytes(), QByteArray(651, '\0'));
+    QFile::remove(shortfile);
+    picked = folder + QStringLiteral("night shift.svi");
+    w.openbutClick();
+    EXPECT_EQ(w.currentname(), QStringLiteral("night shift"));
+
     ui.answer(plat::Answer::Yes);
     w.delbutClick();
     EXPECT_EQ(ui.shown().back().text,

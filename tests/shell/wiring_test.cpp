@@ -19,6 +19,7 @@
 #include "tests/support/drivingui.h"
 #include "tests/support/residentconsole.h"
 #include "wire/globmod.h"
+#include "wire/utils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,4 +227,29 @@ TEST_F(Wiring, MainWindowHooksReachTheirWindows)
     nav->hooks.showdetail();
     EXPECT_TRUE(schedstatdetail()->isVisible());
     schedstatdetail()->hide();
+}
+
+// A switch to another collector starts the message feed again from message id 0, also when the
+// new collector's current server has the slot of the old one's.
+TEST_F(Wiring, ACollectorSwitchStartsTheFeedAgain)
+{
+    sim::CommandRecorder other(demo.svc->endpoint());
+    ASSERT_TRUE(other.start());
+    colarr[1] = colarr[0];
+    colarr[1].setName(u"OTHER");
+    colarr[1].setPort(other.port());
+    colarr[1].setLastserv(servernum);
+    writeregint(QStringLiteral("backgroundmode"), 1);
+    auto *back = qobject_cast<Tbackground_f *>(main->backgroundwindow.data());
+    ASSERT_TRUE(back);
+    back->activate();
+    ASSERT_GT(back->msgid, 0);
+
+    ASSERT_EQ(main->selectcollector(1), 0);
+    ASSERT_EQ(currentcol, 1);
+    QStringList asked;
+    for (const sim::RecordedRequest &r : other.requests())
+        if (r.key == QLatin1String("X/J"))
+            asked << r.p2;
+    EXPECT_EQ(asked, QStringList{QStringLiteral("0")});
 }
