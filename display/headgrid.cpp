@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -987,11 +988,17 @@ void Theadgrid_f::localgridMouseDown(Qt::MouseButton button, const QPoint &pos)
 
 void Theadgrid_f::localgridMouseUp(Qt::MouseButton button)
 {
+    // What a release runs may wait for the collector: the window may be gone after it.
+    const QPointer<Theadgrid_f> self(this);
     const int row = localgrid->currentIndex().row();
     if (clickoninfo)
         Q_EMIT infoclicked(clickcol, row);
+    if (!self)
+        return;
     if (clickonaction && myparent)
         myparent->hgactionclick(clickcol, row);
+    if (!self)
+        return;
     if (button == Qt::LeftButton)
         localgridClick();
     else
@@ -1011,8 +1018,12 @@ void Theadgrid_f::localgridClick()
         const QString now = cellat(clickcol, row);
         setcellat(clickcol, row, now == u"0" ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    if (clickonbutton)
+    if (clickonbutton) {
+        const QPointer<Theadgrid_f> self(this);
         Q_EMIT dropclicked(clickcol, row);
+        if (!self)
+            return;
+    }
     notifyrow(true);
     tellclick();
 }
@@ -1036,6 +1047,30 @@ korv::RowCmdTarget ownertarget(const Theadgrid_f *hg)
         return {hg->getmytserv(), hg->getmytcol()};
     return {};
 }
+
+// The owner window waits for a request of a cell edit: it refuses to close, rebuild or change
+// target meanwhile, as it does for its own requests. A window that went all the same is let go
+// of no more.
+class OwnerWait
+{
+public:
+    explicit OwnerWait(korv::HeadgridOwner *owner)
+        : m_form(dynamic_cast<Tjform *>(owner))
+    {
+        if (m_form)
+            m_form->holdrequest(true);
+    }
+    ~OwnerWait()
+    {
+        if (m_form)
+            m_form->holdrequest(false);
+    }
+    OwnerWait(const OwnerWait &) = delete;
+    OwnerWait &operator=(const OwnerWait &) = delete;
+
+private:
+    QPointer<Tjform> m_form;
+};
 
 } // namespace
 
@@ -1070,6 +1105,9 @@ void Theadgrid_f::celledit(int col, int row)
         cells.append(cellat(c, row));
     const korv::RowCmdTarget target = ownertarget(this);
 
+    // Every wait below runs events: the window (and this frame with it) may be gone after it,
+    // and then nothing more is done for it.
+    const QPointer<Theadgrid_f> self(this);
     QStringList list;
     if (rule->listtype == 1 || rule->listtype == 2) {
         const korv::Expansion sel = korv::expandselect(QString::fromLatin1(rule->sel), cells);
@@ -1077,9 +1115,14 @@ void Theadgrid_f::celledit(int col, int row)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             plat::StringGrid reply;
             int rc = 0;
-            testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
-                    rc, nullptr, 0);
+            {
+                const OwnerWait wait(myparent);
+                testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
+                        rc, nullptr, 0);
+            }
             QGuiApplication::restoreOverrideCursor();
+            if (!self)
+                return;
             // No value is picked from choices that could not be read.
             if (!korv::reportread(rc, QStringLiteral("The choices of this cell"), target.collector)) {
                 fieldchanging = false;
@@ -1097,15 +1140,28 @@ void Theadgrid_f::celledit(int col, int row)
     }
 
     clickrow = row;
-    if (pickat(col, row, list)) {
+    const bool picked = pickat(col, row, list);
+    if (!self)
+        return;
+    if (picked) {
         const korv::Expansion cmd = korv::editcommand(
             *rule, [this, col, row] { return myparent->getcmd(col, row); }, cells, pickedvalue());
         if (!cmd.ok()) {
             plat::ui().messageBox(QStringLiteral("Error"), cmd.error, plat::Buttons::Ok);
         } else if (!cmd.text.isEmpty()) {
-            if (performcmd(cmd.text, QString(), target.collector, target.server))
+            bool done = false;
+            {
+                const OwnerWait wait(myparent);
+                done = performcmd(cmd.text, QString(), target.collector, target.server);
+            }
+            if (!self)
+                return;
+            // Rebuilt once the window waits no more: a window getting data refuses to rebuild.
+            if (done)
                 if (auto *form = dynamic_cast<Tjform *>(myparent))
                     form->updatecontent();
+            if (!self)
+                return;
         }
     }
     fieldchanging = false;
