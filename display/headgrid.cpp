@@ -154,6 +154,7 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     // offers none of them hides it.
     auto *bottompanel = new QWidget(this);
     bottompanel->setObjectName(QStringLiteral("bottompanel"));
+    m_bottompanel = bottompanel;
     statlabel = new QLabel(bottompanel);
     statlabel->setObjectName(QStringLiteral("statlabel"));
     colselopenbut = new TButton(QStringLiteral("Columns..."), bottompanel);
@@ -387,6 +388,11 @@ void Theadgrid_f::fitcolumnsto(int room)
             width = cap;
     }
     applywidths();
+}
+
+int Theadgrid_f::barwidth() const
+{
+    return m_bottompanel->isVisibleTo(this) ? m_bottompanel->sizeHint().width() : 0;
 }
 
 int Theadgrid_f::sectionwidth(int i) const
