@@ -315,14 +315,16 @@ int Theadgrid_f::cellswidth(int c) const
 void Theadgrid_f::fitcolumns()
 {
     m_fitdone = true;
-    const QFontMetrics headfm = header->fontMetrics();
     m_fitted.assign(size_t(columncount()), 0);
     for (int c = 0; c < columncount(); ++c) {
         if (pinned(c))
             continue;
         HeadgridColumn &col = m_columns[size_t(c)];
         const int cells = cellswidth(c);
-        int want = std::max(cells, captionwidth(col.text, headfm));
+        // The columns set are as wide as their captions already; a width stored from an earlier
+        // opening (fitted to its window) widens for its rows, and for no more of its caption
+        // than the header shows.
+        int want = std::max(cells, captionneed(c));
         // A squeezed grid takes its caps again from the rows it has now: rows that came after
         // the squeeze widen a column as far as they need.
         if (size_t(c) < m_caps.size()) {

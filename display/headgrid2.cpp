@@ -336,6 +336,14 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
     setcolumns(columns);
     for (const int i : stored)
         pinwidth(i);
+    // Stored widths are the widths shown when the window closed: they show as they were, not
+    // widened to the caption room a new column gets.
+    if (storedcols.size() == kColWidths * 2) {
+        const ColWidths kept = unpackcolwidths(storedcols);
+        for (int i = 0; i <= n && i < kColMemory; ++i)
+            if (coldesc[size_t(i)].place < 5 && kept[size_t(i)] > 10)
+                colw[size_t(i)] = shownwidth(kept[size_t(i)], coldesc[size_t(i)].initwidth);
+    }
     for (int i = 0; i <= n && i < kColSwitches; ++i)
         Theadgrid_f::colonoff[size_t(i)] = colonoff[size_t(i)];
     // The filter lists are refilled at every build; the user's choices stay.

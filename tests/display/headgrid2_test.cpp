@@ -625,3 +625,35 @@ TEST_F(Headgrid2, ANegatedAllColumnsMaskKeepsRowsWithSomeOtherCell)
     EXPECT_EQ(f.names(), (QStringList{"bravo", "charlie", "delta", "echo"}));
     EXPECT_EQ(f.hg.statlabel->text(), QStringLiteral("Lines : 4 (filtered)"));
 }
+
+namespace {
+// Columns narrowed to the room of their window are stored as they show, and a window opened
+// again at the same size (which fits nothing anew) shows them at those widths.
+TEST_F(Headgrid2, WidthsNarrowedToFitShowTheSameAtTheNextOpening)
+{
+    const std::vector<tcoldesc> d = {{0, QStringLiteral("Name"), -1, 90, true},
+                                     {1, QStringLiteral("Estimated capacity"), 0, 40, false},
+                                     {1, QStringLiteral("Percent utilized"), 0, 40, false},
+                                     {2, QStringLiteral("Location of volume"), -1, 40, true}};
+    // The widths of every tab's columns, as they show.
+    const auto widths = [](Frame &f) {
+        std::vector<int> w;
+        for (const int tab : {0, 1}) {
+            f.hg.TabControl1->setCurrentIndex(tab);
+            for (const int c : f.hg.displaycolumns())
+                w.push_back(f.hg.header->sectionSize(c));
+        }
+        f.hg.TabControl1->setCurrentIndex(0);
+        return w;
+    };
+    std::vector<int> before;
+    {
+        Frame f(d);
+        f.hg.fitcolumnsto(200);
+        before = widths(f);
+        f.hg.savecolinfo(77);
+    }
+    Frame again(d);
+    EXPECT_EQ(widths(again), before);
+}
+} // namespace
