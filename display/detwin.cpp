@@ -76,7 +76,9 @@ ListSize genlistsize(int widest, int rows)
     const int a = std::max(widest, 100);
     s.colwidth = a + 10;
     if (rows < 26) {
-        s.height = rows * 19;
+        // A select that found nothing still shows its window, one empty row high, so that its
+        // title tells that nothing was found.
+        s.height = std::max(rows, 1) * 19;
         s.width = a + 12;
     } else {
         s.height = 475;
@@ -114,11 +116,12 @@ QTableWidget *makegrid(QWidget *parent, int columns)
     return grid;
 }
 
-// A cell with the odd/even palette: the first row white, the next grey.
+// A cell with the palette of the grid frames: even rows grey (the first row among them), odd
+// rows white.
 QTableWidgetItem *rowitem(const QString &text, int row, bool wrap)
 {
     auto *item = new QTableWidgetItem(text);
-    item->setBackground(row % 2 == 0 ? QColor(Qt::white) : kEvenRow);
+    item->setBackground(row % 2 == 0 ? kEvenRow : QColor(Qt::white));
     const Qt::Alignment align = Qt::AlignLeft | (wrap ? Qt::AlignTop : Qt::AlignVCenter);
     item->setTextAlignment(align);
     return item;

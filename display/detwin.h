@@ -40,7 +40,7 @@ struct DetailSize
 };
 DetailSize gendetailsize(int a, int b, int rows, bool asis);
 
-// The layout of the list window for the widest text and its rows.
+// The layout of the list window for the widest text and its rows (no row is as high as one).
 struct ListSize
 {
     int colwidth = 0;

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace korv {
 
 int headwidth(const QString &txt, int wid, const QFontMetrics &fm)
@@ -135,8 +137,8 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
         for (int r = 0; r < rows.rowCount(); ++r)
             rows.setCell(3, r, trunc2dec(rows.cell(3, r)));
     showsized();
-    // Rows that could not be read are not counted as none.
-    if (!res.complete())
+    // Nothing shown because nothing was read: the status line says so rather than "Lines : 0".
+    if (!res.complete() && hg->rowcount() == 0)
         hg->setnotread(true);
 }
 
@@ -167,10 +169,11 @@ void Tgengrid_f::showsized()
 {
     hg->sortcol = 1;
     hg->adjustgrid();
-    // The columns as they show, widened to their first rows.
-    const int width = hg->header->length();
+    // The columns as they show, widened to their first rows; never narrower than the frame's
+    // bar under the grid needs, so that the filter field is of use with few narrow columns.
+    const int width = std::max(hg->header->length() + 20, hg->barwidth());
     const QMargins m = contentsMargins();
-    resize(width + m.left() + m.right() + hg->frameWidth() * 2 + 20, height());
+    resize(width + m.left() + m.right() + hg->frameWidth() * 2, height());
     // Shown again with other content, the window stays on the screen.
     if (isVisible())
         korv::keepon(this);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -153,6 +154,7 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
     // offers none of them hides it.
     auto *bottompanel = new QWidget(this);
     bottompanel->setObjectName(QStringLiteral("bottompanel"));
+    m_bottompanel = bottompanel;
     statlabel = new QLabel(bottompanel);
     statlabel->setObjectName(QStringLiteral("statlabel"));
     colselopenbut = new TButton(QStringLiteral("Columns..."), bottompanel);
@@ -313,14 +315,16 @@ int Theadgrid_f::cellswidth(int c) const
 void Theadgrid_f::fitcolumns()
 {
     m_fitdone = true;
-    const QFontMetrics headfm = header->fontMetrics();
     m_fitted.assign(size_t(columncount()), 0);
     for (int c = 0; c < columncount(); ++c) {
         if (pinned(c))
             continue;
         HeadgridColumn &col = m_columns[size_t(c)];
         const int cells = cellswidth(c);
-        int want = std::max(cells, captionwidth(col.text, headfm));
+        // The columns set are as wide as their captions already; a width stored from an earlier
+        // opening (fitted to its window) widens for its rows, and for no more of its caption
+        // than the header shows.
+        int want = std::max(cells, captionneed(c));
         // A squeezed grid takes its caps again from the rows it has now: rows that came after
         // the squeeze widen a column as far as they need.
         if (size_t(c) < m_caps.size()) {
@@ -386,6 +390,11 @@ void Theadgrid_f::fitcolumnsto(int room)
             width = cap;
     }
     applywidths();
+}
+
+int Theadgrid_f::barwidth() const
+{
+    return m_bottompanel->isVisibleTo(this) ? m_bottompanel->sizeHint().width() : 0;
 }
 
 int Theadgrid_f::sectionwidth(int i) const
@@ -987,11 +996,17 @@ void Theadgrid_f::localgridMouseDown(Qt::MouseButton button, const QPoint &pos)
 
 void Theadgrid_f::localgridMouseUp(Qt::MouseButton button)
 {
+    // What a release runs may wait for the collector: the window may be gone after it.
+    const QPointer<Theadgrid_f> self(this);
     const int row = localgrid->currentIndex().row();
     if (clickoninfo)
         Q_EMIT infoclicked(clickcol, row);
+    if (!self)
+        return;
     if (clickonaction && myparent)
         myparent->hgactionclick(clickcol, row);
+    if (!self)
+        return;
     if (button == Qt::LeftButton)
         localgridClick();
     else
@@ -1011,8 +1026,12 @@ void Theadgrid_f::localgridClick()
         const QString now = cellat(clickcol, row);
         setcellat(clickcol, row, now == u"0" ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    if (clickonbutton)
+    if (clickonbutton) {
+        const QPointer<Theadgrid_f> self(this);
         Q_EMIT dropclicked(clickcol, row);
+        if (!self)
+            return;
+    }
     notifyrow(true);
     tellclick();
 }
@@ -1036,6 +1055,30 @@ korv::RowCmdTarget ownertarget(const Theadgrid_f *hg)
         return {hg->getmytserv(), hg->getmytcol()};
     return {};
 }
+
+// The owner window waits for a request of a cell edit: it refuses to close, rebuild or change
+// target meanwhile, as it does for its own requests. A window that went all the same is let go
+// of no more.
+class OwnerWait
+{
+public:
+    explicit OwnerWait(korv::HeadgridOwner *owner)
+        : m_form(dynamic_cast<Tjform *>(owner))
+    {
+        if (m_form)
+            m_form->holdrequest(true);
+    }
+    ~OwnerWait()
+    {
+        if (m_form)
+            m_form->holdrequest(false);
+    }
+    OwnerWait(const OwnerWait &) = delete;
+    OwnerWait &operator=(const OwnerWait &) = delete;
+
+private:
+    QPointer<Tjform> m_form;
+};
 
 } // namespace
 
@@ -1070,6 +1113,9 @@ void Theadgrid_f::celledit(int col, int row)
         cells.append(cellat(c, row));
     const korv::RowCmdTarget target = ownertarget(this);
 
+    // Every wait below runs events: the window (and this frame with it) may be gone after it,
+    // and then nothing more is done for it.
+    const QPointer<Theadgrid_f> self(this);
     QStringList list;
     if (rule->listtype == 1 || rule->listtype == 2) {
         const korv::Expansion sel = korv::expandselect(QString::fromLatin1(rule->sel), cells);
@@ -1077,9 +1123,14 @@ void Theadgrid_f::celledit(int col, int row)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             plat::StringGrid reply;
             int rc = 0;
-            testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
-                    rc, nullptr, 0);
+            {
+                const OwnerWait wait(myparent);
+                testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
+                        rc, nullptr, 0);
+            }
             QGuiApplication::restoreOverrideCursor();
+            if (!self)
+                return;
             // No value is picked from choices that could not be read.
             if (!korv::reportread(rc, QStringLiteral("The choices of this cell"), target.collector)) {
                 fieldchanging = false;
@@ -1097,15 +1148,28 @@ void Theadgrid_f::celledit(int col, int row)
     }
 
     clickrow = row;
-    if (pickat(col, row, list)) {
+    const bool picked = pickat(col, row, list);
+    if (!self)
+        return;
+    if (picked) {
         const korv::Expansion cmd = korv::editcommand(
             *rule, [this, col, row] { return myparent->getcmd(col, row); }, cells, pickedvalue());
         if (!cmd.ok()) {
             plat::ui().messageBox(QStringLiteral("Error"), cmd.error, plat::Buttons::Ok);
         } else if (!cmd.text.isEmpty()) {
-            if (performcmd(cmd.text, QString(), target.collector, target.server))
+            bool done = false;
+            {
+                const OwnerWait wait(myparent);
+                done = performcmd(cmd.text, QString(), target.collector, target.server);
+            }
+            if (!self)
+                return;
+            // Rebuilt once the window waits no more: a window getting data refuses to rebuild.
+            if (done)
                 if (auto *form = dynamic_cast<Tjform *>(myparent))
                     form->updatecontent();
+            if (!self)
+                return;
         }
     }
     fieldchanging = false;

@@ -261,6 +261,9 @@ public:
     void dofilter();
     // Makes shown row r the current and only selected row.
     void selectrow(int r);
+    // The width the bar under the grid (status, "Columns..." and the filter) needs to show its
+    // controls whole.
+    int barwidth() const;
     // The width of section i, 0 when hidden.
     int sectionwidth(int i) const;
     void setsectionwidth(int i, int width);
@@ -377,5 +380,6 @@ private:
     // The column lists were filled: columns set later fill them again.
     bool m_listsfilled = false;
     korv::HeadgridDelegate *m_delegate = nullptr;
+    QWidget *m_bottompanel = nullptr;
     friend class korv::HeadgridView;
 };

@@ -4,6 +4,7 @@
 #include "core/request.h"
 #include "display/gridview.h"
 #include "display/histdisp.h"
+#include "platform/uiport.h"
 #include "wire/utils.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -334,6 +336,14 @@ void Theadgrid2_f::init(const tcoldesc *p1, int n)
     setcolumns(columns);
     for (const int i : stored)
         pinwidth(i);
+    // Stored widths are the widths shown when the window closed: they show as they were, not
+    // widened to the caption room a new column gets.
+    if (storedcols.size() == kColWidths * 2) {
+        const ColWidths kept = unpackcolwidths(storedcols);
+        for (int i = 0; i <= n && i < kColMemory; ++i)
+            if (coldesc[size_t(i)].place < 5 && kept[size_t(i)] > 10)
+                colw[size_t(i)] = shownwidth(kept[size_t(i)], coldesc[size_t(i)].initwidth);
+    }
     for (int i = 0; i <= n && i < kColSwitches; ++i)
         Theadgrid_f::colonoff[size_t(i)] = colonoff[size_t(i)];
     // The filter lists are refilled at every build; the user's choices stay.
@@ -548,23 +558,41 @@ void Theadgrid2_f::fillchart(const QString &keypart)
     const int k = histsel->currentIndex();
     if (k < 0 || k >= int(histkinds.size()))
         return;
-    const HistoryKind &kind = histkinds[size_t(k)];
+    // A copy: a rebuild while the ring is read sets the kinds anew.
+    const HistoryKind kind = histkinds[size_t(k)];
+    auto *form = dynamic_cast<Tjform *>(myparent);
+    // The title names the server too: several windows, or rows of several servers, chart keys
+    // of the same name.
+    const auto title = [&] {
+        const QString server = form ? form->serverlabel(form->mytserv(), form->mytcol()) : QString();
+        return (server.isEmpty() ? keypart : server + u' ' + keypart) + QStringLiteral(": ") + kind.caption;
+    };
     trec365 ring;
-    if (auto *form = dynamic_cast<Tjform *>(myparent)) {
+    bool read = true;
+    if (form) {
+        const QPointer<Theadgrid2_f> self(this);
         QByteArray buf;
         const RequestResult r = form->mydocmd(u'X', QStringLiteral("D"), kind.prefix + keypart, {}, {},
                                               Receiver::of(buf, trec365::kSize + 1));
-        // Only a whole ring is charted; anything else shows as no history.
-        if (r.rc != 0 || !ring.assign(buf))
-            ring = trec365();
+        // The wait ran events: the window may be gone, or another row, kind or tab chosen and
+        // charted meanwhile. This reply then belongs to nothing shown.
+        if (!self || curkey != keypart || tabkind(curtab) != kHistoryTab || histsel->currentIndex() != k)
+            return;
+        const QString what = QStringLiteral("The history \"") + title() + u'"';
+        if (!reportread(r.rc, what, form->mytcol())) {
+            read = false;
+        } else if (r.rc == 0 && !ring.assign(buf)) {
+            read = false;
+            plat::showMessage(QStringLiteral("Error"),
+                              what + QStringLiteral(" could not be read: the collector sent %1 bytes instead of %2.")
+                                         .arg(buf.size())
+                                         .arg(trec365::kSize));
+        }
+        // A key the collector keeps no history for (return code 11) charts as no history.
     }
-    // The title names the server too: several windows, or rows of several servers, chart keys
-    // of the same name.
-    QString server;
-    if (const auto *form = dynamic_cast<const Tjform *>(myparent))
-        server = form->serverlabel(form->mytserv(), form->mytcol());
-    const QString key = server.isEmpty() ? keypart : server + u' ' + keypart;
-    histdisp->fillmaxichart(ring, kind.divide, key + QStringLiteral(": ") + kind.caption);
+    // A ring that was not read draws no chart at all, rather than one that reads as no history.
+    histdisp->mychart->setVisible(read);
+    histdisp->fillmaxichart(read ? ring : trec365(), kind.divide, read ? title() : QString());
 }
 
 // --- custom column editor --------------------------------------------------------------------

@@ -199,6 +199,8 @@ TEST(DetailText, WindowSizes)
     EXPECT_EQ(few.width, 112);
     EXPECT_EQ(few.height, 475);
     EXPECT_FALSE(few.scrollbar);
+    // No row: one empty row high, so that the window shows its title.
+    EXPECT_EQ(korv::genlistsize(40, 0).height, 19);
     const korv::ListSize many = korv::genlistsize(180, 26);
     EXPECT_EQ(many.colwidth, 190);
     EXPECT_EQ(many.width, 221);
@@ -286,6 +288,11 @@ TEST_F(DetailWindow, InfoClickOnTheNodeOpensItsDetail)
                  d->grid->item(i, 1)->text().trimmed() == node;
     }
     EXPECT_TRUE(named) << "no Node Name line";
+    // The stripes of the grid frames: the first row grey, the next white.
+    for (int col = 0; col < 2; ++col) {
+        EXPECT_EQ(d->grid->item(0, col)->background().color(), QColor(224, 224, 224));
+        EXPECT_EQ(d->grid->item(1, col)->background().color(), QColor(Qt::white));
+    }
 
     // An info click on an empty cell, or on a column without a rule, opens nothing.
     d->hide();
@@ -305,8 +312,22 @@ TEST_F(DetailWindow, ListOfASelect)
     w->doactivate(0, QString());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Nodes of domain STANDARD"));
-    EXPECT_GT(w->grid->rowCount(), 0);
+    ASSERT_GT(w->grid->rowCount(), 1);
     EXPECT_FALSE(w->grid->item(0, 0)->text().isEmpty());
+    EXPECT_EQ(w->grid->item(0, 0)->background().color(), QColor(224, 224, 224));
+    EXPECT_EQ(w->grid->item(1, 0)->background().color(), QColor(Qt::white));
+
+    // A select that finds nothing shows the window with its title and no row, not a window too
+    // low to be seen.
+    w->hide();
+    w->title = QStringLiteral("Stgpools using device class NONE");
+    w->cmd = QStringLiteral("select stgpool_name from stgpools where devclass='NONE'");
+    w->doactivate(0, QString());
+    EXPECT_EQ(demo.rec->requests().last().rc, 11);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Stgpools using device class NONE"));
+    EXPECT_EQ(w->grid->rowCount(), 0);
+    EXPECT_GE(w->height(), 19);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "display/gengrid.h"
 #include "display/getselgrid.h"
 #include "display/gridview.h"
+#include "display/gridfilter.h"
 #include "display/headgrid.h"
 #include "sim/collector/cmdrecorder.h"
 #include "sim/collector/service.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -153,10 +156,11 @@ TEST_F(GenGrid, AQueryNotAnsweredIsToldOnTheTopBar)
     {
         int rc;
         const char *told;
+        const char *lines;
     } cases[] = {
-        {12, "SRVA did not answer: return code 12"},
-        {9999, "SRVA did not answer: the collector has no connection to the ISP server"},
-        {0, ""},
+        {12, "SRVA did not answer: return code 12", "Lines : (not read)"},
+        {9999, "SRVA did not answer: the collector has no connection to the ISP server", "Lines : (not read)"},
+        {0, "", "Lines : 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rc);
@@ -168,10 +172,24 @@ TEST_F(GenGrid, AQueryNotAnsweredIsToldOnTheTopBar)
         w.display(2, QString(), QString(), -1);
         EXPECT_EQ(tb->msglabel->text(), QLatin1String(c.told));
         EXPECT_EQ(w.hg->rowcount(), rc ? 0 : 1);
-        // Rows that could not be read are not counted as none.
-        EXPECT_EQ(w.hg->statlabel->text(),
-                  rc ? QStringLiteral("Lines : (not read)") : QStringLiteral("Lines : 1"));
+        EXPECT_EQ(w.hg->statlabel->text(), QLatin1String(c.lines));
     }
+}
+
+// The window is as wide as its columns, but never so narrow that the filter field under them
+// cannot show a mask.
+TEST_F(GenGrid, TheFilterFieldIsOfUseAtTheFirstSize)
+{
+    answercommands({{QStringLiteral("No"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}});
+    Tgengrid_f w;
+    w.display(2, QString(), QString(), -1);
+    const korv::GridFilterBar *bar = w.hg->filterbar;
+    EXPECT_GE(bar->filtermask->width(), bar->filtermask->fontMetrics().averageCharWidth() * 15);
+    const QRect help(bar->helpbut->mapTo(&w, QPoint(0, 0)), bar->helpbut->size());
+    EXPECT_TRUE(w.rect().contains(help));
+    EXPECT_GE(bar->helpbut->width(), bar->helpbut->minimumWidth());
+    // Columns wider than the bar keep their own width.
+    EXPECT_GE(w.width(), w.hg->header->length());
 }
 
 TEST_F(GenGrid, KindsSendTheirCommands)

@@ -6,6 +6,7 @@
 #include "display/jtform.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/historyrings.h"
+#include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
@@ -18,8 +19,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace korv;
 
@@ -469,6 +473,93 @@ TEST_F(HistoryTab, ShowsTheRingOfTheSelectedRow)
     EXPECT_EQ(demo.rec->requests().size(), now);
 }
 
+// A history read that fails is told, and draws no chart that would read as a pool without
+// history; the next read that answers charts again.
+TEST_F(HistoryTab, AFailedReadIsToldAndDrawsNoChart)
+{
+    PoolsWindow w;
+    w.resize(1000, 600);
+    w.settarget(QStringLiteral("PROD01"), 0);
+    Theadgrid2_f *hg = w.hg2;
+    ASSERT_GE(hg->rowcount(), 2);
+    const QString pool = hg->cell(0);
+    const QString title = QStringLiteral("PROD01 ") + pool + QStringLiteral(": Data stored (GB)");
+    std::optional<sim::LocalReply> reply;
+    demo.rec->answer(QStringLiteral("X/D"), [&](const sim::RecordedRequest &) { return reply; });
+    hg->TabControl1->setCurrentIndex(3); // History, read whole
+    ASSERT_TRUE(hg->histdisp->mychart->isVisibleTo(hg));
+    const struct
+    {
+        int rc;
+        QByteArray raw;
+        QString told;
+    } cases[] = {
+        {12, {}, QStringLiteral("could not be read: return code 12")},
+        {0, QByteArray(100, '\1'), QStringLiteral("could not be read: the collector sent 100 bytes instead of 8768.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        reply = sim::LocalReply{c.rc, {}, c.raw};
+        const int before = ui->count();
+        ui->answer(plat::Answer::Ok);
+        hg->fillchart(pool);
+        ASSERT_EQ(ui->count(), before + 1);
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
+        EXPECT_EQ(ui->shown().back().text, QStringLiteral("The history \"") + title + QStringLiteral("\" ") + c.told);
+        EXPECT_FALSE(hg->histdisp->mychart->isVisibleTo(hg));
+        EXPECT_NE(hg->histdisp->mychart->model().title, title);
+    }
+    reply.reset();
+    hg->fillchart(pool);
+    EXPECT_TRUE(hg->histdisp->mychart->isVisibleTo(hg));
+    EXPECT_EQ(hg->histdisp->mychart->model().title, title);
+    EXPECT_FALSE(hg->histdisp->series().points.empty());
+}
+
+// The ring of a row is read while the user may choose another: a reply that comes in after the
+// chart of the row chosen since is dropped.
+TEST_F(HistoryTab, ALateReplyOfARowNoLongerSelectedIsDropped)
+{
+    PoolsWindow w;
+    w.resize(1000, 600);
+    w.settarget(QStringLiteral("PROD01"), 0);
+    w.show();
+    Theadgrid2_f *hg = w.hg2;
+    ASSERT_GE(hg->rowcount(), 2);
+    hg->selectrow(0);
+    const QString first = hg->cellat(0, 0);
+    const QString second = hg->cellat(0, 1);
+    // Straight to the collector, which answers the second pool while the first one's reply is
+    // held (the recording front serves one request at a time).
+    colarr[0].setPort(demo.svc->port());
+    const auto gate = demo.svc->hold(u'X', u'D');
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!gate->arrived())
+            return;
+        user.stop();
+        // The second pool while the first one's ring is held back; it is read and charted.
+        const QRect cell = hg->displaygrid->visualRect(hg->model->index(1, 0));
+        QTest::mouseClick(hg->displaygrid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(hg->histdisp->mychart->model().title, QStringLiteral("PROD01 ") + second + QStringLiteral(": Data stored (GB)"));
+        gate->release();
+    });
+    user.start(0);
+    hg->TabControl1->setCurrentIndex(3); // History: the first pool's ring is asked for
+    user.stop();
+    gate->release();
+    ASSERT_EQ(hg->sel1, 1);
+    EXPECT_EQ(hg->curkey, second);
+    EXPECT_EQ(hg->histdisp->mychart->model().title, QStringLiteral("PROD01 ") + second + QStringLiteral(": Data stored (GB)"));
+    trec365 ring;
+    ASSERT_TRUE(ring.assign(sim::historyRing(QStringLiteral("s_") + second, sim::Collector::now().date())));
+    const HistorySeries expected =
+        buildHistorySeries(ring, 729, true, false, kTrendMonths[hg->histdisp->trendcombo->currentIndex()]);
+    ASSERT_FALSE(expected.points.empty());
+    EXPECT_DOUBLE_EQ(hg->histdisp->mychart->model().series[2].points[0].y, expected.points[0].value);
+    EXPECT_NE(first, second);
+}
+
 TEST_F(Headgrid2, FirstRowsWidenTheColumnsOfEveryTabForTheWindowsLife)
 {
     const QString status = QStringLiteral("Cleaner (12 left)");
@@ -534,3 +625,35 @@ TEST_F(Headgrid2, ANegatedAllColumnsMaskKeepsRowsWithSomeOtherCell)
     EXPECT_EQ(f.names(), (QStringList{"bravo", "charlie", "delta", "echo"}));
     EXPECT_EQ(f.hg.statlabel->text(), QStringLiteral("Lines : 4 (filtered)"));
 }
+
+namespace {
+// Columns narrowed to the room of their window are stored as they show, and a window opened
+// again at the same size (which fits nothing anew) shows them at those widths.
+TEST_F(Headgrid2, WidthsNarrowedToFitShowTheSameAtTheNextOpening)
+{
+    const std::vector<tcoldesc> d = {{0, QStringLiteral("Name"), -1, 90, true},
+                                     {1, QStringLiteral("Estimated capacity"), 0, 40, false},
+                                     {1, QStringLiteral("Percent utilized"), 0, 40, false},
+                                     {2, QStringLiteral("Location of volume"), -1, 40, true}};
+    // The widths of every tab's columns, as they show.
+    const auto widths = [](Frame &f) {
+        std::vector<int> w;
+        for (const int tab : {0, 1}) {
+            f.hg.TabControl1->setCurrentIndex(tab);
+            for (const int c : f.hg.displaycolumns())
+                w.push_back(f.hg.header->sectionSize(c));
+        }
+        f.hg.TabControl1->setCurrentIndex(0);
+        return w;
+    };
+    std::vector<int> before;
+    {
+        Frame f(d);
+        f.hg.fitcolumnsto(200);
+        before = widths(f);
+        f.hg.savecolinfo(77);
+    }
+    Frame again(d);
+    EXPECT_EQ(widths(again), before);
+}
+} // namespace

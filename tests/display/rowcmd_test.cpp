@@ -4,6 +4,7 @@
 #include "core/request.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/jtform.h"
 #include "display/optionsed.h"
 #include "display/rowcmd.h"
 #include "tests/support/cleanstate.h"
@@ -11,11 +12,16 @@
 #include "tests/support/scriptedui.h"
 #include "tests/support/spin.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace korv;
 
@@ -292,6 +298,95 @@ TEST_F(RowCommands, A52ndRowCommandIsRefusedWithAMessage)
     bool again = false;
     EXPECT_TRUE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&] { again = true; }));
     ASSERT_TRUE(testsupport::spinUntil([&] { return again; }));
+}
+
+// The node list of window 20 with its frame of Tag 1: the domain is edited from the choices a
+// select gives, the compression from a fixed list.
+class NodesWindow : public Tjtform
+{
+public:
+    Theadgrid_f *hg = nullptr;
+    NodesWindow()
+        : Tjtform(nullptr, false, 20)
+    {
+        setObjectName(QStringLiteral("nodes_f"));
+        hg = new Theadgrid_f(this, this);
+        hg->tag = 1;
+        std::vector<HeadgridColumn> cols;
+        for (const char *c : {"Node", "Name", "Domain", "Platform", "Comp."})
+            cols.push_back({QString::fromLatin1(c), 100, false, -101, true});
+        hg->setcolumns(cols);
+        (new QVBoxLayout(this))->addWidget(hg);
+        Loaded();
+    }
+    void buildcontent() override
+    {
+        korv::BuildScope scope(*this);
+        plat::StringGrid &g = hg->buildgrid();
+        cleargrid(g);
+        g.setColCount(5);
+        scope.take(mysingleselect(QStringLiteral(" from nodes order by node_name"),
+                                  {{QStringLiteral("node_name"), 0},
+                                   {QStringLiteral("node_name"), 0},
+                                   {QStringLiteral("domain_name"), 0},
+                                   {QStringLiteral("platform_name"), 0},
+                                   {QStringLiteral("compression"), 0}},
+                                  g));
+        hg->adjustgrid();
+    }
+};
+
+bool pickershown()
+{
+    const QWidgetList all = QApplication::allWidgets();
+    return std::any_of(all.begin(), all.end(), [](QWidget *w) {
+        return qobject_cast<Toptions_ed_f *>(w) && w->isVisible();
+    });
+}
+
+// A cell edit waits for the collector twice: for the choices of a select and for the command.
+// Meanwhile its window refuses to close, as for its own requests; a window deleted all the same
+// gets no picker and no rebuild once the reply is in, and the console goes on.
+TEST_F(RowCommands, AWindowGoneWhileItsCellEditWaitsIsLeftAlone)
+{
+    const struct
+    {
+        int col;
+        QChar held;
+    } cases[] = {{2, u'S'}, {4, u'C'}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.col);
+        QPointer<NodesWindow> w = new NodesWindow;
+        w->resize(700, 300);
+        w->settarget(QStringLiteral("PROD01"), 0);
+        w->show();
+        ASSERT_GT(w->hg->rowcount(), 0);
+        const auto gate = demo.svc->hold(c.held);
+        bool refused = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            // The fixed list opens at once: its value is taken.
+            if (auto *p = w ? w->findChild<Toptions_ed_f *>() : nullptr; p && p->isVisible())
+                QTest::keyClick(p->mylist, Qt::Key_Return);
+            if (!gate->arrived())
+                return;
+            user.stop();
+            refused = !w->close();
+            delete w.data();
+            gate->release();
+        });
+        user.start(0);
+        const QRect cell = w->hg->localgrid->visualRect(w->hg->model->index(0, c.col));
+        QTest::mouseClick(w->hg->localgrid->viewport(), Qt::LeftButton, {},
+                          QPoint(cell.right() - 5, cell.center().y()));
+        user.stop();
+        gate->release();
+        EXPECT_TRUE(refused) << "closed while its cell edit waited";
+        EXPECT_FALSE(w);
+        EXPECT_FALSE(pickershown());
+        delete w.data();
+    }
+    EXPECT_EQ(cmds().size(), 1);
 }
 
 } // namespace

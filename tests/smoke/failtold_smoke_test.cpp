@@ -104,6 +104,7 @@ const std::vector<Expected> &expectedfinds()
         // The sweep shows the page of the button, which polls its messages, and the button
         // closes the window as asked: the failed poll was told on the window's foot line.
         {"OneRequest", "Tmonitor_f", "\"Reset error flag and close window\": X/Q 0 failing",
+         "a poll told on the window the action then closes"},
         // The walk's filter buttons leave the log list's row filtered out: its count is of the
         // rows the filter shows, and a delete acts on the row the walk's filter left selectable.
         // Both lists were read.
@@ -119,6 +120,7 @@ const std::vector<Expected> &expectedfinds()
         // row, so it sends nothing; after a failed read of a profile's lower lists they leave
         // one. The delete takes its profile from the profile list, which was read.
         {"OneRequest", "Tprofiles_f", "then \"Delete profile\" sends C del profi",
+         "a walk whose filters left a row the walk with everything read did not have"},
         // The nodes not read, the walk's ">" moves another first name into "Generated"; the
         // stored names are kept whole on purpose (nothing stored is known to be gone).
         {"OneRequest", "Tbackupsetset_f", ": then ", "the user's own choice among the names shown"},
@@ -149,6 +151,7 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Treplist_f", "X/Z F failing with 12: shows \"Lines : 0\"",
          "the local folder, read whole, holds nothing after the failed copy"},
         {"OneRequest", "Treplist_f", "X/Z F failing with 12: then \"Delete\" sends Y/I",
+         "the report deleted is a row of the collector's list, which was read"},
         // The failure is told on the top bar in the same words (server and reason) an earlier
         // action of the walk left there, so the sweep sees nothing new.
         {"OneRequest", "Tactlog_f", ": not told", "told in the words an earlier failure left shown"},
