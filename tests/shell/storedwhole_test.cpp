@@ -161,6 +161,9 @@ TEST_F(StoredWhole, NothingIsStoredAfterAFailedRead)
         const char *fault; // the read that fails (for the vault job: after the window opened)
         std::function<QByteArray()> kept;
         std::function<void()> act; // opens the window, changes the value, saves
+        // The boxes the act shows, the refusal last (a job that could not be loaded is told
+        // when it is loaded, and again when it is not saved).
+        size_t boxes = 1;
     } pairs[] = {
         {"The message filter list", false, "rc=9999@E",
          [&] { return *files(sim::Area::Settings).read(QStringLiteral("messagefilter.txt")); },
@@ -228,7 +231,7 @@ TEST_F(StoredWhole, NothingIsStoredAfterAFailedRead)
              w->edprefix->setText(QStringLiteral("LAP"));
              w->savegroupbutClick();
          }},
-        {"The holidays (holidays.txt)", false, "rc=9999@O/R",
+        {"The holidays (holidays.txt)", false, "rc=9999@O/R:holidays.txt",
          [&] { return *files(sim::Area::Server, slot).read(QStringLiteral("holidays.txt")); },
          [&] {
              auto w = open<Tvaultset_f>();
@@ -244,7 +247,8 @@ TEST_F(StoredWhole, NothingIsStoredAfterAFailedRead)
              w->loadjob();
              w->jobdesc->setText(QStringLiteral("Defaults only"));
              w->savejobClick();
-         }},
+         },
+         2},
         {"The node list of the backupset generation", false, "rc=9999@J",
          [&] { return *files(sim::Area::Server, slot).read(QStringLiteral("backupsetnodes.txt")); },
          [&] { EXPECT_FALSE(open<Tbackupsetset_f>()->savedata()); }},
@@ -288,10 +292,11 @@ TEST_F(StoredWhole, NothingIsStoredAfterAFailedRead)
             demo.svc->addFault(*sim::parseFault(QLatin1String(p.fault)));
         demo.rec->clear();
         const size_t shown = ui.shown().size();
-        ui.answer(plat::Answer::Ok);
+        for (size_t i = 0; i < p.boxes; ++i)
+            ui.answer(plat::Answer::Ok);
         p.act();
         demo.svc->clearFaults();
-        ASSERT_EQ(ui.shown().size(), shown + 1);
+        ASSERT_EQ(ui.shown().size(), shown + p.boxes);
         EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Error"));
         EXPECT_EQ(ui.shown().back().text, what + (p.local ? kFromDataFolder : kFromCollector));
         for (const sim::RecordedRequest &r : demo.rec->requests())

@@ -157,6 +157,11 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tactlog_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tldap_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tnodeowners_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tvolpriv2_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tlibvol_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tpaths_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tdblogvol_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tdrmmachine_f", ": not told", "told in the words an earlier failure left shown"},
     };
     return finds;
 }
