@@ -51,28 +51,6 @@ void tellNoConnection(int collector)
         QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
 }
 
-class RequestHold
-{
-public:
-    explicit RequestHold(RequestWindow *window)
-        : m_window(window)
-        , m_widget(window ? window->requestwidget() : nullptr)
-    {
-        if (m_window)
-            m_window->holdrequest(true);
-    }
-    ~RequestHold()
-    {
-        if (m_window && m_widget)
-            m_window->holdrequest(false);
-    }
-    RequestHold(const RequestHold &) = delete;
-    RequestHold &operator=(const RequestHold &) = delete;
-
-private:
-    RequestWindow *m_window;
-    QPointer<QWidget> m_widget;
-};
 
 } // namespace
 

@@ -14,10 +14,11 @@
 #include "core/typedrequests.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
-class QWidget;
 class Twaitframe_f;
 
 namespace korv {
@@ -57,6 +58,31 @@ struct Receiver
 
     static Receiver of(plat::StringGrid &g) { return {&g, nullptr, 0}; }
     static Receiver of(QByteArray &b, qsizetype capacity) { return {nullptr, &b, capacity}; }
+};
+
+// Holds window as getting data for the life of the hold (it refuses to close, rebuild or change
+// target meanwhile); a window deleted all the same is let go of no more. nullptr holds nothing.
+class RequestHold
+{
+public:
+    explicit RequestHold(RequestWindow *window)
+        : m_window(window)
+        , m_widget(window ? window->requestwidget() : nullptr)
+    {
+        if (m_window)
+            m_window->holdrequest(true);
+    }
+    ~RequestHold()
+    {
+        if (m_window && m_widget)
+            m_window->holdrequest(false);
+    }
+    RequestHold(const RequestHold &) = delete;
+    RequestHold &operator=(const RequestHold &) = delete;
+
+private:
+    RequestWindow *m_window;
+    QPointer<QWidget> m_widget;
 };
 
 // Sends a prepared request, waits, delivers the reply and maps the return code. Returns what

@@ -1056,30 +1056,6 @@ korv::RowCmdTarget ownertarget(const Theadgrid_f *hg)
     return {};
 }
 
-// The owner window waits for a request of a cell edit: it refuses to close, rebuild or change
-// target meanwhile, as it does for its own requests. A window that went all the same is let go
-// of no more.
-class OwnerWait
-{
-public:
-    explicit OwnerWait(korv::HeadgridOwner *owner)
-        : m_form(dynamic_cast<Tjform *>(owner))
-    {
-        if (m_form)
-            m_form->holdrequest(true);
-    }
-    ~OwnerWait()
-    {
-        if (m_form)
-            m_form->holdrequest(false);
-    }
-    OwnerWait(const OwnerWait &) = delete;
-    OwnerWait &operator=(const OwnerWait &) = delete;
-
-private:
-    QPointer<Tjform> m_form;
-};
-
 } // namespace
 
 bool Theadgrid_f::editcell(int ACol, const QStringList &list)
@@ -1124,7 +1100,7 @@ void Theadgrid_f::celledit(int col, int row)
             plat::StringGrid reply;
             int rc = 0;
             {
-                const OwnerWait wait(myparent);
+                const korv::RequestHold wait(dynamic_cast<Tjform *>(myparent));
                 testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
                         rc, nullptr, 0);
             }
@@ -1159,7 +1135,7 @@ void Theadgrid_f::celledit(int col, int row)
         } else if (!cmd.text.isEmpty()) {
             bool done = false;
             {
-                const OwnerWait wait(myparent);
+                const korv::RequestHold wait(dynamic_cast<Tjform *>(myparent));
                 done = performcmd(cmd.text, QString(), target.collector, target.server);
             }
             if (!self)
