@@ -8,6 +8,10 @@
 //   Smoke/WindowOpens.ForAllServers/<class>   opened for all servers that answer (cross-capable)
 //   Smoke/DialogOks.WithItsValues/<class>     filled with its values and ended with OK; its help
 //                                              panel's query and OK's commands answered 0
+//   WindowLists.EveryListedWindowIsRegisteredByItsNumber
+//                                              the factory's numbers, classes and cross-capability
+//                                              of storage, clients and reporting; WindowOpens
+//                                              checks each one's number and caption as it opens
 //
 // Each runs the console logged on to the simulated collector with its demo data, fails on a
 // dialog the recipe does not expect and on a soft assert.
@@ -30,14 +34,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using korv::SmokeRecipe;
 using smoke::Choice;
 using smoke::recipenumber;
 using smoke::removesrow;
 using smoke::selectfirstrows;
-using smoke::settled;
 using smoke::setcontrol;
+using smoke::settled;
 using smoke::Smoke;
 
 namespace {
@@ -178,6 +184,172 @@ void checkinfoicons(Tjform *w)
     }
 }
 
+// The window classes of storage, clients and reporting as the window factory knows them: number,
+// class, caption and whether one window may show several servers at once.
+struct ListedWindow
+{
+    int win;
+    const char *cls;
+    const char16_t *caption;
+    bool cross;
+};
+
+const std::vector<ListedWindow> &listedwindows()
+{
+    static const std::vector<ListedWindow> rows{
+        {3, "Trenohist_f", u"Rename node history", false},
+        {6, "Tschedstat_f", u"Client schedule status", true},
+        {7, "Tvolpriv2_f", u"Private volumes", true},
+        {9, "Tsessions_f", u"Sessions running", true},
+        {10, "Toccupancy_f", u"Occupancy", true},
+        {11, "Tdbbackup_f", u"Database backups", true},
+        {12, "Tnodevols_f", u"Volumes used by a node or collocation group", false},
+        {13, "Tloguse_f", u"Log usage", false},
+        {14, "Tnumses_f", u"Number of running node sessions", false},
+        {15, "Tstguse_f", u"Disk pool usage", false},
+        {18, "Trestores_f", u"Restore sessions", true},
+        {19, "Tbaactivity_f", u"BA client activity", false},
+        {20, "Tallnodes2_f", u"All node overview", true},
+        {21, "Trequest_f", u"Outstanding requests", true},
+        {22, "Tmount_f", u"Mounts", false},
+        {23, "Tnodeact720_f", u"Node activity history", false},
+        {25, "Tnodesched_f", u"Nodes and their schedules", true},
+        {26, "Tnodenumvol_f", u"Number of volumes used by nodes", false},
+        {27, "Tproxy_f", u"Proxy nodes", true},
+        {28, "Tseqpool365_f", u"Storage pool history", false},
+        {29, "Tstgpool_f", u"Storage pools", true},
+        {30, "Tconfig_f", u"Server configuration", false},
+        {31, "Tlibvol_f", u"Volumes in library", true},
+        {32, "Tnodesum_f", u"Single node summary", false},
+        {33, "Tdrives_f", u"Drives", false},
+        {34, "Tdrmvolumes_f", u"DRM volumes", false},
+        {36, "Thistanal_f", u"History analysis", true},
+        {37, "Tdrvusage_f", u"Drive usage analysis", false},
+        {38, "Ttapefunc_f", u"Library / Volume functions", false},
+        {39, "Tvfsmap_f", u"Virtual filespace mapping", true},
+        {40, "Tnosessum_f", u"Single node session summary", false},
+        {41, "Tvaulthist_f", u"Vaulting history", false},
+        {42, "Tdomainhist_f", u"Domain history", false},
+        {43, "Tvolcontent_f", u"Volume contents", false},
+        {44, "Tm365dat_f", u"Total data stored per server", false},
+        {45, "Tm365dattot_f", u"Total data stored on all servers", false},
+        {46, "Tm365back_f", u"Daily data backed up per server", false},
+        {47, "Tm365arch_f", u"Daily data amount archived per server", false},
+        {48, "Tm365rest_f", u"Daily data amount restored per server", false},
+        {49, "Tm365backtot_f", u"Total data backed up daily on all servers", false},
+        {51, "Tdblog_f", u"Database and log status", false},
+        {52, "Tmanclas_f", u"Management classes", false},
+        {53, "Ttdpmessages_f", u"TDP messages", false},
+        {54, "Tmigrrecl_f", u"Migration / Reclaim status", true},
+        {56, "Tvaulting_f", u"Vaulting", false},
+        {57, "Tvaultset_f", u"Settings for vaulting", false},
+        {58, "Trepschedstat_f", u"Reports scheduled to be generated", false},
+        {59, "Tbackupsetset_f", u"Backupset generation setup", false},
+        {60, "Tbackupsetstat_f", u"Backupset generation status", false},
+        {62, "Tev30day_f", u"30 day event history", false},
+        {64, "Tfilefetch_f", u"Access to nodes", true},
+        {65, "Treclanal_f", u"Volumes eligible for reclamation", false},
+        {66, "Tsched365_F", u"Client schedule success rate", false},
+        {67, "Trepcross_f", u"Multi server monthly average reports", false},
+        {68, "Trepcrossd_f", u"Multi server detailed reports", false},
+        {70, "Tplaceanal_f", u"Data placement analysis", false},
+        {72, "Tpaths_f", u"Paths", false},
+        {73, "Tvaultcont_f", u"Vault contents", false},
+        {76, "Tclisched_f", u"Client schedules", false},
+        {77, "Talltime_f", u"Timing for all events", false},
+        {78, "Tassociation_f", u"Associations", false},
+        {79, "Tnodedisk_f", u"Node disk space status", false},
+        {80, "Tallstat_f", u"Operational status", false},
+        {81, "Tallstat_mdiparent_f", u"Operational status for all servers", false},
+        {82, "Tdrvmount_f", u"Drives and mounts", true},
+        {84, "Ttdpactivity_f", u"TDP activity", true},
+        {85, "Tprocsum_f", u"Process summary", true},
+        {86, "Tdblogvol_f", u"Database and log volumes", false},
+        {87, "Tdevclass_f", u"Device classes", true},
+        {90, "Tdomain_f", u"Domains", true},
+        {91, "Tpolset_f", u"Policy sets", true},
+        {92, "Tvolhist_f", u"Volume history", true},
+        {93, "Thwdrive_f", u"Drives", true},
+        {94, "Thwlibr_f", u"Libraries", true},
+        {95, "Tbackupset_f", u"Backupsets", true},
+        {101, "Thwlibr42_f", u"Libraries", false},
+        {102, "Thwdrive42_f", u"Drives", false},
+        {107, "Tvolstat_f", u"Volume statistics", false},
+        {108, "Tfailfiles_f", u"Files not backed up", true},
+        {110, "Tclisched53_f", u"Client schedules", true},
+        {111, "Tcolgroup_f", u"Collocation groups", false},
+        {112, "Tserv365_f", u"Server history", false},
+        {113, "Tnoact365_f", u"Totals for node activity", false},
+        {114, "Tprocess730_f", u"Process history", false},
+        {115, "Tbacksetyear_f", u"Backupset overview (Year)", true},
+        {116, "Tbacksetmonth_f", u"Backupset overview (Month)", true},
+        {150, "Tfispace_f", u"Filespaces", true},
+        {151, "Tlibrary365_f", u"Library history", false},
+        {152, "Tdrmsettings_f", u"DRM settings", false},
+        {154, "Tdatamover_f", u"Datamovers", true},
+        {155, "Tauditocc_f", u"Audit occupancy", false},
+        {156, "Trecoveryplan_f", u"Recovery plans", false},
+        {157, "Tquerysan_f", u"SAN devices", true},
+        {159, "Tdrmmachine_f", u"DRM machine definitions", false},
+        {160, "Treplist_f", u"List of generated reports", false},
+        {161, "Tdailyrep_f", u"Last 35 daily reports", false},
+        {164, "Tnassum_f", u"NAS backup summary", true},
+        {165, "Tnastime_f", u"NAS backup timing", false},
+        {167, "Trepdef_f", u"History based report generation", false},
+        {168, "Tnodegroup2_f", u"Node groups", false},
+        {173, "Tsesanal_f", u"Session analysis", false},
+        {174, "Tprocanal_f", u"Process analysis", true},
+        {177, "Tcloptset_f", u"Client option sets", true},
+        {178, "Tqnasbackup_f", u"NAS image objects", false},
+        {181, "Tdblog61_f", u"Database and log status", false},
+        {185, "Tdevclass365_f", u"File device class history", false},
+        {186, "Toccdetail_f", u"Occupancy detail", false},
+        {187, "Tfilespace730_f", u"Node occupancy by filespace", false},
+        {188, "Tdeploy_f", u"Client code deployment for servers below 8.1.3", false},
+        {189, "Tnodepool730_f", u"Node occupancy by pool", false},
+        {190, "Trepanaldef_f", u"Analysis based scheduled reports", false},
+        {191, "Tnoderepl_f", u"Node replication", false},
+        {192, "Treplhist_f", u"Replication history", false},
+        {193, "Tvmmessages_f", u"VM backup messages", false},
+        {194, "Taccounting_f", u"Accounting", false},
+        {195, "Trepaccountdef_f", u"Accounting scheduled reports", false},
+        {196, "Tnodecoms_f", u"Node comments overview", true},
+        {198, "Tdsmc_ve_f", u"DSMC and ISP for VE access", true},
+        {199, "Tm365occlic_f", u"Backend licensing value", false},
+        {201, "Tvolstatglob_f", u"Volume statistics (Global)", false},
+        {202, "Tvmstat_f", u"VMWare and Hyper-V data status", true},
+        {203, "Tvmev30day_f", u"VM 30 day backup history", false},
+        {204, "Tcolgroup71_f", u"Collocation groups", false},
+        {205, "Tvmschedstat_f", u"VM schedule status", true},
+        {207, "Tstgpooldirs_f", u"Storage pool directories", true},
+        {208, "Tcontainers_f", u"Containers", true},
+        {209, "Tdedupstats_f", u"Dedup statistics", false},
+        {210, "Tnodeocc720_f", u"Node occupancy history", false},
+        {212, "Toccbypool_f", u"Node occupancy by storage pool", true},
+        {213, "Tnodestatus_f", u"Node status", true},
+        {214, "Tm365occlicfe_f", u"Frontend licensing value", false},
+        {215, "Tarchloguse_f", u"Archive Log usage", false},
+        {216, "Tdb365_f", u"Database history", false},
+        {217, "Tstgrules_f", u"Storage rules", true},
+        {218, "Tdeploy813_f", u"Client code deployment", false},
+        {219, "Treplrunning_f", u"Running replications", true},
+        {220, "Tstgsubrules_f", u"Storage subrules", true},
+        {221, "Tretrules_f", u"Retention rules", true},
+        {222, "Tretsets_f", u"Retention sets", true},
+        {223, "Tretsetcontent_f", u"Retention set contents", false},
+        {224, "Tjobs_f", u"Jobs", true},
+    };
+    return rows;
+}
+
+const ListedWindow *listedwindow(const QString &cls)
+{
+    for (const ListedWindow &l : listedwindows())
+        if (cls == QLatin1String(l.cls))
+            return &l;
+    return nullptr;
+}
+
 // A drop-down of the window's own that chooses among the collector's servers: the server chosen
 // is the one the window's requests go to, and its caption names it.
 void checkserverchoice(const QPointer<Tjform> &w)
@@ -228,6 +400,25 @@ public:
         QPointer<Tjform> w = openrecipe(m_cls, m_all);
         ASSERT_TRUE(w);
         EXPECT_EQ(w->crossmode, m_all);
+        // Opened by its number, it carries that number and its caption after the server (or
+        // "All servers") it shows. Three windows complete their caption as they build: the bar
+        // of the status windows of all servers names the time of its build (and no server),
+        // accounting adds the node selection, and history analysis names its analysis instead.
+        if (const ListedWindow *l = listedwindow(m_cls.name)) {
+            EXPECT_EQ(w->winnum(), l->win);
+            const QString caption = QString::fromUtf16(l->caption);
+            const QString shown = w->windowTitle().section(QStringLiteral("  ("), 0, 0);
+            const QString target =
+                korv::consolewide(l->win) ? QString() : w->mycontent + QStringLiteral(" : ");
+            if (l->win == 81)
+                EXPECT_TRUE(shown.startsWith(caption + QStringLiteral(" at "))) << shown.toStdString();
+            else if (l->win == 194)
+                EXPECT_TRUE(shown.startsWith(target + caption + u' ')) << shown.toStdString();
+            else if (l->win == 36)
+                EXPECT_TRUE(shown.startsWith(target)) << shown.toStdString();
+            else
+                EXPECT_EQ(shown.toStdString(), (target + caption).toStdString());
+        }
         checkdialogs(recipe);
         EXPECT_FALSE(w->busy()) << "the build did not end";
         if (recipe.drive)
@@ -323,6 +514,34 @@ public:
 private:
     korv::DialogClass m_cls;
 };
+
+// Every listed window is registered under its number with its class and opens for all servers
+// exactly where it may show several; the opening itself is checked by Smoke/WindowOpens.
+TEST(WindowLists, EveryListedWindowIsRegisteredByItsNumber)
+{
+    EXPECT_EQ(listedwindows().size(), 141u);
+    for (const ListedWindow &l : listedwindows()) {
+        SCOPED_TRACE(l.win);
+        const korv::tformrow *row = korv::formrow(l.win);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->cls, l.cls);
+        EXPECT_EQ(korv::formdescriptor(l.win).cross, l.cross);
+        EXPECT_TRUE(std::any_of(korv::windowclasses().begin(), korv::windowclasses().end(),
+                                [&](const auto &c) {
+                                    return c.numbered && c.name == QLatin1String(l.cls) &&
+                                           recipenumber(c) == l.win;
+                                }))
+            << l.cls;
+    }
+    for (const auto &[win, cls] : {std::pair{1003, "Tprepare_f"},
+                                   {1004, "Tmovedrm_f"},
+                                   {1005, "Tbackupnode_f"},
+                                   {1006, "Trestorenode_f"}}) {
+        const korv::tformrow *row = korv::formrow(win);
+        ASSERT_NE(row, nullptr) << win;
+        EXPECT_STREQ(row->cls, cls);
+    }
+}
 
 void registersmoketests()
 {
