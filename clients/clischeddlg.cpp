@@ -189,8 +189,10 @@ void Tdefschedcli53_f::filled()
             QStringLiteral("select description,action,options,objects,priority,startdate,starttime,duration,"
                            "durunits,dayofweek,expiration,sched_style,perunits,period,dayofmonth,enh_month,"
                            "weekofmonth") +
-            (withsub ? QStringLiteral(",subaction") : QString()) + where))
+                (withsub ? QStringLiteral(",subaction") : QString()) + where,
+            NoRow::Empty))
         return;
+    // A schedule not found fills every control empty from the empty row.
     auto cell = [this](int c) { return datagrid->cell(c, 0); };
     edit("desc")->setText(cell(0));
     setitem(combo("act"), cell(1).toUpper());
@@ -203,7 +205,10 @@ void Tdefschedcli53_f::filled()
     edit("dur")->setText(cell(7));
     setitem(combo("duru"), cell(8).toUpper());
     edit("exp")->setText(korv::scheddate(cell(10)));
-    m_style->fill({cell(11), cell(9), cell(13), cell(12), cell(14), cell(15), cell(16)});
+    if (currentnotfound())
+        m_style->clear();
+    else
+        m_style->fill({cell(11), cell(9), cell(13), cell(12), cell(14), cell(15), cell(16)});
     pages->setCurrentIndex(0);
     if (withsub)
         setitem(combo("subact"), cell(17).toUpper());
@@ -233,7 +238,9 @@ QString Tdefschedcli53_f::buildcommand()
     p.add(addparm(control("desc"), true));
     p.add(addparm(control("act"), true));
     addsubaction(p, combo("subact"));
-    addclientvalues(p, combo("act")->currentText(), edit("opt")->text(), edit("obj")->text(), m_update,
+    // An update sends its options and objects always, to clear them, unless nothing was read.
+    addclientvalues(p, combo("act")->currentText(), edit("opt")->text(), edit("obj")->text(),
+                    m_update && !currentnotfound(),
                     m_update ? std::optional<QString>(m_objectsread) : std::nullopt);
     // The edit sends the duration units before the duration.
     static const char *const kDefRest[] = {"pri", "startd", "startt", "dur", "duru", "exp"};

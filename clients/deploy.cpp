@@ -470,7 +470,7 @@ void Tdeploy_f::fill_ftp2(const QString &list)
     plat::StringGrid &g = hgftp->newrows();
     plat::StringGrid reply;
     const korv::RequestResult r =
-        hgftp->report(scope, mydocmd(u'Q', QStringLiteral("I"), list, {}, {}, korv::Receiver::of(reply)));
+        reportpage(scope, hgftp, mydocmd(u'Q', QStringLiteral("I"), list, {}, {}, korv::Receiver::of(reply)));
     // The last row names the FTP site; it is no package.
     const int n = r.rc == 0 ? std::max(0, r.count - 1) : 0;
     if (r.rc == 0 && r.count > 0)
@@ -502,7 +502,7 @@ void Tdeploy_f::fill_local2and3()
         mydocmd(u'Q', QStringLiteral("I"), QStringLiteral("C"), {}, {}, korv::Receiver::of(reply));
     for (korv::ListBlock *b : {hglocal2, hglocal3}) {
         plat::StringGrid &g = b->newrows();
-        b->report(scope, r);
+        reportpage(scope, b, r);
         g.setColCount(6);
         g.setRowCount(r.count);
         for (int i = 0; i < r.count; ++i) {
@@ -543,7 +543,10 @@ void Tdeploy_f::updatetab3()
                           colarr[col].name() + QStringLiteral(" / ") + colarr[col].host());
     plat::StringGrid folder;
     const korv::RequestResult r = mydocmd(u'O', QStringLiteral("Q"), {}, {}, {}, korv::Receiver::of(folder));
-    const QString dir = r.rc == 0 && r.count > 0 ? folder.cell(0, 0) : QString();
+    // A folder that could not be read is no empty one; the build tells why.
+    const QString dir = !r.complete()              ? QStringLiteral("(not read)")
+                        : r.rc == 0 && r.count > 0 ? folder.cell(0, 0)
+                                                   : QString();
     manualfolder2->setText(
         QStringLiteral("2. Place the downloaded files in this directory on the collector server : ") + dir);
     folderlabel3->setText(QStringLiteral("It is in this directory : ") + dir);
@@ -579,8 +582,8 @@ void Tdeploy_f::fill_tsmimported3and4()
                                 matched);
     for (korv::ListBlock *b : {imported4, imported3}) {
         plat::StringGrid &g = b->newrows();
-        b->report(scope, p);
-        b->report(scope, a);
+        reportpage(scope, b, p);
+        reportpage(scope, b, a);
         g = matched;
         b->show();
     }

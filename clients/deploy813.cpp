@@ -404,7 +404,7 @@ void Tdeploy813_f::updatetab2(korv::BuildScope &scope)
                   reply.cell(4, i).trimmed() == u"7" ? QStringLiteral("Ready on server")
                                                      : QStringLiteral("Not downloaded"));
     }
-    hglocal2->report(scope, r);
+    reportpage(scope, hglocal2, r);
     hglocal2->show();
 }
 
@@ -424,12 +424,15 @@ void Tdeploy813_f::updatetab3(korv::BuildScope &scope)
                     "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' and "
                     "state='7'"),
                 {}, {}, {}, korv::Receiver::of(mgr));
-    imported4->report(scope, r);
-    imported4->report(scope, m);
+    reportpage(scope, imported4, r);
+    reportpage(scope, imported4, m);
     plat::StringGrid &g = imported4->newrows();
     g.setColCount(13);
-    g.setRowCount(r.count);
-    for (int i = 0; i < r.count; ++i) {
+    // Without the deployment-manager rows no package has its retrieve path, which every schedule
+    // of it needs: none is offered.
+    const int rows = m.complete() ? r.count : 0;
+    g.setRowCount(rows);
+    for (int i = 0; i < rows; ++i) {
         for (int c = 0; c < 12; ++c)
             g.setCell(c, i, pkgs.cell(c, i));
         g.setCell(3, i, datepart(pkgs.cell(3, i)));

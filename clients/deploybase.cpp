@@ -176,6 +176,13 @@ QString Tdeploybase_f::unreadwhy(const korv::RequestResult &r)
     return r.cancelled || r.failed.isEmpty() ? QString() : QStringLiteral(": ") + korv::failurewhy(r.failed, false);
 }
 
+korv::RequestResult Tdeploybase_f::reportpage(korv::BuildScope &scope, korv::ListBlock *list,
+                                              const korv::RequestResult &r)
+{
+    list->report(scope, r);
+    return scope.take(r);
+}
+
 void Tdeploybase_f::showstatus(QLabel *label, const QString &text, bool inplace)
 {
     label->setText(text);
@@ -297,6 +304,7 @@ bool Tdeploybase_f::command(const QString &cmd, const QString &message)
 void Tdeploybase_f::fillnodes(const QString &platform,
                               const std::function<bool(const QStringList &row)> &keep)
 {
+    korv::BuildScope scope(*this);
     plat::StringGrid &g = nodegrid4->newrows();
     g.setColCount(9);
     const korv::Quoted like =
@@ -306,8 +314,9 @@ void Tdeploybase_f::fillnodes(const QString &platform,
         return;
     }
     plat::StringGrid reply;
-    const korv::RequestResult r =
-        mydocmd(u'S', QString::fromLatin1(kNodeSelect).arg(like.text), {}, {}, {}, korv::Receiver::of(reply));
+    const korv::RequestResult r = reportpage(scope, nodegrid4,
+                                             mydocmd(u'S', QString::fromLatin1(kNodeSelect).arg(like.text),
+                                                     {}, {}, {}, korv::Receiver::of(reply)));
     int n = 0;
     for (int i = 0; i < r.count; ++i) {
         QStringList row;
@@ -463,8 +472,9 @@ void Tdeploybase_f::updatestatus()
     plat::StringGrid &g = statusgrid5->newrows();
     g.setColCount(5);
     plat::StringGrid reply;
-    const korv::RequestResult r = statusgrid5->report(
-        scope, mydocmd(u'C', QStringLiteral("q ev * DPL_* f=d"), {}, {}, {}, korv::Receiver::of(reply)));
+    const korv::RequestResult r =
+        reportpage(scope, statusgrid5,
+                   mydocmd(u'C', QStringLiteral("q ev * DPL_* f=d"), {}, {}, {}, korv::Receiver::of(reply)));
     int n = 0;
     for (int i = 0; i < r.count; ++i) {
         if (reply.cell(1, i).isEmpty())

@@ -99,6 +99,10 @@ protected:
     static void showstatus(QLabel *label, const QString &text, bool inplace);
     // What a status line adds after "could not be read": the reason, none after a cancelled wait.
     static QString unreadwhy(const korv::RequestResult &r);
+    // The read of a list that stands on a page, which need not be in front: told on the list's
+    // status line and, when the build ends, at the window's foot, which every page shows.
+    static korv::RequestResult reportpage(korv::BuildScope &scope, korv::ListBlock *list,
+                                          const korv::RequestResult &r);
     // The read-only explanation of a group.
     static QWidget *explanation(QWidget *parent, const QStringList &lines);
     void sayerror(const QString &text);

@@ -60,8 +60,8 @@ constexpr StatusName kLegend[] = {{u"Completed", 0x00FF00}, {u"Missed", 0x00FFFF
 
 } // namespace
 
-void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f, const QStringList &commented,
-                plat::StringGrid &out)
+void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f,
+                const std::optional<QStringList> &commented, plat::StringGrid &out)
 {
     out.reset();
     out.setColCount(kCommentCol + 1);
@@ -82,7 +82,9 @@ void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f, const QS
         out.setRowCount(n + 1);
         for (int c = 0; c <= kDays; ++c)
             out.setCell(c, n, collector.cell(c, r));
-        out.setCell(kCommentCol, n, commented.contains(node) ? QStringLiteral("2") : QStringLiteral("1"));
+        if (commented)
+            out.setCell(kCommentCol, n,
+                        commented->contains(node) ? QStringLiteral("2") : QStringLiteral("1"));
         ++n;
     }
     out.setTag(n);
@@ -313,11 +315,23 @@ void Tev30day_f::domcomboChange()
 void Tev30day_f::applyfilter()
 {
     cleargrid(localgrid2);
-    // A comment index that could not be read is told; no node counts as commented meanwhile.
-    tellreadfailure(mydocmd(u'Q', QStringLiteral("L"), {}, {}, {}, Receiver::of(localgrid2)));
-    QStringList commented;
-    for (int r = 0; r < localgrid2.tag(); ++r)
-        commented << localgrid2.cell(0, r);
+    // The marks come from the comment index: one that could not be read marks no row ("New"
+    // would say a node has no comment), and the top bar names what is missing, until a filter
+    // reads the index again.
+    const RequestResult read = mydocmd(u'Q', QStringLiteral("L"), {}, {}, {}, Receiver::of(localgrid2));
+    const QString failure =
+        read.complete() || read.cancelled
+            ? QString()
+            : QStringLiteral("The comment marks could not be read: ") + notanswered(read.failed, false);
+    if (!failure.isEmpty() || (!m_marksfailure.isEmpty() && tb->msglabel->text() == m_marksfailure))
+        tellbuildfailure(failure);
+    m_marksfailure = failure;
+    std::optional<QStringList> commented;
+    if (read.complete()) {
+        commented.emplace();
+        for (int r = 0; r < localgrid2.tag(); ++r)
+            *commented << localgrid2.cell(0, r);
+    }
     Ev30Filter f;
     f.schedule = schcombo->currentIndex() > 0 ? schcombo->currentText() : QString();
     f.allnodes = nodecombo->currentIndex() <= 0;
@@ -349,7 +363,9 @@ void Tev30day_f::showgrid()
                                               : Qt::Alignment(Qt::AlignCenter));
             } else if (c == kCommentCol) {
                 back = kSilver;
-                item->setText(text.startsWith(u'2') ? QStringLiteral("Show/Edit") : QStringLiteral("New"));
+                item->setText(text.isEmpty()          ? QString()
+                              : text.startsWith(u'2') ? QStringLiteral("Show/Edit")
+                                                      : QStringLiteral("New"));
                 item->setTextAlignment(Qt::AlignCenter);
             } else {
                 // Days show their status by colour only; saving keeps the letter.

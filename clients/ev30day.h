@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -32,9 +33,10 @@ struct Ev30Filter
 };
 // The rows of the collector's grid (row 0 its header) that pass the filter, under its header
 // row, with column 31 "Comment" in the header and "2" (the node has a comment) or "1" in each
-// row. commented is the comment index's node column.
-void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f, const QStringList &commented,
-                plat::StringGrid &out);
+// row. commented is the comment index's node column; without it (the index could not be read)
+// column 31 stays empty in every row.
+void ev30filter(const plat::StringGrid &collector, const Ev30Filter &f,
+                const std::optional<QStringList> &commented, plat::StringGrid &out);
 // " All schedules" and every schedule named in column 0 of the rows below the header (the part
 // before the first blank), sorted, each once.
 QStringList ev30schedules(const plat::StringGrid &collector);
@@ -96,4 +98,5 @@ private:
     void showgrid();
     QString m_presetnode;
     bool m_filling = false;
+    QString m_marksfailure; // what the top bar says of comment marks not read; empty: read
 };

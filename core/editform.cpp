@@ -245,13 +245,7 @@ bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
             ok = false;
             break;
         }
-        QList<korv::EditValue> values = editvalues();
-        // Of an object whose values were not found, nothing was read that an emptied field
-        // would clear: only the fields filled in are sent.
-        if (m_notfound)
-            for (korv::EditValue &v : values)
-                v.tag = 0;
-        const korv::ParmResult r = korv::buildcmdarg(values, rows, tsmvers(), grid());
+        const korv::ParmResult r = korv::buildcmdarg(editvalues(), rows, tsmvers(), grid());
         cmdarg = r.refused ? QString() : r.text;
         ok = shown(r).has_value();
         break;
@@ -363,7 +357,9 @@ korv::EditValue Teditform::editvalue(QWidget *ctl) const
     const Binding *b = binding(ctl);
     v.name = b ? b->name : ctl->objectName();
     v.ctlno = b ? b->ctlno : 0;
-    v.tag = b ? b->tag : 0;
+    // Of an object whose values were not found, nothing was read that an emptied field would
+    // clear: no field is always sent, only those filled in.
+    v.tag = b && !m_notfound ? b->tag : 0;
     if (auto *edit = qobject_cast<QLineEdit *>(ctl)) {
         v.kind = korv::EditKind::Text;
         v.text = edit->text();

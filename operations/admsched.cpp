@@ -204,9 +204,11 @@ void Tdefschedadm53_f::filled()
             QStringLiteral("select description,command,active,priority,startdate,starttime,duration,"
                            "durunits,dayofweek,sched_style,perunits,period,dayofmonth,enh_month,"
                            "weekofmonth,expiration") +
-            (maxrun ? QStringLiteral(",maxruntime") : QString()) +
-            QStringLiteral(" from admin_schedules where schedule_name=") + lit.text))
+                (maxrun ? QStringLiteral(",maxruntime") : QString()) +
+                QStringLiteral(" from admin_schedules where schedule_name=") + lit.text,
+            NoRow::Empty))
         return;
+    // A schedule not found fills every control empty from the empty row.
     auto cell = [this](int c) { return datagrid->cell(c, 0); };
     m_descshown = cell(0);
     edit("desc")->setText(cell(0));
@@ -220,7 +222,10 @@ void Tdefschedadm53_f::filled()
     edit("exp")->setText(cell(15).isEmpty() ? QString() : korv::commanddate(cell(15)));
     if (maxrun)
         edit("maxruntime")->setText(cell(16));
-    m_style->fill({cell(9), cell(8), cell(11), cell(10), cell(12), cell(13), cell(14)});
+    if (currentnotfound())
+        m_style->clear();
+    else
+        m_style->fill({cell(9), cell(8), cell(11), cell(10), cell(12), cell(13), cell(14)});
     pages->setCurrentIndex(0);
 }
 

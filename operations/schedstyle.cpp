@@ -134,6 +134,20 @@ SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhan
         });
 }
 
+void SchedStylePages::clear()
+{
+    Tblockform &d = *m_dialog;
+    for (const char *combo : {"peru", "day", "freq"})
+        if (auto *c = d.findChild<QComboBox *>(QLatin1String(combo)))
+            c->setCurrentIndex(-1);
+    for (const char *edit : {"per", "dayofm", "month", "week"})
+        if (auto *e = d.findChild<QLineEdit *>(QLatin1String(edit)))
+            e->clear();
+    for (const char *box : kDayBoxes)
+        d.check(box)->setChecked(false);
+    m_page = -1;
+}
+
 void SchedStylePages::fill(const Stored &s)
 {
     Tblockform &d = *m_dialog;
@@ -165,6 +179,8 @@ std::optional<QString> SchedStylePages::parameters()
 {
     Tblockform &d = *m_dialog;
     QString out;
+    if (m_page < 0)
+        return out;
     bool refused = false;
     auto add = [&](const char *ctl) {
         if (const std::optional<QString> p = d.addparm(d.control(ctl), true))

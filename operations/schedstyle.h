@@ -48,12 +48,15 @@ public:
         QString style, dayofweek, period, perunits, dayofmonth, month, weekofmonth;
     };
     void fill(const Stored &s);
+    // Of a schedule not found: both pages empty, and no style chosen until the user turns to
+    // one.
+    void clear();
     // The stored frequency of a retention rule's classic page.
     void setfrequency(const QString &frequency);
 
     // " per=.. peru=.. day=.. schedstyle=c" (a retention rule: " day=.. freq=.. schedstyle=c")
-    // or " dayofm=.. month=.. week=.. day=mo,fr schedstyle=e"; nothing (the user told) when a
-    // value was refused.
+    // or " dayofm=.. month=.. week=.. day=mo,fr schedstyle=e"; empty while no style is chosen;
+    // nothing (the user told) when a value was refused.
     std::optional<QString> parameters();
 
 private:

@@ -10,6 +10,7 @@
 #include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "operations/admsched.h"
 #include "platform/stringgrid.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/drivingui.h"
@@ -659,6 +660,66 @@ TEST_F(ClientSchedules, ADomainListNotReadIsNamedAndNothingIsSent)
         EXPECT_TRUE(d->isVisible());
     }
     setversion(0, 810);
+}
+
+// An update dialog whose schedule the server no longer has says so, leaves every field empty
+// and sends only what the user then fills in: no field always sent, no style nobody chose.
+TEST_F(ClientSchedules, AScheduleNotFoundSendsOnlyTheFieldsFilledIn)
+{
+    const auto client = [](ClientSchedules &t) -> Tblockform * {
+        return t.show(new Tupdschedcli53_f(nullptr), QStringLiteral("GONE"), QStringLiteral("STANDARD"));
+    };
+    const auto monday = [](ClientSchedules &t, Tblockform *d) {
+        d->pages->setCurrentIndex(1);
+        t.pick(d->combo("day"), "Monday");
+        d->pages->setCurrentIndex(0);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<Tblockform *(ClientSchedules &)> open;
+        std::function<void(ClientSchedules &, Tblockform *)> style; // a style page the user fills
+        const char *command;
+    } cases[] = {
+        {"client schedule", client, {}, "upd sch STANDARD GONE desc='Filled in' dur='2'"},
+        {"administrative schedule",
+         [](ClientSchedules &t) -> Tblockform * {
+             return t.show(new Tupdschedadm53_f(nullptr), QStringLiteral("GONE"));
+         },
+         {},
+         "upd sch GONE t=a desc='Filled in' dur='2'"},
+        {"client schedule, a style chosen", client, monday,
+         "upd sch STANDARD GONE desc='Filled in' dur='2' day=Monday schedstyle=c"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = ui->shown().size();
+        ui->answer(plat::Answer::Ok);
+        Tblockform *d = c.open(*this);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(ui->shown().size(), before + 1);
+        EXPECT_TRUE(ui->shown()[before].text.endsWith(QStringLiteral(
+            "were not found on SRV1: the fields are left empty, and only what you fill in is sent.")));
+        EXPECT_TRUE(d->okbut->isEnabled());
+        QStringList filled;
+        for (QLineEdit *e : d->findChildren<QLineEdit *>())
+            if (e->isEnabled() && !e->isReadOnly() && !e->text().isEmpty())
+                filled << e->objectName();
+        for (QComboBox *b : d->findChildren<QComboBox *>())
+            if (!b->currentText().isEmpty())
+                filled << b->objectName();
+        for (QCheckBox *b : d->findChildren<QCheckBox *>())
+            if (b->isChecked())
+                filled << b->objectName();
+        EXPECT_EQ(filled, QStringList());
+        d->edit("desc")->setText(QStringLiteral("Filled in"));
+        d->edit("dur")->setText(QStringLiteral("2"));
+        if (c.style)
+            c.style(*this, d);
+        rec->clear();
+        d->okbut->click();
+        EXPECT_EQ(sent(QStringLiteral("F")).join(u'|').toStdString(), c.command);
+    }
 }
 
 TEST_F(ClientSchedules, AssociationsKeepDomainScheduleAndNodeApart)

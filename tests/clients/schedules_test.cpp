@@ -278,11 +278,15 @@ TEST(Ev30Rules, FiltersOnNodeListScheduleAndMask)
     };
     for (const Case &c : cases) {
         plat::StringGrid out;
-        korv::ev30filter(g, c.f, {"A1"}, out);
+        korv::ev30filter(g, c.f, QStringList{"A1"}, out);
         EXPECT_EQ(labels(out), c.rows) << c.f.pattern.toStdString() << c.f.schedule.toStdString();
         EXPECT_EQ(out.cell(31, 0), QStringLiteral("Comment"));
         EXPECT_EQ(out.cell(1, 0), QStringLiteral("11/13"));
     }
+    // Without the comment index no row is marked: "New" would say a node has no comment.
+    plat::StringGrid unread;
+    korv::ev30filter(g, {"", true, "", all, ""}, std::nullopt, unread);
+    EXPECT_EQ(labels(unread), (QStringList{"DAILY A1=", "DAILY B1=", "WEEKLY A1=", "WEEKLY C9="}));
     // The header row's label names no schedule.
     EXPECT_EQ(korv::ev30schedules(g), (QStringList{" All schedules", "DAILY", "WEEKLY"}));
     EXPECT_EQ(korv::ev30schedules(grid30({{"Schedule node", "11/13"}})), QStringList{" All schedules"});

@@ -96,8 +96,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tcolgroup71_f", ": then ", "a store built from an unread result"},
         // Labels that name the file and the directory of the import, empty while none is known.
         {"OneRequest", "Tdeploy_f", "a box without a text", "a label whose value is not known yet"},
-        {"OneRequest", "Tdeploy_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tqnasbackup_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnoderepl_f", ": not told", "a failure not told"},
         {"OneRequest", "Tnoderepl_f", ": then ", "a store built from an unread result"},
         {"OneRequest", "Tnoderepl_f", " for it", "a failed read shown as nothing or zeros"},
@@ -111,9 +109,6 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tdblogvol_f", "shows \"Lines : 0\" for it", "the log list filtered by the walk"},
         {"OneRequest", "Tdblogvol_f", "then \"Delete log volume\" sends", "a row filtered by the walk"},
         {"OneRequest", "Tdblogvol_f", "then \"Delete DB volume\" sends", "a row filtered by the walk"},
-        {"OneRequest", "Tallnodes2_f", ": not told", "a failure not told"},
-        {"OneRequest", "Toccdetail_f", ": not told", "a failure not told"},
-        {"OneRequest", "Toccdetail_f", ": caption ", "no \"(not read)\" in the caption"},
         {"OneRequest", "Tnodegroup2_f", " for it", "a failed read shown as nothing or zeros"},
         {"OneRequest", "Tnodegroup2_f", ": not told", "a failure not told"},
         // Once everything was read, the filter steps before "Delete profile" leave no profile
@@ -132,11 +127,8 @@ const std::vector<Expected> &expectedfinds()
         // checkin job, which names no vault), and "Delete job" deletes the row selected then.
         {"OneRequest", "Tvaultset_f", "then \"Save job\" sends P/L", "the job read from the list"},
         {"OneRequest", "Tvaultset_f", "then \"Delete job\" sends V/Y vjob0004.txt", "the row selected then"},
-        {"OneRequest", "Tev30day_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup_f", ": not told", "a failure not told"},
         {"OneRequest", "Tcolgroup_f", ": then ", "a delete the walk sends only after a failed opening"},
-        {"OneRequest", "Tdeploy813_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnodesum_f", ": not told", "a failure not told"},
         // The sweep's stores do not reach the collector, so the definition its reading walk saves
         // and loads back comes back empty and "Remotely" refuses it. After a failed load the window
         // keeps the definition the user made, says it was not replaced, and "Remotely" builds what
@@ -601,8 +593,9 @@ protected:
     }
 
     // Opens the class as its recipe says, for its server; built: the requests sent until its
-    // first build ended, before the recipe's own steps in it.
-    QPointer<Tjform> openclass(const korv::WindowClass &cls, qsizetype *built = nullptr)
+    // first build ended, before the recipe's own steps in it. Without drive, as the first build
+    // left it.
+    QPointer<Tjform> openclass(const korv::WindowClass &cls, qsizetype *built = nullptr, bool drive = true)
     {
         const SmokeRecipe &recipe = cls.smoke;
         m_ui.answers(recipe.dialogs);
@@ -618,7 +611,7 @@ protected:
         }
         if (built)
             *built = sent();
-        if (w && recipe.drive)
+        if (w && recipe.drive && drive)
             recipe.drive(w);
         if (w)
             w->show();
@@ -864,14 +857,33 @@ public:
                 problem(what + ": not read again");
                 continue;
             }
-            if (!told(f.shown, rc))
-                problem(what + ": not told; shows " + showing(f.shown));
+            const auto sends = [&](const QList<sim::RecordedRequest> &sent) {
+                return std::any_of(sent.begin(), sent.end(), [&](const auto &r) { return read.matches(r); });
+            };
+            // A read of the first build that the recipe's own build after it does not send again
+            // (the recipe turns to another view, as a "Go" with another mode does): that build,
+            // which read what it asked, replaces what the first one showed. Whether the first
+            // build told it is judged as it left the window.
+            QStringList shown = f.shown;
+            QString title = f.title;
+            if (m_cls.smoke.drive && sends(firstbuild) && !sends(f.opening.mid(f.built))) {
+                failing(read, rc);
+                const qsizetype boxes = m_ui.count();
+                QPointer<Tjform> first = openclass(m_cls, nullptr, false);
+                if (first) {
+                    shown = seen(boxes, {first});
+                    title = first->windowTitle();
+                }
+                allread();
+                closeclass(m_cls, first);
+            }
+            if (!told(shown, rc))
+                problem(what + ": not told; shows " + showing(shown));
             for (const QString &t : f.shown)
                 if (saysnothing(t) && !normal.shown.contains(t))
                     problem(what + ": shows \"" + t.simplified().left(100).toStdString() + "\" for it");
-            if (std::any_of(firstbuild.begin(), firstbuild.end(), [&](const auto &r) { return read.matches(r); }) &&
-                !f.title.endsWith(QStringLiteral("(not read)")))
-                problem(what + ": caption " + f.title.toStdString());
+            if (sends(firstbuild) && !title.endsWith(QStringLiteral("(not read)")))
+                problem(what + ": caption " + title.toStdString());
             checkafter(normal, f, what, -1);
         }
 
@@ -910,10 +922,15 @@ public:
                 // Where an earlier action of the round read just as this one (an "Update" and a
                 // "Go" that build the window alike) and met the same failure, the window tells it
                 // again in the same words: a failure it still tells after the action is told. An
-                // action that opens a dialog or stores tells its own.
+                // action that opens a dialog, or stores from the failed read on, tells its own; a
+                // store sent before the read was not built from it, and the rebuild that follows
+                // it (an "Unlock" that lists the nodes again) reads as the earlier action did.
                 const auto reads = [&](int k) { return distinctnamed(f.steps[k].sent, false); };
+                const auto failedat = std::find_if(d.sent.begin(), d.sent.end(), [&](const auto &r) {
+                    return request.matches(r) && r.rc == rc;
+                });
                 const bool again =
-                    !request.store && storesin(d.sent).isEmpty() &&
+                    !request.store && storesin(d.sent.mid(failedat - d.sent.begin())).isEmpty() &&
                     std::none_of(d.shown.begin(), d.shown.end(),
                                  [](const QString &t) { return t.startsWith(QStringLiteral("(dialog)")); }) &&
                     std::any_of(plan.steps.begin(), plan.steps.find(i), [&](const auto &e) {
