@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace korv {
 
 namespace {
@@ -155,17 +157,35 @@ std::array<int64_t, 12> crossmonthly(const trec365 &ring, char averaging, const 
     return out;
 }
 
-std::vector<CrossDay> crossdaily(const trec365 &ring, char averaging, int days)
+std::vector<int32_t> crossdaily(const trec365 &ring, char averaging, int days)
+{
+    std::vector<int32_t> out(size_t(std::clamp(days, 0, trec365::kSlots)), -1);
+    for (size_t j = 0; j < out.size(); ++j) {
+        // The newest slot is the one before the next free one.
+        const int s = (ring.startslot() + trec365::kSlots - 1 - int(j)) % trec365::kSlots;
+        const int32_t v = ring.dat(s);
+        if (ring.dt(s) > 0 && v >= 0 && counted(averaging, v))
+            out[j] = v;
+    }
+    return out;
+}
+
+std::vector<double> crossdaydates(const trec365 &ring)
+{
+    std::vector<double> out(size_t(kCrossDaysLong), 0);
+    for (size_t j = 0; j < out.size(); ++j) {
+        const double date = ring.dt((ring.startslot() + trec365::kSlots - 1 - int(j)) % trec365::kSlots);
+        out[j] = date > 0 ? date : 0;
+    }
+    return out;
+}
+
+std::vector<CrossDay> crossdaypoints(const std::vector<int32_t> &values, const std::vector<double> &dates)
 {
     std::vector<CrossDay> out;
-    for (int j = 0; j < std::min(days, 730); ++j) {
-        // The newest slot is the one before the next free one.
-        const int s = (ring.startslot() + 729 - j) % 730;
-        const double date = ring.dt(s);
-        const int32_t v = ring.dat(s);
-        if (date > 0 && v >= 0 && counted(averaging, v))
-            out.push_back({date, v});
-    }
+    for (size_t j = std::min(values.size(), dates.size()); j-- > 0;)
+        if (values[j] >= 0 && dates[j] > 0)
+            out.push_back({dates[j], values[j]});
     return out;
 }
 
