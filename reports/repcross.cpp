@@ -153,11 +153,16 @@ bool Trepcrossbase_f::readdaydates()
 {
     if (!detailed)
         return true;
+    // A read of the window's data: when it fails, the caption says "(not read)" until a read
+    // succeeds.
+    BuildScope scope(*this);
     RingFetch fetch(
         {preparerequest(u'X', QStringLiteral("D"), QStringLiteral("n_total"), {}, {}, pmytserv, pmytcol)});
     bool fetching = false;
     waitforrings(fetch, fetching);
     daydates = fetch.fetched(0) ? crossdaydates(fetch.rings()[0]) : std::vector<double>();
+    if (daydates.empty())
+        scope.fail();
     return !daydates.empty();
 }
 

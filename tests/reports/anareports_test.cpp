@@ -667,6 +667,8 @@ TEST_F(AnalysisWindows, DetailedReportReadsTheDayDatesOfItsServer)
     ASSERT_TRUE(daily);
     EXPECT_EQ(datesread(before), QStringList{kServer});
     EXPECT_TRUE(daily->daydates.empty());
+    EXPECT_TRUE(daily->windowTitle().endsWith(QStringLiteral("(not read)")))
+        << daily->windowTitle().toStdString();
     ASSERT_EQ(ui->shown().size(), 1u);
     EXPECT_TRUE(ui->shown()[0].text.contains(kServer)) << ui->shown()[0].text.toStdString();
 
@@ -686,6 +688,7 @@ TEST_F(AnalysisWindows, DetailedReportReadsTheDayDatesOfItsServer)
     daily->previewbutClick();
     EXPECT_EQ(datesread(before), QStringList{kServer});
     EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(daily->windowTitle().endsWith(QStringLiteral("(not read)")));
     ASSERT_EQ(daily->daydates.size(), 729u);
     EXPECT_GT(daily->daydates[0], daily->daydates[1]);
     EXPECT_FALSE(daily->rows.empty());
