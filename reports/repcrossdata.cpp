@@ -26,6 +26,12 @@ void writei32(QByteArray &b, int off, int32_t v)
     qToLittleEndian<int32_t>(v, b.data() + off);
 }
 
+// The slot j places before a ring's next free one: the newest for j = 0.
+int dayslot(const trec365 &ring, int j)
+{
+    return (ring.startslot() + trec365::kSlots - 1 - j) % trec365::kSlots;
+}
+
 bool counted(char averaging, int32_t v)
 {
     return averaging == '1' ? v >= 0 : v > 0;
@@ -161,8 +167,7 @@ std::vector<int32_t> crossdaily(const trec365 &ring, char averaging, int days)
 {
     std::vector<int32_t> out(size_t(std::clamp(days, 0, trec365::kSlots)), -1);
     for (size_t j = 0; j < out.size(); ++j) {
-        // The newest slot is the one before the next free one.
-        const int s = (ring.startslot() + trec365::kSlots - 1 - int(j)) % trec365::kSlots;
+        const int s = dayslot(ring, int(j));
         const int32_t v = ring.dat(s);
         if (ring.dt(s) > 0 && v >= 0 && counted(averaging, v))
             out[j] = v;
@@ -174,7 +179,7 @@ std::vector<double> crossdaydates(const trec365 &ring)
 {
     std::vector<double> out(size_t(kCrossDaysLong), 0);
     for (size_t j = 0; j < out.size(); ++j) {
-        const double date = ring.dt((ring.startslot() + trec365::kSlots - 1 - int(j)) % trec365::kSlots);
+        const double date = ring.dt(dayslot(ring, int(j)));
         out[j] = date > 0 ? date : 0;
     }
     return out;
