@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -143,7 +144,7 @@ Tm365_f::Tm365_f(QWidget *owner, bool crosscap, int winnum, const AllHistConfig 
         pl->addWidget(all);
         pl->addWidget(none);
         lay->addWidget(panel);
-        connect(serverlist, &QListWidget::itemChanged, this, [this] { drawchart(); });
+        connect(serverlist, &QListWidget::itemChanged, this, [this] { checkedchanged(); });
         connect(all, &QPushButton::clicked, this, [this] { selectallbutClick(); });
         connect(none, &QPushButton::clicked, this, [this] { deselectallbutClick(); });
     }
@@ -174,17 +175,46 @@ void Tm365_f::buildcontent()
             item->setCheckState(Qt::Checked);
         }
     }
-    std::vector<PreparedRequest> requests;
-    for (const QString &s : servers)
-        requests.push_back(preparerequest(u'X', QStringLiteral("D"), occtype, {}, {}, s, pmytcol));
-    RingFetch fetch(std::move(requests));
-    waitforrings(fetch, m_fetching);
-    if (!fetch.allfetched())
+    readrings();
+}
+
+bool Tm365_f::takespart(int server) const
+{
+    if (!serverlist)
+        return true;
+    const QListWidgetItem *item = serverlist->item(server);
+    return item && item->checkState() == Qt::Checked;
+}
+
+void Tm365_f::readrings()
+{
+    BuildScope scope(*this);
+    const QScopedValueRollback<bool> reading(m_reading, true);
+    bool complete = true;
+    int seen = 0;
+    do {
+        seen = m_choices;
+        std::vector<PreparedRequest> requests;
+        std::vector<int> readfor;
+        for (int i = 0; i < int(servers.size()); ++i)
+            if (takespart(i)) {
+                requests.push_back(
+                    preparerequest(u'X', QStringLiteral("D"), occtype, {}, {}, servers.at(i), pmytcol));
+                readfor.push_back(i);
+            }
+        RingFetch fetch(std::move(requests));
+        bool fetching = false;
+        waitforrings(fetch, fetching);
+        complete = fetch.allfetched();
+        rings.assign(size_t(servers.size()), trec365());
+        fetched.assign(rings.size(), 0);
+        for (size_t k = 0; k < readfor.size(); ++k) {
+            rings[size_t(readfor[k])] = fetch.rings()[k];
+            fetched[size_t(readfor[k])] = fetch.fetched(int(k)) ? 1 : 0;
+        }
+    } while (seen != m_choices && !buildstopped());
+    if (!complete)
         scope.fail();
-    rings = fetch.rings();
-    fetched.assign(rings.size(), 0);
-    for (size_t i = 0; i < rings.size(); ++i)
-        fetched[i] = fetch.fetched(int(i)) ? 1 : 0;
     drawchart();
 }
 
@@ -193,12 +223,10 @@ void Tm365_f::drawchart()
     chart->init(true, false);
     chart->ylabel = QStringLiteral("Gigabytes");
     if (m_config.sum) {
+        // A server not checked has an empty ring.
         std::vector<const trec365 *> summed;
-        for (size_t i = 0; i < rings.size(); ++i) {
-            const QListWidgetItem *item = serverlist ? serverlist->item(int(i)) : nullptr;
-            if (!serverlist || (item && item->checkState() == Qt::Checked))
-                summed.push_back(&rings[i]);
-        }
+        for (const trec365 &ring : rings)
+            summed.push_back(&ring);
         for (const HistPoint &p : dailysums(summed, m_config.divide))
             chart->add(QStringLiteral("dummy"), p.day, p.value);
     } else {
@@ -211,10 +239,13 @@ void Tm365_f::drawchart()
 
 void Tm365_f::occtypeClick(int type)
 {
-    if (type < 0 || type >= int(std::size(kOccTypes)) || busy() || m_fetching)
+    if (type < 0 || type >= int(std::size(kOccTypes)))
         return;
     occtype = QString::fromLatin1(kOccTypes[type].key);
-    updatecontent();
+    if (m_reading)
+        ++m_choices;
+    else
+        updatecontent(); // while the server list is read, the build reads the rings of this key
 }
 
 void Tm365_f::selectallbutClick()
@@ -236,7 +267,15 @@ void Tm365_f::checkall(Qt::CheckState state)
         for (int i = 0; i < serverlist->count(); ++i)
             serverlist->item(i)->setCheckState(state);
     }
-    drawchart();
+    checkedchanged();
+}
+
+void Tm365_f::checkedchanged()
+{
+    if (m_reading)
+        ++m_choices;
+    else if (!busy()) // a build reading the server list checks every server anew
+        readrings();
 }
 
 void Tm365_f::print()
@@ -246,7 +285,7 @@ void Tm365_f::print()
 
 bool Tm365_f::localclosequery()
 {
-    return !m_fetching;
+    return !m_reading;
 }
 
 Tarchloguse_f::Tarchloguse_f(QWidget *owner, bool crosscap, int winnum)

@@ -67,7 +67,11 @@ public:
     const korv::AllHistConfig &config() const { return m_config; }
 
     void buildcontent() override;
-    // Draws from the rings fetched by the last build.
+    // From the rings on (the servers read by the build): reads the rings of the key for every
+    // server, or for those checked in the list, and draws them. A key or server chosen while the
+    // rings are read makes it read them again at once, so that what is drawn is what is checked.
+    void readrings();
+    // Draws from the rings read last.
     void drawchart();
     void occtypeClick(int type);
     void selectallbutClick();
@@ -77,6 +81,8 @@ public:
 
     QString occtype;
     QStringList servers;
+    // One per server: the ring read last; empty for a server not checked or whose ring could
+    // not be read (fetched 0).
     std::vector<trec365> rings;
     std::vector<char> fetched;
 
@@ -86,9 +92,13 @@ public:
 
 private:
     void checkall(Qt::CheckState state);
+    // The servers checked in the list changed: their sum is read anew.
+    void checkedchanged();
+    bool takespart(int server) const;
 
     const korv::AllHistConfig &m_config;
-    bool m_fetching = false;
+    bool m_reading = false; // readrings runs
+    int m_choices = 0;      // keys and checks chosen while readrings runs
 };
 
 class Tarchloguse_f : public Tjgform

@@ -602,6 +602,9 @@ QWidget *Talltime_f::opendetail(int index)
 
 void Talltime_f::print()
 {
+    // The table window's base print (its grids as tables) is left out: this window shows no
+    // table. Its one grid frame is the hidden store of the summary rows the strips are drawn
+    // from; printed, it would put every raw row of the select on the pages before the strips.
     printleft = pixtodots(200);
     printplot = pagewidthdots() - printleft;
     printtext = pixtodots(10) - lineheight() / 2;

@@ -97,10 +97,7 @@ Tbaactivity_f::Tbaactivity_f(QWidget *owner, bool crosscap, int winnum)
         pages->addTab(host, QLatin1String(p.tab));
     }
     l->addWidget(pages, 1);
-    connect(gobut, &QPushButton::clicked, this, [this] {
-        if (!busy())
-            goClick();
-    });
+    connect(gobut, &QPushButton::clicked, this, &Tbaactivity_f::goClick);
     Loaded();
 }
 
@@ -119,11 +116,21 @@ void Tbaactivity_f::localformshow()
 
 void Tbaactivity_f::goClick()
 {
+    if (busy())
+        return;
     m_asked = true;
-    updatecontent();
+    localbuildcontent();
 }
 
 void Tbaactivity_f::buildcontent()
+{
+    // Only the opening builds (for the node the window was opened for, else empty grids); then
+    // "Go" does. An update, the user's or the automatic one, asks nothing.
+    if (opening())
+        localbuildcontent();
+}
+
+void Tbaactivity_f::localbuildcontent()
 {
     korv::BuildScope scope(*this);
     korv::BaActivity activity;

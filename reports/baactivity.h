@@ -33,10 +33,13 @@ public:
     std::array<QLabel *, 4> sums{};
 
     void localformshow() override;
-    // Builds once "Go" was pressed (or the window was opened for a node); until then an update
-    // asks nothing.
+    // The opening's build: localbuildcontent. An update builds nothing.
     void buildcontent() override;
+    // Reads the sessions of the period once "Go" was pressed (or the window was opened for a
+    // node); until then the grids stay empty.
+    void localbuildcontent();
     void print() override;
+    // "Go": builds.
     void goClick();
 
 private:

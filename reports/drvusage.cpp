@@ -362,11 +362,10 @@ void Tdrvusage_f::showbars()
 void Tdrvusage_f::volusedClick()
 {
     QListWidgetItem *item = volused->currentItem();
+    // The prompt names no volume and matches no mount: every bar turns silver.
     const QString volume = item ? item->data(Qt::UserRole).toString() : QString();
-    if (volume.isEmpty())
-        return;
     for (const Mount &m : analysis.mounts)
-        mg->setbarcolor(m.barkey, m.volume == volume ? kVolumeColour : kOutside);
+        mg->setbarcolor(m.barkey, !volume.isEmpty() && m.volume == volume ? kVolumeColour : kOutside);
     mg->shownow();
 }
 

@@ -87,13 +87,15 @@ void Tfailfiles_f::buildcontent()
     const QString begind = QStringLiteral("-%1").arg(qBound(0, timeselect->currentIndex(), 2) + 1);
     plat::StringGrid &g = list->newrows();
     int n = 0;
+    bool allread = true;
     for (const char *msgno : {"4987", "4007"}) {
         plat::StringGrid raw;
-        list->report(scope,
-                     mydomulticmd(u'S',
-                                  QStringLiteral("q act begind=") + begind + QStringLiteral(" msgno=") +
-                                      QLatin1String(msgno) + QStringLiteral(" or=cl") + filter,
-                                  {}, {}, {}, raw, 0));
+        const korv::RequestResult read = list->report(
+            scope, mydomulticmd(u'S',
+                                QStringLiteral("q act begind=") + begind + QStringLiteral(" msgno=") +
+                                    QLatin1String(msgno) + QStringLiteral(" or=cl") + filter,
+                                {}, {}, {}, raw, 0));
+        allread = allread && read.complete();
         for (int r = 0; r < raw.tag(); ++r) {
             // A server without such messages answers its "no match" text instead.
             const QString message = raw.cell(2, r);
@@ -106,7 +108,9 @@ void Tfailfiles_f::buildcontent()
             ++n;
         }
     }
-    if (n == 0) {
+    // Only servers that answered both reads have none: one that did not is named in the status
+    // line, never shown as having nothing.
+    if (n == 0 && allread) {
         g.setRowCount(1);
         g.setRowCells(0, {QString(), QStringLiteral("No data found"), QString()});
         n = 1;

@@ -146,6 +146,24 @@ void Trepcrossbase_f::localformshow()
         availlist->addItem(QLatin1String(i.listtitle));
     availlist->setCurrentRow(0);
     fillreplist();
+    readdaydates();
+}
+
+bool Trepcrossbase_f::readdaydates()
+{
+    if (!detailed)
+        return true;
+    // A read of the window's data: when it fails, the caption says "(not read)" until a read
+    // succeeds.
+    BuildScope scope(*this);
+    RingFetch fetch(
+        {preparerequest(u'X', QStringLiteral("D"), QStringLiteral("n_total"), {}, {}, pmytserv, pmytcol)});
+    bool fetching = false;
+    waitforrings(fetch, fetching);
+    daydates = fetch.fetched(0) ? crossdaydates(fetch.rings()[0]) : std::vector<double>();
+    if (daydates.empty())
+        scope.fail();
+    return !daydates.empty();
 }
 
 void Trepcrossbase_f::fillreplist()
@@ -314,6 +332,10 @@ void Trepcrossbase_f::previewbutClick()
         return;
     {
         WaitCursor cursor;
+        // Without the day dates the days have no place on the charts: read them again when the
+        // window's opening could not.
+        if (detailed && daydates.empty() && !readdaydates())
+            return;
         buildrows();
     }
     showpreview(this, this);
@@ -343,9 +365,9 @@ void Trepcrossbase_f::printcharts()
         double top = 0;
         if (rowdays() > 0) {
             chart.model.xaxis = ChartXAxis::Date;
-            for (auto it = row.days.rbegin(); it != row.days.rend(); ++it) {
-                series.points.push_back({it->date, it->value / divide, 0, QString()});
-                top = std::max(top, it->value / divide);
+            for (const CrossDay &d : crossdaypoints(row.days, daydates)) {
+                series.points.push_back({d.date, d.value / divide, 0, QString()});
+                top = std::max(top, d.value / divide);
             }
         } else {
             for (int m = 0; m < 12; ++m) {

@@ -18,7 +18,7 @@ struct CrossRow
     int item = 0;
     QString title; // "<server> : <data title>"
     std::array<int64_t, 12> months{};
-    std::vector<korv::CrossDay> days; // newest first
+    std::vector<int32_t> days; // per day index, 0 the newest; -1 no value
 };
 
 class Trepcrossbase_f : public Tjform
@@ -37,6 +37,9 @@ public:
     // The day the rows were built on: the month names printed with them follow it, also when
     // the preview is drawn again after midnight.
     QDate builtday;
+    // The detailed report's day dates of all rows (korv::crossdaydates) of the "n_total" ring of
+    // the window's server; empty while it could not be read.
+    std::vector<double> daydates;
 
     void localformshow() override;
     void fillreplist();
@@ -52,6 +55,9 @@ public:
     // The rows of the report shown: request L, then every item's ring of every server,
     // fetched together.
     void buildrows();
+    // The detailed report reads its day dates; false (told) when they could not be read. The
+    // monthly report has none to read.
+    bool readdaydates();
     // The path of a report's file; empty for an empty title.
     QString reportpath(const QString &title) const;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Window 68, "Multi server detailed reports": the daily values of the last 30 or 729 days of
-// every chosen item of every server, charted against each ring's own dates.
+// every chosen item of every server, charted against the day dates of the window's server.
 
 #include "reports/repcross.h"
 

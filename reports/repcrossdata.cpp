@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace korv {
 
 namespace {
@@ -22,6 +24,12 @@ int32_t readi32(const QByteArray &b, int off)
 void writei32(QByteArray &b, int off, int32_t v)
 {
     qToLittleEndian<int32_t>(v, b.data() + off);
+}
+
+// The slot j places before a ring's next free one: the newest for j = 0.
+int dayslot(const trec365 &ring, int j)
+{
+    return (ring.startslot() + trec365::kSlots - 1 - j) % trec365::kSlots;
 }
 
 bool counted(char averaging, int32_t v)
@@ -155,17 +163,34 @@ std::array<int64_t, 12> crossmonthly(const trec365 &ring, char averaging, const 
     return out;
 }
 
-std::vector<CrossDay> crossdaily(const trec365 &ring, char averaging, int days)
+std::vector<int32_t> crossdaily(const trec365 &ring, char averaging, int days)
+{
+    std::vector<int32_t> out(size_t(std::clamp(days, 0, trec365::kSlots)), -1);
+    for (size_t j = 0; j < out.size(); ++j) {
+        const int s = dayslot(ring, int(j));
+        const int32_t v = ring.dat(s);
+        if (ring.dt(s) > 0 && v >= 0 && counted(averaging, v))
+            out[j] = v;
+    }
+    return out;
+}
+
+std::vector<double> crossdaydates(const trec365 &ring)
+{
+    std::vector<double> out(size_t(kCrossDaysLong), 0);
+    for (size_t j = 0; j < out.size(); ++j) {
+        const double date = ring.dt(dayslot(ring, int(j)));
+        out[j] = date > 0 ? date : 0;
+    }
+    return out;
+}
+
+std::vector<CrossDay> crossdaypoints(const std::vector<int32_t> &values, const std::vector<double> &dates)
 {
     std::vector<CrossDay> out;
-    for (int j = 0; j < std::min(days, 730); ++j) {
-        // The newest slot is the one before the next free one.
-        const int s = (ring.startslot() + 729 - j) % 730;
-        const double date = ring.dt(s);
-        const int32_t v = ring.dat(s);
-        if (date > 0 && v >= 0 && counted(averaging, v))
-            out.push_back({date, v});
-    }
+    for (size_t j = std::min(values.size(), dates.size()); j-- > 0;)
+        if (values[j] >= 0 && dates[j] > 0)
+            out.push_back({dates[j], values[j]});
     return out;
 }
 

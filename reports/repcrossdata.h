@@ -59,13 +59,21 @@ QStringList crossmonthnames(const QDate &today);
 // the counted days, 0 for a month without one; older months are dropped.
 std::array<int64_t, 12> crossmonthly(const trec365 &ring, char averaging, const QDate &today);
 
+// The values of the newest days of a ring, newest first, one per day index up to days: the
+// value of the slot that many places before the next free one, -1 for a slot without a date
+// or a value that does not count.
+std::vector<int32_t> crossdaily(const trec365 &ring, char averaging, int days);
+// The day dates of a detailed report's rows: the dates of the newest 729 slots of a ring, newest
+// first, 0 for a slot without a date.
+std::vector<double> crossdaydates(const trec365 &ring);
+
 struct CrossDay
 {
     double date = 0; // TDateTime
     int32_t value = 0;
 };
-// The counted values of the newest days of a ring, newest first, each with its own slot's
-// date.
-std::vector<CrossDay> crossdaily(const trec365 &ring, char averaging, int days);
+// The points of a row's day values at the day dates, oldest first: every day with a value and a
+// date (a day the dates leave without one has no place on the time axis).
+std::vector<CrossDay> crossdaypoints(const std::vector<int32_t> &values, const std::vector<double> &dates);
 
 } // namespace korv

@@ -15,6 +15,7 @@
 #include "reports/procsum.h"
 #include "reports/tdpmessages.h"
 #include "sim/collector/collector.h"
+#include "sim/collector/faults.h"
 #include "tests/operations/opsfixture.h"
 #include "tests/support/gridcells.h"
 #include "tests/support/pdfreadback.h"
@@ -491,6 +492,14 @@ TEST_F(ActivityWindows, FilesNotBackedUpFromBothMessagesOrNone)
     EXPECT_EQ(rec->requests().front().p1,
               QStringLiteral("q act begind=-3 msgno=4987 or=cl nodename=") + other->nodecombo->currentText());
     EXPECT_EQ(other->list->hg->cellat(1, 0), QStringLiteral("No data found"));
+
+    // One of the two reads failing is no "nothing found": the status line names the server.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:q act begind=-1 msgno=4007 or=cl")));
+    auto *failed = open<Tfailfiles_f>(QStringLiteral("SRV2"));
+    svc->clearFaults();
+    EXPECT_FALSE(column(*failed->list->hg, 1).contains(QStringLiteral("No data found")));
+    EXPECT_TRUE(failed->list->status->text().startsWith(QStringLiteral("SRV2 did not answer")))
+        << failed->list->status->text().toStdString();
 }
 
 TEST_F(ActivityWindows, PlacementOfANodeAndAPoolAndTheVolumesUsed)
@@ -578,15 +587,27 @@ TEST_F(ActivityWindows, ClientActivityOfANodeReadsItsSessionsByNodeAndNumber)
     w->initselect = node;
     rec->clear();
     w->settarget(QStringLiteral("SRV1"), 0);
-    wide(w);
-    QStringList selects;
-    for (const sim::RecordedRequest &r : rec->requests())
-        if (r.key == u"C")
-            selects << r.p1;
-    ASSERT_FALSE(selects.isEmpty());
+    // The reads of the activity log.
+    const auto actlog = [this] {
+        QStringList out;
+        for (const QString &c : sent())
+            if (c.startsWith(QStringLiteral("select msgno,nodename,sessid,")))
+                out << c;
+        return out;
+    };
+    EXPECT_EQ(actlog().size(), 1) << "opened for a node, the window reads its sessions";
+    const QDate today = korv::clock().now().date();
+    w->period->setperiod({today.addDays(-3), 0, today.addDays(1), 0});
+    w->gobut->click();
+    const QStringList selects = actlog();
+    ASSERT_EQ(selects.size(), 2);
     EXPECT_TRUE(selects.last().endsWith(
         QStringLiteral("' and nodename='%1' order by nodename,sessid,date_time,msgno").arg(node)))
         << selects.last().toStdString();
+    // An update, the user's or the automatic one, reads nothing.
+    rec->clear();
+    w->updatecontent();
+    EXPECT_TRUE(rec->requests().isEmpty());
 
     // Two backups of number 101 with their inspected counts; the session never placed is not
     // shown; the restore tab has no columns past the date.

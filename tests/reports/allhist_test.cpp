@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using korv::HistPoint;
@@ -149,7 +150,7 @@ TEST_F(AllServerWindows, PerServerSeriesOfTheChosenKeyIncludingARemovedServer)
     EXPECT_TRUE(divided) << "the demo backs up more than a gigabyte some days";
 }
 
-TEST_F(AllServerWindows, TheLicensingSumOverTheCheckedServersWithoutFetchingAgain)
+TEST_F(AllServerWindows, TheLicensingSumReadsTheCheckedServersAgainOnEveryClick)
 {
     auto w = open<Tm365occlic_f>();
     const int n = w->serverlist->count();
@@ -174,15 +175,79 @@ TEST_F(AllServerWindows, TheLicensingSumOverTheCheckedServersWithoutFetchingAgai
             sum += p.pdata;
         return sum;
     };
+    // The servers whose rings were read since before, sorted.
+    const auto readfor = [&](qsizetype before) {
+        QStringList out;
+        for (const sim::RecordedRequest &r : rings(before)) {
+            EXPECT_EQ(r.p2, QStringLiteral("t_occlic"));
+            out.append(r.server);
+        }
+        out.sort();
+        return out;
+    };
     const int64_t all = total();
-    const qsizetype before = demo.rec->requests().size();
+    qsizetype before = demo.rec->requests().size();
     w->serverlist->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_LT(total(), all);
+    QStringList others = names.mid(1);
+    others.sort();
+    EXPECT_EQ(readfor(before), others) << "each checked server's ring is read again";
+
+    before = demo.rec->requests().size();
     w->findChild<QPushButton *>(QStringLiteral("deselectallbut"))->click();
     EXPECT_TRUE(w->chart->data.lines().empty());
+    EXPECT_TRUE(readfor(before).isEmpty());
+
+    before = demo.rec->requests().size();
     w->findChild<QPushButton *>(QStringLiteral("selectallbut"))->click();
     EXPECT_EQ(total(), all);
-    EXPECT_TRUE(rings(before).isEmpty()) << "the clicks re-sum the rings already fetched";
+    QStringList every = names;
+    every.sort();
+    EXPECT_EQ(readfor(before), every);
+}
+
+// A key chosen while the rings of another are read is read once they are in: the chart is drawn
+// from the key that is checked, as a window opened on that key draws it.
+TEST_F(AllServerWindows, AKeyChosenWhileRingsAreReadIsTheOneDrawn)
+{
+    auto reporting = open<Tm365dat_f>();
+    reporting->radios[2]->click();
+    ASSERT_EQ(reporting->occtype, QStringLiteral("nr_total"));
+
+    auto w = open<Tm365dat_f>();
+    const auto gate = demo.svc->hold(u'X', u'D', false);
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, w.get(), [&] {
+        if (!gate->arrived())
+            return;
+        poll.stop();
+        // "Reporting" while the rings of "Logical" are read.
+        w->radios[2]->click();
+        gate->release();
+    });
+    poll.start();
+    const qsizetype before = demo.rec->requests().size();
+    w->radios[1]->click();
+    gate->release();
+    EXPECT_FALSE(poll.isActive());
+
+    EXPECT_TRUE(w->radios[2]->isChecked());
+    EXPECT_EQ(w->occtype, QStringLiteral("nr_total"));
+    const QList<sim::RecordedRequest> asked = rings(before);
+    ASSERT_EQ(asked.size(), 2 * w->servers.size());
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i].p2,
+                  i < w->servers.size() ? QStringLiteral("n_total") : QStringLiteral("nr_total"));
+    EXPECT_EQ(w->servers, reporting->servers);
+    ASSERT_EQ(w->chart->data.lines().size(), reporting->chart->data.lines().size());
+    for (size_t i = 0; i < w->chart->data.lines().size(); ++i) {
+        const korv::LineObject &got = w->chart->data.lines()[i], &want = reporting->chart->data.lines()[i];
+        EXPECT_EQ(got.key, want.key);
+        ASSERT_EQ(got.list.size(), want.list.size()) << got.key.toStdString();
+        for (size_t k = 0; k < got.list.size(); ++k)
+            ASSERT_EQ(got.list[k].pdata, want.list[k].pdata) << got.key.toStdString() << " " << k;
+    }
 }
 
 // The two-year charts as they open: a plot 500 pixels wide or more, two years on it, so the month
@@ -190,7 +255,8 @@ TEST_F(AllServerWindows, TheLicensingSumOverTheCheckedServersWithoutFetchingAgai
 // those left still name the months.
 TEST_F(AllServerWindows, TwoYearChartsReadAtTheSizeTheyOpen)
 {
-    const QStringList names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QStringList names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const auto check = [&](Tm365_f &w) {
         SCOPED_TRACE(w.windowTitle().toStdString());
         w.settarget(QStringLiteral("PROD01"), 0);
@@ -253,7 +319,8 @@ TEST_F(AllServerWindows, ARingThatCannotBeReadNamesItsServer)
     const std::vector<testsupport::ShownDialog> shown = ui->shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, QStringLiteral("Error"));
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("1 of 2 servers did not answer: GONE99 (the server is unknown to "
-                                                      "the collector")))
+    EXPECT_TRUE(shown[0].text.contains(
+        QStringLiteral("1 of 2 servers did not answer: GONE99 (the server is unknown to "
+                       "the collector")))
         << shown[0].text.toStdString();
 }

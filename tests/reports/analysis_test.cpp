@@ -1,6 +1,7 @@
 // The session, process and single node analyses and the drive usage analysis: their slot
 // arithmetic, parsers, correlation and tree without a server, and the windows against the
 // simulated collector's month of mounts, sessions and processes (on a 7.1 and a 6.3 server).
+#include "display/mygant.h"
 #include "display/pageengine.h"
 #include "display/perselect.h"
 #include "display/preview.h"
@@ -26,7 +27,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace korv;
 
@@ -501,6 +504,28 @@ TEST_F(AnalysisSim, DriveUsageWithoutDrivesClearsTheFiguresAndQuotesTheLibrary)
     ASSERT_TRUE(w->memo->toPlainText().contains(QStringLiteral("Total time mounted")));
     ASSERT_FALSE(w->barchart->model().series.empty());
     EXPECT_GE(timelabels(w->barchart), 5);
+
+    // A volume chosen turns the bars of its mounts yellow and every other silver; the prompt
+    // matches none, also after a volume was chosen.
+    const auto colours = [w] {
+        std::map<uint32_t, int> n;
+        for (const korv::GanttRow &r : w->mg->bars.rows())
+            for (const korv::GanttBar &b : r.list)
+                ++n[b.colour];
+        return n;
+    };
+    int bars = 0;
+    for (const auto &[colour, n] : colours())
+        bars += n;
+    ASSERT_GT(w->volused->count(), 1);
+    w->volused->setCurrentRow(1);
+    const QString volume = w->volused->item(1)->data(Qt::UserRole).toString();
+    const int mounts = int(std::count_if(w->analysis.mounts.begin(), w->analysis.mounts.end(),
+                                         [&](const drvusage::Mount &m) { return m.volume == volume; }));
+    ASSERT_GT(mounts, 0);
+    EXPECT_EQ(colours(), (std::map<uint32_t, int>{{0x80FFFF, mounts}, {0xC0C0C0, bars - mounts}}));
+    w->volused->setCurrentRow(0);
+    EXPECT_EQ(colours(), (std::map<uint32_t, int>{{0xC0C0C0, bars}}));
 
     // The printout is set in the normal font, not the fixed-width one.
     bool previewed = false;

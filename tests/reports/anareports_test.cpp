@@ -9,6 +9,7 @@
 #include "display/export.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "display/preview.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "reports/accounting.h"
@@ -37,6 +38,7 @@
 #include "wire/datepattern.h"
 #include "wire/globmod.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 #include <atomic>
 #include <functional>
@@ -634,6 +637,68 @@ TEST_F(AnalysisWindows, CrossReportPrintedAfterMidnightKeepsItsMonths)
     EXPECT_FALSE(text.contains(QStringLiteral("7-2026"))) << text.left(500).toStdString();
 }
 
+// The detailed report dates the days of every row by the "n_total" ring of its own server, read
+// when it opens. A read that failed is told, and is read again before a preview, which without
+// the dates does not open.
+TEST_F(AnalysisWindows, DetailedReportReadsTheDayDatesOfItsServer)
+{
+    int previews = 0;
+    QTimer closer;
+    closer.setInterval(1);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *p = qobject_cast<Tpreview_f *>(QApplication::activeModalWidget())) {
+            ++previews;
+            p->reject();
+        }
+    });
+    closer.start();
+    const auto datesread = [&](qsizetype from) {
+        QStringList out;
+        for (const sim::RecordedRequest &r : demo.rec->requests().mid(from))
+            if (r.key == u"X/D" && r.p2 == u"n_total")
+                out << r.server;
+        return out;
+    };
+
+    demo.svc->addFault(*sim::parseFault(QStringLiteral("rc=12@X/D")));
+    ui->answer(plat::Answer::Ok);
+    qsizetype before = demo.rec->requests().size();
+    auto daily = open<Trepcrossd_f>(68);
+    ASSERT_TRUE(daily);
+    EXPECT_EQ(datesread(before), QStringList{kServer});
+    EXPECT_TRUE(daily->daydates.empty());
+    EXPECT_TRUE(daily->windowTitle().endsWith(QStringLiteral("(not read)")))
+        << daily->windowTitle().toStdString();
+    ASSERT_EQ(ui->shown().size(), 1u);
+    EXPECT_TRUE(ui->shown()[0].text.contains(kServer)) << ui->shown()[0].text.toStdString();
+
+    // An item of another key than the dates': "Total node disk capacity".
+    daily->availlist->setCurrentRow(1);
+    daily->selbutClick();
+    ui->answer(plat::Answer::Ok);
+    before = demo.rec->requests().size();
+    daily->previewbutClick();
+    EXPECT_EQ(datesread(before), QStringList{kServer});
+    EXPECT_EQ(ui->shown().size(), 2u);
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(daily->rows.empty()) << "no rows built without their dates";
+
+    demo.svc->clearFaults();
+    before = demo.rec->requests().size();
+    daily->previewbutClick();
+    EXPECT_EQ(datesread(before), QStringList{kServer});
+    EXPECT_EQ(previews, 1);
+    EXPECT_FALSE(daily->windowTitle().endsWith(QStringLiteral("(not read)")));
+    ASSERT_EQ(daily->daydates.size(), 729u);
+    EXPECT_GT(daily->daydates[0], daily->daydates[1]);
+    EXPECT_FALSE(daily->rows.empty());
+    // Read once: a later preview uses the dates it has.
+    before = demo.rec->requests().size();
+    daily->previewbutClick();
+    EXPECT_EQ(previews, 2);
+    EXPECT_TRUE(datesread(before).isEmpty());
+}
+
 TEST(CrossReports, FilesAtTheirOffsets)
 {
     QByteArray monthly(212, '\x55'); // padding and unused items are not read
@@ -708,22 +773,37 @@ TEST(CrossReports, MonthlyAveragesOfAHandMadeRing)
     EXPECT_EQ(korv::crossmonthnames(QDate(2026, 3, 15)).last(), QStringLiteral("3-2026"));
 }
 
-TEST(CrossReports, DailyValuesKeepTheirOwnDates)
+TEST(CrossReports, DailyValuesTakeTheDatesOfOneRing)
 {
     using testsupport::day;
-    // Two servers' rings that are not slot-aligned: the second missed the newest day.
-    const trec365 a = testsupport::ringof(10, {{9, day(2026, 3, 15), 5}, {8, day(2026, 3, 14), 4}});
-    const trec365 b =
-        testsupport::ringof(0, {{729, day(2026, 3, 14), 40}, {728, day(2026, 3, 13), 30}, {727, 0, 9}});
-    const auto da = korv::crossdaily(a, '1', 30);
-    const auto db = korv::crossdaily(b, '1', 30);
-    ASSERT_EQ(da.size(), 2u);
-    ASSERT_EQ(db.size(), 2u); // the slot without a date gives no point
-    EXPECT_EQ(da[0].date, day(2026, 3, 15));
-    EXPECT_EQ(db[0].date, day(2026, 3, 14));
-    EXPECT_EQ(db[0].value, 40);
-    EXPECT_EQ(db[1].date, day(2026, 3, 13));
-    EXPECT_EQ(korv::crossdaily(b, '1', 1).size(), 1u);
+    // The dates' ring, wrapped, with a slot without a date; a server's ring that is not
+    // slot-aligned with it: it missed the newest day.
+    const trec365 dates = testsupport::ringof(
+        1, {{0, day(2026, 3, 15), 1}, {729, day(2026, 3, 14), 1}, {728, 0, 1}, {727, day(2026, 3, 12), 1}});
+    const trec365 b = testsupport::ringof(
+        0,
+        {{729, day(2026, 3, 14), 40}, {728, day(2026, 3, 13), 30}, {727, 0, 9}, {726, day(2026, 3, 11), 0}});
+    const std::vector<double> d = korv::crossdaydates(dates);
+    ASSERT_EQ(d.size(), 729u);
+    EXPECT_EQ(std::vector<double>(d.begin(), d.begin() + 5),
+              (std::vector<double>{day(2026, 3, 15), day(2026, 3, 14), 0, day(2026, 3, 12), 0}));
+    // Per day index, newest first: a slot without a date has no value; averaging "0" leaves 0
+    // out, "1" counts it.
+    const std::vector<int32_t> v = korv::crossdaily(b, '0', 30);
+    ASSERT_EQ(v.size(), 30u);
+    EXPECT_EQ(std::vector<int32_t>(v.begin(), v.begin() + 5), (std::vector<int32_t>{40, 30, -1, -1, -1}));
+    EXPECT_EQ(korv::crossdaily(b, '1', 30)[3], 0);
+    EXPECT_EQ(korv::crossdaily(b, '1', 729).size(), 729u);
+    // The values at the dates of the dates' ring, oldest first; a day without a date is left out.
+    using korv::CrossDay;
+    const std::vector<CrossDay> points = korv::crossdaypoints(korv::crossdaily(b, '1', 30), d);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].date, day(2026, 3, 12));
+    EXPECT_EQ(points[0].value, 0);
+    EXPECT_EQ(points[1].date, day(2026, 3, 14));
+    EXPECT_EQ(points[1].value, 30);
+    EXPECT_EQ(points[2].date, day(2026, 3, 15));
+    EXPECT_EQ(points[2].value, 40);
 }
 
 TEST(CrossReports, TitleSavedInsideTheDataFolder)

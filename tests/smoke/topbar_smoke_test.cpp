@@ -55,9 +55,10 @@ bool givesbar(const korv::WindowClass &cls)
     return kBarWindows.count(smoke::recipenumber(cls)) > 0;
 }
 
-// The history windows that draw on a choice in their lists: their update keeps the charts of the
-// entity shown and sends nothing.
-constexpr int kUpdateKeepsChoice[] = {28, 41, 42, 114, 151, 187, 189};
+// Windows whose update sends nothing: the history windows that draw on a choice in their lists
+// (their update keeps the charts of the entity shown) and the BA client activity, which reads on
+// "Go" only.
+constexpr int kUpdateKeepsChoice[] = {19, 28, 41, 42, 114, 151, 187, 189};
 
 bool updatekeepschoice(int win)
 {
@@ -146,7 +147,8 @@ private:
                            static_cast<QWidget *>(tb->updatebut), static_cast<QWidget *>(tb->serverbut),
                            static_cast<QWidget *>(tb->timerbut), static_cast<QWidget *>(tb->newwinbut)})
             EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
-        EXPECT_EQ(tb->serverbut->text(), w->crosscapable ? QStringLiteral("Server(s)...") : QStringLiteral("Server..."));
+        EXPECT_EQ(tb->serverbut->text(),
+                  w->crosscapable ? QStringLiteral("Server(s)...") : QStringLiteral("Server..."));
     }
 
     void checktail(const korv::ListBlock &b)
