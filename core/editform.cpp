@@ -70,6 +70,15 @@ template <class Bindings> bool choicesgiven(const Bindings &bindings)
     return true;
 }
 
+// v as it is sent. Of an object whose values were not found, nothing was read that an emptied
+// field would clear: only the fields filled in are sent, also by a dialog's own steps.
+korv::EditValue &sendable(korv::EditValue &v, bool notfound)
+{
+    if (notfound)
+        v.tag = 0;
+    return v;
+}
+
 } // namespace
 
 Teditform::Teditform(QWidget *owner) : QDialog(owner)
@@ -246,11 +255,8 @@ bool Teditform::compsetup(int pass, std::span<const Teditformrec> rows)
             break;
         }
         QList<korv::EditValue> values = editvalues();
-        // Of an object whose values were not found, nothing was read that an emptied field
-        // would clear: only the fields filled in are sent.
-        if (m_notfound)
-            for (korv::EditValue &v : values)
-                v.tag = 0;
+        for (korv::EditValue &v : values)
+            sendable(v, m_notfound);
         const korv::ParmResult r = korv::buildcmdarg(values, rows, tsmvers(), grid());
         cmdarg = r.refused ? QString() : r.text;
         ok = shown(r).has_value();
@@ -322,12 +328,14 @@ std::optional<QString> Teditform::shown(const korv::ParmResult &r)
 
 std::optional<QString> Teditform::addparm(QWidget *ctl, bool checkquotes)
 {
-    return shown(korv::addparm(editvalue(ctl), checkquotes));
+    korv::EditValue v = editvalue(ctl);
+    return shown(korv::addparm(sendable(v, m_notfound), checkquotes));
 }
 
 std::optional<QString> Teditform::addparm2(QWidget *ctl)
 {
-    return shown(korv::addparm2(editvalue(ctl)));
+    korv::EditValue v = editvalue(ctl);
+    return shown(korv::addparm2(sendable(v, m_notfound)));
 }
 
 void Teditform::bind(QWidget *ctl, const QString &name, int ctlno, int tag, QWidget *label)

@@ -104,7 +104,7 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tdblogvol_f", "shows \"Lines : 0\" for it", "the log list filtered by the walk"},
         {"OneRequest", "Tdblogvol_f", "then \"Delete log volume\" sends", "a row filtered by the walk"},
         {"OneRequest", "Tdblogvol_f", "then \"Delete DB volume\" sends", "a row filtered by the walk"},
-        // The same filter, rebuilt: its empty mask keeps only rows whose filtered cell is empty.
+        // The same filter, applied again by a rebuild: its empty mask keeps only rows with an empty cell.
         // Once everything was read it leaves no row, after a failed read of a row's other cells
         // (a class's copy groups, the memberships beside the groups) the row stays; a delete
         // then acts on a row of a list that was read, and the lists it leaves empty were read.
