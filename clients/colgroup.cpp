@@ -132,24 +132,34 @@ void Tcolgroup_f::updategroups()
 void Tcolgroup_f::showgroup()
 {
     groupdesc->clear();
+    m_descread = false;
+    const korv::Quoted g = korv::sqlstring(u"Group", group());
+    if (!group().isEmpty() && g) {
+        plat::StringGrid reply;
+        const korv::RequestResult res = mydocmd(
+            u'S',
+            QStringLiteral("select distinct description from collocgroup where collocgroup_name=") + g.text,
+            {}, {}, {}, korv::Receiver::of(reply));
+        m_descread = res.complete();
+        if (!m_descread) {
+            groupdesc->setText(QStringLiteral("(not read)"));
+            tellreadfailure(res);
+        } else if (res.rc == 0 && reply.tag() > 0) {
+            groupdesc->setText(reply.cell(0, 0).trimmed());
+        }
+    }
+    showmembers();
+}
+
+void Tcolgroup_f::showmembers()
+{
     memberlist->clear();
-    m_descread = m_membersread = false;
+    m_membersread = false;
     const korv::Quoted g = korv::sqlstring(u"Group", group());
     if (group().isEmpty() || !g)
         return;
     plat::StringGrid reply;
-    korv::RequestResult res = mydocmd(
-        u'S', QStringLiteral("select distinct description from collocgroup where collocgroup_name=") + g.text,
-        {}, {}, {}, korv::Receiver::of(reply));
-    m_descread = res.complete();
-    if (!m_descread) {
-        groupdesc->setText(QStringLiteral("(not read)"));
-        tellreadfailure(res);
-    } else if (res.rc == 0 && reply.tag() > 0) {
-        groupdesc->setText(reply.cell(0, 0).trimmed());
-    }
-    reply.reset();
-    res =
+    const korv::RequestResult res =
         mydocmd(u'S', QStringLiteral("select distinct node_name from nodes where collocgroup_name=") + g.text,
                 {}, {}, {}, korv::Receiver::of(reply));
     m_membersread = res.complete();
@@ -187,7 +197,7 @@ void Tcolgroup_f::changemembers(QListWidget *list, const char *verb)
     (void)myperformcmd(QStringLiteral("%1 %2 %3").arg(QLatin1String(verb), g.text, nodes.join(u',')),
                        QString());
     updatenodes();
-    showgroup();
+    showmembers();
 }
 
 void Tcolgroup_f::addClick()
@@ -209,7 +219,7 @@ void Tcolgroup_f::defineClick()
 void Tcolgroup_f::deleteClick()
 {
     // Whether the members go first is decided from members that were read.
-    if (!korv::membersknown(group(), m_membersread, [this] { showgroup(); }))
+    if (!korv::membersknown(group(), m_membersread, [this] { showmembers(); }))
         return;
     if (!korv::deletegroup(*this, korv::collocgroups(), group(), memberlist->count() > 0))
         return;

@@ -33,7 +33,9 @@ public:
     void buildcontent() override;
     void updategroups();
     void updatenodes();
+    // The chosen group's description, then its members.
     void showgroup();
+    void showmembers();
 
     void addClick();
     void removeClick();

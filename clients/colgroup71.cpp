@@ -213,6 +213,8 @@ void Tcolgroup71_f::updategroups()
         seltype.clear();
         hg_memb->newrows();
         hg_memb->show();
+        // No group to list the members of, because the groups could not be read.
+        hg_memb->hg->setnotread(hg_group->hg->notread());
         mbgroup->setTitle(QStringLiteral("Members of group"));
     }
 }
@@ -374,7 +376,8 @@ void Tcolgroup71_f::deleteClick()
     // Whether the members go first is decided from members that were read.
     if (!korv::membersknown(selgroup, m_membersread, [this] { showmembers(); }))
         return;
-    if (!korv::deletegroup(*this, korv::collocgroups(), selgroup, hg_memb->hg->rowcount() > 0))
+    // The members read, not those a filter of the list shows.
+    if (!korv::deletegroup(*this, korv::collocgroups(), selgroup, hg_memb->hg->model->storerows() > 0))
         return;
     updategroups();
     updatenodes();

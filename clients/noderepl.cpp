@@ -274,9 +274,16 @@ void Tnoderepl_f::hgclick(Theadgrid_f *phg)
 void Tnoderepl_f::showfilespaces()
 {
     const QString node = selectednode();
-    // A row without a node leaves the file spaces as they are.
-    if (node.isEmpty())
+    // A row without a node leaves the file spaces as they are; none are known when the nodes
+    // could not be read.
+    if (node.isEmpty()) {
+        if (hgno->hg->notread()) {
+            hgfi->newrows();
+            hgfi->show();
+            hgfi->hg->setnotread(true);
+        }
         return;
+    }
     const korv::Quoted q = korv::sqlstring(u"Node", node);
     if (!q)
         return;

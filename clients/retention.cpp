@@ -591,10 +591,12 @@ void Tupdretruleprop_f::filled()
     // initfill says in the detail panel when the detail text could not be read; the current
     // values read next tell their own failure.
     (void)initfill(QStringLiteral("-displ=list q retrule ") + name.text + QStringLiteral(" f=d"));
+    // A rule not found leaves every field empty: only what the user fills in is sent.
     if (!selectcurrent(
             QStringLiteral("select descr,retdays,start,isactive,schedstyle,day_of_week,day_of_month,"
                            "month,week_of_month,frequency from retrules where name=") +
-            lit.text))
+                lit.text,
+            NoRow::Empty))
         return;
     const auto cell = [this](int c) { return datagrid->cell(c, 0); };
     edit("desc")->setText(cell(0));

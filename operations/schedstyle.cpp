@@ -159,9 +159,10 @@ void SchedStylePages::fill(const Stored &s)
     d.edit("month")->setText(s.month);
     d.edit("week")->setText(s.weekofmonth);
     const bool classic = s.style.trimmed().toUpper().startsWith(u'C');
-    if (classic) {
+    // Nothing stored (a schedule not found) leaves neither page a value.
+    if (classic || s.style.trimmed().isEmpty())
         setitem(d.combo("day"), s.dayofweek.toUpper());
-    } else {
+    if (!classic) {
         const QStringList boxes = enhanceddayboxes(s.dayofweek);
         for (const char *box : kDayBoxes)
             d.check(box)->setChecked(boxes.contains(QLatin1String(box)));
@@ -178,7 +179,7 @@ void SchedStylePages::setfrequency(const QString &frequency)
 std::optional<QString> SchedStylePages::parameters()
 {
     Tblockform &d = *m_dialog;
-    QString out;
+    QString out, style;
     if (m_page < 0)
         return out;
     bool refused = false;
@@ -195,7 +196,7 @@ std::optional<QString> SchedStylePages::parameters()
         else
             for (const char *ctl : {"day", "freq"})
                 add(ctl);
-        out += QStringLiteral(" schedstyle=c");
+        style = QStringLiteral(" schedstyle=c");
     } else {
         for (const char *ctl : {"dayofm", "month", "week"})
             add(ctl);
@@ -206,11 +207,12 @@ std::optional<QString> SchedStylePages::parameters()
         const QString days = enhanceddays(checked);
         if (!days.isEmpty())
             out += QStringLiteral(" day=") + days;
-        out += QStringLiteral(" schedstyle=e");
+        style = QStringLiteral(" schedstyle=e");
     }
     if (refused)
         return std::nullopt;
-    return out;
+    // Of a schedule not found, a style page left empty sends nothing, not even its style.
+    return out.isEmpty() && d.currentnotfound() ? out : out + style;
 }
 
 } // namespace korv

@@ -4,13 +4,14 @@
 #include "clients/destchain.h"
 #include "clients/domain.h"
 #include "clients/manclas.h"
-#include "display/gridview.h"
 #include "clients/manclasdlg.h"
 #include "clients/policydlg.h"
 #include "clients/polset.h"
+#include "clients/retention.h"
 #include "core/gettext.h"
 #include "core/hintdisp.h"
 #include "core/topbar.h"
+#include "display/gridview.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/collector.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -680,5 +682,73 @@ TEST_F(Policy, TheCombinedUpdateSendsNothingBuiltFromAnUnreadSelect)
         }
         svc->clearFaults();
         delete d;
+    }
+}
+
+// An update dialog whose object is gone (its select of the current values finds no row) says so,
+// leaves every field empty and sends only what the user fills in: no always-sent field, no
+// style, no part of an object it could not find.
+TEST_F(Policy, AnObjectNotFoundSendsOnlyTheFieldsFilledIn)
+{
+    setversion(0, 817);
+    struct Case
+    {
+        const char *what;
+        std::function<Tblockform *()> open;
+        const char *fill, *value; // the one field filled in
+        QStringList empty;        // fields left empty
+        QString command;          // all that is sent
+    };
+    const auto dialog = [this](Tblockform *d, const QString &t1, const QString &t2 = {},
+                               const QString &t3 = {}) {
+        dialogs.append(d);
+        EXPECT_TRUE(d->begindialog(t1, t2, t3));
+        d->show();
+        EXPECT_TRUE(spinUntil([d] { return d->formshown(); }));
+        return d;
+    };
+    const QString gone = QStringLiteral("GONE");
+    const Case kCases[] = {
+        {"a management class",
+         [&] {
+             return dialog(new Tupdmanclas_f(nullptr), QStringLiteral("STANDARD"), QStringLiteral("STANDARD"),
+                           gone);
+         },
+         "mg2",
+         "5",
+         {QStringLiteral("mg1"), QStringLiteral("mg3"), QStringLiteral("mg4"), QStringLiteral("mg5"),
+          QStringLiteral("dest"), QStringLiteral("vere"), QStringLiteral("tocd"), QStringLiteral("ar1")},
+         QStringLiteral("upd mg STANDARD STANDARD GONE automign=5")},
+        {"a retention rule",
+         [&] { return dialog(new Tupdretruleprop_f(nullptr), gone); },
+         "ret",
+         "30",
+         {QStringLiteral("desc"), QStringLiteral("startt"), QStringLiteral("startd"),
+          QStringLiteral("active"), QStringLiteral("day"), QStringLiteral("freq"), QStringLiteral("dayofm")},
+         QStringLiteral("upd retrule GONE ret='30'")},
+    };
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = ui->shown().size();
+        ui->answer(plat::Answer::Ok);
+        Tblockform *d = c.open();
+        ASSERT_EQ(ui->shown().size(), shown + 1);
+        EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Information"));
+        EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("only what you fill in is sent")));
+        ASSERT_TRUE(d->okbut->isEnabled());
+        for (const QString &name : c.empty) {
+            QWidget *w = d->control(name.toLatin1().constData());
+            const auto *e = qobject_cast<QLineEdit *>(w);
+            const auto *b = qobject_cast<QComboBox *>(w);
+            EXPECT_TRUE(e ? e->text().isEmpty() : b && b->currentText().isEmpty()) << name.toStdString();
+        }
+        for (QCheckBox *box : d->findChildren<QCheckBox *>())
+            EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        qobject_cast<QLineEdit *>(d->control(c.fill))->setText(QLatin1String(c.value));
+        rec->clear();
+        d->okbut->click();
+        // The server has no such object: the command fails and the dialog stays open.
+        EXPECT_TRUE(spinUntil([&] { return !sent().isEmpty() && !d->running(); }));
+        EXPECT_EQ(sent(), QStringList{c.command});
     }
 }

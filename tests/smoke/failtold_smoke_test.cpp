@@ -90,15 +90,8 @@ const std::vector<Expected> &expectedfinds()
 {
     // What the sweeps found, by class and kind of find, not mended yet.
     static const std::vector<Expected> finds{
-        {"OneRequest", "Tmanclas_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tmanclas_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tcolgroup71_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tcolgroup71_f", ": then ", "a store built from an unread result"},
         // Labels that name the file and the directory of the import, empty while none is known.
         {"OneRequest", "Tdeploy_f", "a box without a text", "a label whose value is not known yet"},
-        {"OneRequest", "Tnoderepl_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tnoderepl_f", ": then ", "a store built from an unread result"},
-        {"OneRequest", "Tnoderepl_f", " for it", "a failed read shown as nothing or zeros"},
         // The sweep shows the page of the button, which polls its messages, and the button
         // closes the window as asked: the failed poll was told on the window's foot line.
         {"OneRequest", "Tmonitor_f", "\"Reset error flag and close window\": X/Q 0 failing",
@@ -109,8 +102,20 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tdblogvol_f", "shows \"Lines : 0\" for it", "the log list filtered by the walk"},
         {"OneRequest", "Tdblogvol_f", "then \"Delete log volume\" sends", "a row filtered by the walk"},
         {"OneRequest", "Tdblogvol_f", "then \"Delete DB volume\" sends", "a row filtered by the walk"},
-        {"OneRequest", "Tnodegroup2_f", " for it", "a failed read shown as nothing or zeros"},
-        {"OneRequest", "Tnodegroup2_f", ": not told", "a failure not told"},
+        // The same filter, applied again by a rebuild: its empty mask keeps only rows with an empty cell.
+        // Once everything was read it leaves no row, after a failed read of a row's other cells
+        // (a class's copy groups, the memberships beside the groups) the row stays; a delete
+        // then acts on a row of a list that was read, and the lists it leaves empty were read.
+        {"OneRequest", "Tmanclas_f", "then \"Delete backup copygroup\" sends C del cop",
+         "a row filtered by the walk"},
+        {"OneRequest", "Tmanclas_f", "then \"Delete management class\" sends C del mg",
+         "a row filtered by the walk"},
+        {"OneRequest", "Tnoderepl_f", "then \"Remove replication node\" sends C remove replnode",
+         "a row filtered by the walk"},
+        {"OneRequest", "Tnodegroup2_f",
+         "\"Remove node from group\": S select nodegroup_name,node_name from nodegroup",
+         "the group and member lists filtered by the walk"},
+        {"OneRequest", "Tcolgroup71_f", "\"Delete group\": S select", "the member list filtered by the walk"},
         // Once everything was read, the filter steps before "Delete profile" leave no profile
         // row, so it sends nothing; after a failed read of a profile's lower lists they leave
         // one. The delete takes its profile from the profile list, which was read.
@@ -127,15 +132,14 @@ const std::vector<Expected> &expectedfinds()
         // checkin job, which names no vault), and "Delete job" deletes the row selected then.
         {"OneRequest", "Tvaultset_f", "then \"Save job\" sends P/L", "the job read from the list"},
         {"OneRequest", "Tvaultset_f", "then \"Delete job\" sends V/Y vjob0004.txt", "the row selected then"},
-        {"OneRequest", "Tcolgroup_f", ": not told", "a failure not told"},
-        {"OneRequest", "Tcolgroup_f", ": then ", "a delete the walk sends only after a failed opening"},
         // The sweep's stores do not reach the collector, so the definition its reading walk saves
         // and loads back comes back empty and "Remotely" refuses it. After a failed load the window
         // keeps the definition the user made, says it was not replaced, and "Remotely" builds what
         // it shows.
         {"OneRequest", "Trepanaldef_f", "O/X smoke.rea failing with 12: then \"Remotely by the collector\"",
          "the definition shown is the user's own, kept and said so after a failed load"},
-        {"OneRequest", "Trepaccountdef_f", "O/X smoke.reb failing with 9999: then \"Remotely by the collector\"",
+        {"OneRequest", "Trepaccountdef_f",
+         "O/X smoke.reb failing with 9999: then \"Remotely by the collector\"",
          "the definition shown is the user's own, kept and said so after a failed load"},
         // The recipe's copy to the local folder failing leaves that folder empty: the local list
         // read it whole ("Lines : 0" is what it holds). The "Delete" that then sends, unlike the
@@ -154,6 +158,10 @@ const std::vector<Expected> &expectedfinds()
         {"OneRequest", "Tpaths_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tdblogvol_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tdrmmachine_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tmanclas_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tcolgroup_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tnodegroup2_f", ": not told", "told in the words an earlier failure left shown"},
+        {"OneRequest", "Tnoderepl_f", ": not told", "told in the words an earlier failure left shown"},
     };
     return finds;
 }
