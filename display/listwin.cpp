@@ -518,8 +518,8 @@ void ListBlock::setstatus()
         if (!m_kept.isEmpty())
             parts.append(QStringLiteral("Not updated: ") + m_kept.join(QStringLiteral(", ")));
     }
-    // A build's status is told once: shown again unchanged (the rows filtered anew), it says
-    // nothing new.
+    // A build's status is told once: shown again unchanged (its rows shown anew without a build),
+    // it says nothing new.
     if (const QString text = parts.join(QStringLiteral("   "));
         text != status->text() || m_statusbuild != m_toldbuild) {
         setnotice(status, text);
