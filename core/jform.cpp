@@ -491,7 +491,7 @@ void Tjform::tellbuildfailure(const QString &text)
                 layout()->addWidget(line);
         }
         if (line) {
-            line->setText(text);
+            korv::setnotice(line, text);
             line->setVisible(!text.isEmpty());
         }
         m_failuretext = text;

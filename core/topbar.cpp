@@ -196,7 +196,7 @@ void Ttopbar_f::display(const QString &txt, int mode)
         msglabel->setStyleSheet(QStringLiteral("color: black;"));
     else if (mode == 1)
         msglabel->setStyleSheet(QStringLiteral("color: red;"));
-    msglabel->setText(txt);
+    korv::setnotice(msglabel, txt);
     const int gen = ++m_textgen;
     m_text = korv::clock().startTicker(this, kTextSeconds * 1000, [this, gen] {
         if (gen != m_textgen)
@@ -211,6 +211,23 @@ void Ttopbar_f::display(const QString &txt, int mode)
             },
             Qt::QueuedConnection);
     });
+}
+
+namespace {
+
+constexpr char kNoticeCount[] = "noticecount";
+
+} // namespace
+
+void korv::setnotice(QLabel *line, const QString &text)
+{
+    line->setText(text);
+    line->setProperty(kNoticeCount, noticecount(line) + 1);
+}
+
+int korv::noticecount(const QLabel *line)
+{
+    return line->property(kNoticeCount).toInt();
 }
 
 void Ttopbar_f::disableserverbut()

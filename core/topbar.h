@@ -66,3 +66,14 @@ private:
     int m_textgen = 0;
     bool m_inserver = false;
 };
+
+namespace korv {
+
+// Puts text on one of a window's notice lines (the top bar's message, a list's status line, the
+// failure line of a window without a top bar) and counts it there, so that a notice said again
+// in the same words (a second failure of the same server for the same reason) can be told from
+// words an earlier notice merely left standing: noticecount gives how often the line was set.
+void setnotice(QLabel *line, const QString &text);
+int noticecount(const QLabel *line);
+
+} // namespace korv

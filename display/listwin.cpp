@@ -518,7 +518,13 @@ void ListBlock::setstatus()
         if (!m_kept.isEmpty())
             parts.append(QStringLiteral("Not updated: ") + m_kept.join(QStringLiteral(", ")));
     }
-    status->setText(parts.join(QStringLiteral("   ")));
+    // A build's status is told once: shown again unchanged (its rows shown anew without a build),
+    // it says nothing new.
+    if (const QString text = parts.join(QStringLiteral("   "));
+        text != status->text() || m_statusbuild != m_toldbuild) {
+        setnotice(status, text);
+        m_toldbuild = m_statusbuild;
+    }
     status->setVisible((m_options & kStatusLine) || !m_failures.isEmpty());
 }
 
@@ -528,7 +534,7 @@ void ListBlock::message(const QString &text, int mode)
         tb->display(text, mode);
         return;
     }
-    status->setText(text);
+    setnotice(status, text);
     status->setVisible(true);
 }
 

@@ -262,6 +262,7 @@ private:
     QString m_storetarget;
     bool m_cancelled = false;
     int m_statusbuild = -1;
+    int m_toldbuild = -1; // the build whose status the line last told
 };
 
 } // namespace korv

@@ -29,7 +29,11 @@ template <class W> void registerone(const char *name, SmokeRecipe recipe = {})
                     recipe});
 }
 
-// A definition window saves a definition on the collector, loads it back and deletes it.
+// A definition window saves a definition on the collector, loads it back and deletes it, as a
+// user would. The collector may refuse each of the three: the window then says so in a box,
+// which a smoke run (it answers none) counts as a fault. What holds whatever the collector
+// answers: the definition is made from what the window shows, and a load that could not read
+// leaves the definition made in the window.
 SmokeRecipe definitionrecipe()
 {
     SmokeRecipe r;
@@ -40,10 +44,12 @@ SmokeRecipe definitionrecipe()
         d->replist->item(0)->setCheckState(Qt::Checked);
         if (d->servlist->count() > 0)
             d->servlist->item(0)->setCheckState(Qt::Checked);
-        KORV_SOFT_ASSERT(d->collectjob());
-        KORV_SOFT_ASSERT(d->savejob(QStringLiteral("smoke")));
-        KORV_SOFT_ASSERT(d->loadjob(QStringLiteral("smoke")));
-        KORV_SOFT_ASSERT(d->deletejob(QStringLiteral("smoke")));
+        if (!KORV_SOFT_ASSERT(d->collectjob()))
+            return;
+        const QStringList made = d->job;
+        d->savejob(QStringLiteral("smoke"));
+        KORV_SOFT_ASSERT(d->loadjob(QStringLiteral("smoke")) || d->job == made);
+        d->deletejob(QStringLiteral("smoke"));
     };
     return r;
 }

@@ -323,10 +323,18 @@ TEST_F(ListWindow, ALostCollectorLeavesTheRowsInSightMarkedOutOfDate)
     EXPECT_EQ(w.list->status->text(),
               QStringLiteral("Not updated since 12:02: the collector Backup site could not be reached"));
     EXPECT_EQ(w.unreached, QList<int>{1});
-    // Failing again changes nothing of what is shown.
+    // Failing again changes nothing of what is shown, but says it again in the same words;
+    // the rows shown again without a build say nothing new.
+    const QString told = w.list->status->text();
+    const int notices = korv::noticecount(w.list->status);
     w.updatecontent();
     EXPECT_EQ(hg->rowcount(), rows);
     EXPECT_TRUE(hg->stalerow(0));
+    EXPECT_EQ(w.list->status->text(), told);
+    EXPECT_EQ(korv::noticecount(w.list->status), notices + 1);
+    w.list->show();
+    EXPECT_EQ(w.list->status->text(), told);
+    EXPECT_EQ(korv::noticecount(w.list->status), notices + 1);
 
     svc[1]->clearFaults();
     w.updatecontent();

@@ -35,6 +35,7 @@
 #include "core/dialogblock.h"
 #include "core/genlog.h"
 #include "core/hintdisp.h"
+#include "core/topbar.h"
 #include "core/waitframe.h"
 #include "display/gengrid.h"
 #include "display/msglines.h"
@@ -148,16 +149,6 @@ const std::vector<Expected> &expectedfinds()
          "the local folder, read whole, holds nothing after the failed copy"},
         {"OneRequest", "Treplist_f", "X/Z F failing with 12: then \"Delete\" sends Y/I",
          "the report deleted is a row of the collector's list, which was read"},
-        // The failure is told on the top bar in the same words (server and reason) an earlier
-        // action of the walk left there, so the sweep sees nothing new.
-        {"OneRequest", "Tactlog_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tldap_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tnodeowners_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tvolpriv2_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tlibvol_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tpaths_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tdblogvol_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tdrmmachine_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tmanclas_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tcolgroup_f", ": not told", "told in the words an earlier failure left shown"},
         {"OneRequest", "Tnodegroup2_f", ": not told", "told in the words an earlier failure left shown"},
@@ -567,6 +558,26 @@ protected:
                 out << panel->mytxt.left(20000);
         return out;
     }
+    // The notice lines of a window (its top bar's message, its lists' status lines, its failure
+    // line) by how often they were set.
+    static std::map<const QLabel *, int> noticecounts(const QWidget *w)
+    {
+        std::map<const QLabel *, int> out;
+        for (const QLabel *l : w->findChildren<QLabel *>())
+            out[l] = korv::noticecount(l);
+        return out;
+    }
+    // The texts of the visible notice lines of windows set since counts were taken.
+    static QStringList renewed(const QList<QWidget *> &windows, const std::map<const QLabel *, int> &counts)
+    {
+        QStringList out;
+        for (const QWidget *w : windows)
+            for (const QLabel *l : w ? w->findChildren<QLabel *>() : QList<QLabel *>())
+                if (const auto it = counts.find(l);
+                    l->isVisible() && korv::noticecount(l) > (it == counts.end() ? 0 : it->second))
+                    out << l->text();
+        return out;
+    }
     static bool told(const QStringList &texts, int rc)
     {
         return std::any_of(texts.begin(), texts.end(), [rc](const QString &t) { return saysfailure(t, rc); });
@@ -806,9 +817,9 @@ private:
 // runs (one read of each action per walk, round by round), after which the action's first store
 // (a command or an upload) is refused the same way. After each failure the user is told (the
 // rule above, in what the action newly showed: a box, the dialog it opened, the log window, a
-// text of the window or of a window it opened; a read that fails as the read before it failed
-// is told by the failure line that still names it), and nothing is sent that was built from what
-// was not read.
+// text of the window or of a window it opened, or a notice line the action set, even in the
+// words an earlier failure of the same server for the same reason left there; words merely left
+// standing tell nothing), and nothing is sent that was built from what was not read.
 //
 // What was built from the unread result is decided by comparing with the walk where everything
 // was read, action by action: after the failure, an action sends no store, or exactly the stores
@@ -927,24 +938,7 @@ public:
                 const Done &d = f.steps[i];
                 const std::string what = m_steps[i].name() + ": " + request.name() +
                                          (request.store ? " refused with " : " failing with ") + std::to_string(rc);
-                // Where an earlier action of the round read just as this one (an "Update" and a
-                // "Go" that build the window alike) and met the same failure, the window tells it
-                // again in the same words: a failure it still tells after the action is told. An
-                // action that opens a dialog, or stores from the failed read on, tells its own; a
-                // store sent before the read was not built from it, and the rebuild that follows
-                // it (an "Unlock" that lists the nodes again) reads as the earlier action did.
-                const auto reads = [&](int k) { return distinctnamed(f.steps[k].sent, false); };
-                const auto failedat = std::find_if(d.sent.begin(), d.sent.end(), [&](const auto &r) {
-                    return request.matches(r) && r.rc == rc;
-                });
-                const bool again =
-                    !request.store && storesin(d.sent.mid(failedat - d.sent.begin())).isEmpty() &&
-                    std::none_of(d.shown.begin(), d.shown.end(),
-                                 [](const QString &t) { return t.startsWith(QStringLiteral("(dialog)")); }) &&
-                    std::any_of(plan.steps.begin(), plan.steps.find(i), [&](const auto &e) {
-                        return e.second == fault && met(e.first, request, rc) && reads(e.first) == reads(i);
-                    });
-                if (!told(d.shown, rc) && !(again && told(d.after, rc)))
+                if (!told(d.shown, rc))
                     problem(what + ": not told; shows " + showing(d.shown));
                 for (const QString &t : d.shown)
                     if (!request.store && saysnothing(t) && !normal.steps[i].shown.contains(t))
@@ -968,13 +962,11 @@ private:
         qsizetype index = 0;
         std::string name() const { return '"' + caption.toStdString() + '"'; }
     };
-    // What an action sent (every request, in order), what it newly showed and what showed
-    // after it.
+    // What an action sent (every request, in order) and what it newly showed.
     struct Done
     {
         QList<sim::RecordedRequest> sent;
         QStringList shown;
-        QStringList after;
         bool skipped = false;
     };
     struct Walk
@@ -1138,6 +1130,7 @@ private:
             const qsizetype b = m_ui.count();
             gengrid_f()->hide();
             const QStringList before = seen(b, {w});
+            const std::map<const QLabel *, int> notices = noticecounts(w);
             smoke::selectfirstrows(w);
             const smoke::Choice *c = find(here, m_steps[i]);
             if (c && c->button && !c->button->isVisible())
@@ -1159,9 +1152,13 @@ private:
                     windows << f;
             if (gengrid_f()->isVisible())
                 windows << gengrid_f();
-            d.after = seen(b, windows);
-            for (const QString &t : d.after)
+            for (const QString &t : seen(b, windows))
                 if (!before.contains(t))
+                    d.shown << t;
+            // A notice line the action set tells what it says, also in the words it showed
+            // before: a failure told again as an earlier one was told.
+            for (const QString &t : renewed(windows, notices))
+                if (!d.shown.contains(t))
                     d.shown << t;
             d.sent = since(m);
             out.steps << d;
