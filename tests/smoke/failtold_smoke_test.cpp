@@ -149,10 +149,6 @@ const std::vector<Expected> &expectedfinds()
          "the local folder, read whole, holds nothing after the failed copy"},
         {"OneRequest", "Treplist_f", "X/Z F failing with 12: then \"Delete\" sends Y/I",
          "the report deleted is a row of the collector's list, which was read"},
-        {"OneRequest", "Tmanclas_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tcolgroup_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tnodegroup2_f", ": not told", "told in the words an earlier failure left shown"},
-        {"OneRequest", "Tnoderepl_f", ": not told", "told in the words an earlier failure left shown"},
     };
     return finds;
 }
