@@ -78,8 +78,8 @@ ColOnOff unpackcolonoff(const QByteArray &bytes)
 
 bool actionallowed(int tag, int rows, bool many)
 {
-    // Tag -2: the list's own entries (print, save, update): usable whatever is selected.
-    if (tag == -2)
+    // Tag -3: the list's own entries (print, save, update): usable whatever is selected.
+    if (tag == -3)
         return true;
     // With several rows selected only the entries meant for several rows act.
     if (many)

@@ -146,8 +146,8 @@ std::vector<ListAction> ListBlock::withtail(const std::vector<ListAction> &popup
             all.emplace_back();
             separated = true;
         }
-        // They act on the whole list, whatever rows are selected (Tag -2).
-        all.emplace_back(QString::fromUtf16(t.caption), QString::fromUtf16(t.name), 0, -2, QString(),
+        // They act on the whole list, whatever rows are selected (Tag -3).
+        all.emplace_back(QString::fromUtf16(t.caption), QString::fromUtf16(t.name), 0, -3, QString(),
                          handlers[i]);
     }
     if (!after.empty()) {

@@ -300,7 +300,8 @@ TEST(Headgrid, ActionTagRule)
         {0, 3, false, true},  {0, 0, false, false}, {0, 3, true, false},
         {1, 3, false, true},  {1, 0, false, false}, {1, 3, true, true},
         {-1, 3, false, true}, {-1, 0, false, true}, {-1, 3, true, false},
-        {-2, 3, false, true}, {-2, 0, false, true}, {-2, 3, true, true},
+        {-2, 3, false, true}, {-2, 0, false, true}, {-2, 3, true, false},
+        {-3, 3, false, true}, {-3, 0, false, true}, {-3, 3, true, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(actionallowed(c.tag, c.rows, c.many), c.on) << c.tag << " " << c.rows << " " << c.many;
