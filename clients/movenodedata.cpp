@@ -42,6 +42,10 @@ Tmovenodedata_f::Tmovenodedata_f(QWidget *owner)
     : Tblockform(owner, kSpec)
 {
     setObjectName(QStringLiteral("movenodedata_f"));
+    // The help panel beside the tabs takes the room the dialog grows by: the tab row keeps its
+    // captions whole by its own least width, not by scrolling.
+    pages->setElideMode(Qt::ElideNone);
+    pages->setUsesScrollButtons(false);
     // The shared settings sit below the tabs.
     if (QWidget *group = control("from")->parentWidget()) {
         if (QWidget *page = group->parentWidget(); page && page->layout())

@@ -1,6 +1,7 @@
 #include "clients/nodedisk.h"
 
 #include "clients/occcalc.h"
+#include "core/palette.h"
 #include "core/picklists.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,15 +23,16 @@ Tnodedisk_f::Tnodedisk_f(QWidget *owner, bool crosscap, int winnum)
     setObjectName(QStringLiteral("nodedisk_f"));
     setWindowTitle(QStringLiteral("Node disk space status"));
     capsave = windowTitle();
-    list = new korv::ListBlock(this, {{QStringLiteral("Nodename"), 100, -1001},
-                                      {QStringLiteral("Domain"), 100, -1001},
-                                      {QStringLiteral("Filespace"), 150, -1001},
+    // Every cell is centred; node, domain and pool carry the info icon.
+    list = new korv::ListBlock(this, {{QStringLiteral("Nodename"), 100, -1001, {}, 0, true, true},
+                                      {QStringLiteral("Domain"), 100, -1001, {}, 0, true, true},
+                                      {QStringLiteral("Filespace"), 150, -1, {}, 0, true, true},
                                       {QStringLiteral("Capacity"), 80, -3, {}, 0, false, true},
                                       {QStringLiteral("% used"), 80, -1, {}, 0, false, true},
                                       {QStringLiteral("Free space"), 80, -3, {}, 0, false, true},
                                       {QStringLiteral("Usage factor"), 80, -1, {}, 0, false, true},
                                       {QStringLiteral("TSM space used"), 80, -3, {}, 0, false, true},
-                                      {QStringLiteral("Stgpool"), 80, -1001}});
+                                      {QStringLiteral("Stgpool"), 80, -1001, {}, 0, true, true}});
     hg = list->hg;
     hg->sortedgrid = false;
     auto *row = new QHBoxLayout;
@@ -108,10 +109,8 @@ void Tnodedisk_f::buildcontent()
 
 int32_t Tnodedisk_f::gethgrowcolor(int row, int32_t org)
 {
-    if (hg->objectat(0, row) != 1)
-        return org;
-    const QColor c = palette().color(QPalette::Highlight);
-    return int32_t(uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+    // Sum rows lie on the grids' selection colour.
+    return hg->objectat(0, row) == 1 ? int32_t(korv::palette::kYellow) : org;
 }
 
 bool Tnodedisk_f::gethgrowbold(int row)

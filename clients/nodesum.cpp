@@ -693,6 +693,6 @@ void Trenfilespace_f::okbutClick()
         plat::showMessage(QStringLiteral("Error"), error);
         return;
     }
-    if (performfcmd(*cmd, QString(), mytcol, mytserv))
+    if (performcmd(*cmd, QString(), mytcol, mytserv))
         accept();
 }

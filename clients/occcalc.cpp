@@ -54,6 +54,9 @@ std::vector<OccNode> foldoccupancy(const plat::StringGrid &reply, int rows)
             n.bdata += data;
             n.hasbackup = true;
         } else {
+            // The select groups by node and type, so a node's archive and space-managed data
+            // come as rows of their own: the archive cells add them up, since keeping only the
+            // later row would drop the other from the node's archive and total amounts.
             n.afiles += files;
             n.adata += data;
             n.hasarchive = true;

@@ -95,7 +95,6 @@ const tdetrec kRules[] = {
     {76, 0, 7, 1, 0, 1, -1, "select node_name from associations where domain_name='%1' and schedule_name='%2'", "Users of schedule %2"}, // Tclisched_f
     {79, 0, 0, 0, 0, -1, -1, "q no %1 f=d", "Node : %1"}, // Tnodedisk_f
     {79, 0, 1, 0, 1, -1, -1, "q dom %1 f=d", "Domain : %1"}, // Tnodedisk_f
-    {79, 0, 2, 0, 0, 2, -1, "q fi %1 %2 f=d", "Filespace : %2"}, // Tnodedisk_f
     {79, 0, 8, 0, 8, -1, -1, "q stg %1 f=d", "Storage pool : %1"}, // Tnodedisk_f
     {82, 0, 1, 0, 1, -1, -1, "q libr %1 f=d", "Library : %1"}, // Tdrvmount_f
     {82, 0, 2, 0, 1, 2, -1, "q dr %1 %2 f=d", "Drive : %2"}, // Tdrvmount_f

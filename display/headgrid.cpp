@@ -78,13 +78,14 @@ ColOnOff unpackcolonoff(const QByteArray &bytes)
 
 bool actionallowed(int tag, int rows, bool many)
 {
-    // Actions that need no row (Tag -1) stay usable with any rows or none.
-    if (tag == -1)
+    // Tag -3: the list's own entries (print, save, update): usable whatever is selected.
+    if (tag == -3)
         return true;
-    // Tag -2: needs no row either, but stays off while several rows are selected.
-    if (tag == -2)
-        return !many;
-    return rows > 0 && (!many || tag > 0);
+    // With several rows selected only the entries meant for several rows act.
+    if (many)
+        return tag > 0;
+    // Entries that need no row (Tag below 0) stay usable in an empty list.
+    return tag < 0 || rows > 0;
 }
 
 int captionwidth(const QString &caption, const QFontMetrics &fm)

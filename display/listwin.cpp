@@ -146,7 +146,8 @@ std::vector<ListAction> ListBlock::withtail(const std::vector<ListAction> &popup
             all.emplace_back();
             separated = true;
         }
-        all.emplace_back(QString::fromUtf16(t.caption), QString::fromUtf16(t.name), 0, -1, QString(),
+        // They act on the whole list, whatever rows are selected (Tag -3).
+        all.emplace_back(QString::fromUtf16(t.caption), QString::fromUtf16(t.name), 0, -3, QString(),
                          handlers[i]);
     }
     if (!after.empty()) {
@@ -543,8 +544,9 @@ void ListBlock::adjustactions()
     // Without a frame the window knows what its entries act on; they follow the version.
     const int rows = hg ? hg->rowcount() : 1;
     const bool many = hg && hg->multiselect();
+    // A button that needs no row is no entry for the selected rows: it stays usable with several.
     for (const auto &[but, def] : m_buttons)
-        but->setEnabled(actionallowed(def.tag, rows, many) &&
+        but->setEnabled((def.tag < 0 || actionallowed(def.tag, rows, many)) &&
                         (def.vers == 0 || m_window->checkvers(def.vers)));
     for (QMenu *menu : m_menus) {
         if (hg)

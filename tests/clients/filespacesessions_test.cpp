@@ -6,16 +6,20 @@
 #include "clients/numses.h"
 #include "clients/restores.h"
 #include "clients/sessions.h"
+#include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/myline.h"
 #include "display/optionsed.h"
 #include "sim/collector/collector.h"
 #include "tests/clients/clientsfixture.h"
+#include "tests/support/drivingui.h"
 #include "tests/support/gridcells.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -237,14 +241,34 @@ TEST_F(FilespaceSessions, NodeSummaryShowsAllAndActsOnItsNode)
                   .arg(node, domain)
                   .toStdString());
 
-    // Rename a file space to a name with quotes, by its id.
+    // Rename a file space to a name with quotes, by its id, in the popup's dialog: sent as a
+    // command of the window's server, the top bar telling it.
     const int fs = rowof(*w->hgfi->hg, 5, QStringLiteral("101"));
     ASSERT_GE(fs, 0);
     const QString cmd = korv::renfilespacecommand(node, QStringLiteral("101"),
                                                   QStringLiteral("/it's \"new\""), false, nullptr)
                             .value_or(QString());
     rec->clear();
-    ASSERT_TRUE(w->myperformcmd(cmd, QString()));
+    {
+        testsupport::DrivingUi driving(*ui);
+        driving.drive(QStringLiteral("SRV1 : Rename filespace"), [](QDialog *d) {
+            auto *r = qobject_cast<Trenfilespace_f *>(d);
+            if (!r || !r->formshown())
+                return false;
+            r->edit("newnameed")->setText(QStringLiteral("/it's \"new\""));
+            r->okbutClick();
+            return true;
+        });
+        trigger(*w->hgfi, "renfi", fs, fs);
+        EXPECT_EQ(driving.driven, QStringList{QStringLiteral("SRV1 : Rename filespace")});
+    }
+    QStringList keys;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.p1 == cmd)
+            keys << r.key + u' ' + r.server;
+    EXPECT_EQ(keys, QStringList{QStringLiteral("C SRV1")});
+    const QLabel *told = w->hgfi->tb ? w->hgfi->tb->msglabel : w->hgfi->status;
+    EXPECT_EQ(told->text(), QStringLiteral("Filespace has been renamed"));
     EXPECT_EQ(
         field(0,
               QStringLiteral("SELECT FILESPACE_NAME FROM FILESPACES WHERE NODE_NAME=? AND FILESPACE_ID=101"),

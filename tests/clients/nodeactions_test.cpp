@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testsupport::spinUntil;
@@ -178,6 +180,13 @@ TEST_F(NodeActions, MoveNodedataByTab)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->pages->currentIndex(), Tmovenodedata_f::kSelectedPage);
     EXPECT_EQ(d->combo("onenode")->currentText(), nas);
+    // At its first size both tab captions show whole, without scroll arrows.
+    const QTabBar *bar = d->pages->tabBar();
+    for (const QToolButton *arrow : bar->findChildren<QToolButton *>())
+        EXPECT_FALSE(arrow->isVisible());
+    for (int i = 0; i < bar->count(); ++i)
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+    EXPECT_LE(bar->sizeHint().width(), bar->width());
     EXPECT_EQ(
         ok(d, false),
         QStringLiteral("mov node %1 from=TAPEPOOL tostgpool=FILEPOOL fsid='3' typ=Any maxpr='1'").arg(nas));

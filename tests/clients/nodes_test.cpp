@@ -254,7 +254,8 @@ TEST_F(Nodes, PopupFollowsSelectionAndVersion)
     win->list->adjustactions();
     for (const char *name : {"locknode", "remnode", "resetpassexp", "unlocknode"})
         EXPECT_TRUE(enabled(name)) << name;
-    for (const char *name : {"updnode", "rennode", "addcomment", "webinterface"})
+    // Also those that need no row.
+    for (const char *name : {"updnode", "rennode", "addcomment", "webinterface", "importnode", "regnode"})
         EXPECT_FALSE(enabled(name)) << name;
 }
 

@@ -34,7 +34,7 @@ QString n15(qint64 v)
 TEST(OccFold, RowsAreKeyedByServerCollectorAndNode)
 {
     // NODEZ ends SRVA's reply and starts SRVB's; NODEQ holds backup, archive and space-managed
-    // data; NODEA only archive data.
+    // data, the last two added up in the archive cells; NODEA only archive data.
     const plat::StringGrid g = reply({{"SRVA", "DOM1", "NODEA", "10", "100", "Arch"},
                                       {"SRVA", "DOM1", "NODEQ", "5", "50", "Bkup"},
                                       {"SRVA", "DOM1", "NODEQ", "7", "70", "Arch"},

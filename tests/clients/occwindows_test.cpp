@@ -270,6 +270,15 @@ TEST_F(OccWindows, NodeDiskSumsAndFactors)
     korv::HeadgridCell plain = sumcell;
     plain.bold = false;
     EXPECT_GT(inkof(sumcell), inkof(plain));
+    // Sum rows lie on the selection yellow (255, 255, 128), the others on the frame's colours;
+    // every cell is centred and only node, domain and pool carry the info icon.
+    ASSERT_TRUE(sumcell.rowcolour);
+    EXPECT_EQ(sumcell.rowcolour(0xFFFFFF), 0x80FFFFu);
+    EXPECT_EQ(w->hg->cellinfo(0, 0).rowcolour(0xE0E0E0), 0xE0E0E0u);
+    for (int c = 0; c < 9; ++c) {
+        EXPECT_TRUE(w->hg->cellinfo(c, 0).centred) << c;
+        EXPECT_EQ(std::abs(w->hg->cellinfo(c, 0).code) / 1000 > 0, c == 0 || c == 1 || c == 8) << c;
+    }
     w->nodecombo->setCurrentIndex(1);
     w->updatecontent();
     int sums = 0;

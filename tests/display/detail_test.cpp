@@ -30,7 +30,7 @@ struct LookupCase
 
 TEST(DetailRules, FirstFittingRuleWithTheAnyColumnFallback)
 {
-    EXPECT_EQ(korv::detrules().size(), 146u);
+    EXPECT_EQ(korv::detrules().size(), 145u);
     const LookupCase cases[] = {
         {9, 0, 3, true, "q no %1 t=any f=d", "Node : %1"},
         {9, 0, 2, true, nullptr, nullptr},

@@ -273,16 +273,38 @@ TEST(Headgrid, MultiadjustFollowsTagAndVersion)
     QAction *newer = pop.addAction(qs(u"Replicate"));
     newer->setProperty(kActionTag, 1);
     newer->setData(81);
+    QAction *norow = pop.addAction(qs(u"Define..."));
+    norow->setProperty(kActionTag, -1);
     f.hg.multiadjust(&pop);
     EXPECT_TRUE(single->isEnabled());
     EXPECT_TRUE(multi->isEnabled());
     EXPECT_FALSE(newer->isEnabled());
+    EXPECT_TRUE(norow->isEnabled());
     f.click(1, 0, 20);
     f.click(1, 2, 20, Qt::LeftButton, Qt::ShiftModifier);
     ASSERT_TRUE(f.hg.multiselect());
     f.hg.multiadjust(&pop);
     EXPECT_FALSE(single->isEnabled());
     EXPECT_TRUE(multi->isEnabled());
+    // Only the entries meant for several rows stay on, also those that need no row go off.
+    EXPECT_FALSE(norow->isEnabled());
+}
+
+TEST(Headgrid, ActionTagRule)
+{
+    struct Case
+    {
+        int tag, rows;
+        bool many, on;
+    } const cases[] = {
+        {0, 3, false, true},  {0, 0, false, false}, {0, 3, true, false},
+        {1, 3, false, true},  {1, 0, false, false}, {1, 3, true, true},
+        {-1, 3, false, true}, {-1, 0, false, true}, {-1, 3, true, false},
+        {-2, 3, false, true}, {-2, 0, false, true}, {-2, 3, true, false},
+        {-3, 3, false, true}, {-3, 0, false, true}, {-3, 3, true, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(actionallowed(c.tag, c.rows, c.many), c.on) << c.tag << " " << c.rows << " " << c.many;
 }
 
 TEST(Headgrid, RangeSelectionSurvivesAClickInsideIt)
