@@ -1,15 +1,15 @@
 #include "display/griddelegate.h"
 
-#include "wire/formatters.h"
-#include "wire/utils.h"
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
 #include "display/listitem.h"
 #include "display/tcolor.h"
+#include "wire/formatters.h"
+#include "wire/utils.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -202,9 +202,12 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
             rect.setRight(rect.right() - kIconWidth);
         if (info)
             rect.setLeft(rect.left() + 11);
-        const int align = cell.centred ? Qt::AlignHCenter : Qt::AlignLeft;
-        painter.drawText(cell.centred ? rect : rect.adjusted(5, 0, 0, 0),
-                         align | Qt::AlignTop | Qt::TextSingleLine, text);
+        // A centred text wider than its cell would lose its start as well as its end: it is
+        // drawn as a left-aligned one, so that what is cut is its end only.
+        const bool centre = cell.centred && painter.fontMetrics().horizontalAdvance(text) <= rect.width();
+        painter.drawText(centre ? rect : rect.adjusted(5, 0, 0, 0),
+                         (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                         text);
     }
 
     // The icons sit at the edges the text left free.
@@ -256,9 +259,10 @@ void HeadgridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void stylegrouplist(QListWidget *list)
 {
     list->setAlternatingRowColors(true);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: %1; alternate-background-color: %2; }"
-                                       "QListWidget::item:selected { background: %3; color: black; }")
-                            .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { background: %1; alternate-background-color: %2; }"
+                       "QListWidget::item:selected { background: %3; color: black; }")
+            .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
 }
 
 ListItemDelegate::ListItemDelegate(QObject *parent, QColor selected, QColor other, int indent)
