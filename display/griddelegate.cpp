@@ -1,15 +1,15 @@
 #include "display/griddelegate.h"
 
+#include "wire/formatters.h"
+#include "wire/utils.h"
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
 #include "display/listitem.h"
 #include "display/tcolor.h"
-#include "wire/formatters.h"
-#include "wire/utils.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QListWidget>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -206,8 +206,7 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
         // drawn as a left-aligned one, so that what is cut is its end only.
         const bool centre = cell.centred && painter.fontMetrics().horizontalAdvance(text) <= rect.width();
         painter.drawText(centre ? rect : rect.adjusted(5, 0, 0, 0),
-                         (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-                         text);
+                         (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine, text);
     }
 
     // The icons sit at the edges the text left free.
@@ -259,10 +258,9 @@ void HeadgridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void stylegrouplist(QListWidget *list)
 {
     list->setAlternatingRowColors(true);
-    list->setStyleSheet(
-        QStringLiteral("QListWidget { background: %1; alternate-background-color: %2; }"
-                       "QListWidget::item:selected { background: %3; color: black; }")
-            .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
+    list->setStyleSheet(QStringLiteral("QListWidget { background: %1; alternate-background-color: %2; }"
+                                       "QListWidget::item:selected { background: %3; color: black; }")
+                            .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
 }
 
 ListItemDelegate::ListItemDelegate(QObject *parent, QColor selected, QColor other, int indent)

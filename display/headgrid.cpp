@@ -892,8 +892,7 @@ bool Theadgrid_f::multiselect() const
 
 void Theadgrid_f::setstatlabel(int lns)
 {
-    statlabel->setText(
-        statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0, m_notread));
+    statlabel->setText(statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0, m_notread));
 }
 
 // --- the selected row ----------------------------------------------------------------------
@@ -1114,8 +1113,8 @@ void Theadgrid_f::celledit(int col, int row)
             int rc = 0;
             {
                 const korv::RequestHold wait(dynamic_cast<Tjform *>(myparent));
-                testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply),
-                        target.collector, rc, nullptr, 0);
+                testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
+                        rc, nullptr, 0);
             }
             QGuiApplication::restoreOverrideCursor();
             if (!self)

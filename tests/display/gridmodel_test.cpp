@@ -1,6 +1,6 @@
+#include "wire/utils.h"
 #include "display/griddelegate.h"
 #include "display/gridmodel.h"
-#include "wire/utils.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>
