@@ -42,6 +42,8 @@ Tmovenodedata_f::Tmovenodedata_f(QWidget *owner)
     : Tblockform(owner, kSpec)
 {
     setObjectName(QStringLiteral("movenodedata_f"));
+    // Both long tab captions stay in view: the dialog is at least as wide as their row.
+    pages->setUsesScrollButtons(false);
     // The shared settings sit below the tabs.
     if (QWidget *group = control("from")->parentWidget()) {
         if (QWidget *page = group->parentWidget(); page && page->layout())
