@@ -202,9 +202,11 @@ void paintHeadgridCell(QPainter &painter, const QRect &cellrect, const HeadgridC
             rect.setRight(rect.right() - kIconWidth);
         if (info)
             rect.setLeft(rect.left() + 11);
-        const int align = cell.centred ? Qt::AlignHCenter : Qt::AlignLeft;
-        painter.drawText(cell.centred ? rect : rect.adjusted(5, 0, 0, 0),
-                         align | Qt::AlignTop | Qt::TextSingleLine, text);
+        // A centred text wider than its cell would lose its start as well as its end: it is
+        // drawn as a left-aligned one, so that what is cut is its end only.
+        const bool centre = cell.centred && painter.fontMetrics().horizontalAdvance(text) <= rect.width();
+        painter.drawText(centre ? rect : rect.adjusted(5, 0, 0, 0),
+                         (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine, text);
     }
 
     // The icons sit at the edges the text left free.

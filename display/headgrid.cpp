@@ -210,6 +210,7 @@ void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
                    [](const HeadgridColumn &a, const HeadgridColumn &b) { return a.text == b.text; });
     if (!same) {
         m_fitdone = false;
+        m_serverfitdue = false;
         m_fitted.clear();
         m_pinned.clear();
         m_caps.clear();
@@ -317,33 +318,39 @@ void Theadgrid_f::fitcolumns()
 {
     m_fitdone = true;
     m_fitted.assign(size_t(columncount()), 0);
-    for (int c = 0; c < columncount(); ++c) {
-        if (pinned(c))
-            continue;
-        HeadgridColumn &col = m_columns[size_t(c)];
-        const int cells = cellswidth(c);
-        // The columns set are as wide as their captions already; a width stored from an earlier
-        // opening (fitted to its window) widens for its rows, and for no more of its caption
-        // than the header shows.
-        int want = std::max(cells, captionneed(c));
-        // A squeezed grid takes its caps again from the rows it has now: rows that came after
-        // the squeeze widen a column as far as they need.
-        if (size_t(c) < m_caps.size()) {
-            m_caps[size_t(c)] = std::max({designwidth(c), cells, captionneed(c)});
-            want = std::min(want, m_caps[size_t(c)]);
-        }
-        // A hidden column (switched off, or the server column of one server) widens the width
-        // it shows with again.
-        const int before = c < kColMemory && colw[size_t(c)] > 0 ? colw[size_t(c)] : col.width;
-        if (want <= before)
-            continue;
-        m_fitted[size_t(c)] = want;
-        if (c < kColMemory)
-            colw[size_t(c)] = want;
-        if (col.width > 0)
-            col.width = want;
-    }
+    // The server column a window of one server hides is fitted by the first build that shows
+    // it, to the names of all its servers.
+    m_serverfitdue = oneserver();
+    for (int c = m_serverfitdue ? 1 : 0; c < columncount(); ++c)
+        fitcolumn(c);
     applywidths();
+}
+
+void Theadgrid_f::fitcolumn(int c)
+{
+    if (pinned(c))
+        return;
+    HeadgridColumn &col = m_columns[size_t(c)];
+    const int cells = cellswidth(c);
+    // The columns set are as wide as their captions already; a width stored from an earlier
+    // opening (fitted to its window) widens for its rows, and for no more of its caption
+    // than the header shows.
+    int want = std::max(cells, captionneed(c));
+    // A squeezed grid takes its caps again from the rows it has now: rows that came after
+    // the squeeze widen a column as far as they need.
+    if (size_t(c) < m_caps.size()) {
+        m_caps[size_t(c)] = std::max({designwidth(c), cells, captionneed(c)});
+        want = std::min(want, m_caps[size_t(c)]);
+    }
+    // A hidden column (switched off) widens the width it shows with again.
+    const int before = c < kColMemory && colw[size_t(c)] > 0 ? colw[size_t(c)] : col.width;
+    if (want <= before)
+        return;
+    m_fitted[size_t(c)] = want;
+    if (c < kColMemory)
+        colw[size_t(c)] = want;
+    if (col.width > 0)
+        col.width = want;
 }
 
 int Theadgrid_f::designwidth(int i) const
@@ -645,8 +652,13 @@ void Theadgrid_f::adjustgrid()
     } else {
         model->reorder(std::move(order), std::move(view));
     }
-    if (!m_fitdone && rowcount() > 0)
+    if (!m_fitdone && rowcount() > 0) {
         fitcolumns();
+    } else if (m_serverfitdue && !oneserver() && rowcount() > 0) {
+        m_serverfitdue = false;
+        fitcolumn(0);
+        applywidths();
+    }
 
     // The row to select again: the one last chosen, found by its key when it moved; a window
     // showing one server finds it by its first column alone when the rest changed.

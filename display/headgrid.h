@@ -340,6 +340,8 @@ private:
     void fillcolumnlists();
     // Widens the columns to their first rows once, on the first build that shows rows.
     void fitcolumns();
+    // Widens column c to its first rows (not applied to the header).
+    void fitcolumn(int c);
     // What the first kFitRows shown rows of column c need.
     int cellswidth(int c) const;
     // What column c needs to show its caption whole in the header as its style lays it out.
@@ -373,6 +375,8 @@ private:
     std::vector<char> m_pinned;
     std::vector<int> m_fitted;
     bool m_fitdone = false;
+    // The hidden server column waits for the first build that shows it to be fitted.
+    bool m_serverfitdue = false;
     // The design widths of the columns set, and the most each column keeps once fitcolumnsto
     // found them too wide (empty while they are not).
     std::vector<int> m_design;

@@ -81,9 +81,10 @@ void Tattention_f::buildcontent()
         int rc = 0;
         const int rows = testcmd(u'Q', QStringLiteral("F"), {}, {}, {}, current, korv::Receiver::of(localgrid1), c,
                                  rc, this, 0);
-        // A collector that failed adds no rows; the others still do, and the list names it.
+        // A collector that failed adds no rows; the others still do, and the list names the
+        // collector whose results are missing (the server asked is only its way in).
         if (rc != 0) {
-            failed.record(current.isEmpty() ? korv::collectorname(c) : current, c, rc);
+            failed.record(korv::collectorname(c), c, rc);
             continue;
         }
         for (int r = 0; r < std::min(rows, localgrid1.rowCount()); ++r) {

@@ -91,6 +91,8 @@ Tnodeowners_f::Tnodeowners_f(QWidget *owner, bool crosscap, int winnum)
         form->addRow(c);
 
     pagecontrol = named(new QTabWidget(panel), "pagecontrol");
+    // The five criteria stay in view: the panel is at least as wide as their tabs.
+    pagecontrol->setUsesScrollButtons(false);
     memberlist = named(new QListWidget, "memberlist");
     memberlist->setSortingEnabled(true);
     memberlist->setSelectionMode(QAbstractItemView::ExtendedSelection);

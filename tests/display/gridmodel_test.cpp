@@ -200,6 +200,23 @@ TEST(PaintHeadgridCell, InfoIconOnlyInNonEmptyCells)
     EXPECT_EQ(iconpixels(drawn(cell)), 0);
 }
 
+// A centred text is centred while it fits its cell; one wider than the cell keeps its start in
+// view, drawn as a left-aligned text is, and only its end is cut.
+TEST(PaintHeadgridCell, ACentredTextTooWideForItsCellShowsItsStart)
+{
+    HeadgridCell left, centred;
+    left.row = centred.row = 1;
+    centred.centred = true;
+    left.raw = left.text = centred.raw = centred.text = QString::fromUtf16(u"OK");
+    EXPECT_NE(drawn(centred), drawn(left));
+    left.raw = left.text = centred.raw = centred.text =
+        QString::fromUtf16(u"Removable volume A00003L8 is required for storage pool COPYPOOL");
+    EXPECT_EQ(drawn(centred), drawn(left));
+    // With an info icon the start shows beside it.
+    left.code = centred.code = -1001;
+    EXPECT_EQ(drawn(centred), drawn(left));
+}
+
 TEST(PaintHeadgridCell, ColoursBySelectionCodeAndSortColumn)
 {
     auto at = [](const HeadgridCell &c) { return drawn(c).pixelColor(100, 1); };

@@ -413,6 +413,44 @@ TEST(Headgrid, ServerColumnShowsOnlyInCrossMode)
     EXPECT_EQ(hg.sectionwidth(0), 90);
 }
 
+// The server column hidden while the window showed one server is fitted by the first build
+// that shows it: to the names of all servers with their collectors, not to the one server's.
+TEST(Headgrid, TheServerColumnFitsTheNamesOfTheFirstBuildThatShowsIt)
+{
+    // Window 56, frame 0: nothing stored.
+    writeregbin(qs(u"560_cols5"), {});
+    writeregbin(qs(u"560_fit5"), {});
+    Owner owner;
+    owner.winnum = 56;
+    owner.crosscap = true;
+    Theadgrid_f hg(nullptr, &owner);
+    hg.setcolumns({{qs(u"Server"), 80, false, -1, true}, {qs(u"ID"), 50, false, -1, true}});
+    hg.initcols(owner.winnum);
+    const auto build = [&hg](const QStringList &servers) {
+        plat::StringGrid &g = hg.buildgrid();
+        g.setColCount(2);
+        g.setRowCount(int(servers.size()));
+        for (int r = 0; r < servers.size(); ++r)
+            g.setRowCells(r, {servers[r], QString::number(100 + r)});
+        hg.adjustgrid();
+    };
+    build({qs(u"PROD01")});
+    EXPECT_EQ(hg.sectionwidth(0), 0);
+    owner.cross = true;
+    const QString longest = qs(u"PROD01 (Older demo collector)");
+    build({qs(u"PROD01 (Demo collector)"), qs(u"PROD02"), longest});
+    const QFontMetrics fm = hg.localgrid->fontMetrics();
+    EXPECT_GE(hg.sectionwidth(0), fm.horizontalAdvance(longest) + 10);
+    EXPECT_EQ(hg.header->sectionSize(0), hg.sectionwidth(0));
+    // Once fitted it keeps its width, one server or several.
+    const int fitted = hg.sectionwidth(0);
+    owner.cross = false;
+    build({qs(u"PROD01")});
+    owner.cross = true;
+    build({longest + qs(u" and more")});
+    EXPECT_EQ(hg.sectionwidth(0), fitted);
+}
+
 TEST(Headgrid, ModelPassesTheTesterThroughFrameOperations)
 {
     Frame f;

@@ -7,6 +7,7 @@
 #include "display/listwin.h"
 #include "operations/attention.h"
 #include "sim/collector/cmdrecorder.h"
+#include "sim/collector/faults.h"
 #include "sim/collector/healthchecks.h"
 #include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
@@ -125,6 +126,24 @@ TEST_F(PeriodicChecks, ResultsOfAllCollectorsAndTheAcknowledgeGoesToTheRowsColle
     EXPECT_EQ(hg->rowcount(), 5);
     for (const QStringList &r : sim::checkResults(svc[1]->collector()))
         EXPECT_NE(r.value(7), acks[1].first());
+}
+
+// A collector that refuses the results adds none; those of the other stay listed, and the
+// status names the collector whose results are missing, not the server the window was opened on.
+TEST_F(PeriodicChecks, ACollectorThatFailsIsNamedAndTheOthersResultsStay)
+{
+    colarr[0].setName(u"Main collector");
+    colarr[1].setName(u"Backup site");
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("rc=12@Q/F")));
+    Tattention_f w(nullptr);
+    ASSERT_TRUE(w.settarget(QStringLiteral("SRVA"), 0));
+    Theadgrid_f *hg = w.list->hg;
+    ASSERT_EQ(hg->rowcount(), 2);
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        EXPECT_EQ(hg->cellat(0, r), QStringLiteral("SRVA"));
+        EXPECT_EQ(hg->objectat(1, r), 0);
+    }
+    EXPECT_EQ(w.list->status->text(), QStringLiteral("Backup site did not answer: return code 12"));
 }
 
 // The demo results pair each check with a message of its own kind, so that the go-to action a

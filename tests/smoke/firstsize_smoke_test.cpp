@@ -97,14 +97,17 @@ public:
         QList<QWidget *> all = root->findChildren<QWidget *>();
         all.prepend(root);
         for (QWidget *c : std::as_const(all)) {
-            if (!c->isVisible() || c->window() != m_window || c->objectName().startsWith(QLatin1String("qt_")))
+            if (!c->isVisible() || c->window() != m_window)
                 continue;
             // Editors in a list's cells and the parts of a compound control are the list's and the control's.
             if (within<QAbstractItemView>(c, m_window) || within<QComboBox>(c, m_window) ||
                 within<QAbstractSpinBox>(c, m_window))
                 continue;
+            // A tab control's own tab row is checked as any other; Qt's other inner parts are not.
             if (auto *bar = qobject_cast<QTabBar *>(c))
                 tabs(bar);
+            else if (c->objectName().startsWith(QLatin1String("qt_")))
+                continue;
             else if (auto *v = qobject_cast<QAbstractItemView *>(c))
                 list(v, root == m_window);
             else if (auto *e = qobject_cast<QPlainTextEdit *>(c))
@@ -198,18 +201,21 @@ private:
     // Every tab of a tab row in view without scroll arrows.
     void tabs(const QTabBar *bar)
     {
+        // A tab control's own row is told by the control's name.
+        const QWidget *named = qobject_cast<const QTabWidget *>(bar->parentWidget()) ? bar->parentWidget() : bar;
         for (const QToolButton *arrow : bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
-            EXPECT_FALSE(arrow->isVisible()) << nameof(bar).toStdString() << ": the tab row needs scroll arrows";
+            EXPECT_FALSE(arrow->isVisible()) << nameof(named).toStdString() << ": the tab row needs scroll arrows";
         for (int i = 0; i < bar->count(); ++i)
             if (bar->isTabVisible(i)) {
-                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString() << " out of view";
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i)))
+                    << nameof(named).toStdString() << ": " << bar->tabText(i).toStdString() << " out of view";
             }
         // Nor are its tabs squeezed below the size their captions want.
         const bool across = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
                             bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
         const int want = across ? bar->sizeHint().width() : bar->sizeHint().height();
         EXPECT_LE(want, across ? bar->width() : bar->height())
-            << nameof(bar).toStdString() << ": its tabs want " << want << " px";
+            << nameof(named).toStdString() << ": its tabs want " << want << " px";
     }
 
     // The title as the chart draws it on area.
