@@ -206,6 +206,8 @@ void Tmonitor_f::buildsidepanel()
     servlist = new QListWidget(sidepanel);
     servlist->setObjectName(QStringLiteral("servlist"));
     servlist->setContextMenuPolicy(Qt::CustomContextMenu);
+    korv::stylecurrentlist(collist);
+    korv::stylecurrentlist(servlist);
     l->addWidget(collist);
     l->addWidget(servlist, 1);
     splitter->addWidget(sidepanel);
