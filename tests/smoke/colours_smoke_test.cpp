@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QWidgetAction>
 
@@ -251,6 +252,13 @@ const ColourCase kCases[] = {
     {"NodesCustomTab", 20, Kind::Tab, "Custom", kTealTab},
     {"NodesHistoryTab", 20, Kind::Tab, "History", kPaleYellow},
     {"DsmcConnectionTab", 198, Kind::Tab, "Connection", kPaleYellow},
+    {"VaultJobsTab", 56, Kind::Tab, "Vaulting jobs", kRose},
+    {"VaultReturnTab", 56, Kind::Tab, "To be returned", 0x80FFDD},
+    // Colour labels and memos.
+    {"ManclasBackupLabel", 52, Kind::Back, "labbackup", kLightGreen},
+    {"ManclasArchiveLabel", 52, Kind::Back, "labarchive", kLightBlue},
+    {"HighlightMemoB", 100, Kind::Back, "filter_b", kPaleGreen},
+    {"HighlightMemoE", 100, Kind::Back, "filter_e", kPaleBlue},
     // The administrative console's pages.
     {"ConsolePage0", 120, Kind::Page, "page0", kPaleGreen},
     {"ConsolePage1", 120, Kind::Page, "page1", kPaleRed},
@@ -587,6 +595,11 @@ private:
                 if (l->text() == what && !target)
                     target = l;
         ASSERT_TRUE(target) << "nothing named " << m_case.what;
+        // On the page that holds it.
+        for (QWidget *page = target; page->parentWidget(); page = page->parentWidget())
+            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                pages->setCurrentWidget(page);
+        QCoreApplication::processEvents();
         if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
             target = area->viewport();
         ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
