@@ -223,6 +223,11 @@ const ColourCase kCases[] = {
     {"StgpoolUtilLow", 29, Kind::Bar, "% Util.", kLightGreen, between(1, 69)},
     {"StgpoolUtilMid", 29, Kind::Bar, "% Util.", kLightYellow, between(70, 89)},
     {"StgpoolUtilHigh", 29, Kind::Bar, "% Util.", kLightRed, between(90, 100)},
+    {"BsetRunning", 60, Kind::Cell, "Status", kLightBlue, equals("Running")},
+    {"BsetFailed", 60, Kind::Cell, "Status", kLightRed, equals("Failed")},
+    {"BsetSuccess", 60, Kind::Cell, "Status", kLightGreen, equals("Success")},
+    {"BsetOtherCells", 60, Kind::Cell, "Start time", kWhite, evenrows(notequal(""))},
+    {"BsetSelected", 60, Kind::Selected, "Start time", kLightYellow, notequal("")},
     // The selected row of a grid, over the window's own cell colours where the window keeps it.
     {"StgpoolSelected", 29, Kind::Selected, "% Util.", kLightYellow, between(0, 100)},
     {"ManclasSelected", 52, Kind::Selected, "VERE", kLightYellow, notequal("")},
