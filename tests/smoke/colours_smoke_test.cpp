@@ -11,12 +11,15 @@
 #include "display/headgrid.h"
 #include "display/msglines.h"
 #include "display/mygant.h"
+#include "clients/schedstat.h"
+#include "clients/schedstatdetail.h"
 #include "reports/alltime.h"
 #include "shell/background.h"
 #include "shell/errmsgdetail.h"
 #include "shell/monitor.h"
 #include "tests/smoke/smokefixture.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,6 +79,16 @@ Rule notstartswith(const char *text)
 Rule notequal(const char *text)
 {
     return [t = QString::fromLatin1(text)](const QString &cell, int) { return !cell.isEmpty() && cell != t; };
+}
+Rule contains(const char *text)
+{
+    return [t = QString::fromLatin1(text)](const QString &cell, int) { return cell.contains(t); };
+}
+Rule notcontaining(const char *text)
+{
+    return [t = QString::fromLatin1(text)](const QString &cell, int) {
+        return !cell.trimmed().isEmpty() && !cell.contains(t);
+    };
 }
 Rule between(int lo, int hi)
 {
@@ -153,6 +166,36 @@ QWidget *errordetails(Tjform *w, Tnavigator_f *)
         return nullptr;
     console->listdoubleclick(0, 0);
     return Terrmsgdetail_f::instance();
+}
+
+// The console after a command typed on its command line.
+QWidget *commandrun(Tjform *w, Tnavigator_f *)
+{
+    auto *console = qobject_cast<Tmonitor_f *>(w);
+    if (console)
+        console->doit(QStringLiteral("q status"));
+    return console;
+}
+
+// The details of the first completed event of the client schedule status, opened as a double
+// click opens them.
+QWidget *eventdetails(Tjform *w, Tnavigator_f *)
+{
+    auto *events = qobject_cast<Tschedstat_f *>(w);
+    if (!events)
+        return nullptr;
+    int status = 0;
+    while (status < events->hg->columncount() && events->hg->column(status).text != QLatin1String("Status"))
+        ++status;
+    const int row = events->hg->locaterow(status, QStringLiteral("Completed"));
+    if (row < 0)
+        return nullptr;
+    events->hg->selectrow(row);
+    events->localgridDblClick();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<Tschedstatdetail_f *>(top); d && d->isVisible())
+            return d;
+    return nullptr;
 }
 
 // The detail window of the first bar strip of the timing window that holds details.
@@ -278,6 +321,12 @@ const ColourCase kCases[] = {
     {"ConsoleSelectedLine", 120, Kind::LineSelected, "list_n", kLightYellow, unmarked()},
     {"ConsoleErrorText", 120, Kind::LinePen, "list_n", kRed, severity('E')},
     {"ConsoleWarningText", 120, Kind::LinePen, "list_n", kBlue, severity('W')},
+    {"ConsoleOutputHeader", 120, Kind::Line, "list_a", kLightYellow, contains(" : q status"), 0, commandrun},
+    {"ConsoleOutputSelected", 120, Kind::LineSelected, "list_a", 0xC0C0C0, notcontaining(" : q status"), 0,
+     commandrun},
+    // The details of a client schedule event.
+    {"EventDetailLines", 6, Kind::Alternation, "list_n", kWhite, unmarked(), kLightGrey, eventdetails},
+    {"EventDetailSelected", 6, Kind::LineSelected, "list_n", kLightYellow, unmarked(), 0, eventdetails},
     // The activity log.
     {"ActlogLines", 106, Kind::Alternation, "list_n", kWhite, unmarked(), kLightGrey},
     {"ActlogSelectedLine", 106, Kind::LineSelected, "list_n", kLightYellow, unmarked()},
