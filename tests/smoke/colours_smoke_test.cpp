@@ -198,6 +198,15 @@ QWidget *eventdetails(Tjform *w, Tnavigator_f *)
     return nullptr;
 }
 
+// The console with its refresh stopped.
+QWidget *frozen(Tjform *w, Tnavigator_f *)
+{
+    auto *console = qobject_cast<Tmonitor_f *>(w);
+    if (console)
+        console->stopbutClick();
+    return console;
+}
+
 // The detail window of the first bar strip of the timing window that holds details.
 QWidget *firststripdetail(Tjform *w, Tnavigator_f *)
 {
@@ -354,8 +363,14 @@ const ColourCase kCases[] = {
     {"NasBarProcess", 165, Kind::Gantt, "", kLime},
     {"DriveUsageSessionBar", 37, Kind::Gantt, "", kLightGreen},
     {"DriveUsageProcessBar", 37, Kind::Gantt, "", kLightRed},
-    // The error message details' activity log.
+    {"ConsoleFrozen", 120, Kind::Back, "stopbut", kRed, {}, 0, frozen},
+    // The error message details' panes and activity log.
+    {"ErrorDetailMessage", 120, Kind::Back, "     Original message", kLightRed, {}, 0, errordetails},
+    {"ErrorDetailLogCaption", 120, Kind::Back, "     Activity log +/- 5 minutes", kLightYellow, {}, 0, errordetails},
     {"ErrorDetailLog", 120, Kind::Selection, "actlog", kLightYellow, {}, kLightYellow, errordetails},
+    // A history chart's options and the viewer options' colour samples.
+    {"HistoryOptionsPanel", 23, Kind::Back, "optionspanel", 0xD7D7D7},
+    {"ViewerColourSample", 24, Kind::Back, "col1", kDarkGrey},
     // The single node summary's lines.
     {"NodeSummaryLines", 32, Kind::Selection, "datalist", kLightYellow, {}, kLightYellow},
     // Yes/no cells and the migration and reclamation columns.
@@ -657,7 +672,7 @@ private:
         if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
             target = area->viewport();
         ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
-        const QPoint at(target->width() - 3, target->height() - 3);
+        const QPoint at(target->width() - 3, target->height() / 2);
         EXPECT_EQ(rgbtext(sample(target, at)), rgbtext(m_case.rgb)) << m_case.what;
     }
 
