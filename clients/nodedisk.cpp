@@ -1,6 +1,7 @@
 #include "clients/nodedisk.h"
 
 #include "clients/occcalc.h"
+#include "core/palette.h"
 #include "core/picklists.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -108,10 +109,8 @@ void Tnodedisk_f::buildcontent()
 
 int32_t Tnodedisk_f::gethgrowcolor(int row, int32_t org)
 {
-    if (hg->objectat(0, row) != 1)
-        return org;
-    const QColor c = palette().color(QPalette::Highlight);
-    return int32_t(uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16);
+    // A node's sum row lies on the selection yellow.
+    return hg->objectat(0, row) == 1 ? int32_t(korv::palette::kYellow) : org;
 }
 
 bool Tnodedisk_f::gethgrowbold(int row)

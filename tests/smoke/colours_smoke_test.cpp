@@ -275,6 +275,7 @@ const ColourCase kCases[] = {
     {"StgpoolUtilLow", 29, Kind::Bar, "% Util.", kLightGreen, between(1, 69)},
     {"StgpoolUtilMid", 29, Kind::Bar, "% Util.", kLightYellow, between(70, 89)},
     {"StgpoolUtilHigh", 29, Kind::Bar, "% Util.", kLightRed, between(90, 100)},
+    {"NodeDiskSum", 79, Kind::Cell, "Nodename", kLightYellow, startswith("Sum - ")},
     {"BsetRunning", 60, Kind::Cell, "Status", kLightBlue, equals("Running")},
     {"BsetFailed", 60, Kind::Cell, "Status", kLightRed, equals("Failed")},
     {"BsetSuccess", 60, Kind::Cell, "Status", kLightGreen, equals("Success")},
