@@ -7,12 +7,12 @@
 // of text of a row that meets the rule (a selected cell in that row once it is the selected one),
 // a percentage bar inside its bar; a list row or a message line in its free left edge; a page in
 // its margin; a panel or label in its free right edge; a Gantt bar in its middle.
+#include "clients/schedstat.h"
+#include "clients/schedstatdetail.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/msglines.h"
 #include "display/mygant.h"
-#include "clients/schedstat.h"
-#include "clients/schedstatdetail.h"
 #include "reports/alltime.h"
 #include "shell/background.h"
 #include "shell/errmsgdetail.h"
@@ -25,10 +25,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QWidgetAction>
 
@@ -39,26 +39,26 @@ using smoke::Smoke;
 namespace {
 
 enum class Kind {
-    Legend,    // what: the legend text
-    Cell,      // what: the column heading ("*": any column after the first); rule: the cells it applies to
-    Bar,       // a percentage bar: as Cell, sampled inside the bar
-    List,      // what: the list; odd, even and selected items
-    Selection, // what: the list; the selected item in rgb, the others in other
-    Selected,  // as Cell, in the selected row: what the frame's selection makes of the cell
-    Page,      // what: the page widget (its tab's background)
-    Tab,       // what: the tab's caption
-    Current,   // what: the list; the item meeting rule in rgb, another (even when selected) in other
-    Back,      // what: a panel or list (object name) or a label (its text), in its free right edge
-    Menu,      // what: the navigator's group label; the menu's active item in rgb, another in other
-               // (reach: the navigator)
-    Line,      // what: the message list; the first line meeting rule, not selected
+    Legend,       // what: the legend text
+    Cell,         // what: the column heading ("*": any column after the first); rule: the cells it applies to
+    Bar,          // a percentage bar: as Cell, sampled inside the bar
+    List,         // what: the list; odd, even and selected items
+    Selection,    // what: the list; the selected item in rgb, the others in other
+    Selected,     // as Cell, in the selected row: what the frame's selection makes of the cell
+    Page,         // what: the page widget (its tab's background)
+    Tab,          // what: the tab's caption
+    Current,      // what: the list; the item meeting rule in rgb, another (even when selected) in other
+    Back,         // what: a panel or list (object name) or a label (its text), in its free right edge
+    Menu,         // what: the navigator's group label; the menu's active item in rgb, another in other
+                  // (reach: the navigator)
+    Line,         // what: the message list; the first line meeting rule, not selected
     LineSelected, // as Line, the line being the selected one
-    LinePen,   // as Line: its text is drawn in rgb
+    LinePen,      // as Line: its text is drawn in rgb
     Alternation,  // what: the message list; of two neighbour lines meeting rule, the odd one in rgb
                   // and the even one in other (counted from 0, as the grid frame counts its rows)
-    Matrix,    // what: the table; the first data row whose second column meets rule, in its first
-               // filled cell after the two fixed columns
-    Gantt,     // a bar of the window's Gantt chart is drawn in rgb
+    Matrix,       // what: the table; the first data row whose second column meets rule, in its first
+                  // filled cell after the two fixed columns
+    Gantt,        // a bar of the window's Gantt chart is drawn in rgb
 };
 
 // A rule on a cell's or line's text and its row (counted from 0).
@@ -111,7 +111,9 @@ Rule evenrows(Rule rule)
 // A message line without a highlight marker.
 Rule unmarked()
 {
-    return [](const QString &line, int) { return !line.isEmpty() && !QStringLiteral("BCDE").contains(line.at(0)); };
+    return [](const QString &line, int) {
+        return !line.isEmpty() && !QStringLiteral("BCDE").contains(line.at(0));
+    };
 }
 // A message line of the severity letter.
 Rule severity(char letter)
@@ -367,7 +369,7 @@ const ColourCase kCases[] = {
     {"ConsoleFrozen", 120, Kind::Back, "stopbut", kRed, {}, 0, frozen},
     // The error message details' panes and activity log.
     {"ErrorDetailMessage", 120, Kind::Back, "     Original message", kLightRed, {}, 0, errordetails},
-    {"ErrorDetailLogCaption", 120, Kind::Back, "     Activity log +/- 5 minutes", kLightYellow, {}, 0, errordetails},
+    {"ErrorLogPane", 120, Kind::Back, "     Activity log +/- 5 minutes", kLightYellow, {}, 0, errordetails},
     {"ErrorDetailLog", 120, Kind::Selection, "actlog", kLightYellow, {}, kLightYellow, errordetails},
     // A history chart's options and the viewer options' colour samples.
     {"HistoryOptionsPanel", 23, Kind::Back, "optionspanel", 0xD7D7D7},
@@ -470,7 +472,7 @@ public:
             checkback(root);
             break;
         case Kind::Menu:
-            checkmenu();
+            checkmenu(qobject_cast<Tnavigator_f *>(root));
             break;
         case Kind::Line:
         case Kind::LineSelected:
@@ -625,7 +627,6 @@ private:
         ADD_FAILURE() << "no tab " << m_case.what;
     }
 
-
     // The colour a case names for the items that are not its own: the platform's button face
     // where the description names it.
     QRgb othercolour(QWidget *list) const
@@ -677,14 +678,15 @@ private:
         EXPECT_EQ(rgbtext(sample(target, at)), rgbtext(m_case.rgb)) << m_case.what;
     }
 
-    void checkmenu()
+    void checkmenu(Tnavigator_f *shown)
     {
+        ASSERT_TRUE(shown);
         int g = -1;
-        for (int i = 0; i < nav->grouplabels.size(); ++i)
-            if (nav->grouplabels[i]->text() == QLatin1String(m_case.what))
+        for (int i = 0; i < shown->grouplabels.size(); ++i)
+            if (shown->grouplabels[i]->text() == QLatin1String(m_case.what))
                 g = i;
         ASSERT_GE(g, 0) << "no group " << m_case.what;
-        QMenu *menu = nav->groupmenus[g];
+        QMenu *menu = shown->groupmenus[g];
         QList<QAction *> items;
         for (QAction *a : menu->actions())
             if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a) && a->isEnabled())
@@ -741,7 +743,8 @@ private:
         const QRect r = showline(view, row);
         const QString line = linetext(view, row);
         if (m_case.kind != Kind::LinePen) {
-            EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(r.left() + 1, r.center().y()))), rgbtext(m_case.rgb))
+            EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(r.left() + 1, r.center().y()))),
+                      rgbtext(m_case.rgb))
                 << line.toStdString();
             return;
         }
@@ -766,7 +769,8 @@ private:
         for (const int r : {row, row + 1}) {
             const QRect rect = showline(view, r);
             const QRgb want = r % 2 == 1 ? m_case.rgb : m_case.other;
-            EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(rect.left() + 1, rect.center().y()))), rgbtext(want))
+            EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(rect.left() + 1, rect.center().y()))),
+                      rgbtext(want))
                 << "line " << r + 1 << ": " << linetext(view, r).toStdString();
         }
     }
@@ -798,19 +802,19 @@ private:
         ASSERT_TRUE(mg);
         korv::GanttView *view = mg->sbmain;
         const QImage image = view->viewport()->grab().toImage();
-        const QPoint origin = view->chartarea().topLeft() -
-                              QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        const QPoint origin = view->chartarea().topLeft() - QPoint(view->horizontalScrollBar()->value(),
+                                                                   view->verticalScrollBar()->value());
         QStringList seen;
         for (const korv::GanttRow &row : mg->bars.rows())
             for (const korv::GanttBar &bar : row.list) {
                 const QPoint at = origin + bar.rect.center();
-                if (bar.rect.width() >= 5 && image.rect().contains(at) &&
-                    view->chartarea().contains(at))
+                if (bar.rect.width() >= 5 && image.rect().contains(at) && view->chartarea().contains(at))
                     seen << QString::fromStdString(rgbtext(image.pixel(at)));
             }
         ASSERT_FALSE(seen.isEmpty()) << "no bar in view";
         seen.removeDuplicates();
-        EXPECT_TRUE(seen.contains(QString::fromStdString(rgbtext(m_case.rgb)))) << "bars seen in " << seen.join(u' ').toStdString();
+        EXPECT_TRUE(seen.contains(QString::fromStdString(rgbtext(m_case.rgb))))
+            << "bars seen in " << seen.join(u' ').toStdString();
     }
 
     ColourCase m_case;
