@@ -1,7 +1,9 @@
 #include "clients/backupsetgen.h"
 
+#include "core/palette.h"
 #include "core/request.h"
 #include "core/typedrequests.h"
+#include "display/gridmodel.h"
 #include "display/listwin.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
@@ -402,12 +404,13 @@ Tbackupsetstat_f::Tbackupsetstat_f(QWidget *owner, bool crosscap, int winnum)
     const QString n;
     list = new korv::ListBlock(
         this,
-        {ListColumn(QStringLiteral("Node"), 120, -1, {}, 0, true, true),
-         ListColumn(QStringLiteral("Status"), 120, -12, {}, 0, true, true),
-         ListColumn(QStringLiteral("Start time"), 120, -1, {}, 0, true, true),
-         ListColumn(QStringLiteral("Stop time"), 120, -1, {}, 0, true, true),
-         ListColumn(QStringLiteral("Elapsed time"), 80, -1, {}, 0, true, true),
-         ListColumn(QStringLiteral("Objects"), 80, -1, {}, 0, false, true)},
+        // Every cell takes its colour from the window (gethgcolor).
+        {ListColumn(QStringLiteral("Node"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
+         ListColumn(QStringLiteral("Status"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
+         ListColumn(QStringLiteral("Start time"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
+         ListColumn(QStringLiteral("Stop time"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
+         ListColumn(QStringLiteral("Elapsed time"), 80, korv::kCodeOwnerColour, {}, 0, true, true),
+         ListColumn(QStringLiteral("Objects"), 80, korv::kCodeOwnerColour, {}, 0, false, true)},
         {},
         {ListAction(QStringLiteral("Do all not successfull"), QStringLiteral("redofailbut"), 0, 0, n,
                     [this] { redofailbutClick(); }),
@@ -429,17 +432,18 @@ void Tbackupsetstat_f::buildcontent()
 
 int32_t Tbackupsetstat_f::gethgcolor(int col, int row, int32_t org)
 {
-    if (col != 1)
-        return org;
-    const QString status = list->hg->cellat(1, row);
-    // $BBGGRR
-    if (status == u"Running")
-        return 0xFF8080;
-    if (status == u"Failed")
-        return 0x8080FF;
-    if (status == u"Success")
-        return 0x80FF80;
-    return org;
+    // $BBGGRR. The cells lie on white, not on the frame's alternate rows; the selected row on
+    // the selection yellow, except where a status colours its cell.
+    if (col == 1) {
+        const QString status = list->hg->cellat(1, row);
+        if (status == u"Running")
+            return 0xFF8080;
+        if (status == u"Failed")
+            return 0x8080FF;
+        if (status == u"Success")
+            return 0x80FF80;
+    }
+    return org == int32_t(korv::palette::kYellow) ? org : 0xFFFFFF;
 }
 
 void Tbackupsetstat_f::action(const QString &sub, const QString &node)

@@ -15,6 +15,7 @@
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/pageengine.h"
+#include "display/tcolor.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -102,7 +103,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->save();
-        painter->fillRect(option.rect, option.palette.highlight().color().lighter(170));
+        painter->fillRect(option.rect, korv::tcolor(korv::palette::kYellow));
         painter->setPen(Qt::black);
         const QRect r = option.rect;
         const korv::NodesumLine l = korv::nodesumsplit(index.data().toString());

@@ -161,7 +161,8 @@ int32_t Taccounting_f::gethgcolor(int col, int row, int32_t org)
     const int group = columngroup(col);
     if (group < 0)
         return org;
-    return int32_t(kGroupColours[group][row % 2]);
+    // Rows counted as the frame counts them: its first row (0) is an even one.
+    return int32_t(kGroupColours[group][row % 2 == 0 ? 1 : 0]);
 }
 
 QString Taccounting_f::getprinthead() const

@@ -1,5 +1,6 @@
 #include "reports/procsum.h"
 
+#include "core/palette.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -243,7 +244,8 @@ void Tprocsumdetail_f::buildcontent()
 
 int32_t Tprocsumdetail_f::gethgcolor(int c, int row, int32_t org)
 {
-    if (c != 1)
+    // The selected row keeps the selection yellow.
+    if (c != 1 || org == int32_t(korv::palette::kYellow))
         return org;
     const QString m = list->hg->cellat(1, row);
     if (m.size() < 9)

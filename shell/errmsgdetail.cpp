@@ -3,6 +3,7 @@
 #include "core/palette.h"
 #include "core/registry.h"
 #include "core/request.h"
+#include "display/listitem.h"
 #include "display/msglines.h"
 #include "platform/byterecord.h"
 #include "platform/cp1252.h"
@@ -65,6 +66,9 @@ Terrmsgdetail_f::Terrmsgdetail_f(QWidget *owner)
     actlog = new QListWidget(this);
     actlog->setObjectName(QStringLiteral("actlog"));
     actlog->setFont(korv::MsgLineModel(korv::MsgLineModel::Kind::Output).font());
+    // Every line on yellow, the one the list has selected too, in the pen of the message's severity.
+    const QColor yellow = korv::tcolor(korv::palette::kYellow);
+    actlog->setItemDelegate(new korv::ListItemDelegate(actlog, yellow, yellow));
     l->addWidget(actlog, 2);
 
     QMenu *copy = menubar->addMenu(QStringLiteral("Copy to clipboard"));
@@ -162,10 +166,8 @@ void Terrmsgdetail_f::getdata(const QString &errmsgdetailline, const QString &er
         const QChar sev =
             q.offset + 7 < errmsgdetailline.size() ? errmsgdetailline.at(q.offset + 7) : QChar();
         const QColor pen = korv::tcolor(korv::severitycolor(sev));
-        const QColor back = korv::tcolor(korv::palette::kYellow);
         for (const QString &line : lines) {
             auto *item = new QListWidgetItem(line, actlog);
-            item->setBackground(back);
             item->setForeground(pen);
             if (line.contains(q.msgno))
                 refline = actlog->count() - 1;

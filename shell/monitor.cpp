@@ -206,6 +206,8 @@ void Tmonitor_f::buildsidepanel()
     servlist = new QListWidget(sidepanel);
     servlist->setObjectName(QStringLiteral("servlist"));
     servlist->setContextMenuPolicy(Qt::CustomContextMenu);
+    korv::stylecurrentlist(collist);
+    korv::stylecurrentlist(servlist);
     l->addWidget(collist);
     l->addWidget(servlist, 1);
     splitter->addWidget(sidepanel);
@@ -573,8 +575,12 @@ void Tmonitor_f::stopbutClick()
 {
     freeze = !freeze;
     stopbut->setText(freeze ? QStringLiteral("Resume refresh") : QStringLiteral("Stop refresh"));
-    stopbut->setStyleSheet(freeze ? QStringLiteral("background: %1;").arg(korv::tcolor(0x0000FF).name())
-                                  : QString());
+    // With a border of its own the button lies on plain red; with a background alone the style
+    // would shade it.
+    stopbut->setStyleSheet(
+        freeze ? QStringLiteral("background: %1; border: 1px solid gray; padding: 3px 8px;")
+                     .arg(korv::tcolor(0x0000FF).name())
+               : QString());
 }
 
 // --- notepad -------------------------------------------------------------------------------

@@ -133,6 +133,14 @@ private:
 
 } // namespace
 
+void korv::stylecurrentlist(QListWidget *list)
+{
+    list->setItemDelegate(new Tplainitems(list));
+    QPalette face = list->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    list->setPalette(face);
+}
+
 void korv::paintcurrent(QListWidgetItem *item, bool current)
 {
     if (current) {
@@ -252,7 +260,7 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     // Servers.
     servlist = new QListWidget;
     servlist->setObjectName(QStringLiteral("servlist"));
-    servlist->setItemDelegate(new Tplainitems(servlist));
+    korv::stylecurrentlist(servlist);
     servlist->setContextMenuPolicy(Qt::CustomContextMenu);
     servpanel = makepanel(QStringLiteral("servpanel"), QStringLiteral("Servers"), servlist, nullptr);
     servpopup = new QMenu(this);
@@ -311,7 +319,7 @@ Tnavigator_f::Tnavigator_f(QWidget *parent)
     // Collectors.
     collist = new QListWidget;
     collist->setObjectName(QStringLiteral("collist"));
-    collist->setItemDelegate(new Tplainitems(collist));
+    korv::stylecurrentlist(collist);
     collist->setContextMenuPolicy(Qt::CustomContextMenu);
     colpanel = makepanel(QStringLiteral("colpanel"), QStringLiteral("Collectors"), collist, nullptr);
     colpopup = new QMenu(this);

@@ -168,4 +168,7 @@ extern Tnavigator_f *&navigator_f;
 namespace korv {
 // An item of a server or collector list: the current one white on grey, the others black.
 void paintcurrent(QListWidgetItem *item, bool current);
+// A server or collector list: its items on the button face, the current one as paintcurrent
+// marks it, whichever item the list has selected or has the focus on.
+void stylecurrentlist(QListWidget *list);
 } // namespace korv

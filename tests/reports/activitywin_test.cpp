@@ -181,6 +181,9 @@ TEST_F(ActivityWindows, ProcessSummaryClicksOnlySelectAndTheDetailCopiesItsRows)
     EXPECT_EQ(d->gethgcolor(1, warning + 1, 0x123456), 0xBBBBFF);
     EXPECT_EQ(d->gethgcolor(1, 0, 0x123456), 0x123456);
     EXPECT_EQ(d->gethgcolor(0, warning, 0x123456), 0x123456);
+    // The selected row keeps the selection yellow over a warning's and an error's colour.
+    EXPECT_EQ(d->gethgcolor(1, warning, 0x80FFFF), 0x80FFFF);
+    EXPECT_EQ(d->gethgcolor(1, warning + 1, 0x80FFFF), 0x80FFFF);
     QApplication::clipboard()->clear();
     d->copybut->click();
     EXPECT_EQ(QApplication::clipboard()->text(), expected.join(u'\n'));

@@ -457,9 +457,10 @@ TEST_F(AnalysisWindows, AccountingDefinitionAndWindow)
     EXPECT_TRUE(nodata);
     EXPECT_TRUE(w->labels[3]->text().startsWith(QLatin1String("Total, avg. cost=")));
     EXPECT_NE(w->labels[3]->text(), QStringLiteral("Total, avg. cost=0.00  max. cost=0.00"));
-    EXPECT_EQ(w->gethgcolor(3, 0, 0xFFFFFF), 0xCCFFCC);
-    EXPECT_EQ(w->gethgcolor(7, 1, 0xFFFFFF), 0xFF8080);
-    EXPECT_EQ(w->gethgcolor(15, 0, 0xFFFFFF), 0xBBBBFF);
+    // Rows as the frame counts them: its first row (0, on grey elsewhere) is an even one.
+    EXPECT_EQ(w->gethgcolor(3, 0, 0xFFFFFF), 0x80FF80);
+    EXPECT_EQ(w->gethgcolor(7, 1, 0xFFFFFF), 0xFFCCCC);
+    EXPECT_EQ(w->gethgcolor(15, 0, 0xFFFFFF), 0x8080FF);
     EXPECT_EQ(w->gethgcolor(1, 0, 0x123456), 0x123456);
 }
 

@@ -5,17 +5,32 @@
 //
 // A legend entry is its coloured shape beside its text; a cell colour is sampled in a cell free
 // of text of a row that meets the rule (a selected cell in that row once it is the selected one),
-// a percentage bar inside its bar; a list row in its free left edge; a page in its margin.
-#include "display/headgrid.h"
+// a percentage bar inside its bar; a list row or a message line in its free left edge; a page in
+// its margin; a panel or label in its free right edge; a Gantt bar in its middle.
+#include "clients/schedstat.h"
+#include "clients/schedstatdetail.h"
 #include "display/gridview.h"
+#include "display/headgrid.h"
+#include "display/msglines.h"
+#include "display/mygant.h"
+#include "reports/alltime.h"
+#include "shell/background.h"
+#include "shell/errmsgdetail.h"
+#include "shell/monitor.h"
 #include "tests/smoke/smokefixture.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QWidgetAction>
 
 #include <functional>
 
@@ -24,38 +39,94 @@ using smoke::Smoke;
 namespace {
 
 enum class Kind {
-    Legend,    // what: the legend text
-    Cell,      // what: the column heading ("*": any column after the first); rule: the cells it applies to
-    Bar,       // a percentage bar: as Cell, sampled inside the bar
-    List,      // what: the list; odd, even and selected items
-    Selection, // what: the list; the selected item in rgb, the others in other
-    Selected,  // as Cell, in the selected row: what the frame's selection makes of the cell
-    Page,      // what: the page widget (its tab's background)
-    Tab,       // what: the tab's caption
+    Legend,       // what: the legend text
+    Cell,         // what: the column heading ("*": any column after the first); rule: the cells it applies to
+    Bar,          // a percentage bar: as Cell, sampled inside the bar
+    List,         // what: the list; odd, even and selected items
+    Selection,    // what: the list; the selected item in rgb, the others in other
+    Selected,     // as Cell, in the selected row: what the frame's selection makes of the cell
+    Page,         // what: the page widget (its tab's background)
+    Tab,          // what: the tab's caption
+    Current,      // what: the list; the item meeting rule in rgb, another (even when selected) in other
+    Back,         // what: a panel or list (object name) or a label (its text), in its free right edge
+    Menu,         // what: the navigator's group label; the menu's active item in rgb, another in other
+                  // (reach: the navigator)
+    Line,         // what: the message list; the first line meeting rule, not selected
+    LineSelected, // as Line, the line being the selected one
+    LinePen,      // as Line: its text is drawn in rgb
+    Alternation,  // what: the message list; of two neighbour lines meeting rule, the odd one in rgb
+                  // and the even one in other (counted from 0, as the grid frame counts its rows)
+    Matrix,       // what: the table; the first data row whose second column meets rule, in its first
+                  // filled cell after the two fixed columns
+    Gantt,        // a bar of the window's Gantt chart is drawn in rgb
 };
 
-using Rule = std::function<bool(const QString &)>;
+// A rule on a cell's or line's text and its row (counted from 0).
+using Rule = std::function<bool(const QString &, int)>;
 
 Rule equals(const char *text)
 {
-    return [t = QString::fromLatin1(text)](const QString &cell) { return cell == t; };
+    return [t = QString::fromLatin1(text)](const QString &cell, int) { return cell == t; };
 }
 Rule startswith(const char *text)
 {
-    return [t = QString::fromLatin1(text)](const QString &cell) { return cell.startsWith(t); };
+    return [t = QString::fromLatin1(text)](const QString &cell, int) { return cell.startsWith(t); };
+}
+Rule notstartswith(const char *text)
+{
+    return [t = QString::fromLatin1(text)](const QString &cell, int) { return !cell.startsWith(t); };
 }
 Rule notequal(const char *text)
 {
-    return [t = QString::fromLatin1(text)](const QString &cell) { return !cell.isEmpty() && cell != t; };
+    return [t = QString::fromLatin1(text)](const QString &cell, int) { return !cell.isEmpty() && cell != t; };
+}
+Rule contains(const char *text)
+{
+    return [t = QString::fromLatin1(text)](const QString &cell, int) { return cell.contains(t); };
+}
+Rule notcontaining(const char *text)
+{
+    return [t = QString::fromLatin1(text)](const QString &cell, int) {
+        return !cell.trimmed().isEmpty() && !cell.contains(t);
+    };
 }
 Rule between(int lo, int hi)
 {
-    return [lo, hi](const QString &cell) {
+    return [lo, hi](const QString &cell, int) {
         bool ok = false;
         const double v = cell.trimmed().toDouble(&ok);
         return ok && v >= lo && v < hi + 1;
     };
 }
+// Odd and even rows as the grid frame counts them: from 0, so that its first row is an even one
+// (on grey) and its second an odd one (on white).
+Rule oddrows(Rule rule)
+{
+    return [rule](const QString &cell, int row) { return row % 2 == 1 && rule(cell, row); };
+}
+Rule evenrows(Rule rule)
+{
+    return [rule](const QString &cell, int row) { return row % 2 == 0 && rule(cell, row); };
+}
+// A message line without a highlight marker.
+Rule unmarked()
+{
+    return [](const QString &line, int) {
+        return !line.isEmpty() && !QStringLiteral("BCDE").contains(line.at(0));
+    };
+}
+// A message line of the severity letter.
+Rule severity(char letter)
+{
+    return [letter](const QString &line, int) {
+        const qsizetype a = line.indexOf(QLatin1String("AN"));
+        return a > 0 && a + 7 < line.size() && line.at(a + 7) == QLatin1Char(letter);
+    };
+}
+
+// Where the widget of a case lives when not in the window itself (the window is null for a case
+// without one).
+using Reach = std::function<QWidget *(Tjform *w, Tnavigator_f *nav)>;
 
 struct ColourCase
 {
@@ -66,7 +137,91 @@ struct ColourCase
     QRgb rgb; // as red, green, blue
     Rule rule = {};
     QRgb other = 0; // Selection: the items not selected
+    Reach reach = {};
 };
+
+// The navigator as the console shows it.
+QWidget *navigator(Tjform *, Tnavigator_f *nav)
+{
+    nav->statusupd();
+    nav->resize(220, 900);
+    nav->show();
+    return nav;
+}
+
+// The background window's feed of all messages of the current server.
+QWidget *feed(Tjform *, Tnavigator_f *nav)
+{
+    auto *bg = new Tbackground_f(nav);
+    bg->resize(900, 700);
+    bg->show();
+    bg->showdata(1);
+    return bg;
+}
+
+// The error message details of the console's first message line, opened as a double click
+// opens them.
+QWidget *errordetails(Tjform *w, Tnavigator_f *)
+{
+    auto *console = qobject_cast<Tmonitor_f *>(w);
+    if (!console || !testsupport::spinUntil([console] { return console->lines_n->count() > 0; }))
+        return nullptr;
+    console->listdoubleclick(0, 0);
+    return Terrmsgdetail_f::instance();
+}
+
+// The console after a command typed on its command line.
+QWidget *commandrun(Tjform *w, Tnavigator_f *)
+{
+    auto *console = qobject_cast<Tmonitor_f *>(w);
+    if (console)
+        console->doit(QStringLiteral("q status"));
+    return console;
+}
+
+// The details of the first completed event of the client schedule status, opened as a double
+// click opens them.
+QWidget *eventdetails(Tjform *w, Tnavigator_f *)
+{
+    auto *events = qobject_cast<Tschedstat_f *>(w);
+    if (!events)
+        return nullptr;
+    int status = 0;
+    while (status < events->hg->columncount() && events->hg->column(status).text != QLatin1String("Status"))
+        ++status;
+    const int row = events->hg->locaterow(status, QStringLiteral("Completed"));
+    if (row < 0)
+        return nullptr;
+    events->hg->selectrow(row);
+    events->localgridDblClick();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<Tschedstatdetail_f *>(top); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// The console with its refresh stopped.
+QWidget *frozen(Tjform *w, Tnavigator_f *)
+{
+    auto *console = qobject_cast<Tmonitor_f *>(w);
+    if (console)
+        console->stopbutClick();
+    return console;
+}
+
+// The detail window of the first bar strip of the timing window that holds details.
+QWidget *firststripdetail(Tjform *w, Tnavigator_f *)
+{
+    auto *t = qobject_cast<Talltime_f *>(w);
+    if (!t)
+        return nullptr;
+    for (int i = 0; i < int(t->dockhome->strips().size()); ++i)
+        if (QWidget *d = t->opendetail(i)) {
+            d->show();
+            return d;
+        }
+    return nullptr;
+}
 
 // The button face of the platform, where a description names it.
 constexpr QRgb kButtonFace = 0xFF000000;
@@ -76,7 +231,8 @@ constexpr QRgb kLime = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000, kBlue = 0x
                kAqua = 0x00FFFF;
 constexpr QRgb kLightGreen = 0x80FF80, kLightYellow = 0xFFFF80, kLightRed = 0xFF8080, kLightGrey = 0xE0E0E0,
                kLightBlue = 0x8080FF, kPaleGreen = 0xCCFFCC, kPaleBlue = 0xCCCCFF, kPaleRed = 0xFFBBBB,
-               kPaleYellow = 0xFFFFCC, kTealTab = 0x00CCCC;
+               kPaleYellow = 0xFFFFCC, kTealTab = 0x00CCCC, kGrey = 0xCCCCCC, kDarkGrey = 0x808080,
+               kRose = 0xFFCCCC, kLightAqua = 0x80FFFF;
 
 const ColourCase kCases[] = {
     // 30-day event history.
@@ -117,10 +273,16 @@ const ColourCase kCases[] = {
     {"ManclasBackup", 52, Kind::Cell, "VERE", kLightGreen, notequal("")},
     {"ManclasArchive", 52, Kind::Cell, "RETV", kLightBlue, notequal("")},
     {"VmGoodDay", 203, Kind::Cell, "*", kLime, startswith("1")},
-    {"VmNoBackupDay", 203, Kind::Cell, "*", kWhite, [](const QString &c) { return !c.startsWith(u'1'); }},
+    {"VmNoBackupDay", 203, Kind::Cell, "*", kWhite, notstartswith("1")},
     {"StgpoolUtilLow", 29, Kind::Bar, "% Util.", kLightGreen, between(1, 69)},
     {"StgpoolUtilMid", 29, Kind::Bar, "% Util.", kLightYellow, between(70, 89)},
     {"StgpoolUtilHigh", 29, Kind::Bar, "% Util.", kLightRed, between(90, 100)},
+    {"NodeDiskSum", 79, Kind::Cell, "Nodename", kLightYellow, startswith("Sum - ")},
+    {"BsetRunning", 60, Kind::Cell, "Status", kLightBlue, equals("Running")},
+    {"BsetFailed", 60, Kind::Cell, "Status", kLightRed, equals("Failed")},
+    {"BsetSuccess", 60, Kind::Cell, "Status", kLightGreen, equals("Success")},
+    {"BsetOtherCells", 60, Kind::Cell, "Start time", kWhite, evenrows(notequal(""))},
+    {"BsetSelected", 60, Kind::Selected, "Start time", kLightYellow, notequal("")},
     // The selected row of a grid, over the window's own cell colours where the window keeps it.
     {"StgpoolSelected", 29, Kind::Selected, "% Util.", kLightYellow, between(0, 100)},
     {"ManclasSelected", 52, Kind::Selected, "VERE", kLightYellow, notequal("")},
@@ -150,17 +312,98 @@ const ColourCase kCases[] = {
     {"NodesCustomTab", 20, Kind::Tab, "Custom", kTealTab},
     {"NodesHistoryTab", 20, Kind::Tab, "History", kPaleYellow},
     {"DsmcConnectionTab", 198, Kind::Tab, "Connection", kPaleYellow},
+    {"VaultJobsTab", 56, Kind::Tab, "Vaulting jobs", kRose},
+    {"VaultReturnTab", 56, Kind::Tab, "To be returned", 0x80FFDD},
+    // Colour labels and memos.
+    {"ManclasBackupLabel", 52, Kind::Back, "labbackup", kLightGreen},
+    {"ManclasArchiveLabel", 52, Kind::Back, "labarchive", kLightBlue},
+    {"HighlightMemoB", 100, Kind::Back, "filter_b", kPaleGreen},
+    {"HighlightMemoE", 100, Kind::Back, "filter_e", kPaleBlue},
     // The administrative console's pages.
     {"ConsolePage0", 120, Kind::Page, "page0", kPaleGreen},
     {"ConsolePage1", 120, Kind::Page, "page1", kPaleRed},
     {"ConsolePage2", 120, Kind::Page, "page2", kPaleBlue},
     {"ConsolePage3", 120, Kind::Page, "page3", kPaleYellow},
     {"ConsolePage4", 120, Kind::Page, "page4", kLightGrey},
+    // The administrative console's server list and message lines.
+    {"ConsoleServers", 120, Kind::Current, "servlist", kDarkGrey, equals("PROD01"), kButtonFace},
+    {"ConsoleLines", 120, Kind::Alternation, "list_n", kWhite, unmarked(), kLightGrey},
+    {"ConsoleMarkerC", 120, Kind::Line, "list_n", kPaleYellow, startswith("C")},
+    {"ConsoleMarkerD", 120, Kind::Line, "list_n", kPaleRed, startswith("D")},
+    {"ConsoleSelectedLine", 120, Kind::LineSelected, "list_n", kLightYellow, unmarked()},
+    {"ConsoleErrorText", 120, Kind::LinePen, "list_n", kRed, severity('E')},
+    {"ConsoleWarningText", 120, Kind::LinePen, "list_n", kBlue, severity('W')},
+    {"ConsoleOutputHeader", 120, Kind::Line, "list_a", kLightYellow, contains(" : q status"), 0, commandrun},
+    {"ConsoleOutputSelected", 120, Kind::LineSelected, "list_a", 0xC0C0C0, notcontaining(" : q status"), 0,
+     commandrun},
+    // The details of a client schedule event.
+    {"EventDetailLines", 6, Kind::Alternation, "list_n", kWhite, unmarked(), kLightGrey, eventdetails},
+    {"EventDetailSelected", 6, Kind::LineSelected, "list_n", kLightYellow, unmarked(), 0, eventdetails},
+    // The activity log.
+    {"ActlogLines", 106, Kind::Alternation, "list_n", kWhite, unmarked(), kLightGrey},
+    {"ActlogSelectedLine", 106, Kind::LineSelected, "list_n", kLightYellow, unmarked()},
+    {"ActlogErrorText", 106, Kind::LinePen, "list_n", kRed, severity('E')},
+    {"ActlogWarningText", 106, Kind::LinePen, "list_n", kBlue, severity('W')},
+    // The navigator: the fast path, the server list, the function groups and their menus.
+    {"NavFastPath", 0, Kind::Selection, "fastlist", kGrey, {}, kButtonFace, navigator},
+    {"NavServers", 0, Kind::Current, "servlist", kDarkGrey, equals("PROD01"), kButtonFace, navigator},
+    {"NavConfiguration", 0, Kind::Back, "Configuration", kRose, {}, 0, navigator},
+    {"NavOperations", 0, Kind::Back, "Operations", 0x80FFDD, {}, 0, navigator},
+    {"NavVaulting", 0, Kind::Back, "Vaulting", kLightAqua, {}, 0, navigator},
+    {"NavAnalysis", 0, Kind::Back, "Analysis", kPaleYellow, {}, 0, navigator},
+    {"NavConfigurationMenu", 0, Kind::Menu, "Configuration", kLightRed, {}, kRose, navigator},
+    {"NavVaultingMenu", 0, Kind::Menu, "Vaulting", 0x40DDDD, {}, kLightAqua, navigator},
+    // The background window's message feed on the viewer options' colours.
+    {"FeedPanel", 0, Kind::Back, "toppanel", kDarkGrey, {}, 0, feed},
+    {"FeedErrorText", 0, Kind::LinePen, "list", 0x800000, severity('E'), 0, feed},
+    {"FeedWarningText", 0, Kind::LinePen, "list", 0x000080, severity('W'), 0, feed},
+    // The paths matrix.
+    {"PathsOnline", 72, Kind::Matrix, "localgrid", kPaleGreen, equals("DRIVE01")},
+    {"PathsOffline", 72, Kind::Matrix, "localgrid", kPaleRed, equals("DRIVE03")},
+    // Gantt bars.
+    {"SesBarRunning", 173, Kind::Gantt, "", kLime},
+    {"ProcBarRunning", 174, Kind::Gantt, "", kLime},
+    {"NasBarProcess", 165, Kind::Gantt, "", kLime},
+    {"DriveUsageSessionBar", 37, Kind::Gantt, "", kLightGreen},
+    {"DriveUsageProcessBar", 37, Kind::Gantt, "", kLightRed},
+    {"ConsoleFrozen", 120, Kind::Back, "stopbut", kRed, {}, 0, frozen},
+    // The error message details' panes and activity log.
+    {"ErrorDetailMessage", 120, Kind::Back, "     Original message", kLightRed, {}, 0, errordetails},
+    {"ErrorLogPane", 120, Kind::Back, "     Activity log +/- 5 minutes", kLightYellow, {}, 0, errordetails},
+    {"ErrorDetailLog", 120, Kind::Selection, "actlog", kLightYellow, {}, kLightYellow, errordetails},
+    // A history chart's options and the viewer options' colour samples.
+    {"HistoryOptionsPanel", 23, Kind::Back, "optionspanel", 0xD7D7D7},
+    {"ViewerColourSample", 24, Kind::Back, "col1", kDarkGrey},
+    // The single node summary's lines.
+    {"NodeSummaryLines", 32, Kind::Selection, "datalist", kLightYellow, {}, kLightYellow},
+    // Yes/no cells and the migration and reclamation columns.
+    {"DriveOnline", 93, Kind::Cell, "Drive online", kLightGreen, equals("YES")},
+    {"DriveOffline", 93, Kind::Cell, "Drive online", kLightRed, notequal("YES")},
+    {"MigrationEven", 54, Kind::Cell, "% Migratable", kLightGreen, evenrows(notequal(""))},
+    {"MigrationOdd", 54, Kind::Cell, "% Migratable", kPaleGreen, oddrows(notequal(""))},
+    {"ReclamationEven", 54, Kind::Cell, "Reclaim %", kLightBlue, evenrows(notequal(""))},
+    {"ReclamationOdd", 54, Kind::Cell, "Reclaim %", kPaleBlue, oddrows(notequal(""))},
+    // The detail list of a timing strip.
+    {"TimingDetail", 77, Kind::Selection, "list", kLightYellow, {}, kLightYellow, firststripdetail},
+    // The daily reports lists.
+    {"DailySingle", 161, Kind::Back, "single", kPaleYellow},
+    {"DailyConsolidated", 161, Kind::Back, "consolidated", kPaleYellow},
+    // Accounting rows: odd and even rows of each group of columns, and the summary labels.
+    {"AccountActiveOdd", 194, Kind::Cell, "Active data avg. GB", kPaleGreen, oddrows(notequal(""))},
+    {"AccountActiveEven", 194, Kind::Cell, "Active data avg. GB", kLightGreen, evenrows(notequal(""))},
+    {"AccountPrimaryOdd", 194, Kind::Cell, "Primary avg. GB", kPaleBlue, oddrows(notequal(""))},
+    {"AccountPrimaryEven", 194, Kind::Cell, "Primary avg. GB", kLightBlue, evenrows(notequal(""))},
+    {"AccountCopyOdd", 194, Kind::Cell, "Copy avg. GB", kPaleYellow, oddrows(notequal(""))},
+    {"AccountCopyEven", 194, Kind::Cell, "Copy avg. GB", kLightYellow, evenrows(notequal(""))},
+    {"AccountTotalOdd", 194, Kind::Cell, "Total avg. cost", kPaleRed, oddrows(notequal(""))},
+    {"AccountTotalEven", 194, Kind::Cell, "Total avg. cost", kLightRed, evenrows(notequal(""))},
+    {"AccountActiveLabel", 194, Kind::Back, "label1", kPaleGreen},
+    {"AccountTotalLabel", 194, Kind::Back, "label4", kPaleRed},
 };
 
-QString rgbtext(QRgb c)
+std::string rgbtext(QRgb c)
 {
-    return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().toStdString();
 }
 
 QRgb sample(QWidget *w, QPoint at)
@@ -177,46 +420,77 @@ public:
 
     void TestBody() override
     {
-        const korv::tformrow *row = korv::formrow(m_case.win);
-        ASSERT_TRUE(row);
-        const QString cls = QLatin1String(row->cls);
-        korv::WindowClass wc;
-        for (const korv::WindowClass &c : korv::windowclasses())
-            if (c.name == cls)
-                wc = c;
-        ASSERT_FALSE(wc.name.isEmpty()) << "not registered";
-        expectdialogs(wc.smoke);
-        smoke::uselevel(wc.smoke);
-        QPointer<Tjform> w = openwindow(cls, m_case.win, wc.smoke.server, -1);
-        ASSERT_TRUE(w);
-        checkdialogs(wc.smoke);
-        if (wc.smoke.drive)
-            wc.smoke.drive(w);
-        w->resize(std::max(w->width(), 1200), std::max(w->height(), 800));
+        QPointer<Tjform> w;
+        if (m_case.win) {
+            const korv::tformrow *row = korv::formrow(m_case.win);
+            ASSERT_TRUE(row);
+            const QString cls = QLatin1String(row->cls);
+            korv::WindowClass wc;
+            for (const korv::WindowClass &c : korv::windowclasses())
+                if (c.name == cls)
+                    wc = c;
+            ASSERT_FALSE(wc.name.isEmpty()) << "not registered";
+            expectdialogs(wc.smoke);
+            smoke::uselevel(wc.smoke);
+            w = openwindow(cls, m_case.win, wc.smoke.server, -1);
+            ASSERT_TRUE(w);
+            checkdialogs(wc.smoke);
+            if (wc.smoke.drive)
+                wc.smoke.drive(w);
+            w->resize(std::max(w->width(), 1200), std::max(w->height(), 800));
+            QCoreApplication::processEvents();
+        }
+        QWidget *root = m_case.reach ? m_case.reach(w, nav.get()) : w.data();
+        ASSERT_TRUE(root) << "nothing to look at";
         QCoreApplication::processEvents();
 
         switch (m_case.kind) {
         case Kind::Legend:
-            checklegend(w);
+            checklegend(root);
             break;
         case Kind::Cell:
         case Kind::Bar:
         case Kind::Selected:
-            checkcell(w);
+            checkcell(root);
             break;
         case Kind::List:
-            checklist(w);
+            checklist(root);
             break;
         case Kind::Selection:
-            checkselection(w);
+            checkselection(root);
             break;
         case Kind::Page:
-            checkpage(w);
+            checkpage(root);
             break;
         case Kind::Tab:
-            checktab(w);
+            checktab(root);
+            break;
+        case Kind::Current:
+            checkcurrent(root);
+            break;
+        case Kind::Back:
+            checkback(root);
+            break;
+        case Kind::Menu:
+            checkmenu(qobject_cast<Tnavigator_f *>(root));
+            break;
+        case Kind::Line:
+        case Kind::LineSelected:
+        case Kind::LinePen:
+            checkline(root);
+            break;
+        case Kind::Alternation:
+            checkalternation(root);
+            break;
+        case Kind::Matrix:
+            checkmatrix(root);
+            break;
+        case Kind::Gantt:
+            checkgantt(root);
             break;
         }
+        if (!w)
+            return;
         w->close();
         EXPECT_TRUE(testsupport::spinUntil([&] {
             flushdeletes();
@@ -225,7 +499,7 @@ public:
     }
 
 private:
-    void checklegend(Tjform *w)
+    void checklegend(QWidget *w)
     {
         const QString text = QString::fromLatin1(m_case.what);
         QLabel *label = nullptr;
@@ -245,7 +519,7 @@ private:
         EXPECT_EQ(rgbtext(sample(shape, r.center())), rgbtext(m_case.rgb)) << m_case.what;
     }
 
-    void checkcell(Tjform *w)
+    void checkcell(QWidget *w)
     {
         const bool anycolumn = QLatin1String(m_case.what) == u"*";
         Theadgrid_f *hg = nullptr;
@@ -258,14 +532,14 @@ private:
                     continue;
                 hg = f;
                 for (int r = 0; r < f->rowcount() && row < 0; ++r)
-                    if (m_case.rule(f->cellat(c, r))) {
+                    if (m_case.rule(f->cellat(c, r), r)) {
                         row = r;
                         col = c;
                     }
             }
         }
         ASSERT_TRUE(hg) << "no column " << m_case.what;
-        ASSERT_GE(row, 0) << "no demo row meets the rule in " << m_case.what;
+        ASSERT_GE(row, 0) << "no demo row of " << hg->rowcount() << " meets the rule in " << m_case.what;
         if (m_case.kind == Kind::Selected) {
             hg->selectrow(row);
             ASSERT_EQ(hg->sel1, row);
@@ -286,7 +560,7 @@ private:
     }
 
     // The list of the case, holding two items at least.
-    QListWidget *caselist(Tjform *w) const
+    QListWidget *caselist(QWidget *w) const
     {
         auto *list = w->findChild<QListWidget *>(QLatin1String(m_case.what));
         if (list && list->count() < 2) {
@@ -303,7 +577,7 @@ private:
         return sample(list->viewport(), QPoint(r.left() + 1, r.center().y()));
     }
 
-    void checklist(Tjform *w)
+    void checklist(QWidget *w)
     {
         QListWidget *list = caselist(w);
         ASSERT_TRUE(list);
@@ -318,20 +592,17 @@ private:
         EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(kLightYellow)) << "the selected item";
     }
 
-    void checkselection(Tjform *w)
+    void checkselection(QWidget *w)
     {
         QListWidget *list = caselist(w);
         ASSERT_TRUE(list);
         list->setCurrentRow(1);
         QCoreApplication::processEvents();
-        const QRgb other = m_case.other == kButtonFace
-                               ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
-                               : m_case.other;
-        EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(other)) << "an item not selected";
+        EXPECT_EQ(rgbtext(itemcolour(list, 0)), rgbtext(othercolour(list))) << "an item not selected";
         EXPECT_EQ(rgbtext(itemcolour(list, 1)), rgbtext(m_case.rgb)) << "the selected item";
     }
 
-    void checkpage(Tjform *w)
+    void checkpage(QWidget *w)
     {
         auto *page = w->findChild<QWidget *>(QLatin1String(m_case.what));
         ASSERT_TRUE(page);
@@ -342,7 +613,7 @@ private:
         EXPECT_EQ(rgbtext(sample(page, QPoint(2, 2))), rgbtext(m_case.rgb)) << m_case.what;
     }
 
-    void checktab(Tjform *w)
+    void checktab(QWidget *w)
     {
         for (QTabBar *tabs : w->findChildren<QTabBar *>())
             for (int i = 0; i < tabs->count(); ++i)
@@ -354,6 +625,196 @@ private:
                     return;
                 }
         ADD_FAILURE() << "no tab " << m_case.what;
+    }
+
+    // The colour a case names for the items that are not its own: the platform's button face
+    // where the description names it.
+    QRgb othercolour(QWidget *list) const
+    {
+        return m_case.other == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
+                                           : m_case.other;
+    }
+
+    void checkcurrent(QWidget *w)
+    {
+        auto *list = w->findChild<QListWidget *>(QLatin1String(m_case.what));
+        ASSERT_TRUE(list);
+        int current = -1;
+        for (int i = 0; i < list->count() && current < 0; ++i)
+            if (m_case.rule(list->item(i)->text(), i))
+                current = i;
+        ASSERT_GE(current, 0) << "no current item in " << m_case.what;
+        ASSERT_GE(list->count(), 2) << "one item only in " << m_case.what;
+        const int another = current == 0 ? 1 : 0;
+        // The user's click on another item (the list's selection) leaves the marks as they are.
+        list->setCurrentRow(another);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rgbtext(itemcolour(list, current)), rgbtext(m_case.rgb)) << "the current item";
+        EXPECT_EQ(rgbtext(itemcolour(list, another)), rgbtext(othercolour(list))) << "another, selected";
+        list->setCurrentRow(current);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rgbtext(itemcolour(list, current)), rgbtext(m_case.rgb)) << "the current item, selected";
+        EXPECT_EQ(rgbtext(itemcolour(list, another)), rgbtext(othercolour(list))) << "another";
+    }
+
+    void checkback(QWidget *w)
+    {
+        const QString what = QLatin1String(m_case.what);
+        QWidget *target = w->objectName() == what ? w : w->findChild<QWidget *>(what);
+        if (!target)
+            for (QLabel *l : w->findChildren<QLabel *>())
+                if (l->text() == what && !target)
+                    target = l;
+        ASSERT_TRUE(target) << "nothing named " << m_case.what;
+        // On the page that holds it.
+        for (QWidget *page = target; page->parentWidget(); page = page->parentWidget())
+            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                pages->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+            target = area->viewport();
+        ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
+        const QPoint at(target->width() - 3, target->height() / 2);
+        EXPECT_EQ(rgbtext(sample(target, at)), rgbtext(m_case.rgb)) << m_case.what;
+    }
+
+    void checkmenu(Tnavigator_f *shown)
+    {
+        ASSERT_TRUE(shown);
+        int g = -1;
+        for (int i = 0; i < shown->grouplabels.size(); ++i)
+            if (shown->grouplabels[i]->text() == QLatin1String(m_case.what))
+                g = i;
+        ASSERT_GE(g, 0) << "no group " << m_case.what;
+        QMenu *menu = shown->groupmenus[g];
+        QList<QAction *> items;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a) && a->isEnabled())
+                items.append(a);
+        ASSERT_GE(items.size(), 2);
+        menu->popup(QPoint(0, 0));
+        menu->setActiveAction(items[1]);
+        QCoreApplication::processEvents();
+        const auto at = [menu](QAction *a) {
+            const QRect r = menu->actionGeometry(a);
+            return sample(menu, QPoint(r.right() - 2, r.center().y()));
+        };
+        EXPECT_EQ(rgbtext(at(items[1])), rgbtext(m_case.rgb)) << "the item under the pointer";
+        EXPECT_EQ(rgbtext(at(items[0])), rgbtext(m_case.other)) << "another item";
+        menu->hide();
+    }
+
+    // The message list of the case, once its first lines came.
+    QAbstractItemView *caselines(QWidget *w) const
+    {
+        auto *view = w->findChild<QAbstractItemView *>(QLatin1String(m_case.what));
+        if (view)
+            testsupport::spinUntil([view] { return view->model()->rowCount() > 0; });
+        return view;
+    }
+
+    static QString linetext(QAbstractItemView *view, int row)
+    {
+        return view->model()->index(row, 0).data().toString();
+    }
+
+    // The rectangle of a line, scrolled into view.
+    static QRect showline(QAbstractItemView *view, int row)
+    {
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QCoreApplication::processEvents();
+        return view->visualRect(index);
+    }
+
+    void checkline(QWidget *w)
+    {
+        QAbstractItemView *view = caselines(w);
+        ASSERT_TRUE(view);
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount() && row < 0; ++r)
+            if (m_case.rule(linetext(view, r), r))
+                row = r;
+        ASSERT_GE(row, 0) << "no line meets the rule in " << m_case.what << " of "
+                          << view->model()->rowCount() << ", the first: " << linetext(view, 0).toStdString();
+        view->clearSelection();
+        if (m_case.kind == Kind::LineSelected)
+            view->setCurrentIndex(view->model()->index(row, 0));
+        const QRect r = showline(view, row);
+        const QString line = linetext(view, row);
+        if (m_case.kind != Kind::LinePen) {
+            EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(r.left() + 1, r.center().y()))),
+                      rgbtext(m_case.rgb))
+                << line.toStdString();
+            return;
+        }
+        const QImage image = view->viewport()->grab().toImage();
+        bool drawn = false;
+        for (int y = r.top(); y <= r.bottom() && !drawn; ++y)
+            for (int x = r.left(); x <= r.right() && !drawn; ++x)
+                drawn = (image.pixel(x, y) & 0xFFFFFF) == m_case.rgb;
+        EXPECT_TRUE(drawn) << "no text in " << rgbtext(m_case.rgb) << ": " << line.toStdString();
+    }
+
+    void checkalternation(QWidget *w)
+    {
+        QAbstractItemView *view = caselines(w);
+        ASSERT_TRUE(view);
+        view->clearSelection();
+        int row = -1;
+        for (int r = 0; r + 1 < view->model()->rowCount() && row < 0; ++r)
+            if (m_case.rule(linetext(view, r), r) && m_case.rule(linetext(view, r + 1), r + 1))
+                row = r;
+        ASSERT_GE(row, 0) << "no two neighbour lines meet the rule in " << m_case.what;
+        for (const int r : {row, row + 1}) {
+            const QRect rect = showline(view, r);
+            const QRgb want = r % 2 == 1 ? m_case.rgb : m_case.other;
+            EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(rect.left() + 1, rect.center().y()))),
+                      rgbtext(want))
+                << "line " << r + 1 << ": " << linetext(view, r).toStdString();
+        }
+    }
+
+    void checkmatrix(QWidget *w)
+    {
+        auto *view = w->findChild<QTableView *>(QLatin1String(m_case.what));
+        ASSERT_TRUE(view);
+        const QAbstractItemModel *m = view->model();
+        int row = -1;
+        for (int r = 1; r < m->rowCount() && row < 0; ++r)
+            if (m_case.rule(m->index(r, 1).data().toString(), r))
+                row = r;
+        ASSERT_GE(row, 0) << "no row meets the rule in " << m_case.what;
+        int col = 2;
+        while (col + 1 < m->columnCount() && m->index(row, col).data().toString().isEmpty())
+            ++col;
+        const QModelIndex index = m->index(row, col);
+        view->scrollTo(index);
+        QCoreApplication::processEvents();
+        const QRect r = view->visualRect(index);
+        EXPECT_EQ(rgbtext(sample(view->viewport(), QPoint(r.left() + 2, r.top() + 2))), rgbtext(m_case.rgb))
+            << m->index(row, 1).data().toString().toStdString();
+    }
+
+    void checkgantt(QWidget *w)
+    {
+        auto *mg = w->findChild<Tmygant_f *>();
+        ASSERT_TRUE(mg);
+        korv::GanttView *view = mg->sbmain;
+        const QImage image = view->viewport()->grab().toImage();
+        const QPoint origin = view->chartarea().topLeft() - QPoint(view->horizontalScrollBar()->value(),
+                                                                   view->verticalScrollBar()->value());
+        QStringList seen;
+        for (const korv::GanttRow &row : mg->bars.rows())
+            for (const korv::GanttBar &bar : row.list) {
+                const QPoint at = origin + bar.rect.center();
+                if (bar.rect.width() >= 5 && image.rect().contains(at) && view->chartarea().contains(at))
+                    seen << QString::fromStdString(rgbtext(image.pixel(at)));
+            }
+        ASSERT_FALSE(seen.isEmpty()) << "no bar in view";
+        seen.removeDuplicates();
+        EXPECT_TRUE(seen.contains(QString::fromStdString(rgbtext(m_case.rgb))))
+            << "bars seen in " << seen.join(u' ').toStdString();
     }
 
     ColourCase m_case;
