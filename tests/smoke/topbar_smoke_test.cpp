@@ -56,8 +56,9 @@ bool givesbar(const korv::WindowClass &cls)
 }
 
 // The history windows that draw on a choice in their lists: their update keeps the charts of the
-// entity shown and sends nothing.
-constexpr int kUpdateKeepsChoice[] = {28, 41, 42, 114, 151, 187, 189};
+// entity shown and sends nothing. The volume history asks only on "Go": its update sends nothing
+// either.
+constexpr int kUpdateKeepsChoice[] = {28, 41, 42, 92, 114, 151, 187, 189};
 
 bool updatekeepschoice(int win)
 {
