@@ -276,6 +276,12 @@ void Tdblog61_f::buildcontent()
     korv::BuildScope scope(*this);
     dbmemo2->clear();
     logmemo2->clear();
+    // The gauges go with the values: what could not be read shows nothing of an earlier read,
+    // nor of the server the window targeted before.
+    for (const auto &[bar, lab] : {std::pair{dbGauge, dblab}, std::pair{dbpagegauge, dbpagelab},
+                                   std::pair{actloggauge, actloglab}, std::pair{archloggauge, archloglab},
+                                   std::pair{mirrorgauge, mirrorlab}, std::pair{failovergauge, failoverlab}})
+        showgauge(bar, lab, {});
     const int vers = int(servarr.row(-1)[std::max(0, mytservnum())].tsmvers());
     dbmemo1->setPlainText(dblabels(vers).join(u'\n'));
     logmemo1->setPlainText(loglabels().join(u'\n'));

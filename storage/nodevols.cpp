@@ -12,7 +12,6 @@
 #include "storage/volcontent.h"
 #include "storage/voldlg.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -207,17 +206,8 @@ void Tnodevols_f::showcontents()
 {
     if (hg->rowcount() == 0)
         return;
-    const QString node = hg->cell(0);
-    const int slot = korv::services().startwindow(Tvolcontent_f::kWinnum, mytserv(), hg->cell(1), mytcol());
-    if (slot < 0)
-        return;
-    // The contents window opened with the volume: it now shows this row's node.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *v = qobject_cast<Tvolcontent_f *>(w);
-        if (v && v->mywinslot == slot) {
-            v->presetnode = node;
-            v->builddata();
-            break;
-        }
-    }
+    // The contents window opens with the volume and this row's node: one query, for that node.
+    Tvolcontent_f::nextnode = hg->cell(0);
+    korv::services().startwindow(Tvolcontent_f::kWinnum, mytserv(), hg->cell(1), mytcol());
+    Tvolcontent_f::nextnode.clear();
 }

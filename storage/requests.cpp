@@ -4,6 +4,7 @@
 #include "core/gettext.h"
 #include "core/jformos390.h"
 #include "core/request.h"
+#include "display/griddelegate.h"
 #include "display/gridview.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
@@ -217,6 +218,12 @@ void Tmount_f::buildcontent()
     }
     g.setTag(n);
     list->show();
+}
+
+int32_t Tmount_f::gethgrowcolor(int row, int32_t)
+{
+    const bool selected = hg->rowselection && row >= hg->sel1 && row <= hg->sel2;
+    return int32_t(selected ? korv::kGridYellow : korv::kGridWhite);
 }
 
 void Tmount_f::dismount()

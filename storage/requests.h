@@ -54,4 +54,7 @@ public:
 
     void buildcontent() override;
     void dismount();
+    // Every cell on white, light yellow in the selected row: no banded rows and no shaded
+    // sort column.
+    int32_t gethgrowcolor(int row, int32_t org) override;
 };

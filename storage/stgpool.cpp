@@ -61,7 +61,8 @@ uint32_t stgpoolpiecolour(int64_t pct)
 Savings stgpoolsavings(const QString &capacity, int64_t util, const QString &dedupsaved,
                        const QString &compsaved)
 {
-    const int64_t used = util > 0 ? getint64(capacity) / 100 * util : 0;
+    // Multiplied before the division: a capacity that is no multiple of 100 MB loses nothing.
+    const int64_t used = util > 0 ? getint64(capacity) * util / 100 : 0;
     const int64_t dedup = getint64(dedupsaved), comp = getint64(compsaved);
     const int64_t total = used + dedup + comp;
     if (total <= 0)

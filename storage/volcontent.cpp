@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace korv {
 
 QString contentcount(const QString &entry)
@@ -25,8 +27,11 @@ QString contentcount(const QString &entry)
 
 } // namespace korv
 
+QString Tvolcontent_f::nextnode;
+
 Tvolcontent_f::Tvolcontent_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
+    , presetnode(std::exchange(nextnode, {}))
 {
     setObjectName(QStringLiteral("volcontent_f"));
     setWindowTitle(QStringLiteral("Volume contents"));

@@ -32,6 +32,9 @@ public:
     // The volume shown and a node to preselect once (from the node volumes window).
     QString volume;
     QString presetnode;
+    // The node preselected in the contents window made next: the node volumes window sets it
+    // around the window's opening, so that its first query already names the node.
+    static QString nextnode;
 
     void localformshow() override;
     // Only "Go" queries again.

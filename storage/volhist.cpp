@@ -94,15 +94,15 @@ void Tvolhist_f::localformshow()
 
 void Tvolhist_f::buildcontent()
 {
-    // Opened with a volume: its history at once; otherwise only "Go" builds.
-    if (!initselect.isEmpty())
+    // Opened with a volume: its history at once; otherwise only "Go" builds, and aimed at other
+    // servers the window shows nothing of those it no longer targets.
+    if (!initselect.isEmpty()) {
         builddata();
-}
-
-void Tvolhist_f::updatecontent()
-{
-    if (m_searched && !busy())
-        search(m_where);
+        return;
+    }
+    korv::BuildScope scope(*this);
+    list->newrows();
+    list->show();
 }
 
 void Tvolhist_f::builddata()
@@ -113,14 +113,7 @@ void Tvolhist_f::builddata()
         plat::showMessage(QStringLiteral("Error"), where.error);
         return;
     }
-    m_searched = true;
-    m_where = where.text;
-    search(m_where);
-}
-
-void Tvolhist_f::search(const QString &where)
-{
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from volhistory") + where);
+    list->select(scope, QStringLiteral(" from volhistory") + where.text);
     list->show(QStringLiteral("%1 entries").arg(hg->buildgrid().tag()));
 }

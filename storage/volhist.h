@@ -38,14 +38,9 @@ public:
 
     void localformshow() override;
     void buildcontent() override;
-    // Nothing is asked before the first search; after it an update repeats the search as "Go"
-    // made it, whatever was typed since.
-    void updatecontent() override;
+    // Only "Go" asks: neither "Update now", the top bar's update and countdown nor the main
+    // window's automatic update repeats a search.
+    void updatecontent() override {}
     // "Go": the search the controls describe.
     void builddata();
-
-private:
-    void search(const QString &where);
-    bool m_searched = false;
-    QString m_where; // the conditions of the last search
 };

@@ -158,7 +158,7 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
                    }),
         ListAction(QStringLiteral("Checkout to I/O station and assign to \"Onsite storage\""), QStringLiteral("checkoutassign"),
                    0, 1, n, [this] { checkoutassign(); }),
-        ListAction(QStringLiteral("Define volume"), QStringLiteral("defvol"), 0, -1, n,
+        ListAction(QStringLiteral("Define volume"), QStringLiteral("defvol"), 0, -2, n,
                    [this] {
                        if (const auto create = korv::dialogcreator(QStringLiteral("Tdefvol_f")))
                            rundialog(create(this));
@@ -177,7 +177,7 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
                    [this] { movedata(QStringLiteral("Tmovedata_f")); }),
         ListAction(QStringLiteral("Move to first free slot in the same vault"), QStringLiteral("movefree"), 0, 0, n,
                    [this] { vault(QStringLiteral("T")); }),
-        ListAction(QStringLiteral("Reconcile volumes"), QStringLiteral("reconvols"), 0, -1, n,
+        ListAction(QStringLiteral("Reconcile volumes"), QStringLiteral("reconvols"), 0, -2, n,
                    [this] {
                        if (const auto create = korv::dialogcreator(QStringLiteral("Treconvols_f")))
                            rundialog(create(this));
@@ -198,7 +198,7 @@ Tvolpriv2_f::Tvolpriv2_f(QWidget *owner, bool crosscap, int winnum)
         ListAction(QStringLiteral("Vary volume online"), QStringLiteral("varyon"), 0, 1, n,
                    [this] { rowcommand(QStringLiteral(R"(vary on \"%s\")"), 1, -1, true); }),
         {},
-        ListAction(QStringLiteral("Find volume ..."), QStringLiteral("findvol"), 0, -1, n,
+        ListAction(QStringLiteral("Find volume ..."), QStringLiteral("findvol"), 0, -2, n,
                    [this] { hg->locate(1, QStringLiteral("Enter volume to search for :")); })};
     // clang-format on
     popup.insert(popup.end(), rest.begin(), rest.end());
@@ -275,9 +275,17 @@ void Tvolpriv2_f::localformshow()
 
 void Tvolpriv2_f::buildcontent()
 {
-    // Without a pool given the window opens empty until "Go".
-    if (!initselect.isEmpty())
+    if (!initselect.isEmpty()) {
         buildcontentlocal();
+        return;
+    }
+    // Without a pool given the window opens empty until "Go"; aimed at other servers, it shows
+    // nothing of those it no longer targets.
+    korv::BuildScope scope(*this);
+    list->newrows();
+    statpanel->clear();
+    accpanel->clear();
+    list->show();
 }
 
 void Tvolpriv2_f::updatecontent()

@@ -288,6 +288,10 @@ const ColourCase kCases[] = {
     {"ManclasSelected", 52, Kind::Selected, "VERE", kLightYellow, notequal("")},
     {"MigrreclSelected", 54, Kind::Selected, "% Migratable", kLightYellow, notequal("")},
     {"AdmschedSelected", 109, Kind::Selected, "Start date", kLightYellow, notequal("")},
+    // Mounts: every cell on white, the selected row light yellow, the first column as the others.
+    {"MountsVolume", 22, Kind::Cell, "Volume", kWhite, notequal("")},
+    {"MountsStatus", 22, Kind::Cell, "Status", kWhite, notequal("")},
+    {"MountsVolumeSelected", 22, Kind::Selected, "Volume", kLightYellow, notequal("")},
     // Lists.
     {"ServerGroups", 153, Kind::List, "grouplist", 0},
     {"ServerGroupServers", 153, Kind::List, "servlist", 0},

@@ -56,9 +56,9 @@ bool givesbar(const korv::WindowClass &cls)
 }
 
 // Windows whose update sends nothing: the history windows that draw on a choice in their lists
-// (their update keeps the charts of the entity shown) and the BA client activity, which reads on
-// "Go" only.
-constexpr int kUpdateKeepsChoice[] = {19, 28, 41, 42, 114, 151, 187, 189};
+// (their update keeps the charts of the entity shown), and the BA client activity and the volume
+// history, which read on "Go" only.
+constexpr int kUpdateKeepsChoice[] = {19, 28, 41, 42, 92, 114, 151, 187, 189};
 
 bool updatekeepschoice(int win)
 {

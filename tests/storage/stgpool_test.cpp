@@ -75,6 +75,11 @@ TEST(StgpoolFigures, CapacityAndSavingsAre64Bit)
                                                  QStringLiteral("1500000000"), QStringLiteral("1500000000"));
     EXPECT_EQ(s.dedup, 33);
     EXPECT_EQ(s.comp, 33);
+    // The space used of 150 MB at 100 % is 150 MB, not 100.
+    const korv::Savings odd =
+        korv::stgpoolsavings(QStringLiteral("150"), 100, QStringLiteral("50"), QStringLiteral("0"));
+    EXPECT_EQ(odd.dedup, 25);
+    EXPECT_EQ(odd.comp, 0);
     const korv::Savings none =
         korv::stgpoolsavings(QStringLiteral("0"), 0, QStringLiteral("0"), QStringLiteral("0"));
     EXPECT_EQ(none.dedup + none.comp, 0);

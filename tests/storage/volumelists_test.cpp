@@ -197,15 +197,14 @@ TEST_F(VolumeLists, HistoryUpperCasesAndEscapesTheVolume)
     EXPECT_TRUE(selects[0].contains(
         QStringLiteral(" from volhistory where type='STGDELETE' and date_time between '")));
 
-    // An update repeats the search "Go" made, not what was typed since.
-    const QString searched = selects[0];
-    w->edvol->setText(QStringLiteral("h0000l8"));
+    // Only "Go" asks: an update after a search, with other choices made since, asks nothing and
+    // keeps the rows.
+    const int shown = w->hg->rowcount();
     w->typecombo->setCurrentText(QStringLiteral("All"));
     rec->clear();
     w->updatecontent();
-    selects = requests(QStringLiteral("S"));
-    ASSERT_FALSE(selects.isEmpty());
-    EXPECT_EQ(selects[0], searched);
+    EXPECT_TRUE(requests(QStringLiteral("S")).isEmpty());
+    EXPECT_EQ(w->hg->rowcount(), shown);
 }
 
 TEST_F(VolumeLists, HistoryShownEmptyGrowsToItsFirstRowsAndTheirText)

@@ -207,7 +207,7 @@ TEST_F(Volumes, VaultEntriesChangeTheCollectorsInventory)
 }
 
 // "Change access to" is a submenu: its caption follows the selection, its entries keep the
-// several-rows rule, and one of them changes the volume.
+// several-rows rule as the other entries do, and one of them changes the volume.
 TEST_F(Volumes, AccessEntriesFormASubmenu)
 {
     open();
@@ -228,10 +228,15 @@ TEST_F(Volumes, AccessEntriesFormASubmenu)
     EXPECT_EQ(menu->text(), QStringLiteral("Set all selected volumes to ..."));
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_TRUE(readonly->isEnabled());
-    EXPECT_FALSE(win->list->action(QStringLiteral("showcontents"))->isEnabled());
+    // The entries that act on one row, or on none, are off while several are selected.
+    const char *const single[] = {"showcontents", "defvol", "reconvols", "findvol"};
+    for (const char *name : single)
+        EXPECT_FALSE(win->list->action(QLatin1String(name))->isEnabled()) << name;
 
     win->hg->selectrow(0);
     win->list->adjustactions();
+    for (const char *name : single)
+        EXPECT_TRUE(win->list->action(QLatin1String(name))->isEnabled()) << name;
     const QString vol = win->hg->cell(1);
     rec->clear();
     readonly->trigger();
