@@ -266,6 +266,20 @@ void Tlibvol_f::showcontent()
     const QStringList panels = read.complete() || rows.tag() > 0
                                    ? korv::libvolprepare(rows)
                                    : QStringList{QStringLiteral("Total : (not read)")};
+    setpanels(panels);
+    list->show();
+}
+
+void Tlibvol_f::buildcontent()
+{
+    korv::BuildScope scope(*this);
+    list->newrows();
+    setpanels({});
+    list->show();
+}
+
+void Tlibvol_f::setpanels(const QStringList &panels)
+{
     while (QLayoutItem *item = m_panels->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -280,7 +294,6 @@ void Tlibvol_f::showcontent()
         m_panels->addWidget(p);
     }
     m_panels->addStretch(1);
-    list->show();
 }
 
 void Tlibvol_f::adjustcaptions()

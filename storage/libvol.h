@@ -60,6 +60,9 @@ public:
     QWidget *StatusBar = nullptr;
 
     void localformshow() override;
+    // The list waits for "Go"; aimed at other servers, the window shows nothing of the ones it
+    // no longer targets.
+    void buildcontent() override;
     void updatecontent() override;
     void showcontent();
 
@@ -69,6 +72,8 @@ public:
     void adjustcaptions();
 
 private:
+    void setpanels(const QStringList &panels);
+
     QHBoxLayout *m_panels = nullptr;
 };
 

@@ -69,9 +69,8 @@ struct Known
     bool answers; // the new server answers
 };
 constexpr Known kKnown[] = {
-    {"Tdblog_f", true},   {"Tdblog_f", false},    {"Tdeploy_f", true},
-    {"Tdeploy_f", false}, {"Tdeploy813_f", true}, {"Tdeploy813_f", false},
-    {"Tlibvol_f", true},  {"Tlibvol_f", false},   {"Tnoderepl_f", false},
+    {"Tdblog_f", true},     {"Tdblog_f", false},     {"Tdeploy_f", true},    {"Tdeploy_f", false},
+    {"Tdeploy813_f", true}, {"Tdeploy813_f", false}, {"Tnoderepl_f", false},
 };
 
 bool known(const QString &cls, bool answers)
