@@ -222,6 +222,14 @@ Tdblog_f::Tdblog_f(QWidget *owner, bool crosscap, int winnum)
 void Tdblog_f::buildcontent()
 {
     korv::BuildScope scope(*this);
+    // The gauges and values go together: what could not be read shows nothing of an earlier
+    // read, nor of the server the window targeted before.
+    dbmemo2->clear();
+    logmemo2->clear();
+    for (QProgressBar *bar : {dbgauge, loggauge}) {
+        bar->setRange(0, 100);
+        showgauge(bar, 0);
+    }
     dbmemo1->setPlainText(dblabels().join(u'\n'));
     logmemo1->setPlainText(loglabels().join(u'\n'));
     const auto row = [](const plat::StringGrid &g) {

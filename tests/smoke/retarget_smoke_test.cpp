@@ -69,8 +69,8 @@ struct Known
     bool answers; // the new server answers
 };
 constexpr Known kKnown[] = {
-    {"Tdblog_f", true},     {"Tdblog_f", false},     {"Tdeploy_f", true},    {"Tdeploy_f", false},
-    {"Tdeploy813_f", true}, {"Tdeploy813_f", false}, {"Tnoderepl_f", false},
+    {"Tdeploy_f", true},     {"Tdeploy_f", false},   {"Tdeploy813_f", true},
+    {"Tdeploy813_f", false}, {"Tnoderepl_f", false},
 };
 
 bool known(const QString &cls, bool answers)
