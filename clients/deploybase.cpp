@@ -2,6 +2,7 @@
 
 #include "core/cmdrun.h"
 #include "core/request.h"
+#include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/busycursor.h"
 #include "platform/stringgrid.h"
@@ -173,7 +174,8 @@ void Tdeploybase_f::addnodeandstatusblocks(int nodetag)
 
 QString Tdeploybase_f::unreadwhy(const korv::RequestResult &r)
 {
-    return r.cancelled || r.failed.isEmpty() ? QString() : QStringLiteral(": ") + korv::failurewhy(r.failed, false);
+    return r.cancelled || r.failed.isEmpty() ? QString()
+                                             : QStringLiteral(": ") + korv::failurewhy(r.failed, false);
 }
 
 korv::RequestResult Tdeploybase_f::reportpage(korv::BuildScope &scope, korv::ListBlock *list,
@@ -258,6 +260,9 @@ void Tdeploybase_f::buildcontent()
     const bool reload = !m_loaded.isEmpty() && mytserv().compare(m_loaded, Qt::CaseInsensitive) == 0;
     if (!m_going && !reload) {
         m_loaded.clear();
+        // Nothing of a server loaded before stays behind the hidden tabs.
+        for (Theadgrid_f *hg : findChildren<Theadgrid_f *>())
+            hg->clear();
         showtabs(false);
         enableactions();
         return;

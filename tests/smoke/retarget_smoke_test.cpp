@@ -69,8 +69,7 @@ struct Known
     bool answers; // the new server answers
 };
 constexpr Known kKnown[] = {
-    {"Tdeploy_f", true},     {"Tdeploy_f", false},   {"Tdeploy813_f", true},
-    {"Tdeploy813_f", false}, {"Tnoderepl_f", false},
+    {"Tnoderepl_f", false},
 };
 
 bool known(const QString &cls, bool answers)
