@@ -521,11 +521,12 @@ void Talltime_f::gobutClick()
     updatecontent();
 }
 
-QStringList Talltime_f::column(korv::BuildScope &scope, const QString &select)
+QStringList Talltime_f::column(korv::BuildScope &scope, const QString &select, bool &read)
 {
     plat::StringGrid g;
     const korv::RequestResult r = scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)));
     QStringList out;
+    read = r.complete();
     if (r.rc != 0)
         return out;
     for (int i = 0; i < g.tag(); ++i)
@@ -549,31 +550,35 @@ void Talltime_f::buildcontent()
     // The strips and the data read the frame's rows, which the select refills.
     dockhome->setstrips({});
     data.clear();
+    korv::StripReads reads;
     plat::StringGrid &g = list->newrows();
-    list->report(scope,
-                 mydocmd(u'S', korv::timingselect(pselect->period()), {}, {}, {}, korv::Receiver::of(g)));
+    reads.timing = list->report(scope, mydocmd(u'S', korv::timingselect(pselect->period()), {}, {}, {},
+                                              korv::Receiver::of(g)))
+                       .complete();
     data.assign(g, axis.start, axis.stop);
     // A block that did not come is cleared, so that no graph shows an earlier build's samples.
-    scope.take(fetchquarterhours(this, block));
+    reads.samples = scope.take(fetchquarterhours(this, block)).complete();
     std::vector<std::pair<QString, QString>> drives;
     const bool os390 = targetos390(*this);
     if (!os390) {
         plat::StringGrid dg;
-        if (scope.take(mydocmd(
-                           u'S',
-                           QStringLiteral("select library_name,drive_name from drives order by library_name,drive_name"),
-                           {}, {}, {}, korv::Receiver::of(dg)))
-                .rc == 0)
+        reads.drives = scope.take(mydocmd(u'S',
+                                          QStringLiteral("select library_name,drive_name from drives order by "
+                                                         "library_name,drive_name"),
+                                          {}, {}, {}, korv::Receiver::of(dg)))
+                           .complete();
+        if (reads.drives)
             for (int i = 0; i < dg.tag(); ++i)
                 drives.emplace_back(dg.cell(0, i), dg.cell(1, i));
     }
     const QStringList pools =
-        column(scope, QStringLiteral("select stgpool_name from stgpools where devclass='DISK'"));
+        column(scope, QStringLiteral("select stgpool_name from stgpools where devclass='DISK'"), reads.pools);
     QStringList nodes;
-    if (clientcheck->isChecked())
-        nodes = column(scope, QStringLiteral("select node_name from nodes"));
+    const bool clients = clientcheck->isChecked();
+    if (clients)
+        nodes = column(scope, QStringLiteral("select node_name from nodes"), reads.nodes);
     std::vector<std::unique_ptr<Talltimestrip>> strips;
-    for (korv::StripPlan &p : korv::buildplan(os390, drives, data.processkeys(), pools, nodes))
+    for (korv::StripPlan &p : korv::buildplan(os390, drives, data.processkeys(), pools, nodes, reads, clients))
         strips.push_back(std::make_unique<Talltimestrip>(this, std::move(p)));
     dockhome->setstrips(std::move(strips));
     list->show();

@@ -152,7 +152,7 @@ public:
     static int graphwidth(int clientwidth) { return clientwidth - Talltimestrip::kLabWidth; }
 
 private:
-    QStringList column(korv::BuildScope &scope, const QString &select);
+    QStringList column(korv::BuildScope &scope, const QString &select, bool &read);
     // The last build could not read all it asked for: its details are told as incomplete.
     bool m_partread = false;
 };

@@ -220,38 +220,47 @@ QString processcaption(const QString &key)
 
 std::vector<StripPlan> buildplan(bool os390, const std::vector<std::pair<QString, QString>> &drives,
                                  const QStringList &processkeys, const QStringList &diskpools,
-                                 const QStringList &nodes)
+                                 const QStringList &nodes, const StripReads &reads, bool clients)
 {
     std::vector<StripPlan> plan;
+    const auto told = [](QString text, bool read) {
+        return read ? text : text + QStringLiteral(" (not read)");
+    };
     const auto heading = [&plan](const QString &text) { plan.push_back({StripKind::Heading, text, {}, {}}); };
     if (!os390) {
-        heading(QStringLiteral("Mounts"));
+        heading(told(QStringLiteral("Mounts"), reads.drives));
         for (const auto &[library, drive] : drives)
-            plan.push_back({StripKind::Drive, library + QLatin1Char('-') + drive, drive, library});
+            plan.push_back({StripKind::Drive, told(library + QLatin1Char('-') + drive, reads.timing), drive, library});
     }
-    heading(QStringLiteral("Processes"));
+    heading(told(QStringLiteral("Processes"), reads.timing));
     for (const QString &key : processkeys)
         plan.push_back({StripKind::Process, processcaption(key), key, {}});
     heading({});
-    plan.push_back({StripKind::ProcessData, QStringLiteral("Process data per 15 minutes (MB)"), {}, {}});
+    plan.push_back(
+        {StripKind::ProcessData, told(QStringLiteral("Process data per 15 minutes (MB)"), reads.timing), {}, {}});
     heading({});
+    if (!reads.pools)
+        heading(QStringLiteral("Disk pool usage (not read)"));
     for (qsizetype i = 0; i < diskpools.size(); ++i) {
         if (i > 0)
             heading({});
         plan.push_back({StripKind::DiskPool,
-                        QStringLiteral("Disk pool usage (") + diskpools[i] + QLatin1Char(')'),
+                        told(QStringLiteral("Disk pool usage (") + diskpools[i] + QLatin1Char(')'), reads.samples),
                         diskpools[i],
                         {}});
     }
     heading({});
-    plan.push_back({StripKind::Log, QStringLiteral("Log utilization"), {}, {}});
+    plan.push_back({StripKind::Log, told(QStringLiteral("Log utilization"), reads.samples), {}, {}});
     heading({});
-    plan.push_back({StripKind::Sessions, QStringLiteral("Number of sessions"), {}, {}});
+    plan.push_back({StripKind::Sessions, told(QStringLiteral("Number of sessions"), reads.samples), {}, {}});
     heading({});
-    plan.push_back({StripKind::SessionData, QStringLiteral("Session data per 15 minutes (MB)"), {}, {}});
+    plan.push_back(
+        {StripKind::SessionData, told(QStringLiteral("Session data per 15 minutes (MB)"), reads.timing), {}, {}});
+    if (clients && !reads.nodes)
+        heading(QStringLiteral("Client schedules (not read)"));
     for (qsizetype n = 0; n < nodes.size(); ++n) {
         if (n % 20 == 0)
-            heading(QStringLiteral("Client schedules"));
+            heading(told(QStringLiteral("Client schedules"), reads.timing));
         plan.push_back({StripKind::Session, nodes[n], nodes[n], {}});
     }
     heading({});

@@ -133,11 +133,23 @@ struct StripPlan
     bool operator==(const StripPlan &) const = default;
 };
 
+// Which reads of a build answered: a strip or heading drawn from one that did not says so in its
+// caption, so that a missing group is never taken for one the server does not have.
+struct StripReads
+{
+    bool timing = true;  // the timing rows: bars, process and session data
+    bool samples = true; // the quarter-hour samples: disk pools, log, sessions
+    bool drives = true;
+    bool pools = true;
+    bool nodes = true;
+};
+
 // The strips of a build, in the order they are stacked. Drives are (library, drive) pairs;
-// nodes is empty unless client schedule timing is included.
+// nodes is empty unless client schedule timing is included (clients).
 std::vector<StripPlan> buildplan(bool os390, const std::vector<std::pair<QString, QString>> &drives,
                                  const QStringList &processkeys, const QStringList &diskpools,
-                                 const QStringList &nodes);
+                                 const QStringList &nodes, const StripReads &reads = {},
+                                 bool clients = false);
 // "PROCESS_END" is captioned by its entity alone, any other activity + two blanks + entity.
 QString processcaption(const QString &key);
 

@@ -152,6 +152,52 @@ TEST(TimingPlan, StripsInTheirOrder)
     EXPECT_EQ(before, (QStringList{"N1", "N21", "N41"}));
 }
 
+// A group whose read failed says so where it would stand, rather than looking like a server
+// without drives, pools or nodes; a strip drawn from data that did not come says so too.
+TEST(TimingPlan, WhatWasNotReadIsCaptionedSo)
+{
+    using P = StripPlan;
+    korv::StripReads reads;
+    reads.drives = false;
+    reads.pools = false;
+    reads.nodes = false;
+    const std::vector<StripPlan> lists = korv::buildplan(false, {}, {"BACKUP#DISKA"}, {}, {}, reads, true);
+    const std::vector<StripPlan> want = {
+        P{StripKind::Heading, "Mounts (not read)", {}, {}},
+        P{StripKind::Heading, "Processes", {}, {}},
+        P{StripKind::Process, "BACKUP  DISKA", "BACKUP#DISKA", {}},
+        P{StripKind::Heading, {}, {}, {}},
+        P{StripKind::ProcessData, "Process data per 15 minutes (MB)", {}, {}},
+        P{StripKind::Heading, {}, {}, {}},
+        P{StripKind::Heading, "Disk pool usage (not read)", {}, {}},
+        P{StripKind::Heading, {}, {}, {}},
+        P{StripKind::Log, "Log utilization", {}, {}},
+        P{StripKind::Heading, {}, {}, {}},
+        P{StripKind::Sessions, "Number of sessions", {}, {}},
+        P{StripKind::Heading, {}, {}, {}},
+        P{StripKind::SessionData, "Session data per 15 minutes (MB)", {}, {}},
+        P{StripKind::Heading, "Client schedules (not read)", {}, {}},
+        P{StripKind::Heading, {}, {}, {}},
+    };
+    EXPECT_EQ(lists, want);
+
+    // The timing rows and the samples missing: every strip drawn from them says so.
+    korv::StripReads data;
+    data.timing = false;
+    data.samples = false;
+    QStringList captions;
+    for (const StripPlan &p :
+         korv::buildplan(false, {{"LIB1", "DRIVE01"}}, {}, {"DISKA"}, {"NODE1"}, data, true))
+        if (!p.caption.isEmpty())
+            captions << p.caption;
+    EXPECT_EQ(captions, (QStringList{"Mounts", "LIB1-DRIVE01 (not read)", "Processes (not read)",
+                                     "Process data per 15 minutes (MB) (not read)",
+                                     "Disk pool usage (DISKA) (not read)", "Log utilization (not read)",
+                                     "Number of sessions (not read)",
+                                     "Session data per 15 minutes (MB) (not read)", "Client schedules (not read)",
+                                     "NODE1"}));
+}
+
 TEST(TimingData, RowsIndexedByDriveProcessAndNode)
 {
     Rows rows;
@@ -469,6 +515,25 @@ TEST_F(TimingWindow, AFailedSampleBlockDrawsEmptyGraphs)
     w->gobutClick();
     EXPECT_EQ(w->dockhome->strips()[size_t(first(*w, StripKind::Log))]->graph().count, 0);
     EXPECT_EQ(w->dockhome->strips()[size_t(first(*w, StripKind::Sessions))]->graph().count, 0);
+    EXPECT_TRUE(captions(*w).contains("Log utilization (not read)"));
+}
+
+// The drive list failing alone: the mounts heading says so, not a server without drives.
+TEST_F(TimingWindow, ADriveListThatFailedIsNotShownAsNoDrives)
+{
+    auto w = open(QStringLiteral("PROD01"));
+    demo.rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) {
+        return r.p1.contains(QLatin1String(" from drives "))
+                   ? std::optional<sim::LocalReply>(sim::LocalReply{12, {}})
+                   : std::nullopt;
+    });
+    w->gobutClick();
+    const QStringList c = captions(*w);
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_EQ(c.front(), "Mounts (not read)");
+    EXPECT_FALSE(c.contains("LIB1-DRIVE01"));
+    EXPECT_TRUE(c.contains("MIGRATION  BACKUPPOOL"));
+    EXPECT_TRUE(c.contains("Log utilization"));
 }
 
 TEST_F(TimingWindow, TwoWindowsKeepTheirOwnAxes)

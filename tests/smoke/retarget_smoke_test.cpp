@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QProgressBar>
 
-#include <algorithm>
 
 using korv::SmokeRecipe;
 using smoke::Smoke;
@@ -61,23 +60,6 @@ QStringList marked(Tjform *w)
     return left;
 }
 
-// Windows this sweep found keeping what they showed for the server they targeted before, not
-// mended yet: each names the case where it keeps it.
-struct Known
-{
-    const char *cls;
-    bool answers; // the new server answers
-};
-constexpr Known kKnown[] = {
-    {"Tnoderepl_f", false},
-};
-
-bool known(const QString &cls, bool answers)
-{
-    return std::any_of(std::begin(kKnown), std::end(kKnown),
-                       [&](const Known &k) { return cls == QLatin1String(k.cls) && k.answers == answers; });
-}
-
 class Retarget : public Smoke
 {
 public:
@@ -93,8 +75,6 @@ public:
         // shows what its opener gave it.
         if (!m_cls.numbered)
             GTEST_SKIP() << "no window number";
-        if (known(m_cls.name, m_answers))
-            GTEST_SKIP() << "keeps what it showed before: not mended yet";
         QPointer<Tjform> w = openrecipe(m_cls);
         ASSERT_TRUE(w);
         if (korv::consolewide(w->winnum()))
