@@ -3,6 +3,7 @@
 #include "clients/manclasdlg.h"
 #include "clients/policyask.h"
 #include "core/choicesread.h"
+#include "core/jformos390.h"
 #include "core/picklists.h"
 #include "display/cmdrules.h"
 #include "display/gridview.h"
@@ -367,8 +368,7 @@ void Tmanclas_f::buildcontent()
     m_pools = fetch(checkvers(713)
                         ? QStringLiteral("select devclass,nextstgpool,stgpool_name,stg_type from stgpools")
                         : QStringLiteral("select devclass,nextstgpool,stgpool_name from stgpools"));
-    const int slot = mytservnum();
-    m_os390 = slot >= 0 && servos390(slot);
+    m_os390 = targetos390(*this);
     m_devs = fetch(
         m_os390 ? QStringLiteral("select servername,unit,unit,devclass_name from devclasses")
                 : QStringLiteral("select servername,directory,library_name,devclass_name from devclasses"));

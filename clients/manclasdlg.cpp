@@ -422,7 +422,7 @@ void Tupdmanclas_f::readcurrent()
     if (!selectcurrent(QStringLiteral("select spacemgtechnique,automignonuse,migrequiresbkup,migdestination,"
                                       "description from mgmtclasses") +
                            where,
-                       NoRow::Empty))
+                       NoRow::Empty, mydata + u' ' + mydata2 + u' ' + mydata3))
         return;
     m_class = datagrid->rowCells(0);
     // A copy group exists when its row comes back; one that could not be read is said so and

@@ -384,7 +384,7 @@ QList<korv::EditValue> Teditform::editvalues() const
     return out;
 }
 
-bool Teditform::selectcurrent(const QString &select, NoRow norow)
+bool Teditform::selectcurrent(const QString &select, NoRow norow, const QString &object)
 {
     if (!datagrid) {
         m_grid = std::make_unique<plat::StringGrid>();
@@ -405,8 +405,9 @@ bool Teditform::selectcurrent(const QString &select, NoRow norow)
         datagrid->reset();
         m_notfound = true;
         m_valuesread = norow == NoRow::Empty;
-        const QString what = (mydata.isEmpty() ? QStringLiteral("The current values")
-                                               : QStringLiteral("The current values of ") + mydata) +
+        const QString name = object.isEmpty() ? mydata : object;
+        const QString what = (name.isEmpty() ? QStringLiteral("The current values")
+                                             : QStringLiteral("The current values of ") + name) +
                              QStringLiteral(" were not found") +
                              (mytserv.isEmpty() ? QString() : QStringLiteral(" on ") + mytserv);
         if (m_valuesread)

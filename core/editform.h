@@ -117,9 +117,9 @@ public:
     // The dialog's select of the current values (normally "select " + dbcols + from and where)
     // into datagrid. When it fails the user is told "The current values could not be read",
     // datagrid is emptied and OK stays disabled; when it finds no row the user is told that
-    // the current values were not found, and norow decides. True when a row was read, or none
-    // was found and norow is Empty.
-    bool selectcurrent(const QString &select, NoRow norow = NoRow::Unread);
+    // the current values were not found, and norow decides; object names what was looked for
+    // (mydata when empty). True when a row was read, or none was found and norow is Empty.
+    bool selectcurrent(const QString &select, NoRow norow = NoRow::Unread, const QString &object = {});
     // The same outcome as a failed select, for a dialog that could not even build its select.
     void currentunread();
     // False while the select of the current values runs and after it failed.

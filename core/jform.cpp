@@ -892,8 +892,10 @@ void Tjform::fitcolumnsto()
 void Tjform::growtofirstrows()
 {
     // A window shown before its first rows came (it builds on "Go") still has the size of an
-    // empty list: it grows to them once, where it stands and within its screen, unless the user
-    // has sized it meanwhile.
+    // empty list: it grows to them once, within its screen, unless the user has sized it
+    // meanwhile. It grows down from where it stands, and to the right as far as its screen
+    // is wide: one that then passes the screen's right edge moves left, so that no column it
+    // grew for lies beyond the edge.
     if (!m_firstsize.isValid() || size() != m_firstsize || !isVisible() || isMaximized() || isMinimized())
         return;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -901,8 +903,10 @@ void Tjform::growtofirstrows()
         return;
     const QRect work = screen->availableGeometry();
     const QRect outer = frameGeometry();
-    growtocontent(size() + QSize(work.right() - outer.right(), work.bottom() - outer.bottom()));
+    growtocontent(QSize(work.width() - (outer.width() - width()), height() + work.bottom() - outer.bottom()));
     fitcolumnsto();
+    if (const int over = frameGeometry().right() - work.right(); over > 0)
+        move(std::max(x() - over, work.left()), y());
     m_firstsize = size();
 }
 

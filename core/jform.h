@@ -180,6 +180,8 @@ public:
     // --- versions ------------------------------------------------------------------------
     // Slot of the target server in its collector's table; -1 when none matches.
     int mytservnum() const;
+    // The target server's level, from its own collector's table; 0 when none matches.
+    int targetvers() const;
     bool checkvers(int atleast) const;
     bool checkversext(int lowest, int highest) const;
     // Enables each action whose data (the lowest version) checkvers accepts; 0 always.
@@ -255,7 +257,6 @@ private:
     // Waits for commands of this window with its wait indicator; false when the user cancelled.
     bool waitcommands(korv::WaitLoop &loop, const QString &target, const std::function<void()> &oncancel);
     bool parallelbusy() const;
-    int targetvers() const;
     void setcaption(const QString &tail);
     void runbuild();
     // Runs body one level deeper in level, a counter of building().

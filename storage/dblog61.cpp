@@ -282,7 +282,7 @@ void Tdblog61_f::buildcontent()
                                    std::pair{actloggauge, actloglab}, std::pair{archloggauge, archloglab},
                                    std::pair{mirrorgauge, mirrorlab}, std::pair{failovergauge, failoverlab}})
         showgauge(bar, lab, {});
-    const int vers = int(servarr.row(-1)[std::max(0, mytservnum())].tsmvers());
+    const int vers = targetvers();
     dbmemo1->setPlainText(dblabels(vers).join(u'\n'));
     logmemo1->setPlainText(loglabels().join(u'\n'));
 

@@ -629,7 +629,8 @@ TEST_F(Policy, TheCombinedUpdateSendsNothingBuiltFromAnUnreadSelect)
              where,
          11,
          1,
-         QStringLiteral("were not found on SRV1"),
+         // Named by domain, policy set and class.
+         QStringLiteral("The current values of STANDARD STANDARD STANDARD were not found on SRV1"),
          {head + QStringLiteral(" desc='Typed'"), backup + QStringLiteral("dest="),
           archive + QStringLiteral("dest=")},
          true},

@@ -811,6 +811,21 @@ TEST(Jform, FirstSizeShowsTheListAndRememberedBoundsComeBack)
     // Three rows still get room for more.
     EXPECT_GE(wide.grid->viewport()->height(), 8 * wide.grid->rowHeight(0));
 
+    // Its first rows come after it is shown, far right on the screen, and need more width than
+    // is left there: it grows, and moves left to keep them on the screen.
+    ListWindow late(32, 3, 12);
+    late.show();
+    late.move(area.right() - late.frameGeometry().width() - 10, late.y());
+    const int column = area.width() / 5;
+    late.model->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        late.grid->setColumnWidth(c, column);
+    {
+        korv::BuildScope build(late);
+    }
+    EXPECT_GE(late.grid->viewport()->width(), 4 * column);
+    EXPECT_TRUE(area.contains(late.frameGeometry()));
+
     const QRect remembered(area.left() + 40, area.top() + 30, 420, 260);
     table.set(31, remembered);
     ListWindow back(31, 5, 12);

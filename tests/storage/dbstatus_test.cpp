@@ -114,6 +114,16 @@ TEST_F(DbStatus, TheWindowShowsTheServersFigures)
               QStringLiteral("Archive log filespace. Works from ISP 6.3.4 and upwards"));
 }
 
+// The level is the one of the window's own collector's server: the current collector's copy
+// of the table may hold another server in the same slot.
+TEST_F(DbStatus, TheLevelIsTheWindowsOwnServers)
+{
+    servarr.row(-1)[slots[0]].setTsmvers(620);
+    Tdblog61_f *w = openstatus();
+    EXPECT_EQ(w->dbmemo1->toPlainText().split(u'\n').size(), 17);
+    EXPECT_EQ(w->dbmemo2->toPlainText().split(u'\n').size(), 17);
+}
+
 TEST_F(DbStatus, LatestBackupIsTheNewestTimeNotTheLastRow)
 {
     Tdbbackup_f *w = openbackups();
