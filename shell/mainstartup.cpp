@@ -206,8 +206,13 @@ int Tmainform_f::trycollector(int ind)
     }
 
     const QString newcaption = QStringLiteral("Korvane ") + vshort;
-    // Chosen by the user: the caption says who is logged on, as after the logon.
-    setWindowTitle(ind < 0 ? newcaption : korv::logoncaption(newcaption));
+    // Chosen by the user: the caption says who is logged on (with four dashes here, where the
+    // logon's own caption has three); without a logon, as the logon leaves it.
+    setWindowTitle(ind < 0 ? newcaption
+                   : korv::logonstate().loggedon
+                       ? newcaption + QStringLiteral(" ---- ") + korv::credentials().admin() +
+                             QStringLiteral(" is logged on")
+                       : korv::logoncaption(newcaption));
     currentcol = c;
     colversion = hello.version;
     const korv::RecordResult locale = korv::readRecord('W', proto::rawsize::kLocale, currentcol, QString());

@@ -688,8 +688,8 @@ TEST_F(MainformSim, SecondCollectorShowsTheComboAndAnOldOneIsRefused)
             EXPECT_EQ(currentcol, 2);
         }
     }
-    // A collector the user chooses gives the caption of the logon.
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvane 9.5 --- admin is logged on"));
+    // A collector the user chooses names who is logged on, with four dashes.
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Korvane 9.5 ---- admin is logged on"));
 }
 
 } // namespace
