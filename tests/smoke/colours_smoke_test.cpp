@@ -13,10 +13,16 @@
 #include "display/headgrid.h"
 #include "display/msglines.h"
 #include "display/mygant.h"
+#include "reports/allstatmdi.h"
 #include "reports/alltime.h"
+#include "reports/alltimeplan.h"
 #include "shell/background.h"
+#include "storage/config.h"
+#include "storage/configgraph.h"
 #include "shell/errmsgdetail.h"
+#include "shell/mainform.h"
 #include "shell/monitor.h"
+#include "shell/servselect.h"
 #include "tests/smoke/smokefixture.h"
 
 #include <QApplication>
@@ -25,11 +31,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QWidgetAction>
 
 #include <functional>
@@ -59,6 +69,12 @@ enum class Kind {
     Matrix,       // what: the table; the first data row whose second column meets rule, in its first
                   // filled cell after the two fixed columns
     Gantt,        // a bar of the window's Gantt chart is drawn in rgb
+    Item,         // what: the table widget (object name, "": any); the first item meeting rule, in its free
+                  // left edge, another row being the current one
+    ItemSelected, // as Item, being the current item of the view that has the focus
+    ItemPen,      // as Item: its text is drawn in rgb
+    Strip,        // what: the kind of timing strip; a bar of one of them is drawn in rgb
+    Drawn,        // what: a widget (object name) or a label (its text); it draws rgb somewhere
 };
 
 // A rule on a cell's or line's text and its row (counted from 0).
@@ -107,6 +123,11 @@ Rule oddrows(Rule rule)
 Rule evenrows(Rule rule)
 {
     return [rule](const QString &cell, int row) { return row % 2 == 0 && rule(cell, row); };
+}
+// A heading cell of a grid: its first row.
+Rule headingrow()
+{
+    return [](const QString &cell, int row) { return row == 0 && !cell.trimmed().isEmpty(); };
 }
 // A message line without a highlight marker.
 Rule unmarked()
@@ -223,6 +244,79 @@ QWidget *firststripdetail(Tjform *w, Tnavigator_f *)
     return nullptr;
 }
 
+// The timing window rebuilt with the client schedule strips of every node.
+QWidget *withclients(Tjform *w, Tnavigator_f *)
+{
+    auto *t = qobject_cast<Talltime_f *>(w);
+    if (!t)
+        return nullptr;
+    t->clientcheck->setChecked(true);
+    t->gobutClick();
+    return t;
+}
+
+// The panel of the first server of the operational status for all servers, once its sections came.
+QWidget *firstpanel(Tjform *w, Tnavigator_f *)
+{
+    auto *bar = qobject_cast<Tallstat_mdiparent_f *>(w);
+    if (!bar)
+        return nullptr;
+    bar->openall(true);
+    if (!testsupport::spinUntil([bar] { return !bar->gathering() && bar->panels[0]; }))
+        return nullptr;
+    Tallstat_mdi_f *panel = bar->panels[0];
+    panel->show();
+    return panel;
+}
+
+// The window after its "Go".
+QWidget *afterGo(Tjform *w, Tnavigator_f *)
+{
+    auto *go = w ? w->findChild<QPushButton *>(QStringLiteral("gobut")) : nullptr;
+    if (!go)
+        return nullptr;
+    go->click();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The configuration diagram's detail list of its first object of a kind, shown as a click shows it.
+template <int kind>
+QWidget *detailof(Tjform *w, Tnavigator_f *)
+{
+    auto *diagram = qobject_cast<Tconfig_f *>(w);
+    if (!diagram)
+        return nullptr;
+    for (const korv::configgraph::Object &o : diagram->graph.objects)
+        if (o.kind == kind && !o.rect.isEmpty()) {
+            diagram->clickright(o.rect.center());
+            return diagram->detail->count() > 0 ? diagram : nullptr;
+        }
+    return nullptr;
+}
+
+// The server selection dialog over the states of the last status pass.
+QWidget *serverselection(Tjform *, Tnavigator_f *nav)
+{
+    nav->statusupd();
+    auto *dialog = new Tservselect_f(nav, false, 0);
+    dialog->show();
+    return dialog;
+}
+
+// The main window after a status pass.
+QWidget *mainwindow(Tjform *, Tnavigator_f *nav)
+{
+    // Not the first start: no welcome.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Korvane_client"))
+        .setValue(QStringLiteral("initmessage"), true);
+    auto *main = new Tmainform_f(nav);
+    main->setWindowFlag(Qt::Window);
+    main->statusupdate();
+    main->show();
+    return main;
+}
+
 // The button face of the platform, where a description names it.
 constexpr QRgb kButtonFace = 0xFF000000;
 
@@ -232,7 +326,7 @@ constexpr QRgb kLime = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000, kBlue = 0x
 constexpr QRgb kLightGreen = 0x80FF80, kLightYellow = 0xFFFF80, kLightRed = 0xFF8080, kLightGrey = 0xE0E0E0,
                kLightBlue = 0x8080FF, kPaleGreen = 0xCCFFCC, kPaleBlue = 0xCCCCFF, kPaleRed = 0xFFBBBB,
                kPaleYellow = 0xFFFFCC, kTealTab = 0x00CCCC, kGrey = 0xCCCCCC, kDarkGrey = 0x808080,
-               kRose = 0xFFCCCC, kLightAqua = 0x80FFFF;
+               kRose = 0xFFCCCC, kLightAqua = 0x80FFFF, kSilver = 0xC0C0C0, kGreen = 0x008000;
 
 const ColourCase kCases[] = {
     // 30-day event history.
@@ -403,6 +497,65 @@ const ColourCase kCases[] = {
     {"AccountTotalEven", 194, Kind::Cell, "Total avg. cost", kLightRed, evenrows(notequal(""))},
     {"AccountActiveLabel", 194, Kind::Back, "label1", kPaleGreen},
     {"AccountTotalLabel", 194, Kind::Back, "label4", kPaleRed},
+    // The timing strips: the hour scale, the mounts, processes by success and client sessions.
+    {"TimingScale", 77, Kind::Strip, "Heading", kSilver},
+    {"TimingMountBar", 77, Kind::Strip, "Drive", kLightBlue},
+    {"TimingProcessOk", 77, Kind::Strip, "Process", kLightGreen},
+    {"TimingProcessFailed", 77, Kind::Strip, "Process", kLightRed},
+    {"TimingSessionRunning", 77, Kind::Strip, "Session", kLime, {}, 0, withclients},
+    {"TimingSessionIdle", 77, Kind::Strip, "Session", kYellow, {}, 0, withclients},
+    {"TimingSessionMediawait", 77, Kind::Strip, "Session", kRed, {}, 0, withclients},
+    // The operational status sections, of one server and of every server.
+    {"OpstatHeader", 80, Kind::Back, "Click any graph for details", kSilver},
+    {"OpstatDbFree", 80, Kind::Drawn, "mychart", kDarkGrey},
+    {"OpstatGridCell", 80, Kind::Item, "localgrid", kButtonFace, notequal("")},
+    {"OpstatGridSelected", 80, Kind::ItemSelected, "localgrid", kButtonFace, notequal("")},
+    {"OpstatScratchNone", 80, Kind::ItemPen, "localgrid", kRed, equals("0")},
+    {"AllOpstatHeader", 81, Kind::Back, "Click any graph for details", kSilver, {}, 0, firstpanel},
+    {"AllOpstatGridCell", 81, Kind::Item, "localgrid", kButtonFace, notequal(""), 0, firstpanel},
+    {"AllOpstatGridSelected", 81, Kind::ItemSelected, "localgrid", kButtonFace, notequal(""), 0, firstpanel},
+    {"AllOpstatScratchNone", 81, Kind::ItemPen, "localgrid", kRed, equals("0"), 0, firstpanel},
+    // The drive usage analysis's hourly bars.
+    {"DriveUsageHourLow", 37, Kind::Drawn, "barchart", kLightGreen},
+    // The vaulting holiday calendar: heading, marked and other days, weekend text.
+    {"HolidayHeading", 57, Kind::Item, "mogrid", kSilver, equals("Mo")},
+    {"HolidayMarked", 57, Kind::Item, "mogrid", kAqua, equals("1")},
+    {"HolidayDay", 57, Kind::Item, "mogrid", kWhite, equals("2")},
+    {"HolidayDayCurrent", 57, Kind::ItemSelected, "mogrid", kWhite, equals("2")},
+    {"HolidayWeekend", 57, Kind::ItemPen, "mogrid", kRed, equals("Su")},
+    // The node history charts' node type legends.
+    {"NodeActivityNasLegend", 23, Kind::Drawn, "NAS", kBlue},
+    {"NodeActivityServerLegend", 23, Kind::Drawn, "Server", kGreen},
+    {"NodeOccupancyNasLegend", 210, Kind::Drawn, "NAS", kBlue},
+    {"NodeOccupancyServerLegend", 210, Kind::Drawn, "Server", kGreen},
+    {"NodeActivityNasNode", 23, Kind::LinePen, "nodelist", kBlue, startswith("NAS")},
+    {"NodeOccupancyNasNode", 210, Kind::LinePen, "nodelist", kBlue, startswith("NAS")},
+    // The client deployment's readiness: what is missing in red (none of it is in place on the
+    // demo servers).
+    {"DeployImportStatus", 188, Kind::Drawn, "importstatus1", kRed, {}, 0, afterGo},
+    {"DeployStorageStatus", 188, Kind::Drawn, "storagestatus1", kRed, {}, 0, afterGo},
+    {"DeployDomainStatus", 188, Kind::Drawn, "domainstatus1", kRed, {}, 0, afterGo},
+    // The configuration diagram's detail lists, by the kind of object clicked.
+    {"DiagramDiskPoolDetail", 30, Kind::Back, "detail", kPaleGreen, {}, 0, detailof<korv::configgraph::kDiskPool>},
+    {"DiagramSeqPoolDetail", 30, Kind::Back, "detail", 0xCCFFFF, {}, 0, detailof<korv::configgraph::kSeqPool>},
+    {"DiagramDevClassDetail", 30, Kind::Back, "detail", 0xFFCC99, {}, 0, detailof<korv::configgraph::kDevClass>},
+    {"DiagramHardwareDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<korv::configgraph::kHardware>},
+    {"DiagramDriveDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<korv::configgraph::kDrive>},
+    // The main window's server buttons on their state's colour.
+    {"MainServerOnline", 0, Kind::Back, " PROD01 ", kLightGreen, {}, 0, mainwindow},
+    // The server selection dialog and the server views: headings on silver, servers on their
+    // state's colour (online: green), the other cells neutral.
+    {"SelectHeading", 0, Kind::Item, "servgrid", kSilver, headingrow(), 0, serverselection},
+    {"SelectOnline", 0, Kind::Item, "servgrid", kLightGreen, equals("PROD01"), 0, serverselection},
+    {"SelectOnlineCurrent", 0, Kind::ItemSelected, "servgrid", kLightGreen, equals("PROD01"), 0, serverselection},
+    {"ViewHeading", 180, Kind::Item, "viewgrid", kSilver, headingrow()},
+    {"ViewExcluded", 180, Kind::Item, "viewgrid", kLightGrey, equals("PROD01")},
+    {"ViewExcludedCurrent", 180, Kind::ItemSelected, "viewgrid", kLightGrey, equals("PROD01")},
+    // The server options: every cell on the button face, "Click to edit" in red.
+    {"OptionsEditText", 88, Kind::ItemPen, "", kRed, equals("Click to edit")},
+    {"OptionsEditCell", 88, Kind::Item, "", kButtonFace, equals("Click to edit")},
+    {"OptionsValueCell", 88, Kind::Item, "", kButtonFace, notequal("Click to edit")},
+    {"OptionsSelectedCell", 88, Kind::ItemSelected, "", kButtonFace, notequal("Click to edit")},
 };
 
 std::string rgbtext(QRgb c)
@@ -491,6 +644,17 @@ public:
             break;
         case Kind::Gantt:
             checkgantt(root);
+            break;
+        case Kind::Item:
+        case Kind::ItemSelected:
+        case Kind::ItemPen:
+            checkitem(root);
+            break;
+        case Kind::Strip:
+            checkstrip(root);
+            break;
+        case Kind::Drawn:
+            checkdrawn(root);
             break;
         }
         if (!w)
@@ -633,10 +797,10 @@ private:
 
     // The colour a case names for the items that are not its own: the platform's button face
     // where the description names it.
-    QRgb othercolour(QWidget *list) const
+    QRgb othercolour(QWidget *list) const { return othercolour(list, m_case.other); }
+    static QRgb othercolour(QWidget *list, QRgb colour)
     {
-        return m_case.other == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
-                                           : m_case.other;
+        return colour == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF : colour;
     }
 
     void checkcurrent(QWidget *w)
@@ -661,6 +825,18 @@ private:
         EXPECT_EQ(rgbtext(itemcolour(list, another)), rgbtext(othercolour(list))) << "another";
     }
 
+    // Brings a widget into view: the page that holds it in front, scrolled to in its scroll area.
+    static void showwidget(QWidget *target)
+    {
+        for (QWidget *page = target; page->parentWidget(); page = page->parentWidget()) {
+            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                pages->setCurrentWidget(page);
+            if (auto *area = qobject_cast<QScrollArea *>(page->parentWidget()))
+                area->ensureWidgetVisible(target, 0, 0);
+        }
+        QCoreApplication::processEvents();
+    }
+
     void checkback(QWidget *w)
     {
         const QString what = QLatin1String(m_case.what);
@@ -670,11 +846,7 @@ private:
                 if (l->text() == what && !target)
                     target = l;
         ASSERT_TRUE(target) << "nothing named " << m_case.what;
-        // On the page that holds it.
-        for (QWidget *page = target; page->parentWidget(); page = page->parentWidget())
-            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
-                pages->setCurrentWidget(page);
-        QCoreApplication::processEvents();
+        showwidget(target);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
             target = area->viewport();
         ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
@@ -819,6 +991,128 @@ private:
         seen.removeDuplicates();
         EXPECT_TRUE(seen.contains(QString::fromStdString(rgbtext(m_case.rgb))))
             << "bars seen in " << seen.join(u' ').toStdString();
+    }
+
+    // Whether the image holds a pixel of the case's colour inside the rectangle: within the
+    // little that smoothing leaves of a text's colour.
+    bool drawnin(const QImage &image, const QRect &r) const
+    {
+        const QColor want(m_case.rgb);
+        const QRect area = r.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(image.pixel(x, y));
+                if (std::abs(c.red() - want.red()) <= 8 && std::abs(c.green() - want.green()) <= 8 &&
+                    std::abs(c.blue() - want.blue()) <= 8)
+                    return true;
+            }
+        return false;
+    }
+
+    // The colours inside the rectangle, for a message.
+    static std::string seenin(const QImage &image, const QRect &r)
+    {
+        QStringList seen;
+        const QRect area = r.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom() && seen.size() < 12; ++y)
+            for (int x = area.left(); x <= area.right() && seen.size() < 12; ++x)
+                if (const QString c = QString::fromStdString(rgbtext(image.pixel(x, y))); !seen.contains(c))
+                    seen << c;
+        return seen.join(u' ').toStdString();
+    }
+
+
+    void checkitem(QWidget *w)
+    {
+        QTableWidget *table = nullptr;
+        QTableWidgetItem *item = nullptr;
+        const QList<QTableWidget *> tables = *m_case.what ? w->findChildren<QTableWidget *>(QLatin1String(m_case.what))
+                                                          : w->findChildren<QTableWidget *>();
+        for (QTableWidget *t : tables)
+            for (int r = 0; r < t->rowCount() && !item; ++r)
+                for (int c = 0; c < t->columnCount() && !item; ++c)
+                    if (QTableWidgetItem *it = t->item(r, c); it && m_case.rule(it->text(), r)) {
+                        table = t;
+                        item = it;
+                    }
+        ASSERT_TRUE(item) << "no item meets the rule in " << m_case.what;
+        if (m_case.kind == Kind::ItemSelected) {
+            // As a click leaves it: the current item of the view that has the focus.
+            table->window()->activateWindow();
+            table->setFocus(Qt::MouseFocusReason);
+            table->setCurrentItem(item);
+        } else {
+            table->clearSelection();
+            table->setCurrentItem(nullptr);
+        }
+        showwidget(table);
+        ASSERT_TRUE(table->isVisible()) << m_case.what << " is not shown";
+        table->scrollToItem(item);
+        QCoreApplication::processEvents();
+        const QRect r = table->visualItemRect(item);
+        if (m_case.kind == Kind::ItemPen) {
+            const QImage image = table->viewport()->grab().toImage();
+            EXPECT_TRUE(drawnin(image, r)) << "no text in " << rgbtext(m_case.rgb) << ": "
+                                           << item->text().toStdString() << ", seen " << seenin(image, r);
+            return;
+        }
+        EXPECT_EQ(rgbtext(sample(table->viewport(), QPoint(r.left() + 2, r.center().y()))),
+                  rgbtext(othercolour(table, m_case.rgb)))
+            << item->text().toStdString();
+    }
+
+    void checkstrip(QWidget *w)
+    {
+        using korv::StripKind;
+        static const std::pair<const char *, StripKind> kinds[] = {
+            {"Heading", StripKind::Heading},
+            {"Drive", StripKind::Drive},
+            {"Process", StripKind::Process},
+            {"Session", StripKind::Session},
+        };
+        StripKind kind = StripKind::Heading;
+        for (const auto &[name, k] : kinds)
+            if (QLatin1String(name) == QLatin1String(m_case.what))
+                kind = k;
+        auto *t = qobject_cast<Talltime_f *>(w);
+        ASSERT_TRUE(t);
+        Talltimecanvas *canvas = t->dockhome;
+        int strips = 0;
+        for (int i = 0; i < int(canvas->strips().size()); ++i) {
+            const Talltimestrip &s = *canvas->strips()[size_t(i)];
+            if (s.plan().kind != kind)
+                continue;
+            ++strips;
+            canvas->verticalScrollBar()->setValue(canvas->striptop(i));
+            QCoreApplication::processEvents();
+            const int top = canvas->striptop(i) - canvas->verticalScrollBar()->value();
+            // Bars lie from 4 to 16 over the dotted line at 10; a heading's labels at the top.
+            const int y = top + (kind == StripKind::Heading ? s.height() - 2 : 10);
+            const QImage image = canvas->viewport()->grab().toImage();
+            if (drawnin(image, QRect(s.boxleft(), y, image.width(), 1)))
+                return;
+        }
+        ADD_FAILURE() << "none of " << strips << " " << m_case.what << " strips draws " << rgbtext(m_case.rgb);
+    }
+
+    void checkdrawn(QWidget *w)
+    {
+        const QString what = QLatin1String(m_case.what);
+        QWidget *target = nullptr;
+        for (QWidget *c : w->findChildren<QWidget *>(what))
+            if (!target)
+                target = c;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text().trimmed() == what.trimmed() && !target)
+                target = l;
+        ASSERT_TRUE(target) << "nothing named " << m_case.what;
+        showwidget(target);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+            target = area->viewport();
+        ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
+        const QImage image = target->grab().toImage();
+        EXPECT_TRUE(drawnin(image, image.rect()))
+            << m_case.what << " draws nothing in " << rgbtext(m_case.rgb) << ", seen " << seenin(image, image.rect());
     }
 
     ColourCase m_case;
