@@ -16,6 +16,7 @@
 #include "reports/allstatmdi.h"
 #include "reports/alltime.h"
 #include "reports/alltimeplan.h"
+#include "reports/drvusage.h"
 #include "shell/background.h"
 #include "storage/config.h"
 #include "storage/configgraph.h"
@@ -42,7 +43,9 @@
 #include <QTableWidget>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using smoke::Smoke;
 
@@ -295,6 +298,47 @@ QWidget *detailof(Tjform *w, Tnavigator_f *)
     return nullptr;
 }
 
+// The drive usage analysis with its first named volume chosen, as a click on it chooses it,
+// scrolled to the first mount of the volume.
+QWidget *firstvolume(Tjform *w, Tnavigator_f *)
+{
+    auto *usage = qobject_cast<Tdrvusage_f *>(w);
+    if (!usage)
+        return nullptr;
+    for (int i = 1; i < usage->volused->count(); ++i)
+        if (!usage->volused->item(i)->data(Qt::UserRole).toString().isEmpty()) {
+            usage->volused->setCurrentRow(i);
+            break;
+        }
+    QCoreApplication::processEvents();
+    auto *mg = usage->findChild<Tmygant_f *>();
+
+    for (const korv::GanttRow &row : mg->bars.rows())
+        for (const korv::GanttBar &bar : row.list)
+            if (bar.colour != 0xC0C0C0) {
+                mg->sbmain->horizontalScrollBar()->setValue(bar.rect.left() - 20);
+                mg->sbmain->verticalScrollBar()->setValue(bar.rect.top() - 20);
+                QCoreApplication::processEvents();
+                return usage;
+            }
+    return nullptr;
+}
+
+// The configuration diagram with the data path of its first backup copy group highlighted, as a
+// click on its marker highlights it.
+QWidget *markerpath(Tjform *w, Tnavigator_f *)
+{
+    auto *diagram = qobject_cast<Tconfig_f *>(w);
+    if (!diagram)
+        return nullptr;
+    for (const korv::configgraph::Object &o : diagram->graph.objects)
+        if (o.kind == korv::configgraph::kBackMarker && !o.rect.isEmpty()) {
+            diagram->clickleft(o.rect.center());
+            return diagram;
+        }
+    return nullptr;
+}
+
 // The server selection dialog over the states of the last status pass.
 QWidget *serverselection(Tjform *, Tnavigator_f *nav)
 {
@@ -449,6 +493,7 @@ const ColourCase kCases[] = {
     {"NavOperations", 0, Kind::Back, "Operations", 0x80FFDD, {}, 0, navigator},
     {"NavVaulting", 0, Kind::Back, "Vaulting", kLightAqua, {}, 0, navigator},
     {"NavAnalysis", 0, Kind::Back, "Analysis", kPaleYellow, {}, 0, navigator},
+    {"NavFastPathNone", 0, Kind::LinePen, "fastlist", kRed, equals("Delete event"), 0, navigator},
     {"NavConfigurationMenu", 0, Kind::Menu, "Configuration", kLightRed, {}, kRose, navigator},
     {"NavVaultingMenu", 0, Kind::Menu, "Vaulting", 0x40DDDD, {}, kLightAqua, navigator},
     // The background window's message feed on the viewer options' colours.
@@ -508,15 +553,28 @@ const ColourCase kCases[] = {
     // The operational status sections, of one server and of every server.
     {"OpstatHeader", 80, Kind::Back, "Click any graph for details", kSilver},
     {"OpstatDbFree", 80, Kind::Drawn, "mychart", kDarkGrey},
+    {"OpstatDbUsed", 80, Kind::Drawn, "mychart", kLightGreen},
+    {"OpstatLogUsed", 80, Kind::Drawn, "Chart1", kLightGreen},
+    {"OpstatDiskPoolMigratable", 80, Kind::Drawn, "Tallstat_stgpool_f", kLightBlue},
+    {"OpstatSeqPool", 80, Kind::Drawn, "Tallstat_seqstgpool_f", kLightGreen},
     {"OpstatGridCell", 80, Kind::Item, "localgrid", kButtonFace, notequal("")},
     {"OpstatGridSelected", 80, Kind::ItemSelected, "localgrid", kButtonFace, notequal("")},
     {"OpstatScratchNone", 80, Kind::ItemPen, "localgrid", kRed, equals("0")},
     {"AllOpstatHeader", 81, Kind::Back, "Click any graph for details", kSilver, {}, 0, firstpanel},
+    {"AllOpstatDbUsed", 81, Kind::Drawn, "mychart", kLightGreen, {}, 0, firstpanel},
     {"AllOpstatGridCell", 81, Kind::Item, "localgrid", kButtonFace, notequal(""), 0, firstpanel},
     {"AllOpstatGridSelected", 81, Kind::ItemSelected, "localgrid", kButtonFace, notequal(""), 0, firstpanel},
     {"AllOpstatScratchNone", 81, Kind::ItemPen, "localgrid", kRed, equals("0"), 0, firstpanel},
-    // The drive usage analysis's hourly bars.
+    // The drive usage analysis's hourly bars (the demo's drives stay below 80 % in every hour).
     {"DriveUsageHourLow", 37, Kind::Drawn, "barchart", kLightGreen},
+    // A chosen volume: its mounts yellow, the others silver.
+    {"DriveUsageVolumeMounts", 37, Kind::Gantt, "", kLightYellow, {}, 0, firstvolume},
+    {"DriveUsageOtherMounts", 37, Kind::Gantt, "", kSilver, {}, 0, firstvolume},
+    // Its tree: the chosen part on silver, the kinds of use in their text colours.
+    {"DriveUsageTreeSelected", 37, Kind::LineSelected, "tree", kSilver, notequal("")},
+    {"DriveUsageTreeProcesses", 37, Kind::Drawn, "tree", kRed},
+    {"DriveUsageTreeSessions", 37, Kind::Drawn, "tree", kGreen},
+    {"DriveUsageTreeShares", 37, Kind::Drawn, "tree", kLightBlue},
     // The vaulting holiday calendar: heading, marked and other days, weekend text.
     {"HolidayHeading", 57, Kind::Item, "mogrid", kSilver, equals("Mo")},
     {"HolidayMarked", 57, Kind::Item, "mogrid", kAqua, equals("1")},
@@ -536,6 +594,8 @@ const ColourCase kCases[] = {
     {"DeployStorageStatus", 188, Kind::Drawn, "storagestatus1", kRed, {}, 0, afterGo},
     {"DeployDomainStatus", 188, Kind::Drawn, "domainstatus1", kRed, {}, 0, afterGo},
     // The configuration diagram's detail lists, by the kind of object clicked.
+    {"DiagramHeader", 30, Kind::Back, "header", kSilver},
+    {"DiagramPathHighlight", 30, Kind::Drawn, "Paintright", kRed, {}, 0, markerpath},
     {"DiagramDiskPoolDetail", 30, Kind::Back, "detail", kPaleGreen, {}, 0, detailof<korv::configgraph::kDiskPool>},
     {"DiagramSeqPoolDetail", 30, Kind::Back, "detail", 0xCCFFFF, {}, 0, detailof<korv::configgraph::kSeqPool>},
     {"DiagramDevClassDetail", 30, Kind::Back, "detail", 0xFFCC99, {}, 0, detailof<korv::configgraph::kDevClass>},
@@ -1009,16 +1069,22 @@ private:
         return false;
     }
 
-    // The colours inside the rectangle, for a message.
+    // The colours covering most of the rectangle, for a message.
     static std::string seenin(const QImage &image, const QRect &r)
     {
-        QStringList seen;
+        std::map<QRgb, int> counts;
         const QRect area = r.intersected(image.rect());
-        for (int y = area.top(); y <= area.bottom() && seen.size() < 12; ++y)
-            for (int x = area.left(); x <= area.right() && seen.size() < 12; ++x)
-                if (const QString c = QString::fromStdString(rgbtext(image.pixel(x, y))); !seen.contains(c))
-                    seen << c;
-        return seen.join(u' ').toStdString();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y) & 0xFFFFFF];
+        std::vector<std::pair<int, QRgb>> most;
+        for (const auto &[c, n] : counts)
+            most.emplace_back(n, c);
+        std::sort(most.rbegin(), most.rend());
+        std::string seen;
+        for (size_t i = 0; i < most.size() && i < 8; ++i)
+            seen += rgbtext(most[i].second) + " ";
+        return seen;
     }
 
 
