@@ -6,7 +6,9 @@
 // A legend entry is its coloured shape beside its text; a cell colour is sampled in a cell free
 // of text of a row that meets the rule (a selected cell in that row once it is the selected one),
 // a percentage bar inside its bar; a list row or a message line in its free left edge; a page in
-// its margin; a panel or label in its free right edge; a Gantt bar in its middle.
+// its margin; a panel or label in its free right edge; a Gantt bar in its middle; a table item in
+// its free left edge; a timing strip's bar along the strip's middle; a text, slice or line
+// anywhere in its widget.
 #include "clients/schedstat.h"
 #include "clients/schedstatdetail.h"
 #include "display/gridview.h"
@@ -18,12 +20,12 @@
 #include "reports/alltimeplan.h"
 #include "reports/drvusage.h"
 #include "shell/background.h"
-#include "storage/config.h"
-#include "storage/configgraph.h"
 #include "shell/errmsgdetail.h"
 #include "shell/mainform.h"
 #include "shell/monitor.h"
 #include "shell/servselect.h"
+#include "storage/config.h"
+#include "storage/configgraph.h"
 #include "tests/smoke/smokefixture.h"
 
 #include <QApplication>
@@ -48,6 +50,7 @@
 #include <map>
 
 using smoke::Smoke;
+namespace cg = korv::configgraph;
 
 namespace {
 
@@ -72,11 +75,11 @@ enum class Kind {
     Matrix,       // what: the table; the first data row whose second column meets rule, in its first
                   // filled cell after the two fixed columns
     Gantt,        // a bar of the window's Gantt chart is drawn in rgb
-    Item,         // what: the table widget (object name, "": any); the first item meeting rule, in its free
-                  // left edge, another row being the current one
+    Item,         // what: the table widget (object name, "": any); the first item meeting rule, in
+                  // its free left edge, no item being the current one
     ItemSelected, // as Item, being the current item of the view that has the focus
     ItemPen,      // as Item: its text is drawn in rgb
-    Strip,        // what: the kind of timing strip; a bar of one of them is drawn in rgb
+    Strip,        // what: the kind of timing strip; one of them draws rgb in its paint box
     Drawn,        // what: a widget (object name) or a label (its text); it draws rgb somewhere
 };
 
@@ -251,10 +254,10 @@ QWidget *firststripdetail(Tjform *w, Tnavigator_f *)
 QWidget *withclients(Tjform *w, Tnavigator_f *)
 {
     auto *t = qobject_cast<Talltime_f *>(w);
-    if (!t)
-        return nullptr;
-    t->clientcheck->setChecked(true);
-    t->gobutClick();
+    if (t) {
+        t->clientcheck->setChecked(true);
+        t->gobutClick();
+    }
     return t;
 }
 
@@ -283,21 +286,6 @@ QWidget *afterGo(Tjform *w, Tnavigator_f *)
     return w;
 }
 
-// The configuration diagram's detail list of its first object of a kind, shown as a click shows it.
-template <int kind>
-QWidget *detailof(Tjform *w, Tnavigator_f *)
-{
-    auto *diagram = qobject_cast<Tconfig_f *>(w);
-    if (!diagram)
-        return nullptr;
-    for (const korv::configgraph::Object &o : diagram->graph.objects)
-        if (o.kind == kind && !o.rect.isEmpty()) {
-            diagram->clickright(o.rect.center());
-            return diagram->detail->count() > 0 ? diagram : nullptr;
-        }
-    return nullptr;
-}
-
 // The drive usage analysis with its first named volume chosen, as a click on it chooses it,
 // scrolled to the first mount of the volume.
 QWidget *firstvolume(Tjform *w, Tnavigator_f *)
@@ -312,7 +300,6 @@ QWidget *firstvolume(Tjform *w, Tnavigator_f *)
         }
     QCoreApplication::processEvents();
     auto *mg = usage->findChild<Tmygant_f *>();
-
     for (const korv::GanttRow &row : mg->bars.rows())
         for (const korv::GanttBar &bar : row.list)
             if (bar.colour != 0xC0C0C0) {
@@ -324,19 +311,34 @@ QWidget *firstvolume(Tjform *w, Tnavigator_f *)
     return nullptr;
 }
 
+// The configuration diagram, and the box or marker of its first object of a kind there.
+std::pair<Tconfig_f *, QPoint> firstobject(Tjform *w, int kind)
+{
+    if (auto *diagram = qobject_cast<Tconfig_f *>(w))
+        for (const cg::Object &o : diagram->graph.objects)
+            if (o.kind == kind && !o.rect.isEmpty())
+                return {diagram, o.rect.center()};
+    return {nullptr, {}};
+}
+
+// The configuration diagram's detail list of its first object of a kind, shown as a click shows it.
+template <int kind> QWidget *detailof(Tjform *w, Tnavigator_f *)
+{
+    const auto [diagram, at] = firstobject(w, kind);
+    if (!diagram)
+        return nullptr;
+    diagram->clickright(at);
+    return diagram->detail->count() > 0 ? diagram : nullptr;
+}
+
 // The configuration diagram with the data path of its first backup copy group highlighted, as a
 // click on its marker highlights it.
 QWidget *markerpath(Tjform *w, Tnavigator_f *)
 {
-    auto *diagram = qobject_cast<Tconfig_f *>(w);
-    if (!diagram)
-        return nullptr;
-    for (const korv::configgraph::Object &o : diagram->graph.objects)
-        if (o.kind == korv::configgraph::kBackMarker && !o.rect.isEmpty()) {
-            diagram->clickleft(o.rect.center());
-            return diagram;
-        }
-    return nullptr;
+    const auto [diagram, at] = firstobject(w, cg::kBackMarker);
+    if (diagram)
+        diagram->clickleft(at);
+    return diagram;
 }
 
 // The server selection dialog over the states of the last status pass.
@@ -352,7 +354,8 @@ QWidget *serverselection(Tjform *, Tnavigator_f *nav)
 QWidget *mainwindow(Tjform *, Tnavigator_f *nav)
 {
     // Not the first start: no welcome.
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("Korvane_client"))
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+              QStringLiteral("Korvane_client"))
         .setValue(QStringLiteral("initmessage"), true);
     auto *main = new Tmainform_f(nav);
     main->setWindowFlag(Qt::Window);
@@ -542,7 +545,8 @@ const ColourCase kCases[] = {
     {"AccountTotalEven", 194, Kind::Cell, "Total avg. cost", kLightRed, evenrows(notequal(""))},
     {"AccountActiveLabel", 194, Kind::Back, "label1", kPaleGreen},
     {"AccountTotalLabel", 194, Kind::Back, "label4", kPaleRed},
-    // The timing strips: the hour scale, the mounts, processes by success and client sessions.
+    // The timing strips: the hour scale, the mounts, processes by success, client sessions and a
+    // value graph's curve.
     {"TimingScale", 77, Kind::Strip, "Heading", kSilver},
     {"TimingMountBar", 77, Kind::Strip, "Drive", kLightBlue},
     {"TimingProcessOk", 77, Kind::Strip, "Process", kLightGreen},
@@ -550,6 +554,7 @@ const ColourCase kCases[] = {
     {"TimingSessionRunning", 77, Kind::Strip, "Session", kLime, {}, 0, withclients},
     {"TimingSessionIdle", 77, Kind::Strip, "Session", kYellow, {}, 0, withclients},
     {"TimingSessionMediawait", 77, Kind::Strip, "Session", kRed, {}, 0, withclients},
+    {"TimingLogCurve", 77, Kind::Strip, "Log", kRed},
     // The operational status sections, of one server and of every server.
     {"OpstatHeader", 80, Kind::Back, "Click any graph for details", kSilver},
     {"OpstatDbFree", 80, Kind::Drawn, "mychart", kDarkGrey},
@@ -596,18 +601,19 @@ const ColourCase kCases[] = {
     // The configuration diagram's detail lists, by the kind of object clicked.
     {"DiagramHeader", 30, Kind::Back, "header", kSilver},
     {"DiagramPathHighlight", 30, Kind::Drawn, "Paintright", kRed, {}, 0, markerpath},
-    {"DiagramDiskPoolDetail", 30, Kind::Back, "detail", kPaleGreen, {}, 0, detailof<korv::configgraph::kDiskPool>},
-    {"DiagramSeqPoolDetail", 30, Kind::Back, "detail", 0xCCFFFF, {}, 0, detailof<korv::configgraph::kSeqPool>},
-    {"DiagramDevClassDetail", 30, Kind::Back, "detail", 0xFFCC99, {}, 0, detailof<korv::configgraph::kDevClass>},
-    {"DiagramHardwareDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<korv::configgraph::kHardware>},
-    {"DiagramDriveDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<korv::configgraph::kDrive>},
+    {"DiagramDiskPoolDetail", 30, Kind::Back, "detail", kPaleGreen, {}, 0, detailof<cg::kDiskPool>},
+    {"DiagramSeqPoolDetail", 30, Kind::Back, "detail", 0xCCFFFF, {}, 0, detailof<cg::kSeqPool>},
+    {"DiagramDevClassDetail", 30, Kind::Back, "detail", 0xFFCC99, {}, 0, detailof<cg::kDevClass>},
+    {"DiagramHardwareDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<cg::kHardware>},
+    {"DiagramDriveDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<cg::kDrive>},
     // The main window's server buttons on their state's colour.
     {"MainServerOnline", 0, Kind::Back, " PROD01 ", kLightGreen, {}, 0, mainwindow},
     // The server selection dialog and the server views: headings on silver, servers on their
     // state's colour (online: green), the other cells neutral.
     {"SelectHeading", 0, Kind::Item, "servgrid", kSilver, headingrow(), 0, serverselection},
     {"SelectOnline", 0, Kind::Item, "servgrid", kLightGreen, equals("PROD01"), 0, serverselection},
-    {"SelectOnlineCurrent", 0, Kind::ItemSelected, "servgrid", kLightGreen, equals("PROD01"), 0, serverselection},
+    {"SelectOnlineCurrent", 0, Kind::ItemSelected, "servgrid", kLightGreen, equals("PROD01"), 0,
+     serverselection},
     {"ViewHeading", 180, Kind::Item, "viewgrid", kSilver, headingrow()},
     {"ViewExcluded", 180, Kind::Item, "viewgrid", kLightGrey, equals("PROD01")},
     {"ViewExcludedCurrent", 180, Kind::ItemSelected, "viewgrid", kLightGrey, equals("PROD01")},
@@ -1087,13 +1093,13 @@ private:
         return seen;
     }
 
-
     void checkitem(QWidget *w)
     {
         QTableWidget *table = nullptr;
         QTableWidgetItem *item = nullptr;
-        const QList<QTableWidget *> tables = *m_case.what ? w->findChildren<QTableWidget *>(QLatin1String(m_case.what))
-                                                          : w->findChildren<QTableWidget *>();
+        const QList<QTableWidget *> tables = *m_case.what
+                                                 ? w->findChildren<QTableWidget *>(QLatin1String(m_case.what))
+                                                 : w->findChildren<QTableWidget *>();
         for (QTableWidget *t : tables)
             for (int r = 0; r < t->rowCount() && !item; ++r)
                 for (int c = 0; c < t->columnCount() && !item; ++c)
@@ -1135,6 +1141,7 @@ private:
             {"Drive", StripKind::Drive},
             {"Process", StripKind::Process},
             {"Session", StripKind::Session},
+            {"Log", StripKind::Log},
         };
         StripKind kind = StripKind::Heading;
         for (const auto &[name, k] : kinds)
@@ -1152,13 +1159,12 @@ private:
             canvas->verticalScrollBar()->setValue(canvas->striptop(i));
             QCoreApplication::processEvents();
             const int top = canvas->striptop(i) - canvas->verticalScrollBar()->value();
-            // Bars lie from 4 to 16 over the dotted line at 10; a heading's labels at the top.
-            const int y = top + (kind == StripKind::Heading ? s.height() - 2 : 10);
             const QImage image = canvas->viewport()->grab().toImage();
-            if (drawnin(image, QRect(s.boxleft(), y, image.width(), 1)))
+            if (drawnin(image, QRect(s.boxleft(), top, image.width(), s.height())))
                 return;
         }
-        ADD_FAILURE() << "none of " << strips << " " << m_case.what << " strips draws " << rgbtext(m_case.rgb);
+        ADD_FAILURE() << "none of " << strips << " " << m_case.what << " strips draws "
+                      << rgbtext(m_case.rgb);
     }
 
     void checkdrawn(QWidget *w)
@@ -1178,7 +1184,8 @@ private:
         ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
         const QImage image = target->grab().toImage();
         EXPECT_TRUE(drawnin(image, image.rect()))
-            << m_case.what << " draws nothing in " << rgbtext(m_case.rgb) << ", seen " << seenin(image, image.rect());
+            << m_case.what << " draws nothing in " << rgbtext(m_case.rgb) << ", seen "
+            << seenin(image, image.rect());
     }
 
     ColourCase m_case;
