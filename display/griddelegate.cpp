@@ -263,6 +263,36 @@ void stylegrouplist(QListWidget *list)
                             .arg(tcolor(kGridWhite).name(), tcolor(kGridGrey).name(), tcolor(kGridYellow).name()));
 }
 
+namespace {
+
+class PlainCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+
+} // namespace
+
+void plaincells(QAbstractItemView *view)
+{
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setItemDelegate(new PlainCellDelegate(view));
+}
+
+void stylefacegrid(QAbstractItemView *view)
+{
+    plaincells(view);
+    QPalette face = view->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    view->setPalette(face);
+}
+
 ListItemDelegate::ListItemDelegate(QObject *parent, QColor selected, QColor other, int indent)
     : QStyledItemDelegate(parent)
     , m_selected(selected)

@@ -7,10 +7,18 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
 class QListWidget;
 
 namespace korv {
 void stylegrouplist(QListWidget *list);
+
+// Cells that keep their own colours: no selection colour, and neither the current cell of a
+// focused view nor the one under the pointer tinted (a click still reaches the view).
+void plaincells(QAbstractItemView *view);
+// Plain cells as a form's own grid draws them: on the platform's button face, each in its own
+// text colour.
+void stylefacegrid(QAbstractItemView *view);
 
 // An owner-drawn list item: the selected item filled with selected, the others with other (the
 // platform's button face when other is not valid); the text in the item's foreground colour

@@ -1,6 +1,7 @@
 #include "operations/options.h"
 
 #include "core/registry.h"
+#include "display/listitem.h"
 #include "display/optionsed.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
@@ -357,6 +358,7 @@ Toptions_f::Toptions_f(QWidget *owner, bool crosscap, int winnum)
         grid->verticalHeader()->hide();
         grid->verticalHeader()->setDefaultSectionSize(20);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        korv::stylefacegrid(grid);
         grid->setColumnWidth(0, 100);
         grid->setColumnWidth(1, 200);
         grid->setColumnWidth(2, 300);

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "display/chart.h"
 #include "display/detwin.h"
+#include "display/listitem.h"
 #include "platform/uiport.h"
 #include "wire/quoting.h"
 
@@ -98,13 +99,12 @@ QTableWidget *smallgrid(QWidget *parent, int cols, int colwidth)
     // Rows of 16 pixels, or as high as the font needs where that is more.
     g->verticalHeader()->setDefaultSectionSize(std::max(16, g->verticalHeader()->minimumSectionSize()));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::NoSelection);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setFrameShape(QFrame::NoFrame);
     for (int c = 0; c < cols; ++c)
         g->setColumnWidth(c, colwidth);
-    g->setPalette(QPalette(g->palette().color(QPalette::Button)));
+    korv::stylefacegrid(g);
     return g;
 }
 

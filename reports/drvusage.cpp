@@ -1,6 +1,7 @@
 #include "reports/drvusage.h"
 
 #include "core/picklists.h"
+#include "display/listitem.h"
 #include "display/mygant.h"
 #include "display/pageengine.h"
 #include "display/perselect.h"
@@ -90,6 +91,8 @@ Tdrvusage_f::Tdrvusage_f(QWidget *owner, bool crosscap, int winnum)
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setHeaderHidden(true);
+    // The chosen node on silver, every node in its own text colour.
+    tree->setItemDelegate(new korv::ListItemDelegate(tree, korv::tcolor(kTreeChosen)));
     memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("memo"));
     memo->setReadOnly(true);

@@ -27,6 +27,8 @@ inline constexpr uint32_t kVolumeColour = 0x80FFFF;
 inline constexpr uint32_t kGreen = 0x80FF80, kYellow = 0x80FFFF, kRed = 0x8080FF;
 // Tree level-1 text colours: processes, node sessions, library shares.
 inline constexpr uint32_t kTreeProcesses = 0x0000FF, kTreeNodes = 0x008000, kTreeShares = 0xFF8080;
+// The chosen tree node's background.
+inline constexpr uint32_t kTreeChosen = 0xC0C0C0;
 
 // An ANR8337 line: when, the volume and the process or (only without one) the session.
 struct MountMessage

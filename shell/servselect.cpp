@@ -4,6 +4,7 @@
 #include "core/flatbutton.h"
 #include "wire/globmod.h"
 #include "core/jform.h"
+#include "display/listitem.h"
 #include "wire/utils.h"
 #include "platform/uiport.h"
 #include "shell/mainform.h"
@@ -223,7 +224,7 @@ Tservselect_f::Tservselect_f(QWidget *aowner, bool crosscap, int pminlevel)
     servgrid = new QTableWidget(this);
     servgrid->setObjectName(QStringLiteral("servgrid"));
     servgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    servgrid->setSelectionMode(QAbstractItemView::NoSelection);
+    korv::plaincells(servgrid);
     servgrid->horizontalHeader()->hide();
     servgrid->verticalHeader()->hide();
     servgrid->horizontalHeader()->setDefaultSectionSize(kColWidth);

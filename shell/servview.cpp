@@ -3,6 +3,7 @@
 
 #include "wire/globmod.h"
 #include "core/startup.h"
+#include "display/listitem.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
 #include "platform/uiport.h"
@@ -151,7 +152,7 @@ Tservview_f::Tservview_f(QWidget *owner)
     viewgrid = new QTableWidget(this);
     viewgrid->setObjectName(QStringLiteral("viewgrid"));
     viewgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    viewgrid->setSelectionMode(QAbstractItemView::NoSelection);
+    korv::plaincells(viewgrid);
     viewgrid->horizontalHeader()->hide();
     viewgrid->verticalHeader()->hide();
     viewgrid->horizontalHeader()->setDefaultSectionSize(150);

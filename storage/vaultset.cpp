@@ -9,6 +9,7 @@
 #include "core/tagbind.h"
 #include "core/typedrequests.h"
 #include "display/headgrid.h"
+#include "display/listitem.h"
 #include "display/listwin.h"
 #include "platform/softassert.h"
 #include "platform/stringgrid.h"
@@ -195,7 +196,7 @@ Tmonthdisplay_f::Tmonthdisplay_f(QWidget *parent)
     mogrid->horizontalHeader()->hide();
     mogrid->verticalHeader()->hide();
     mogrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    mogrid->setSelectionMode(QAbstractItemView::NoSelection);
+    korv::plaincells(mogrid);
     // Cells of 30 x 15 pixels, larger where the font needs more to show a day whole; the grid
     // is as large as its cells, without scroll bars.
     const QFontMetrics fm = mogrid->fontMetrics();

@@ -6,17 +6,26 @@
 // A legend entry is its coloured shape beside its text; a cell colour is sampled in a cell free
 // of text of a row that meets the rule (a selected cell in that row once it is the selected one),
 // a percentage bar inside its bar; a list row or a message line in its free left edge; a page in
-// its margin; a panel or label in its free right edge; a Gantt bar in its middle.
+// its margin; a panel or label in its free right edge; a Gantt bar in its middle; a table item in
+// its free left edge; a timing strip's bar along the strip's middle; a text, slice or line
+// anywhere in its widget.
 #include "clients/schedstat.h"
 #include "clients/schedstatdetail.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/msglines.h"
 #include "display/mygant.h"
+#include "reports/allstatmdi.h"
 #include "reports/alltime.h"
+#include "reports/alltimeplan.h"
+#include "reports/drvusage.h"
 #include "shell/background.h"
 #include "shell/errmsgdetail.h"
+#include "shell/mainform.h"
 #include "shell/monitor.h"
+#include "shell/servselect.h"
+#include "storage/config.h"
+#include "storage/configgraph.h"
 #include "tests/smoke/smokefixture.h"
 
 #include <QApplication>
@@ -25,16 +34,23 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using smoke::Smoke;
+namespace cg = korv::configgraph;
 
 namespace {
 
@@ -59,6 +75,12 @@ enum class Kind {
     Matrix,       // what: the table; the first data row whose second column meets rule, in its first
                   // filled cell after the two fixed columns
     Gantt,        // a bar of the window's Gantt chart is drawn in rgb
+    Item,         // what: the table widget (object name, "": any); the first item meeting rule, in
+                  // its free left edge, no item being the current one
+    ItemSelected, // as Item, being the current item of the view that has the focus
+    ItemPen,      // as Item: its text is drawn in rgb
+    Strip,        // what: the kind of timing strip; one of them draws rgb in its paint box
+    Drawn,        // what: a widget (object name) or a label (its text); it draws rgb somewhere
 };
 
 // A rule on a cell's or line's text and its row (counted from 0).
@@ -107,6 +129,11 @@ Rule oddrows(Rule rule)
 Rule evenrows(Rule rule)
 {
     return [rule](const QString &cell, int row) { return row % 2 == 0 && rule(cell, row); };
+}
+// A heading cell of a grid: its first row.
+Rule headingrow()
+{
+    return [](const QString &cell, int row) { return row == 0 && !cell.trimmed().isEmpty(); };
 }
 // A message line without a highlight marker.
 Rule unmarked()
@@ -223,6 +250,120 @@ QWidget *firststripdetail(Tjform *w, Tnavigator_f *)
     return nullptr;
 }
 
+// The timing window rebuilt with the client schedule strips of every node.
+QWidget *withclients(Tjform *w, Tnavigator_f *)
+{
+    auto *t = qobject_cast<Talltime_f *>(w);
+    if (t) {
+        t->clientcheck->setChecked(true);
+        t->gobutClick();
+    }
+    return t;
+}
+
+// The panel of the first server of the operational status for all servers, once its sections came.
+QWidget *firstpanel(Tjform *w, Tnavigator_f *)
+{
+    auto *bar = qobject_cast<Tallstat_mdiparent_f *>(w);
+    if (!bar)
+        return nullptr;
+    bar->openall(true);
+    if (!testsupport::spinUntil([bar] { return !bar->gathering() && bar->panels[0]; }))
+        return nullptr;
+    Tallstat_mdi_f *panel = bar->panels[0];
+    panel->show();
+    return panel;
+}
+
+// The window after its "Go".
+QWidget *afterGo(Tjform *w, Tnavigator_f *)
+{
+    auto *go = w ? w->findChild<QPushButton *>(QStringLiteral("gobut")) : nullptr;
+    if (!go)
+        return nullptr;
+    go->click();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The drive usage analysis with its first named volume chosen, as a click on it chooses it,
+// scrolled to the first mount of the volume.
+QWidget *firstvolume(Tjform *w, Tnavigator_f *)
+{
+    auto *usage = qobject_cast<Tdrvusage_f *>(w);
+    if (!usage)
+        return nullptr;
+    for (int i = 1; i < usage->volused->count(); ++i)
+        if (!usage->volused->item(i)->data(Qt::UserRole).toString().isEmpty()) {
+            usage->volused->setCurrentRow(i);
+            break;
+        }
+    QCoreApplication::processEvents();
+    auto *mg = usage->findChild<Tmygant_f *>();
+    for (const korv::GanttRow &row : mg->bars.rows())
+        for (const korv::GanttBar &bar : row.list)
+            if (bar.colour != 0xC0C0C0) {
+                mg->sbmain->horizontalScrollBar()->setValue(bar.rect.left() - 20);
+                mg->sbmain->verticalScrollBar()->setValue(bar.rect.top() - 20);
+                QCoreApplication::processEvents();
+                return usage;
+            }
+    return nullptr;
+}
+
+// The configuration diagram, and the box or marker of its first object of a kind there.
+std::pair<Tconfig_f *, QPoint> firstobject(Tjform *w, int kind)
+{
+    if (auto *diagram = qobject_cast<Tconfig_f *>(w))
+        for (const cg::Object &o : diagram->graph.objects)
+            if (o.kind == kind && !o.rect.isEmpty())
+                return {diagram, o.rect.center()};
+    return {nullptr, {}};
+}
+
+// The configuration diagram's detail list of its first object of a kind, shown as a click shows it.
+template <int kind> QWidget *detailof(Tjform *w, Tnavigator_f *)
+{
+    const auto [diagram, at] = firstobject(w, kind);
+    if (!diagram)
+        return nullptr;
+    diagram->clickright(at);
+    return diagram->detail->count() > 0 ? diagram : nullptr;
+}
+
+// The configuration diagram with the data path of its first backup copy group highlighted, as a
+// click on its marker highlights it.
+QWidget *markerpath(Tjform *w, Tnavigator_f *)
+{
+    const auto [diagram, at] = firstobject(w, cg::kBackMarker);
+    if (diagram)
+        diagram->clickleft(at);
+    return diagram;
+}
+
+// The server selection dialog over the states of the last status pass.
+QWidget *serverselection(Tjform *, Tnavigator_f *nav)
+{
+    nav->statusupd();
+    auto *dialog = new Tservselect_f(nav, false, 0);
+    dialog->show();
+    return dialog;
+}
+
+// The main window after a status pass.
+QWidget *mainwindow(Tjform *, Tnavigator_f *nav)
+{
+    // Not the first start: no welcome.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
+              QStringLiteral("Korvane_client"))
+        .setValue(QStringLiteral("initmessage"), true);
+    auto *main = new Tmainform_f(nav);
+    main->setWindowFlag(Qt::Window);
+    main->statusupdate();
+    main->show();
+    return main;
+}
+
 // The button face of the platform, where a description names it.
 constexpr QRgb kButtonFace = 0xFF000000;
 
@@ -232,7 +373,7 @@ constexpr QRgb kLime = 0x00FF00, kYellow = 0xFFFF00, kRed = 0xFF0000, kBlue = 0x
 constexpr QRgb kLightGreen = 0x80FF80, kLightYellow = 0xFFFF80, kLightRed = 0xFF8080, kLightGrey = 0xE0E0E0,
                kLightBlue = 0x8080FF, kPaleGreen = 0xCCFFCC, kPaleBlue = 0xCCCCFF, kPaleRed = 0xFFBBBB,
                kPaleYellow = 0xFFFFCC, kTealTab = 0x00CCCC, kGrey = 0xCCCCCC, kDarkGrey = 0x808080,
-               kRose = 0xFFCCCC, kLightAqua = 0x80FFFF;
+               kRose = 0xFFCCCC, kLightAqua = 0x80FFFF, kSilver = 0xC0C0C0, kGreen = 0x008000;
 
 const ColourCase kCases[] = {
     // 30-day event history.
@@ -355,6 +496,7 @@ const ColourCase kCases[] = {
     {"NavOperations", 0, Kind::Back, "Operations", 0x80FFDD, {}, 0, navigator},
     {"NavVaulting", 0, Kind::Back, "Vaulting", kLightAqua, {}, 0, navigator},
     {"NavAnalysis", 0, Kind::Back, "Analysis", kPaleYellow, {}, 0, navigator},
+    {"NavFastPathNone", 0, Kind::LinePen, "fastlist", kRed, equals("Delete event"), 0, navigator},
     {"NavConfigurationMenu", 0, Kind::Menu, "Configuration", kLightRed, {}, kRose, navigator},
     {"NavVaultingMenu", 0, Kind::Menu, "Vaulting", 0x40DDDD, {}, kLightAqua, navigator},
     // The background window's message feed on the viewer options' colours.
@@ -403,6 +545,83 @@ const ColourCase kCases[] = {
     {"AccountTotalEven", 194, Kind::Cell, "Total avg. cost", kLightRed, evenrows(notequal(""))},
     {"AccountActiveLabel", 194, Kind::Back, "label1", kPaleGreen},
     {"AccountTotalLabel", 194, Kind::Back, "label4", kPaleRed},
+    // The timing strips: the hour scale, the mounts, processes by success, client sessions and a
+    // value graph's curve.
+    {"TimingScale", 77, Kind::Strip, "Heading", kSilver},
+    {"TimingMountBar", 77, Kind::Strip, "Drive", kLightBlue},
+    {"TimingProcessOk", 77, Kind::Strip, "Process", kLightGreen},
+    {"TimingProcessFailed", 77, Kind::Strip, "Process", kLightRed},
+    {"TimingSessionRunning", 77, Kind::Strip, "Session", kLime, {}, 0, withclients},
+    {"TimingSessionIdle", 77, Kind::Strip, "Session", kYellow, {}, 0, withclients},
+    {"TimingSessionMediawait", 77, Kind::Strip, "Session", kRed, {}, 0, withclients},
+    {"TimingLogCurve", 77, Kind::Strip, "Log", kRed},
+    // The operational status sections, of one server and of every server.
+    {"OpstatHeader", 80, Kind::Back, "Click any graph for details", kSilver},
+    {"OpstatDbFree", 80, Kind::Drawn, "mychart", kDarkGrey},
+    {"OpstatDbUsed", 80, Kind::Drawn, "mychart", kLightGreen},
+    {"OpstatLogUsed", 80, Kind::Drawn, "Chart1", kLightGreen},
+    {"OpstatDiskPoolMigratable", 80, Kind::Drawn, "Tallstat_stgpool_f", kLightBlue},
+    {"OpstatSeqPool", 80, Kind::Drawn, "Tallstat_seqstgpool_f", kLightGreen},
+    {"OpstatGridCell", 80, Kind::Item, "localgrid", kButtonFace, notequal("")},
+    {"OpstatGridSelected", 80, Kind::ItemSelected, "localgrid", kButtonFace, notequal("")},
+    {"OpstatScratchNone", 80, Kind::ItemPen, "localgrid", kRed, equals("0")},
+    {"AllOpstatHeader", 81, Kind::Back, "Click any graph for details", kSilver, {}, 0, firstpanel},
+    {"AllOpstatDbUsed", 81, Kind::Drawn, "mychart", kLightGreen, {}, 0, firstpanel},
+    {"AllOpstatGridCell", 81, Kind::Item, "localgrid", kButtonFace, notequal(""), 0, firstpanel},
+    {"AllOpstatGridSelected", 81, Kind::ItemSelected, "localgrid", kButtonFace, notequal(""), 0, firstpanel},
+    {"AllOpstatScratchNone", 81, Kind::ItemPen, "localgrid", kRed, equals("0"), 0, firstpanel},
+    // The drive usage analysis's hourly bars (the demo's drives stay below 80 % in every hour).
+    {"DriveUsageHourLow", 37, Kind::Drawn, "barchart", kLightGreen},
+    // A chosen volume: its mounts yellow, the others silver.
+    {"DriveUsageVolumeMounts", 37, Kind::Gantt, "", kLightYellow, {}, 0, firstvolume},
+    {"DriveUsageOtherMounts", 37, Kind::Gantt, "", kSilver, {}, 0, firstvolume},
+    // Its tree: the chosen part on silver, the kinds of use in their text colours.
+    {"DriveUsageTreeSelected", 37, Kind::LineSelected, "tree", kSilver, notequal("")},
+    {"DriveUsageTreeProcesses", 37, Kind::Drawn, "tree", kRed},
+    {"DriveUsageTreeSessions", 37, Kind::Drawn, "tree", kGreen},
+    {"DriveUsageTreeShares", 37, Kind::Drawn, "tree", kLightBlue},
+    // The vaulting holiday calendar: heading, marked and other days, weekend text.
+    {"HolidayHeading", 57, Kind::Item, "mogrid", kSilver, equals("Mo")},
+    {"HolidayMarked", 57, Kind::Item, "mogrid", kAqua, equals("1")},
+    {"HolidayDay", 57, Kind::Item, "mogrid", kWhite, equals("2")},
+    {"HolidayDayCurrent", 57, Kind::ItemSelected, "mogrid", kWhite, equals("2")},
+    {"HolidayWeekend", 57, Kind::ItemPen, "mogrid", kRed, equals("Su")},
+    // The node history charts' node type legends.
+    {"NodeActivityNasLegend", 23, Kind::Drawn, "NAS", kBlue},
+    {"NodeActivityServerLegend", 23, Kind::Drawn, "Server", kGreen},
+    {"NodeOccupancyNasLegend", 210, Kind::Drawn, "NAS", kBlue},
+    {"NodeOccupancyServerLegend", 210, Kind::Drawn, "Server", kGreen},
+    {"NodeActivityNasNode", 23, Kind::LinePen, "nodelist", kBlue, startswith("NAS")},
+    {"NodeOccupancyNasNode", 210, Kind::LinePen, "nodelist", kBlue, startswith("NAS")},
+    // The client deployment's readiness: what is missing in red (none of it is in place on the
+    // demo servers).
+    {"DeployImportStatus", 188, Kind::Drawn, "importstatus1", kRed, {}, 0, afterGo},
+    {"DeployStorageStatus", 188, Kind::Drawn, "storagestatus1", kRed, {}, 0, afterGo},
+    {"DeployDomainStatus", 188, Kind::Drawn, "domainstatus1", kRed, {}, 0, afterGo},
+    // The configuration diagram's detail lists, by the kind of object clicked.
+    {"DiagramHeader", 30, Kind::Back, "header", kSilver},
+    {"DiagramPathHighlight", 30, Kind::Drawn, "Paintright", kRed, {}, 0, markerpath},
+    {"DiagramDiskPoolDetail", 30, Kind::Back, "detail", kPaleGreen, {}, 0, detailof<cg::kDiskPool>},
+    {"DiagramSeqPoolDetail", 30, Kind::Back, "detail", 0xCCFFFF, {}, 0, detailof<cg::kSeqPool>},
+    {"DiagramDevClassDetail", 30, Kind::Back, "detail", 0xFFCC99, {}, 0, detailof<cg::kDevClass>},
+    {"DiagramHardwareDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<cg::kHardware>},
+    {"DiagramDriveDetail", 30, Kind::Back, "detail", 0xFFFF99, {}, 0, detailof<cg::kDrive>},
+    // The main window's server buttons on their state's colour.
+    {"MainServerOnline", 0, Kind::Back, " PROD01 ", kLightGreen, {}, 0, mainwindow},
+    // The server selection dialog and the server views: headings on silver, servers on their
+    // state's colour (online: green), the other cells neutral.
+    {"SelectHeading", 0, Kind::Item, "servgrid", kSilver, headingrow(), 0, serverselection},
+    {"SelectOnline", 0, Kind::Item, "servgrid", kLightGreen, equals("PROD01"), 0, serverselection},
+    {"SelectOnlineCurrent", 0, Kind::ItemSelected, "servgrid", kLightGreen, equals("PROD01"), 0,
+     serverselection},
+    {"ViewHeading", 180, Kind::Item, "viewgrid", kSilver, headingrow()},
+    {"ViewExcluded", 180, Kind::Item, "viewgrid", kLightGrey, equals("PROD01")},
+    {"ViewExcludedCurrent", 180, Kind::ItemSelected, "viewgrid", kLightGrey, equals("PROD01")},
+    // The server options: every cell on the button face, "Click to edit" in red.
+    {"OptionsEditText", 88, Kind::ItemPen, "", kRed, equals("Click to edit")},
+    {"OptionsEditCell", 88, Kind::Item, "", kButtonFace, equals("Click to edit")},
+    {"OptionsValueCell", 88, Kind::Item, "", kButtonFace, notequal("Click to edit")},
+    {"OptionsSelectedCell", 88, Kind::ItemSelected, "", kButtonFace, notequal("Click to edit")},
 };
 
 std::string rgbtext(QRgb c)
@@ -491,6 +710,17 @@ public:
             break;
         case Kind::Gantt:
             checkgantt(root);
+            break;
+        case Kind::Item:
+        case Kind::ItemSelected:
+        case Kind::ItemPen:
+            checkitem(root);
+            break;
+        case Kind::Strip:
+            checkstrip(root);
+            break;
+        case Kind::Drawn:
+            checkdrawn(root);
             break;
         }
         if (!w)
@@ -633,10 +863,10 @@ private:
 
     // The colour a case names for the items that are not its own: the platform's button face
     // where the description names it.
-    QRgb othercolour(QWidget *list) const
+    QRgb othercolour(QWidget *list) const { return othercolour(list, m_case.other); }
+    static QRgb othercolour(QWidget *list, QRgb colour)
     {
-        return m_case.other == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF
-                                           : m_case.other;
+        return colour == kButtonFace ? list->palette().color(QPalette::Button).rgb() & 0xFFFFFF : colour;
     }
 
     void checkcurrent(QWidget *w)
@@ -661,6 +891,18 @@ private:
         EXPECT_EQ(rgbtext(itemcolour(list, another)), rgbtext(othercolour(list))) << "another";
     }
 
+    // Brings a widget into view: the page that holds it in front, scrolled to in its scroll area.
+    static void showwidget(QWidget *target)
+    {
+        for (QWidget *page = target; page->parentWidget(); page = page->parentWidget()) {
+            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
+                pages->setCurrentWidget(page);
+            if (auto *area = qobject_cast<QScrollArea *>(page->parentWidget()))
+                area->ensureWidgetVisible(target, 0, 0);
+        }
+        QCoreApplication::processEvents();
+    }
+
     void checkback(QWidget *w)
     {
         const QString what = QLatin1String(m_case.what);
@@ -670,11 +912,7 @@ private:
                 if (l->text() == what && !target)
                     target = l;
         ASSERT_TRUE(target) << "nothing named " << m_case.what;
-        // On the page that holds it.
-        for (QWidget *page = target; page->parentWidget(); page = page->parentWidget())
-            if (auto *pages = qobject_cast<QStackedWidget *>(page->parentWidget()))
-                pages->setCurrentWidget(page);
-        QCoreApplication::processEvents();
+        showwidget(target);
         if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
             target = area->viewport();
         ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
@@ -819,6 +1057,135 @@ private:
         seen.removeDuplicates();
         EXPECT_TRUE(seen.contains(QString::fromStdString(rgbtext(m_case.rgb))))
             << "bars seen in " << seen.join(u' ').toStdString();
+    }
+
+    // Whether the image holds a pixel of the case's colour inside the rectangle: within the
+    // little that smoothing leaves of a text's colour.
+    bool drawnin(const QImage &image, const QRect &r) const
+    {
+        const QColor want(m_case.rgb);
+        const QRect area = r.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c(image.pixel(x, y));
+                if (std::abs(c.red() - want.red()) <= 8 && std::abs(c.green() - want.green()) <= 8 &&
+                    std::abs(c.blue() - want.blue()) <= 8)
+                    return true;
+            }
+        return false;
+    }
+
+    // The colours covering most of the rectangle, for a message.
+    static std::string seenin(const QImage &image, const QRect &r)
+    {
+        std::map<QRgb, int> counts;
+        const QRect area = r.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y) & 0xFFFFFF];
+        std::vector<std::pair<int, QRgb>> most;
+        for (const auto &[c, n] : counts)
+            most.emplace_back(n, c);
+        std::sort(most.rbegin(), most.rend());
+        std::string seen;
+        for (size_t i = 0; i < most.size() && i < 8; ++i)
+            seen += rgbtext(most[i].second) + " ";
+        return seen;
+    }
+
+    void checkitem(QWidget *w)
+    {
+        QTableWidget *table = nullptr;
+        QTableWidgetItem *item = nullptr;
+        const QList<QTableWidget *> tables = *m_case.what
+                                                 ? w->findChildren<QTableWidget *>(QLatin1String(m_case.what))
+                                                 : w->findChildren<QTableWidget *>();
+        for (QTableWidget *t : tables)
+            for (int r = 0; r < t->rowCount() && !item; ++r)
+                for (int c = 0; c < t->columnCount() && !item; ++c)
+                    if (QTableWidgetItem *it = t->item(r, c); it && m_case.rule(it->text(), r)) {
+                        table = t;
+                        item = it;
+                    }
+        ASSERT_TRUE(item) << "no item meets the rule in " << m_case.what;
+        if (m_case.kind == Kind::ItemSelected) {
+            // As a click leaves it: the current item of the view that has the focus.
+            table->window()->activateWindow();
+            table->setFocus(Qt::MouseFocusReason);
+            table->setCurrentItem(item);
+        } else {
+            table->clearSelection();
+            table->setCurrentItem(nullptr);
+        }
+        showwidget(table);
+        ASSERT_TRUE(table->isVisible()) << m_case.what << " is not shown";
+        table->scrollToItem(item);
+        QCoreApplication::processEvents();
+        const QRect r = table->visualItemRect(item);
+        if (m_case.kind == Kind::ItemPen) {
+            const QImage image = table->viewport()->grab().toImage();
+            EXPECT_TRUE(drawnin(image, r)) << "no text in " << rgbtext(m_case.rgb) << ": "
+                                           << item->text().toStdString() << ", seen " << seenin(image, r);
+            return;
+        }
+        EXPECT_EQ(rgbtext(sample(table->viewport(), QPoint(r.left() + 2, r.center().y()))),
+                  rgbtext(othercolour(table, m_case.rgb)))
+            << item->text().toStdString();
+    }
+
+    void checkstrip(QWidget *w)
+    {
+        using korv::StripKind;
+        static const std::pair<const char *, StripKind> kinds[] = {
+            {"Heading", StripKind::Heading},
+            {"Drive", StripKind::Drive},
+            {"Process", StripKind::Process},
+            {"Session", StripKind::Session},
+            {"Log", StripKind::Log},
+        };
+        StripKind kind = StripKind::Heading;
+        for (const auto &[name, k] : kinds)
+            if (QLatin1String(name) == QLatin1String(m_case.what))
+                kind = k;
+        auto *t = qobject_cast<Talltime_f *>(w);
+        ASSERT_TRUE(t);
+        Talltimecanvas *canvas = t->dockhome;
+        int strips = 0;
+        for (int i = 0; i < int(canvas->strips().size()); ++i) {
+            const Talltimestrip &s = *canvas->strips()[size_t(i)];
+            if (s.plan().kind != kind)
+                continue;
+            ++strips;
+            canvas->verticalScrollBar()->setValue(canvas->striptop(i));
+            QCoreApplication::processEvents();
+            const int top = canvas->striptop(i) - canvas->verticalScrollBar()->value();
+            const QImage image = canvas->viewport()->grab().toImage();
+            if (drawnin(image, QRect(s.boxleft(), top, image.width(), s.height())))
+                return;
+        }
+        ADD_FAILURE() << "none of " << strips << " " << m_case.what << " strips draws "
+                      << rgbtext(m_case.rgb);
+    }
+
+    void checkdrawn(QWidget *w)
+    {
+        const QString what = QLatin1String(m_case.what);
+        QWidget *target = nullptr;
+        for (QWidget *c : w->findChildren<QWidget *>(what))
+            if (!target)
+                target = c;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text().trimmed() == what.trimmed() && !target)
+                target = l;
+        ASSERT_TRUE(target) << "nothing named " << m_case.what;
+        showwidget(target);
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+            target = area->viewport();
+        ASSERT_TRUE(target->isVisible()) << m_case.what << " is not shown";
+        const QImage image = target->grab().toImage();
+        EXPECT_TRUE(drawnin(image, image.rect()))
+            << m_case.what << " draws nothing in " << rgbtext(m_case.rgb) << ", seen "
+            << seenin(image, image.rect());
     }
 
     ColourCase m_case;
