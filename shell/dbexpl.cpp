@@ -123,16 +123,21 @@ void Tdbexpl_f::buildcontent()
 void Tdbexpl_f::tabselectClick(int index)
 {
     collist1->clear();
+    // The read waits with events running: a table chosen meanwhile lists its columns first, and
+    // this reply, of a table no longer chosen, is dropped.
+    const int load = ++m_columnload;
     if (index < 0)
         return;
     const QString select = korv::columnlistselect(tabselect->itemText(index));
     if (select.isEmpty())
         return;
     plat::StringGrid rows;
+    const korv::RequestResult r = mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(rows));
+    if (load != m_columnload)
+        return;
     // Columns that could not be read are told; what came instead (the server's message) is no
     // column.
-    if (const korv::RequestResult r = mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(rows));
-        r.rc != 0) {
+    if (r.rc != 0) {
         tellreadfailure(r);
         return;
     }

@@ -35,4 +35,6 @@ public:
 
 private:
     void showrows(const plat::StringGrid &rows, const std::vector<korv::HeadgridColumn> &columns);
+    // Counts the column reads begun; one that finds a later one begun drops its reply.
+    int m_columnload = 0;
 };

@@ -103,6 +103,9 @@ void Tedwebuser_f::filldomselect()
         int rc = 0;
         testcmd(u'C', QStringLiteral("select domain_name from domains"), {}, {}, {}, server,
                 korv::Receiver::of(grid), mytcol, rc, nullptr, 0);
+        // The wait ran events: another server chosen meanwhile has listed its own domains.
+        if (myservlist->currentText() != server)
+            return;
         // Domains that could not be read are said, so that an empty choice is not taken for none.
         if (korv::reportread(rc, QStringLiteral("The domains of ") + server, mytcol))
             for (int r = 0; r < grid.rowCount(); ++r)

@@ -985,17 +985,28 @@ void Tglobsettings_f::addtextselectChange(int item)
 {
     if (item < 0)
         return;
+    // The read waits with events running: a report chosen meanwhile is read inside this read
+    // and shown first. This reply then belongs to a report no longer chosen and is dropped.
+    const int load = ++m_addtextload;
     const QString file = QStringLiteral("custtext%1.txt").arg(item);
-    addtextread.setwhat(QStringLiteral("The additional report text ") + file);
-    const korv::TextResult r = korv::readText('X', file, m_col, m_server, nullptr, &addtextread);
+    m_addtextfile.clear();
+    korv::ReadGuard read(QStringLiteral("The additional report text ") + file);
+    const korv::TextResult r = korv::readText('X', file, m_col, m_server, this, &read);
+    if (load != m_addtextload)
+        return;
+    addtextread = read;
     korv::shownotread(addtextmemo, !addtextread.isread());
     if (addtextread.isread())
         addtextmemo->setPlainText(r.text);
+    m_addtextfile = file;
 }
 
 void Tglobsettings_f::addtextsavebutClick()
 {
-    const QString file = QStringLiteral("custtext%1.txt").arg(addtextselect->currentIndex());
+    // The text goes to the file it was read from, whatever the drop-down shows meanwhile.
+    const QString file = m_addtextfile;
+    if (file.isEmpty())
+        return;
     const QString text = addtextmemo->toPlainText();
     // An empty text removes the file rather than storing an empty one.
     const int rc = text.isEmpty() ? korv::deleteFile(addtextread, 'B', file, m_col, m_server)

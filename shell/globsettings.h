@@ -152,6 +152,10 @@ private:
     int m_col = -1;
     int m_slot = -1;
     QString m_server;
+    // The collector file the additional text memo shows; empty while it is being read.
+    QString m_addtextfile;
+    // Counts the reads of additional texts begun; one that finds a later one begun drops its reply.
+    int m_addtextload = 0;
     int m_drepgroup = 0;
     int m_cdrepgroup = 0;
 };

@@ -162,29 +162,56 @@ void Tlocalsettings_f::servselectClick()
 
 void Tlocalsettings_f::fillitems()
 {
+    // The reads wait with events running: a server chosen meanwhile is loaded inside this load
+    // and shown first. What this load then reads belongs to a server no longer chosen and is
+    // dropped.
+    const int load = ++m_loadnumber;
+    const int slot = chosenslot();
     const QString name = chosenserver();
     nodelist->clear();
     loc = tlocsetrec();
+    m_shownslot = -1;
+    m_shownserver.clear();
     servlab->setText(name.isEmpty() ? QString() : QStringLiteral("Settings for ") + name);
-    savebut->setEnabled(!name.isEmpty());
+    // Nothing to save until the load has ended.
+    savebut->setEnabled(false);
     if (name.isEmpty())
+        return;
+    tlocsetrec read;
+    const int rc = korv::downloadrecord(read, m_col, name, this);
+    if (load != m_loadnumber)
         return;
     // A record that was not read stays unloaded: its controls show as not read, and it is never
     // stored.
-    korv::reportread(korv::downloadrecord(loc, m_col, name, this), korv::recordguard(loc).what(), m_col);
+    korv::reportread(rc, korv::recordguard(read).what(), m_col);
+    loc = read;
     korv::tagload(m_tags, korv::TagWindow::Local, {nullptr, nullptr, &loc, nullptr, nullptr});
-    nodesread.setwhat(QStringLiteral("The excluded node list of ") + name);
-    const korv::TextResult nodes = korv::readText('A', {}, m_col, name, nullptr, &nodesread);
+    korv::ReadGuard nodes(QStringLiteral("The excluded node list of ") + name);
+    const korv::TextResult text = korv::readText('A', {}, m_col, name, this, &nodes);
+    if (load != m_loadnumber)
+        return;
+    nodesread = nodes;
     korv::shownotread(nodelist, !nodesread.isread());
     if (nodesread.isread())
-        nodelist->setPlainText(QString(nodes.text).remove(u'\r'));
+        nodelist->setPlainText(QString(text.text).remove(u'\r'));
+    m_shownslot = slot;
+    m_shownserver = name;
+    savebut->setEnabled(true);
+    // The caption names the server whose settings are shown, not the one the window opened on.
+    const QString named = mycontent + QStringLiteral(" : ");
+    if (windowTitle().startsWith(named))
+        setWindowTitle(name + QStringLiteral(" : ") + windowTitle().mid(named.size()));
+    mycontent = name;
 }
 
 void Tlocalsettings_f::savebutClick()
 {
     tracelog(QStringLiteral("Tlocalsettings_f savebutClick start"));
-    const int slot = chosenslot();
-    const QString name = chosenserver();
+    // What is stored goes under the server whose settings the controls show, whatever the list
+    // shows as chosen.
+    const int slot = m_shownslot;
+    const QString name = m_shownserver;
+    const int load = m_loadnumber;
     if (slot < 0)
         return;
     // The record and the node list are both stored whole: neither is stored unless both were read.
@@ -197,14 +224,18 @@ void Tlocalsettings_f::savebutClick()
         plat::showMessage(QStringLiteral("Error"), problem);
         return;
     }
+    // Taken now: the upload waits with events running, and another server chosen meanwhile
+    // fills the memo with its own nodes.
+    const QString nodes = nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    const korv::ReadGuard nodesguard = nodesread;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // The record goes to the chosen server's own slot, never to the current server's.
+    // The record goes to the shown server's own slot, never to the current server's.
     int rc = korv::uploadrecord(next, m_col, slot, name);
     QString step = QStringLiteral("the upload of the settings of ") + name;
     if (rc == 0) {
-        loc = next;
-        rc = korv::storeText(nodesread, 'A', {},
-                             nodelist->toPlainText().replace(u'\n', QStringLiteral("\r\n")), m_col, name);
+        if (load == m_loadnumber)
+            loc = next;
+        rc = korv::storeText(nodesguard, 'A', {}, nodes, m_col, name);
         step = QStringLiteral("storing the excluded nodes of ") + name;
     }
     QGuiApplication::restoreOverrideCursor();

@@ -47,4 +47,9 @@ public:
 private:
     korv::TagBindings m_tags;
     int m_col = -1;
+    // Counts the loads begun; a load that finds a later one begun drops what it read.
+    int m_loadnumber = 0;
+    // The server whose settings the controls show: -1 / empty until its load has ended.
+    int m_shownslot = -1;
+    QString m_shownserver;
 };

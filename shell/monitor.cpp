@@ -260,6 +260,7 @@ void Tmonitor_f::buildpages()
             row->addWidget(specserv, 1);
             l->addLayout(row);
             connect(specserv, &QComboBox::activated, this, [this] {
+                ++m_pollnumber;
                 lines_s->clear();
                 msgid[2] = 0;
                 fline[2] = -1;
@@ -446,7 +447,14 @@ void Tmonitor_f::startserver(int serv, int col)
 {
     tracelog(QStringLiteral("start_startserver"));
     m_started = true;
-    savenotepad();
+    const int start = ++m_startnumber;
+    const QString next = servername(col == -1 ? currentcol : col == -2 ? colid : col, serv);
+    const bool saved = savenotepad();
+    // The store waits with events running: a server chosen meanwhile has been shown.
+    if (start != m_startnumber)
+        return;
+    if (!saved && !loseunsavednote(QStringLiteral("Show ") + next))
+        return;
     if (col == -1)
         colid = currentcol;
     else if (col != -2)
@@ -508,6 +516,7 @@ void Tmonitor_f::statusupdate()
 
 void Tmonitor_f::refresh()
 {
+    ++m_pollnumber;
     for (korv::MsgLineModel *m : {lines_n, lines_e, lines_s})
         m->clear();
     msgid = {};
@@ -525,11 +534,19 @@ void Tmonitor_f::getcondata()
     static const char16_t subs[3] = {u'J', u'K', u'Q'};
     const QString p3 = page == 2 && specserv->currentIndex() > 0 ? specserv->currentText() : QString();
     QByteArray buf;
+    const int poll = m_pollnumber;
     // The reply is taken whole, however long: the collector is asked for 2000 lines at most.
     const korv::RequestResult r =
         mydocmd(u'X', QString(QChar(subs[page])), QString::number(msgid[size_t(page)]), p3,
                 QStringLiteral("2000"), korv::Receiver::of(buf, proto::kMaxReplyLen));
     tracelog(QStringLiteral("getcondata res=") + QString::number(r.count));
+    if (poll != m_pollnumber) {
+        // The lists were emptied for another server while this poll waited, and could not be
+        // polled then: this reply is of what they no longer show, and the poll is sent now.
+        reflabel->setStyleSheet(QString());
+        getcondata();
+        return;
+    }
     tellread(ReadPoll, r);
     const korv::PollReply reply = korv::parsepoll(buf);
     if (reply.ok) {
@@ -590,8 +607,13 @@ void Tmonitor_f::getnotepad()
     if (curserv.isEmpty())
         return;
     plat::StringGrid grid;
-    m_noteread.setwhat(QStringLiteral("The notepad of ") + curserv);
+    const QString server = curserv;
+    const int col = colid;
     const korv::RequestResult r = mydocmd(u'O', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(grid));
+    // Another server shown while this read waited has read its own notepad.
+    if (server != curserv || col != colid)
+        return;
+    m_noteread.setwhat(QStringLiteral("The notepad of ") + curserv);
     m_noteread.setread(r.rc == 0);
     tellread(ReadNotepad, r);
     korv::shownotread(notememo, !m_noteread.isread());
@@ -613,15 +635,31 @@ void Tmonitor_f::tellread(int source, const korv::RequestResult &r)
         tellbuildfailure({});
 }
 
-void Tmonitor_f::savenotepad()
+bool Tmonitor_f::savenotepad()
 {
-    if (!m_notemodified || curserv.isEmpty() || !m_noteread.maystore())
-        return;
+    if (!m_notemodified || curserv.isEmpty())
+        return true;
+    if (!m_noteread.maystore())
+        return false;
+    const QString text = notememo->toPlainText();
+    const QString server = curserv;
     plat::StringGrid grid;
-    const korv::RequestResult r =
-        mydocmd(u'P', QStringLiteral("C"), notememo->toPlainText(), {}, {}, korv::Receiver::of(grid));
-    if (r.rc == 0)
+    const korv::RequestResult r = mydocmd(u'P', QStringLiteral("C"), text, {}, {}, korv::Receiver::of(grid));
+    if (!korv::reportstored(
+            r.rc, QStringLiteral("The notepad of ") + server + QStringLiteral(" was not saved"), colid))
+        return false;
+    // Typed on while the store waited: still to be saved.
+    if (notememo->toPlainText() == text)
         m_notemodified = false;
+    return true;
+}
+
+bool Tmonitor_f::loseunsavednote(const QString &action)
+{
+    return plat::ui().messageBox(QStringLiteral("Attention"),
+                                 action + QStringLiteral(" all the same? What was typed in the notepad of ") +
+                                     curserv + QStringLiteral(" since it was last saved is then lost."),
+                                 plat::Buttons::YesNo) == plat::Answer::Yes;
 }
 
 // --- commands ------------------------------------------------------------------------------
@@ -630,8 +668,10 @@ void Tmonitor_f::doit(const QString &command)
 {
     tracelog(QStringLiteral("start_monitor_f.doit, cmd=") + command);
     cmd->hidelist();
-    backg = 1 - backg;
-    lines_a->appendlines({korv::outputheader(korv::clock().now().time(), curserv, command)}, 10 + backg);
+    // The header says when the command was sent; it goes into the list with the output. The
+    // wait runs events, and a command run meanwhile must not put its block between the two.
+    const QString header = korv::outputheader(korv::clock().now().time(), curserv, command);
+    const int collector = mytcol() < 0 ? currentcol : mytcol();
     QByteArray buf;
     const korv::RequestResult r = mydocmd(u'X', QStringLiteral("O"), korv::xoescape(command), {}, {},
                                           korv::Receiver::of(buf, proto::kMaxReplyLen));
@@ -640,8 +680,10 @@ void Tmonitor_f::doit(const QString &command)
     // one without output; one that found nothing (11) has said so in its output.
     if (!korv::answered(r.rc) && !r.cancelled)
         output += QStringLiteral("\r\nThe command failed: ") +
-                  korv::failurereason(r.rc, korv::collectorname(mytcol() < 0 ? currentcol : mytcol()));
+                  korv::failurereason(r.rc, korv::collectorname(collector));
+    backg = 1 - backg;
     list_a->setUpdatesEnabled(false);
+    lines_a->appendlines({header}, 10 + backg);
     korv::appendoutput(*lines_a, output, backg);
     list_a->setUpdatesEnabled(true);
     list_a->scrollToBottom();
@@ -816,10 +858,17 @@ void Tmonitor_f::collistClick(int row)
 {
     if (row < 0 || row >= collist->count())
         return;
-    colid = collist->item(row)->data(Qt::UserRole).toInt();
+    const int col = collist->item(row)->data(Qt::UserRole).toInt();
+    // The collector becomes the console's with its first listed server, once the notepad shown
+    // so far is saved or given up.
+    const tservrow &servers = col == currentcol ? servarr.row(-1) : servarr.row(col);
+    for (int s = 0; s <= korv::kLastConsoleWin - korv::kFirstConsoleWin; ++s)
+        if (servers[s].inuse()) {
+            startserver(s, col);
+            return;
+        }
+    colid = col;
     statusupdate();
-    if (servlist->count() > 0)
-        startserver(servlist->item(0)->data(Qt::UserRole).toInt(), -2);
 }
 
 void Tmonitor_f::serveraction(char kind, char sub)
@@ -867,8 +916,10 @@ void Tmonitor_f::listdoubleclick(int page, int row)
 bool Tmonitor_f::localclosequery()
 {
     m_ticker.reset();
-    savenotepad();
-    return true;
+    if (savenotepad() || loseunsavednote(QStringLiteral("Close the console")))
+        return true;
+    settimer(m_interval);
+    return false;
 }
 
 namespace korv {

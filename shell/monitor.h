@@ -89,7 +89,9 @@ public:
     void refresh();
     void getcondata();
     void getnotepad();
-    void savenotepad();
+    // Stores the notepad when it was changed. False when a change is left unsaved (the user
+    // told why).
+    bool savenotepad();
     void setrefresh(int index);
     void stopbutClick();
     // Runs one ISP command on the shown server and appends its output to page 3.
@@ -132,6 +134,8 @@ private:
     // Tells a failed read of source on the window's foot line; clears it once all read again.
     enum ReadSource { ReadPoll, ReadNotepad, ReadSources };
     void tellread(int source, const korv::RequestResult &r);
+    // Asks whether to go on with action although the notepad's changes were not saved.
+    bool loseunsavednote(const QString &action);
 
     std::unique_ptr<korv::Ticker> m_ticker;
     int m_interval = 15000;
@@ -140,6 +144,10 @@ private:
     // The notepad is stored back whole: never after a read that failed.
     korv::ReadGuard m_noteread;
     std::array<bool, ReadSources> m_unread{};
+    // Count what was begun, so that what ends after a later one began knows it: the server
+    // shown, the message lists emptied.
+    int m_startnumber = 0;
+    int m_pollnumber = 0;
 };
 
 namespace korv {

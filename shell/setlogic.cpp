@@ -19,6 +19,8 @@ FilterMemos parsefilterlist(const QString &text)
         if (line.isEmpty())
             continue;
         const int i = line.at(0).unicode() - u'A';
+        // The whole line after its letter: the list is stored back whole, and a line cut to
+        // nine characters here would be cut on the collector at the next save.
         if (i >= 0 && i < 5)
             memos[size_t(i)].append(line.mid(1));
     }

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -634,6 +635,149 @@ TEST_F(ConsoleSim, FailedReadsAndARefusedResetAreTold)
     delete mon.data();
 }
 
+// What the console shows, chosen the user's way: the server of the side list named name.
+void chooseserver(Tmonitor_f *mon, const QString &name)
+{
+    const QList<QListWidgetItem *> items = mon->servlist->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    mon->servlist->setCurrentItem(items[0]);
+    Q_EMIT mon->servlist->clicked(mon->servlist->currentIndex());
+}
+
+QStringList alllines(const korv::MsgLineModel *m)
+{
+    QStringList out;
+    for (int r = 0; r < m->count(); ++r)
+        out << m->line(r);
+    return out;
+}
+
+// The requests wait with events running: a poll still waiting when another server is shown brings
+// the old server's lines, and a command still waiting when another is run brings its output after
+// the other's. Neither lands under what was chosen since.
+TEST_F(ConsoleSim, WhatAnswersLateNeverLandsUnderWhatWasChosenSince)
+{
+    auto *mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+    mon->startserver(servernum, -1);
+    mon->show();
+    mon->pages->setCurrentIndex(0);
+    const qsizetype sent = demo.rec->requests().size();
+    demo.whilereplyheld(
+        u'X', u'J', [&] { mon->refreshnow->click(); }, [&] { chooseserver(mon, QStringLiteral("PROD02")); });
+    ASSERT_EQ(mon->curserv, QStringLiteral("PROD02"));
+    bool fromstart = false;
+    for (const sim::RecordedRequest &r : demo.rec->requests().mid(sent))
+        fromstart |= r.key == QStringLiteral("X/J") && r.server == QStringLiteral("PROD02") && r.p2 == u"0";
+    EXPECT_TRUE(fromstart) << "PROD02 is polled from its first message";
+    auto *fresh = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum + 1);
+    fresh->startserver(mon->servlist->findItems(QStringLiteral("PROD02"), Qt::MatchExactly)
+                           .value(0)
+                           ->data(Qt::UserRole)
+                           .toInt(),
+                       -1);
+    ASSERT_EQ(fresh->curserv, QStringLiteral("PROD02"));
+    ASSERT_GT(fresh->lines_n->count(), 0);
+    EXPECT_EQ(alllines(mon->lines_n), alllines(fresh->lines_n));
+    EXPECT_EQ(mon->msgid[0], fresh->msgid[0]);
+    delete fresh;
+
+    // "q pr" waiting when "q req" is run: each output sits in its own block under its own
+    // header, as it does when each runs alone.
+    demo.whilereplyheld(
+        u'X', u'O', [&] { mon->doit(QStringLiteral("q pr")); }, [&] { mon->doit(QStringLiteral("q req")); });
+    mon->doit(QStringLiteral("q req"));
+    mon->doit(QStringLiteral("q pr"));
+    struct Block
+    {
+        QString command;
+        int colour;
+        QStringList lines;
+    };
+    QList<Block> blocks;
+    for (int r = 0; r < mon->lines_a->count(); ++r) {
+        const int obj = mon->lines_a->obj(r);
+        if (obj >= 10) {
+            blocks.append({mon->lines_a->line(r).section(QStringLiteral(" : "), -1), obj - 10, {}});
+            continue;
+        }
+        ASSERT_FALSE(blocks.isEmpty());
+        EXPECT_EQ(obj, blocks.last().colour) << r;
+        blocks.last().lines << mon->lines_a->line(r);
+    }
+    ASSERT_EQ(blocks.size(), 4);
+    EXPECT_EQ(blocks[0].command, QStringLiteral("q req"));
+    EXPECT_EQ(blocks[1].command, QStringLiteral("q pr"));
+    EXPECT_EQ(blocks[0].lines, blocks[2].lines);
+    EXPECT_EQ(blocks[1].lines, blocks[3].lines);
+    for (int b = 1; b < blocks.size(); ++b)
+        EXPECT_NE(blocks[b].colour, blocks[b - 1].colour) << b;
+    delete mon;
+}
+
+// A notepad store that fails is told, and its text is not given up without asking: not by a
+// server switch, nor by a close.
+TEST_F(ConsoleSim, ANotepadThatWasNotSavedIsToldAndKeptUnlessGivenUp)
+{
+    const QString failed = QStringLiteral("The notepad of PROD01 was not saved: return code 12");
+    const struct
+    {
+        const char *trigger;
+        std::vector<plat::Answer> answers; // to the failure, then to the question
+        QString asked;                     // the question's start; empty: none
+        bool kept;                         // still on PROD01 with the text, the window open
+    } cases[] = {
+        {"save", {plat::Answer::Ok}, {}, true},
+        {"switch", {plat::Answer::Ok, plat::Answer::No}, QStringLiteral("Show PROD02 all the same?"), true},
+        {"switch", {plat::Answer::Ok, plat::Answer::Yes}, QStringLiteral("Show PROD02 all the same?"), false},
+        {"close",
+         {plat::Answer::Ok, plat::Answer::No},
+         QStringLiteral("Close the console all the same?"),
+         true},
+        {"close",
+         {plat::Answer::Ok, plat::Answer::Yes},
+         QStringLiteral("Close the console all the same?"),
+         false},
+    };
+    demo.rec->answer(QStringLiteral("P/C"), [](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{12, {}});
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.trigger) + (c.kept ? " kept" : " given up"));
+        QPointer<Tmonitor_f> mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+        mon->startserver(servernum, -1);
+        mon->show();
+        mon->pages->setCurrentIndex(4);
+        mon->notememo->setPlainText(QStringLiteral("important note"));
+        const int before = ui.count();
+        for (plat::Answer a : c.answers)
+            ui.answer(a);
+        const QString trigger = QLatin1String(c.trigger);
+        if (trigger == u"save")
+            mon->findChild<QPushButton *>(QStringLiteral("notesavebut"))->click();
+        else if (trigger == u"switch")
+            chooseserver(mon, QStringLiteral("PROD02"));
+        else
+            mon->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const std::vector<testsupport::ShownDialog> shown = ui.shown();
+        ASSERT_EQ(ui.count(), before + int(c.answers.size()));
+        EXPECT_EQ(shown[size_t(before)].text, failed);
+        if (!c.asked.isEmpty()) {
+            EXPECT_TRUE(shown.back().text.startsWith(c.asked)) << shown.back().text.toStdString();
+        }
+        if (c.kept) {
+            ASSERT_TRUE(mon);
+            EXPECT_EQ(mon->curserv, QStringLiteral("PROD01"));
+            EXPECT_EQ(mon->notememo->toPlainText(), QStringLiteral("important note"));
+        } else if (trigger == u"switch") {
+            EXPECT_EQ(mon->curserv, QStringLiteral("PROD02"));
+        } else {
+            EXPECT_FALSE(mon);
+        }
+        delete mon.data();
+    }
+}
+
 // The texts the print preview built from the console's "Print(selected lines)": every text of
 // its pages below the page headers, in order, and the font they were drawn in.
 struct Printout
@@ -759,6 +903,32 @@ TEST_F(ConsoleSim, PersonalCommandsAreMaintainedExportedAndImported)
     EXPECT_EQ(mon->persmenu->actions().size(), 5 + 2);
     Tmonitor_f::setfilepicker({});
     delete mon;
+}
+
+// A table chosen while another table's columns are read lists its own columns only.
+TEST_F(ConsoleSim, ExplorerListsTheColumnsOfTheTableChosenLast)
+{
+    auto *ex = new Tdbexpl_f(nullptr);
+    ex->settarget(QString(), -1);
+    const auto choose = [&](const QString &table) {
+        const int i = ex->tabselect->findText(table);
+        ASSERT_GE(i, 0) << table.toStdString();
+        ex->tabselect->setCurrentIndex(i);
+        Q_EMIT ex->tabselect->activated(i);
+    };
+    const auto columns = [&] {
+        QStringList out;
+        for (int i = 0; i < ex->collist1->count(); ++i)
+            out << ex->collist1->item(i)->text();
+        return out;
+    };
+    demo.whilereplyheld(
+        u'S', QChar(), [&] { choose(QStringLiteral("NODES")); }, [&] { choose(QStringLiteral("DOMAINS")); });
+    const QStringList shown = columns();
+    choose(QStringLiteral("DOMAINS"));
+    ASSERT_FALSE(columns().isEmpty());
+    EXPECT_EQ(shown, columns());
+    delete ex;
 }
 
 TEST_F(ConsoleSim, ExplorerListsTablesColumnsAndShowsASelect)

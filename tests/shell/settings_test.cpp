@@ -298,6 +298,90 @@ TEST_F(Settings, TheServerSettingsOfAnotherServerLeaveTheCurrentOneAlone)
     delete w.data();
 }
 
+// The reads wait with events running, so a server chosen while another one's settings are read
+// is loaded first; what the earlier read brings late is dropped, and a save goes to the server
+// whose settings the controls show, with its own excluded nodes.
+TEST_F(Settings, AServerChosenWhileAnotherLoadsShowsAndStoresItsOwnSettings)
+{
+    const auto receiver1 = [](const QByteArray &rec) {
+        return plat::cp1252::decode(rec.mid(2 * 81 + 1, quint8(rec.at(2 * 81))));
+    };
+    const auto nodes = [&](int slot) {
+        return col()
+            .files(sim::Area::Server, slot)
+            .read(QStringLiteral("excludednodes.txt"))
+            .value_or(QByteArray());
+    };
+    QPointer<Tlocalsettings_f> w = new Tlocalsettings_f(nullptr);
+    w->settarget(QStringLiteral("PROD01"), -1);
+    w->show();
+    const auto choose = [&](const QString &name) {
+        const QList<QListWidgetItem *> items = w->servselect->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        w->servselect->setCurrentItem(items[0]);
+        Q_EMIT w->servselect->clicked(w->servselect->currentIndex());
+    };
+    // PROD02 gets settings of its own to be told apart by.
+    choose(QStringLiteral("PROD02"));
+    w->Edit8->setText(QStringLiteral("prod02-team@example.net"));
+    w->nodelist->setPlainText(QStringLiteral("PROD02NODE"));
+    ui.answer(plat::Answer::Ok);
+    w->savebutClick();
+    const QByteArray prod02 = col().record('F', 1), dr01 = col().record('F', 2);
+    const QByteArray prod02nodes = nodes(1);
+    ASSERT_EQ(receiver1(prod02), QStringLiteral("prod02-team@example.net"));
+    ASSERT_NE(receiver1(dr01), receiver1(prod02));
+    ASSERT_NE(nodes(2), prod02nodes);
+    choose(QStringLiteral("PROD01"));
+
+    demo.whilereplyheld(
+        u'X', u'N', [&] { choose(QStringLiteral("PROD02")); }, [&] { choose(QStringLiteral("DR01")); });
+    EXPECT_EQ(w->servlab->text(), QStringLiteral("Settings for DR01"));
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("DR01 : Individual settings for each server")))
+        << w->windowTitle().toStdString();
+    EXPECT_EQ(w->Edit8->text(), receiver1(dr01));
+    EXPECT_EQ(w->nodelist->toPlainText().toLatin1(), QByteArray(nodes(2)).replace("\r", ""));
+    ui.answer(plat::Answer::Ok);
+    w->savebutClick();
+    EXPECT_EQ(texts(ui).value(1), QStringLiteral("Info: Settings has been saved"));
+    EXPECT_EQ(col().record('F', 2), dr01);
+    EXPECT_EQ(col().record('F', 1), prod02);
+
+    // PROD02 chosen while DR01's record is uploaded: DR01 keeps the nodes typed for it.
+    w->nodelist->setPlainText(QStringLiteral("TEMP*"));
+    ui.answer(plat::Answer::Ok);
+    demo.whilereplyheld(
+        u'Z', u'F', [&] { w->savebutClick(); }, [&] { choose(QStringLiteral("PROD02")); });
+    EXPECT_EQ(nodes(2), QByteArray("TEMP*"));
+    EXPECT_EQ(nodes(1), prod02nodes);
+    EXPECT_EQ(w->servlab->text(), QStringLiteral("Settings for PROD02"));
+    delete w.data();
+}
+
+// A report text chosen while another one is read shows its own text and is stored under its own
+// file name.
+TEST_F(Settings, AnAdditionalTextChosenWhileAnotherIsReadIsTheOneShownAndStored)
+{
+    const sim::FileStore files = col().files(sim::Area::Files);
+    ASSERT_TRUE(files.write(QStringLiteral("custtext10.txt"), "TEXT TEN"));
+    ASSERT_TRUE(files.write(QStringLiteral("custtext6.txt"), "TEXT SIX"));
+    QPointer<Tglobsettings_f> w = openglobal();
+    w->showpage(8);
+    const auto choose = [&](int item) {
+        w->addtextselect->setCurrentIndex(item);
+        Q_EMIT w->addtextselect->activated(item);
+    };
+    demo.whilereplyheld(
+        u'O', u'X', [&] { choose(10); }, [&] { choose(6); });
+    EXPECT_EQ(w->addtextselect->currentIndex(), 6);
+    EXPECT_EQ(w->addtextmemo->toPlainText(), QStringLiteral("TEXT SIX"));
+    w->addtextmemo->setPlainText(QStringLiteral("Group six"));
+    w->addtextsavebutClick();
+    EXPECT_EQ(files.read(QStringLiteral("custtext6.txt")).value(), QByteArray("Group six"));
+    EXPECT_EQ(files.read(QStringLiteral("custtext10.txt")).value(), QByteArray("TEXT TEN"));
+    delete w.data();
+}
+
 TEST_F(Settings, AFailedUploadIsNeverReportedAsSaved)
 {
     QPointer<Tglobsettings_f> w = openglobal();

@@ -26,9 +26,11 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -158,6 +160,31 @@ public:
             if (servarr.row(0)[s].inuse())
                 servernum = s;
         ASSERT_GE(servernum, 0);
+    }
+
+    // A user who acts before a slow reply came back: runs start, which sends a request of kind
+    // (and sub-code; null for any); once the collector holds that request's reply, lets it go and
+    // runs during, whose own requests are answered while the first one's wait is still beneath.
+    void whilereplyheld(QChar kind, QChar sub, const std::function<void()> &start,
+                        const std::function<void()> &during)
+    {
+        const auto gate = svc->hold(kind, sub);
+        bool acted = false;
+        QTimer user;
+        user.setInterval(1);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!gate->arrived())
+                return;
+            user.stop();
+            gate->release();
+            acted = true;
+            during();
+        });
+        user.start();
+        start();
+        user.stop();
+        gate->release();
+        EXPECT_TRUE(acted) << "the held request was never sent";
     }
 
     // The collector's version number (genint[1] of its last server record); 0 keeps the
