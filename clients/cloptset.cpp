@@ -6,6 +6,7 @@
 #include "core/gettext.h"
 #include "core/registry.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "display/export.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -54,8 +55,9 @@ namespace {
 
 const QString kError = QStringLiteral("Error");
 
-// The options of set on server of collector, sorted by sequence number; nothing (the user told
-// when the name cannot be sent) when they could not be read. An empty set gives no rows.
+// The options of set on server of collector, sorted by sequence number; nothing when they could
+// not be read: a name that cannot be sent is put in error, a failed select is told here. An
+// empty set gives no rows.
 std::optional<std::vector<korv::CloptRow>> readoptions(const QString &set, const QString &server,
                                                        int collector, QString *error)
 {
@@ -74,20 +76,23 @@ std::optional<std::vector<korv::CloptRow>> readoptions(const QString &set, const
                 {}, {}, {}, server, korv::Receiver::of(g), collector, rc, nullptr, 0);
     if (rc == 11)
         return std::vector<korv::CloptRow>{};
-    if (rc != 0)
+    if (!korv::reportread(rc, QStringLiteral("The options of option set ") + set, collector))
         return std::nullopt;
     g.setRowCount(std::max(0, n));
     return korv::cloptrows(g);
 }
 
-// The description of set, or nothing when the set does not exist there (or cannot be read).
-std::optional<QString> readdescription(const QString &set, const QString &server, int collector)
+// The description of set, or nothing when the set does not exist there (or cannot be read);
+// the select's return code in *rc when asked for.
+std::optional<QString> readdescription(const QString &set, const QString &server, int collector,
+                                       int *selectrc = nullptr)
 {
     const korv::Quoted lit = korv::sqlstring(u"Option set", set);
     if (!lit)
         return std::nullopt;
     plat::StringGrid g;
-    int rc = 0;
+    int local = 0;
+    int &rc = selectrc ? *selectrc : local;
     const int n =
         testcmd(u'S', QStringLiteral("select description from cloptsets where optionset_name=") + lit.text,
                 {}, {}, {}, server, korv::Receiver::of(g), collector, rc, nullptr, 0);
@@ -401,6 +406,21 @@ void Tclopted_f::okbutClick()
         return;
     }
     const bool isnew = mydata2 != u"0";
+    // A new set must not be one that exists: its options would be taken for this editor's, and
+    // the next save would remove them. Whether it exists must be known before the define is
+    // sent, so that a failed save can tell a set it created part way from one it found.
+    if (isnew) {
+        int rc = 0;
+        if (readdescription(name, mytserv, mytcol, &rc)) {
+            plat::showMessage(kError, QStringLiteral("An option set named %1 already exists. Choose another "
+                                                     "name, or change that set with \"Update...\".\n\n"
+                                                     "Nothing was sent.")
+                                          .arg(name));
+            return;
+        }
+        if (!korv::reportread(rc, QStringLiteral("Whether an option set named %1 exists").arg(name), mytcol))
+            return;
+    }
     // Every value is checked before anything is sent: a refused value leaves the set untouched.
     const korv::Quoted macro = korv::cloptsavemacro(name, isnew, desc_ed->text(), loaded, gridrows());
     if (!macro) {
@@ -413,7 +433,7 @@ void Tclopted_f::okbutClick()
         return;
     }
     // The server ran the lines up to the one that failed: show what the set holds now.
-    // A new set may exist by now: the next save then updates it.
+    // A new set found now was created by this save's first line: the next save updates it.
     QString error;
     if (isnew && readdescription(name, mytserv, mytcol)) {
         mydata2 = QStringLiteral("0");

@@ -472,7 +472,7 @@ bool Tdeploy813_f::selectedpackage(QString &platform, QString &targetlevel, korv
 {
     Theadgrid_f *hg = imported4->hg;
     const int row = hg->sel1;
-    if (hg->rowcount() == 0 || row < 0 || hg->cellat(0, row).isEmpty())
+    if (hg->rowcount() == 0 || row < 0 || hg->cellat(0, row).isEmpty() || !packageread(hg, row))
         return false;
     platform = hg->cellat(1, row);
     targetlevel = hg->cellat(0, row);

@@ -358,6 +358,15 @@ int Tdeploybase_f::packagechosen(Theadgrid_f *hg)
     return row;
 }
 
+bool Tdeploybase_f::packageread(const Theadgrid_f *hg, int row) const
+{
+    if (!hg->stalerow(row))
+        return true;
+    labstat4->setText(QStringLiteral("No schedule was created: the package list could not be read again, "
+                                     "the package chosen is from an earlier reading"));
+    return false;
+}
+
 void Tdeploybase_f::firstpackage(Theadgrid_f *hg)
 {
     m_nodesfor = -2;
@@ -373,6 +382,15 @@ void Tdeploybase_f::schedcreatebut4Click()
     korv::DeployValues v;
     if (!selectedpackage(platform, target, v))
         return;
+    Theadgrid_f *hg = nodegrid4->hg;
+    // A node kept from an earlier reading may have moved to another domain or platform since.
+    for (int r = 0; r < hg->rowcount(); ++r)
+        if (hg->cellchecked(0, r) && hg->stalerow(r)) {
+            labstat4->setText(
+                QStringLiteral("No schedule was created: the node list could not be read again, "
+                               "the nodes ticked are from an earlier reading"));
+            return;
+        }
     labstat4->setText(QStringLiteral("Issuing commands..."));
     const QString timing = korv::deploytiming(startwindow->value(), begind->date(), begint->time());
     v.unixfolder = korv::deployunixfolder(basedir->currentText());
@@ -401,7 +419,6 @@ void Tdeploybase_f::schedcreatebut4Click()
 
     korv::BusyCursor busy;
     bool allgood = true;
-    Theadgrid_f *hg = nodegrid4->hg;
     for (int r = 0; r < hg->rowcount(); ++r) {
         if (!hg->cellchecked(0, r))
             continue;

@@ -85,6 +85,10 @@ protected:
     // for that row already or the row holds no package. Preselects the UNIX base directory for the
     // package's platform (column 1).
     int packagechosen(Theadgrid_f *hg);
+    // Whether package row row of hg may be deployed: a row kept from an earlier reading of a list
+    // that could not be read again (shown greyed) is refused, told on the status line, since
+    // the server may no longer hold that package where the row says.
+    bool packageread(const Theadgrid_f *hg, int row) const;
     // After the package grid hg was filled: its first row is selected and the nodes follow it.
     void firstpackage(Theadgrid_f *hg);
     // Lays out a page with a grid block in it; the page is added to pagecontrol.

@@ -10,6 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/fanout.h"
 #include "wire/quoting.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -322,6 +324,35 @@ public:
     DsmcvePages() { setTabBar(new korv::DsmcveTabBar(this)); }
 };
 
+// The sheets of the ISP for VE tab: as tall as the current sheet asks, so that the output list
+// above gets all the current sheet leaves (the tall restore sheet must not keep it short on the
+// others), and as wide as the widest sheet, so that turning sheets keeps the window's edge.
+class VeSheets : public QTabWidget
+{
+public:
+    VeSheets()
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        connect(this, &QTabWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override { return ofcurrent(QTabWidget::sizeHint(), &QWidget::sizeHint); }
+    QSize minimumSizeHint() const override
+    {
+        return ofcurrent(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint);
+    }
+
+private:
+    // all, with the height the current sheet asks by hint, and the tabs and frame around it.
+    QSize ofcurrent(QSize all, QSize (QWidget::*hint)() const) const
+    {
+        if (const QWidget *sheet = currentWidget())
+            all.setHeight(std::min(
+                all.height(), (sheet->*hint)().height() + tabBar()->sizeHint().height() +
+                                  2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this)));
+        return all;
+    }
+};
+
 QListView *outputview(QAbstractItemModel *model, const char *name)
 {
     auto *v = named(new QListView, name);
@@ -402,7 +433,7 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
     auto *vv = new QVBoxLayout(vepage);
     tsmvelist = outputview(&tsmveout, "tsmvelist");
     vv->addWidget(tsmvelist, 1);
-    vePageControl = named(new QTabWidget, "vePageControl");
+    vePageControl = named(new VeSheets, "vePageControl");
     auto *manual = new QWidget;
     auto *mv = new QVBoxLayout(manual);
     mv->addWidget(new QLabel(
@@ -455,6 +486,10 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
     const int widths[] = {100, 200, 100, 100, 100, 80};
     for (int c = 0; c < 6; ++c)
         restgrid->setColumnWidth(c, widths[c]);
+    // Wide enough for all six columns: a backup is chosen by all of them.
+    restgrid->setMinimumWidth(restgrid->horizontalHeader()->length() +
+                              restgrid->verticalHeader()->sizeHint().width() + 2 * restgrid->frameWidth() +
+                              restgrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     restgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     restgrid->setSelectionMode(QAbstractItemView::SingleSelection);
     restgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -671,7 +706,7 @@ void Tdsmc_ve_f::tsmvesubmitbutClick()
     tsmvelist->scrollToBottom();
 }
 
-QStringList Tdsmc_ve_f::machinesof(const QString &dcnode)
+std::optional<QStringList> Tdsmc_ve_f::machinesof(const QString &dcnode, QString *why)
 {
     QStringList out;
     const korv::Quoted lit = korv::sqlstring(u"Data center node", dcnode);
@@ -681,6 +716,12 @@ QStringList Tdsmc_ve_f::machinesof(const QString &dcnode)
     int rc = 0;
     testcmd(u'S', QStringLiteral("select filespace_name from filespaces where node_name=") + lit.text, {}, {},
             {}, mytserv(), korv::Receiver::of(g), mytcol(), rc, this, 0);
+    // An empty list would pass for a data center without backups.
+    if (!korv::answered(rc)) {
+        *why = QStringLiteral("The machines of %1 could not be read: %2")
+                   .arg(dcnode, korv::failurereason(rc, korv::collectorname(mytcol())));
+        return std::nullopt;
+    }
     if (rc == 0)
         for (int r = 0; r < g.rowCount(); ++r)
             if (!g.cellIsEmpty(0, r))
@@ -703,12 +744,14 @@ void Tdsmc_ve_f::backdcnodeChange()
 {
     backstatlab->setText(QStringLiteral("Retrieving known machine names..."));
     backmachslist->clear();
-    for (const QString &m : machinesof(backdcnode->currentText())) {
+    QString why;
+    const std::optional<QStringList> machines = machinesof(backdcnode->currentText(), &why);
+    for (const QString &m : machines.value_or(QStringList())) {
         auto *it = new QListWidgetItem(m, backmachslist);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
     }
-    backstatlab->clear();
+    backstatlab->setText(why);
 }
 
 void Tdsmc_ve_f::backmanaddbutClick()
@@ -781,10 +824,11 @@ void Tdsmc_ve_f::restdcnodeChange()
 {
     reststatlab->setText(QStringLiteral("Retrieving known machine names..."));
     restmachlist->clear();
-    restmachlist->addItems(machinesof(restdcnode->currentText()));
+    QString why;
+    restmachlist->addItems(machinesof(restdcnode->currentText(), &why).value_or(QStringList()));
     if (restmachlist->count() > 0)
         restmachlist->setCurrentRow(0);
-    reststatlab->clear();
+    reststatlab->setText(why);
     restmachlistChange();
 }
 

@@ -167,7 +167,9 @@ public:
     bool buildrestorecmd();
 
 private:
-    QStringList machinesof(const QString &dcnode);
+    // The machines backed up under data center node dcnode; nothing when they could not be
+    // read, *why then telling so for the sheet's status line.
+    std::optional<QStringList> machinesof(const QString &dcnode, QString *why);
     void agentbuttons();
     // The list file the agent stored payload in; empty (with the error shown) when it gave none.
     QString storefile(int command, const QString &payload);

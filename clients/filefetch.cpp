@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/fanout.h"
 #include "wire/globmod.h"
 #include "wire/quoting.h"
 
@@ -350,6 +351,7 @@ void Tfilefetch_f::hgclick(Theadgrid_f *)
         return;
     if (platform.toUpper().contains(u"WIN")) {
         QString cfs;
+        winaccess->setPlaceholderText(QString());
         const korv::Quoted lit = korv::sqlstring(u"Node", node);
         if (lit) {
             plat::StringGrid g;
@@ -358,6 +360,15 @@ void Tfilefetch_f::hgclick(Theadgrid_f *)
                     QStringLiteral("select filespace_name from filespaces where node_name=") + lit.text +
                         QStringLiteral(" and filespace_name like '%c$'"),
                     {}, {}, {}, mytserv(), korv::Receiver::of(g), mytcol(), rc, this, 0);
+            // A read that failed suggests nothing: the path of a node without a C: file space
+            // would pass for the answer. The field says why it is empty.
+            if (!korv::answered(rc)) {
+                winaccess->clear();
+                winaccess->setPlaceholderText(
+                    QStringLiteral("The C: file space of %1 could not be read: %2")
+                        .arg(node, korv::failurereason(rc, korv::collectorname(mytcol()))));
+                return;
+            }
             if (rc == 0 && g.rowCount() > 0)
                 cfs = g.cell(0, 0);
         }
@@ -494,7 +505,8 @@ void Tfilefetch_f::editoptClick()
             QStringLiteral("The option file is empty. Do you want to save an empty option file?"),
             plat::Buttons::YesNo) != plat::Answer::Yes)
         return;
-    const auto payload = agent::optionFilePayload(s, text);
+    // Written back with the line ends it was read with.
+    const auto payload = agent::optionFilePayload(s, text, agent::lineEndOf(r.text));
     if (!payload) {
         fetcherror(QStringLiteral("The option file holds characters that cannot be sent to the node; "
                                   "nothing was saved"));

@@ -19,12 +19,12 @@
 
 namespace korv {
 
-void appendsnapmirrorrows(plat::StringGrid &rows, const plat::StringGrid &snapmirror, int count)
+int appendsnapmirrorrows(plat::StringGrid &rows, int at, const plat::StringGrid &snapmirror, int count)
 {
     if (rows.colCount() < 8)
         rows.setColCount(8);
-    for (int r = 0; r < count && r < snapmirror.rowCount(); ++r) {
-        const int to = rows.rowCount();
+    int to = at;
+    for (int r = 0; r < count && r < snapmirror.rowCount(); ++r, ++to) {
         rows.setRowCount(to + 1);
         for (int c = 0; c < 5; ++c)
             rows.setCell(c, to, snapmirror.cell(c, r));
@@ -32,6 +32,7 @@ void appendsnapmirrorrows(plat::StringGrid &rows, const plat::StringGrid &snapmi
         rows.setCell(6, to, snapmirror.cell(5, r));
         rows.setCell(7, to, snapmirror.cell(6, r));
     }
+    return to;
 }
 
 QString vfsnametype(const QString &hexadecimal)
@@ -395,6 +396,19 @@ void Tqnasbackup_f::localformshow()
     nodesel->setCurrentIndex(nodesel->count() > 0 ? 0 : -1);
 }
 
+namespace {
+
+// The image rows of a "q nasbackup" reply: none when it failed, and none when it found nothing:
+// the server's "no match" message then comes back as the reply's one row.
+int imagerows(const korv::RequestResult &r, const plat::StringGrid &reply)
+{
+    if (r.rc != 0 || r.count <= 0 || (r.count == 1 && reply.cell(0, 0).startsWith(u"ANR2034E")))
+        return 0;
+    return r.count;
+}
+
+} // namespace
+
 void Tqnasbackup_f::buildcontent()
 {
     korv::BuildScope scope(*this);
@@ -413,14 +427,12 @@ void Tqnasbackup_f::buildcontent()
             scope, mydocmd(u'C', QStringLiteral("q nasbackup ") + n.text + QStringLiteral(" *") + period, {},
                            {}, {}, korv::Receiver::of(*hidden)));
         int count = 0;
-        if (images.rc == 0 && images.count > 0) {
-            count = images.count;
+        if (const int found = imagerows(images, *hidden); found > 0) {
+            count = found;
             rows.setRowCount(count);
             for (int r = 0; r < count; ++r)
                 for (int c = 0; c < 8; ++c)
                     rows.setCell(c, r, hidden->cell(c, r));
-        } else {
-            rows.setRowCount(0);
         }
         if (checkvers(610)) {
             cleargrid(*hidden);
@@ -429,10 +441,8 @@ void Tqnasbackup_f::buildcontent()
                                             QStringLiteral("q nasbackup ") + n.text +
                                                 QStringLiteral(" * type=snapmirror") + period,
                                             {}, {}, {}, korv::Receiver::of(*hidden)));
-            if (mirrors.rc == 0 && mirrors.count > 0) {
-                korv::appendsnapmirrorrows(rows, *hidden, mirrors.count);
-                count += mirrors.count;
-            }
+            if (const int found = imagerows(mirrors, *hidden); found > 0)
+                count = korv::appendsnapmirrorrows(rows, count, *hidden, found);
         }
         rows.setTag(count);
     }

@@ -17,9 +17,11 @@ class StringGrid;
 namespace korv {
 class ListBlock;
 
-// Appends the rows of a "q nasbackup ... type=snapmirror" reply to rows (8 columns): their
-// class and pool (columns 5 and 6) go to columns 6 and 7, "Has TOC" (column 5) stays empty.
-void appendsnapmirrorrows(plat::StringGrid &rows, const plat::StringGrid &snapmirror, int count);
+// Puts the rows of a "q nasbackup ... type=snapmirror" reply into rows (8 columns) from row at
+// on, after the at rows already there: their class and pool (columns 5 and 6) go to columns 6
+// and 7, "Has TOC" (column 5) stays empty. Returns the rows now held. A grid keeps one row
+// even when emptied, so its row count cannot say where the rows end: at does.
+int appendsnapmirrorrows(plat::StringGrid &rows, int at, const plat::StringGrid &snapmirror, int count);
 
 // "Server" when the mapping's hexadecimal flag starts with "N", else "Hexadecimal".
 QString vfsnametype(const QString &hexadecimal);

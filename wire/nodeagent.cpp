@@ -110,10 +110,21 @@ std::optional<QByteArray> requestBytes(int command, const QString &payload, qsiz
     return requestBytesRaw(command, plat::cp1252::encode(payload));
 }
 
-std::optional<QByteArray> optionFilePayload(const QString &scheduler, const QString &text)
+QString lineEndOf(const QString &text)
 {
+    const qsizetype lf = text.indexOf(u'\n');
+    return lf > 0 && text.at(lf - 1) == u'\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+std::optional<QByteArray> optionFilePayload(const QString &scheduler, const QString &text,
+                                            const QString &lineEnd)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lineEnd != u"\n")
+        lines.replace(u'\n', lineEnd);
     auto name = plat::cp1252::tryEncode(scheduler);
-    auto body = plat::cp1252::tryEncode(text);
+    auto body = plat::cp1252::tryEncode(lines);
     if (!name || !body)
         return std::nullopt;
     return *name + kOptionSeparator + *body;

@@ -77,9 +77,13 @@ std::optional<QByteArray> requestBytes(int command, const QString &payload, qsiz
 // For a payload already in bytes (command 8's name, separator and text).
 QByteArray requestBytesRaw(int command, const QByteArray &payload);
 
-// Command 8's payload: the scheduler name, 0xA4, the whole text; nothing when either cannot be
-// carried.
-std::optional<QByteArray> optionFilePayload(const QString &scheduler, const QString &text);
+// The line end of a text read from a node: "\r\n" when its first line ends so, else "\n".
+QString lineEndOf(const QString &text);
+// Command 8's payload: the scheduler name, 0xA4, the whole text with every line ending in
+// lineEnd (an editor hands its text back with "\n" whatever the file had); nothing when the
+// name or the text cannot be carried.
+std::optional<QByteArray> optionFilePayload(const QString &scheduler, const QString &text,
+                                            const QString &lineEnd);
 
 // One exchange. A reply whose header cannot be read counts as empty and completed (the agent
 // closed without answering); a connect, a write or a payload read that fails gives an error

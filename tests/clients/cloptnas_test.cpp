@@ -12,6 +12,7 @@
 #include "display/listwin.h"
 #include "display/perselect.h"
 #include "platform/stringgrid.h"
+#include "sim/collector/faults.h"
 #include "tests/clients/clientsfixture.h"
 
 #include <QCheckBox>
@@ -22,6 +23,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using korv::CloptRow;
 using testsupport::spinUntil;
@@ -252,6 +255,96 @@ TEST_F(OptionSets, EditorSavesTheGridAndRereadsAfterAFailedLine)
     EXPECT_EQ(options(0, "HALFSET"), QStringList{QStringLiteral("INCLEXCL|0|exclude /tmp/*")});
 }
 
+TEST_F(OptionSets, NewSetWithTheNameOfAnExistingOneLeavesThatSetAlone)
+{
+    const QStringList before = options(0, "MIXOPTS");
+    ASSERT_FALSE(before.isEmpty());
+    auto *n = show(new Tclopted_f(nullptr), QString(), QStringLiteral("1"));
+    ASSERT_TRUE(n);
+    n->name_ed->setText(QStringLiteral("MIXOPTS"));
+    n->desc_ed->setText(QStringLiteral("my new set"));
+    n->setgridrows({row("VERBOSE", "yes")});
+    rec->clear();
+    // Saved twice: each time refused, the existing set untouched.
+    for (int i = 0; i < 2; ++i) {
+        ui->answer(plat::Answer::Ok);
+        n->okbut->click();
+        EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("MIXOPTS already exists"))) << i;
+        EXPECT_NE(n->result(), QDialog::Accepted);
+        EXPECT_FALSE(n->name_ed->isReadOnly());
+    }
+    EXPECT_TRUE(sent(QStringLiteral("M")).isEmpty());
+    EXPECT_EQ(options(0, "MIXOPTS"), before);
+    EXPECT_EQ(n->gridrows().size(), 1u);
+
+    // Whether the name exists is not known: nothing is sent; known on the next save, it is.
+    n->name_ed->setText(QStringLiteral("FRESHSET"));
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=9999,once@S:select description from cloptsets where optionset_name='FRESHSET'")));
+    ui->answer(plat::Answer::Ok);
+    n->okbut->click();
+    EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("could not be read")));
+    EXPECT_TRUE(sent(QStringLiteral("M")).isEmpty());
+    n->okbut->click();
+    EXPECT_EQ(n->result(), QDialog::Accepted);
+    EXPECT_EQ(options(0, "FRESHSET"), QStringList{QStringLiteral("VERBOSE|0|yes")});
+}
+
+TEST_F(OptionSets, UnreadOptionsAreToldByEveryReader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("unread.mac"));
+    auto *w = open<Tcloptset_f>();
+    ASSERT_TRUE(spinUntil([w] { return !w->busy() && w->list->hg->rowcount() > 0; }));
+    ASSERT_TRUE(selectset(w, "MIXOPTS"));
+    Tcloptset_f::filepicker() = [&path](QWidget *, bool) { return path; };
+    struct Case
+    {
+        const char *reader;
+        int boxes; // the editor adds its own "current values" box
+        std::function<void()> run;
+        std::function<void()> after;
+    };
+    Tclopted_f *editor = nullptr;
+    Tcopyclopt_f *copy = nullptr;
+    const Case cases[] = {
+        {"export", 1, [w] { w->exportClick(); }, [&path] { EXPECT_FALSE(QFile::exists(path)); }},
+        {"editor", 2,
+         [&] { editor = show(new Tclopted_f(nullptr), QStringLiteral("MIXOPTS"), QStringLiteral("0")); },
+         [&] {
+             ASSERT_TRUE(editor);
+             EXPECT_FALSE(editor->okbut->isEnabled());
+         }},
+        {"copy", 1,
+         [&] {
+             copy = show(new Tcopyclopt_f(nullptr), QStringLiteral("MIXOPTS"));
+             ASSERT_TRUE(copy);
+             copy->settarget(QStringLiteral("SRV2"), 0);
+             copy->ed_target_name->setText(QStringLiteral("NEWCOPY"));
+             copy->okbut->click();
+         },
+         [&] {
+             EXPECT_EQ(copy->labres->text(), QStringLiteral("Copy failed"));
+             EXPECT_TRUE(sent(QStringLiteral("M")).isEmpty());
+         }},
+    };
+    for (const Case &c : cases) {
+        svc->addFault(
+            *sim::parseFault(QStringLiteral("rc=9999,once@S:select option_name,option_value,force,"
+                                            "seqnumber from clientopts where optionset_name='MIXOPTS'")));
+        rec->clear();
+        const size_t shown = ui->shown().size();
+        for (int i = 0; i < c.boxes; ++i)
+            ui->answer(plat::Answer::Ok);
+        c.run();
+        ASSERT_EQ(ui->shown().size(), shown + size_t(c.boxes)) << c.reader;
+        EXPECT_TRUE(ui->shown()[shown].text.contains(QStringLiteral("options of option set MIXOPTS could not "
+                                                                    "be read")))
+            << c.reader << ": " << ui->shown()[shown].text.toStdString();
+        c.after();
+    }
+}
+
 TEST_F(OptionSets, CopyOverwritesTheSetOfAnotherServer)
 {
     auto *d = show(new Tcopyclopt_f(nullptr), QStringLiteral("MIXOPTS"));
@@ -454,6 +547,55 @@ TEST_F(NasNodes, ImagesWindowShowsSnapMirrorImagesShifted)
     EXPECT_EQ(gengrid_f()->windowTitle(), QStringLiteral("NAS backup image, table of contents"));
     EXPECT_EQ(gengrid_f()->hg->rowcount(), 3);
     gengrid_f()->hide();
+}
+
+TEST_F(NasNodes, ImagesWindowShowsOnlyTheRowsOfTheRepliesThatAnswered)
+{
+    auto *w = open<Tqnasbackup_f>();
+    ASSERT_TRUE(spinUntil([w] { return !w->busy(); }));
+    w->pselect->quickcomboClick(4); // the last 72 hours
+    const Theadgrid_f *hg = w->list->hg;
+    auto mirrors = [hg] {
+        QStringList types;
+        for (int r = 0; r < hg->rowcount(); ++r)
+            types << hg->cellat(0, r) + u'|' + hg->cellat(2, r);
+        return types;
+    };
+    w->updatecontent();
+    ASSERT_TRUE(spinUntil([w] { return !w->busy(); }));
+    const QStringList all = mirrors();
+    const QStringList want = all.filter(QStringLiteral("|SnapMirror"));
+    ASSERT_FALSE(want.isEmpty());
+    ASSERT_GT(all.size(), want.size());
+    QStringList backups;
+    for (const QString &r : all)
+        if (!r.endsWith(QStringLiteral("|SnapMirror")))
+            backups << r;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"the images query fails",
+         [this] { svc->addFault(*sim::parseFault(QStringLiteral("rc=9999,once@C"))); }, want},
+        {"no SnapMirror images: that query finds none",
+         [this] { db(0, QStringLiteral("UPDATE SIM_NASIMAGES SET SNAPMIRROR=2 WHERE SNAPMIRROR=1")); },
+         backups},
+        {"only SnapMirror images: the images query finds none",
+         [this] {
+             db(0, QStringLiteral("UPDATE SIM_NASIMAGES SET SNAPMIRROR=1 WHERE SNAPMIRROR=2"));
+             db(0, QStringLiteral("DELETE FROM SIM_NASIMAGES WHERE SNAPMIRROR=0"));
+         },
+         want},
+    };
+    for (const Case &c : cases) {
+        c.arrange();
+        w->updatecontent();
+        ASSERT_TRUE(spinUntil([w] { return !w->busy(); }));
+        EXPECT_EQ(mirrors(), c.want) << c.name;
+    }
 }
 
 TEST_F(NasNodes, MappingDefinedUpdatedAndDeleted)

@@ -385,6 +385,65 @@ TEST_F(Deploy, PackagesListTheirEligibleNodesAndSchedulesNeverShareANode)
                      QStringLiteral("DPL_DEPLOYMENT_TARGET_WINDOW_2")}));
 }
 
+TEST_F(Deploy, RowsKeptFromAnEarlierReadingDeployNothing)
+{
+    addpackage();
+    addnode("DPLT8120", "8", "1", "2");
+    db(2, QStringLiteral(
+              "INSERT INTO ARCHIVES (NODE_NAME,FILESPACE_NAME,FILESPACE_ID,TYPE,HL_NAME,LL_NAME,DESCRIPTION) "
+              "VALUES ('IBM_CLIENT_DEPLOY_WIN','\\\\dpl\\c$',1,'FILE','\\IBM_ANR_WIN\\v7180\\',"
+              "'DEPLOYCLIENT.BAT','DEPLOY 7.1.8.0 WINDOWS x64')"));
+    // The select that fails at the second "Go" (by a part of its text); none: all answer.
+    QString failing;
+    rec->answer(QStringLiteral("S"),
+                [&failing](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                    if (!failing.isEmpty() && r.p1.contains(failing))
+                        return sim::LocalReply{12, {}};
+                    return std::nullopt;
+                });
+    struct Case
+    {
+        const char *name;
+        bool older; // the window for servers below 8.1.3
+        const char *fails;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"deployment-manager packages", false, "upper(pkg_type)='DEPLOYMGR BA'", "the package list"},
+        {"eligible nodes", false, "from nodes where (upper(platform_name)", "the node list"},
+        {"imported packages", true, "FROM ARCHIVES", "the package list"},
+    };
+    for (const Case &c : cases) {
+        Tdeploybase_f *w = nullptr;
+        if (c.older) {
+            auto *o = open<Tdeploy_f>();
+            go(o, "SRV3");
+            w = o;
+        } else {
+            auto *n = open<Tdeploy813_f>();
+            go(n, "SRV1");
+            w = n;
+        }
+        Theadgrid_f *nodes = w->nodegrid4->hg;
+        ASSERT_GT(nodes->rowcount(), 0) << c.name;
+        failing = QLatin1String(c.fails);
+        if (c.older)
+            go(static_cast<Tdeploy_f *>(w), "SRV3");
+        else
+            go(static_cast<Tdeploy813_f *>(w), "SRV1");
+        failing.clear();
+        ASSERT_GT(nodes->rowcount(), 0) << c.name;
+        nodes->setcellat(0, 0, QStringLiteral("1"));
+        rec->clear();
+        w->schedcreatebut4Click();
+        EXPECT_TRUE(sent(QStringLiteral("F")).isEmpty()) << c.name;
+        EXPECT_TRUE(sent().isEmpty()) << c.name << ": " << sent().join(u'\n').toStdString();
+        EXPECT_TRUE(w->labstat4->text().startsWith(QStringLiteral("No schedule was created: ") +
+                                                   QLatin1String(c.refusal)))
+            << c.name << ": " << w->labstat4->text().toStdString();
+    }
+}
+
 TEST_F(Deploy, TheManagerIsSwitchedOnWithOnlyWhatIsMissing)
 {
     QTemporaryDir tracedir;

@@ -3,12 +3,17 @@
 #include "clients/dsmcve.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "sim/collector/faults.h"
 #include "sim/collector/ispnodeagentdemo.h"
 #include "sim/nodeagent/nodeagent.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/agentloopback.h"
+#include "tests/support/spin.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -289,6 +294,51 @@ TEST_F(Dsmcve, BackupAndRestoreSendTheirListsThenTheCommand)
                                    win->restmachlist->item(0)->text().toLatin1() + " newdatacentername:");
     EXPECT_TRUE(QString::fromLatin1(sent[1].payload).startsWith(QStringLiteral("-f restore -I \"")));
     EXPECT_TRUE(QString::fromLatin1(sent[1].payload).endsWith(QStringLiteral("\" -d DC_EAST -o DM_ONE")));
+}
+
+TEST_F(Dsmcve, UnreadMachinesAreToldOnTheirSheet)
+{
+    win->tsmvetabEnter();
+    const struct
+    {
+        int sheet;
+        QListWidget *list;
+        QLabel *status;
+    } cases[] = {{1, win->backmachslist, win->backstatlab}, {2, win->restmachlist, win->reststatlab}};
+    for (const auto &c : cases) {
+        win->vePageControl->setCurrentIndex(0);
+        svc->addFault(*sim::parseFault(QStringLiteral(
+            "rc=9999,once@S:select filespace_name from filespaces where node_name='DC_EAST'")));
+        win->vePageControl->setCurrentIndex(c.sheet);
+        EXPECT_EQ(c.list->count(), 0) << c.sheet;
+        EXPECT_TRUE(
+            c.status->text().startsWith(QStringLiteral("The machines of DC_EAST could not be read: ")))
+            << c.sheet << ": " << c.status->text().toStdString();
+    }
+    EXPECT_EQ(win->restgrid->rowCount(), 0);
+    // Read, the machines are listed and the status line is empty again.
+    win->restdcnodeChange();
+    EXPECT_GT(win->restmachlist->count(), 0);
+    EXPECT_EQ(win->reststatlab->text(), QString());
+}
+
+TEST_F(Dsmcve, TheVeTabGivesItsOutputAndTheBackupsRoomAtTheFirstSize)
+{
+    win->connectbutClick();
+    ASSERT_TRUE(win->PageControl2->isTabVisible(2));
+    win->PageControl2->setCurrentIndex(2);
+    win->resize(win->sizeHint().expandedTo(win->minimumSizeHint()));
+    win->show();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    // The manual sheet is current: the output list holds the configuration report and more.
+    const int line = win->tsmvelist->fontMetrics().height();
+    EXPECT_GE(win->tsmvelist->viewport()->height(), 15 * line)
+        << win->tsmvelist->viewport()->height() << " for lines of " << line;
+    // The restore sheet shows every column of the backups.
+    win->vePageControl->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_LE(win->restgrid->horizontalHeader()->length(), win->restgrid->viewport()->width());
 }
 
 } // namespace

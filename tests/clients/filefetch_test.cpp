@@ -8,6 +8,7 @@
 #include "core/waitframe.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "sim/collector/faults.h"
 #include "sim/nodeagent/nodeagent.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/agentloopback.h"
@@ -189,14 +190,59 @@ TEST_F(NodeAccess, OptionFileArrivesByteForByteAndQuitSendsNothing)
     EXPECT_EQ(commands(), QList<int>{7});
     EXPECT_TRUE(shown.startsWith(QStringLiteral("NODENAME WINNODE01")));
 
-    editor(&shown, QStringLiteral("NODENAME CAF\u00c9\nDOMAIN X"));
-    win->editoptClick();
-    const QList<sim::AgentRequest> reqs = agent.requests();
-    ASSERT_EQ(reqs.size(), 3);
-    EXPECT_EQ(reqs[2].command, 8);
-    EXPECT_EQ(reqs[2].payload, QByteArray("Scheduler A\xa4NODENAME CAF\xc9\nDOMAIN X"));
-    EXPECT_EQ(agent.scheduler(QStringLiteral("Scheduler A"))->options,
-              QByteArray("NODENAME CAF\xc9\nDOMAIN X"));
+    // The editor gives its lines back with "\n": they go back with the line ends the file had.
+    const struct
+    {
+        const char *file;
+        const char *edited; // as the editor hands it back
+        const char *stored;
+    } cases[] = {
+        {"NODENAME A\r\nDOMAIN C:\r\n", "NODENAME CAF\u00c9\nDOMAIN X\nDOMAIN C:\n",
+         "NODENAME CAF\xc9\r\nDOMAIN X\r\nDOMAIN C:\r\n"},
+        {"NODENAME A\nDOMAIN C:", "NODENAME CAF\u00c9\nDOMAIN X\nDOMAIN C:",
+         "NODENAME CAF\xc9\nDOMAIN X\nDOMAIN C:"},
+    };
+    for (const auto &c : cases) {
+        sim::AgentScheduler state = *agent.scheduler(QStringLiteral("Scheduler A"));
+        state.options = QByteArray(c.file);
+        agent.setScheduler(QStringLiteral("Scheduler A"), state);
+        agent.clearRequests();
+        editor(&shown, QString::fromUtf8(c.edited));
+        win->editoptClick();
+        const QList<sim::AgentRequest> reqs = agent.requests();
+        ASSERT_EQ(reqs.size(), 2) << c.file;
+        EXPECT_EQ(reqs[1].command, 8);
+        EXPECT_EQ(reqs[1].payload, QByteArray("Scheduler A\xa4") + c.stored) << c.file;
+        EXPECT_EQ(agent.scheduler(QStringLiteral("Scheduler A"))->options, QByteArray(c.stored)) << c.file;
+    }
+}
+
+TEST_F(NodeAccess, AFailedCDriveReadSuggestsNoPath)
+{
+    const QString node =
+        field(0, QStringLiteral("SELECT min(F.NODE_NAME) FROM FILESPACES F, NODES N WHERE "
+                                "F.NODE_NAME=N.NODE_NAME AND F.FILESPACE_NAME LIKE '%c$' AND "
+                                "upper(N.PLATFORM_NAME) LIKE '%WIN%'"));
+    ASSERT_FALSE(node.isEmpty());
+    Theadgrid_f *hg = win->list->hg;
+    const int row = hg->locaterow(1, node);
+    ASSERT_GE(row, 0);
+    hg->selectrow(row);
+    win->hgclick(hg);
+    EXPECT_TRUE(win->winaccess->text().endsWith(QStringLiteral("c$\\progra~1\\deduzu\\tsm\\baclient")))
+        << win->winaccess->text().toStdString();
+    svc->addFault(
+        *sim::parseFault(QStringLiteral("rc=9999,once@S:select filespace_name from filespaces where "
+                                        "node_name='%1' and filespace_name like '%c$'")
+                             .arg(node)));
+    win->hgclick(hg);
+    EXPECT_EQ(win->winaccess->text(), QString());
+    EXPECT_TRUE(win->winaccess->placeholderText().contains(QStringLiteral("could not be read")))
+        << win->winaccess->placeholderText().toStdString();
+    // Read again, the path is suggested again.
+    win->hgclick(hg);
+    EXPECT_TRUE(win->winaccess->text().endsWith(QStringLiteral("baclient")));
+    EXPECT_EQ(win->winaccess->placeholderText(), QString());
 }
 
 TEST_F(NodeAccess, FailedOrRefusedWritesAreToldAndNothingIsWiped)

@@ -73,15 +73,16 @@ TEST_F(AgentClient, RequestBytesArriveExactly)
         EXPECT_EQ(got[0].payload, c.wire);
     }
     // Command 8: the name, 0xA4, the text, byte for byte.
-    const auto opt =
-        agent::optionFilePayload(QStringLiteral("Scheduler A"), QStringLiteral("NODENAME \u00c9\r\n"));
+    const auto opt = agent::optionFilePayload(QStringLiteral("Scheduler A"),
+                                              QStringLiteral("NODENAME \u00c9\r\n"), QStringLiteral("\r\n"));
     ASSERT_TRUE(opt);
     EXPECT_EQ(*opt, QByteArray("Scheduler A\xa4NODENAME \xc9\r\n"));
     // Text the code page cannot carry is refused, not sent altered.
     qsizetype bad = -1;
     EXPECT_FALSE(agent::requestBytes(8, QStringLiteral("ab\u4e2d"), &bad));
     EXPECT_EQ(bad, 2);
-    EXPECT_FALSE(agent::optionFilePayload(QStringLiteral("A"), QStringLiteral("\u4e2d")));
+    EXPECT_FALSE(
+        agent::optionFilePayload(QStringLiteral("A"), QStringLiteral("\u4e2d"), QStringLiteral("\n")));
 }
 
 TEST_F(AgentClient, RepliesAsTheHeaderSays)
