@@ -292,6 +292,8 @@ public:
     // row goes to its own server (column 0). done runs on the GUI thread once the last command
     // has ended. False when the command could not be started.
     bool docommand(const QString &cmd, int d1, int d2, std::function<void()> done = {});
+    // The same; done learns how many rows' commands failed.
+    bool docommand(const QString &cmd, int d1, int d2, std::function<void(int failed)> done);
 
     // --- event handlers (the grid, the header and the column chooser) -------------------
     void localgridMouseDown(Qt::MouseButton button, const QPoint &pos);
