@@ -494,6 +494,27 @@ TEST_F(LibvolWindow, FirstViewShowsItsFirstRowsAndCaptionsWhole)
     }
 }
 
+TEST_F(LibvolWindow, EachListWidensTheColumnsItNeeds)
+{
+    // The owners whole beside their info icon and drop mark, as wide as when this list came
+    // first, also after a first list without owners.
+    const auto ownerwidth = [this](std::initializer_list<int> states) {
+        Tlibvol_f *w = open(QStringLiteral("SRV1"), 0);
+        w->show();
+        for (int state : states) {
+            w->statcombo->setCurrentIndex(state);
+            w->gobut->click();
+        }
+        const int width = w->hg->header->sectionSize(korv::kLvOwner);
+        delete w;
+        return width;
+    };
+    const int after = ownerwidth({3, 0});
+    const int alone = ownerwidth({0});
+    EXPECT_GT(alone, 80);
+    EXPECT_EQ(after, alone);
+}
+
 TEST_F(LibvolWindow, TheOwnerOfACleanerIsSetWithItsRawStatus)
 {
     Tlibvol_f *w = open(QStringLiteral("SRV1"), 0);
