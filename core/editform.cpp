@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -499,12 +500,41 @@ void Teditform::reject()
     QDialog::reject();
 }
 
+bool Teditform::eventFilter(QObject *watched, QEvent *event)
+{
+    // A control the user moves to (by the keyboard or the mouse) shows its help in the panel, as
+    // pointing at its label does. The focus a control gets while the dialog opens (the first
+    // control, or the next one when a focused button is disabled until the values are read)
+    // leaves the panel on what the dialog put there.
+    if (event->type() != QEvent::FocusIn || !m_formshown)
+        return false;
+    switch (static_cast<QFocusEvent *>(event)->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        break;
+    default:
+        return false;
+    }
+    // The focus may sit in a part of the control (the text of an editable list).
+    for (auto *w = qobject_cast<QWidget *>(watched); w && w != this && w != myhd; w = w->parentWidget()) {
+        if (w->toolTip().startsWith(u'#')) {
+            display(w->toolTip());
+            break;
+        }
+    }
+    return false;
+}
+
 void Teditform::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_showqueued)
         return;
     m_showqueued = true;
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
     // Until the show handler has filled the controls they hold form defaults: nothing may be
     // sent from them, also while a read in the handler waits for its reply.
     m_preparing = true;

@@ -159,6 +159,7 @@ protected:
     virtual void FormShow() {}
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend int rundialog(Teditform *dialog, const QString &text1, const QString &text2, const QString &text3);

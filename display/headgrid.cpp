@@ -1167,6 +1167,14 @@ void Theadgrid_f::celledit(int col, int row)
 
 bool Theadgrid_f::docommand(const QString &cmd, int d1, int d2, std::function<void()> done)
 {
+    std::function<void(int)> ended;
+    if (done)
+        ended = [done = std::move(done)](int) { done(); };
+    return docommand(cmd, d1, d2, std::move(ended));
+}
+
+bool Theadgrid_f::docommand(const QString &cmd, int d1, int d2, std::function<void(int failed)> done)
+{
     korv::RowCmdBatch batch;
     batch.command = cmd;
     const bool cross = myparent && myparent->hgcrossmode();

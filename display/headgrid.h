@@ -292,6 +292,11 @@ public:
     // row goes to its own server (column 0). done runs on the GUI thread once the last command
     // has ended. False when the command could not be started.
     bool docommand(const QString &cmd, int d1, int d2, std::function<void()> done = {});
+    // The same; done learns how many rows' commands failed.
+    bool docommand(const QString &cmd, int d1, int d2, std::function<void(int failed)> done);
+    // The rows of the next build widen the columns as first rows do (never narrowing one, nor
+    // one the user sized): for a window whose every build is a new list of the user's choice.
+    void fitnextrows() { m_fitdone = false; }
 
     // --- event handlers (the grid, the header and the column chooser) -------------------
     void localgridMouseDown(Qt::MouseButton button, const QPoint &pos);

@@ -54,7 +54,8 @@ int rowcommandsrunning(RowCmdKind kind)
     return n;
 }
 
-bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *context, std::function<void()> done)
+bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *context,
+                      std::function<void(int failed)> done)
 {
     tracelog(QStringLiteral("docommand start"));
     std::array<std::atomic<bool>, kRowCmdSlots> &slots = slotsof(kind);
@@ -73,6 +74,7 @@ bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *contex
 
     // The requests are prepared here: the server and collector tables belong to this thread.
     auto jobs = std::make_shared<std::vector<Job>>();
+    int unbuilt = 0;
     const bool two = !batch.p2.isEmpty();
     tracelog(QStringLiteral("Commandthread started : ") + batch.command +
              QStringLiteral(" number of parms : ") + QString::number(batch.p1.size()) +
@@ -82,6 +84,7 @@ bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *contex
         if (!cmd.ok()) {
             tracelog(QStringLiteral("Commandthread exception , id=") + QString::number(id) + u' ' +
                      cmd.error);
+            ++unbuilt;
             continue;
         }
         const RowCmdTarget target = batch.p3.value(i);
@@ -90,14 +93,15 @@ bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *contex
     }
 
     QPointer<QObject> ctx(context);
-    auto finish = [id, kind, ctx, done = std::move(done)] {
+    auto finish = [id, kind, ctx, done = std::move(done)](int failed) {
         slotsof(kind)[size_t(id)].store(false);
         tracelog(QStringLiteral("Commandthread ended, id=") + QString::number(id));
         if (done && ctx)
-            done();
+            done(failed);
     };
-    QThread *thread = QThread::create([jobs, id, finish = std::move(finish)] {
+    QThread *thread = QThread::create([jobs, id, unbuilt, finish = std::move(finish)] {
         QObject *app = QCoreApplication::instance();
+        int failed = unbuilt;
         for (size_t i = 0; i < jobs->size(); ++i) {
             const Job &job = (*jobs)[i];
             tracelog(QStringLiteral("Commandthread executing command ") + QString::number(i) +
@@ -107,6 +111,7 @@ bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *contex
             int rc = 0;
             runrequest(job.request, Receiver::of(grid), rc, nullptr, kCmdLimitSeconds);
             if (rc != 0) {
+                ++failed;
                 QStringList output;
                 const int rows = std::min(grid.tag(), grid.rowCount());
                 for (int r = 0; r < rows; ++r)
@@ -115,7 +120,8 @@ bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *contex
                     app, [job, rc, output] { report(job, rc, output); }, Qt::QueuedConnection);
             }
         }
-        QMetaObject::invokeMethod(app, finish, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [finish, failed] { finish(failed); }, Qt::QueuedConnection);
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();

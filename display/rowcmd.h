@@ -35,10 +35,11 @@ struct RowCmdBatch
 };
 
 // Starts batch. done (when set) runs on the GUI thread after the last command has ended, unless
-// context is gone by then. False when all slots of kind are busy: "Too many commands running,
-// try again later" is shown and nothing runs.
+// context is gone by then, with the number of rows whose command failed (a row whose command
+// could not be built counts as failed). False when all slots of kind are busy: "Too many
+// commands running, try again later" is shown and nothing runs.
 bool startrowcommands(RowCmdKind kind, const RowCmdBatch &batch, QObject *context,
-                      std::function<void()> done = {});
+                      std::function<void(int failed)> done = {});
 
 // The batches of kind running now.
 int rowcommandsrunning(RowCmdKind kind);

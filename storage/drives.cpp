@@ -214,14 +214,16 @@ void Thwdrive_f::deletedrives()
         updatecontent();
         return;
     }
-    // The commands run in the background: each failure is reported when it comes, and the list
-    // is built again once the last has ended.
+    // The commands run in the background: each failure is reported when it comes; once the
+    // last has ended the deletion is told when every drive went, and the list is built again.
     QPointer<Thwdrive_f> self(this);
-    if (hg->docommand(QStringLiteral("del drive %s %s"), col(1), col(2), [self] {
-            if (self)
-                self->updatecontent();
-        }))
-        list->message(QStringLiteral("Deletion started"));
+    hg->docommand(QStringLiteral("del drive %s %s"), col(1), col(2), [self](int failed) {
+        if (!self)
+            return;
+        if (failed == 0)
+            self->list->message(QStringLiteral("Drive(s) has been deleted"));
+        self->updatecontent();
+    });
 }
 
 void Thwdrive_f::setonline(bool online)

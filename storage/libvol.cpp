@@ -260,6 +260,9 @@ void Tlibvol_f::showcontent()
         return;
     }
     korv::BuildScope scope(*this);
+    // The filters make each list another one: its rows widen the columns they need (an owner
+    // first met after a list of cleaners without owners).
+    hg->fitnextrows();
     const korv::RequestResult read = list->select(scope, QStringLiteral(" from libvolumes") + where.text);
     // Volumes that could not be read are not counted as none.
     plat::StringGrid &rows = hg->buildgrid();

@@ -10,6 +10,7 @@
 #include "platform/uiport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,10 +18,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 namespace korv {
@@ -180,6 +183,132 @@ QList<QStringList> replyrows(const plat::StringGrid &g, int count)
 
 } // namespace
 
+// The fixed rows at the top of the matrix and the fixed columns at its left stay in view while
+// the rest scrolls beneath them: views over the matrix's own model and delegate lie on the
+// grid's viewport, the top one following the horizontal scrolling, the left one the vertical,
+// the corner one neither.
+class PathFrozenPanes : public QObject
+{
+public:
+    explicit PathFrozenPanes(QTableWidget *grid)
+        : QObject(grid)
+        , m_grid(grid)
+    {
+        for (QTableView *&pane : m_panes) {
+            pane = new QTableView(grid);
+            pane->setModel(grid->model());
+            pane->setItemDelegate(grid->itemDelegate());
+            pane->horizontalHeader()->hide();
+            pane->verticalHeader()->hide();
+            pane->setFrameShape(QFrame::NoFrame);
+            pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            pane->setFocusPolicy(Qt::NoFocus);
+            pane->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            pane->setSelectionMode(QAbstractItemView::NoSelection);
+            pane->setContextMenuPolicy(Qt::CustomContextMenu);
+            pane->viewport()->installEventFilter(this);
+            pane->hide();
+            // A right-click on a pane is one on the grid, at the same place of its viewport.
+            connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](const QPoint &pos) {
+                Q_EMIT m_grid->customContextMenuRequested(
+                    m_grid->viewport()->mapFromGlobal(pane->viewport()->mapToGlobal(pos)));
+            });
+        }
+        // The panes scroll with the grid, whatever moves their own scroll bars.
+        for (QScrollBar *bar : {grid->horizontalScrollBar(), grid->verticalScrollBar(),
+                                top()->horizontalScrollBar(), left()->verticalScrollBar()}) {
+            connect(bar, &QScrollBar::valueChanged, this, &PathFrozenPanes::syncscroll);
+            connect(bar, &QScrollBar::rangeChanged, this, &PathFrozenPanes::syncscroll);
+        }
+        grid->viewport()->installEventFilter(this);
+    }
+
+    // Fixes the first rows and columns (none: 0); called once the grid's sizes are set.
+    void freeze(int rows, int cols)
+    {
+        m_rows = rows;
+        m_cols = cols;
+        for (QTableView *pane : m_panes) {
+            for (int c = 0; c < m_grid->columnCount(); ++c)
+                pane->setColumnWidth(c, m_grid->columnWidth(c));
+            for (int r = 0; r < m_grid->rowCount(); ++r)
+                pane->setRowHeight(r, m_grid->rowHeight(r));
+        }
+        place();
+    }
+
+    // The cell at pos of the grid's viewport as it is seen: a pane's where one lies there.
+    QModelIndex indexAt(const QPoint &pos) const
+    {
+        const QPoint global = m_grid->viewport()->mapToGlobal(pos);
+        for (QTableView *pane : {corner(), top(), left()}) {
+            const QPoint at = pane->viewport()->mapFromGlobal(global);
+            if (pane->isVisible() && pane->viewport()->rect().contains(at))
+                return pane->indexAt(at);
+        }
+        return m_grid->indexAt(pos);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_grid->viewport()) {
+            if (event->type() == QEvent::Resize)
+                place();
+            return false;
+        }
+        // The wheel over a pane scrolls the grid.
+        if (event->type() == QEvent::Wheel) {
+            QCoreApplication::sendEvent(m_grid->viewport(), event);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void syncscroll()
+    {
+        const auto copy = [](const QScrollBar *from, QScrollBar *to) {
+            to->setRange(from->minimum(), from->maximum());
+            to->setValue(from->value());
+        };
+        copy(m_grid->horizontalScrollBar(), top()->horizontalScrollBar());
+        copy(m_grid->verticalScrollBar(), left()->verticalScrollBar());
+    }
+
+    QTableView *top() const { return m_panes[0]; }
+    QTableView *left() const { return m_panes[1]; }
+    QTableView *corner() const { return m_panes[2]; }
+
+    void place()
+    {
+        const QRect area = m_grid->viewport()->geometry();
+        int height = 0, width = 0;
+        for (int r = 0; r < m_rows; ++r)
+            height += m_grid->rowHeight(r);
+        for (int c = 0; c < m_cols; ++c)
+            width += m_grid->columnWidth(c);
+        height = std::min(height, area.height());
+        width = std::min(width, area.width());
+        const auto put = [](QTableView *pane, bool shown, const QRect &at) {
+            pane->setVisible(shown);
+            if (shown) {
+                pane->setGeometry(at);
+                pane->raise();
+            }
+        };
+        put(left(), m_cols > 0, QRect(area.topLeft(), QSize(width, area.height())));
+        put(top(), m_rows > 0, QRect(area.topLeft(), QSize(area.width(), height)));
+        put(corner(), m_rows > 0 && m_cols > 0, QRect(area.topLeft(), QSize(width, height)));
+        syncscroll();
+    }
+
+    QTableWidget *m_grid;
+    std::array<QTableView *, 3> m_panes{};
+    int m_rows = 0, m_cols = 0;
+};
+
 Tpaths_f::Tpaths_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
 {
@@ -235,6 +364,7 @@ Tpaths_f::Tpaths_f(QWidget *owner, bool crosscap, int winnum)
     localgrid->setItemDelegate(new PathCellDelegate(this));
     localgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(localgrid, &QWidget::customContextMenuRequested, this, &Tpaths_f::localgridContextPopup);
+    m_frozen = new PathFrozenPanes(localgrid);
     list->layout->insertWidget(list->layout->count() - 1, localgrid, 1);
     // Print and save take the matrix.
     grid = localgrid;
@@ -284,6 +414,7 @@ void Tpaths_f::showmatrix()
         }
         localgrid->setColumnWidth(c, int(std::trunc(1.3 * widest)));
     }
+    m_frozen->freeze(matrix.rows() > 1 ? 1 : 0, matrix.cols() > 2 ? 2 : 0);
 }
 
 QMenu *Tpaths_f::cellmenu(int col, int row)
@@ -304,7 +435,7 @@ QMenu *Tpaths_f::cellmenu(int col, int row)
 
 void Tpaths_f::localgridContextPopup(const QPoint &pos)
 {
-    const QModelIndex index = localgrid->indexAt(pos);
+    const QModelIndex index = m_frozen->indexAt(pos);
     if (QMenu *menu = cellmenu(index.column(), index.row()))
         list->popupat(menu, localgrid->viewport()->mapToGlobal(pos));
 }
@@ -575,7 +706,8 @@ void Tpathdlg_f::keepClick()
     const QString cmd = command();
     if (cmd.isEmpty())
         return;
-    statlab->setText(performcmd(cmd, QStringLiteral("x"), mytcol, mytserv)
+    // A refusal shows the server's output in the log window, as every path command does.
+    statlab->setText(performcmd(cmd, QString(), mytcol, mytserv)
                          ? QStringLiteral("The path has been defined")
                          : QStringLiteral("There was an error defining the path"));
 }

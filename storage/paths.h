@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QStringList>
 
+class PathFrozenPanes;
 class QMenu;
 class QTableWidget;
 namespace korv {
@@ -75,6 +76,8 @@ private:
     void showmatrix();
     // The last build read the libraries, the drives and the paths: the matrix is whole.
     bool m_whole = false;
+    // Keeps the header row and the library and drive columns in view.
+    PathFrozenPanes *m_frozen = nullptr;
 };
 
 // The path dialogs, each a table of controls.

@@ -230,8 +230,13 @@ TEST_F(RowCommands, SelectedRowsRunInOrderAndAFailingRowIsReportedAlone)
 
     ui->answer(plat::Answer::Ok); // the failing row's box
     bool done = false;
-    ASSERT_TRUE(hg->docommand(QStringLiteral("upd stg %s desc='row'"), 1, -1, [&] { done = true; }));
+    int failed = -1;
+    ASSERT_TRUE(hg->docommand(QStringLiteral("upd stg %s desc='row'"), 1, -1, [&](int n) {
+        done = true;
+        failed = n;
+    }));
     ASSERT_TRUE(testsupport::spinUntil([&] { return done; }));
+    EXPECT_EQ(failed, 1);
     const QList<sim::RecordedRequest> sent = cmds();
     ASSERT_EQ(sent.size(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -283,20 +288,20 @@ TEST_F(RowCommands, A52ndRowCommandIsRefusedWithAMessage)
     QObject ctx;
     // The slots are given back on this thread, so none is free before events run.
     for (int i = 0; i < kRowCmdSlots; ++i)
-        ASSERT_TRUE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&] { ++ended; }));
+        ASSERT_TRUE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&](int) { ++ended; }));
     EXPECT_EQ(rowcommandsrunning(RowCmdKind::Headgrid), kRowCmdSlots);
     ui->answer(plat::Answer::Ok);
-    EXPECT_FALSE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&] { ++ended; }));
+    EXPECT_FALSE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&](int) { ++ended; }));
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown()[0].text, QStringLiteral("Too many commands running, try again later"));
     // The other frame kind has slots of its own.
     bool other = false;
-    EXPECT_TRUE(startrowcommands(RowCmdKind::Headgrid2, empty, &ctx, [&] { other = true; }));
+    EXPECT_TRUE(startrowcommands(RowCmdKind::Headgrid2, empty, &ctx, [&](int) { other = true; }));
 
     ASSERT_TRUE(testsupport::spinUntil([&] { return ended == kRowCmdSlots && other; }));
     EXPECT_EQ(rowcommandsrunning(RowCmdKind::Headgrid), 0);
     bool again = false;
-    EXPECT_TRUE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&] { again = true; }));
+    EXPECT_TRUE(startrowcommands(RowCmdKind::Headgrid, empty, &ctx, [&](int) { again = true; }));
     ASSERT_TRUE(testsupport::spinUntil([&] { return again; }));
 }
 

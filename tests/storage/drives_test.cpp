@@ -2,6 +2,8 @@
 // function of its row sets: matched within a server, placeholders kept without the server's own
 // path, a process before a session, a later match overwriting, ANR2034 giving no mounts.
 #include "core/formdesc.h"
+#include "core/helphints.h"
+#include "core/hintdisp.h"
 #include "core/palette.h"
 #include "core/topbar.h"
 #include "display/headgrid.h"
@@ -12,9 +14,11 @@
 #include "wire/clock.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +168,21 @@ TEST_F(Drives, DeletingReportsEachFailureAndClaimsNoSuccess)
               QStringList{QStringLiteral("DRIVE02")});
     EXPECT_GE(rowof(w->hg, 2, QStringLiteral("DRIVE02")), 0);
     EXPECT_LT(rowof(w->hg, 2, QStringLiteral("DRIVE03")), 0);
+    EXPECT_NE(w->list->tb->msglabel->text(), QStringLiteral("Drive(s) has been deleted"));
+}
+
+TEST_F(Drives, DeletingTellsItOnceEveryDriveWent)
+{
+    auto *w = open<Thwdrive_f>(QStringLiteral("SRV1"), 0);
+    const int r = rowof(w->hg, 2, QStringLiteral("DRIVE03"));
+    ASSERT_GE(r, 0);
+    w->hg->selectrow(r);
+    ui->answer(plat::Answer::Yes);
+    w->deletedrives();
+    ASSERT_TRUE(rowcommandsdone());
+    ASSERT_TRUE(testsupport::spinUntil([&] { return rowof(w->hg, 2, QStringLiteral("DRIVE03")) < 0; }));
+    EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("Drive(s) has been deleted"));
+    EXPECT_EQ(ui->shown().size(), 1u);
 }
 
 TEST_F(Drives, NoToDeleteSendsNothing)
@@ -271,6 +290,38 @@ TEST_F(Drives, DefineKeepsTheWindowOpenForTheNextDrive)
     d->edit("drivename")->setText(QStringLiteral("DR1"));
     d->SaveandstaybutClick();
     EXPECT_EQ(d->statlab->text(), QStringLiteral("There was an error defining drive DR1"));
+}
+
+TEST_F(Drives, AFieldReachedByTheKeyboardShowsItsHelp)
+{
+    korv::helphints().load(
+        QByteArray("#219004\nThe drive's serial number.\n#219006\nThe drive's element.\n"));
+    auto *d = new Tupddrive_f(nullptr);
+    dialogs.append(d);
+    ASSERT_TRUE(d->begindialog(QStringLiteral("LIB1"), QStringLiteral("DRIVE01")));
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    ASSERT_TRUE(testsupport::spinUntil([d] { return d->formshown(); }));
+    // The focus the dialog opens with leaves the drive's details in the panel.
+    ASSERT_EQ(QApplication::focusWidget(), d->edit("ser"));
+    EXPECT_TRUE(d->hd->fixmode);
+    const struct
+    {
+        Qt::Key key;
+        const char *field, *head, *text;
+    } moves[] = {
+        {Qt::Key_Tab, "elem", "Element  ", "The drive's element."},
+        {Qt::Key_Backtab, "ser", "Serial number  ", "The drive's serial number."},
+    };
+    for (const auto &m : moves) {
+        QTest::keyClick(QApplication::focusWidget(), m.key);
+        ASSERT_EQ(QApplication::focusWidget(), d->edit(m.field));
+        EXPECT_EQ(d->hd->head->text(), QLatin1String(m.head));
+        EXPECT_EQ(d->hd->mytxt, QLatin1String(m.text));
+        EXPECT_FALSE(d->hd->fixmode);
+    }
+    korv::helphints().clear();
 }
 
 } // namespace

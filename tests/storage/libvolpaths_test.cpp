@@ -17,14 +17,18 @@
 #include "wire/consolekey.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -263,6 +267,78 @@ TEST_F(PathsWindow, BulkChangesRefusedOverAMatrixNotReadWhole)
     EXPECT_NE(db(0, online), before);
 }
 
+// The cell the user sees at pos of the matrix's viewport, whichever view draws it there.
+QModelIndex seenat(QTableView *grid, QPoint pos)
+{
+    const QPoint at = grid->viewport()->mapTo(grid, pos);
+    QWidget *hit = grid->childAt(at);
+    auto *view = hit ? qobject_cast<QTableView *>(hit->parentWidget()) : nullptr;
+    return view ? view->indexAt(view->viewport()->mapFrom(grid, at)) : QModelIndex();
+}
+
+TEST_F(PathsWindow, HeaderRowAndNameColumnsStayInSightWhileScrolling)
+{
+    Tpaths_f *w = open();
+    QTableWidget *grid = w->localgrid;
+    // A matrix larger than the room it has.
+    grid->setFixedSize(260, 140);
+    w->show();
+    ASSERT_TRUE(testsupport::spinUntil([&] {
+        return grid->verticalScrollBar()->maximum() > 0 && grid->horizontalScrollBar()->maximum() > 0;
+    }));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QRect port = grid->viewport()->rect();
+    // A data cell near the bottom right, then what lies above it at the top and left of it at
+    // the left edge: its source's name and its library and drive.
+    const QPoint inner(port.right() - 5, port.bottom() - 5);
+    const QModelIndex cell = seenat(grid, inner);
+    ASSERT_TRUE(cell.isValid());
+    ASSERT_GT(cell.row(), 0);
+    ASSERT_GT(cell.column(), 1);
+    const QModelIndex head = seenat(grid, QPoint(inner.x(), 3));
+    EXPECT_EQ(head.row(), 0);
+    EXPECT_EQ(head.column(), cell.column());
+    EXPECT_EQ(head.data().toString(), w->matrix.cell(cell.column(), 0));
+    const QModelIndex library = seenat(grid, QPoint(3, inner.y()));
+    EXPECT_EQ(library.column(), 0);
+    EXPECT_EQ(library.row(), cell.row());
+    EXPECT_EQ(seenat(grid, QPoint(3, 3)), grid->model()->index(0, 0));
+
+    // A right-click on the source name seen there is one on its header cell.
+    const QPoint at = grid->viewport()->mapTo(grid, QPoint(inner.x(), 3));
+    QWidget *port2 = grid->childAt(at);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, port2->mapFrom(grid, at), grid->mapToGlobal(at));
+    QCoreApplication::sendEvent(port2, &click);
+    EXPECT_TRUE(w->pop3->isVisible());
+    EXPECT_EQ(w->selcol, cell.column());
+    EXPECT_EQ(w->selrow, 0);
+    w->pop3->close();
+}
+
+TEST_F(PathsWindow, KeepOpenDefineTellsTheServersRefusalInTheLog)
+{
+    auto *d = new Tpathdlg_f(nullptr, Tpathdlg_f::dialogs()[0]);
+    dialogs.append(d);
+    ASSERT_TRUE(d->begindialog(QStringLiteral("SRV1"), QStringLiteral("DRIVE02"), QStringLiteral("LIB1")));
+    d->show();
+    ASSERT_TRUE(testsupport::spinUntil([d] { return d->formshown(); }));
+    auto *keep = d->findChild<QPushButton *>(QStringLiteral("keepbut"));
+    ASSERT_TRUE(keep);
+    d->edit("devi")->setText(QStringLiteral("/dev/rmt9"));
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=10,once@C")));
+    genlog_f()->clearlines();
+    keep->click();
+    EXPECT_EQ(d->statlab->text(), QStringLiteral("There was an error defining the path"));
+    const QStringList log = genlog_f()->lines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("This command was issued on SRV1:"));
+    EXPECT_TRUE(log.join(u'\n').contains(u"def path SRV1 DRIVE02 srct=Server destt=drive libr=LIB1"))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(d->isVisible());
+}
+
 // --- window 31 -------------------------------------------------------------------------------------
 
 TEST(LibvolFilter, ClauseOfTheFilters)
@@ -416,6 +492,27 @@ TEST_F(LibvolWindow, FirstViewShowsItsFirstRowsAndCaptionsWhole)
                 << w->hg->column(c).text.toStdString() << " cut: " << text.toStdString();
         }
     }
+}
+
+TEST_F(LibvolWindow, EachListWidensTheColumnsItNeeds)
+{
+    // The owners whole beside their info icon and drop mark, as wide as when this list came
+    // first, also after a first list without owners.
+    const auto ownerwidth = [this](std::initializer_list<int> states) {
+        Tlibvol_f *w = open(QStringLiteral("SRV1"), 0);
+        w->show();
+        for (int state : states) {
+            w->statcombo->setCurrentIndex(state);
+            w->gobut->click();
+        }
+        const int width = w->hg->header->sectionSize(korv::kLvOwner);
+        delete w;
+        return width;
+    };
+    const int after = ownerwidth({3, 0});
+    const int alone = ownerwidth({0});
+    EXPECT_GT(alone, 80);
+    EXPECT_EQ(after, alone);
 }
 
 TEST_F(LibvolWindow, TheOwnerOfACleanerIsSetWithItsRawStatus)
