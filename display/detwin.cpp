@@ -168,8 +168,7 @@ public:
         : title(w->title)
         , cmd(w->cmd)
         , m_window(w)
-    {
-    }
+    {}
     const QString title;
     const QString cmd;
 
@@ -283,8 +282,8 @@ void Tdet_genlist_f::doactivate(int tcol, const QString &tserv)
     const DetailCall call(this);
     plat::StringGrid reply;
     int rc = 0;
-    const int n =
-        std::max(testcmd(u'S', call.cmd, {}, {}, {}, tserv, korv::Receiver::of(reply), tcol, rc, nullptr, 0), 0);
+    const int n = std::max(
+        testcmd(u'S', call.cmd, {}, {}, {}, tserv, korv::Receiver::of(reply), tcol, rc, nullptr, 0), 0);
     if (!call.shows(rc, tcol))
         return;
     setWindowTitle(call.title);

@@ -65,9 +65,13 @@ void Tgengrid_f::setcols()
 
 void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int col)
 {
+    if (disp < 1 || disp > 5)
+        return;
     // Empty and -1 stand for the current server. It is kept by name, so that an update reads
     // the server the rows came from, and a server chosen on the top bar is read in its place.
-    pmytserv = serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv;
+    pmytserv = serv.isEmpty() && col == -1 && servernum >= 0
+                   ? servarr.row(-1)[servernum].con(tservrec::conName)
+                   : serv;
     pmytcol = col;
     mycontent = pmytserv;
     m_disp = disp;
