@@ -362,7 +362,10 @@ QString Tallnodes2_f::selectednode() const
 
 void Tallnodes2_f::hgclick2(QWidget *)
 {
-    if (busy() || hg->rowcount() == 0)
+    // The frame also tells of its tab when a build shows the rows (a window opened or updated
+    // on its History tab): the chart is read then, within the build. Only a click while a read
+    // of the window waits is left out, as its request would go within that wait.
+    if (gettingdata() || hg->rowcount() == 0)
         return;
     if (auto *tabbed = list->tabbed())
         tabbed->fillchart(selectednode());

@@ -148,7 +148,8 @@ int Tclisched53_f::alternateshow(bool, int pvers)
 
 void Tclisched53_f::hgclick2(QWidget *)
 {
-    if (busy() || list->hg->rowcount() == 0)
+    // Also while a build shows the rows: a window opened or updated on History charts its row.
+    if (gettingdata() || list->hg->rowcount() == 0)
         return;
     if (auto *tabbed = list->tabbed())
         tabbed->fillchart(domain() + u'#' + schedule());

@@ -35,7 +35,10 @@ plat::Answer WidgetUi::messageBox(const QString &caption, const QString &text, p
             b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
             break;
         }
-        const QMessageBox::Icon icon = caption == QLatin1String("Error")       ? QMessageBox::Critical
+        // An error box also when its caption says where the error came from ("Error executing
+        // command on PROD01").
+        const bool error = caption == QLatin1String("Error") || caption.startsWith(QLatin1String("Error "));
+        const QMessageBox::Icon icon = error                                   ? QMessageBox::Critical
                                        : caption == QLatin1String("Attention") ? QMessageBox::Question
                                                                                : QMessageBox::Information;
         QMessageBox box(icon, caption, text, b, QApplication::activeWindow());

@@ -146,26 +146,47 @@ void showcentred(QWidget *w, int width, int height)
     w->raise();
 }
 
-// An X/B "-displ=list" request of command into buf, as much as the reply holds; its return code.
-int fetchdetail(const QString &command, int tcol, const QString &tserv, QByteArray &buf)
+// An X/B "-displ=list" request of command: the reply, as much as it holds, and its return code.
+QByteArray fetchdetail(const QString &command, int tcol, const QString &tserv, int &rc)
 {
-    buf.clear();
-    int rc = 0;
+    QByteArray buf;
+    rc = 0;
     testcmd(u'X', QStringLiteral("B"), QStringLiteral("-displ=list ") + command, {}, {}, tserv,
             korv::Receiver::of(buf, proto::kMaxReplyLen), tcol, rc, nullptr, 0);
-    return rc;
+    return buf;
 }
 
-// Whether the detail read of window w (caption title) answered. Otherwise the user is told
-// what could not be read (nothing after a cancelled wait) and the window, which would show
-// the caption without its content or the content of an earlier detail, goes.
-bool detailread(QWidget *w, int rc, const QString &title, int tcol)
+// One call of a shared detail window, with the caption and command it was given as its own.
+// The wait for its reply runs events: meanwhile the user may close the window, or click another
+// detail, which gives the window a caption and command of its own and shows its reply. A reply
+// is then shown only while its call is still the window's latest, so that no reply is drawn
+// under the caption of a later call.
+template <typename W> class DetailCall
 {
-    if (korv::reportread(rc, QStringLiteral("The details \"") + title + u'"', tcol))
-        return true;
-    w->hide();
-    return false;
-}
+public:
+    explicit DetailCall(W *w)
+        : title(w->title)
+        , cmd(w->cmd)
+        , m_window(w)
+    {}
+    const QString title;
+    const QString cmd;
+
+    // Whether the reply of this call (return code rc) is shown. A reply that did not come is
+    // told (nothing after a cancelled wait); the window, which would show the caption without
+    // its content or the content of an earlier detail, goes unless a later call holds it.
+    bool shows(int rc, int tcol) const
+    {
+        const bool read = korv::reportread(rc, QStringLiteral("The details \"") + title + u'"', tcol);
+        const bool latest = m_window && m_window->title == title && m_window->cmd == cmd;
+        if (!read && latest)
+            m_window->hide();
+        return read && latest;
+    }
+
+private:
+    QPointer<W> m_window;
+};
 
 class BusyCursor
 {
@@ -201,10 +222,14 @@ Tdet_gendetail_f::Tdet_gendetail_f(QWidget *owner)
 
 void Tdet_gendetail_f::doactivate(int tcol, const QString &tserv, bool asis)
 {
-    if (!detailread(this, fetchdetail(cmd, tcol, tserv, resbuf), title, tcol))
+    const DetailCall call(this);
+    int rc = 0;
+    QByteArray reply = fetchdetail(call.cmd, tcol, tserv, rc);
+    if (!call.shows(rc, tcol))
         return;
-    setWindowTitle(title);
-    capsave = title;
+    resbuf = std::move(reply);
+    setWindowTitle(call.title);
+    capsave = call.title;
     const QList<korv::DetailRow> rows = korv::parsedetail(plat::cp1252::decode(resbuf), asis);
 
     const QFontMetrics fm(grid->font());
@@ -254,14 +279,15 @@ Tdet_genlist_f::Tdet_genlist_f(QWidget *owner)
 
 void Tdet_genlist_f::doactivate(int tcol, const QString &tserv)
 {
+    const DetailCall call(this);
     plat::StringGrid reply;
     int rc = 0;
-    const int n =
-        std::max(testcmd(u'S', cmd, {}, {}, {}, tserv, korv::Receiver::of(reply), tcol, rc, nullptr, 0), 0);
-    if (!detailread(this, rc, title, tcol))
+    const int n = std::max(
+        testcmd(u'S', call.cmd, {}, {}, {}, tserv, korv::Receiver::of(reply), tcol, rc, nullptr, 0), 0);
+    if (!call.shows(rc, tcol))
         return;
-    setWindowTitle(title);
-    capsave = title;
+    setWindowTitle(call.title);
+    capsave = call.title;
     const QFontMetrics fm(grid->font());
     int widest = 0;
     grid->clearContents();
@@ -292,10 +318,14 @@ Tdet_gendetailtext_f::Tdet_gendetailtext_f(QWidget *owner)
 
 void Tdet_gendetailtext_f::doactivate(int tcol, const QString &tserv)
 {
-    if (!detailread(this, fetchdetail(cmd, tcol, tserv, resbuf), title, tcol))
+    const DetailCall call(this);
+    int rc = 0;
+    QByteArray reply = fetchdetail(call.cmd, tcol, tserv, rc);
+    if (!call.shows(rc, tcol))
         return;
-    setWindowTitle(title);
-    capsave = title;
+    resbuf = std::move(reply);
+    setWindowTitle(call.title);
+    capsave = call.title;
     memo->setPlainText(plat::cp1252::decode(resbuf));
     showcentred(this, 735, 540);
 }

@@ -29,7 +29,7 @@ Tgengrid_f::Tgengrid_f(QWidget *owner)
     setObjectName(QStringLiteral("gengrid_f"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *tb = new Ttopbar_f(this);
+    tb = new Ttopbar_f(this);
     // A window without a number has no copy to open.
     tb->newwinbut->setEnabled(false);
     layout->addWidget(tb);
@@ -53,6 +53,7 @@ void Tgengrid_f::addhead(const QString &txt, int wid, int dispmode, bool nonint)
     c.width = korv::headwidth(txt, wid, hg->localgrid->fontMetrics());
     c.code = dispmode;
     c.astext = nonint;
+    c.centred = true;
     m_cols.push_back(c);
     setcols();
 }
@@ -64,8 +65,43 @@ void Tgengrid_f::setcols()
 
 void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int col)
 {
-    pmytserv = serv;
+    if (disp < 1 || disp > 5)
+        return;
+    // Empty and -1 stand for the current server. It is kept by name, so that an update reads
+    // the server the rows came from, and a server chosen on the top bar is read in its place.
+    pmytserv = serv.isEmpty() && col == -1 && servernum >= 0
+                   ? servarr.row(-1)[servernum].con(tservrec::conName)
+                   : serv;
     pmytcol = col;
+    mycontent = pmytserv;
+    m_disp = disp;
+    m_cmd = cmd;
+    setreread(true);
+    const korv::RequestResult res = query();
+    setWindowTitle(capsave);
+    tellreadfailure(res);
+}
+
+void Tgengrid_f::buildcontent()
+{
+    // Rows handed to the window cannot be read again (their buttons are off).
+    if (m_disp < 1)
+        return;
+    korv::BuildScope scope(*this);
+    scope.take(query());
+}
+
+void Tgengrid_f::setreread(bool on)
+{
+    tb->updatebut->setEnabled(on);
+    tb->serverbut->setEnabled(on);
+    tb->timerbut->setEnabled(on);
+}
+
+korv::RequestResult Tgengrid_f::query()
+{
+    const int disp = m_disp;
+    const QString &cmd = m_cmd;
     m_cols.clear();
     QString command;
     auto add = [this](const char *txt, int wid, int code, bool text) {
@@ -118,9 +154,8 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
         add("Files on target", 0, -1, false);
         break;
     default:
-        return;
+        return {};
     }
-    setWindowTitle(capsave);
     plat::StringGrid &rows = hg->buildgrid();
     cleargrid(rows);
     rows.setColCount(int(m_cols.size()));
@@ -128,8 +163,6 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
     // A query the server did not answer is no empty result: the top bar says why.
     if (res.complete())
         tellbuildfailure({});
-    else
-        tellreadfailure(res);
     if (res.rc != 0 || res.count <= 0)
         rows.setRowCount(0);
     // A query that found nothing answers with the server's message alone, in one column.
@@ -140,10 +173,13 @@ void Tgengrid_f::display(int disp, const QString &cmd, const QString &serv, int 
     // Nothing shown because nothing was read: the status line says so rather than "Lines : 0".
     if (!res.complete() && hg->rowcount() == 0)
         hg->setnotread(true);
+    return res;
 }
 
 void Tgengrid_f::displaygrid(int disp, const plat::StringGrid &grid)
 {
+    m_disp = 0;
+    setreread(false);
     m_cols.clear();
     hg->clear();
     if (disp == 1) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QFontMetrics;
+class Ttopbar_f;
 
 namespace korv {
 
@@ -34,6 +35,9 @@ public:
     // Runs query kind disp (1 to 5) on server serv of collector col (empty and -1: the current
     // server) and shows its rows.
     void display(int disp, const QString &cmd, const QString &serv, int col);
+    // Runs the last query kind again for the window's target: the top bar's update, and a
+    // server chosen there.
+    void buildcontent() override;
     // Shows the rows of grid with the columns of kind disp (1: volumes eligible for checkout).
     void displaygrid(int disp, const plat::StringGrid &grid);
 
@@ -41,10 +45,17 @@ public:
     void FormCloseQuery(QObject *sender, bool &canclose) override;
 
 private:
+    // The query of the last display for the window's target; its rows shown.
+    korv::RequestResult query();
+    // Whether the top bar's update, timer and server choice run the query again.
+    void setreread(bool on);
     void setcols();
     void showsized();
 
     std::vector<korv::HeadgridColumn> m_cols;
+    Ttopbar_f *tb = nullptr;
+    int m_disp = 0; // the kind of the last display; 0 for rows handed to the window
+    QString m_cmd;
 };
 
 // The shared generic grid window, made on first use.

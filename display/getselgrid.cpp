@@ -65,6 +65,7 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
         c.text = QString::fromLatin1(txt);
         c.width = wid;
         c.code = code;
+        c.centred = true;
         cols.push_back(c);
     };
     add("", 30, -18);
@@ -87,12 +88,14 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
                                "dayofweek from client_schedules where domain_name=") +
                     domain.text,
                 {}, {}, {}, korv::Receiver::of(rows));
-    if (res.rc != 0 || res.count <= 0)
+    // No schedule read, no row: a check box in the grid's blank row would make it one.
+    const bool found = res.rc == 0 && res.count > 0;
+    if (!found)
         rows.setRowCount(0);
     korv::RequestResult unread = res;
-    for (int r = 0; r < rows.rowCount(); ++r)
-        rows.setCell(0, r, QStringLiteral("0"));
-    if (rows.rowCount() > 0) {
+    if (found) {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            rows.setCell(0, r, QStringLiteral("0"));
         localgrid.reset();
         const korv::RequestResult counts =
             mydocmd(u'S',
@@ -110,6 +113,8 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
         tellbuildfailure(korv::notanswered(unread.failed, false));
     }
     hg->adjustgrid();
+    if (!res.complete())
+        hg->setnotread(true);
 
     // The columns as they show, widened to their first rows.
     const int width = hg->header->length();

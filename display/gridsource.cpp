@@ -2,6 +2,7 @@
 
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
+#include "display/headgrid2.h"
 #include "wire/formatters.h"
 
 #include <QHeaderView>
@@ -20,16 +21,22 @@ namespace {
 class FrameSource final : public GridSource
 {
 public:
-    explicit FrameSource(const Theadgrid_f &frame)
+    // limit: the columns given, when fewer than the frame has; -1 all.
+    explicit FrameSource(const Theadgrid_f &frame, int limit = -1)
         : m_frame(frame)
+        , m_limit(limit)
     {}
     bool hasheader() const override { return true; }
     int columncount() const override
     {
-        return std::max(m_frame.columncount(), m_frame.model->store().colCount());
+        const int all = std::max(m_frame.columncount(), m_frame.model->store().colCount());
+        return m_limit < 0 ? all : std::min(all, m_limit);
     }
     int rowcount() const override { return m_frame.rowcount(); }
-    int sectioncount() const override { return m_frame.columncount(); }
+    int sectioncount() const override
+    {
+        return m_limit < 0 ? m_frame.columncount() : std::min(m_frame.columncount(), m_limit);
+    }
     QString caption(int col) const override
     {
         return col < m_frame.columncount() ? m_frame.column(col).text : QString();
@@ -46,6 +53,7 @@ public:
 
 private:
     const Theadgrid_f &m_frame;
+    int m_limit;
 };
 
 class ViewSource final : public GridSource
@@ -104,6 +112,12 @@ private:
 std::unique_ptr<GridSource> framesource(const Theadgrid_f &frame)
 {
     return std::make_unique<FrameSource>(frame);
+}
+
+std::unique_ptr<GridSource> framesavesource(const Theadgrid_f &frame)
+{
+    const auto *tabbed = dynamic_cast<const Theadgrid2_f *>(&frame);
+    return std::make_unique<FrameSource>(frame, tabbed ? tabbed->colnum + 1 : -1);
 }
 
 std::unique_ptr<GridSource> viewsource(const QHeaderView *header, const QTableView *grid)

@@ -42,6 +42,9 @@ public:
 
 // The shown rows and columns of a header-grid frame.
 std::unique_ptr<GridSource> framesource(const Theadgrid_f &frame);
+// What a frame saves to a file: its columns, of a tabbed frame only its descriptors 0 to colnum
+// (the others are never shown; they hold what the window keeps for itself).
+std::unique_ptr<GridSource> framesavesource(const Theadgrid_f &frame);
 // A window's own header and grid (either may be missing); the cells are the model's raw text
 // where it has one, else its display text.
 std::unique_ptr<GridSource> viewsource(const QHeaderView *header, const QTableView *grid);

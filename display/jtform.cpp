@@ -222,7 +222,7 @@ void Tjtform::savetofile()
     if (hgframes.empty() && (head || grid))
         korv::savegrid(this, *korv::viewsource(head, grid));
     for (Theadgrid_f *hg : hgframes)
-        korv::savegrid(this, *korv::framesource(*hg));
+        korv::savegrid(this, *korv::framesavesource(*hg));
 }
 
 void Tjtform::export1Click()

@@ -9,11 +9,13 @@
 #include "core/flatbutton.h"
 #include "core/topbar.h"
 #include "display/headgrid.h"
+#include "display/headgrid2.h"
 #include "display/listwin.h"
 #include "operations/admsched.h"
 #include "platform/stringgrid.h"
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/drivingui.h"
+#include "wire/utils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,6 +329,31 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
         setversion(0, 810);
         EXPECT_TRUE(listed().contains(QLatin1String(c.listed)));
     }
+}
+
+// Opened on its History tab, window 110 charts its selected schedule: the frame's call while
+// the window builds is not lost.
+TEST_F(ClientSchedules, OpenedOnTheHistoryTabChartsTheSelectedSchedule)
+{
+    Theadgrid2_f *tabbed = open<Tclisched53_f>()->list->tabbed();
+    ASSERT_NE(tabbed, nullptr);
+    int history = -1;
+    for (int i = 0; i < tabbed->TabControl1->count(); ++i)
+        if (tabbed->TabControl1->tabText(i) == u"History")
+            history = i;
+    ASSERT_GE(history, 0);
+    writeregint(QString::number(Tclisched53_f::kWinnum) + QString::number(tabbed->tag) + QStringLiteral("_lasttab"),
+                history);
+    rec->clear();
+    auto *w = open<Tclisched53_f>();
+    ASSERT_EQ(w->list->tabbed()->TabControl1->currentIndex(), history);
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    QStringList asked;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"X/D")
+            asked << r.p2;
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+    EXPECT_TRUE(asked[0].endsWith(u'_' + w->domain() + u'#' + w->schedule())) << asked[0].toStdString();
 }
 
 TEST_F(ClientSchedules, AFolderWithABlankIsOneObjectTypedEitherWay)

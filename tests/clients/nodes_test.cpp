@@ -10,6 +10,7 @@
 #include "sim/collector/collector.h"
 #include "sim/collector/faults.h"
 #include "tests/clients/clientsfixture.h"
+#include "wire/utils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -234,6 +235,33 @@ TEST_F(Nodes, TwoServersOfDifferentVersionsTabsCommentsAndHistory)
     tabbed->histsel->setCurrentIndex(5);
     ASSERT_FALSE(rec->requests().isEmpty());
     EXPECT_EQ(rec->requests().last().p2, QStringLiteral("n4961_NAS0009"));
+}
+
+// Opened on its History tab, and updated there, the window charts its selected node: the
+// frame tells of the tab while the window builds, and that is not lost.
+TEST_F(Nodes, OpenedOnTheHistoryTabChartsTheSelectedNode)
+{
+    writeregint(QStringLiteral("201_lasttab"), 4);
+    rec->clear();
+    open(false);
+    auto *tabbed = win->list->tabbed();
+    ASSERT_NE(tabbed, nullptr);
+    ASSERT_EQ(tabbed->TabControl1->tabText(tabbed->TabControl1->currentIndex()), QStringLiteral("History"));
+    const QString node = win->selectednode();
+    ASSERT_FALSE(node.isEmpty());
+    const auto charted = [&] {
+        QStringList asked;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"X/D")
+                asked << r.p2;
+        EXPECT_EQ(asked, QStringList{QStringLiteral("n_") + node});
+        EXPECT_EQ(tabbed->histdisp->mychart->model().title,
+                  QStringLiteral("SRV1 ") + node + QStringLiteral(": ") + tabbed->histsel->currentText());
+    };
+    charted();
+    rec->clear();
+    win->updatecontent();
+    charted();
 }
 
 TEST_F(Nodes, PopupFollowsSelectionAndVersion)

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,30 @@ protected:
 };
 
 } // namespace
+
+// The box's icon follows its caption: an error, also one that names the server it came from,
+// shows the error icon.
+TEST_F(RealDialogs, MessageBoxIconFollowsItsCaption)
+{
+    const struct
+    {
+        const char *caption;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {"Error", QMessageBox::Critical},
+        {"Error executing command on PROD01", QMessageBox::Critical},
+        {"Attention", QMessageBox::Question},
+        {"Info", QMessageBox::Information},
+        {"Errors", QMessageBox::Information},
+    };
+    for (const auto &c : cases) {
+        QMessageBox::Icon shown = QMessageBox::NoIcon;
+        whenOpen<QMessageBox>([&](QMessageBox &box) { shown = box.icon(); });
+        port.messageBox(QString::fromLatin1(c.caption), QStringLiteral("The command ended with return code 12."),
+                        plat::Buttons::Ok);
+        EXPECT_EQ(shown, c.icon) << c.caption;
+    }
+}
 
 TEST_F(RealDialogs, AsktextGivesTheTypedTextOrNothing)
 {

@@ -8,12 +8,15 @@
 #include "display/jtform.h"
 #include "display/listwin.h"
 #include "platform/cp1252.h"
+#include "sim/collector/service.h"
 #include "tests/support/cleanstate.h"
 #include "tests/support/democonsole.h"
 #include "tests/support/scriptedui.h"
 #include "wire/protocol.h"
 
+#include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -249,6 +252,7 @@ struct DetailWindow : ::testing::Test
         EXPECT_EQ(ui->unused(), 0);
         delete det_gendetail_f();
         delete det_genlist_f();
+        delete det_gendetailtext_f();
     }
 };
 
@@ -328,6 +332,77 @@ TEST_F(DetailWindow, ListOfASelect)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Stgpools using device class NONE"));
     EXPECT_EQ(w->grid->rowCount(), 0);
     EXPECT_GE(w->height(), 19);
+}
+
+// A detail is read while the user may click another: the window shows each reply under its own
+// caption, and a reply that comes in after a later call was shown is dropped.
+TEST_F(DetailWindow, ALateReplyIsNotShownUnderALaterCaption)
+{
+    const auto gridtext = [](const QTableWidget *g) {
+        QStringList lines;
+        for (int r = 0; r < g->rowCount(); ++r)
+            lines << g->item(r, 0)->text() + u'|' + (g->columnCount() > 1 ? g->item(r, 1)->text() : QString());
+        return lines.join(u'\n');
+    };
+    struct Case
+    {
+        const char *name;
+        QChar kind, sub; // the request held back
+        std::function<QWidget *()> window;
+        std::function<void(const QString &, const QString &)> call;
+        std::function<QString()> content;
+        QString cmd1, cmd2;
+    };
+    const QString stg1 = QStringLiteral("q stg BACKUPPOOL f=d"), stg2 = QStringLiteral("q stg TAPEPOOL f=d");
+    const Case cases[] = {
+        {"name/value", u'X', u'B', [] { return det_gendetail_f(); },
+         [](const QString &t, const QString &c) { showgendetail(t, c, QString(), false, 0); },
+         [&] { return gridtext(det_gendetail_f()->grid); }, stg1, stg2},
+        {"list", u'S', QChar(), [] { return det_genlist_f(); },
+         [](const QString &t, const QString &c) {
+             Tdet_genlist_f *w = det_genlist_f();
+             w->title = t;
+             w->cmd = c;
+             w->doactivate(0, QString());
+         },
+         [&] { return gridtext(det_genlist_f()->grid); },
+         QStringLiteral("select stgpool_name from stgpools where devclass='LTOCLASS'"),
+         QStringLiteral("select stgpool_name from stgpools where devclass='FILECLASS'")},
+        {"text", u'X', u'B', [] { return det_gendetailtext_f(); },
+         [](const QString &t, const QString &c) { showgendetailtext(t, c, QString(), 0); },
+         [] { return det_gendetailtext_f()->memo->toPlainText(); }, stg1, stg2},
+    };
+    // Straight to the collector, which answers the second call while the first one's reply is
+    // held (the recording front serves one request at a time).
+    colarr[0].setPort(demo.svc->port());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = QStringLiteral("First"), second = QStringLiteral("Second");
+        // What the second call shows on its own.
+        c.call(second, c.cmd2);
+        const QString expected = c.content();
+        c.call(first, c.cmd1);
+        ASSERT_NE(c.content(), expected) << "the two calls show the same";
+        c.window()->hide();
+
+        const auto gate = demo.svc->hold(c.kind, c.sub);
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!gate->arrived())
+                return;
+            user.stop();
+            c.call(second, c.cmd2);
+            gate->release();
+        });
+        user.start(0);
+        c.call(first, c.cmd1);
+        user.stop();
+        gate->release();
+        QWidget *w = c.window();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), second);
+        EXPECT_EQ(c.content(), expected);
+    }
 }
 
 } // namespace

@@ -87,6 +87,18 @@ struct GenGrid : ::testing::Test
     }
 };
 
+// The columns whose heading is not centred.
+QStringList notcentred(const Theadgrid_f *hg)
+{
+    QStringList out;
+    for (int c = 0; c < hg->columncount(); ++c) {
+        const auto align = hg->model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        if (!(align & Qt::AlignHCenter))
+            out << hg->column(c).text;
+    }
+    return out;
+}
+
 TEST_F(GenGrid, AColumnBelowOneIsAsWideAsItsHeadingAndMMM)
 {
     Tgengrid_f w;
@@ -203,10 +215,73 @@ TEST_F(GenGrid, KindsSendTheirCommands)
     EXPECT_EQ(w.hg->columncount(), 4);
     w.display(5, QStringLiteral("NODE1"), QString(), -1);
     EXPECT_EQ(w.hg->columncount(), 7);
+    EXPECT_EQ(notcentred(w.hg), QStringList());
     EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("Replication info for NODE1")));
     EXPECT_EQ(sent("C"), (QStringList{QStringLiteral("q dirspace FILEDEV f=d"),
                                       QStringLiteral("q shredstatus f=d"), QStringLiteral("q repln NODE1")}));
     EXPECT_EQ(w.hg->rowcount(), 1);
+}
+
+// Another server chosen on the top bar, or its update, runs the window's last query again for
+// its target: the rows shown are always those of the server the caption names. Rows handed to
+// the window cannot be read again, so it offers neither.
+TEST_F(GenGrid, UpdateAndServerChoiceReadTheQueryAgain)
+{
+    ASSERT_GE(testsupport::defineserver(svc->collector(), servarr.row(0), QStringLiteral("SRVB"), 813), 0);
+    // Each server answers with its own name in the first column.
+    rec->answer(QStringLiteral("C"), [](const sim::RecordedRequest &r) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{
+            0, {{QStringLiteral("Yes ") + r.server, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}}});
+    });
+    Tgengrid_f w;
+    auto *tb = w.findChild<Ttopbar_f *>();
+    ASSERT_TRUE(tb);
+    const auto shows = [&](const char *server) {
+        ASSERT_EQ(w.hg->rowcount(), 1);
+        EXPECT_EQ(w.hg->cellat(0, 0), QStringLiteral("Yes ") + QLatin1String(server));
+        const QList<sim::RecordedRequest> reqs = rec->requests();
+        ASSERT_FALSE(reqs.isEmpty());
+        EXPECT_EQ(reqs.last().server, QLatin1String(server));
+        EXPECT_EQ(reqs.last().p1, QStringLiteral("q shredstatus f=d"));
+    };
+    w.display(2, QString(), QString(), -1);
+    shows("SRVA");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Shredding status"));
+
+    rec->clear();
+    ASSERT_TRUE(tb->updatebut->isEnabled());
+    tb->updatebut->click();
+    ASSERT_EQ(rec->requests().size(), 1);
+    shows("SRVA");
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("SRVA : Shredding status  (")))
+        << w.windowTitle().toStdString();
+
+    rec->clear();
+    ASSERT_TRUE(tb->serverbut->isEnabled());
+    ASSERT_TRUE(w.settarget(QStringLiteral("SRVB"), 0)); // what the top bar's server choice ends in
+    ASSERT_EQ(rec->requests().size(), 1);
+    shows("SRVB");
+    EXPECT_TRUE(w.windowTitle().startsWith(QStringLiteral("SRVB : Shredding status  (")))
+        << w.windowTitle().toStdString();
+
+    plat::StringGrid g;
+    g.setColCount(5);
+    g.setRowCount(1);
+    g.setRowCells(0, {QStringLiteral("VOL1"), QStringLiteral("POOL"), QString(), QStringLiteral("Full"),
+                      QStringLiteral("100")});
+    w.displaygrid(1, g);
+    EXPECT_FALSE(tb->updatebut->isEnabled());
+    EXPECT_FALSE(tb->serverbut->isEnabled());
+    rec->clear();
+    w.updatecontent();
+    EXPECT_TRUE(rec->requests().isEmpty());
+    EXPECT_EQ(w.hg->cellat(0, 0), QStringLiteral("VOL1"));
+
+    // A query shown again offers both again.
+    w.display(2, QString(), QStringLiteral("SRVA"), 0);
+    EXPECT_TRUE(tb->updatebut->isEnabled());
+    EXPECT_TRUE(tb->serverbut->isEnabled());
+    shows("SRVA");
 }
 
 TEST_F(GenGrid, ClosedItIsHiddenAndDisplayShowsItAgain)
@@ -255,6 +330,31 @@ TEST(GenGridMerge, CountsGoToTheirScheduleAndNoneStaysEmpty)
     EXPECT_EQ(rows.cell(8, 2), QStringLiteral("2"));
 }
 
+// Schedules that could not be read give no row to check: the status line says they were not
+// read, and no association count is asked for them. A domain without schedules lists none.
+TEST_F(GenGrid, PickerShowsNoRowForSchedulesNotRead)
+{
+    const struct
+    {
+        int rc;
+        const char *lines;
+    } cases[] = {{12, "Lines : (not read)"}, {11, "Lines : 0"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rc);
+        const int rc = c.rc;
+        rec->answer(QStringLiteral("S"), [rc](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{rc, {}});
+        });
+        rec->clear();
+        Tgetselgrid_f w(nullptr);
+        w.display(1, QStringLiteral("STANDARD"), QString(), -1);
+        EXPECT_EQ(w.hg->rowcount(), 0);
+        EXPECT_EQ(w.hg->statlabel->text(), QLatin1String(c.lines));
+        EXPECT_EQ(sent("S").size(), 1) << sent("S").join(u'|').toStdString();
+        EXPECT_TRUE(w.checkeditems().isEmpty());
+    }
+}
+
 TEST_F(GenGrid, PickerAnswersTheCheckedSchedules)
 {
     // The association counts come from the front, so that the exact select is seen.
@@ -287,6 +387,7 @@ TEST_F(GenGrid, PickerAnswersTheCheckedSchedules)
             ASSERT_GE(w->hg->rowcount(), 2);
             EXPECT_EQ(w->hg->column(0).code, -18);
             EXPECT_EQ(w->hg->column(8).text, QStringLiteral("# of clients"));
+            EXPECT_EQ(notcentred(w->hg), QStringList());
             for (int r = 0; r < w->hg->rowcount(); ++r) {
                 EXPECT_EQ(w->hg->cellat(0, r), QStringLiteral("0"));
                 const QString name = w->hg->cellat(1, r);

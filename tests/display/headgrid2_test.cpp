@@ -1,6 +1,7 @@
 #include "core/jform.h"
 #include "display/griddelegate.h"
 #include "display/gridview.h"
+#include "display/export.h"
 #include "display/headgrid2.h"
 #include "display/histdisp.h"
 #include "display/jtform.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -311,6 +313,44 @@ TEST_F(Headgrid2, StoredTabOrFlagsBeyondWhatTheFrameHasAreSafe)
     back.hg.TabControl1->setCurrentIndex(1);
     EXPECT_FALSE(back.shown().contains(QStringLiteral("B18")));
     EXPECT_TRUE(back.shown().contains(QStringLiteral("B17")));
+}
+
+// Saved as text, a tabbed frame writes the descriptors it can show; those never shown hold what
+// the window keeps for itself.
+TEST_F(Headgrid2, SavedTextHoldsTheShowableDescriptorsOnly)
+{
+    class Window : public Tjtform
+    {
+    public:
+        Theadgrid2_f *hg2 = new Theadgrid2_f(this, this);
+        Window()
+            : Tjtform(nullptr, false, 77)
+        {
+            Loaded();
+        }
+    } w;
+    const std::vector<tcoldesc> d = descriptors(2, 1, 2);
+    w.hg2->settabnames(false, QStringLiteral("Status"), QStringLiteral("Setup"));
+    w.hg2->init(d.data(), int(d.size()) - 1);
+    plat::StringGrid &g = w.hg2->buildgrid();
+    g.reset();
+    g.setColCount(int(d.size()));
+    g.setRowCount(1);
+    g.setRowCells(0, {QStringLiteral("n1"), QStringLiteral("k1"), QStringLiteral("1"), QStringLiteral("2"),
+                      QStringLiteral("3"), QStringLiteral("kept"), QStringLiteral("kept too")});
+    w.hg2->adjustgrid();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.csv"));
+    korv::setsavepicker([&](QWidget *, const korv::SaveRequest &) {
+        return std::optional<korv::SaveChoice>(korv::SaveChoice{file, 1});
+    });
+    w.savetofile();
+    korv::setsavepicker({});
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"Name\",\"Kind\",\"A0\",\"A1\",\"B0\",\r\n"
+                                      "\"n1\",\"k1\",\"1\",\"2\",\"3\",\r\n"));
 }
 
 TEST_F(Headgrid2, TabIsStoredBeforeACellEditSoTheRebuildKeepsIt)
