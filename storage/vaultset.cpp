@@ -388,7 +388,8 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         box->addWidget(liblist);
         auto *right = new QVBoxLayout;
         right->addWidget(new QLabel(QStringLiteral("Number of I/O slots in library : "), t));
-        ioslots = edit(t, "ioslots", 6);
+        // Room for every Int32 the entry holds, sign included.
+        ioslots = edit(t, "ioslots", 11);
         ioslots->setText(QStringLiteral("0"));
         right->addWidget(ioslots);
         auto *group = new QGroupBox(QStringLiteral("How to handle checkout of volumes"), t);
@@ -1049,6 +1050,13 @@ void Tvaultset_f::librarylistClick()
         return;
     }
     libsel = k;
+    if (vaultrec.libName(k) != name) {
+        // A free entry holds whatever another library or nobody left there: the library that
+        // takes it starts from no I/O slots, its handling not yet set.
+        vaultrec.setLibIoSlots(k, 0);
+        vaultrec.setLibHandling(k, 0);
+        handling[0]->setChecked(true);
+    }
     vaultrec.setLibInUse(k, true);
     vaultrec.setLibName(k, name.left(tvaultrec::libNameLen));
     ioslots->setText(QString::number(vaultrec.libIoSlots(k)));
