@@ -36,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -325,6 +326,10 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
     auto *col = new QVBoxLayout(this);
     tabs = named(new QTabWidget(this), "tabs");
     col->addWidget(tabs, 1);
+    // A page first shown once the window has its first size (the job list) grows it to its
+    // rows as the first page did, once the page is laid out.
+    connect(tabs, &QTabWidget::currentChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { growtofirstrows(); }); });
     const auto tab = [this](const char *caption) {
         auto *w = new QWidget(tabs);
         tabs->addTab(w, QLatin1String(caption));

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -371,6 +373,23 @@ TEST_F(Vaulting, ALibraryTakingAFreeEntryStartsFromNothingAndSlotsKeepTheirDigit
     EXPECT_EQ(after.libName(2), u"VLIB2");
     EXPECT_EQ(after.libIoSlots(2), 0);
     EXPECT_EQ(after.libHandling(2), 1);
+}
+
+TEST_F(Vaulting, TheJobListShowsItsJobsWhenItsPageIsFirstShown)
+{
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    w->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < w->tabs->count(); ++i)
+        if (w->tabs->tabText(i) == u"Vaulting jobs")
+            w->tabs->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    QTableView *view = w->jobs->hg->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_GE(view->model()->rowCount(), 4);
+    EXPECT_GE(view->viewport()->height(),
+              view->model()->rowCount() * view->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(Vaulting, StoresOnItsOwnServerOnly)
