@@ -286,36 +286,35 @@ void Tdblog61_f::buildcontent()
     dbmemo1->setPlainText(dblabels(vers).join(u'\n'));
     logmemo1->setPlainText(loglabels().join(u'\n'));
 
-    // What could not be read is told in the status line; the space list then shows nothing new.
-    const auto unread = [&](const korv::RequestResult &r) {
-        if (list->report(scope, r).complete())
-            return false;
-        list->newrows();
-        list->show();
-        return true;
+    // Each read stands alone: what could not be read is told where its values would show, and
+    // the rest is read and drawn all the same.
+    const auto read = [&](const QString &select, QPlainTextEdit *memo, const QString &what) {
+        plat::StringGrid g;
+        const korv::RequestResult r =
+            scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)), true);
+        if (!r.complete() && !r.cancelled)
+            memo->setPlainText(what + QStringLiteral(" could not be read: ") +
+                               korv::failurewhy(r.failed, false));
+        QStringList row;
+        for (int c = 0; r.complete() && c < g.colCount(); ++c)
+            row.append(g.cell(c, 0));
+        return row;
     };
-    plat::StringGrid db;
-    if (unread(mydocmd(u'S', dbselect(vers), {}, {}, {}, korv::Receiver::of(db))))
-        return;
-    QStringList dbrow;
-    for (int c = 0; c < db.colCount(); ++c)
-        dbrow.append(db.cell(c, 0));
-    dbmemo2->setPlainText(dbrow.join(u'\n'));
-    showgauge(dbpagegauge, dbpagelab, pagegauge(dbrow.value(5), dbrow.value(6)));
-
-    plat::StringGrid log;
-    if (unread(mydocmd(u'S', logselect(vers), {}, {}, {}, korv::Receiver::of(log))))
-        return;
-    QStringList logrow;
-    for (int c = 0; c < log.colCount(); ++c)
-        logrow.append(log.cell(c, 0));
-    logmemo2->setPlainText(logrow.mid(0, 7).join(u'\n'));
-    showgauge(actloggauge, actloglab, activeloggauge(logrow.value(0), logrow.value(1)));
-    const LogGauges lg = loggauges(logrow, vers);
-    showgauge(archloggauge, archloglab, lg.archive);
-    showgauge(mirrorgauge, mirrorlab, lg.mirror);
-    showgauge(failovergauge, failoverlab, lg.failover);
-    showgauge(dbGauge, dblab, dbgauge(dbrow.value(1), dbrow.value(3)));
+    const QStringList dbrow = read(dbselect(vers), dbmemo2, QStringLiteral("The database"));
+    if (!dbrow.isEmpty()) {
+        dbmemo2->setPlainText(dbrow.join(u'\n'));
+        showgauge(dbpagegauge, dbpagelab, pagegauge(dbrow.value(5), dbrow.value(6)));
+        showgauge(dbGauge, dblab, dbgauge(dbrow.value(1), dbrow.value(3)));
+    }
+    const QStringList logrow = read(logselect(vers), logmemo2, QStringLiteral("The log"));
+    if (!logrow.isEmpty()) {
+        logmemo2->setPlainText(logrow.mid(0, 7).join(u'\n'));
+        showgauge(actloggauge, actloglab, activeloggauge(logrow.value(0), logrow.value(1)));
+        const LogGauges lg = loggauges(logrow, vers);
+        showgauge(archloggauge, archloglab, lg.archive);
+        showgauge(mirrorgauge, mirrorlab, lg.mirror);
+        showgauge(failovergauge, failoverlab, lg.failover);
+    }
 
     list->select(scope, QStringLiteral(" from dbspace"));
     list->show();

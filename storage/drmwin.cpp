@@ -178,36 +178,49 @@ void Tdrmsettings_f::buildcontent()
         }
         cols << q.text;
     }
+    korv::RequestResult vr;
     if (n > 0)
-        list->report(scope,
-                     mydocmd(u's',
-                             QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" from drmstatus"),
-                             {}, {}, {}, korv::Receiver::of(values)));
+        vr = list->report(
+            scope,
+            mydocmd(u's', QStringLiteral("select ") + cols.join(u',') + QStringLiteral(" from drmstatus"), {},
+                    {}, {}, korv::Receiver::of(values)));
+    // A value that could not be read is no empty value: it says so and offers no command, which
+    // would set the option from what the user saw.
+    m_unread.clear();
+    const auto value = [&](const QString &option, bool read, const QString &text) {
+        if (!read)
+            m_unread.insert(option);
+        return read ? text : QStringLiteral("(not read)");
+    };
+    const bool valuesread = vr.complete();
     const std::vector<PoolRow> pools = poolrows(vers);
     plat::StringGrid &g = list->newrows();
     g.setRowCount(n + int(pools.size()));
     for (int r = 0; r < n; ++r)
         g.setRowCells(r, {catalogue.cell(0, r), catalogue.cell(1, r),
-                          values.rowCount() > 0 ? values.cell(r, 0) : QString()});
+                          value(catalogue.cell(0, r), valuesread,
+                                values.rowCount() > 0 ? values.cell(r, 0) : QString())});
     for (size_t i = 0; i < pools.size(); ++i) {
         plat::StringGrid names;
-        list->report(
+        const korv::RequestResult pr = list->report(
             scope, mydocmd(u's', QStringLiteral("select stgpool_name from ") + QLatin1String(pools[i].table),
                            {}, {}, {}, korv::Receiver::of(names)));
         QStringList joined;
         for (int r = 0; r < names.rowCount(); ++r)
             joined << names.cell(0, r);
-        g.setRowCells(n + int(i), {QLatin1String(pools[i].option), QLatin1String(pools[i].description),
-                                   joined.join(u',')});
+        const QString option = QLatin1String(pools[i].option);
+        g.setRowCells(n + int(i), {option, QLatin1String(pools[i].description),
+                                   value(option, pr.complete(), joined.join(u','))});
     }
     list->show();
 }
 
 QString Tdrmsettings_f::getcmd(int col, int row)
 {
-    if (col != 2)
+    const QString option = list->hg->cellat(0, row);
+    if (col != 2 || m_unread.contains(option))
         return {};
-    return settingcommand(list->hg->cellat(0, row));
+    return settingcommand(option);
 }
 
 // ---- recovery plans -------------------------------------------------------------------------

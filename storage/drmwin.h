@@ -7,6 +7,7 @@
 #include "display/jtform.h"
 #include "display/listwin.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,9 @@ public:
 
     void buildcontent() override;
     QString getcmd(int col, int row) override;
+
+private:
+    QSet<QString> m_unread; // options whose value could not be read
 };
 
 class Trecoveryplan_f : public Tjtform

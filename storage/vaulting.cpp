@@ -13,6 +13,7 @@
 #include "platform/savefile.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/fanout.h"
 #include "wire/quoting.h"
 
 #include <QAction>
@@ -403,27 +404,35 @@ void Tvaulting_f::updatevaultstat()
         QScopedValueRollback guard(m_polling, true);
         tvaultstatrec stat;
         const korv::RecordResult r = korv::readRecord('R', stat.size(), mytcol(), mytserv(), {}, {}, this);
-        if (!r.complete() || !stat.takedownload(r.bytes)) {
-            // Whether a checkout runs is not known: it is not offered to be cancelled.
-            cancelco->setEnabled(false);
-            return;
+        const bool read = r.complete() && stat.takedownload(r.bytes);
+        korv::VaultStatusView v;
+        if (read) {
+            v = korv::vaultstatusview(stat);
+        } else {
+            // Nothing of the routines is known, each refresh says so: no totals, nothing shown
+            // as running, no checkout to cancel.
+            const QString why = r.rc != 0 ? korv::failurereason(r.rc, korv::collectorname(mytcol()))
+                                          : QStringLiteral("the collector sent %1 bytes instead of %2")
+                                                .arg(r.bytes.size())
+                                                .arg(stat.size());
+            v.co3 = v.ci3 = QStringLiteral("The status could not be read: ") + why;
         }
-        const korv::VaultStatusView v = korv::vaultstatusview(stat);
         co1->setText(v.co1);
         co1->setVisible(v.co1visible);
         co2->setText(v.co2);
         co3->setText(v.co3);
         ci1->setText(v.ci1);
+        ci1->setVisible(read);
         ci3->setText(v.ci3);
         costat->setVisible(v.costat);
         cancelco->setEnabled(v.costat);
         cistat->setVisible(v.cistat);
         korv::VaultDrawInput in;
         in.buttons = true;
-        in.checkoutRunning = stat.checkoutRunning();
-        in.checkinRunning = stat.checkinRunning();
+        in.checkoutRunning = v.costat;
+        in.checkinRunning = v.cistat;
         drawing->setDrawing(korv::vaultdrawing(in));
-        rebuild = m_arm.status(stat.checkoutRunning(), stat.checkinRunning());
+        rebuild = read && m_arm.status(stat.checkoutRunning(), stat.checkinRunning());
     }
     if (rebuild && !m_building)
         updatecontent();

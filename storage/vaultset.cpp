@@ -37,6 +37,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -326,6 +327,10 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
     auto *col = new QVBoxLayout(this);
     tabs = named(new QTabWidget(this), "tabs");
     col->addWidget(tabs, 1);
+    // A page first shown once the window has its first size (the job list) grows it to its
+    // rows as the first page did, once the page is laid out.
+    connect(tabs, &QTabWidget::currentChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { growtofirstrows(); }); });
     const auto tab = [this](const char *caption) {
         auto *w = new QWidget(tabs);
         tabs->addTab(w, QLatin1String(caption));
@@ -389,7 +394,8 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         box->addWidget(liblist);
         auto *right = new QVBoxLayout;
         right->addWidget(new QLabel(QStringLiteral("Number of I/O slots in library : "), t));
-        ioslots = edit(t, "ioslots", 6);
+        // Room for every Int32 the entry holds, sign included.
+        ioslots = edit(t, "ioslots", 11);
         ioslots->setText(QStringLiteral("0"));
         right->addWidget(ioslots);
         auto *group = new QGroupBox(QStringLiteral("How to handle checkout of volumes"), t);
@@ -1050,6 +1056,13 @@ void Tvaultset_f::librarylistClick()
         return;
     }
     libsel = k;
+    if (vaultrec.libName(k) != name) {
+        // A free entry holds whatever another library or nobody left there: the library that
+        // takes it starts from no I/O slots, its handling not yet set.
+        vaultrec.setLibIoSlots(k, 0);
+        vaultrec.setLibHandling(k, 0);
+        handling[0]->setChecked(true);
+    }
     vaultrec.setLibInUse(k, true);
     vaultrec.setLibName(k, name.left(tvaultrec::libNameLen));
     ioslots->setText(QString::number(vaultrec.libIoSlots(k)));

@@ -231,11 +231,14 @@ CollectorReply onVaultSlot(Ctx &c)
 }
 
 // V/S, V/T, V/U: the volume (p2) assigned to "Onsite storage", moved to the first free slot
-// of its vault, or removed from the inventory; one row tells what was done.
+// of its vault, or removed from the inventory (and so no longer to be returned); one row tells
+// what was done.
 CollectorReply onVaultInventory(Ctx &c)
 {
     const VaultAnswer a = vaultInventory(c.col.files(Area::Vault), c.req.p1, c.req.p2);
-    return a.ok ? table(colrc::ok, a.rows) : code(colrc::badParameter);
+    if (!a.ok || (c.req.p1 == u"U" && !vaultingReturned(c.col, c.slot, c.req.p2)))
+        return code(colrc::badParameter);
+    return table(colrc::ok, a.rows);
 }
 
 // X/A: the server's quarter-hour samples, over its disk pools. A pool without capacity (no

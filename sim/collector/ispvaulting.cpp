@@ -187,6 +187,50 @@ QString nextRun(const tvaultjob &job)
     return at.toString(QStringLiteral("MM/dd/yyyy hh:mm"));
 }
 
+// The volumes a checkout job would take out, in the columns of the eligible volumes grid:
+// volume, source, last change, status or backup series, % utilised or sequence. Pool volumes
+// follow the job's pools and filters, then its database backups and snapshots.
+IspResult eligibleVolumes(IspServer &isp, const tvaultjob &job)
+{
+    const auto named = [](const QStringList &names, const QString &pool) {
+        return names.contains(pool, Qt::CaseInsensitive);
+    };
+    QList<QVariantList> volumes, backups;
+    isp.db().query(QStringLiteral("SELECT V.VOLUME_NAME, V.STGPOOL_NAME, V.LAST_WRITE_DATE, V.STATUS, "
+                                  "V.PCT_UTILIZED, P.POOLTYPE FROM VOLUMES V JOIN STGPOOLS P "
+                                  "ON V.STGPOOL_NAME=P.STGPOOL_NAME ORDER BY V.VOLUME_NAME"),
+                   {}, &volumes);
+    isp.db().query(
+        QStringLiteral("SELECT VOLUME_NAME, TYPE, DATE_TIME, BACKUP_SERIES, VOLUME_SEQ FROM VOLHISTORY "
+                       "ORDER BY DATE_TIME"),
+        {}, &backups);
+    IspResult out;
+    const auto add = [&out](const QVariantList &row) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells.append(row.value(c).toString());
+        out.rows.append(cells);
+    };
+    for (const QVariantList &v : volumes) {
+        const QString pool = v.value(1).toString();
+        const bool full = v.value(3).toString() == u"FULL";
+        if (v.value(5).toString().startsWith(u"COPY")) {
+            if ((job.coallcopy || named(job.cocopy, pool)) && (!job.cofullcopy || full) &&
+                (!job.coxxcopycheck || v.value(4).toDouble() > job.coxxcopyvalue))
+                add(v);
+        } else if (named(job.coprim, pool) && (!job.cofullprim || full)) {
+            add(v);
+        }
+    }
+    for (const QVariantList &b : backups) {
+        const QString type = b.value(1).toString();
+        if ((job.codb && (type == u"BACKUPFULL" || type == u"BACKUPINCR")) ||
+            (job.cosnap && type == u"DBSNAPSHOT"))
+            add(b);
+    }
+    return out;
+}
+
 CollectorReply jobRequest(Collector &col, int slot, const proto::DecodedRequest &req)
 {
     const FileStore store = serverStore(col, slot);
@@ -215,18 +259,7 @@ CollectorReply jobRequest(Collector &col, int slot, const proto::DecodedRequest 
         const auto job = readJob(col, slot, req.p3.trimmed());
         if (!job || job->job != tvaultjob::Checkout)
             return code(colrc::badParameter);
-        const auto r = col.withIsp(slot, [](IspServer &isp) {
-            IspResult out;
-            QList<QVariantList> found;
-            isp.db().query(QStringLiteral("SELECT V.VOLUME_NAME, V.STGPOOL_NAME, V.STATUS, V.PCT_UTILIZED "
-                                          "FROM VOLUMES V JOIN STGPOOLS P ON V.STGPOOL_NAME=P.STGPOOL_NAME "
-                                          "WHERE P.POOLTYPE LIKE 'COPY%' ORDER BY V.VOLUME_NAME"),
-                           {}, &found);
-            for (const QVariantList &row : found)
-                out.rows.append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
-                                 row.value(3).toString()});
-            return out;
-        });
+        const auto r = col.withIsp(slot, [&j = *job](IspServer &isp) { return eligibleVolumes(isp, j); });
         if (!r)
             return code(colrc::noIspConnection);
         return rows(r->rows);
@@ -362,6 +395,16 @@ void everyServer(Collector &col, const std::function<void(int)> &fn)
 }
 
 } // namespace
+
+bool vaultingReturned(Collector &col, int slot, const QString &volume)
+{
+    const FileStore store = serverStore(col, slot);
+    QString kept;
+    for (const QStringList &row : tableOf(store, kToReturn))
+        if (row.value(0).trimmed().compare(volume.trimmed(), Qt::CaseInsensitive) != 0)
+            kept += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return writeAll(store, kToReturn, kept);
+}
 
 CollectorReply vaultingRequest(Collector &col, int slot, const proto::DecodedRequest &req)
 {

@@ -20,6 +20,10 @@ CollectorReply vaultingRequest(Collector &col, int slot, const proto::DecodedReq
 // (empty when that vault is not in use) or a name.
 QString vaultingSlotVault(const Collector &col, const QString &p2);
 
+// V "U" for volume (p2) of the server in slot: a volume taken off the vault inventory came back,
+// so it leaves the server's volumes to be returned. False when the list could not be written.
+bool vaultingReturned(Collector &col, int slot, const QString &volume);
+
 // How many status reads a started checkout job runs for.
 inline constexpr int kVaultCheckoutPolls = 3;
 

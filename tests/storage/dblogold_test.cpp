@@ -6,6 +6,7 @@
 #include "display/cmdrules.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "sim/collector/faults.h"
 #include "storage/dblogold.h"
 #include "storage/dblogvol.h"
 #include "storage/dbtrigdlg.h"
@@ -464,6 +465,45 @@ TEST_F(Drm, SettingsRowsFollowTheVersionAndValuesGoOutQuoted)
         EXPECT_EQ(db(0, QStringLiteral("SELECT %1 FROM DRMSTATUS").arg(QLatin1String(c.column))).value(0),
                   QLatin1String(c.typed))
             << e.text.toStdString();
+    }
+}
+
+TEST_F(Drm, SettingValuesNotReadSaySoAndOfferNoCommand)
+{
+    // A list that could not be read is no empty list: an edit from it would set the option to
+    // what the user added alone.
+    const QString pools = db(0, QStringLiteral("SELECT STGPOOL_NAME FROM DRMPSTGPOOLS")).join(u',');
+    const QString status =
+        db(0, QStringLiteral("SELECT COLNAME FROM COLUMNS WHERE TABNAME='DRMSTATUS' ORDER BY COLNAME"))
+            .join(u',');
+    const struct
+    {
+        QString select;
+        const char *unread, *read;
+    } cases[] = {
+        {QStringLiteral("select stgpool_name from drmcstgpools"), "COPYSTGPOOL", "PLANPREFIX"},
+        {QStringLiteral("select ") + status + QStringLiteral(" from drmstatus"), "PLANPREFIX", "PRIMSTGPOOL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.select.toStdString());
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12@s:") + c.select));
+        auto *w = open<Tdrmsettings_f>();
+        const auto row = [w](const char *option) {
+            for (int r = 0; r < w->list->hg->rowcount(); ++r)
+                if (w->list->hg->cellat(0, r) == QLatin1String(option))
+                    return r;
+            return -1;
+        };
+        const int unread = row(c.unread), read = row(c.read), prim = row("PRIMSTGPOOL");
+        ASSERT_GE(unread, 0);
+        ASSERT_GE(read, 0);
+        EXPECT_EQ(w->list->hg->cellat(2, unread), u"(not read)");
+        EXPECT_TRUE(w->getcmd(2, unread).isEmpty());
+        EXPECT_NE(w->list->hg->cellat(2, read), u"(not read)");
+        EXPECT_FALSE(w->getcmd(2, read).isEmpty());
+        EXPECT_EQ(w->list->hg->cellat(2, prim), pools);
+        delete w;
     }
 }
 

@@ -2,6 +2,8 @@
 // against the simulated collector, and the gauge rules without widgets.
 #include "core/genlog.h"
 #include "display/headgrid.h"
+#include "display/listwin.h"
+#include "sim/collector/faults.h"
 #include "storage/backupdb.h"
 #include "storage/dbbackup.h"
 #include "storage/dblog61.h"
@@ -112,6 +114,49 @@ TEST_F(DbStatus, TheWindowShowsTheServersFigures)
     EXPECT_EQ(w->dbmemo2->toPlainText().split(u'\n').size(), 16);
     EXPECT_EQ(w->archloglab->text(),
               QStringLiteral("Archive log filespace. Works from ISP 6.3.4 and upwards"));
+}
+
+TEST_F(DbStatus, EachReadThatFailedIsToldWhereItsValuesShowAndTheOthersAreDrawn)
+{
+    const struct
+    {
+        QString select;
+        bool db, log, spaces; // read
+    } cases[] = {
+        {dbselect(810), false, true, true},
+        {logselect(810), true, false, true},
+        {QStringLiteral("select location,total_fs_size_mb,used_fs_size_mb,free_space_mb from dbspace"), true,
+         true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.select.toStdString());
+        svc->clearFaults();
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + c.select));
+        Tdblog61_f *w = openstatus();
+        const QString db = w->dbmemo2->toPlainText(), log = w->logmemo2->toPlainText();
+        if (c.db) {
+            EXPECT_EQ(db.split(u'\n').size(), 17);
+            EXPECT_TRUE(w->dblab->text().startsWith(u"DB filespace, total: "))
+                << w->dblab->text().toStdString();
+            EXPECT_TRUE(w->dbpagelab->text().startsWith(u"Allocated pages, total: "));
+        } else {
+            EXPECT_EQ(db, u"The database could not be read: return code 12");
+            EXPECT_TRUE(w->dblab->text().isEmpty());
+            EXPECT_TRUE(w->dbpagelab->text().isEmpty());
+        }
+        if (c.log) {
+            EXPECT_EQ(log.split(u'\n').size(), 7);
+            EXPECT_TRUE(w->actloglab->text().startsWith(u"Active log allocated space, total: "));
+        } else {
+            EXPECT_EQ(log, u"The log could not be read: return code 12");
+            EXPECT_TRUE(w->actloglab->text().isEmpty());
+        }
+        // The list's status line tells only of the list's own read.
+        EXPECT_EQ(w->list->hg->rowcount() == 2, c.spaces);
+        EXPECT_EQ(w->list->status->text().contains(u"return code 12"), !c.spaces)
+            << w->list->status->text().toStdString();
+        delete w;
+    }
 }
 
 // The level is the one of the window's own collector's server: the current collector's copy

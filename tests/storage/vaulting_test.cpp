@@ -5,6 +5,7 @@
 #include "core/fileopen.h"
 #include "display/detrules.h"
 #include "display/detwin.h"
+#include "display/gengrid.h"
 #include "display/gridmodel.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -21,9 +22,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -335,6 +339,59 @@ TEST_F(Vaulting, LibrariesNotReadStayInTheSettingsStored)
     }
 }
 
+TEST_F(Vaulting, ALibraryTakingAFreeEntryStartsFromNothingAndSlotsKeepTheirDigits)
+{
+    // Entry 2 is free and holds what nobody set; LIB1 has more slots than six digits and the
+    // second handling.
+    db(0, QStringLiteral("INSERT INTO LIBRARIES (LIBRARY_NAME,LIBRARY_TYPE) VALUES ('VLIB2','SCSI')"));
+    tvaultrec v;
+    ASSERT_TRUE(v.takedownload(svc->collector().record('D', slots[0])));
+    v.setLibIoSlots(1, 123456789);
+    v.setLibHandling(1, 2);
+    v.setLibInUse(2, false);
+    ASSERT_TRUE(v.setLibName(2, u"OLDLIB"));
+    v.setLibIoSlots(2, -363761183);
+    v.setLibHandling(2, 7);
+    ASSERT_EQ(svc->collector().storeRecord('D', slots[0], v.bytes()), 0);
+
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    ASSERT_EQ(w->liblist->currentItem()->text(), u"LIB1");
+    EXPECT_EQ(w->ioslots->text(), u"123456789");
+    EXPECT_TRUE(w->handling[1]->isChecked());
+    const QList<QListWidgetItem *> found = w->liblist->findItems(QStringLiteral("VLIB2"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    w->liblist->setCurrentItem(found[0]);
+    EXPECT_EQ(w->ioslots->text(), u"0");
+    EXPECT_TRUE(w->handling[0]->isChecked());
+    w->okbut->click();
+
+    tvaultrec after;
+    ASSERT_TRUE(after.takedownload(svc->collector().record('D', slots[0])));
+    EXPECT_EQ(after.libIoSlots(1), 123456789);
+    EXPECT_EQ(after.libHandling(1), 2);
+    EXPECT_TRUE(after.libInUse(2));
+    EXPECT_EQ(after.libName(2), u"VLIB2");
+    EXPECT_EQ(after.libIoSlots(2), 0);
+    EXPECT_EQ(after.libHandling(2), 1);
+}
+
+TEST_F(Vaulting, TheJobListShowsItsJobsWhenItsPageIsFirstShown)
+{
+    Tvaultset_f *w = open<Tvaultset_f>(QStringLiteral("SRV1"));
+    w->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < w->tabs->count(); ++i)
+        if (w->tabs->tabText(i) == u"Vaulting jobs")
+            w->tabs->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    QTableView *view = w->jobs->hg->findChild<QTableView *>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    ASSERT_GE(view->model()->rowCount(), 4);
+    EXPECT_GE(view->viewport()->height(),
+              view->model()->rowCount() * view->verticalHeader()->defaultSectionSize());
+}
+
 TEST_F(Vaulting, StoresOnItsOwnServerOnly)
 {
     const QByteArray srv1before = svc->collector().record('D', slots[0]);
@@ -589,6 +646,82 @@ TEST_F(Vaulting, StoringTracesEachStep)
         expected << QString::number(step);
     expected << QStringLiteral("end");
     EXPECT_EQ(steps, expected);
+}
+
+TEST_F(Vaulting, AStatusNotReadIsToldOnItsPanelsAtEveryRefresh)
+{
+    const auto notread = [](Tvaulting_f *w, const char *why) {
+        const QString told = QStringLiteral("The status could not be read: ") + QLatin1String(why);
+        EXPECT_EQ(w->co3->text(), told);
+        EXPECT_EQ(w->ci3->text(), told);
+        EXPECT_TRUE(w->co1->isHidden());
+        EXPECT_TRUE(w->ci1->isHidden());
+        EXPECT_TRUE(w->costat->isHidden());
+        EXPECT_TRUE(w->cistat->isHidden());
+        EXPECT_FALSE(w->cancelco->isEnabled());
+        EXPECT_FALSE(findarrow(w->drawing->drawing(), "checkout")->running);
+    };
+    const auto tick = [&] {
+        clock.advance(Tvaulting_f::kStatusMs);
+        QCoreApplication::processEvents();
+    };
+    // Not read when the window opens: no design texts that read as idle routines.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@X/R")));
+    Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
+    {
+        SCOPED_TRACE("opening");
+        notread(w, "return code 12");
+    }
+    svc->clearFaults();
+    w->hg1->hg->selectrow(w->hg1->hg->locaterow(1, QStringLiteral("Checkout")));
+
+    // A checkout seen running, then a refresh that fails: the running marks go with the read.
+    for (const char *fault : {"rc=12@X/R", "short@X/R"}) {
+        SCOPED_TRACE(fault);
+        ui->answer(plat::Answer::Ok);
+        w->executejob();
+        tick();
+        ASSERT_FALSE(w->costat->isHidden());
+        ASSERT_FALSE(w->co1->isHidden());
+        svc->addFault(*sim::parseFault(QLatin1String(fault)));
+        tick();
+        notread(w, *fault == 'r' ? "return code 12" : "the collector sent 1076 bytes instead of 2152");
+        svc->clearFaults();
+        tick();
+        EXPECT_FALSE(w->costat->isHidden());
+        EXPECT_FALSE(w->ci1->isHidden());
+        EXPECT_TRUE(w->cancelco->isEnabled());
+        EXPECT_TRUE(w->co3->text().startsWith(u"Checking out"));
+    }
+}
+
+TEST_F(Vaulting, EligibleVolumesFillTheirColumnsAndAReturnedVolumeLeavesTheList)
+{
+    const QString pool =
+        db(0, QStringLiteral("SELECT STGPOOL_NAME FROM STGPOOLS WHERE POOLTYPE LIKE 'COPY%'")).value(0);
+    ASSERT_FALSE(pool.isEmpty());
+    db(0,
+       QStringLiteral("INSERT INTO VOLUMES (VOLUME_NAME,STGPOOL_NAME,PCT_UTILIZED,STATUS,LAST_WRITE_DATE) "
+                      "VALUES ('VLT100L8',?,42.5,'FULL','2026-06-01 10:00:00.000000')"),
+       {pool});
+    Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
+    w->hg1->hg->selectrow(w->hg1->hg->locaterow(1, QStringLiteral("Checkout")));
+    w->hg1->action(QStringLiteral("eligible"))->trigger();
+    Theadgrid_f *got = gengrid_f()->hg;
+    const int row = got->locaterow(0, QStringLiteral("VLT100L8"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(got->cellat(1, row), pool);
+    EXPECT_TRUE(got->cellat(2, row).startsWith(u"2026-06-01 10:00:00")) << got->cellat(2, row).toStdString();
+    EXPECT_EQ(got->cellat(3, row), u"FULL");
+    EXPECT_EQ(got->cellat(4, row).toDouble(), 42.5) << got->cellat(4, row).toStdString();
+
+    const int returned = w->hg4->hg->locaterow(0, QStringLiteral("A00002L8"));
+    ASSERT_GE(returned, 0);
+    ASSERT_GE(w->hg4->hg->locaterow(0, QStringLiteral("A00004L8")), 0);
+    w->hg4->hg->selectrow(returned);
+    w->hg4->action(QStringLiteral("markreturned"))->trigger();
+    EXPECT_LT(w->hg4->hg->locaterow(0, QStringLiteral("A00002L8")), 0);
+    EXPECT_GE(w->hg4->hg->locaterow(0, QStringLiteral("A00004L8")), 0);
 }
 
 TEST_F(Vaulting, ACheckoutJobEndsInOneRebuild)
