@@ -222,19 +222,19 @@ private:
         if (!m_w || !view)
             return {};
         EXPECT_EQ(v->currentIndex().row(), clickedrow);
-        EXPECT_EQ(differences(clicked, v), QString()) << "the Down key does not show what a click shows";
+        EXPECT_EQ(differences(clicked, v), "") << "the Down key does not show what a click shows";
         return {seen[0], clicked};
     }
 
     // Where what the window shows differs from want, for a failure message.
-    QString differences(const QStringList &want, const QAbstractItemView *v)
+    std::string differences(const QStringList &want, const QAbstractItemView *v)
     {
         const QStringList now = shows(m_w, v);
         QStringList differ;
         for (qsizetype i = 0; i < std::max(now.size(), want.size()); ++i)
             if (now.value(i) != want.value(i))
                 differ << want.value(i) + QStringLiteral(" -> ") + now.value(i);
-        return differ.mid(0, 6).join(QStringLiteral(" | "));
+        return differ.mid(0, 6).join(QStringLiteral(" | ")).toStdString();
     }
 
     // The popup a right click on row opens, closed again; nullptr for none.
@@ -272,9 +272,20 @@ private:
         idle();
         if (!hg || !m_w)
             return;
-        if (!clicked.second.isEmpty())
-            EXPECT_EQ(differences(clicked.second, frame->localgrid), QString())
+        if (!clicked.second.isEmpty()) {
+            EXPECT_EQ(differences(clicked.second, frame->localgrid), "")
                 << "the window shows another row than the one right-clicked";
+            // The keys go on from the row right-clicked as from a row clicked.
+            frame->localgrid->setFocus();
+            QTest::keyClick(frame->localgrid, Qt::Key_Up);
+            idle();
+            if (!hg || !m_w)
+                return;
+            EXPECT_EQ(differences(clicked.first, frame->localgrid), "")
+                << "after a right click the Up key does not show what a click shows";
+            menu = popupat(frame, 1);
+            ASSERT_TRUE(menu);
+        }
         int col = -1;
         for (int c = 1; c < frame->columncount() && col < 0; ++c)
             if (frame->sectionwidth(c) > 0 && frame->cellat(c, 0) != frame->cellat(c, 1))
@@ -289,16 +300,6 @@ private:
             });
             frame->editcell(col, {});
             EXPECT_EQ(edited, frame->cellat(col, 1)) << "the in-cell editor opens over another row";
-        }
-        // The keys go on from the row right-clicked as from a row clicked.
-        if (!clicked.first.isEmpty()) {
-            frame->localgrid->setFocus();
-            QTest::keyClick(frame->localgrid, Qt::Key_Up);
-            idle();
-            if (!hg || !m_w)
-                return;
-            EXPECT_EQ(differences(clicked.first, frame->localgrid), QString())
-                << "after a right click the Up key does not show what a click shows";
         }
         // Entries for several rows: a range by shift-click and by ctrl-clicks.
         if (frame->rowcount() < 3 || severalrows(menu).isEmpty())
