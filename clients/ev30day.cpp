@@ -409,7 +409,9 @@ void Tev30day_f::showgrid()
     view->setColumnWidth(kCommentCol, 50);
     // A caption wider than its column shows in a smaller font: a day by its day of the month,
     // its whole date as the tip.
-    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    // The room of a text: its column less the grid line and a margin on either side.
+    const int margins = (view->showGrid() ? 1 : 0) +
+                        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     const auto fitted = [&](QTableWidgetItem *item, int col) {
         const int room = view->columnWidth(col) - margins;
         QFont font = view->font();
