@@ -39,9 +39,9 @@ bool membersknown(const QString &group, const bool &read, const std::function<vo
 // text the server took, or a null text.
 QString describegroup(Tjform &window, const GroupKind &kind, const QString &group, const QString &initial);
 
-// The lists of the group windows are neither printed nor saved, and their popups hold their own
-// entries only.
-inline constexpr unsigned kGroupListOptions = kNoPrint | kNoSave | kNoUpdate;
+// The lists of the group windows are neither printed nor saved: their popups offer neither, as
+// their top bar does not.
+inline constexpr unsigned kGroupListOptions = kNoPrint | kNoSave;
 
 // The popup of a groups list: "Define new group...", "Delete group" (for the row) and "Update
 // group description..." (for the row).

@@ -470,8 +470,7 @@ TEST_F(NodeLists, GroupWindowsOfferNoPrintAndTheirListsWorkByKeyboard)
         QCoreApplication::processEvents();
         for (const QMenu *m : w->findChildren<QMenu *>())
             for (const QAction *a : m->actions())
-                EXPECT_FALSE(a->text() == u"Print" || a->text() == u"Save to file" ||
-                             a->text() == u"Update now")
+                EXPECT_FALSE(a->text() == u"Print" || a->text() == u"Save to file")
                     << m->objectName().toStdString() << ": " << a->text().toStdString();
         for (const QLineEdit *mask : w->findChildren<QLineEdit *>(QStringLiteral("filtermask")))
             if (mask->isVisible()) {
