@@ -15,15 +15,29 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace korv {
 
-void matchassoccounts(plat::StringGrid &schedules, const plat::StringGrid &assoc, int keys, int countcol)
+void matchassoccounts(plat::StringGrid &schedules, const plat::StringGrid &assoc, int keys, int countcol,
+                      const RequestResult &read)
 {
+    // Rows of several servers are told apart by the collector too: two collectors may watch
+    // servers of one name.
     auto key = [keys](const plat::StringGrid &g, int r) {
-        QStringList parts;
+        QStringList parts{QString::number(g.object(0, r))};
         for (int c = 0; c < keys; ++c)
             parts << g.cell(c, r);
         return parts;
+    };
+    // A server whose counts were not read has none shown: no read is no association. Without a
+    // server column (or after a stopped wait) every row is that server's.
+    auto unread = [&](int r) {
+        if (read.cancelled || (keys < 3 && !read.complete()))
+            return true;
+        return std::any_of(read.failed.begin(), read.failed.end(), [&](const ServerFailure &f) {
+            return f.col == schedules.object(0, r) && f.serv == schedules.cell(0, r);
+        });
     };
     if (schedules.colCount() <= countcol)
         schedules.setColCount(countcol + 1);
@@ -33,7 +47,8 @@ void matchassoccounts(plat::StringGrid &schedules, const plat::StringGrid &assoc
             counts.insert(key(assoc, r), assoc.cell(keys, r));
     for (int r = 0; r < schedules.rowCount(); ++r)
         if (!schedules.cell(keys - 1, r).isEmpty())
-            schedules.setCell(countcol, r, counts.value(key(schedules, r), QStringLiteral("0")));
+            schedules.setCell(countcol, r,
+                              unread(r) ? QString() : counts.value(key(schedules, r), QStringLiteral("0")));
 }
 
 std::optional<QString> runnowcommand(const RunNow &r, QString *error)
@@ -136,8 +151,9 @@ void Tclisched53_f::buildcontent()
     korv::BuildScope scope(*this);
     list->select(scope, QStringLiteral(" from client_schedules"));
     cleargrid(*localgrid1);
-    list->report(scope, mydomulticmd(u'S', kAssocSelect, {}, {}, {}, *localgrid1, 0));
-    korv::matchassoccounts(list->hg->buildgrid(), *localgrid1, 3, kCount53);
+    const korv::RequestResult counts = mydomulticmd(u'S', kAssocSelect, {}, {}, {}, *localgrid1, 0);
+    list->report(scope, counts);
+    korv::matchassoccounts(list->hg->buildgrid(), *localgrid1, 3, kCount53, counts);
     list->show();
 }
 
@@ -290,8 +306,10 @@ void Tclisched_f::buildcontent()
     korv::BuildScope scope(*this);
     list->select(scope, QStringLiteral(" from client_schedules"));
     cleargrid(*localgrid1);
-    list->report(scope, mydocmd(u'S', kAssocSelect, {}, {}, {}, korv::Receiver::of(*localgrid1)));
-    korv::matchassoccounts(list->hg->buildgrid(), *localgrid1, 2, 7);
+    const korv::RequestResult counts =
+        mydocmd(u'S', kAssocSelect, {}, {}, {}, korv::Receiver::of(*localgrid1));
+    list->report(scope, counts);
+    korv::matchassoccounts(list->hg->buildgrid(), *localgrid1, 2, 7, counts);
     list->show();
 }
 

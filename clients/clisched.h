@@ -4,6 +4,7 @@
 // associated with every schedule, and "Run now" for chosen nodes.
 
 #include "display/jtform.h"
+#include "wire/fanout.h"
 
 #include <optional>
 
@@ -15,9 +16,11 @@ namespace korv {
 class ListBlock;
 
 // Puts into column countcol of every schedule row the count of the association row with the
-// same cells in columns 0..keys-1 (server, domain, schedule or domain, schedule); "0" without
-// one. The count is the association row's column keys.
-void matchassoccounts(plat::StringGrid &schedules, const plat::StringGrid &assoc, int keys, int countcol);
+// same cells in columns 0..keys-1 (server, domain, schedule or domain, schedule) and the same
+// collector (the object of column 0); "0" without one. The count is the association row's column
+// keys. The rows of a server whose association read (read) failed get no count.
+void matchassoccounts(plat::StringGrid &schedules, const plat::StringGrid &assoc, int keys, int countcol,
+                      const RequestResult &read);
 
 // What a schedule runs now for chosen nodes.
 struct RunNow

@@ -129,16 +129,20 @@ Tcolgroup71_f::Tcolgroup71_f(QWidget *owner, bool crosscap, int winnum)
                                     {QStringLiteral("Type"), 100, -1, QStringLiteral("collocgroup_type")},
                                     {QStringLiteral("Description"), 175, -1, QStringLiteral("description")}},
                                    korv::groupactions([this] { defineClick(); }, [this] { deleteClick(); },
-                                                      [this] { descriptionClick(); }));
+                                                      [this] { descriptionClick(); }),
+                                   korv::kGroupListOptions);
     hg_node = new korv::ListBlock(this, nodehost, QStringLiteral("hg_node"), 4,
-                                  {{QString(), 25, -18}, {QStringLiteral("Node"), 220}});
+                                  {{QString(), 25, -18}, {QStringLiteral("Node"), 220}}, {},
+                                  korv::kGroupListOptions);
     hg_fisp = new korv::ListBlock(this, fisphost, QStringLiteral("hg_fisp"), 1,
                                   {{QString(), 25, -18},
                                    {QStringLiteral("Filespace"), 200},
-                                   {QStringLiteral("ID"), 25, -1, {}, 0, false}});
+                                   {QStringLiteral("ID"), 25, -1, {}, 0, false}},
+                                  {}, korv::kGroupListOptions);
     hg_memb = new korv::ListBlock(
         this, membhost, QStringLiteral("hg_memb"), 3,
-        {{QString(), 25, -18}, {QStringLiteral("Node"), 150}, {QStringLiteral("Filespace"), 225}});
+        {{QString(), 25, -18}, {QStringLiteral("Node"), 150}, {QStringLiteral("Filespace"), 225}}, {},
+        korv::kGroupListOptions);
     if (hg_group->tb) {
         hg_group->tb->setminlevel(710);
         hg_group->tb->disableprintandsavebut();
@@ -248,7 +252,7 @@ void Tcolgroup71_f::nodecomboClick()
 
 void Tcolgroup71_f::groupClick()
 {
-    if (m_showing || hg_group->hg->lastmouse == Qt::RightButton || hg_group->hg->rowcount() == 0)
+    if (m_showing || hg_group->hg->rowcount() == 0)
         return;
     selgroup = hg_group->hg->cell(0);
     seltype = hg_group->hg->cell(2).trimmed().toUpper();

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -214,8 +216,32 @@ Tev30day_f::Tev30day_f(QWidget *owner, bool crosscap, int winnum)
     view->horizontalHeader()->hide();
     view->verticalHeader()->hide();
     view->horizontalHeader()->setDefaultSectionSize(20);
-    view->viewport()->installEventFilter(this);
+    // Day columns narrower than a header section would be by the style.
+    view->horizontalHeader()->setMinimumSectionSize(1);
     grid = view;
+    labels = new QTableView(view);
+    labels->setObjectName(QStringLiteral("labels"));
+    labels->setModel(view->model());
+    labels->setFocusPolicy(Qt::NoFocus);
+    labels->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    labels->setSelectionMode(QAbstractItemView::NoSelection);
+    labels->horizontalHeader()->hide();
+    labels->horizontalHeader()->setMinimumSectionSize(1);
+    labels->verticalHeader()->hide();
+    labels->verticalHeader()->setDefaultSectionSize(view->verticalHeader()->defaultSectionSize());
+    labels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    labels->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    labels->setVerticalScrollMode(view->verticalScrollMode());
+    labels->setFrameShape(QFrame::NoFrame);
+    labels->viewport()->installEventFilter(this);
+    view->viewport()->stackUnder(labels);
+    view->viewport()->installEventFilter(this);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, labels->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col) {
+        if (col == 0)
+            placelabels();
+    });
 
     auto *filters = new QHBoxLayout;
     const auto labelled = [&](const char *text, QWidget *w) {
@@ -378,16 +404,41 @@ void Tev30day_f::showgrid()
         }
     }
     view->setColumnWidth(0, widest + 10);
-    // The day captions and the comment buttons show whole, in columns at least 20 and 50 wide.
-    const int grid = view->showGrid() ? 1 : 0;
-    const auto fit = [&](int col, int least, int rows) {
-        for (int r = 0; r < rows; ++r)
-            least = std::max(least, view->sizeHintForIndex(view->model()->index(r, col)).width() + grid);
-        view->setColumnWidth(col, least);
-    };
     for (int c = 1; c <= kDays; ++c)
-        fit(c, 20, std::min(1, view->rowCount()));
-    fit(kCommentCol, 50, view->rowCount());
+        view->setColumnWidth(c, 20);
+    view->setColumnWidth(kCommentCol, 50);
+    // A caption wider than its column shows in a smaller font: a day by its day of the month,
+    // its whole date as the tip.
+    // The room of a text: its column less the grid line and a margin on either side.
+    const int margins = (view->showGrid() ? 1 : 0) +
+                        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const auto fitted = [&](QTableWidgetItem *item, int col) {
+        const int room = view->columnWidth(col) - margins;
+        QFont font = view->font();
+        while (QFontMetrics(font).horizontalAdvance(item->text()) > room && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        if (font != view->font())
+            item->setFont(font);
+    };
+    for (int c = 1; c <= kDays && view->rowCount() > 0; ++c) {
+        QTableWidgetItem *item = view->item(0, c);
+        item->setToolTip(item->text());
+        item->setText(item->text().section(u'/', -1));
+        fitted(item, c);
+    }
+    for (int r = 0; r < view->rowCount(); ++r)
+        fitted(view->item(r, kCommentCol), kCommentCol);
+    for (int c = 1; c < view->columnCount(); ++c)
+        labels->setColumnHidden(c, true);
+    placelabels();
+}
+
+void Tev30day_f::placelabels()
+{
+    labels->setColumnWidth(0, view->columnWidth(0));
+    const QRect port = view->viewport()->geometry();
+    labels->setGeometry(port.left(), port.top(), view->columnWidth(0), port.height());
+    labels->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
 }
 
 void Tev30day_f::localgridSelectCell(int col, int row)
@@ -424,8 +475,10 @@ void Tev30day_f::localgridSelectCell(int col, int row)
 bool Tev30day_f::eventFilter(QObject *watched, QEvent *event)
 {
     // The grid does not scroll by the wheel.
-    if (watched == view->viewport() && event->type() == QEvent::Wheel)
+    if ((watched == view->viewport() || watched == labels->viewport()) && event->type() == QEvent::Wheel)
         return true;
+    if (watched == view->viewport() && event->type() == QEvent::Resize)
+        placelabels();
     return Tjtform::eventFilter(watched, event);
 }
 

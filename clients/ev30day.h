@@ -17,6 +17,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class Ttopbar_f;
 
@@ -76,8 +77,10 @@ public:
     QComboBox *schcombo = nullptr;
     QLineEdit *pattern = nullptr;
     QPushButton *filterbut = nullptr;
-    // The shown grid.
+    // The shown grid, and over its left edge its column 0, which stays in view when the days
+    // scroll.
     QTableWidget *view = nullptr;
+    QTableView *labels = nullptr;
 
     plat::StringGrid localgrid1; // the collector's grid
     plat::StringGrid localgrid2; // the node comment index
@@ -96,6 +99,7 @@ protected:
 
 private:
     void showgrid();
+    void placelabels();
     QString m_presetnode;
     bool m_filling = false;
     QString m_marksfailure; // what the top bar says of comment marks not read; empty: read

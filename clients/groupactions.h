@@ -39,6 +39,10 @@ bool membersknown(const QString &group, const bool &read, const std::function<vo
 // text the server took, or a null text.
 QString describegroup(Tjform &window, const GroupKind &kind, const QString &group, const QString &initial);
 
+// The lists of the group windows are neither printed nor saved: their popups offer neither, as
+// their top bar does not.
+inline constexpr unsigned kGroupListOptions = kNoPrint | kNoSave;
+
 // The popup of a groups list: "Define new group...", "Delete group" (for the row) and "Update
 // group description..." (for the row).
 std::vector<ListAction> groupactions(std::function<void()> define, std::function<void()> remove,

@@ -109,8 +109,8 @@ const korv::DialogControl kCopyar[] = {
     {.name = "dest", .label = "Destination :", .kind = List, .ctlno = 1, .help = "#201010", .required = true},
     {.name = "retv", .label = "Retention (days) :", .ctlno = 2, .deflt = "365", .help = "#201019", .val = Number, .lo = 0, .hi = 30000, .words = kNolimit},
     {.name = "ser", .label = "Serialization :", .kind = List, .ctlno = 3, .items = kSer, .deflt = "SHRSTATIC", .help = "#201017"},
-    {.name = "reti", .label = "Retention init :", .kind = List, .ctlno = 4, .vers = 530, .items = "Creation|Event", .deflt = "Creation", .group = "panel53", .help = "#201020"},
-    {.name = "retm", .label = "Minimum retention (days) :", .ctlno = 5, .vers = 530, .deflt = "365", .group = "panel53", .help = "#201020", .val = Number, .lo = 0, .hi = 30000},
+    {.name = "reti", .label = "Retention init :", .kind = List, .ctlno = 4, .vers = 530, .items = "Creation|Event", .deflt = "Creation", .help = "#201020"},
+    {.name = "retm", .label = "Minimum retention (days) :", .ctlno = 5, .vers = 530, .deflt = "365", .help = "#201020", .val = Number, .lo = 0, .hi = 30000},
 };
 
 // Every control has a number so that the version and the binding (Tag) hold; the values are

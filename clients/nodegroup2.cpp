@@ -116,14 +116,17 @@ Tnodegroup2_f::Tnodegroup2_f(QWidget *owner, bool crosscap, int winnum)
                                    {{QStringLiteral("Group"), 170, -1, QStringLiteral("nodegroup_name")},
                                     {QStringLiteral("Description"), 230, -1, QStringLiteral("description")}},
                                    korv::groupactions([this] { defineClick(); }, [this] { deleteClick(); },
-                                                      [this] { descriptionClick(); }));
+                                                      [this] { descriptionClick(); }),
+                                   korv::kGroupListOptions);
     hg_memb = new korv::ListBlock(this, membhost, QStringLiteral("hg_memb"), 3,
-                                  {{QString(), 25, -18}, {QStringLiteral("Node"), 370}});
+                                  {{QString(), 25, -18}, {QStringLiteral("Node"), 370}}, {},
+                                  korv::kGroupListOptions);
     hg_node = new korv::ListBlock(this, nodehost, QStringLiteral("hg_node"), 5,
                                   {{QString(), 25, -18},
                                    {QStringLiteral("Node"), 200},
                                    {QStringLiteral("Domain"), 200},
-                                   {QStringLiteral("Group(s)"), 400}});
+                                   {QStringLiteral("Group(s)"), 400}},
+                                  {}, korv::kGroupListOptions);
     hg_node->hg->sortedgrid = false;
     // There is no list of the window to print or save as a whole.
     if (hg_group->tb)
@@ -258,7 +261,7 @@ void Tnodegroup2_f::showmembers()
 
 void Tnodegroup2_f::groupClick()
 {
-    if (m_showing || hg_group->hg->lastmouse == Qt::RightButton || hg_group->hg->rowcount() == 0)
+    if (m_showing || hg_group->hg->rowcount() == 0)
         return;
     selgroup = hg_group->hg->cell(0);
     showmembers();

@@ -168,6 +168,8 @@ GridFilterBar::GridFilterBar(QWidget *parent)
     filtermask = named(new QLineEdit(filtspan), "filtermask");
     simple->addWidget(filtercolselect);
     simple->addWidget(caption("Filter mask :", filtspan));
+    // Grids side by side squeeze the bar: the mask keeps room for a readable mask.
+    filtermask->setMinimumWidth(filtermask->fontMetrics().horizontalAdvance(QLatin1Char('X')) * 10);
     simple->addWidget(filtermask, 1);
     row->addWidget(filtspan, 1);
 

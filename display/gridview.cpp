@@ -79,6 +79,10 @@ void HeadgridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && m_frame->spacetoggle()) {
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -823,6 +823,9 @@ void Theadgrid_f::selectrow(int r)
     if (r < 0 || r >= rowcount())
         return;
     sel1 = sel2 = r;
+    // The owner chooses the row itself and may not follow it: the next move of the user tells
+    // the owner of its row whichever row that is.
+    m_notified = -2;
     showselection();
     localgrid->scrollTo(model->index(r, 0));
 }
@@ -876,13 +879,17 @@ void Theadgrid_f::syncselection()
     localgrid->viewport()->update();
     // A press tells of its row when the click ends; a keyboard move tells at once, and the
     // owner follows it as it follows a click (charts, pies).
-    if (!m_pressing) {
-        const int before = m_notified;
-        notifyrow(false);
-        if (m_notified != before && m_notified >= 0 && !fieldchanging) {
-            rememberrow(sel1);
-            tellclick();
-        }
+    if (!m_pressing)
+        followrow();
+}
+
+void Theadgrid_f::followrow()
+{
+    const int before = m_notified;
+    notifyrow(false);
+    if (m_notified != before && m_notified >= 0 && !fieldchanging) {
+        rememberrow(sel1);
+        tellclick();
     }
 }
 
@@ -1005,6 +1012,10 @@ void Theadgrid_f::localgridMouseDown(Qt::MouseButton button, const QPoint &pos)
     clickoncheck = code == kCodeCheck && (text.startsWith(u'0') || text.startsWith(u'1'));
     setstatlabel(rowcount());
     localgrid->viewport()->update();
+    // The popup opens on this press and takes the release: the owner follows the row now, as
+    // it follows a click, so that the entries act on the row it shows.
+    if (button != Qt::LeftButton)
+        followrow();
 }
 
 void Theadgrid_f::localgridMouseUp(Qt::MouseButton button)
@@ -1047,6 +1058,30 @@ void Theadgrid_f::localgridClick()
     }
     notifyrow(true);
     tellclick();
+}
+
+bool Theadgrid_f::spacetoggle()
+{
+    const QModelIndex at = localgrid->currentIndex();
+    if (!at.isValid())
+        return false;
+    // The current cell's check, else the row's first shown check.
+    int col = -1;
+    for (int c = -1; c < columncount() && col < 0; ++c) {
+        const int tried = c < 0 ? at.column() : c;
+        if (model->columncode(tried) == kCodeCheck && !header->isSectionHidden(tried))
+            col = tried;
+    }
+    const QString text = col >= 0 ? cellat(col, at.row()) : QString();
+    if (!text.startsWith(u'0') && !text.startsWith(u'1'))
+        return false;
+    // As a click on the check.
+    clickcol = col;
+    clickoncheck = true;
+    clickonbutton = clickoninfo = clickonaction = false;
+    localgridClick();
+    localgrid->viewport()->update();
+    return true;
 }
 
 void Theadgrid_f::tellclick()

@@ -302,6 +302,8 @@ public:
     void localgridMouseDown(Qt::MouseButton button, const QPoint &pos);
     void localgridMouseUp(Qt::MouseButton button);
     void localgridClick();
+    // Space on the current row ticks or unticks its check as a click does; false without one.
+    bool spacetoggle();
     void headerSectionClick(int section);
     void headerSectionTrackEnd();
     void colselopenbutClick();
@@ -338,6 +340,8 @@ protected:
 private:
     // Tells of the selected row when it differs from the one last told, or always.
     void notifyrow(bool always);
+    // Tells the owner of the selected row, as a click on it does, when it was not told of it.
+    void followrow();
     // Picks a value for cell (col, row) over it (see editcell).
     bool pickat(int col, int row, const QStringList &list);
     void applywidths();

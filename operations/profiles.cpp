@@ -143,8 +143,7 @@ void Tprofiles_f::buildcontent()
 
 void Tprofiles_f::hgproflocalgridClick()
 {
-    // A right click opens the menu without choosing another profile.
-    if (hgprof->hg->lastmouse == Qt::RightButton || hgprof->hg->rowcount() == 0)
+    if (hgprof->hg->rowcount() == 0)
         return;
     curmgr = hgprof->hg->cell(0);
     curprof = hgprof->hg->cell(1);

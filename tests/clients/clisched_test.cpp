@@ -92,25 +92,67 @@ TEST(ClientScheduleRules, DatesCountsAndAssociationTriples)
     EXPECT_EQ(korv::scheddate(QString()), QString());
     EXPECT_EQ(korv::scheddate(QStringLiteral("never")), QString());
 
-    // Two servers with the same domain and schedule keep their own counts.
-    plat::StringGrid sched, assoc;
-    sched.setColCount(4);
-    sched.setRowCount(3);
-    const char *rows[][3] = {
-        {"S1", "STANDARD", "DAILY"}, {"S2", "STANDARD", "DAILY"}, {"S2", "STANDARD", "WEEKLY"}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            sched.setCell(c, r, QLatin1String(rows[r][c]));
-    assoc.setColCount(4);
-    assoc.setRowCount(2);
-    const char *counts[][4] = {{"S1", "STANDARD", "DAILY", "7"}, {"S2", "STANDARD", "DAILY", "2"}};
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 4; ++c)
-            assoc.setCell(c, r, QLatin1String(counts[r][c]));
-    korv::matchassoccounts(sched, assoc, 3, 3);
-    EXPECT_EQ(sched.cell(3, 0), QStringLiteral("7"));
-    EXPECT_EQ(sched.cell(3, 1), QStringLiteral("2"));
-    EXPECT_EQ(sched.cell(3, 2), QStringLiteral("0"));
+    // The counts of each server of each collector, and none for a server whose read failed:
+    // S1 of collectors 0 and 1 share a name, S2 has no association for WEEKLY.
+    const auto failed = [](std::initializer_list<korv::ServerFailure> f, bool cancelled = false) {
+        korv::RequestResult r;
+        r.failed = f;
+        r.cancelled = cancelled;
+        return r;
+    };
+    const struct
+    {
+        const char *what;
+        korv::RequestResult read;
+        QStringList counts; // of the schedule rows below
+    } cases[] = {
+        {"all read", {}, {"7", "3", "2", "0"}},
+        {"S2 failed", failed({{"S2", 0, 12}}), {"7", "3", "", ""}},
+        {"S1 of collector 1 failed", failed({{"S1", 1, 12}}), {"7", "", "2", "0"}},
+        {"the wait stopped", failed({}, true), {"", "", "", ""}},
+    };
+    const struct
+    {
+        const char *cells[4];
+        int col;
+    } rows[] = {{{"S1", "STANDARD", "DAILY"}, 0},
+                {{"S1", "STANDARD", "DAILY"}, 1},
+                {{"S2", "STANDARD", "DAILY"}, 0},
+                {{"S2", "STANDARD", "WEEKLY"}, 0}},
+      assocrows[] = {{{"S1", "STANDARD", "DAILY", "7"}, 0},
+                     {{"S1", "STANDARD", "DAILY", "3"}, 1},
+                     {{"S2", "STANDARD", "DAILY", "2"}, 0}};
+    const auto fill = [](plat::StringGrid &g, const auto &from) {
+        g.setColCount(4);
+        g.setRowCount(int(std::size(from)));
+        for (int r = 0; r < int(std::size(from)); ++r) {
+            for (int c = 0; c < 4; ++c)
+                g.setCell(c, r, QLatin1String(from[r].cells[c]));
+            g.setObject(0, r, from[r].col);
+        }
+    };
+    for (const auto &c : cases) {
+        plat::StringGrid sched, assoc;
+        fill(sched, rows);
+        fill(assoc, assocrows);
+        korv::matchassoccounts(sched, assoc, 3, 3, c.read);
+        QStringList got;
+        for (int r = 0; r < sched.rowCount(); ++r)
+            got << sched.cell(3, r);
+        EXPECT_EQ(got, c.counts) << c.what;
+    }
+    // Without a server column a failed read leaves every count out.
+    plat::StringGrid older, olderassoc;
+    older.setRowCount(1);
+    older.setColCount(3);
+    older.setRowCells(0, {"STANDARD", "DAILY", ""});
+    olderassoc.setRowCount(1);
+    olderassoc.setColCount(3);
+    olderassoc.setRowCells(0, {"STANDARD", "DAILY", "4"});
+    korv::matchassoccounts(older, olderassoc, 2, 2, {});
+    EXPECT_EQ(older.cell(2, 0), QStringLiteral("4"));
+    korv::matchassoccounts(older, olderassoc, 2, 2, failed({{"OLD", 0, 12}}));
+    EXPECT_EQ(older.cell(2, 0), QString());
 
     // "A" + "BC" is not "AB" + "C".
     const korv::AssocSet set{{"A", "BC", "N1"}};
@@ -438,8 +480,8 @@ TEST_F(ClientSchedules, AFolderWithABlankIsOneObjectTypedEitherWay)
     setversion(0, 520);
     db(0, QStringLiteral("UPDATE CLIENT_SCHEDULES SET OBJECTS=? WHERE SCHEDULE_NAME='RETRIEVE_LOGS'"),
        {QStringLiteral(R"("C:\My Data\")")});
-    const QString logs = QStringLiteral(
-        "SELECT OBJECTS FROM CLIENT_SCHEDULES WHERE DOMAIN_NAME='STANDARD' AND SCHEDULE_NAME='RETRIEVE_LOGS'");
+    const QString logs = QStringLiteral("SELECT OBJECTS FROM CLIENT_SCHEDULES WHERE DOMAIN_NAME='STANDARD' "
+                                        "AND SCHEDULE_NAME='RETRIEVE_LOGS'");
     for (const auto &[typed, out, stored] :
          {std::tuple{"", R"( obj='\"C:\My Data\\"' )", R"("C:\My Data\")"},
           std::tuple{R"(D:\Old Logs\)", R"( obj='\"D:\Old Logs\\"' )", R"("D:\Old Logs\")"}}) {
@@ -833,6 +875,30 @@ TEST_F(ClientSchedules, AssociationsThatWereNotReadOfferNothing)
     ASSERT_TRUE(choose(w->slist, p[1]));
     EXPECT_EQ(w->dynbut->text(), QStringLiteral("Delete the association between %1 and %2").arg(p[2], p[1]));
     EXPECT_TRUE(w->tb->msglabel->text().isEmpty()) << w->tb->msglabel->text().toStdString();
+}
+
+// Counts that were not read are not shown as no associations, in both windows.
+TEST_F(ClientSchedules, CountsNotReadAreLeftEmpty)
+{
+    ASSERT_GE(oldserver("OLD52", 5, 2), 0);
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:select domain_name,schedule_name,count(*) from "
+                                                  "associations group by domain_name,schedule_name")));
+    const auto counts = [](korv::ListBlock *list, int col) {
+        EXPECT_GT(list->hg->rowcount(), 0);
+        QStringList out;
+        for (int r = 0; r < list->hg->rowcount(); ++r)
+            out << list->hg->cellat(col, r);
+        return out;
+    };
+    auto *w110 = open<Tclisched53_f>();
+    const QStringList c110 = counts(w110->list, 15);
+    EXPECT_EQ(c110, QStringList(c110.size(), QString()));
+    auto *w76 = open<Tclisched_f>(QStringLiteral("OLD52"));
+    const QStringList c76 = counts(w76->list, 7);
+    EXPECT_EQ(c76, QStringList(c76.size(), QString()));
+    for (const korv::ListBlock *list : {w110->list, w76->list})
+        EXPECT_TRUE(list->status->text().contains(QStringLiteral("return code 12")))
+            << list->status->text().toStdString();
 }
 
 TEST_F(ClientSchedules, OlderServersListTheirCountsAndRunNowWithoutSubaction)

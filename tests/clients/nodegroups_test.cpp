@@ -16,6 +16,7 @@
 #include "core/gettext.h"
 #include "core/logon.h"
 #include "core/topbar.h"
+#include "display/gridview.h"
 #include "display/listwin.h"
 #include "display/optionsed.h"
 #include "operations/auditlist.h"
@@ -31,13 +32,17 @@
 #include "tests/support/gridcells.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -346,6 +351,149 @@ TEST_F(NodeLists, NodeGroupMembersTickedInAndOut)
     w->deleteClick();
     EXPECT_EQ(sent(), QStringList{"del nodeg NG_NEW"});
     EXPECT_EQ(column(*groups, 0), (QStringList{"NG_FIRST", "NG_SECOND"}));
+}
+
+namespace {
+
+// The user presses button on the row of hg whose column 0 reads text. A right press asks for the
+// popup as the desktop does, and the popup takes the release: the popup is returned.
+QMenu *pressrow(Theadgrid_f *hg, const QString &text, Qt::MouseButton button)
+{
+    const int row = rowof(*hg, 0, text);
+    EXPECT_GE(row, 0) << text.toStdString();
+    const QPoint pos = hg->localgrid->visualRect(hg->localgrid->model()->index(row, 0)).center();
+    QWidget *port = hg->localgrid->viewport();
+    if (button == Qt::LeftButton) {
+        QTest::mouseClick(port, button, {}, pos);
+        return nullptr;
+    }
+    QTest::mousePress(port, button, {}, pos);
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, pos, port->mapToGlobal(pos));
+    QApplication::sendEvent(port, &ask);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// The entry name of the popup, chosen.
+void choose(QMenu *menu, const char *name)
+{
+    ASSERT_NE(menu, nullptr);
+    QAction *a = menu->findChild<QAction *>(QLatin1String(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    menu->close();
+    a->trigger();
+}
+
+} // namespace
+
+// The group a popup entry acts on is the row right-clicked; after the entry the groups are read
+// again and the first is highlighted, shown and the one the buttons and keys go on from.
+TEST_F(NodeLists, NodeGroupPopupActsOnTheRowRightClickedAndTheListFollows)
+{
+    const struct
+    {
+        const char *entry;
+        const char *target;
+        const char *answer; // typed into the text question; null: Yes to the question
+        QStringList sent;
+    } cases[] = {
+        {"delgroup", "NG_SECOND", nullptr, {"del nodegroupm NG_SECOND *", "del nodeg NG_SECOND"}},
+        {"updgroup", "NG_SPARE", "Spare nodes", {"upd nodegroup NG_SPARE desc='Spare nodes'"}},
+        {"defgroup", "NG_SPARE", "NG_NEW", {"def nodeg NG_NEW"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        auto *w = open<Tnodegroup2_f>(QStringLiteral("SRV1"));
+        w->show();
+        Theadgrid_f *groups = w->hg_group->hg;
+        pressrow(groups, QStringLiteral("NG_FIRST"), Qt::LeftButton);
+        QMenu *menu = pressrow(groups, QLatin1String(c.target), Qt::RightButton);
+        EXPECT_EQ(w->membbox->title(), QStringLiteral("Members of ") + QLatin1String(c.target));
+        if (c.answer)
+            answertext(QLatin1String(c.answer));
+        else
+            ui->answer(plat::Answer::Yes);
+        rec->clear();
+        choose(menu, c.entry);
+        EXPECT_EQ(sent(), c.sent);
+        if (!c.answer) {
+            EXPECT_EQ(ui->shown().back().text,
+                      QStringLiteral("Are you sure you want to delete %1 ?").arg(QLatin1String(c.target)));
+        }
+
+        ASSERT_GE(groups->rowcount(), 2);
+        EXPECT_EQ(groups->sel1, 0);
+        EXPECT_EQ(w->membbox->title(), QStringLiteral("Members of NG_FIRST"));
+        Theadgrid_f *hg = w->hg_node->hg;
+        const int free = rowof(*hg, 3, QString());
+        ASSERT_GE(free, 0);
+        hg->setcellat(0, free, QStringLiteral("1"));
+        rec->clear();
+        w->addbut->click();
+        EXPECT_EQ(sent(), QStringList{QStringLiteral("def nodegroupm NG_FIRST ") + hg->cellat(1, free)});
+
+        groups->localgrid->setFocus();
+        QTest::keyClick(groups->localgrid, Qt::Key_Down);
+        EXPECT_EQ(w->membbox->title(), QStringLiteral("Members of ") + groups->cellat(0, 1));
+        delete w;
+    }
+
+    // The collocation window: the first group after an entry decides which box applies.
+    auto *w = open<Tcolgroup71_f>(QStringLiteral("SRV1"));
+    w->show();
+    Theadgrid_f *groups = w->hg_group->hg;
+    ASSERT_EQ(groups->cellat(2, 0), QStringLiteral("FILESPACE"));
+    QMenu *menu = pressrow(groups, QStringLiteral("CG_SPARE"), Qt::RightButton);
+    EXPECT_TRUE(w->mbgroup->title().startsWith(QStringLiteral("Members of CG_SPARE (")));
+    EXPECT_TRUE(w->nogroup->isEnabled());
+    answertext(QStringLiteral("spare"));
+    rec->clear();
+    choose(menu, "updgroup");
+    EXPECT_EQ(sent(), QStringList{"upd collocgr CG_SPARE desc='spare'"});
+    EXPECT_TRUE(w->mbgroup->title().startsWith(QStringLiteral("Members of CG_FILES (")))
+        << w->mbgroup->title().toStdString();
+    EXPECT_FALSE(w->nogroup->isEnabled());
+    EXPECT_TRUE(w->figroup->isEnabled());
+}
+
+// The group windows print and save nothing: no popup offers it. Each list's filter mask has room
+// for a mask, and a node is ticked from the keyboard.
+TEST_F(NodeLists, GroupWindowsOfferNoPrintAndTheirListsWorkByKeyboard)
+{
+    const std::function<Tjform *()> windows[] = {
+        [this] { return open<Tnodegroup2_f>(QStringLiteral("SRV1")); },
+        [this] { return open<Tcolgroup71_f>(QStringLiteral("SRV1")); }};
+    for (const auto &make : windows) {
+        Tjform *w = make();
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        QCoreApplication::processEvents();
+        for (const QMenu *m : w->findChildren<QMenu *>())
+            for (const QAction *a : m->actions())
+                EXPECT_FALSE(a->text() == u"Print" || a->text() == u"Save to file")
+                    << m->objectName().toStdString() << ": " << a->text().toStdString();
+        for (const QLineEdit *mask : w->findChildren<QLineEdit *>(QStringLiteral("filtermask")))
+            if (mask->isVisible()) {
+                EXPECT_GE(mask->width(), 8 * mask->fontMetrics().averageCharWidth()) << [mask] {
+                    const QWidget *p = mask;
+                    while (p && !qobject_cast<const Theadgrid_f *>(p))
+                        p = p->parentWidget();
+                    return p ? p->objectName().toStdString() : std::string();
+                }();
+            }
+    }
+
+    auto *w = open<Tnodegroup2_f>(QStringLiteral("SRV1"));
+    w->show();
+    Theadgrid_f *hg = w->hg_node->hg;
+    const int free = rowof(*hg, 3, QString());
+    ASSERT_GE(free, 0);
+    hg->selectrow(free);
+    hg->localgrid->setFocus();
+    QTest::keyClick(hg->localgrid, Qt::Key_Space);
+    rec->clear();
+    w->addbut->click();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("def nodegroupm NG_FIRST ") + hg->cellat(1, free)});
 }
 
 TEST_F(NodeLists, NodeGroupMemberButtonsSayWhyNothingWasSent)

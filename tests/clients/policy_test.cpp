@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,21 @@ TEST(DestinationChain, ALongChainEndsWithAMark)
     ASSERT_EQ(boxes.size(), size_t(korv::kChainMaxPools) + 1);
     EXPECT_EQ(boxes.back().picture, korv::kPicMark);
     EXPECT_EQ(boxes.back().kind, QStringLiteral("More..."));
+}
+
+// The copy group and class dialogs title their boxes with the words the user reads, never with
+// the name of a control.
+TEST(ClassDialogs, BoxesCarryCaptionsOnly)
+{
+    const auto titles = [](const QWidget &d) {
+        QStringList out;
+        for (const QGroupBox *g : d.findChildren<QGroupBox *>())
+            out << g->title();
+        return out;
+    };
+    EXPECT_EQ(titles(Tcopyar_cre_f(nullptr)), QStringList{});
+    EXPECT_EQ(titles(Tcopyba_cre_f(nullptr)), QStringList{});
+    EXPECT_EQ(titles(Tupdmanclas_f(nullptr)), (QStringList{"Class", "Backup", "Archive"}));
 }
 
 TEST(ClassUpdate, ValuesAreQuotedOnce)

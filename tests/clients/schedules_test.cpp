@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -724,6 +725,47 @@ TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
                 w->localgridSelectCell(c, r);
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started.first().first, 64);
+}
+
+// The days take 20 pixels each, the comments 50, the labels their widest text: the whole month
+// fits a screen, and the labels stay at the left edge when the days scroll.
+TEST_F(Schedules, ThirtyDayHistoryFitsItsDaysAndKeepsItsLabelsInView)
+{
+    auto *w = open<Tev30day_f>(QStringLiteral("SRV1"), 0);
+    QTableWidget *v = w->view;
+    ASSERT_GT(v->rowCount(), 2);
+    const QFontMetrics fm(v->font());
+    int widest = 0;
+    for (int r = 0; r < v->rowCount(); ++r)
+        widest = std::max(widest, fm.horizontalAdvance(w->localgrid.cell(0, r)));
+    EXPECT_EQ(v->columnWidth(0), std::max(widest, 100) + 10);
+    for (int c = 1; c <= 30; ++c)
+        EXPECT_EQ(v->columnWidth(c), 20) << c;
+    EXPECT_EQ(v->columnWidth(31), 50);
+    // A day names its whole date in its tip.
+    EXPECT_EQ(v->item(0, 30)->toolTip(), w->localgrid.cell(30, 0));
+
+    w->resize(1280, 600);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0) << "the newest days lie beyond the edge";
+
+    // A grid narrower than its days.
+    v->setMaximumWidth(400);
+    QCoreApplication::processEvents();
+    ASSERT_GT(v->horizontalScrollBar()->maximum(), 0);
+    v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+    v->verticalScrollBar()->setValue(1);
+    QCoreApplication::processEvents();
+    // What the user sees at the left edge of the first row shown.
+    const QPoint left = v->viewport()->geometry().topLeft() + QPoint(5, v->rowHeight(0) / 2);
+    auto *port = v->childAt(left);
+    ASSERT_NE(port, nullptr);
+    auto *shown = qobject_cast<QAbstractItemView *>(port->parentWidget());
+    ASSERT_NE(shown, nullptr) << port->metaObject()->className();
+    const QModelIndex at = shown->indexAt(port->mapFrom(v, left));
+    EXPECT_EQ(at.column(), 0);
+    EXPECT_EQ(at.data().toString(), w->localgrid.cell(0, v->verticalScrollBar()->value()));
 }
 
 TEST_F(Schedules, ThirtyDayHistoryPrintsItsLegendAndEveryRow)

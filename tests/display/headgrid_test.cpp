@@ -372,6 +372,15 @@ TEST(Headgrid, CheckCellsToggleAndSurviveTheNextFilter)
     f.filter(0, QString());
     EXPECT_EQ(f.hg.cellat(2, 3), qs(u"1"));
     EXPECT_EQ(f.hg.cellat(2, 0), qs(u"0"));
+
+    // Space does on the current row what a click on its check does, from any cell of the row.
+    const int echo = int(f.names().indexOf(qs(u"echo")));
+    f.click(0, echo, 20);
+    for (const char16_t *now : {u"1", u"0"}) {
+        QTest::keyClick(f.hg.localgrid, Qt::Key_Space);
+        EXPECT_EQ(f.hg.cellat(2, echo), qs(now));
+    }
+    EXPECT_EQ(f.hg.localgrid->currentIndex().row(), echo);
 }
 
 TEST(Headgrid, LocateIgnoresCase)

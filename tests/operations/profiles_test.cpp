@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 TEST(Profiles, AssociationTypeGivesTheParameter)
 {
@@ -121,10 +122,14 @@ TEST_F(ProfilesWindow, NotifyActsOnTheSelectedProfile)
     w = std::make_unique<Tprofiles_f>(nullptr);
     w->settarget(QStringLiteral("SRV1"), 0);
     ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
-    // A right click selects OTHERPROF without choosing it for the lower grids.
-    w->hgprof->hg->lastmouse = Qt::RightButton;
-    w->hgprof->hg->selectrow(w->hgprof->hg->locaterow(1, QStringLiteral("OTHERPROF")));
-    ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    // A right press on OTHERPROF, as the popup opens on it: the lower grids show it too.
+    w->show();
+    Theadgrid_f *hg = w->hgprof->hg;
+    const QModelIndex other = hg->model->index(hg->locaterow(1, QStringLiteral("OTHERPROF")), 1);
+    QTest::mousePress(hg->localgrid->viewport(), Qt::RightButton, {},
+                      hg->localgrid->visualRect(other).center());
+    EXPECT_EQ(w->curprof, QStringLiteral("OTHERPROF"));
+    EXPECT_EQ(w->sublab->text(), QStringLiteral("Subscribers to OTHERPROF"));
     EXPECT_TRUE(w->notify());
     EXPECT_EQ(rec->commands().last(), QStringLiteral("notify subscribers profi=OTHERPROF"));
     EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("Notification begun"));

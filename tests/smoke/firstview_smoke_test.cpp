@@ -112,11 +112,11 @@ TEST_F(FirstView, ThirtyDayHistoryCaptionsAreReadable)
     auto *w = qobject_cast<Tev30day_f *>(open(Tev30day_f::kWinnum));
     ASSERT_TRUE(w);
     ASSERT_GT(w->view->rowCount(), 1);
-    const QFontMetrics fm(w->view->font());
     // An item's text keeps a margin of the focus frame and a pixel on either side.
     const int margins = 2 * (w->view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->view) + 1);
     const auto readable = [&](int row, int col) {
         const QString text = w->view->item(row, col)->text();
+        const QFontMetrics fm(w->view->item(row, col)->font());
         const int room = w->view->visualRect(w->view->model()->index(row, col)).width() - margins;
         EXPECT_GE(room, fm.horizontalAdvance(text)) << "row " << row << " column " << col << " cuts "
                                                     << text.toStdString();

@@ -3,8 +3,9 @@
 //   - every list and grid whose click on a row changes what the window shows does the same when
 //     the user moves its current item there with the Down key;
 //   - every header-grid frame with a popup: after a left click on one row and a right click on
-//     another, the entries act on the row right-clicked: the selected row is that one, and an
-//     in-cell editor opened for it lies over it with its text;
+//     another, the entries act on the row right-clicked: the selected row is that one, the
+//     window shows what a left click on it shows, and an in-cell editor opened for it lies over
+//     it with its text; the Up key then shows what a click on the row above shows;
 //   - every header-grid frame whose popup has entries for several rows selects a range with a
 //     shift-click and with ctrl-clicks of the mouse, and a right click inside keeps it for them.
 //   Keys/Sweep.Window/<class>
@@ -168,10 +169,11 @@ public:
                 continue;
             SCOPED_TRACE(testing::Message() << "list " << v->objectName().toStdString() << " in "
                                             << v->parentWidget()->objectName().toStdString());
+            Shown clicked;
             if (v->model()->rowCount() >= 2)
-                keyboardmove(v);
+                clicked = keyboardmove(v);
             if (auto *frame = qobject_cast<Theadgrid_f *>(v->parentWidget()); frame && m_w && v)
-                popuprows(frame);
+                popuprows(frame, clicked);
         }
     }
 
@@ -181,8 +183,15 @@ private:
         EXPECT_TRUE(testsupport::spinUntil([&] { return !m_w || !m_w->busy(); })) << "the window stays busy";
     }
 
+    // What the window shows after a click on the first and on the second row of a list whose
+    // click shows something; empty for other lists.
+    struct Shown
+    {
+        QStringList first, second;
+    };
+
     // A click on the second row against a Down key from the first.
-    void keyboardmove(QAbstractItemView *v)
+    Shown keyboardmove(QAbstractItemView *v)
     {
         const QPointer<QAbstractItemView> view(v);
         const ModalWatch modal;
@@ -198,7 +207,7 @@ private:
                 clickrow(v, i % 2);
                 idle();
                 if (!m_w || !view)
-                    return;
+                    return {};
                 seen[i] = shows(m_w, v);
                 if (i == 1)
                     clickedrow = v->currentIndex().row();
@@ -206,20 +215,26 @@ private:
         }
         const QStringList &clicked = seen[1];
         if (clicked == seen[0] || seen[2] != seen[0] || modal.opened > 0 || told.size() > 0)
-            return;
+            return {};
         v->setFocus();
         QTest::keyClick(v, Qt::Key_Down);
         idle();
         if (!m_w || !view)
-            return;
+            return {};
         EXPECT_EQ(v->currentIndex().row(), clickedrow);
-        const QStringList keyed = shows(m_w, v);
+        EXPECT_EQ(differences(clicked, v), "") << "the Down key does not show what a click shows";
+        return {seen[0], clicked};
+    }
+
+    // Where what the window shows differs from want, for a failure message.
+    std::string differences(const QStringList &want, const QAbstractItemView *v)
+    {
+        const QStringList now = shows(m_w, v);
         QStringList differ;
-        for (qsizetype i = 0; i < std::max(keyed.size(), clicked.size()); ++i)
-            if (keyed.value(i) != clicked.value(i))
-                differ << clicked.value(i) + QStringLiteral(" -> ") + keyed.value(i);
-        EXPECT_TRUE(differ.isEmpty()) << "the Down key does not show what a click shows: "
-                                      << differ.mid(0, 6).join(QStringLiteral(" | ")).toStdString();
+        for (qsizetype i = 0; i < std::max(now.size(), want.size()); ++i)
+            if (now.value(i) != want.value(i))
+                differ << want.value(i) + QStringLiteral(" -> ") + now.value(i);
+        return differ.mid(0, 6).join(QStringLiteral(" | ")).toStdString();
     }
 
     // The popup a right click on row opens, closed again; nullptr for none.
@@ -241,7 +256,7 @@ private:
         return out;
     }
 
-    void popuprows(Theadgrid_f *frame)
+    void popuprows(Theadgrid_f *frame, const Shown &clicked)
     {
         const QPointer<Theadgrid_f> hg(frame);
         if (frame->rowcount() < 2 || !popupat(frame, 0))
@@ -254,6 +269,23 @@ private:
         QMenu *menu = popupat(frame, 1);
         ASSERT_TRUE(menu);
         EXPECT_EQ(frame->sel1, 1) << "the entries act on another row than the one right-clicked";
+        idle();
+        if (!hg || !m_w)
+            return;
+        if (!clicked.second.isEmpty()) {
+            EXPECT_EQ(differences(clicked.second, frame->localgrid), "")
+                << "the window shows another row than the one right-clicked";
+            // The keys go on from the row right-clicked as from a row clicked.
+            frame->localgrid->setFocus();
+            QTest::keyClick(frame->localgrid, Qt::Key_Up);
+            idle();
+            if (!hg || !m_w)
+                return;
+            EXPECT_EQ(differences(clicked.first, frame->localgrid), "")
+                << "after a right click the Up key does not show what a click shows";
+            menu = popupat(frame, 1);
+            ASSERT_TRUE(menu);
+        }
         int col = -1;
         for (int c = 1; c < frame->columncount() && col < 0; ++c)
             if (frame->sectionwidth(c) > 0 && frame->cellat(c, 0) != frame->cellat(c, 1))
