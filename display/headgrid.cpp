@@ -876,13 +876,17 @@ void Theadgrid_f::syncselection()
     localgrid->viewport()->update();
     // A press tells of its row when the click ends; a keyboard move tells at once, and the
     // owner follows it as it follows a click (charts, pies).
-    if (!m_pressing) {
-        const int before = m_notified;
-        notifyrow(false);
-        if (m_notified != before && m_notified >= 0 && !fieldchanging) {
-            rememberrow(sel1);
-            tellclick();
-        }
+    if (!m_pressing)
+        followrow();
+}
+
+void Theadgrid_f::followrow()
+{
+    const int before = m_notified;
+    notifyrow(false);
+    if (m_notified != before && m_notified >= 0 && !fieldchanging) {
+        rememberrow(sel1);
+        tellclick();
     }
 }
 
@@ -1005,6 +1009,10 @@ void Theadgrid_f::localgridMouseDown(Qt::MouseButton button, const QPoint &pos)
     clickoncheck = code == kCodeCheck && (text.startsWith(u'0') || text.startsWith(u'1'));
     setstatlabel(rowcount());
     localgrid->viewport()->update();
+    // The popup a right press opens acts on the row pressed: what the owner shows for the
+    // selected row follows it before the popup, as after a key move.
+    if (button != Qt::LeftButton)
+        followrow();
 }
 
 void Theadgrid_f::localgridMouseUp(Qt::MouseButton button)

@@ -333,6 +333,9 @@ protected:
 private:
     // Tells of the selected row when it differs from the one last told, or always.
     void notifyrow(bool always);
+    // A move of the selected row by other means than a left click (a key, the right button):
+    // the owner follows it as it follows a click.
+    void followrow();
     // Picks a value for cell (col, row) over it (see editcell).
     bool pickat(int col, int row, const QStringList &list);
     void applywidths();
