@@ -278,6 +278,7 @@ void Tnoderepl_f::showfilespaces()
     // could not be read.
     if (node.isEmpty()) {
         if (hgno->hg->notread()) {
+            finode.clear();
             hgfi->newrows();
             hgfi->show();
             hgfi->hg->setnotread(true);
@@ -287,6 +288,11 @@ void Tnoderepl_f::showfilespaces()
     const korv::Quoted q = korv::sqlstring(u"Node", node);
     if (!q)
         return;
+    // Another node's file spaces are gone before its own are asked for: while the read is out,
+    // and after it failed, no row of the last node is there to be edited for this one.
+    if (node != finode)
+        hgfi->hg->clear();
+    finode = node;
     fipanel->setTitle(QStringLiteral("Filespaces for ") + node);
     korv::BuildScope scope(*this);
     hgfi->select(scope, QStringLiteral(" from filespaces where node_name=") + q.text);
@@ -297,14 +303,14 @@ QString Tnoderepl_f::getcmd(int col, int)
 {
     if (hgfi->hg->rowcount() == 0)
         return {};
-    return korv::replfscommand(selectednode(), hgfi->hg->cell(1), col);
+    return korv::replfscommand(finode, hgfi->hg->cell(1), col);
 }
 
 QString Tnoderepl_f::getquery(int gridtag, int)
 {
     if (gridtag != 2 || hgfi->hg->rowcount() == 0)
         return {};
-    const korv::Quoted node = korv::ispname(u"Node", selectednode());
+    const korv::Quoted node = korv::ispname(u"Node", finode);
     const korv::Quoted fsid = korv::ispnumber(u"FSID", hgfi->hg->cell(1), 1, 2147483647);
     if (!node || !fsid)
         return {};
@@ -322,10 +328,9 @@ void Tnoderepl_f::Replicatenode1Click()
 
 void Tnoderepl_f::Replicatefilespace1Click()
 {
-    const QString node = selectednode();
-    if (node.isEmpty() || hgfi->hg->rowcount() == 0)
+    if (finode.isEmpty() || hgfi->hg->rowcount() == 0)
         return;
-    if (rundialog(new Treplnode_f(this), node, hgfi->hg->cell(1).trimmed()) == kDialogOk)
+    if (rundialog(new Treplnode_f(this), finode, hgfi->hg->cell(1).trimmed()) == kDialogOk)
         hgno->message(QStringLiteral("Replication has been started"));
 }
 

@@ -73,6 +73,8 @@ public:
 private:
     QString selectednode() const;
     void showfilespaces();
+    // The node the file spaces shown were read for: their commands name it.
+    QString finode;
 };
 
 class Treplnode_f : public Tblockform

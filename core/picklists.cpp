@@ -97,6 +97,11 @@ RequestResult takepicklistfailures()
     return std::exchange(t_failures, RequestResult{});
 }
 
+int picklistfailurecount()
+{
+    return int(t_failures.failed.size()) + (t_failures.cancelled ? 1 : 0);
+}
+
 void forgetpicklistfailures()
 {
     t_failures = RequestResult{};
@@ -325,17 +330,11 @@ int listdomainschedules(QStringList &list, const QString &head, int collector, c
 int listvms(QStringList &list, const QString &head, int collector, const QString &server)
 {
     plat::StringGrid grid;
-    int rc = 0;
-    const int rows = testcmd(u'N', QStringLiteral("B"), {}, {}, {}, server, korv::Receiver::of(grid), collector, rc,
-                             nullptr, korv::kPickListLimit);
+    const int rows = ask(u'N', QStringLiteral("B"), collector, server, korv::kPickListLimit, grid);
     korv::startpicklist(list, head);
-    if (rc != 0)
-        tellunfilled(rc, collector, server);
-    if (rc == 0) {
-        // Row 0 is the reply's heading.
-        for (int r = 1; r < rows; ++r)
-            list.append(grid.cell(0, r).toUpper());
-    }
+    // Row 0 is the reply's heading.
+    for (int r = 1; r < rows; ++r)
+        list.append(grid.cell(0, r).toUpper());
     return int(list.size());
 }
 

@@ -36,6 +36,9 @@ int fillcombo(QComboBox *combo, const std::function<int(QList<tlistitem> &)> &fi
 [[nodiscard]] RequestResult takepicklistfailures();
 // Forgets the failures of fills nobody asked about, before fills whose failures are taken.
 void forgetpicklistfailures();
+// How many fills of this thread failed (or were stopped) since the failures were last taken:
+// a fill that raises it could not be read, and its failure is still left to be told.
+int picklistfailurecount();
 // While one lives on this thread, a pick list that cannot be filled is left to the window that
 // fills it to tell (korv::takepicklistfailures); without one it is told in a box unless a
 // window builds.

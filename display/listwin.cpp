@@ -315,6 +315,7 @@ void ListBlock::startstatus()
     m_kept.clear();
     m_cancelled = false;
     m_text.clear();
+    m_asking.clear();
 }
 
 plat::StringGrid &ListBlock::newrows()
@@ -332,13 +333,17 @@ RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pver
 {
     plat::StringGrid &g = newrows();
     const QList<tselcoldesc> cols = selcols();
-    return report(scope, m_window->crosscapable ? m_window->mymultiselect(tail, cols, g, pvers)
-                                                : m_window->mysingleselect(tail, cols, g));
+    return report(scope,
+                  m_window->crosscapable ? m_window->mymultiselect(tail, cols, g, pvers)
+                                         : m_window->mysingleselect(tail, cols, g),
+                  QStringLiteral("select ") + QString::number(pvers) + tail);
 }
 
-RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result)
+RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result, const QString &asked)
 {
     startstatus();
+    if (!asked.isEmpty())
+        m_asking += asked + u'\n';
     if (!result.complete()) {
         m_failures.append(result.failurewords(korv::collectorname));
         m_failed.append(result.failed);
@@ -422,7 +427,8 @@ std::vector<char> ListBlock::keepunanswered()
     plat::StringGrid *fresh = hg->freshrows();
     const plat::StringGrid &old = hg->model->store();
     const int oldrows = hg->model->storerows();
-    if ((m_failed.isEmpty() && !m_cancelled) || !fresh || oldrows == 0 || m_storetarget != target())
+    if ((m_failed.isEmpty() && !m_cancelled) || !fresh || oldrows == 0 || m_storetarget != target() ||
+        m_storeasked != m_asking)
         return {};
     const bool blank = blankrows(*fresh);
     if (!m_window->crossmode) {
@@ -491,8 +497,10 @@ void ListBlock::show(const QString &text)
         m_tabbed->adjustgrid();
     else
         hg->adjustgrid();
-    if (fresh)
+    if (fresh) {
         m_storetarget = target();
+        m_storeasked = m_asking;
+    }
     if (!stale.empty())
         hg->setstale(std::move(stale));
     // No rows after a failed read, of the build or of the choices the rows were selected by.

@@ -200,11 +200,14 @@ public:
     // multi-server capable window (server in column 0), else to the window's server. A server
     // that did not answer fails the build and is named in the status line.
     RequestResult select(BuildScope &scope, const QString &tail, int pvers = 0);
-    // Another request of the build: its failures count as select's do.
-    RequestResult report(BuildScope &scope, const RequestResult &result);
+    // Another request of the build: its failures count as select's do. asked names what the
+    // request read into the rows (its kind and parameters), so that rows read for one choice are
+    // never kept for another; empty for a request that does not fill them.
+    RequestResult report(BuildScope &scope, const RequestResult &result, const QString &asked = {});
     // Ends the filling: the frame takes the rows, the status line shows text and then what did
     // not answer, the actions follow the rows. A server that did not answer and gave no rows
-    // keeps the rows it had, marked out of date, and the status line tells since when.
+    // keeps the rows it had for the same request, marked out of date, and the status line tells
+    // since when; a read for another choice (another select, other parameters) keeps none.
     void show(const QString &text = {});
     // Enables popup entries and buttons for the rows shown, the selection and the version, then
     // tells adjusted(), where a window adds its own rules (such as captions that follow the
@@ -260,6 +263,10 @@ private:
     QHash<QString, QDateTime> m_goodtime;
     QStringList m_kept;
     QString m_storetarget;
+    // What this build asked for its rows (its selects and the requests reported with what they
+    // asked), and what the rows of the store were read by.
+    QString m_asking;
+    QString m_storeasked;
     bool m_cancelled = false;
     int m_statusbuild = -1;
     int m_toldbuild = -1; // the build whose status the line last told

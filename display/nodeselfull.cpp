@@ -84,9 +84,7 @@ void Tnodeselfull_f::localformshow()
     listcolgroup->setEnabled(groups);
     for (QComboBox *c : {listplatform, listdomain, listcolgroup})
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
-    QStringList nodes;
-    listnodes(nodes, QString(), QString(), col, serv);
-    listspecific->fillfromlist(nodes);
+    fillnames([&](QStringList &nodes) { return listnodes(nodes, QString(), QString(), col, serv); });
     showselection();
     QGuiApplication::restoreOverrideCursor();
 }

@@ -35,13 +35,14 @@ struct Job
     QString command;
 };
 
-// One row's outcome, shown on the GUI thread: the first output line of a failure in a box.
+// One row's outcome, shown on the GUI thread: a failure in a box with the row's command and
+// the first output line, since the line alone does not say which of the rows failed.
 void report(const Job &job, int rc, const QStringList &output)
 {
     const CmdDisplay d =
         cmddisplay(CmdRunner::Cmd, QStringLiteral("1"), rc, job.request.server, job.command, output);
     if (d.show == CmdDisplay::Show::Box)
-        plat::ui().messageBox(d.caption, d.lines.value(0), plat::Buttons::Ok);
+        plat::ui().messageBox(d.caption, job.command + u'\n' + d.lines.value(0), plat::Buttons::Ok);
 }
 
 } // namespace

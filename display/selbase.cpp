@@ -1,5 +1,6 @@
 #include "display/selbase.h"
 
+#include "core/picklists.h"
 #include "core/request.h"
 #include "core/winframe.h"
 #include "display/comboframe.h"
@@ -257,9 +258,22 @@ QString Tselfull_f::collectparms()
     return text;
 }
 
+void Tselfull_f::fillnames(const std::function<int(QStringList &)> &filler)
+{
+    const int failed = korv::picklistfailurecount();
+    QStringList names;
+    filler(names);
+    m_namesunread = korv::picklistfailurecount() > failed;
+    listspecific->fillfromlist(names);
+}
+
 bool Tselfull_f::localclosequery()
 {
-    const QString text = collectparms();
+    // Names that could not be read cannot be shown checked: specific names left as they were
+    // stay chosen, rather than being lost or blamed on the user.
+    const bool keep = m_namesunread && radiospecific->isChecked() && listspecific->count() == 0 &&
+                      parse(current).kind == u'S';
+    const QString text = keep ? current : collectparms();
     if (text.isEmpty())
         return false;
     current = text;

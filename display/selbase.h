@@ -122,6 +122,10 @@ protected:
     virtual QString collect(QString *message, QString *focus) const = 0;
     // The parts of a selection text.
     virtual korv::NodeChoice parse(const QString &selection) const = 0;
+    // Fills the specific list with what filler reads (its failure told as the window tells a
+    // pick list's); when the names could not be read, a selection of specific names is kept as
+    // it was.
+    void fillnames(const std::function<int(QStringList &)> &filler);
     // Puts a kind of the selection's own into the controls; false for none of them.
     virtual bool showown(const korv::NodeChoice &choice)
     {
@@ -134,6 +138,7 @@ protected:
 
 private:
     const Captions &m_captions;
+    bool m_namesunread = false;
     QPointer<Tselframe_f> m_frame;
 };
 

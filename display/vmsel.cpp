@@ -101,9 +101,7 @@ Tvmselfull_f::Tvmselfull_f(QWidget *owner, Tvmsel_f *frame)
 void Tvmselfull_f::localformshow()
 {
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    QStringList vms;
-    listvms(vms, QString(), pmytcol, pmytserv);
-    listspecific->fillfromlist(vms);
+    fillnames([this](QStringList &vms) { return listvms(vms, QString(), pmytcol, pmytserv); });
     showselection();
     QGuiApplication::restoreOverrideCursor();
 }

@@ -97,11 +97,14 @@ void Tauditlist_f::fill(korv::BuildScope &scope)
 {
     plat::StringGrid &g = list->newrows();
     const int object = listselect->currentData().toInt();
-    if (object == korv::kCurrentAuditList || object < 0 || object >= st.size())
-        list->report(scope, mydocmd(u'Q', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(g)));
-    else
-        list->report(scope, mydocmd(u'Q', QStringLiteral("B"), st.at(object) + QStringLiteral(".txt"), {}, {},
-                                    korv::Receiver::of(g)));
+    if (object == korv::kCurrentAuditList || object < 0 || object >= st.size()) {
+        list->report(scope, mydocmd(u'Q', QStringLiteral("C"), {}, {}, {}, korv::Receiver::of(g)),
+                     QStringLiteral("Q C"));
+    } else {
+        const QString name = st.at(object) + QStringLiteral(".txt");
+        list->report(scope, mydocmd(u'Q', QStringLiteral("B"), name, {}, {}, korv::Receiver::of(g)),
+                     QStringLiteral("Q B ") + name);
+    }
     g.setColCount(4);
     list->show();
 }

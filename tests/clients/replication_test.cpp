@@ -3,6 +3,7 @@
 #include "clients/noderepl.h"
 #include "clients/replhist.h"
 #include "display/cmdrules.h"
+#include "display/gridview.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/faults.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::column;
@@ -242,6 +245,70 @@ TEST_F(Replication, FileSpacesFollowTheNodeRowAndTheirEditsNameTheFileSpace)
               QStringLiteral("SELECT AR_REPLRULE_STATE FROM FILESPACES WHERE NODE_NAME=? AND FILESPACE_ID=?"),
               {node, fsid.toInt()}),
         QStringLiteral("PURGEDATA"));
+}
+
+// Presses and releases button on row of a grid as the user does.
+void clickrow(Theadgrid_f *hg, int row, Qt::MouseButton button)
+{
+    QAbstractItemView *view = hg->localgrid;
+    const QModelIndex at = view->model()->index(row, 1);
+    view->scrollTo(at);
+    const QPoint pos = view->visualRect(at).center();
+    QTest::mousePress(view->viewport(), button, {}, pos);
+    QTest::mouseRelease(view->viewport(), button, {}, pos);
+}
+
+// The file spaces shown are always the node's they were read for: a failed or unfinished read
+// for another node leaves nothing of the last node to edit or replicate under the new caption.
+TEST_F(Replication, FileSpacesOfTheLastNodeNeverServeTheNext)
+{
+    Tnoderepl_f *w = open<Tnoderepl_f>();
+    w->show();
+    Theadgrid_f *nodes = w->hgno->hg;
+    Theadgrid_f *fs = w->hgfi->hg;
+    ASSERT_GT(nodes->rowcount(), 2);
+    ASSERT_GT(fs->rowcount(), 0);
+    const QString failing = nodes->cellat(1, 1);
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=12@S:select filespace_name,filespace_id,bk_replrule_name,bk_replrule_state,"
+                       "ar_replrule_name,ar_replrule_state,sp_replrule_name,sp_replrule_state,last_repl_comp "
+                       "from filespaces where node_name='%1'")
+            .arg(failing)));
+    const QStringList before = changes();
+    clickrow(nodes, 1, Qt::LeftButton);
+    EXPECT_EQ(w->fipanel->title(), QStringLiteral("Filespaces for ") + failing);
+    EXPECT_EQ(fs->rowcount(), 0);
+    EXPECT_TRUE(fs->notread());
+    EXPECT_TRUE(w->getcmd(3, 0).isEmpty());
+    EXPECT_TRUE(w->getquery(2, 0).isEmpty());
+    w->Replicatefilespace1Click();
+    EXPECT_EQ(changes(), before);
+
+    // While the next node's read is out, its caption stands over no rows.
+    const QString next = nodes->cellat(1, 2);
+    const std::shared_ptr<sim::HoldGate> gate = svc->hold(u'S');
+    bool held = false;
+    QTimer::singleShot(0, w, [&] {
+        held = gate->waitArrived();
+        EXPECT_EQ(w->fipanel->title(), QStringLiteral("Filespaces for ") + next);
+        EXPECT_EQ(fs->rowcount(), 0);
+        EXPECT_TRUE(w->getcmd(3, 0).isEmpty());
+        gate->release();
+    });
+    clickrow(nodes, 2, Qt::LeftButton);
+    EXPECT_TRUE(held);
+    EXPECT_GT(fs->rowcount(), 0);
+
+    // A right click on another node row shows that node's file spaces, which its commands name.
+    clickrow(nodes, 0, Qt::RightButton);
+    const QString node = nodes->cellat(1, 0);
+    EXPECT_EQ(w->fipanel->title(), QStringLiteral("Filespaces for ") + node);
+    QStringList shown = column(*fs, 0);
+    shown.sort();
+    EXPECT_EQ(shown, db(0, QStringLiteral("SELECT FILESPACE_NAME FROM FILESPACES WHERE NODE_NAME=? ORDER BY 1"),
+                        {node}));
+    EXPECT_EQ(w->getcmd(3, 0), QStringLiteral("upd fi %1 nametype=fsid datatype=back replstate=$$$")
+                                   .arg(korv::templateliteral(node + u' ' + fs->cell(1))));
 }
 
 TEST_F(Replication, HistoryFollowsTheNodeAndRunningShowsTheLastDaysUnfinished)

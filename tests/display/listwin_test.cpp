@@ -344,6 +344,14 @@ TEST_F(ListWindow, ALostCollectorLeavesTheRowsInSightMarkedOutOfDate)
     EXPECT_TRUE(w.list->status->isHidden());
     EXPECT_TRUE(w.unreached.isEmpty());
 
+    // Nor rows read for another choice as that choice's.
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("refuse")));
+    w.where = QStringLiteral(" where node_name<>'") + node + u'\'';
+    w.updatecontent();
+    EXPECT_EQ(hg->rowcount(), 0);
+    EXPECT_TRUE(hg->notread());
+    svc[1]->clearFaults();
+
     // Rows of another server are never passed off as the new target's.
     svc[0]->addFault(*sim::parseFault(QStringLiteral("refuse")));
     colarr[0].setPort(svc[0]->port());

@@ -246,6 +246,8 @@ TEST_F(RowCommands, SelectedRowsRunInOrderAndAFailingRowIsReportedAlone)
     }
     ASSERT_EQ(ui->count(), 1);
     EXPECT_EQ(ui->shown()[0].caption, QStringLiteral("Error executing command on PROD01"));
+    // Of five rows, the box says which one failed.
+    EXPECT_TRUE(ui->shown()[0].text.startsWith(sent[2].p1 + u'\n')) << ui->shown()[0].text.toStdString();
     EXPECT_EQ(rowcommandsrunning(RowCmdKind::Headgrid), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "display/comboframe.h"
 #include "display/repload.h"
 #include "display/vmsel.h"
+#include "sim/collector/faults.h"
 #include "sim/collector/collector.h"
 #include "sim/collector/filestore.h"
 #include "sim/collector/service.h"
@@ -105,6 +106,23 @@ TEST_F(VmSelDialog, TwoFramesKeepTheirOwnSelections)
     EXPECT_EQ(korv::parsevmselection(second.selection()).names, QStringList{vm});
     EXPECT_EQ(second.seltext->text(), QStringLiteral("1 specific VMs"));
     EXPECT_EQ(first.selection(), QStringLiteral("E,WEB"));
+}
+
+// Names that cannot be read cannot be shown checked: the specific names chosen before stay,
+// with no complaint about the user's choice.
+TEST_F(VmSelDialog, UnreadNamesKeepTheSpecificSelection)
+{
+    Tvmsel_f frame;
+    frame.setselection(QStringLiteral("S,A,B"));
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=9999@N/B")));
+    Tvmselfull_f dlg(nullptr, &frame);
+    dlg.settarget(QStringLiteral("SRV1"), 0);
+    EXPECT_EQ(dlg.listspecific->count(), 0);
+    EXPECT_TRUE(dlg.radiospecific->isChecked());
+    EXPECT_TRUE(dlg.localclosequery());
+    EXPECT_EQ(ui->count(), 0);
+    EXPECT_EQ(frame.selection(), QStringLiteral("S,A,B"));
+    EXPECT_EQ(frame.seltext->text(), QStringLiteral("2 specific VMs"));
 }
 
 TEST_F(VmSelDialog, SetsGoToTheCollectorOfTheFramesServer)

@@ -9,6 +9,7 @@
 #include "operations/srvschedstat.h"
 #include "platform/stringgrid.h"
 #include "sim/collector/auditlists.h"
+#include "sim/collector/faults.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
 
@@ -212,4 +213,15 @@ TEST_F(Operations, AuditListsShowTheChosenListAndCopyTheCommand)
     w->hg->selectrow(w->hg->locaterow(3, QStringLiteral("lock admin HELPDESK")));
     w->Copycommandtoclipboard1Click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("lock admin HELPDESK"));
+
+    // The same list read again and failing keeps its entries out of date; another list that
+    // cannot be read shows none of them.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=9999@Q/B")));
+    w->updatecontent();
+    EXPECT_EQ(w->hg->rowcount(), 3);
+    EXPECT_TRUE(w->hg->stalerow(0));
+    w->listselect->setCurrentIndex(1);
+    w->listselectChange();
+    EXPECT_EQ(w->hg->rowcount(), 0);
+    EXPECT_TRUE(w->hg->notread());
 }
