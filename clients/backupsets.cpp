@@ -285,6 +285,9 @@ void Tbacksetgrid_f::buildcontentlocal(bool request)
             list->report(scope, mymultiselect(kSetsTail, setcolumns(), *localgrid1, 0));
         res = r.count;
     }
+    // Each build is another year or month: its rows widen the columns they need (a day first
+    // filled in the newly chosen month shows its retention whole).
+    hg->fitnextrows();
     plat::StringGrid &g = list->newrows();
     const int year = chosenyear();
     const int month = chosenmonth();

@@ -263,6 +263,38 @@ TEST_F(Backupsets, MonthOverviewDaysKeepTheirWidthsOverBuildsAndOpenings)
     korv::writeregbin(stored, {});
 }
 
+TEST_F(Backupsets, MonthOverviewWidensTheDaysOfEveryChosenMonth)
+{
+    const QString stored = QStringLiteral("%1%2_cols5").arg(Tbacksetmonth_f::kWinnum).arg(0);
+    korv::writeregbin(stored, {});
+    auto *w = new Tbacksetmonth_f(nullptr, true, Tbacksetmonth_f::kWinnum);
+    windows.append(w);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    // First the month of a week ago, then February of last year: every filled day of the month
+    // chosen later reads whole, also the days the first month left empty.
+    const QDate day = korv::clock().now().date().addDays(-7);
+    w->yearcombo->setCurrentText(QString::number(day.year()));
+    w->monthcombo->setCurrentIndex(day.month() - 1);
+    w->gobutClick();
+    w->yearcombo->setCurrentIndex(1);
+    w->monthcombo->setCurrentIndex(1);
+    w->gobutClick();
+    const QFontMetrics fm = w->hg->localgrid->fontMetrics();
+    int filled = 0;
+    for (int r = 0; r < w->hg->rowcount(); ++r)
+        for (int c = 2; c < 33; ++c) {
+            const QString text = w->hg->cellat(c, r);
+            if (text.isEmpty())
+                continue;
+            ++filled;
+            // The text 5 pixels in and 5 to spare, beside the info icon (11).
+            EXPECT_GE(w->hg->header->sectionSize(c), fm.horizontalAdvance(text) + 5 + 5 + 11)
+                << "day " << c - 1 << " row " << r;
+        }
+    EXPECT_GT(filled, 0);
+    korv::writeregbin(stored, {});
+}
+
 TEST_F(Backupsets, DefineAndTocCommandsByVersion)
 {
     const QString node = db(0, QStringLiteral("SELECT min(NODE_NAME) FROM NODES")).value(0);
