@@ -367,7 +367,8 @@ void Tjform::mybringtofront()
 
 void Tjform::setcaption(const QString &tail)
 {
-    const QString server = korv::consolewide(m_winnum) ? QString() : mycontent + QStringLiteral(" : ");
+    const QString server =
+        korv::consolewide(m_winnum) || captionnamesserver ? QString() : mycontent + QStringLiteral(" : ");
     setWindowTitle(server + capsave + QStringLiteral("  (") + tail + u')');
 }
 

@@ -67,6 +67,7 @@ public:
     int pmytcol = -1;
     QString capsave;      // the window's own caption, without target and time
     QString mycontent;    // the target text of the caption
+    bool captionnamesserver = false; // capsave names the server itself: no target in front
     QString initselect;
     int sortcol = -1;
     int mywinslot = 0;

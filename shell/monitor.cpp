@@ -109,6 +109,7 @@ Tmonitor_f::Tmonitor_f(QWidget *aowner, int ptag)
 {
     setObjectName(QStringLiteral("monitor_f"));
     capsave = QStringLiteral("Administrative console");
+    captionnamesserver = true;
     const int n = ptag - korv::kFirstConsoleWin;
     const QString name = currentcol >= 0 && n >= 0 ? servername(currentcol, n) : QString();
     if (!name.isEmpty())

@@ -611,6 +611,13 @@ TEST_F(ConsoleSim, FailedReadsAndARefusedResetAreTold)
     mon->getcondata();
     EXPECT_EQ(footline(), QStringLiteral("PROD01 did not answer: return code 12"));
     EXPECT_EQ(mon->lines_n->count(), lines);
+    {
+        // Opened the base window's way: the caption already names the server, a failure adds
+        // only what was not read.
+        Tmonitor_f opened(nullptr, korv::kFirstConsoleWin + servernum);
+        ASSERT_TRUE(opened.settarget(QStringLiteral("PROD01"), -1));
+        EXPECT_EQ(opened.windowTitle(), QStringLiteral("Console for PROD01  (not read)"));
+    }
     failing("O/C", 9999);
     mon->getnotepad();
     EXPECT_FALSE(mon->notememo->isEnabled());
