@@ -155,6 +155,7 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     const QString serv = mytserv();
     const int col = mytcol();
     res.asked = 1;
+    res.request = QStringList{kind, p1, p2, p3, p4}.join(u'\n');
     int rc = 0;
     res.count = testcmd(kind, p1, p2, p3, p4, serv, receiver, col, rc, this, 0);
     // Broken off by the user (the wait given up, the build stopped), or not sent after a stop:
@@ -190,20 +191,24 @@ korv::RequestResult Tjform::mysingleselect(const QString &tail, const QList<tsel
 korv::RequestResult Tjform::mydomulticmd(QChar kind, const QString &p1, const QString &p2, const QString &p3,
                                          const QString &p4, plat::StringGrid &receiver, int pvers)
 {
-    return fanout(
+    korv::RequestResult res = fanout(
         [&](const korv::FanTarget &t) { return korv::preparerequest(kind, p1, p2, p3, p4, t.name, t.col); },
         receiver, pvers);
+    res.request = QStringList{kind, p1, p2, p3, p4}.join(u'\n');
+    return res;
 }
 
 korv::RequestResult Tjform::mymultiselect(const QString &tail, const QList<tselcoldesc> &columns,
                                           plat::StringGrid &receiver, int pvers)
 {
-    return fanout(
+    korv::RequestResult res = fanout(
         [&](const korv::FanTarget &t) {
             return korv::preparerequest(u'S', QStringLiteral("select ") + korv::selcolsfor(columns, t.tsmvers) + tail,
                                         {}, {}, {}, t.name, t.col);
         },
         receiver, pvers);
+    res.request = QStringLiteral("S\nselect ") + korv::selcolsfor(columns, 0) + tail;
+    return res;
 }
 
 korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid &receiver, int pvers)

@@ -342,8 +342,10 @@ RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pver
 RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result, const QString &asked)
 {
     startstatus();
-    if (!asked.isEmpty())
-        m_asking += asked + u'\n';
+    // A request read into the rows without saying so is named by what it sent.
+    const QString what = asked.isEmpty() ? result.request : asked;
+    if (!what.isEmpty())
+        m_asking += what + u'\n';
     if (!result.complete()) {
         m_failures.append(result.failurewords(korv::collectorname));
         m_failed.append(result.failed);

@@ -201,8 +201,8 @@ public:
     // that did not answer fails the build and is named in the status line.
     RequestResult select(BuildScope &scope, const QString &tail, int pvers = 0);
     // Another request of the build: its failures count as select's do. asked names what the
-    // request read into the rows (its kind and parameters), so that rows read for one choice are
-    // never kept for another; empty for a request that does not fill them.
+    // request read into the rows, so that rows read for one choice are never kept for another;
+    // empty: the request's own kind and parameters (RequestResult::request).
     RequestResult report(BuildScope &scope, const RequestResult &result, const QString &asked = {});
     // Ends the filling: the frame takes the rows, the status line shows text and then what did
     // not answer, the actions follow the rows. A server that did not answer and gave no rows

@@ -59,6 +59,7 @@ struct RequestResult
     int asked = 0;          // servers the request went to
     bool cancelled = false; // the user stopped the wait; what had ended is delivered
     int slot = -1;          // a parallel command: its slot, -1 when none was free
+    QString request;        // what was asked: the kind and parameters (a fan-out's select, its tail)
     QList<ServerFailure> failed;
 
     // One server's request ended with rc: a failure unless it answered; the first failure's

@@ -482,6 +482,20 @@ TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
     w->analysislist->setCurrentRow(4);
     w->doitbutClick();
     EXPECT_EQ(hg->rowcount(), pools);
+
+    // Another analysis that could not be read shows none of the pools' rows under its caption;
+    // the same one read again keeps them, out of date.
+    demo.rec->answer(QStringLiteral("H/A"), [](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{12, {}});
+    });
+    w->doitbutClick();
+    EXPECT_EQ(hg->rowcount(), pools);
+    EXPECT_TRUE(hg->stalerow(0));
+    w->analysislist->setCurrentRow(1);
+    w->doitbutClick();
+    EXPECT_EQ(hg->rowcount(), 0);
+    EXPECT_TRUE(hg->notread());
+    demo.rec->answer(QStringLiteral("H/A"), {});
 }
 
 // An analysis the collector did not answer shows no totals: not zeros, and no sums that would

@@ -263,6 +263,20 @@ TEST_F(Volumes, ContentsComeFromTheQueryAsATable)
     w.countcombo->setCurrentText(QStringLiteral("First 5"));
     w.gobut->click();
     EXPECT_EQ(w.hg->rowcount(), 5);
+
+    // A failed read keeps the rows shown, out of date, only for the same choice: the rows of
+    // "First 5" are not the contents of another type.
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) {
+        return r.p1.startsWith(QLatin1String("q cont")) ? std::optional<sim::LocalReply>(sim::LocalReply{12, {}})
+                                                        : std::nullopt;
+    });
+    w.gobut->click();
+    EXPECT_EQ(w.hg->rowcount(), 5);
+    EXPECT_TRUE(w.hg->stalerow(0));
+    w.typecombo->setCurrentIndex(w.typecombo->count() - 1);
+    w.gobut->click();
+    EXPECT_EQ(w.hg->rowcount(), 0);
+    EXPECT_TRUE(w.hg->notread());
 }
 
 } // namespace
