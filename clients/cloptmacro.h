@@ -47,11 +47,15 @@ Quoted cloptsavemacro(const QString &name, bool isnew, const QString &desc,
 Quoted cloptcopymacro(const QString &target, bool exists, const std::vector<CloptRow> &targetrows,
                       const QString &desc, const std::vector<CloptRow> &source);
 
-// The lines of an exported set: "def clo" with the description, then the options.
+// The lines of an exported set: "def clo" with the description, then the options. Values are
+// quoted as the editor sends them (a value holding a double quote between apostrophes), so that
+// the file imports back as it was exported.
 Quoted cloptexportmacro(const QString &name, const QString &desc, const std::vector<CloptRow> &rows);
 
 // Why a macro read from a file may not be sent (a line that does not define, update or delete
-// an option set or a client option, or that cannot travel); empty when it may.
+// an option set or a client option, or that cannot travel); empty when it may. An import sends
+// the file as one macro: a file picked by mistake would otherwise run whatever it holds (a
+// "delete" or "remove" of something else) before the server's reply could tell.
 QString cloptimportrefusal(const QString &text);
 
 // The bytes of a macro file: every line ended by CR LF, in Windows-1252 without a byte-order

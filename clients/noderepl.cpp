@@ -25,7 +25,7 @@ namespace korv {
 QString replchangecommand(const QString &status, bool known)
 {
     const QString s = status.trimmed();
-    if (!known || s.isEmpty())
+    if (!known)
         return {};
     return s.startsWith(u'E', Qt::CaseInsensitive) ? QStringLiteral("disable replication")
                                                    : QStringLiteral("enable replication");

@@ -17,8 +17,8 @@ namespace korv {
 class ListBlock;
 
 // The command of "Change" for the outbound replication status read from the server: disable
-// when it begins with "E", enable for any other status; empty while the status is unknown (the
-// read failed or gave nothing), when the button stays disabled.
+// when it begins with "E", enable for any other status, an empty one included; empty while the
+// status is unknown (the read failed or gave no row), when the button stays disabled.
 QString replchangecommand(const QString &status, bool known);
 // The cell-edit template of column col (2 to 7) of a file space of node: "upd fi <node> <fsid>
 // nametype=fsid datatype=... <param>=$$$" with the node and number as template literals; empty

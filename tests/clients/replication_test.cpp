@@ -42,10 +42,11 @@ TEST(ReplChange, DisablesOnlyAKnownEnabledStatus)
         {"ENABLED", true, "disable replication"},
         {"Disabled", true, "enable replication"},
         {"Unknown", true, "enable replication"},
+        // A status the server holds empty is not enabled.
+        {"", true, "enable replication"},
         // A status that could not be read never turns replication on.
         {"", false, ""},
         {"Enabled", false, ""},
-        {"", true, ""},
     };
     for (const auto &row : table)
         EXPECT_EQ(korv::replchangecommand(QLatin1String(row.status), row.known), QLatin1String(row.command))
