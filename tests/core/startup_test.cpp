@@ -248,13 +248,33 @@ TEST_F(Startup, FilesOfAWrongSizeAreKeptAsideNotConverted)
     odd[0] = 1;
     writeFile(data + QStringLiteral("colarr.dat"), odd);
     writeFile(data + QStringLiteral("gadgetarr.dat"), QByteArray(100, '\1'));
+    {
+        korv::AppContext ctx(options());
+        ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
+        EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat.bad")), odd);
+        EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat")), odd); // not rewritten at start
+        EXPECT_EQ(ctx.gadgetarr, korv::defaultgadgetarr());
+        EXPECT_EQ(readAll(data + QStringLiteral("gadgetarr.dat.bad")).size(), 100);
+        EXPECT_EQ(ctx.notes.size(), 2);
+    }
+
+    // A damaged older file (shorter than 3780 bytes) is the older form: its whole records are
+    // taken, the original kept aside and the user told.
+    resetConsole();
+    QByteArray cut(3600, '\0');
+    cut[0] = 1; // in use
+    cut[16] = 4;
+    cut.replace(17, 4, "old1");
+    writeFile(data + QStringLiteral("colarr.dat"), cut);
     korv::AppContext ctx(options());
     ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
-    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat.bad")), odd);
-    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat")), odd); // not rewritten at start
-    EXPECT_EQ(ctx.gadgetarr, korv::defaultgadgetarr());
-    EXPECT_EQ(readAll(data + QStringLiteral("gadgetarr.dat.bad")).size(), 100);
-    EXPECT_EQ(ctx.notes.size(), 2);
+    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat.bad")), cut);
+    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat")), cut);
+    EXPECT_TRUE(colarr[0].inuse());
+    EXPECT_EQ(colarr[0].host(), QStringLiteral("old1"));
+    EXPECT_EQ(colarr[0].port(), 1955);
+    EXPECT_TRUE(ctx.notes.contains(data + QStringLiteral("colarr.dat holds 3600 bytes instead of 3780")))
+        << ctx.notes.join(u'|').toStdString();
 }
 
 TEST_F(Startup, HistoriesAreCutToTheirLengthAndNamedSafely)
