@@ -798,13 +798,17 @@ TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
 }
 
 // The re-logon dialog's own select shows its wait window; "Cancel" pressed meanwhile ends the
-// wait at once, and the credentials of before stay, also when the reply comes later.
+// wait at once, and the credentials of before stay.
 TEST_F(Logon, ReLogonCancelledWhileItWaitsKeepsTheCredentialsOfBefore)
 {
     korv::installlogondialogs();
     WaitDriver waits;
     int relogons = 0;
     korv::setrelogonhandler([&](const QString &) { ++relogons; });
+    struct NoHandler
+    {
+        ~NoHandler() { korv::setrelogonhandler(nullptr); }
+    } nohandler;
     korv::credentials().set(QStringLiteral("admin"), plat::Secret(u"stale"));
     std::shared_ptr<sim::HoldGate> gate;
     waits.onstuck = [&] {
@@ -837,7 +841,6 @@ TEST_F(Logon, ReLogonCancelledWhileItWaitsKeepsTheCredentialsOfBefore)
     EXPECT_EQ(relogons, 0);
     EXPECT_EQ(korv::credentials().admin(), QStringLiteral("admin"));
     EXPECT_EQ(korv::credentials().snapshot().password.view(), QStringLiteral("stale"));
-    korv::setrelogonhandler(nullptr);
 }
 
 TEST_F(Logon, RememberedSelectionsAndTheirLimits)
