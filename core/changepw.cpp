@@ -4,6 +4,7 @@
 #include "core/flatbutton.h"
 #include "wire/quoting.h"
 #include "core/request.h"
+#include "core/requestwait.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -97,9 +98,15 @@ void Tchangepw_f::okbutClick()
 
     localgrid.reset();
     int rc = 0;
+    const DialogWait forme(this);
     testcmd(u'Q', QStringLiteral("D"), QString(),
             QStringLiteral("upd adm ") + name.text + u' ' + password.text, QString(), myserv,
             Receiver::of(localgrid), mycol, rc, nullptr, 0);
+    // Cancelled while it waited: the password in memory stays as it was.
+    if (forme.closed()) {
+        newpasswd.clear();
+        return;
+    }
     if (rc == 0) {
         pw1->clear();
         pw2->clear();

@@ -5,6 +5,7 @@
 #include "core/flatbutton.h"
 #include "core/newlogon.h"
 #include "core/request.h"
+#include "core/requestwait.h"
 #include "core/startup.h"
 #include "platform/uiport.h"
 #include "wire/credentials.h"
@@ -214,10 +215,13 @@ void Tlogon_f::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // The lists need requests, which never run inside a show or paint handler; the
-    // command-line logon follows once the dialog is on the screen.
+    // command-line logon follows once the dialog is on the screen, unless the dialog was
+    // closed while the server tables were read (which ends those reads).
     QTimer::singleShot(0, this, [this] {
+        const DialogWait forme(this);
         FormShow();
-        FormPaint();
+        if (!forme.closed())
+            FormPaint();
     });
 }
 
@@ -270,7 +274,7 @@ void Tlogon_f::FormShow()
                 break;
             }
         }
-    } else if (m_params.isEmpty()) {
+    } else {
         // A remembered position beyond the list (servers removed since) keeps the first
         // server: an empty choice would verify the logon on whatever server is current.
         withregistry([&](QSettings &reg) {
@@ -356,6 +360,7 @@ void Tlogon_f::logonbutClick()
     localgrid.reset();
     int rc = 0;
     ++m_sent;
+    const DialogWait forme(this);
     // Without a collector there is nothing to ask; the request routine would fall back to the
     // current one.
     if (col < 0)
@@ -363,6 +368,10 @@ void Tlogon_f::logonbutClick()
     else
         testcmd(u'C', select.text, QString(), QString(), QString(), serv, Receiver::of(localgrid), col, rc,
                 nullptr, 0);
+    // Closed while it waited ("Exit program", "Bypass logon"): the user's choice stands and
+    // nobody is logged on, whatever the reply said.
+    if (forme.closed())
+        return;
 
     if (rc == 0 && !localgrid.cellIsEmpty(0, 0)) {
         LogonState &st = logonstate();

@@ -5,6 +5,7 @@
 #include "core/flatbutton.h"
 #include "core/logon.h"
 #include "core/request.h"
+#include "core/requestwait.h"
 #include "core/startup.h"
 
 #include <QFormLayout>
@@ -84,8 +85,12 @@ void Tnewlogon_f::okbutClick()
 
     localgrid.reset();
     int rc = 0;
+    const DialogWait forme(this);
     testcmd(u'C', select.text, QString(), QString(), QString::fromUtf16(kBypassRc), myserv,
             Receiver::of(localgrid), mycol, rc, nullptr, 0);
+    // Cancelled while it waited: the credentials of before are back and stay.
+    if (forme.closed())
+        return;
     if (rc != 0 || localgrid.cellIsEmpty(0, 0)) {
         // A refused password is not kept in the field.
         pw->clear();

@@ -20,7 +20,32 @@ namespace {
 
 enum class WaitKind { Modal, Limited, Multi, Frame, Local };
 
+DialogWait *g_dialogwait = nullptr; // GUI thread only
+
 } // namespace
+
+DialogWait::DialogWait(QWidget *dialog)
+    : m_dialog(dialog)
+    , m_shown(dialog && dialog->isVisible())
+    , m_outer(g_dialogwait)
+{
+    g_dialogwait = this;
+}
+
+DialogWait::~DialogWait()
+{
+    g_dialogwait = m_outer;
+}
+
+bool DialogWait::closed() const
+{
+    return m_shown && (!m_dialog || !m_dialog->isVisible());
+}
+
+const DialogWait *DialogWait::current()
+{
+    return g_dialogwait;
+}
 
 proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, int wait)
 {
@@ -47,8 +72,22 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
     // the reply is in.
     const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 
-    // Indicators are created only when a wait lasts long enough to need them.
-    std::unique_ptr<Twaitstat_f> stat;
+    // A wait that began before a dialog of the request handler opened runs beneath it: it
+    // neither shows nor counts while the dialog is open. One that began while such a dialog
+    // was open is the dialog's own (a re-logon's select, a password change): it shows.
+    const bool beneathhandler = !handlerdialogopen();
+    // A wait without a window sent for a dialog ends when the user closes the dialog.
+    const DialogWait *fordialog =
+        kind == WaitKind::Modal || kind == WaitKind::Limited ? DialogWait::current() : nullptr;
+
+    // Indicators are created only when a wait lasts long enough to need them. The modal wait
+    // window may come to be owned by the dialog it stands over.
+    QPointer<Twaitstat_f> stat;
+    struct DropStat
+    {
+        QPointer<Twaitstat_f> &stat;
+        ~DropStat() { delete stat.data(); }
+    } dropstat{stat};
     QPointer<Twaitframe_f> frame;
     QPointer<Twaitstatlocal_f> local;
     bool expired = false;
@@ -62,7 +101,9 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
         const bool second = round % kRoundsPerSecond == 0;
         if (!widgets && kind != WaitKind::Limited && kind != WaitKind::Multi)
             return true;
-        if (handlerdialogopen() && kind != WaitKind::Limited && kind != WaitKind::Multi) {
+        if (fordialog && fordialog->closed())
+            return false;
+        if (beneathhandler && handlerdialogopen() && kind != WaitKind::Limited && kind != WaitKind::Multi) {
             if (local)
                 local->hide();
             if (stat)
@@ -97,12 +138,19 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
             if (!second)
                 return true;
             if (!stat) {
-                stat = std::make_unique<Twaitstat_f>();
+                stat = new Twaitstat_f;
                 stat->setWindowTitle(QStringLiteral("Waiting for a reply from ") + req.server);
                 stat->settime(kModalWaitSeconds);
             }
-            if (round >= kShowAfterRounds && !stat->isVisible())
+            if (round >= kShowAfterRounds && !stat->isVisible()) {
+                // A modal dialog blocks the input of every window but its own and theirs: the
+                // wait window stands over the dialog that is modal now, so that "Cancel wait"
+                // can be pressed.
+                QWidget *over = QApplication::activeModalWidget();
+                if (stat->parentWidget() != over)
+                    stat->setParent(over, stat->windowFlags());
                 stat->show();
+            }
             return stat->dectime() != 0;
         }
         return true;

@@ -6,6 +6,9 @@
 
 #include "wire/preparedrequest.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace korv {
 
 class RequestWindow;
@@ -16,5 +19,28 @@ inline constexpr int kShowAfterRounds = 80;
 
 // GUI thread only. wait above 0 is a limit in seconds; window (may be nullptr) chooses the wait.
 proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, int wait);
+
+// While it lives, the waits without a window on the GUI thread belong to a dialog on the screen:
+// when the user closes the dialog (any of its buttons, Escape, the close box), they end at once
+// as "Cancel wait" ends them, and closed() tells the dialog not to act on what it asked for.
+// Scopes nest; the innermost counts. GUI thread only.
+class DialogWait
+{
+public:
+    explicit DialogWait(QWidget *dialog);
+    ~DialogWait();
+    DialogWait(const DialogWait &) = delete;
+    DialogWait &operator=(const DialogWait &) = delete;
+
+    // The dialog was on the screen when the scope began and has been closed since.
+    bool closed() const;
+    // The innermost scope, nullptr when none lives.
+    static const DialogWait *current();
+
+private:
+    QPointer<QWidget> m_dialog;
+    bool m_shown;
+    DialogWait *m_outer;
+};
 
 } // namespace korv

@@ -243,7 +243,9 @@ void AppContext::loadfiles()
     const QString colpath = datafolder + QStringLiteral("colarr.dat");
     const ColLoadResult cl =
         loadcolarr(colarr, colpath, m_registry->value(QString::fromUtf16(regval::collector)).toString());
-    if (cl.source == ColLoadResult::Source::NewForm && !cl.note.isEmpty())
+    const bool read =
+        cl.source == ColLoadResult::Source::NewForm || cl.source == ColLoadResult::Source::OldForm;
+    if (read && !cl.note.isEmpty())
         keepAside(colpath);
     if (!cl.note.isEmpty())
         notes << cl.note;
@@ -251,7 +253,7 @@ void AppContext::loadfiles()
         notes << cl.saved.message;
     if (cl.fromRegistry) {
         currentcol = 0;
-    } else if (cl.source == ColLoadResult::Source::NewForm || cl.source == ColLoadResult::Source::OldForm) {
+    } else if (read) {
         bool ok = false;
         const int last = m_registry->value(QString::fromUtf16(regval::lastcollector)).toInt(&ok);
         currentcol = ok && last >= 0 && last < tcolarr::userCount && colarr[last].inuse() ? last : -2;

@@ -34,25 +34,30 @@ void setDefaults(tcolarr &table)
     }
 }
 
-// Converts the user slots of the older form; slot 20 of the old file (its scratch slot) is
-// dropped. Every converted collector gets port 1955 and IPv4.
+// Converts the user slots of the older form held whole in data; slot 20 of the old file (its
+// scratch slot) is dropped, and slots a damaged file lacks keep their defaults. Every converted
+// collector gets port 1955 and IPv4.
 void convertOld(tcolarr &table, const QByteArray &data)
 {
-    table.clear();
+    setDefaults(table);
     plat::ByteRecord old(tcolarr::oldRecSize);
-    for (int i = 0; i < tcolarr::userCount; ++i) {
+    for (int i = 0; i < tcolarr::userCount && (i + 1) * tcolarr::oldRecSize <= data.size(); ++i) {
         old.assign(data.mid(i * tcolarr::oldRecSize, tcolarr::oldRecSize));
         colrec &c = table[i];
         c.setInuse(old.flag(kOldInuse));
         c.setOnline(old.flag(kOldOnline));
         c.setColstate(old.i32(kOldState));
         c.setLastserv(old.i32(kOldLastserv));
-        c.setPort(colrec::defaultPort);
         // Both sides are string[80] in Windows-1252, which decodes and encodes every byte
         // losslessly, so the text always fits.
         c.setHost(old.shortString(kOldHost, colrec::textMax));
         c.setName(old.shortString(kOldName, colrec::textMax));
     }
+}
+
+QString sizenote(const QString &path, qint64 size, qsizetype expected)
+{
+    return QStringLiteral("%1 holds %2 bytes instead of %3").arg(path).arg(size).arg(expected);
 }
 
 } // namespace
@@ -184,20 +189,22 @@ ColLoadResult loadcolarr(tcolarr &table, const QString &path, const QString &reg
         const qint64 fileBytes = file.size();
         const QByteArray data = file.read(tcolarr::fileSize);
         file.close();
-        if (fileBytes == tcolarr::oldFileSize && data.size() == tcolarr::oldFileSize) {
+        if (fileBytes < tcolarr::oldFormBelow) {
             result.source = ColLoadResult::Source::OldForm;
             convertOld(table, data);
-            result.saved = savecolarr(table, path);
+            // A whole older file is written back in the new form at once; a damaged one is
+            // left as it is until the user was told (and it was kept aside).
+            if (fileBytes == tcolarr::oldFileSize && data.size() == tcolarr::oldFileSize)
+                result.saved = savecolarr(table, path);
+            else
+                result.note = sizenote(path, fileBytes, tcolarr::oldFileSize);
         } else {
             // Any other size is the new form, never a guess at some other layout; a short file
             // leaves the rest of the table zero.
             result.source = ColLoadResult::Source::NewForm;
             table.readNew(data);
             if (fileBytes != tcolarr::fileSize)
-                result.note = QStringLiteral("%1 holds %2 bytes instead of %3")
-                                  .arg(path)
-                                  .arg(fileBytes)
-                                  .arg(tcolarr::fileSize);
+                result.note = sizenote(path, fileBytes, tcolarr::fileSize);
         }
     }
     for (int i = 0; i < tcolarr::userCount; ++i)

@@ -69,6 +69,8 @@ public:
     // The older file form: 21 records of 180 bytes.
     static constexpr qsizetype oldRecSize = 180;
     static constexpr qsizetype oldFileSize = count * oldRecSize; // 3780
+    // A file shorter than this is always the older form, whole or damaged.
+    static constexpr qsizetype oldFormBelow = 4000;
 
     // Slots 0..20. Any other index is refused: reads give an empty record, writes go nowhere.
     colrec &operator[](int slot);
@@ -100,7 +102,8 @@ struct ColLoadResult
 {
     enum class Source {
         NewForm,    // read as it is (as far as it goes when not exactly 4956 bytes)
-        OldForm,    // 3780-byte older form, converted and written back in the new form
+        OldForm,    // older form (under 4000 bytes), converted; written back in the new form
+                    // when it was whole (3780 bytes)
         Missing,    // no file: defaults, slot 0 possibly taken over from "collector"
         Unreadable, // the file exists but could not be read: defaults, nothing written
     };
@@ -109,7 +112,8 @@ struct ColLoadResult
     bool fromRegistry = false;
     // The write-back that conversion and take-over do; ok when none was due.
     ColFileResult saved;
-    // Set when the file was not taken whole: a size other than 4956 or a read failure.
+    // Set when the file was not taken whole: a size other than 4956 (new form) or 3780 (older
+    // form), or a read failure.
     QString note;
 };
 

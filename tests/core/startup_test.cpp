@@ -8,6 +8,7 @@
 #include "core/logon.h"
 #include "core/newlogon.h"
 #include "core/request.h"
+#include "core/waitstat.h"
 #include "core/startup.h"
 #include "wire/trace.h"
 #include "sim/collector/collector.h"
@@ -15,6 +16,7 @@
 #include "tests/sim/collectorsim.h"
 #include "tests/support/drivingui.h"
 #include "tests/support/scriptedui.h"
+#include "tests/support/simservers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -248,13 +251,33 @@ TEST_F(Startup, FilesOfAWrongSizeAreKeptAsideNotConverted)
     odd[0] = 1;
     writeFile(data + QStringLiteral("colarr.dat"), odd);
     writeFile(data + QStringLiteral("gadgetarr.dat"), QByteArray(100, '\1'));
+    {
+        korv::AppContext ctx(options());
+        ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
+        EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat.bad")), odd);
+        EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat")), odd); // not rewritten at start
+        EXPECT_EQ(ctx.gadgetarr, korv::defaultgadgetarr());
+        EXPECT_EQ(readAll(data + QStringLiteral("gadgetarr.dat.bad")).size(), 100);
+        EXPECT_EQ(ctx.notes.size(), 2);
+    }
+
+    // A damaged older file (shorter than 3780 bytes) is the older form: its whole records are
+    // taken, the original kept aside and the user told.
+    resetConsole();
+    QByteArray cut(3600, '\0');
+    cut[0] = 1; // in use
+    cut[16] = 4;
+    cut.replace(17, 4, "old1");
+    writeFile(data + QStringLiteral("colarr.dat"), cut);
     korv::AppContext ctx(options());
     ASSERT_EQ(ctx.init(), korv::AppContext::Start::Ready);
-    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat.bad")), odd);
-    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat")), odd); // not rewritten at start
-    EXPECT_EQ(ctx.gadgetarr, korv::defaultgadgetarr());
-    EXPECT_EQ(readAll(data + QStringLiteral("gadgetarr.dat.bad")).size(), 100);
-    EXPECT_EQ(ctx.notes.size(), 2);
+    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat.bad")), cut);
+    EXPECT_EQ(readAll(data + QStringLiteral("colarr.dat")), cut);
+    EXPECT_TRUE(colarr[0].inuse());
+    EXPECT_EQ(colarr[0].host(), QStringLiteral("old1"));
+    EXPECT_EQ(colarr[0].port(), 1955);
+    EXPECT_TRUE(ctx.notes.contains(data + QStringLiteral("colarr.dat holds 3600 bytes instead of 3780")))
+        << ctx.notes.join(u'|').toStdString();
 }
 
 TEST_F(Startup, HistoriesAreCutToTheirLengthAndNamedSafely)
@@ -650,25 +673,220 @@ TEST_F(Logon, FailedLogonsTellWhyOnTheStatusLine)
         EXPECT_EQ(korv::logonstatustext(c.rc), QString::fromUtf16(c.text)) << c.rc;
 }
 
+namespace {
+
+// A click as the window system delivers it: a window that a modal dialog blocks does not get
+// it, as it does not for the user.
+void userclick(QAbstractButton *button)
+{
+    QWidget *top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+}
+
+Twaitstat_f *shownwait()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *stat = qobject_cast<Twaitstat_f *>(w); stat && stat->isVisible())
+            return stat;
+    return nullptr;
+}
+
+// The console on a manual clock that a wait of the request routine moves on a second at a time
+// until its wait window shows; then act runs, and the clock goes on until the wait is over (at
+// most 150 seconds).
+class WaitDriver
+{
+public:
+    WaitDriver() { korv::setClock(&clock); }
+    ~WaitDriver() { korv::setClock(nullptr); }
+
+    void whenwaiting(std::function<void(Twaitstat_f *)> act)
+    {
+        m_act = std::move(act);
+        m_left = 150;
+        QTimer::singleShot(0, &m_context, [this] { step(); });
+    }
+    // Seconds of the clock from the last act to now.
+    int secondssinceact() const { return int(m_actedat.secsTo(clock.now())); }
+
+    korv::ManualClock clock;
+    // Lets a wait that did not end go on to its end.
+    std::function<void()> onstuck;
+
+private:
+    void step()
+    {
+        if (m_act) {
+            if (Twaitstat_f *w = shownwait()) {
+                m_actedat = clock.now();
+                std::exchange(m_act, nullptr)(w);
+            }
+        } else if (!shownwait()) {
+            return;
+        }
+        if (m_left-- > 0) {
+            clock.advance(1000);
+            QTimer::singleShot(0, &m_context, [this] { step(); });
+            return;
+        }
+        ADD_FAILURE() << "the wait went on for 150 seconds";
+        if (onstuck)
+            std::exchange(onstuck, nullptr)();
+    }
+
+    QObject m_context; // steps still queued when the driver goes are dropped
+    std::function<void(Twaitstat_f *)> m_act;
+    QDateTime m_actedat;
+    int m_left = 0;
+};
+
+} // namespace
+
+// The logon's select waits for a reply that does not come. The wait window over the logon
+// dialog takes a click on "Cancel wait"; "Exit program" ends the wait at once and the console,
+// whatever the reply says later.
+TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
+{
+    WaitDriver waits;
+    std::shared_ptr<sim::HoldGate> gate;
+    waits.onstuck = [&] {
+        if (gate)
+            gate->release();
+    };
+    QString status;
+    bool openafter = false;
+    int cancelseconds = -1;
+    drive->drive(QStringLiteral("Logon"), [&](QDialog *d) {
+        auto *dlg = static_cast<Tlogon_f *>(d);
+        if (dlg->servselect->count() == 0)
+            return false;
+        dlg->eduser->setText(QStringLiteral("admin"));
+        dlg->edpass->setText(QStringLiteral("admin"));
+
+        gate = svc->hold(u'C');
+        waits.whenwaiting([](Twaitstat_f *w) { userclick(w->canwaitbut); });
+        userclick(dlg->logonbut); // back once the wait is over
+        cancelseconds = waits.secondssinceact();
+        status = dlg->statlabel->text();
+        openafter = dlg->isVisible();
+        gate->release();
+
+        gate = svc->hold(u'C');
+        waits.whenwaiting([&, dlg](Twaitstat_f *) {
+            EXPECT_TRUE(gate->waitArrived());
+            userclick(dlg->Cancelbut);
+        });
+        userclick(dlg->logonbut);
+        return true;
+    });
+    EXPECT_EQ(korv::runlogon(), korv::LogonOutcome::Exit);
+
+    EXPECT_EQ(drive->driven, QStringList{QStringLiteral("Logon")});
+    EXPECT_TRUE(openafter);
+    EXPECT_EQ(status, QStringLiteral("Logon unsuccessful, return code = 9992"));
+    // Each wait ended within a tick or two, without the question after 100 seconds.
+    EXPECT_LE(cancelseconds, 2);
+    EXPECT_LE(waits.secondssinceact(), 2);
+    EXPECT_EQ(ui->count(), 0);
+    EXPECT_EQ(shownwait(), nullptr);
+
+    // The reply that comes after "Exit program" logs nobody on.
+    ASSERT_TRUE(gate);
+    gate->release();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(korv::logonstate().loggedon);
+}
+
+// The re-logon dialog's own select shows its wait window; "Cancel" pressed meanwhile ends the
+// wait at once, and the credentials of before stay.
+TEST_F(Logon, ReLogonCancelledWhileItWaitsKeepsTheCredentialsOfBefore)
+{
+    korv::installlogondialogs();
+    WaitDriver waits;
+    int relogons = 0;
+    korv::setrelogonhandler([&](const QString &) { ++relogons; });
+    struct NoHandler
+    {
+        ~NoHandler() { korv::setrelogonhandler(nullptr); }
+    } nohandler;
+    korv::credentials().set(QStringLiteral("admin"), plat::Secret(u"stale"));
+    std::shared_ptr<sim::HoldGate> gate;
+    waits.onstuck = [&] {
+        if (gate)
+            gate->release();
+    };
+    drive->drive(QStringLiteral("New logon"), [&](QDialog *d) {
+        auto *dlg = static_cast<Tnewlogon_f *>(d);
+        dlg->adm->setText(QStringLiteral("bob"));
+        dlg->pw->setText(QStringLiteral("Bob2pass"));
+        gate = svc->hold(u'C');
+        waits.whenwaiting([&, dlg](Twaitstat_f *) {
+            EXPECT_TRUE(gate->waitArrived());
+            userclick(dlg->cancelbut);
+        });
+        userclick(dlg->okbut);
+    });
+    plat::StringGrid grid;
+    int rc = 0;
+    testcmd(u'C', QStringLiteral("q status"), {}, {}, {}, server(), korv::Receiver::of(grid), 0, rc, nullptr,
+            0);
+    EXPECT_EQ(rc, 137);
+    EXPECT_EQ(drive->driven, QStringList{QStringLiteral("New logon")});
+    EXPECT_LE(waits.secondssinceact(), 2);
+    EXPECT_EQ(ui->count(), 0);
+
+    ASSERT_TRUE(gate);
+    gate->release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(relogons, 0);
+    EXPECT_EQ(korv::credentials().admin(), QStringLiteral("admin"));
+    EXPECT_EQ(korv::credentials().snapshot().password.view(), QStringLiteral("stale"));
+}
+
 TEST_F(Logon, RememberedSelectionsAndTheirLimits)
 {
+    for (const QString &name : {QStringLiteral("SRV2"), QStringLiteral("SRV3")})
+        ASSERT_GE(testsupport::defineserver(svc->collector(), servarr.row(0), name, 810,
+                                            name.toLower() + QStringLiteral(".example.net")),
+                  0);
+    const QStringList three{QStringLiteral("col1"), QStringLiteral("admin"), QStringLiteral("admin")};
+    const struct
     {
-        const auto reg = registryFile();
-        reg->setValue(QStringLiteral("lastadmin"), QStringLiteral("carl"));
-        reg->setValue(QStringLiteral("lastlogoncollector"), -4);
-        reg->setValue(QStringLiteral("lastlogonserver"), 5); // servers were removed since
+        QStringList params;
+        int lastserver;
+        const char16_t *server;
+    } rows[] = {
+        {{}, 1, u"SRV2"},
+        {{}, 5, u"SRV1"}, // servers were removed since
+        {{QStringLiteral("col1")}, 2, u"SRV3"},
+        {three, 1, u"SRV2"},
+        // Parameter 4 names the server, whatever was remembered; an unknown name keeps the first.
+        {three + QStringList{QStringLiteral("srv3")}, 1, u"SRV3"},
+        {three + QStringList{QStringLiteral("none")}, 2, u"SRV1"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.params.join(u' ').toStdString());
+        {
+            const auto reg = registryFile();
+            reg->setValue(QStringLiteral("lastadmin"), QStringLiteral("carl"));
+            reg->setValue(QStringLiteral("lastlogoncollector"), -4);
+            reg->setValue(QStringLiteral("lastlogonserver"), row.lastserver);
+        }
+        Tlogon_f dlg(row.params);
+        dlg.FormShow();
+        EXPECT_EQ(dlg.colselect->currentIndex(), 0);
+        EXPECT_EQ(dlg.servselect->count(), 3);
+        EXPECT_EQ(dlg.servselect->currentText(), QString::fromUtf16(row.server));
+        EXPECT_EQ(dlg.eduser->text(), QStringLiteral("carl"));
     }
+
     Tlogon_f dlg;
     dlg.FormShow();
-    EXPECT_EQ(dlg.colselect->currentIndex(), 0);
-    ASSERT_EQ(dlg.servselect->count(), 1);
-    EXPECT_EQ(dlg.servselect->currentIndex(), 0);
-    EXPECT_EQ(dlg.servselect->currentText(), QStringLiteral("SRV1"));
-    EXPECT_EQ(dlg.eduser->text(), QStringLiteral("carl"));
+    dlg.servselect->setCurrentIndex(1);
     dlg.bypassbutClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(korv::logonstate().loggedon);
-    EXPECT_EQ(registryFile()->value(QStringLiteral("lastlogonserver")).toInt(), 0);
+    EXPECT_EQ(registryFile()->value(QStringLiteral("lastlogonserver")).toInt(), 1);
     EXPECT_EQ(registryFile()->value(QStringLiteral("lastlogoncollector")).toInt(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -184,17 +185,14 @@ TEST_F(Colarr, OldFormIsConvertedAndWrittenBackInTheNewForm)
     EXPECT_EQ(again[tcolarr::scratch].bytes(), QByteArray(colrec::size, '\0'));
 }
 
-// Every size but 3780 is the new form, read as far as it goes and left on disk as it is.
+// From 4000 bytes on every size is the new form, read as far as it goes and left on disk as it is.
 TEST_F(Colarr, OtherSizesAreReadAsTheNewFormAsFarAsTheyGo)
 {
     const QByteArray full = randomBytes(tcolarr::fileSize, 11);
     const qsizetype sizes[] = {
-        3781, // one byte more than the older form: not converted
         4000, // slot 16 cut inside its record
-        2000, // shorter than the older form
         tcolarr::fileSize,
         tcolarr::fileSize + 100,
-        0,
     };
     for (const qsizetype n : sizes) {
         SCOPED_TRACE(n);
@@ -213,6 +211,54 @@ TEST_F(Colarr, OtherSizesAreReadAsTheNewFormAsFarAsTheyGo)
             plat::writeLE32(expect.data() + i * colrec::size + 60, 1);
         EXPECT_EQ(t.bytes(), expect);
         EXPECT_EQ(readFile(path()), file);
+    }
+}
+
+// Below 4000 bytes a file is the older form, damaged when it is not 3780 bytes: the whole
+// records it holds are converted, the slots it lacks are empty, and the file is left as it is.
+TEST_F(Colarr, ShortFilesAreTheOlderFormDamagedOrNot)
+{
+    plat::ByteRecord old(tcolarr::oldFileSize);
+    putOld(old, 0, true, false, 3, 7, QStringLiteral("oldhost.example"), QStringLiteral("Old collector"));
+    putOld(old, 9, true, true, 1, 2, QStringLiteral("nine"), QStringLiteral("Nine"));
+    putOld(old, 10, true, true, 1, 2, QStringLiteral("ten"), QStringLiteral("Ten"));
+    putOld(old, 19, true, true, 1, 2, QStringLiteral("last"), QStringLiteral("Last"));
+    const struct
+    {
+        qsizetype size;
+        int wholeSlots; // user slots held whole
+    } rows[] = {
+        {3600, 20}, // the scratch slot cut off
+        {3781, 20}, // one byte more than the older form
+        {3999, 20}, // the last size of the older form
+        {1900, 10}, // slot 10 cut inside its record
+        {179, 0},   // not even one record
+        {0, 0},     // empty
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.size);
+        const QByteArray file = old.bytes().left(row.size) +
+                                QByteArray(std::max<qsizetype>(0, row.size - tcolarr::oldFileSize), 'x');
+        ASSERT_TRUE(writeFile(path(), file));
+
+        tcolarr t;
+        const ColLoadResult res = loadcolarr(t, path(), QStringLiteral("other-host"));
+        EXPECT_EQ(res.source, ColLoadResult::Source::OldForm);
+        EXPECT_EQ(res.note, QStringLiteral("%1 holds %2 bytes instead of 3780").arg(path()).arg(row.size));
+        EXPECT_FALSE(res.fromRegistry);
+        EXPECT_EQ(readFile(path()), file);
+        for (const int slot : {0, 9, 10, 19}) {
+            SCOPED_TRACE(slot);
+            const bool whole = slot < row.wholeSlots;
+            EXPECT_EQ(t[slot].inuse(), whole);
+            EXPECT_EQ(t[slot].online(), slot != 0 || !whole);
+            EXPECT_EQ(t[slot].port(), 1955);
+            EXPECT_EQ(t[slot].colstate(), 1);
+        }
+        EXPECT_EQ(t[0].host(), row.wholeSlots > 0 ? QStringLiteral("oldhost.example") : QString());
+        EXPECT_EQ(t[0].name(), row.wholeSlots > 0 ? QStringLiteral("Old collector") : QString());
+        EXPECT_EQ(t[19].name(), row.wholeSlots > 19 ? QStringLiteral("Last") : QString());
+        EXPECT_EQ(t[tcolarr::scratch].bytes(), QByteArray(colrec::size, '\0'));
     }
 }
 
