@@ -698,7 +698,8 @@ QString notanswered(const QList<ServerFailure> &failed, bool cancelled)
     for (const ServerFailure &f : failed)
         if (!names.contains(f.serv, Qt::CaseInsensitive))
             names.append(f.serv);
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" did not answer: ") + failurewhy(failed, cancelled);
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" did not answer: ") +
+           failurewhy(failed, cancelled);
 }
 
 } // namespace korv
