@@ -243,10 +243,10 @@ constexpr auto kNoLogonAllowed = bitset<184>({1, 2, 5, 55, 61, 103, 169, 170, 17
 // Windows for administrators with system privilege only (numbers 0..215).
 constexpr auto kSysPrivRequired = bitset<216>({1, 2, 5, 57, 59, 61, 100, 152, 197, 198, 200, 211});
 
-// Windows about the console and its collectors rather than one server (collectors, viewer
-// options, personal commands, about, global settings, gadget settings, server views,
-// favorites).
-constexpr auto kConsoleWide = bitset<225>({2, 24, 63, 83, 100, 166, 180, 182});
+// Windows about the console and its collectors rather than one server (collectors, the
+// collector's server definitions, viewer options, personal commands, about, global settings,
+// gadget settings, the collector's SSL key database, server views, favorites).
+constexpr auto kConsoleWide = bitset<225>({2, 5, 24, 63, 83, 100, 166, 179, 180, 182});
 
 template <size_t N> bool member(const std::array<bool, N> &set, int win)
 {

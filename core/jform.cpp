@@ -694,7 +694,13 @@ QString failurewhy(const QList<ServerFailure> &failed, bool cancelled)
 
 QString notanswered(const QList<ServerFailure> &failed, bool cancelled)
 {
-    return failed.first().serv + QStringLiteral(" did not answer: ") + failurewhy(failed, cancelled);
+    // Requests to collectors fail by the collectors' names, several in one build.
+    QStringList names;
+    for (const ServerFailure &f : failed)
+        if (!names.contains(f.serv, Qt::CaseInsensitive))
+            names.append(f.serv);
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" did not answer: ") +
+           failurewhy(failed, cancelled);
 }
 
 } // namespace korv

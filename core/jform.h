@@ -341,7 +341,8 @@ QString collectorname(int col);
 // Why the requests to one server failed, in words, each reason once (failurereason with the
 // collector's name), and "stopped before the server had answered" when the wait was stopped.
 QString failurewhy(const QList<ServerFailure> &failed, bool cancelled);
-// "PROD01 did not answer: " + failurewhy; failed holds at least one server.
+// "PROD01 did not answer: " + failurewhy, each server (or collector) named once; failed holds
+// at least one server.
 QString notanswered(const QList<ServerFailure> &failed, bool cancelled);
 
 } // namespace korv

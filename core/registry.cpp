@@ -2,6 +2,7 @@
 
 #include "core/editform.h"
 #include "core/fileopen.h"
+#include "core/flatbutton.h"
 #include "core/formdesc.h"
 #include "wire/globmod.h"
 #include "core/helphints.h"
@@ -144,6 +145,8 @@ void markregistrations()
 void registercore()
 {
     addstatereset(resetcorestate);
+    // The console's forms draw their push buttons flat from their first window on.
+    useflatbuttons();
 }
 
 } // namespace korv

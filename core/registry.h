@@ -136,7 +136,8 @@ QStringList selfcheck(const DialogClass &cls);
 void markregistrations();
 
 // Registers the dialogs of the core library (none are built yet) and the reset of the state the
-// core library keeps outside korv::state().
+// core library keeps outside korv::state(), and gives the application the style of the console's
+// flat push buttons (korv::useflatbuttons).
 void registercore();
 
 } // namespace korv

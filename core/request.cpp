@@ -1,5 +1,6 @@
 #include "request.h"
 
+#include "core/jform.h"
 #include "core/rawannounced.h"
 #include "core/requestwait.h"
 #include "core/unread.h"
@@ -157,8 +158,14 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
         rc = proto::kRcNoReply;
     }
     // A window's build learns of its reads that failed, also those its code does not look at.
-    if (onGuiThread() && !t_lastCancelled)
-        noteread(window, request.server, request.collector, rc);
+    // What the collector answers itself (its version, its server table) failed at the collector,
+    // whatever server the request's fields carry: it is the collector's to be named by.
+    if (onGuiThread() && !t_lastCancelled) {
+        const bool tocollector = request.wire.uploadSub == 0 &&
+                                 proto::isPlainRequest(request.wire.fields.kind, request.wire.fields.p1);
+        noteread(window, tocollector ? collectorname(request.collector) : request.server, request.collector,
+                 rc);
+    }
     tracelog(QStringLiteral("testcmd end"));
     return result;
 }

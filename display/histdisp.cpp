@@ -120,6 +120,7 @@ Thistdisp_f::Thistdisp_f(QWidget *parent)
 
     saveformat = new QComboBox(optionspanel);
     named(saveformat, "saveformat");
+    // The workbook written is an .xlsx file (libxlsxwriter writes no older .xls): the list says so.
     saveformat->addItems({QStringLiteral("Bitmap (BMP)"), QStringLiteral("Meta file (WMF)"),
                           QStringLiteral("Semicolon sep. (CSV)"), QStringLiteral("Excel (XLSX)"),
                           QStringLiteral("JPEG (JPG)")});

@@ -23,12 +23,15 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 Tpreview_f *preview_f = nullptr;
 
@@ -43,6 +46,18 @@ PreviewDialogs &dialogs()
 }
 
 constexpr int kSmallChange = 100;
+
+// The page range typed into the print dialog. The dialog hands back a to-page raised to the
+// from-page ("4 to 2" comes back as 4 to 4), which prints a page the user did not ask for; so
+// its two page fields are read where it has them and they agree with what it handed back.
+std::pair<int, int> typedrange(const QPrintDialog &dlg)
+{
+    const auto *from = dlg.findChild<QSpinBox *>(QStringLiteral("from"));
+    const auto *to = dlg.findChild<QSpinBox *>(QStringLiteral("to"));
+    if (from && to && from->value() == dlg.fromPage() && to->value() <= dlg.toPage())
+        return {from->value(), to->value()};
+    return {dlg.fromPage(), dlg.toPage()};
+}
 
 } // namespace
 
@@ -452,11 +467,11 @@ void Tpreview_f::goprint()
         dlg.setMinMax(1, 999);
         dlg.setFromTo(1, 999);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        confirmed = dlg.exec() == QDialog::Accepted;
-        if (confirmed && dlg.printRange() == QAbstractPrintDialog::PageRange) {
-            from = dlg.fromPage();
-            to = dlg.toPage();
-        }
+        confirmed = plat::ui().modalDialog(QStringLiteral("Print"), QString(), [&dlg] {
+            return dlg.exec() == QDialog::Accepted ? plat::Answer::Ok : plat::Answer::Cancel;
+        }) == plat::Answer::Ok;
+        if (confirmed && dlg.printRange() == QAbstractPrintDialog::PageRange)
+            std::tie(from, to) = korv::typedrange(dlg);
     }
     if (!confirmed)
         return;

@@ -154,7 +154,9 @@ Tmonitor_f::Tmonitor_f(QWidget *aowner, int ptag)
     copypanel = new QWidget(this);
     copypanel->setObjectName(QStringLiteral("copypanel"));
     copypanel->setAutoFillBackground(true);
-    copypanel->setStyleSheet(bgstyle(korv::palette::kPaleGreen));
+    // The panel's colour only: its memo and buttons keep their own.
+    copypanel->setStyleSheet(
+        QStringLiteral("QWidget#copypanel { %1 }").arg(bgstyle(korv::palette::kPaleGreen)));
     auto *cl = new QVBoxLayout(copypanel);
     copymemo = new QPlainTextEdit(copypanel);
     copymemo->setObjectName(QStringLiteral("copymemo"));

@@ -10,6 +10,8 @@
 #include "display/preview.h"
 #include "display/printmenu.h"
 #include "tests/support/cleanstate.h"
+#include "tests/support/drivingui.h"
+#include "tests/support/runtool.h"
 #include "tests/support/scriptedui.h"
 #include "wire/globmod.h"
 
@@ -25,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -209,6 +212,41 @@ TEST_F(Preview, PrintsTheRangeOnThePrinter)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(pdfpages(out), QStringLiteral("1"));
     EXPECT_EQ(preview.printer().docName(), QStringLiteral("Korvane"));
+}
+
+// The range typed into the platform's print dialog is the range printed; a reversed one prints
+// nothing, the job opening and closing without a page drawn.
+TEST_F(Preview, TheRangeTypedInThePrintDialogIsPrinted)
+{
+    TableWindow win(150);
+    Tpreview_f preview(nullptr, &win);
+    open(preview);
+    ASSERT_GE(korv::pageengine().lastpage, 3);
+    testsupport::DrivingUi driving(m_ui);
+    const struct
+    {
+        int from, to;
+        QStringList heads; // the pages printed, by their headers
+    } cases[] = {{2, 3, {QStringLiteral("Page : 2"), QStringLiteral("Page : 3")}}, {3, 2, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "pages from " << c.from << " to " << c.to);
+        const QString out = m_dir.filePath(QStringLiteral("pages%1to%2.pdf").arg(c.from).arg(c.to));
+        preview.printer().setOutputFormat(QPrinter::PdfFormat);
+        preview.printer().setOutputFileName(out);
+        driving.drive(QStringLiteral("Print"), [&c](QDialog *d) {
+            d->findChild<QRadioButton *>(QStringLiteral("printRange"))->setChecked(true);
+            d->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(c.from);
+            d->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(c.to);
+            d->accept();
+        });
+        preview.buttonclick(21);
+        EXPECT_EQ(driving.pending(), 0);
+        EXPECT_EQ(pdfpages(out), QString::number(std::max<qsizetype>(c.heads.size(), 1)));
+        const QString text = testsupport::runtool(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+        EXPECT_EQ(text.count(QStringLiteral("Page : ")), c.heads.size()) << text.toStdString();
+        for (const QString &head : c.heads)
+            EXPECT_TRUE(text.contains(head)) << head.toStdString();
+    }
 }
 
 // A printer that cannot be opened prints nothing, and says so.

@@ -9,6 +9,7 @@
 #include "core/logon.h"
 #include "core/servdef.h"
 #include "core/startup.h"
+#include "display/listwin.h"
 #include "shell/collectors.h"
 #include "shell/defcol.h"
 #include "shell/editserv.h"
@@ -206,6 +207,40 @@ TEST_F(DefWindows, EditingACollectorOnAnotherPortKeepsThePort)
     EXPECT_EQ(korv::rundefcol(nullptr, 0), 0);
     EXPECT_EQ(colarr[0].name(), QStringLiteral("DEMO 2"));
     EXPECT_EQ(colarr[0].port(), 19551);
+}
+
+// Collectors that do not answer the version query show "?" and are named in the status line,
+// each by its own name and once: not as the main window's current server, which was asked
+// nothing, on a red line of their own.
+TEST_F(DefWindows, CollectorsThatDoNotAnswerAreToldByTheirNamesOnce)
+{
+    const std::pair<const char16_t *, int> collectors[] = {
+        {u"UP", col.svc->port()}, {u"DOWN ONE", downport}, {u"DOWN TWO", downport}};
+    for (int c = 0; c < 3; ++c) {
+        colarr[c].setInuse(true);
+        colarr[c].setOnline(true);
+        colarr[c].setName(collectors[c].first);
+        colarr[c].setHost(u"127.0.0.1");
+        colarr[c].setPort(collectors[c].second);
+    }
+    // The main window's current server, on the collector that answers.
+    currentcol = 0;
+    servarr.row(-1)[0].setInuse(true);
+    servarr.row(-1)[0].setCon(tservrec::conName, u"PROD01");
+    servernum = 0;
+
+    Tcollectors_f w(nullptr);
+    w.filllist();
+    ASSERT_EQ(w.hg->rowcount(), 3);
+    EXPECT_EQ(w.hg->cellat(3, rowOf(w.hg, QStringLiteral("UP"))), QStringLiteral("9.5.1.0"));
+    EXPECT_EQ(w.hg->cellat(3, rowOf(w.hg, QStringLiteral("DOWN ONE"))), QStringLiteral("?"));
+    EXPECT_EQ(w.hg->cellat(3, rowOf(w.hg, QStringLiteral("DOWN TWO"))), QStringLiteral("?"));
+    EXPECT_EQ(
+        w.list->status->text(),
+        QStringLiteral("DOWN ONE, DOWN TWO did not answer: the collector DOWN ONE could not be reached; "
+                       "the collector DOWN TWO could not be reached"));
+    const auto *line = w.findChild<QLabel *>(QStringLiteral("failureline"));
+    EXPECT_TRUE(!line || line->text().isEmpty()) << line->text().toStdString();
 }
 
 // --- ISP servers ---------------------------------------------------------------------------

@@ -6,16 +6,20 @@
 //   Smoke/Retarget.ToAnotherServer/<class>          a server that answers
 //   Smoke/Retarget.ToAServerThatDoesNotAnswer/<class>
 //
-// Also the volume contents opened from the node volumes window: one query, for the row's node.
+// Also the volume contents opened from the node volumes window: one query, for the row's node;
+// and the collector's windows, which name no server.
 #include "tests/smoke/smokefixture.h"
 
 #include "core/formdesc.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "shell/sslcert.h"
+#include "shell/tsmserv.h"
 #include "storage/nodevols.h"
 #include "storage/volcontent.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QProgressBar>
 
 
@@ -143,6 +147,34 @@ TEST_F(Smoke, VolumeContentsFromNodeVolumesAskOnceForTheNode)
     EXPECT_EQ(contents->nodecombo->currentText(), node);
     // The next contents window opened elsewhere chooses no node.
     EXPECT_TRUE(Tvolcontent_f::nextnode.isEmpty());
+}
+
+// The collector's server definitions and the SSL key database it opens belong to the collector:
+// their captions, their entries in the window list and their print titles name no server, so
+// they name no old one once the main window shows another.
+TEST_F(Smoke, CollectorWindowsNameNoServer)
+{
+    const int slot = nav->startwindow(5, QStringLiteral("PROD01"), QString(), -1);
+    ASSERT_GT(slot, 0);
+    auto *servers = qobject_cast<Ttsmserv_f *>(nav->openwindows[size_t(slot)].window.data());
+    ASSERT_TRUE(servers);
+    servers->sslbut->click();
+    Tjform *ssl = nullptr;
+    for (Tjform *f : nav->openforms())
+        if (qobject_cast<Tsslcert_f *>(f))
+            ssl = f;
+    ASSERT_TRUE(ssl);
+
+    QStringList listed;
+    for (int i = 0; i < nav->winlist->count(); ++i)
+        listed << nav->winlist->item(i)->text();
+    const std::pair<Tjform *, QString> windows[] = {{servers, QStringLiteral("ISP servers")},
+                                                    {ssl, QStringLiteral("SSL certificate handling")}};
+    for (const auto &[w, caption] : windows) {
+        EXPECT_EQ(w->windowTitle().section(QStringLiteral("  ("), 0, 0), caption);
+        EXPECT_EQ(w->getprinthead(), caption);
+        EXPECT_TRUE(listed.contains(caption)) << listed.join(QStringLiteral(" | ")).toStdString();
+    }
 }
 
 void registerretargettests()
