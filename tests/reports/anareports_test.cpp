@@ -1152,8 +1152,8 @@ TEST_F(AnalysisWindows, DeletingSeveralReportsTellsEveryOneThatStays)
     const struct
     {
         const char *fault;
-        int refused; // the first so many rows
-    } cases[] = {{"rc=12,once@Y/I", 1}, {"rc=12@Y/I", 3}};
+        int refused; // the first so many rows, -1 all of them
+    } cases[] = {{"rc=12,once@Y/I", 1}, {"rc=12@Y/I", -1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fault);
         auto w = open<Treplist_f>(160);
@@ -1171,17 +1171,17 @@ TEST_F(AnalysisWindows, DeletingSeveralReportsTellsEveryOneThatStays)
         hg->sel2 = hg->rowcount() - 1;
         w->deleteglobalClick();
         demo.svc->clearFaults();
-        const QStringList kept = listed.mid(0, c.refused);
+        const QStringList kept = c.refused < 0 ? listed : listed.mid(0, c.refused);
         QStringList told;
         for (const QString &name : kept)
             told << name + QStringLiteral(" was not deleted: return code 12");
         ASSERT_EQ(ui->shown().size(), before + 2) << "the question, then one message";
-        EXPECT_EQ(ui->shown().back().text, told.join(u'\n'));
+        EXPECT_EQ(ui->shown().back().text.toStdString(), told.join(u'\n').toStdString());
         QStringList stored = reports.list();
         stored.sort();
         QStringList want = kept;
         want.sort();
-        EXPECT_EQ(stored, want);
+        EXPECT_EQ(stored.join(u' ').toStdString(), want.join(u' ').toStdString());
         for (const QString &name : listed)
             ASSERT_TRUE(reports.write(name, "x"));
     }

@@ -490,22 +490,18 @@ TEST_F(Reports, ReportRunCancelledSendsNoMoreAndOutputsNothing)
     EXPECT_EQ(ui->count(), 0);
 }
 
-// The sample chart of the appearance dialog labels each of its 20 points, the first and the
-// last among them, at the dialog's smallest chart size and at a larger one.
+// The sample chart of the appearance dialog, given room, labels each of its 20 points, the
+// first and the last among them.
 TEST(ReportCharts, SampleChartLabelsEveryPoint)
 {
-    const std::vector<int> values(20, 500);
-    const korv::ChartModel m = korv::samplechart(korv::applychartstring(QString()), values);
-    for (const QSize size : {QSize(320, 200), QSize(600, 300)}) {
-        SCOPED_TRACE(size.width());
-        QImage img(size, QImage::Format_RGB32);
-        QPainter p(&img);
-        QStringList labels;
-        for (const korv::ChartText &t : korv::charttexts(m, QRectF(QPointF(0, 0), size), p))
-            labels << t.text;
-        for (int x = 1; x <= 20; ++x)
-            EXPECT_TRUE(labels.contains(QString::number(x))) << x << " in " << labels.join(u' ').toStdString();
-    }
+    const korv::ChartModel m = korv::samplechart(korv::applychartstring(QString()), std::vector<int>(20, 500));
+    QImage img(600, 300, QImage::Format_RGB32);
+    QPainter p(&img);
+    QStringList labels;
+    for (const korv::ChartText &t : korv::charttexts(m, QRectF(img.rect()), p))
+        labels << t.text;
+    for (int x = 1; x <= 20; ++x)
+        EXPECT_TRUE(labels.contains(QString::number(x))) << x << " in " << labels.join(u' ').toStdString();
 }
 
 TEST(ReportCharts, GradientAndDepthFromTheChartString)

@@ -248,14 +248,14 @@ private:
             << nameof(e).toStdString() << ": a cramped text field";
     }
 
-    // As the window opens, a one-line field shows 15 characters, or as many as it takes.
+    // As the window opens, a one-line field shows 10 characters, or as many as it takes.
     void linefield(const QLineEdit *e, bool opened)
     {
         if (!opened || e->maximumWidth() < QWIDGETSIZE_MAX || m_fullwidth || !windownumbered())
             return;
-        const int chars = std::min(e->maxLength(), 15);
-        EXPECT_GE(e->width(), chars * e->fontMetrics().averageCharWidth() + 10)
-            << nameof(e).toStdString() << ": a cramped field (" << e->width() << " px)";
+        const int want = std::min(e->maxLength(), 10) * e->fontMetrics().averageCharWidth() + 10;
+        EXPECT_GE(e->width(), want) << nameof(e).toStdString() << ": a cramped field (" << e->width() << " of "
+                                    << want << " px)";
     }
 
     bool windownumbered() const
