@@ -223,7 +223,8 @@ void Treplist_f::deleteglobalClick()
             continue;
         if (lastrequestcancelled())
             break;
-        problems << hg->cellat(1, r) + QStringLiteral(" was not deleted: ") + failurereason(rc, colarr[col < 0 ? currentcol : col].name());
+        problems << hg->cellat(1, r) + QStringLiteral(" was not deleted: ") +
+                        failurereason(rc, colarr[col < 0 ? currentcol : col].name());
     }
     tellnotdeleted(problems);
     updatecontent();

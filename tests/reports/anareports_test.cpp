@@ -995,7 +995,8 @@ TEST_F(AnalysisWindows, DailyReportOpensOnceForAClickADoubleClickOrEnter)
         const char *name;
         std::function<void(QListWidget *, const QPoint &)> act;
     } actions[] = {
-        {"click", [](QListWidget *l, const QPoint &at) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at); }},
+        {"click",
+         [](QListWidget *l, const QPoint &at) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at); }},
         {"double click",
          [](QListWidget *l, const QPoint &at) {
              QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);

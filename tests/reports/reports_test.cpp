@@ -494,7 +494,8 @@ TEST_F(Reports, ReportRunCancelledSendsNoMoreAndOutputsNothing)
 // first and the last among them.
 TEST(ReportCharts, SampleChartLabelsEveryPoint)
 {
-    const korv::ChartModel m = korv::samplechart(korv::applychartstring(QString()), std::vector<int>(20, 500));
+    const korv::ChartModel m =
+        korv::samplechart(korv::applychartstring(QString()), std::vector<int>(20, 500));
     QImage img(600, 300, QImage::Format_RGB32);
     QPainter p(&img);
     QStringList labels;

@@ -254,8 +254,8 @@ private:
         if (!opened || e->maximumWidth() < QWIDGETSIZE_MAX || m_fullwidth || !windownumbered())
             return;
         const int want = std::min(e->maxLength(), 10) * e->fontMetrics().averageCharWidth() + 10;
-        EXPECT_GE(e->width(), want) << nameof(e).toStdString() << ": a cramped field (" << e->width() << " of "
-                                    << want << " px)";
+        EXPECT_GE(e->width(), want) << nameof(e).toStdString() << ": a cramped field (" << e->width()
+                                    << " of " << want << " px)";
     }
 
     bool windownumbered() const
@@ -332,8 +332,9 @@ private:
             const QModelIndex at = m->index(r, 0, v->rootIndex());
             const int need = std::min(v->sizeHintForIndex(at).width(), most);
             if (v->viewport()->width() < need) {
-                ADD_FAILURE() << nameof(v).toStdString() << " cuts its line \"" << at.data().toString().toStdString()
-                              << "\": " << v->viewport()->width() << " of " << need << " px";
+                ADD_FAILURE() << nameof(v).toStdString() << " cuts its line \""
+                              << at.data().toString().toStdString() << "\": " << v->viewport()->width()
+                              << " of " << need << " px";
                 return;
             }
         }
