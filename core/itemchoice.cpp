@@ -8,25 +8,14 @@ namespace korv {
 
 namespace {
 
-// Tells the choice of a click, and of a key that moved the current item: a move while a key is
-// down is the user's, any other one the code's.
-class ChoiceWatch : public QObject
+// Tells whether a key is down on the view it watches.
+class KeyWatch : public QObject
 {
 public:
-    ChoiceWatch(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose)
+    explicit KeyWatch(QAbstractItemView *view)
         : QObject(view)
-        , m_choose(std::move(choose))
     {
         view->installEventFilter(this);
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &at) { m_choose(at); });
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex &now) {
-                    if (!m_key || !now.isValid())
-                        return;
-                    // What the choice does (a refill that sets the current item) is not a key's.
-                    m_key = false;
-                    m_choose(now);
-                });
     }
 
 protected:
@@ -39,12 +28,59 @@ protected:
         return false;
     }
 
-private:
-    std::function<void(const QModelIndex &)> m_choose;
     bool m_key = false;
 };
 
+// Tells the choice of a click, and of a key that moved the current item: a move while a key is
+// down is the user's, any other one the code's.
+class ChoiceWatch : public KeyWatch
+{
+public:
+    ChoiceWatch(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose)
+        : KeyWatch(view)
+        , m_choose(std::move(choose))
+    {
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &at) { m_choose(at); });
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &now) {
+                    if (!m_key || !now.isValid())
+                        return;
+                    // What the choice does (a refill that sets the current item) is not a key's.
+                    m_key = false;
+                    m_choose(now);
+                });
+    }
+
+private:
+    std::function<void(const QModelIndex &)> m_choose;
+};
+
+// Opens on a click, and on an activation while a key is down: the mouse's activations come
+// with a click already counted.
+class OpenWatch : public KeyWatch
+{
+public:
+    OpenWatch(QAbstractItemView *view, std::function<void(const QModelIndex &)> open)
+        : KeyWatch(view)
+        , m_open(std::move(open))
+    {
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &at) { m_open(at); });
+        connect(view, &QAbstractItemView::activated, this, [this](const QModelIndex &at) {
+            if (m_key)
+                m_open(at);
+        });
+    }
+
+private:
+    std::function<void(const QModelIndex &)> m_open;
+};
+
 } // namespace
+
+void onopen(QAbstractItemView *view, std::function<void(const QModelIndex &)> open)
+{
+    new OpenWatch(view, std::move(open));
+}
 
 void onchoice(QAbstractItemView *view, std::function<void(const QModelIndex &)> choose)
 {

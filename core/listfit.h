@@ -12,7 +12,7 @@ namespace korv {
 
 // Average characters of its font a view is widened for at most for one line (beside the
 // indentation of a tree's item).
-inline constexpr int kListFitChars = 50;
+inline constexpr int kListFitChars = 80;
 // Lines of a view measured at most.
 inline constexpr int kListFitLines = 500;
 

@@ -64,11 +64,13 @@ AccountSums accountingsums(const plat::StringGrid &grid, int rows)
     return s;
 }
 
-QStringList accountinglabels(const AccountSums &s)
+QStringList accountinglabels(const std::optional<AccountSums> &s)
 {
-    auto label = [&s](const char *head, int avgcol, int maxcol) {
-        return QString::asprintf("%s, avg. cost=%.2f  max. cost=%.2f", head, s[size_t(avgcol - 2)],
-                                 s[size_t(maxcol - 2)]);
+    auto label = [&s](const char *head, int avgcol, int maxcol) -> QString {
+        if (!s)
+            return QLatin1String(head) + QStringLiteral(", avg. cost=(not read)  max. cost=(not read)");
+        return QString::asprintf("%s, avg. cost=%.2f  max. cost=%.2f", head, (*s)[size_t(avgcol - 2)],
+                                 (*s)[size_t(maxcol - 2)]);
     };
     return {label("Active data pool", 3, 5), label("Primary pool", 7, 9), label("Copy data pool", 11, 13),
             label("Total", 14, 15)};
@@ -150,7 +152,10 @@ void Taccounting_f::buildcontent()
                        QString::number(std::max(0, monthlist->currentIndex())), {}, Receiver::of(reply)));
     const int n = r.rc == 0 ? r.count : 0;
     repcopyrows(reply, g, n);
-    const QStringList texts = accountinglabels(accountingsums(reply, n));
+    // Costs that were not read are no zero costs: the rows kept from before stay marked out of
+    // date, and the sums say they are unknown.
+    const QStringList texts =
+        accountinglabels(r.complete() ? std::optional(accountingsums(reply, n)) : std::nullopt);
     for (int i = 0; i < 4; ++i)
         labels[size_t(i)]->setText(texts[i]);
     list->show();

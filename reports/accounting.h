@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -21,8 +22,9 @@ using AccountSums = std::array<double, 14>;
 // The sums of columns 2 to 15 over the first rows rows of a reply; cells that are no number
 // count 0.
 AccountSums accountingsums(const plat::StringGrid &grid, int rows);
-// "Active data pool, avg. cost=<a>  max. cost=<b>", then primary, copy and total.
-QStringList accountinglabels(const AccountSums &sums);
+// "Active data pool, avg. cost=<a>  max. cost=<b>", then primary, copy and total; without sums
+// (a reply that was not read) each cost reads "(not read)".
+QStringList accountinglabels(const std::optional<AccountSums> &sums);
 // "<Month>-<year>" for the month of today and the eleven before it.
 QStringList accountingmonths(const QDate &today);
 

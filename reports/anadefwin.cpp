@@ -127,9 +127,20 @@ QFormLayout *Tanadef_f::printerlayout(const QList<QPair<QString, QWidget *>> &ro
     return pl;
 }
 
+// A form whose fields lie under their labels: a step is a narrow column, and a long label
+// beside a text field would leave the field too narrow to read what is typed.
+namespace {
+QFormLayout *labelsabove()
+{
+    auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    return form;
+}
+} // namespace
+
 QFormLayout *Tanadef_f::destlayout()
 {
-    auto *dl = new QFormLayout;
+    auto *dl = labelsabove();
     dl->addRow(seldest);
     dl->addRow(QStringLiteral("Email receiver(s) :"), ed_email);
     dl->addRow(mailattach);
@@ -279,7 +290,7 @@ Tanarepdef_f::Tanarepdef_f(QWidget *owner, AnaKind kind, int winnum)
         auto *item = new QListWidgetItem(r, replist);
         item->setCheckState(Qt::Unchecked);
     }
-    auto *rl = new QFormLayout;
+    auto *rl = labelsabove();
     rl->addRow(QStringLiteral("Optional title of the report :"), edtitle);
     rl->addRow(replist);
     reportstep = step(QStringLiteral("1. Report selection"), rl);

@@ -65,6 +65,9 @@ ChartModel samplechart(const ChartAppearance &look, const std::vector<int> &valu
     s.pointcolours = false;
     for (size_t i = 0; i < values.size(); ++i)
         s.points.push_back({double(i + 1), double(values[i]), look.linecol, QString()});
+    // Half a step of room at both ends, so that the first and the last point keep their labels.
+    m.xfrom = 0.5;
+    m.xto = double(values.size()) + 0.5;
     m.series.push_back(std::move(s));
     return m;
 }

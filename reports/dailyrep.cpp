@@ -1,6 +1,7 @@
 #include "reports/dailyrep.h"
 
 #include "core/fileopen.h"
+#include "core/itemchoice.h"
 #include "core/topbar.h"
 #include "display/export.h"
 #include "display/gridsource.h"
@@ -71,9 +72,8 @@ Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
     main->addWidget(single, 2);
     main->addWidget(new QLabel(kConsCaption, this));
     main->addWidget(consolidated, 1);
-    connect(single, &QListWidget::itemClicked, this, [this] { showreport(false, single->currentRow()); });
-    connect(consolidated, &QListWidget::itemClicked, this,
-            [this] { showreport(true, consolidated->currentRow()); });
+    onopen(single, [this](const QModelIndex &at) { showreport(false, at.row()); });
+    onopen(consolidated, [this](const QModelIndex &at) { showreport(true, at.row()); });
 }
 
 void Tdailyrep_f::buildcontent()

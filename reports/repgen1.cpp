@@ -243,7 +243,9 @@ Trepgen1_f::Trepgen1_f(QWidget *owner)
     localgrid->setObjectName(QStringLiteral("localgrid"));
     m_model = new RepDataModel(localgrid);
     localgrid->setModel(m_model);
-    localgrid->horizontalHeader()->setDefaultSectionSize(70);
+    // A value column holds the widest text of the megabyte formatter on one line.
+    localgrid->horizontalHeader()->setDefaultSectionSize(
+        localgrid->fontMetrics().horizontalAdvance(QStringLiteral("1023.99 MB")) + 12);
     layout->addWidget(localgrid);
 }
 

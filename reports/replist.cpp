@@ -2,6 +2,7 @@
 
 #include "core/fileopen.h"
 #include "core/rawannounced.h"
+#include "core/request.h"
 #include "display/export.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
@@ -9,6 +10,7 @@
 #include "platform/uiport.h"
 #include "wire/colrec.h"
 #include "wire/exchange.h"
+#include "wire/fanout.h"
 #include "wire/globmod.h"
 
 #include <QDir>
@@ -74,6 +76,13 @@ bool confirmdelete(const Theadgrid_f *hg)
            plat::ui().messageBox(QStringLiteral("Attention"),
                                  QStringLiteral("Are you sure you want to delete the selected report(s) ?"),
                                  plat::Buttons::YesNo) == plat::Answer::Yes;
+}
+
+// One message naming every report a delete left in place, with its reason.
+void tellnotdeleted(const QStringList &problems)
+{
+    if (!problems.isEmpty())
+        plat::showMessage(QStringLiteral("Error"), problems.join(u'\n'));
 }
 
 } // namespace
@@ -161,11 +170,14 @@ void Treplist_f::deletelocalClick()
     Theadgrid_f *hg = hg1->hg;
     if (!confirmdelete(hg))
         return;
+    QStringList problems;
     for (int r = hg->sel1; r <= hg->sel2 && r < hg->rowcount(); ++r) {
         const QString name = barefilename(hg->cellat(0, r));
-        if (!name.isEmpty())
-            QFile::remove(folder() + name);
+        QFile file(folder() + name);
+        if (!name.isEmpty() && !file.remove() && file.exists())
+            problems << QStringLiteral("%1 was not deleted: %2").arg(name, file.errorString());
     }
+    tellnotdeleted(problems);
     updatecontent();
 }
 
@@ -200,13 +212,21 @@ void Treplist_f::deleteglobalClick()
     Theadgrid_f *hg = hg2->hg;
     if (!confirmdelete(hg))
         return;
+    // A refusal leaves that report and goes on with the others; a wait the user gave up ends the
+    // deletes there.
+    QStringList problems;
     for (int r = hg->sel1; r <= hg->sel2 && r < hg->rowcount(); ++r) {
+        const int col = hg->objectat(0, r);
         int rc = 0;
-        testcmd(u'Y', QStringLiteral("I"), {}, hg->cellat(1, r), {}, QString(), Receiver{},
-                hg->objectat(0, r), rc, this, 0);
-        if (!reportstored(rc, hg->cellat(1, r) + QStringLiteral(" was not deleted"), hg->objectat(0, r)))
+        testcmd(u'Y', QStringLiteral("I"), {}, hg->cellat(1, r), {}, QString(), Receiver{}, col, rc, this, 0);
+        if (rc == 0)
+            continue;
+        if (lastrequestcancelled())
             break;
+        problems << hg->cellat(1, r) + QStringLiteral(" was not deleted: ") +
+                        failurereason(rc, colarr[col < 0 ? currentcol : col].name());
     }
+    tellnotdeleted(problems);
     updatecontent();
 }
 

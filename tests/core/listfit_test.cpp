@@ -119,14 +119,14 @@ TEST(ListFit, WhatIsNotALineListKeepsItsWidth)
     }
 }
 
-TEST(ListFit, ALineCountsFiftyAverageCharactersAtMost)
+TEST(ListFit, ALineCountsEightyAverageCharactersAtMost)
 {
     Squeezed s;
     auto *list = s.add(new QListWidget);
-    const QString line(200, u'W');
+    const QString line(400, u'W');
     list->addItem(line);
     korv::fitlists(&s.window);
-    EXPECT_GE(list->minimumWidth(), 50 * list->fontMetrics().averageCharWidth());
+    EXPECT_GE(list->minimumWidth(), 80 * list->fontMetrics().averageCharWidth());
     EXPECT_LT(list->minimumWidth(), list->fontMetrics().horizontalAdvance(line) / 2);
 }
 

@@ -51,6 +51,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtEndian>
 #include <atomic>
@@ -462,6 +463,41 @@ TEST_F(AnalysisWindows, AccountingDefinitionAndWindow)
     EXPECT_EQ(w->gethgcolor(7, 1, 0xFFFFFF), 0xFFCCCC);
     EXPECT_EQ(w->gethgcolor(15, 0, 0xFFFFFF), 0x8080FF);
     EXPECT_EQ(w->gethgcolor(1, 0, 0x123456), 0x123456);
+}
+
+// Accounting the collector did not answer shows no costs: the rows kept from before stay marked
+// out of date and the sums are not read, not 0.00; an empty reply that was read sums to 0.00.
+TEST_F(AnalysisWindows, AccountingShowsNoCostsItDidNotRead)
+{
+    auto w = open<Taccounting_f>(194);
+    ASSERT_TRUE(w);
+    const int rows = w->list->hg->rowcount();
+    ASSERT_GT(rows, 1);
+    const auto labels = [&w] {
+        QStringList out;
+        for (const QLabel *l : w->labels)
+            out << l->text();
+        return out;
+    };
+    const QStringList unread{QStringLiteral("Active data pool, avg. cost=(not read)  max. cost=(not read)"),
+                             QStringLiteral("Primary pool, avg. cost=(not read)  max. cost=(not read)"),
+                             QStringLiteral("Copy data pool, avg. cost=(not read)  max. cost=(not read)"),
+                             QStringLiteral("Total, avg. cost=(not read)  max. cost=(not read)")};
+    for (const int rc : {12, 9999}) {
+        SCOPED_TRACE(rc);
+        demo.rec->answer(QStringLiteral("H/B"), [rc](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{rc, {}});
+        });
+        w->gobut->click();
+        EXPECT_EQ(labels(), unread);
+        EXPECT_EQ(w->list->hg->rowcount(), rows) << "the rows from before stay";
+    }
+    demo.rec->answer(QStringLiteral("H/B"), [](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{0, {}});
+    });
+    w->gobut->click();
+    EXPECT_EQ(labels().last(), QStringLiteral("Total, avg. cost=0.00  max. cost=0.00"));
+    demo.rec->answer(QStringLiteral("H/B"), {});
 }
 
 TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
@@ -954,6 +990,60 @@ TEST_F(AnalysisWindows, DailyReportsListedAndShown)
     korv::setfileopener({});
 }
 
+// A report of either list opens once for each click, double click or Enter on it: the mouse
+// and the keyboard alike, never twice for one action.
+TEST_F(AnalysisWindows, DailyReportOpensOnceForAClickADoubleClickOrEnter)
+{
+    QStringList opened;
+    korv::setfileopener([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    const auto nofileopener = qScopeGuard([] { korv::setfileopener({}); });
+    auto w = open<Tdailyrep_f>(161);
+    ASSERT_TRUE(w);
+    w->resize(800, 700);
+    w->show();
+    const struct
+    {
+        const char *name;
+        std::function<void(QListWidget *, const QPoint &)> act;
+    } actions[] = {
+        {"click",
+         [](QListWidget *l, const QPoint &at) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at); }},
+        {"double click",
+         [](QListWidget *l, const QPoint &at) {
+             QTest::mousePress(l->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, at);
+         }},
+        {"Enter",
+         [](QListWidget *l, const QPoint &) {
+             l->setFocus();
+             QTest::keyClick(l, Qt::Key_Down);
+             QTest::keyClick(l, Qt::Key_Return);
+         }},
+    };
+    for (QListWidget *list : {w->single, w->consolidated}) {
+        ASSERT_GE(list->count(), 2) << list->objectName().toStdString();
+        for (const auto &a : actions) {
+            SCOPED_TRACE(list->objectName().toStdString() + ' ' + a.name);
+            list->setCurrentRow(0);
+            const QListWidgetItem *item = list->item(1);
+            demo.rec->clear();
+            opened.clear();
+            a.act(list, list->visualItemRect(item).center());
+            QStringList fetched;
+            for (const sim::RecordedRequest &r : demo.rec->requests())
+                if (r.key == QLatin1String("X/Z"))
+                    fetched << r.p3;
+            EXPECT_EQ(fetched, QStringList{item->data(Qt::UserRole).toString()});
+            EXPECT_EQ(opened.size(), 1);
+        }
+    }
+}
+
 TEST_F(AnalysisWindows, DailyReportsHaveTheButtonBarThatRefreshesPrintsAndSaves)
 {
     auto w = open<Tdailyrep_f>(161);
@@ -1065,6 +1155,51 @@ TEST_F(AnalysisWindows, FailedCopyKeepsTheLocalFileAndNamesStayInTheirFolder)
     EXPECT_EQ(korv::barefilename(QStringLiteral("..\\..\\y.csv")), QStringLiteral("y.csv"));
     EXPECT_TRUE(korv::barefilename(QStringLiteral("a/..")).isEmpty());
     korv::setfileopener({});
+}
+
+// Deleting several reports of the collectors goes on past a refusal: every report the
+// collector accepted goes, and one message names each report that stays.
+TEST_F(AnalysisWindows, DeletingSeveralReportsTellsEveryOneThatStays)
+{
+    const sim::FileStore reports = demo.svc->collector().files(sim::Area::Reports);
+    for (const char *name : {"a1.csv", "a2.csv", "a3.csv"})
+        ASSERT_TRUE(reports.write(QLatin1String(name), "x"));
+    const struct
+    {
+        const char *fault;
+        int refused; // the first so many rows, -1 all of them
+    } cases[] = {{"rc=12,once@Y/I", 1}, {"rc=12@Y/I", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto w = open<Treplist_f>(160);
+        ASSERT_TRUE(w);
+        Theadgrid_f *hg = w->hg2->hg;
+        QStringList listed;
+        for (int r = 0; r < hg->rowcount(); ++r)
+            listed << hg->cellat(1, r);
+        ASSERT_GE(listed.size(), 3);
+        demo.svc->addFault(*sim::parseFault(QLatin1String(c.fault)));
+        const size_t before = ui->shown().size();
+        ui->answer(plat::Answer::Yes);
+        ui->answer(plat::Answer::Ok);
+        hg->sel1 = 0;
+        hg->sel2 = hg->rowcount() - 1;
+        w->deleteglobalClick();
+        demo.svc->clearFaults();
+        const QStringList kept = c.refused < 0 ? listed : listed.mid(0, c.refused);
+        QStringList told;
+        for (const QString &name : kept)
+            told << name + QStringLiteral(" was not deleted: return code 12");
+        ASSERT_EQ(ui->shown().size(), before + 2) << "the question, then one message";
+        EXPECT_EQ(ui->shown().back().text.toStdString(), told.join(u'\n').toStdString());
+        QStringList stored = reports.list();
+        stored.sort();
+        QStringList want = kept;
+        want.sort();
+        EXPECT_EQ(stored.join(u' ').toStdString(), want.join(u' ').toStdString());
+        for (const QString &name : listed)
+            ASSERT_TRUE(reports.write(name, "x"));
+    }
 }
 
 TEST_F(AnalysisWindows, AReportNothingOpensIsNamedToTheUser)

@@ -229,9 +229,12 @@ TEST_F(Reports, RowsWhoseHistoryCannotBeReadStayEmptyAndAreListed)
     EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("NOSUCH  - Total daily backup amount (GB)")));
     EXPECT_EQ(gen->windowTitle(), QStringLiteral("Multi servers : Totals"));
     EXPECT_TRUE(gen->isVisible());
-    // The row titles have a wide column of their own, the values a narrow one each.
+    // The row titles have a wide column of their own, the values a narrow one each that holds
+    // the widest megabyte text on one line.
     EXPECT_EQ(gen->localgrid->columnWidth(0), 350);
-    EXPECT_EQ(gen->localgrid->columnWidth(1), 70);
+    EXPECT_GE(gen->localgrid->columnWidth(1),
+              gen->localgrid->fontMetrics().horizontalAdvance(QStringLiteral("1023.99 MB")) + 8);
+    EXPECT_LT(gen->localgrid->columnWidth(1), 150);
     // Closing only hides the window.
     EXPECT_FALSE(gen->localclosequery());
     EXPECT_FALSE(gen->isVisible());
@@ -485,6 +488,21 @@ TEST_F(Reports, ReportRunCancelledSendsNoMoreAndOutputsNothing)
     EXPECT_LE(rings, korv::kMaxFanOutRunning);
     // Nothing was said: no "No data" and no list of failed rows.
     EXPECT_EQ(ui->count(), 0);
+}
+
+// The sample chart of the appearance dialog, given room, labels each of its 20 points, the
+// first and the last among them.
+TEST(ReportCharts, SampleChartLabelsEveryPoint)
+{
+    const korv::ChartModel m =
+        korv::samplechart(korv::applychartstring(QString()), std::vector<int>(20, 500));
+    QImage img(600, 300, QImage::Format_RGB32);
+    QPainter p(&img);
+    QStringList labels;
+    for (const korv::ChartText &t : korv::charttexts(m, QRectF(img.rect()), p))
+        labels << t.text;
+    for (int x = 1; x <= 20; ++x)
+        EXPECT_TRUE(labels.contains(QString::number(x))) << x << " in " << labels.join(u' ').toStdString();
 }
 
 TEST(ReportCharts, GradientAndDepthFromTheChartString)

@@ -1,12 +1,13 @@
 // The first size of every registered window and dialog on a screen of 1280 x 1000 pixels,
 // opened against the demo collector as the smoke tests open it, with each of its tab pages,
 // stacked pages and pages of nested page controls turned to in turn: its lists show all their
-// columns (or scroll), a useful number of rows and the text of the rows in view, its text fields
-// a useful width; every control lies wholly in view, no label, button, group or chart title is
-// cut, no tab row needs scroll arrows or squeezes its tabs, a grid beside its history chart or
-// custom columns shows the columns it keeps there, and a list that cannot scroll, or is kept to
-// a size of its own, shows all its rows. The window lies wholly on the screen. A dimension the window fills
-// to the screen's edge is as large as it can be: there, panels may scroll.
+// columns (or scroll), a useful number of rows and the text of the rows in view (a list of
+// lines its lines whole, up to 80 characters), its text fields and one-line fields a useful
+// width; every control lies wholly in view, no label, button, group or chart title is cut, no
+// tab row needs scroll arrows or squeezes its tabs, a grid beside its history chart or custom
+// columns shows the columns it keeps there, and a list that cannot scroll, or is kept to a size
+// of its own, shows all its rows. The window lies wholly on the screen. A dimension the window
+// fills to the screen's edge is as large as it can be: there, panels may scroll.
 //
 //   Smoke/FirstSize.FitsItsContent/<class>                for one server
 //   Smoke/FirstSize.FitsItsContentForAllServers/<class>    for all servers (cross-capable)
@@ -27,6 +28,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
@@ -112,6 +115,8 @@ public:
                 list(v, root == m_window);
             else if (auto *e = qobject_cast<QPlainTextEdit *>(c))
                 textfield(e, root == m_window);
+            else if (auto *line = qobject_cast<QLineEdit *>(c))
+                linefield(line, root == m_window);
             else if (auto *chart = qobject_cast<korv::ChartWidget *>(c))
                 charttitle(chart, chart->model().title, chart);
             else if (auto *line = qobject_cast<korv::LineChartView *>(c))
@@ -243,6 +248,16 @@ private:
             << nameof(e).toStdString() << ": a cramped text field";
     }
 
+    // As the window opens, a one-line field shows 10 characters, or as many as it takes.
+    void linefield(const QLineEdit *e, bool opened)
+    {
+        if (!opened || e->maximumWidth() < QWIDGETSIZE_MAX || m_fullwidth || !windownumbered())
+            return;
+        const int want = std::min(e->maxLength(), 10) * e->fontMetrics().averageCharWidth() + 10;
+        EXPECT_GE(e->width(), want) << nameof(e).toStdString() << ": a cramped field (" << e->width()
+                                    << " of " << want << " px)";
+    }
+
     bool windownumbered() const
     {
         const auto *j = qobject_cast<const Tjform *>(m_window);
@@ -266,6 +281,7 @@ private:
             rowheight = tv->model()->rowCount() > 0 ? tv->sizeHintForRow(0) : 0;
             height = rowheight * tv->model()->rowCount(tv->rootIndex());
         } else {
+            lines(v, opened);
             return;
         }
         const std::string name = nameof(v).toStdString();
@@ -301,6 +317,26 @@ private:
         const int rows = std::min(v->model()->rowCount(v->rootIndex()), kRowsShown);
         if (!m_fullheight && v->maximumHeight() >= QWIDGETSIZE_MAX) {
             EXPECT_GE(port.height(), rows * rowheight) << name << ": fewer than " << rows << " rows show";
+        }
+    }
+
+    // As the window opens, a list of lines without a header shows each of its lines whole, up
+    // to 80 average characters; the window grows within the screen for them.
+    void lines(const QAbstractItemView *v, bool opened)
+    {
+        if (!opened || !korv::fitslines(v) || m_fullwidth || !windownumbered())
+            return;
+        const int most = 80 * v->fontMetrics().averageCharWidth();
+        const QAbstractItemModel *m = v->model();
+        for (int r = 0; r < std::min(m->rowCount(v->rootIndex()), 500); ++r) {
+            const QModelIndex at = m->index(r, 0, v->rootIndex());
+            const int need = std::min(v->sizeHintForIndex(at).width(), most);
+            if (v->viewport()->width() < need) {
+                ADD_FAILURE() << nameof(v).toStdString() << " cuts its line \""
+                              << at.data().toString().toStdString() << "\": " << v->viewport()->width()
+                              << " of " << need << " px";
+                return;
+            }
         }
     }
 
