@@ -151,3 +151,32 @@ TEST_F(ServerGroups, TheDescriptionLabelChangesOnlyWhenTheServerTookIt)
                                                 QStringLiteral("EMPTYGRP"), QStringLiteral("REPLTARGETS")}));
     EXPECT_EQ(w->grouplist->currentRow(), 0);
 }
+
+// A member list that could not be read is no empty group: the delete is refused until the
+// members have been read.
+TEST_F(ServerGroups, AGroupWhoseMembersWereNotReadIsNotDeleted)
+{
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=12,once@S:select member_name from group_member where group_name='ALLSERVERS'")));
+    auto w = std::make_unique<Tservgroup_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
+    ASSERT_EQ(w->grouplist->currentItem()->text(), QStringLiteral("ALLSERVERS"));
+    EXPECT_TRUE(texts(w->memberlist).isEmpty());
+    rec->clear();
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    w->delgroupbut->click();
+    EXPECT_TRUE(rec->commands().isEmpty());
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The members of ALLSERVERS could not be read: the group was not deleted"));
+    EXPECT_TRUE(texts(w->grouplist).contains(QStringLiteral("ALLSERVERS")));
+
+    // Read again, the members are there and keep the group.
+    w->grouplistClick();
+    EXPECT_EQ(texts(w->memberlist), (QStringList{QStringLiteral("REMOTE1"), QStringLiteral("STA1")}));
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    w->delgroupbut->click();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("You must first empty the group"));
+    EXPECT_TRUE(rec->commands().isEmpty());
+}
