@@ -1,5 +1,5 @@
 // The server groups window against the simulated collector: membership moves, the delete
-// refusal while a group has members, and group commands built from typed text through the
+// refusal while a group has members or its members were not read, and group commands built from typed text through the
 // quoting module, the description label changing only when the server took the text.
 #include "operations/servgroup.h"
 #include "tests/support/dialogsim.h"
