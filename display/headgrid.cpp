@@ -878,9 +878,11 @@ void Theadgrid_f::syncselection()
     setstatlabel(rowcount());
     localgrid->viewport()->update();
     // A press tells of its row when the click ends; a keyboard move tells at once, and the
-    // owner follows it as it follows a click (charts, pies).
-    if (!m_pressing)
+    // owner follows it as it follows a click (charts, pies). No mouse button moved this row.
+    if (!m_pressing) {
+        lastmouse = Qt::NoButton;
         followrow();
+    }
 }
 
 void Theadgrid_f::followrow()

@@ -236,6 +236,8 @@ void Teventhandling_f::run(korv::EventAction action)
         action, receivers(), comboevserv->currentText().trimmed(), comboserver->currentText().trimmed(),
         combonode->currentText().trimmed(), comboevents->currentText().trimmed());
     if (!c.error.isEmpty()) {
+        // What an earlier command could not do belongs to that command, not to this refusal.
+        tellbuildfailure({});
         memo->setPlainText(c.error);
         return;
     }

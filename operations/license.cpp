@@ -121,11 +121,14 @@ void Tlicense_f::buildcontent()
     for (int r = 0; r < rows.size(); ++r)
         g.setRowCells(r, {rows[r].type, rows[r].inuse, rows[r].licensed});
     plat::StringGrid compliance;
-    list->report(scope, mydocmd(u'S', QStringLiteral("select compliance from licenses"), {}, {}, {},
-                                korv::Receiver::of(compliance)));
-    const QString state = compliance.cell(0, 0);
+    const korv::RequestResult read =
+        list->report(scope, mydocmd(u'S', QStringLiteral("select compliance from licenses"), {}, {}, {},
+                                    korv::Receiver::of(compliance)));
+    // Red says the server is not compliant: a state that could not be read says neither.
+    const QString state = read.complete() ? compliance.cell(0, 0) : QStringLiteral("(not read)");
     statbar->setText(QStringLiteral("Server license compliance : ") + state);
-    statbar->setStyleSheet(state.compare(QLatin1String("valid"), Qt::CaseInsensitive) == 0
+    statbar->setStyleSheet(!read.complete() ? QString()
+                           : state.compare(QLatin1String("valid"), Qt::CaseInsensitive) == 0
                                ? QStringLiteral("color: green")
                                : QStringLiteral("color: red"));
     list->show();

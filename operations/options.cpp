@@ -316,6 +316,10 @@ QList<QPair<QString, QString>> listpairs(const QString &text)
 
 QString shownvalue(const QString &name, const QString &value)
 {
+    // Only SUBFILE's empty value means "Client", one of its two settings. Any other empty status
+    // value is one the server has not set (no URL, no replication target, never refreshed):
+    // shown as "Client" it would be a setting the server does not have, and the value picker
+    // would offer "Client" as its current value to send with the row's set command.
     if (value.isEmpty() && name.compare(QLatin1String("SUBFILE"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Client");
     return value;

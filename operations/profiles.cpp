@@ -127,7 +127,8 @@ void Tprofiles_f::buildcontent()
     korv::BuildScope scope(*this);
     hgprof->select(scope, QStringLiteral(" from profiles"));
     // Showing the rows selects a row, and the frame tells of it: the profile-row click runs
-    // from there, once.
+    // from there, once, also after an entry of a right-clicked row.
+    hgprof->hg->lastmouse = Qt::NoButton;
     hgprof->show();
     // No profile could be read: the lists of a profile's associations and subscribers have none
     // to show, and are not read either.
@@ -143,7 +144,9 @@ void Tprofiles_f::buildcontent()
 
 void Tprofiles_f::hgproflocalgridClick()
 {
-    if (hgprof->hg->rowcount() == 0)
+    // A right click opens the menu on its row without choosing it: the associations and
+    // subscribers, and what their entries act on, stay those of the profile chosen before.
+    if (hgprof->hg->lastmouse == Qt::RightButton || hgprof->hg->rowcount() == 0)
         return;
     curmgr = hgprof->hg->cell(0);
     curprof = hgprof->hg->cell(1);

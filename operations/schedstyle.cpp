@@ -1,11 +1,13 @@
 #include "operations/schedstyle.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 
+#include <span>
 #include <string_view>
 
 namespace korv {
@@ -129,9 +131,34 @@ SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhan
 {
     if (QTabWidget *pages = dialog->pages)
         QObject::connect(pages, &QTabWidget::currentChanged, dialog, [this](int index) {
-            if (index == m_classic || index == m_classic + 1)
+            if (!m_stored && (index == m_classic || index == m_classic + 1))
                 m_page = index;
         });
+    static const char *const period[] = {"per", "peru", "day"};
+    static const char *const frequency[] = {"day", "freq"};
+    for (const char *name : m_kind == ClassicPage::Period ? std::span<const char *const>(period)
+                                                          : std::span<const char *const>(frequency))
+        follow(name, m_classic);
+    for (const char *name : {"dayofm", "month", "week"})
+        follow(name, m_classic + 1);
+    for (const char *box : kDayBoxes)
+        follow(box, m_classic + 1);
+}
+
+void SchedStylePages::follow(const char *control, int page)
+{
+    // Only what the user does counts: the values a schedule is shown with are no choice.
+    QWidget *w = m_dialog->control(control);
+    const auto changed = [this, page] { m_changed = page; };
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        QObject::connect(edit, &QLineEdit::textEdited, m_dialog, changed);
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        QObject::connect(combo, &QComboBox::activated, m_dialog, changed);
+        if (QLineEdit *typed = combo->lineEdit())
+            QObject::connect(typed, &QLineEdit::textEdited, m_dialog, changed);
+    } else if (auto *box = qobject_cast<QAbstractButton *>(w)) {
+        QObject::connect(box, &QAbstractButton::clicked, m_dialog, changed);
+    }
 }
 
 void SchedStylePages::clear()
@@ -146,6 +173,8 @@ void SchedStylePages::clear()
     for (const char *box : kDayBoxes)
         d.check(box)->setChecked(false);
     m_page = -1;
+    m_stored = false;
+    m_changed = -1;
 }
 
 void SchedStylePages::fill(const Stored &s)
@@ -168,6 +197,8 @@ void SchedStylePages::fill(const Stored &s)
             d.check(box)->setChecked(boxes.contains(QLatin1String(box)));
     }
     setenhanced(!classic);
+    m_stored = !s.style.trimmed().isEmpty();
+    m_changed = -1;
 }
 
 void SchedStylePages::setfrequency(const QString &frequency)
@@ -180,7 +211,7 @@ std::optional<QString> SchedStylePages::parameters()
 {
     Tblockform &d = *m_dialog;
     QString out, style;
-    if (m_page < 0)
+    if (page() < 0)
         return out;
     bool refused = false;
     auto add = [&](const char *ctl) {

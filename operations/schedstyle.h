@@ -31,15 +31,16 @@ enum class ClassicPage { Period, Frequency };
 std::vector<DialogControl> withstylepages(std::span<const DialogControl> general, int classicpage,
                                           ClassicPage classic = ClassicPage::Period);
 
-// The style pages of one dialog. The style sent is that of the style page last in front.
+// The style pages of one dialog. A stored schedule keeps its own style until the user changes a
+// value on a style page: then the style is that page's, and looking at the other page changes
+// nothing. A new schedule (or one not found) takes the style of the style page last in front.
 class SchedStylePages
 {
 public:
     SchedStylePages(Tblockform *dialog, int classicpage, bool enhanced,
                     ClassicPage classic = ClassicPage::Period);
 
-    bool enhanced() const { return m_page == m_classic + 1; }
-    void setenhanced(bool enhanced) { m_page = m_classic + (enhanced ? 1 : 0); }
+    bool enhanced() const { return page() == m_classic + 1; }
 
     // A schedule's stored values: its style ("Classic" or "Enhanced"; the first letter counts),
     // day of week, period, period units, day of month, month and week of month.
@@ -60,9 +61,17 @@ public:
     std::optional<QString> parameters();
 
 private:
+    void setenhanced(bool enhanced) { m_page = m_classic + (enhanced ? 1 : 0); }
+    // The style page whose style is sent; -1 for none.
+    int page() const { return m_stored && m_changed >= 0 ? m_changed : m_page; }
+    // A value the user changes in control makes page the one sent.
+    void follow(const char *control, int page);
+
     Tblockform *m_dialog;
     int m_classic;
-    int m_page;
+    int m_page;            // the page last in front, or the stored schedule's style
+    int m_changed = -1;    // the style page the user last changed a value on
+    bool m_stored = false; // m_page holds a stored schedule's style: turning pages leaves it
     ClassicPage m_kind;
 };
 

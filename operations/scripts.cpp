@@ -154,14 +154,25 @@ bool Tscripts_f::mail(const QString &receiver)
 {
     if (receiver.size() <= 4)
         return false;
+    // The receiver is remembered before the request goes, whatever becomes of it: it is what the
+    // user typed, offered again to try once more.
     QSettings reg = korv::consolekey();
     reg.setValue(QStringLiteral("scriptreceiver"), receiver);
     localgrid1.reset();
-    const bool ok =
-        mydocmd(u'Y', QStringLiteral("G"), script(), receiver, {}, korv::Receiver::of(localgrid1)).rc == 0;
-    if (ok)
-        list->message(QStringLiteral("Script execution started"));
-    return ok;
+    const int rc =
+        mydocmd(u'Y', QStringLiteral("G"), script(), receiver, {}, korv::Receiver::of(localgrid1)).rc;
+    return started(rc);
+}
+
+bool Tscripts_f::started(int rc)
+{
+    if (!korv::reportstored(rc, QStringLiteral("The script ") + script() + QStringLiteral(" was not started"),
+                            mytcol())) {
+        list->message({});
+        return false;
+    }
+    list->message(QStringLiteral("Script execution started"));
+    return true;
 }
 
 void Tscripts_f::mailClick()
@@ -191,14 +202,7 @@ bool Tscripts_f::run(const QString &params)
         cmd += u' ' + params;
     }
     localgrid1.reset();
-    const int rc = mydocmd(u'R', cmd, QStringLiteral("A"), {}, {}, korv::Receiver::of(localgrid1)).rc;
-    if (!korv::reportstored(rc, QStringLiteral("The script ") + script() + QStringLiteral(" was not started"),
-                            mytcol())) {
-        list->message({});
-        return false;
-    }
-    list->message(QStringLiteral("Script execution started"));
-    return true;
+    return started(mydocmd(u'R', cmd, QStringLiteral("A"), {}, {}, korv::Receiver::of(localgrid1)).rc);
 }
 
 void Tscripts_f::runClick()
@@ -340,17 +344,45 @@ void Tdefscript_f::okbutClick()
     const korv::Quoted target = korv::ispname(u"Script name", name);
     if (!target)
         return tell(target);
+    // While the old script is there, a refused step leaves the server as it was once the
+    // temporary script goes again; the command runner tells if it could not. Once the old one
+    // is gone, the new text under the temporary name is all there is of the script: it stays,
+    // and the user learns its name.
+    const auto droptemp = [&] {
+        (void)sendmacro(QStringLiteral("del scr ") + temp, QString(), mytcol, mytserv);
+    };
+    const auto keeptemp = [&] {
+        plat::showMessage(QStringLiteral("Error"),
+                          QStringLiteral("The new text of the script ") + target.text +
+                              QStringLiteral(" is stored as the script ") + temp +
+                              QStringLiteral(": it could not take the name ") + target.text);
+    };
     if (!sendmacro(macro.text, QString(), mytcol, mytserv)) {
-        // The temporary script goes again; the command runner tells if it could not.
-        (void)performmcmd(QStringLiteral("del scr ") + temp, QString(), korv::CollectorIndex(mytcol),
-                          korv::ServerName(mytserv));
+        droptemp();
         return;
     }
-    QStringList swap{QStringLiteral("del scr ") + target.text,
-                     QStringLiteral("ren scr ") + temp + u' ' + target.text};
+    // The old script makes way one step at a time, so that the step refused is known.
+    if (!sendmacro(QStringLiteral("del scr ") + target.text, QString(), mytcol, mytserv)) {
+        // A delete whose answer was lost may have been done: the old script must be seen.
+        const korv::Quoted lit = korv::sqlstring(u"Script name", name);
+        plat::StringGrid old;
+        if (lit &&
+            selectrows(QStringLiteral("select name from script_names where name=") + lit.text, mytserv,
+                       mytcol, old) &&
+            old.rowCount() > 0)
+            droptemp();
+        else
+            keeptemp();
+        return;
+    }
+    if (!sendmacro(QStringLiteral("ren scr ") + temp + u' ' + target.text, QString(), mytcol, mytserv)) {
+        keeptemp();
+        return;
+    }
+    QStringList assoc;
     for (const QString &p : profiles)
-        swap.append(QStringLiteral("define profassociation ") + p + QStringLiteral(" scr=") + target.text);
-    if (sendmacro(swap.join(QStringLiteral("\r\n")), QString(), mytcol, mytserv))
+        assoc.append(QStringLiteral("define profassociation ") + p + QStringLiteral(" scr=") + target.text);
+    if (assoc.isEmpty() || sendmacro(assoc.join(QStringLiteral("\r\n")), QString(), mytcol, mytserv))
         accept();
 }
 

@@ -49,6 +49,11 @@ public:
     bool run(const QString &params);
     // Nothing is run for a receiver of 4 characters or fewer.
     bool mail(const QString &receiver);
+
+private:
+    // The outcome of a request that starts the script: "Script execution started" on the top
+    // bar, or the failure told and the top bar cleared; true when it started.
+    bool started(int rc);
 };
 
 // "Define new server script" and, with update, "Update a server script".

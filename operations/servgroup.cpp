@@ -4,6 +4,7 @@
 #include "core/gettext.h"
 #include "core/itemchoice.h"
 #include "core/picklists.h"
+#include "core/request.h"
 #include "display/listitem.h"
 #include "operations/busycursor.h"
 #include "platform/uiport.h"
@@ -144,12 +145,14 @@ void Tservgroup_f::buildcontent()
     updategroups();
 }
 
-void Tservgroup_f::fill(QListWidget *list, const QString &select)
+bool Tservgroup_f::fill(QListWidget *list, const QString &select)
 {
     list->clear();
     QStringList rows;
+    const int failed = korv::picklistfailurecount();
     listanything(select, rows, QString(), mytcol(), mytserv());
     list->addItems(rows);
+    return korv::picklistfailurecount() == failed && !korv::lastrequestcancelled();
 }
 
 void Tservgroup_f::updategroups()
@@ -195,9 +198,12 @@ void Tservgroup_f::showmembers()
     tellfills([this] {
         korv::BusyCursor busy;
         memberlist->clear();
+        m_membersread = false;
         const korv::Quoted lit = korv::sqlstring(u"Server group", group());
         if (!group().isEmpty() && lit)
-            fill(memberlist, QStringLiteral("select member_name from group_member where group_name=") + lit.text);
+            m_membersread =
+                fill(memberlist,
+                     QStringLiteral("select member_name from group_member where group_name=") + lit.text);
     });
 }
 
@@ -261,6 +267,14 @@ void Tservgroup_f::delgroupbutClick()
     const QString g = group();
     if (g.isEmpty() || !askyesno(QStringLiteral("Are you sure you want to delete ") + g + QStringLiteral(" ?")))
         return;
+    // An empty list is an empty group only when it was read: a group whose members are unknown
+    // may still have some, and deleting it would take them with it.
+    if (!m_membersread) {
+        plat::showMessage(QStringLiteral("Error"),
+                          QStringLiteral("The members of ") + g +
+                              QStringLiteral(" could not be read: the group was not deleted"));
+        return;
+    }
     if (memberlist->count() > 0) {
         plat::showMessage(QStringLiteral("Error"), QStringLiteral("You must first empty the group"));
         return;

@@ -71,8 +71,10 @@ public:
 
 private:
     QString group() const;
-    // Column 0 of every row of the select, into list.
-    void fill(QListWidget *list, const QString &select);
+    // Column 0 of every row of the select, into list; false when the select could not be read.
+    bool fill(QListWidget *list, const QString &select);
     // Runs a built command; true when it was sent and succeeded.
     bool run(const korv::GroupCommand &cmd);
+
+    bool m_membersread = false; // memberlist holds the chosen group's members as the server listed them
 };

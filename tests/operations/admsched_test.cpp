@@ -103,6 +103,43 @@ TEST_F(AdmSched, UpdateReadsTheEnhancedScheduleAndClearsAnEmptiedDescription)
     EXPECT_EQ(row(QStringLiteral("AUDITLIC"), "description"), QStringList({""}));
 }
 
+// A schedule keeps its style when the user only looks at the other style's page; a value the
+// user changes on a style page makes that page's style the one sent.
+TEST_F(AdmSched, UpdateSendsTheStyleTheUserChangedNotTheOneLookedAt)
+{
+    struct Case
+    {
+        const char *name;
+        int page;    // the style page the user turns to, then back to the general page
+        bool change; // on it, the user picks the item before in its period units
+        const char *tail, *stored;
+    };
+    const Case cases[] = {
+        {"AUDITLIC", 1, false, " day=mo,we,fr schedstyle=e", "Enhanced/MON,WED,FRI"},
+        {"DBBACKUP", 2, false, " per='1' peru=DAYS day=Any schedstyle=c", "Classic/ANY"},
+        {"AUDITLIC", 1, true, " peru=YEARS day=Any schedstyle=c", "Classic/ANY"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << " page " << c.page << (c.change ? " changed" : " looked at"));
+        open(new Tupdschedadm53_f(nullptr), QLatin1String(c.name));
+        dlg->show();
+        dlg->pages->setCurrentIndex(c.page);
+        if (c.change) {
+            dlg->combo("peru")->setFocus();
+            QTest::keyClick(dlg->combo("peru"), Qt::Key_Up);
+        }
+        dlg->pages->setCurrentIndex(0);
+        const QString cmd = dlg->buildcommand();
+        EXPECT_TRUE(cmd.endsWith(QLatin1String(c.tail))) << cmd.toStdString();
+        dlg->okbutClick();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(row(QLatin1String(c.name), "sched_style||'/'||upper(dayofweek)").value(0),
+                  QLatin1String(c.stored));
+        delete dlg;
+    }
+}
+
 TEST_F(AdmSched, UpdateNamesItsScheduleAndTheMenuOffersTheDefine)
 {
     open(new Tupdschedadm53_f(nullptr), QStringLiteral("AUDITLIC"));

@@ -149,4 +149,11 @@ TEST_F(LdapLic, LicenceWindowShowsPairsAndRegisters)
     w.updatecontent();
     EXPECT_EQ(w.statbar->text(), QStringLiteral("Server license compliance : FAILED"));
     EXPECT_TRUE(w.statbar->styleSheet().contains(QStringLiteral("red")));
+
+    // A state that could not be read is neither compliant nor not.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@S:select compliance from licenses")));
+    w.updatecontent();
+    EXPECT_EQ(w.statbar->text(), QStringLiteral("Server license compliance : (not read)"));
+    EXPECT_FALSE(w.statbar->styleSheet().contains(QStringLiteral("red")));
+    EXPECT_FALSE(w.statbar->styleSheet().contains(QStringLiteral("green")));
 }

@@ -116,23 +116,34 @@ TEST_F(ProfilesWindow, DefineProfileQuotesItsDescription)
     EXPECT_EQ(rec->commands().last(), QStringLiteral("def profi NEWPROF desc='It''s new'"));
 }
 
-TEST_F(ProfilesWindow, NotifyActsOnTheSelectedProfile)
+// A right click opens the menu on its row without choosing that profile: the lower grids stay
+// on the profile chosen before, while the profile entries act on the row right-clicked. The
+// keys then choose as a click does.
+TEST_F(ProfilesWindow, ARightClickLeavesTheChosenProfile)
 {
     ASSERT_EQ(isp(QStringLiteral("def profi OTHERPROF desc='Second'")).rc, 0);
     w = std::make_unique<Tprofiles_f>(nullptr);
     w->settarget(QStringLiteral("SRV1"), 0);
     ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
-    // A right press on OTHERPROF, as the popup opens on it: the lower grids show it too.
     w->show();
     Theadgrid_f *hg = w->hgprof->hg;
-    const QModelIndex other = hg->model->index(hg->locaterow(1, QStringLiteral("OTHERPROF")), 1);
-    QTest::mousePress(hg->localgrid->viewport(), Qt::RightButton, {},
-                      hg->localgrid->visualRect(other).center());
-    EXPECT_EQ(w->curprof, QStringLiteral("OTHERPROF"));
-    EXPECT_EQ(w->sublab->text(), QStringLiteral("Subscribers to OTHERPROF"));
+    const int other = hg->locaterow(1, QStringLiteral("OTHERPROF"));
+    const QModelIndex at = hg->model->index(other, 1);
+    QTest::mousePress(hg->localgrid->viewport(), Qt::RightButton, {}, hg->localgrid->visualRect(at).center());
+    EXPECT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    EXPECT_EQ(w->assoclab->text(), QStringLiteral("Associations of ADMIN_PROF"));
+    EXPECT_EQ(w->sublab->text(), QStringLiteral("Subscribers to ADMIN_PROF"));
+    EXPECT_EQ(column(w->hgsub, 0), QStringList({"REMOTE1"}));
     EXPECT_TRUE(w->notify());
     EXPECT_EQ(rec->commands().last(), QStringLiteral("notify subscribers profi=OTHERPROF"));
     EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("Notification begun"));
+
+    // Away from the row right-clicked and back with the keys: chosen.
+    hg->localgrid->setFocus();
+    QTest::keyClick(hg->localgrid, other > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QTest::keyClick(hg->localgrid, other > 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(w->curprof, QStringLiteral("OTHERPROF"));
+    EXPECT_EQ(w->sublab->text(), QStringLiteral("Subscribers to OTHERPROF"));
 }
 
 TEST_F(ProfilesWindow, DeleteTellsInABoxAndOnTheTopBar)

@@ -1,7 +1,7 @@
 // The server scripts window and its dialogs against the simulated collector: the macro texts,
 // the script text read back in line order, and a script defined, updated, run, copied,
 // renamed and deleted, with an update the server refuses part way leaving the old script as
-// it was.
+// it was, and a run that fails told.
 #include "core/exteditor.h"
 #include "core/startup.h"
 #include "core/topbar.h"
@@ -180,6 +180,53 @@ TEST_F(Scripts, UpdateRefusedPartWayKeepsTheOldScript)
     EXPECT_FALSE(scriptnames().join(u' ').contains(QStringLiteral("KORVTMP")));
 }
 
+// The new text replaces the old script step by step after it was defined under a temporary
+// name. A refused step while the old script is there leaves the server as it was; once the old
+// one is gone, the new text stays under the temporary name and the user is told that name.
+TEST_F(Scripts, UpdateRefusedWhileReplacingLeavesNoUnnamedScript)
+{
+    struct Case
+    {
+        const char *step;
+        int passed; // macros the server takes before the refused one
+        bool oldkept;
+    };
+    const Case cases[] = {{"the old script's delete", 1, true}, {"the rename", 2, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_EQ(isp(QStringLiteral("def scr SWAPME desc='Swap me'")).rc, 0);
+        ASSERT_EQ(isp(QStringLiteral("upd scr SWAPME 'q status'")).rc, 0);
+        open(new Tupdscript_f(nullptr), QStringLiteral("SWAPME"), QStringLiteral("Swap me"));
+        dlg->memo()->setPlainText(QStringLiteral("q db"));
+        for (int i = 0; i < c.passed; ++i)
+            svc->addFault(*sim::parseFault(QStringLiteral("delay=1,once@M")));
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@M")));
+        if (!c.oldkept)
+            ui->answer(plat::Answer::Ok);
+        dlg->okbutClick();
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        QStringList temps;
+        for (const QString &name : scriptnames())
+            if (name.startsWith(QStringLiteral("KORVTMP")))
+                temps << name;
+        if (c.oldkept) {
+            EXPECT_EQ(lines(QStringLiteral("SWAPME")), QStringList{QStringLiteral("q status")});
+            EXPECT_TRUE(temps.isEmpty()) << temps.join(u' ').toStdString();
+        } else {
+            EXPECT_FALSE(scriptnames().contains(QStringLiteral("SWAPME")));
+            ASSERT_EQ(temps.size(), 1);
+            EXPECT_EQ(lines(temps.first()), QStringList{QStringLiteral("q db")});
+            ASSERT_FALSE(ui->shown().empty());
+            EXPECT_EQ(ui->shown().back().text,
+                      QStringLiteral("The new text of the script SWAPME is stored as the script ") +
+                          temps.first() + QStringLiteral(": it could not take the name SWAPME"));
+            ASSERT_EQ(isp(QStringLiteral("del scr ") + temps.first()).rc, 0);
+        }
+        (void)isp(QStringLiteral("del scr SWAPME"));
+        delete dlg;
+    }
+}
+
 TEST_F(Scripts, MailNeedsAReceiverOfFiveCharactersAndRunsTheScriptOnTheCollector)
 {
     ASSERT_EQ(isp(QStringLiteral("def scr MAILME")).rc, 0);
@@ -202,6 +249,14 @@ TEST_F(Scripts, MailNeedsAReceiverOfFiveCharactersAndRunsTheScriptOnTheCollector
                                .value_or(QByteArray());
     EXPECT_TRUE(log.contains("Output of script MAILME on SRV1 mailed to ops@example.com (return code 0)"))
         << log.toStdString();
+
+    // Refused by the collector: told, and no start claimed.
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@Y/G")));
+    ui->answer(plat::Answer::Ok);
+    EXPECT_FALSE(w->mail(QStringLiteral("ops@example.com")));
+    ASSERT_FALSE(ui->shown().empty());
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("The script MAILME was not started: return code 12"));
+    EXPECT_TRUE(w->list->tb->msglabel->text().isEmpty());
 }
 
 // The scripts the server comes with run to their end: the description row is no command, and

@@ -1,5 +1,5 @@
 // The server groups window against the simulated collector: membership moves, the delete
-// refusal while a group has members, and group commands built from typed text through the
+// refusal while a group has members or its members were not read, and group commands built from typed text through the
 // quoting module, the description label changing only when the server took the text.
 #include "operations/servgroup.h"
 #include "tests/support/dialogsim.h"
@@ -150,4 +150,33 @@ TEST_F(ServerGroups, TheDescriptionLabelChangesOnlyWhenTheServerTookIt)
     EXPECT_EQ(texts(w->grouplist), (QStringList{QStringLiteral("ALLSERVERS"), QStringLiteral("COPY2"),
                                                 QStringLiteral("EMPTYGRP"), QStringLiteral("REPLTARGETS")}));
     EXPECT_EQ(w->grouplist->currentRow(), 0);
+}
+
+// A member list that could not be read is no empty group: the delete is refused until the
+// members have been read.
+TEST_F(ServerGroups, AGroupWhoseMembersWereNotReadIsNotDeleted)
+{
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=12,once@S:select member_name from group_member where group_name='ALLSERVERS'")));
+    auto w = std::make_unique<Tservgroup_f>(nullptr);
+    ASSERT_TRUE(w->settarget(QStringLiteral("SRV1"), 0));
+    ASSERT_EQ(w->grouplist->currentItem()->text(), QStringLiteral("ALLSERVERS"));
+    EXPECT_TRUE(texts(w->memberlist).isEmpty());
+    rec->clear();
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    w->delgroupbut->click();
+    EXPECT_TRUE(rec->commands().isEmpty());
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The members of ALLSERVERS could not be read: the group was not deleted"));
+    EXPECT_TRUE(texts(w->grouplist).contains(QStringLiteral("ALLSERVERS")));
+
+    // Read again, the members are there and keep the group.
+    w->grouplistClick();
+    EXPECT_EQ(texts(w->memberlist), (QStringList{QStringLiteral("REMOTE1"), QStringLiteral("STA1")}));
+    ui->answer(plat::Answer::Yes);
+    ui->answer(plat::Answer::Ok);
+    w->delgroupbut->click();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("You must first empty the group"));
+    EXPECT_TRUE(rec->commands().isEmpty());
 }

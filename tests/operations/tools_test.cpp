@@ -353,6 +353,26 @@ TEST_F(Tools, EventHandlingRunsItsCommandsOnTheServer)
     w->findChild<QPushButton *>(QStringLiteral("disablebut"))->click();
     EXPECT_EQ(w->memo->toPlainText().split(u'\n').first(),
               QStringLiteral("Command = disable events console Bogus node=NODE1"));
+
+    // What a command could not do is told under the memo until the next action, answered or
+    // refused.
+    const auto failureline = [w] {
+        const auto *l = w->findChild<QLabel *>(QStringLiteral("failureline"));
+        return l && l->isVisibleTo(w) ? l->text() : QString();
+    };
+    const std::pair<const char *, const char *> next[] = {
+        {"qevservbut", "Command = query eventserver"},
+        {"defevservbut", "Select a server to define as eventserver first"}};
+    for (const auto &[button, memo] : next) {
+        SCOPED_TRACE(button);
+        svc->addFault(*sim::parseFault(QStringLiteral("rc=12,once@C")));
+        w->findChild<QPushButton *>(QStringLiteral("enablebut"))->click();
+        EXPECT_FALSE(failureline().isEmpty());
+        w->comboevserv->setCurrentIndex(-1);
+        w->findChild<QPushButton *>(QLatin1String(button))->click();
+        EXPECT_EQ(w->memo->toPlainText().split(u'\n').first(), QLatin1String(memo));
+        EXPECT_EQ(failureline(), QString());
+    }
 }
 
 TEST_F(Tools, DbAnalysisEditsOnlyWhatItShows)

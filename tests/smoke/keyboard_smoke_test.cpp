@@ -4,7 +4,8 @@
 //     the user moves its current item there with the Down key;
 //   - every header-grid frame with a popup: after a left click on one row and a right click on
 //     another, the entries act on the row right-clicked: the selected row is that one, the
-//     window shows what a left click on it shows, and an in-cell editor opened for it lies over
+//     window shows what a left click on it shows (but where a right click chooses nothing), and
+//     an in-cell editor opened for it lies over
 //     it with its text; the Up key then shows what a click on the row above shows;
 //   - every header-grid frame whose popup has entries for several rows selects a range with a
 //     shift-click and with ctrl-clicks of the mouse, and a right click inside keeps it for them.
@@ -256,6 +257,14 @@ private:
         return out;
     }
 
+    // A right click on a profile row opens the menu without choosing that profile: the
+    // associations and subscribers beneath, and what their entries act on, stay those of the
+    // profile chosen with a left click, while the profile entries act on the row right-clicked.
+    bool rightclickkeepschoice(const Theadgrid_f *frame) const
+    {
+        return m_cls.name == u"Tprofiles_f" && frame->objectName() == u"hgprof";
+    }
+
     void popuprows(Theadgrid_f *frame, const Shown &clicked)
     {
         const QPointer<Theadgrid_f> hg(frame);
@@ -273,8 +282,10 @@ private:
         if (!hg || !m_w)
             return;
         if (!clicked.second.isEmpty()) {
-            EXPECT_EQ(differences(clicked.second, frame->localgrid), "")
-                << "the window shows another row than the one right-clicked";
+            if (!rightclickkeepschoice(frame)) {
+                EXPECT_EQ(differences(clicked.second, frame->localgrid), "")
+                    << "the window shows another row than the one right-clicked";
+            }
             // The keys go on from the row right-clicked as from a row clicked.
             frame->localgrid->setFocus();
             QTest::keyClick(frame->localgrid, Qt::Key_Up);
