@@ -211,7 +211,7 @@ TEST_F(LineFrame, ANameWithoutSuffixTakesTheSuffixOfItsFileType)
         {[&] { korv::savegrid(nullptr, grid); }, 2, "grid2.xlsx", "PK"},
     };
     for (const auto &row : table) {
-        const QString typed = dir.filePath(QLatin1String(row.file).section(u'.', 0, 0));
+        const QString typed = dir.filePath(QString::fromLatin1(row.file).section(u'.', 0, 0));
         korv::setsavepicker([&](QWidget *, const korv::SaveRequest &) {
             return std::optional<korv::SaveChoice>(korv::SaveChoice{typed, row.filter});
         });
@@ -238,13 +238,13 @@ TEST_F(LineFrame, ANameWithoutSuffixTakesTheSuffixOfItsFileType)
         auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         EXPECT_TRUE(types && name);
         if (!types || !name) {
-            d->reject();
+            static_cast<QDialog *>(d)->reject();
             return;
         }
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down);
         name->setText(typed);
-        d->accept();
+        static_cast<QDialog *>(d)->accept(); // as the Save button does
     };
     QTimer::singleShot(0, answer);
     korv::saveline(nullptr, f);
