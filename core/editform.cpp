@@ -156,18 +156,17 @@ korv::RequestResult Teditform::initfill(const QString &query)
             0);
     if (buf.size() > kBufText)
         buf.truncate(kBufText);
-    if (myhd) {
-        // A detail text that could not be read is said where it would stand.
-        if (!korv::answered(rc) && !korv::lastrequestcancelled())
-            myhd->disp_detail(QStringLiteral("The details of this object could not be read: ") +
-                              failurewords(rc));
-        else
-            myhd->disp_detail(detailtext());
-    }
     korv::RequestResult result;
     result.asked = 1;
     result.record(mytserv, mytcol, rc);
     result.count = int(buf.size());
+    // A detail text that could not be read is said where it would stand: the notice takes its
+    // place, so that the panel's own key ("#2xx") shows it again rather than an empty detail.
+    if (!korv::answered(rc) && !korv::lastrequestcancelled())
+        buf = plat::cp1252::encode(QStringLiteral("The details of this object could not be read: ") +
+                                   failurewords(rc));
+    if (myhd)
+        myhd->disp_detail(detailtext());
     tracelog(QStringLiteral("initfill end"));
     return result;
 }

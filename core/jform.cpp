@@ -38,6 +38,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -297,6 +298,17 @@ void Tjform::keyPressEvent(QKeyEvent *event)
         event->modifiers() == Qt::NoModifier) {
         close();
         return;
+    }
+    // Enter that no control took presses the window's default button, as it does in a dialog
+    // (setDefault alone does nothing outside one).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        for (QPushButton *b : findChildren<QPushButton *>()) {
+            if (b->isDefault() && b->window() == this && b->isVisible() && b->isEnabled()) {
+                b->click();
+                return;
+            }
+        }
     }
     QWidget::keyPressEvent(event);
 }

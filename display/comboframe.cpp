@@ -4,9 +4,39 @@
 #include "wire/commatext.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+
+namespace {
+
+// Space ticks the item under the keyboard cursor of the pop-up's list as a click does.
+class SpaceTicks : public QObject
+{
+public:
+    explicit SpaceTicks(Tcomboframelist_f *popup)
+        : QObject(popup)
+        , m_popup(popup)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        m_popup->listClick(m_popup->list->currentItem());
+        return true;
+    }
+
+private:
+    Tcomboframelist_f *m_popup;
+};
+
+} // namespace
 
 Tcomboframelist_f::Tcomboframelist_f(QWidget *owner)
     : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint)
@@ -18,6 +48,7 @@ Tcomboframelist_f::Tcomboframelist_f(QWidget *owner)
     list->setObjectName(QStringLiteral("list"));
     lay->addWidget(list);
     connect(list, &QListWidget::itemClicked, this, &Tcomboframelist_f::listClick);
+    list->installEventFilter(new SpaceTicks(this));
 }
 
 void Tcomboframelist_f::listClick(QListWidgetItem *item)

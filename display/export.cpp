@@ -25,6 +25,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -351,27 +352,46 @@ bool replacefile(const QString &temp, const QString &path, QString *error)
     return false;
 }
 
+// The suffix a filter names, "xlsx" for "Excel file (*.xlsx)"; fallback for a filter that names
+// no single suffix.
+static QString filtersuffix(const QString &filter, const QString &fallback)
+{
+    static const QRegularExpression one(QStringLiteral("\\(\\*\\.(\\w+)\\)\\s*$"));
+    const QRegularExpressionMatch m = one.match(filter);
+    return m.hasMatch() ? m.captured(1) : fallback;
+}
+
 std::optional<SaveChoice> picksavefile(QWidget *parent, const SaveRequest &request)
 {
     // The dialog opens in the output folder, which a fresh profile does not have yet.
     if (!request.folder.isEmpty())
         QDir().mkpath(request.folder);
-    if (picker())
-        return picker()(parent, request);
-    QFileDialog dialog(parent, request.title, request.folder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(request.filters);
-    dialog.setDefaultSuffix(request.defaultsuffix);
-    if (!request.name.isEmpty())
-        dialog.selectFile(request.name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    SaveChoice choice;
-    choice.path = dialog.selectedFiles().front();
-    choice.filter = int(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (choice.filter < 1)
-        choice.filter = 1;
+    // A name typed without a suffix takes the suffix of the file type chosen, so that a text
+    // or a workbook is never written under a picture's name.
+    auto suffixof = [&request](int filter) {
+        return filtersuffix(request.filters.value(filter - 1), request.defaultsuffix);
+    };
+    std::optional<SaveChoice> choice;
+    if (picker()) {
+        choice = picker()(parent, request);
+    } else {
+        QFileDialog dialog(parent, request.title, request.folder);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(request.filters);
+        dialog.setDefaultSuffix(suffixof(1));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+            dialog.setDefaultSuffix(suffixof(int(request.filters.indexOf(filter)) + 1));
+        });
+        if (!request.name.isEmpty())
+            dialog.selectFile(request.name);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        choice = SaveChoice{dialog.selectedFiles().front(),
+                            std::max(1, int(request.filters.indexOf(dialog.selectedNameFilter())) + 1)};
+    }
+    if (choice && !QFileInfo(choice->path).fileName().contains(u'.') && !suffixof(choice->filter).isEmpty())
+        choice->path += u'.' + suffixof(choice->filter);
     return choice;
 }
 

@@ -96,10 +96,16 @@ QString collectnodeselection(const NodeSelInput &in, QString *message, QString *
             return missing("You need to specify the collocation group", "listcolgroup");
         c.parm = in.colgroup;
         break;
+    // An empty domain or platform is a list that could not be read (or holds nothing): no
+    // selection is built from it.
     case u'D':
+        if (in.domain.isEmpty())
+            return missing("You need to specify the policy domain", "listdomain");
         c.parm = in.domain;
         break;
     case u'P':
+        if (in.platform.isEmpty())
+            return missing("You need to specify the platform", "listplatform");
         c.parm = in.platform;
         break;
     case u'S':

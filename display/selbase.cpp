@@ -2,6 +2,7 @@
 
 #include "core/picklists.h"
 #include "core/request.h"
+#include "core/typedrequests.h"
 #include "core/winframe.h"
 #include "display/comboframe.h"
 #include "display/nodesel.h"
@@ -69,13 +70,15 @@ void saveselectionset(Tjform *w, const QString &letter, const QString &text, pla
     // An empty name would store a set without a name.
     const std::optional<QString> name = pickset(w, PickMode::Save, letter);
     if (name && validfilename(*name))
-        sendselectionset(w, setsaverequest(letter, *name, text), grid);
+        reportstored(sendselectionset(w, setsaverequest(letter, *name, text), grid),
+                     QStringLiteral("The set %1 was not saved").arg(*name), w->pmytcol);
 }
 
 std::optional<QString> loadselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid)
 {
     const std::optional<QString> name = pickset(w, PickMode::Load, letter);
-    if (!name || sendselectionset(w, setloadrequest(letter, *name), grid) != 0)
+    if (!name || !reportstored(sendselectionset(w, setloadrequest(letter, *name), grid),
+                               QStringLiteral("The set %1 was not loaded").arg(*name), w->pmytcol))
         return std::nullopt;
     return grid.cellIsEmpty(0, 0) ? QString() : grid.cell(0, 0).trimmed();
 }
@@ -83,7 +86,8 @@ std::optional<QString> loadselectionset(Tjform *w, const QString &letter, plat::
 void deleteselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid)
 {
     if (const std::optional<QString> name = pickset(w, PickMode::Delete, letter))
-        sendselectionset(w, setdeleterequest(letter, *name), grid);
+        reportstored(sendselectionset(w, setdeleterequest(letter, *name), grid),
+                     QStringLiteral("The set %1 was not deleted").arg(*name), w->pmytcol);
 }
 
 void runselectiondialog(Tjform *w, QToolButton *dropbut, const QString &serv, int col,

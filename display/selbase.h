@@ -149,6 +149,8 @@ int sendselectionset(Tjform *w, const SetRequest &r, plat::StringGrid &grid);
 // "Save as...", "Load ..." and "Delete..." of the sets of letter through the named item picker on
 // the dialog's own collector. A save stores text under a name that passes the file-name check;
 // a load gives the stored text (empty for an empty reply), nothing after Cancel or a failure.
+// A request that fails is told (reportstored), so that a set is never taken for stored, loaded
+// or deleted when it was not.
 void saveselectionset(Tjform *w, const QString &letter, const QString &text, plat::StringGrid &grid);
 std::optional<QString> loadselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid);
 void deleteselectionset(Tjform *w, const QString &letter, plat::StringGrid &grid);

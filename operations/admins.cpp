@@ -69,7 +69,7 @@ Tadmins_f::Tadmins_f(QWidget *owner, bool crosscap, int winnum)
          {QStringLiteral("Passw. exp."), 70, -201},
          {QStringLiteral("Password set"), 120, -8},
          {QStringLiteral("Profile"), 80},
-         {QStringLiteral("SSL req."), 60, -101},
+         {QStringLiteral("SSL req."), 80, -101},
          {QStringLiteral("Sess. Security"), 90, -101}},
         {ListAction(QStringLiteral("Change admins password"), QStringLiteral("changepw"), 0, 0, n, [this] { changepwClick(); }),
          ListAction(QStringLiteral("Delete admin"), QStringLiteral("deladmin"), 0, 1, n, [this] { deleteClick(false); }),

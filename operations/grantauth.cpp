@@ -88,6 +88,9 @@ void Tgrantauth_f::picklists()
 {
     // The administrator's present authority in the help panel, as the update dialog shows it.
     showdetail();
+    // Whom the dialog is for and which classes the server knows do not wait for the lists: a
+    // list that cannot be read is told over a dialog that already shows them.
+    filled();
     korv::fillcombo(combo("nodom"),
                     [this](QStringList &l) { return listdomains(l, QString(), mytcol, mytserv); });
     korv::fillcombo(combo("nonod"),

@@ -316,6 +316,22 @@ TEST_F(EditForm, LabelHelpGoesToThePanelNeverToABalloon)
     korv::helphints().clear();
 }
 
+TEST_F(EditForm, ADetailNotReadIsToldAgainWhenThePanelShowsTheDetail)
+{
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@X/B")));
+    open("BACKUPPOOL");
+    const QString told = dlg->hd->mytxt;
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("The details of this object could not be read: return code 12")))
+        << told.toStdString();
+    // A label's help, then the panel's own key: the failure comes back, not an empty detail.
+    dlg->display(QStringLiteral("#203001"));
+    EXPECT_NE(dlg->hd->mytxt, told);
+    dlg->display(QString::fromUtf16(korv::kDetailKey));
+    EXPECT_EQ(dlg->hd->mytxt, told);
+    EXPECT_TRUE(dlg->hd->fixmode);
+}
+
 TEST(EditDialogClasses, BindingsOfEveryDialogAreSound)
 {
     testsupport::CleanState clean;

@@ -4,6 +4,7 @@
 // start near the page bottom) and use their chart slot. Also the check-list combo's pop-up.
 #include "display/comboframe.h"
 #include "display/export.h"
+#include "display/gridsource.h"
 #include "display/jgform.h"
 #include "display/mygant.h"
 #include "display/myline.h"
@@ -15,14 +16,18 @@
 #include "wire/clock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +179,78 @@ TEST_F(LineFrame, SavesTheCheckedLinesAndKeepsSelectionsOfAnyCount)
     EXPECT_TRUE(f.savetofile(3, dir.filePath(QStringLiteral("l.xlsx"))));
     EXPECT_TRUE(f.savetofile(1, dir.filePath(QStringLiteral("l.bmp"))));
     EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("l.bmp"))).isNull());
+}
+
+// A name typed without a suffix is saved under the suffix of the file type chosen, never under
+// a picture's suffix for a text or a workbook.
+TEST_F(LineFrame, ANameWithoutSuffixTakesTheSuffixOfItsFileType)
+{
+    Tmyline_f f;
+    f.resize(400, 200);
+    f.init(false, false);
+    f.add(QStringLiteral("pool"), kDay0, 10);
+    f.add(QStringLiteral("pool"), kDay0 + kH, 20);
+    f.shownow();
+    const korv::TableSource grid({{QStringLiteral("A")}}, {{QStringLiteral("1")}});
+    struct Square final : korv::Paintable
+    {
+        void paintto(QPainter &p, const QRectF &area) const override { p.fillRect(area, Qt::red); }
+        QSizeF naturalsize() const override { return {40, 30}; }
+    } square;
+    const struct
+    {
+        std::function<void()> save;
+        int filter;
+        const char *file;
+        QByteArray starts;
+    } table[] = {
+        {[&] { korv::saveline(nullptr, f); }, 1, "line1.bmp", "BM"},
+        {[&] { korv::saveline(nullptr, f); }, 2, "line2.csv", "pool\r\n"},
+        {[&] { korv::saveline(nullptr, f); }, 3, "line3.xlsx", "PK"},
+        {[&] { korv::savegraph(nullptr, square); }, 3, "graph3.emf", QByteArray("\x01\0\0\0", 4)},
+        {[&] { korv::savegrid(nullptr, grid); }, 2, "grid2.xlsx", "PK"},
+    };
+    for (const auto &row : table) {
+        const QString typed = dir.filePath(QString::fromLatin1(row.file).section(u'.', 0, 0));
+        korv::setsavepicker([&](QWidget *, const korv::SaveRequest &) {
+            return std::optional<korv::SaveChoice>(korv::SaveChoice{typed, row.filter});
+        });
+        row.save();
+        EXPECT_FALSE(QFile::exists(typed)) << row.file;
+        QFile saved(dir.filePath(QLatin1String(row.file)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << row.file;
+        EXPECT_TRUE(saved.readAll().startsWith(row.starts)) << row.file;
+    }
+    korv::setsavepicker({});
+
+    // The save dialog itself: the user picks the text type and types a bare name.
+    const QString typed = dir.filePath(QStringLiteral("picked"));
+    std::function<void()> answer = [&] {
+        QFileDialog *d = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *fd = qobject_cast<QFileDialog *>(w); fd && fd->isVisible())
+                d = fd;
+        if (!d) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        auto *types = d->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        EXPECT_TRUE(types && name);
+        if (!types || !name) {
+            static_cast<QDialog *>(d)->reject();
+            return;
+        }
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        name->setText(typed);
+        static_cast<QDialog *>(d)->accept(); // as the Save button does
+    };
+    QTimer::singleShot(0, answer);
+    korv::saveline(nullptr, f);
+    QFile picked(typed + QStringLiteral(".csv"));
+    ASSERT_TRUE(picked.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(picked.readAll().startsWith("pool\r\n"));
 }
 
 TEST_F(LineFrame, AFrameWithoutLinesShowsNoData)
@@ -499,6 +576,22 @@ TEST(CheckListCombo, PopupWidthAndChecksCountWhenItCloses)
         EXPECT_EQ(f.getcommastring(), QStringLiteral("N2"));
         EXPECT_EQ(f.head->text(), QStringLiteral("1 selected"));
     }
+    // Space ticks the item under the keyboard cursor, as a click does, and unticks it again.
+    Tcomboframe_f keys;
+    keys.fillfromlist({QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")});
+    keys.dropbutClick();
+    ASSERT_TRUE(keys.listwin);
+    QListWidget *list = keys.listwin->list;
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Space);
+    keys.dropbutClick();
+    EXPECT_EQ(keys.getcommastring(), QStringLiteral("N2"));
+
     Tcomboframe_f none;
     EXPECT_EQ(none.getcommastring(), QString());
     EXPECT_EQ(none.item(3), QString());

@@ -9,6 +9,7 @@
 #include "display/perselect.h"
 #include "display/repload.h"
 #include "sim/collector/collector.h"
+#include "sim/collector/faults.h"
 #include "sim/collector/filestore.h"
 #include "tests/support/dialogsim.h"
 #include "wire/clock.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -213,6 +215,9 @@ TEST(NodeSelection, CollectingTellsWhatIsMissing)
         {in(u'C', "GRP1"), "C,GRP1", "", ""},
         {in(u'P', "Linux x86-64"), "P,\"Linux x86-64\"", "", ""},
         {in(u'D', "STANDARD"), "D,STANDARD", "", ""},
+        // A domain or platform list that could not be read leaves nothing to choose.
+        {in(u'D'), "", "You need to specify the policy domain", "listdomain"},
+        {in(u'P'), "", "You need to specify the platform", "listplatform"},
         {in(u'S'), "", "You need to specify at least one node", "listspecific"},
         {in(u'S', "N1 N2"), "S,N1,N2", "", ""},
     };
@@ -393,6 +398,89 @@ TEST_F(NodeSelDialog, SetsAreSavedListedLoadedAndDeleted)
     ui->answer(plat::Answer::Cancel);
     dlg.butdeleteClick();
     EXPECT_EQ(lastof(u'Y', QStringLiteral("B")).kind, QChar());
+}
+
+// A save, load or delete of a set that the collector refuses is told; nothing is taken for
+// stored, loaded or deleted, and a load keeps the selection shown.
+TEST_F(NodeSelDialog, AFailedSetRequestIsTold)
+{
+    files().write(QStringLiteral("Mine.nos"), "D,STANDARD");
+    Tnodeselfull_f dlg(nullptr);
+    dlg.settarget(QStringLiteral("SRV1"), 0);
+    const struct
+    {
+        const char *request;
+        void (Tselfull_f::*click)();
+        const char *told;
+    } table[] = {
+        {"P/E", &Tselfull_f::butsaveClick, "The set Mine was not saved: "},
+        {"O/K", &Tselfull_f::butloadClick, "The set Mine was not loaded: "},
+        {"Y/B", &Tselfull_f::butdeleteClick, "The set Mine was not deleted: "},
+    };
+    for (const auto &row : table) {
+        for (int rc : {12, 9999}) {
+            const std::string at = row.request + std::string(" rc ") + std::to_string(rc);
+            svc->clearFaults();
+            svc->addFault(
+                *sim::parseFault(QStringLiteral("rc=%1@%2").arg(rc).arg(QLatin1String(row.request))));
+            dlg.current = QStringLiteral("E,DB");
+            dlg.showselection();
+            ui->whileOpen([&] {
+                Trepload_f *p = picker();
+                ASSERT_TRUE(p);
+                if (p->fname->isReadOnly())
+                    p->listClick(p->list->item(0));
+                else
+                    p->fname->setText(QStringLiteral("Mine"));
+            });
+            ui->answer(plat::Answer::Ok); // the picker
+            ui->answer(plat::Answer::Ok); // the message
+            const int before = ui->count();
+            (dlg.*row.click)();
+            ASSERT_EQ(ui->count(), before + 2) << at;
+            EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error")) << at;
+            EXPECT_TRUE(ui->shown().back().text.startsWith(QLatin1String(row.told)))
+                << at << ": " << ui->shown().back().text.toStdString();
+            EXPECT_EQ(dlg.current, QStringLiteral("E,DB")) << at;
+            EXPECT_TRUE(dlg.radioprefix->isChecked()) << at;
+            EXPECT_EQ(files().read(QStringLiteral("Mine.nos")).value_or(QByteArray()),
+                      QByteArray("D,STANDARD"))
+                << at;
+        }
+    }
+}
+
+// Enter in the list or in the name field presses the picker's default button.
+TEST_F(NodeSelDialog, EnterPressesThePickersButton)
+{
+    files().write(QStringLiteral("Mine.nos"), "E,DB");
+    for (const char *focus : {"list", "fname"}) {
+        QPointer<Trepload_f> p = new Trepload_f(nullptr);
+        p->cmd1 = QStringLiteral("O");
+        p->cmd2 = QStringLiteral("J");
+        p->cmd3 = QStringLiteral("A");
+        p->listcol = 0;
+        p->listserv = QStringLiteral("SRV1");
+        p->FormShow();
+        p->show();
+        ASSERT_EQ(listed(p), QStringList{QStringLiteral("Mine")});
+        std::optional<QString> chosen;
+        QObject::connect(p, &Trepload_f::finished, p, [&](bool ok, const QString &name) {
+            if (ok)
+                chosen = name;
+        });
+        // The name is picked with the keyboard in the list, or clicked before moving to the field.
+        QWidget *at = p->findChild<QWidget *>(QLatin1String(focus));
+        ASSERT_TRUE(at);
+        at->setFocus();
+        if (at == p->list)
+            QTest::keyClick(at, Qt::Key_Down);
+        else
+            p->listClick(p->list->item(0));
+        QTest::keyClick(at, Qt::Key_Return);
+        EXPECT_EQ(chosen, QStringLiteral("Mine")) << focus;
+        delete p.data();
+    }
 }
 
 TEST_F(NodeSelDialog, PickerCaptionsAndNames)

@@ -12,10 +12,12 @@
 #include "operations/revoauth.h"
 #include "operations/updadmin.h"
 #include "platform/stringgrid.h"
+#include "sim/collector/faults.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/trace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -401,6 +403,28 @@ TEST_F(Admins, SeveralRowsLeaveOnlyTheRowCommands)
     win->list->adjustactions();
     for (const char *name : {"regadmin", "impadmin", "updadmin"})
         EXPECT_TRUE(win->list->action(QLatin1String(name))->isEnabled()) << name;
+}
+
+// A list that could not be read is told over a dialog that already names the administrator and
+// leaves out the class an 8.x server does not know.
+TEST_F(Admins, AListNotReadIsToldOverAFilledGrantDialog)
+{
+    svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:select domain_name from domains")));
+    bool seen = false;
+    ui->whileOpen([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<Tgrantauth_f *>(w)) {
+                seen = true;
+                EXPECT_EQ(d->edit("adminname")->text(), QStringLiteral("HELPDESK"));
+                EXPECT_TRUE(d->check("anacl")->isHidden());
+            }
+    });
+    ui->answer(plat::Answer::Ok);
+    ASSERT_NE(opendialog<Tgrantauth_f>(QStringLiteral("HELPDESK")), nullptr);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(ui->count(), 1);
+    EXPECT_TRUE(ui->shown()[0].text.startsWith(QStringLiteral("The choices of a list could not be read")))
+        << ui->shown()[0].text.toStdString();
 }
 
 TEST_F(Admins, GrantAndRevokeShowTheAdministratorsDetail)
