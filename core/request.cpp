@@ -69,7 +69,11 @@ void setnoconnectionhandler(std::function<void(int)> handler)
     g_noConnection = std::move(handler);
 }
 
-int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait)
+namespace {
+
+// read: the request reads data, so that a build running meanwhile counts its failure.
+int run(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait,
+        bool read)
 {
     tracelog(QStringLiteral("testcmd start"));
     // The window waits for this request until its return code is handled. Command threads of a
@@ -157,10 +161,22 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
         rc = proto::kRcNoReply;
     }
     // A window's build learns of its reads that failed, also those its code does not look at.
-    if (onGuiThread() && !t_lastCancelled)
+    if (read && onGuiThread() && !t_lastCancelled)
         noteread(window, request.server, request.collector, rc);
     tracelog(QStringLiteral("testcmd end"));
     return result;
+}
+
+} // namespace
+
+int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait)
+{
+    return run(request, receiver, rc, window, wait, true);
+}
+
+int runcommand(const PreparedRequest &request, Receiver receiver, int &rc, int wait)
+{
+    return run(request, receiver, rc, nullptr, wait, false);
 }
 
 } // namespace korv
