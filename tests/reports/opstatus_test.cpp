@@ -11,6 +11,7 @@
 #include "wire/clock.h"
 
 #include <QLabel>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -476,8 +477,8 @@ TEST_F(OpStatusSim, ActionsRefuseBadAmountsAndShowFailures)
     rec->clear();
     // Only a positive number becomes part of the command.
     const auto typed = [&](const QString &text) {
-        ui->whileOpen([dblog, text] {
-            if (auto *d = dblog->findChild<Tgettext_f *>())
+        ui->whileOpen([w, text] {
+            if (auto *d = w->findChild<Tgettext_f *>())
                 d->data_ed->setText(text);
         });
         ui->answer(plat::Answer::Ok);
@@ -540,15 +541,22 @@ TEST_F(OpStatusSim, TheOldSectionsDoNotActWhileANewServerGathers)
         QTest::mouseClick(old, Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_FALSE(old->popup->isVisible());
         old->popup->close();
+        // A command fails while the build still runs (its wave waits beneath this one).
+        held.gate->release();
         EXPECT_FALSE(
             performcmd(QStringLiteral("extend db 10"), QStringLiteral("x"), -1, QStringLiteral("SRV1")));
-        held.gate->release();
         acted = true;
     });
     user.start();
-    const int other = w->servselect->findText(QStringLiteral("SRV3"));
-    w->servselect->setCurrentIndex(other);
-    Q_EMIT w->servselect->activated(other);
+    // The user chooses SRV3 in the console's event loop, as the drop-down tells it.
+    QEventLoop console;
+    QTimer::singleShot(0, w, [&] {
+        const int other = w->servselect->findText(QStringLiteral("SRV3"));
+        w->servselect->setCurrentIndex(other);
+        Q_EMIT w->servselect->activated(other);
+        console.quit();
+    });
+    console.exec();
     user.stop();
     held.gate->release();
     ASSERT_TRUE(acted) << "the storage pools were never asked";
