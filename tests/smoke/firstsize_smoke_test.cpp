@@ -494,10 +494,12 @@ void checkpages(QWidget *window, const QPointer<Tjform> &owner)
     eachpage(window, QString(), check);
 }
 
-// A long message on the window's notice lines (the top bar's message or the failure line, the
-// lists' status lines), as a build that could not read tells one: the window keeps its width.
+// A long message on the notice lines of a window with a top bar (its message, its lists' status
+// lines), as a build that could not read tells one: the window keeps its width.
 void longnotice(Tjform *w)
 {
+    if (!w->findChild<Ttopbar_f *>())
+        return;
     const int width = w->frameGeometry().width();
     const QString text =
         QStringLiteral("SRV1 did not answer: ") +
