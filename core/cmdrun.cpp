@@ -3,6 +3,7 @@
 #include "core/genlog.h"
 #include "wire/globmod.h"
 #include "core/request.h"
+#include "core/unread.h"
 #include "wire/trace.h"
 #include "core/widgetui.h"
 #include "core/winservices.h"
@@ -110,7 +111,7 @@ bool run(CmdRunner runner, const QString &command, const QString &message, int c
 
     plat::StringGrid grid;
     int rc = 0;
-    runrequest(request, Receiver::of(grid), rc, nullptr, wait);
+    runcommand(request, Receiver::of(grid), rc, wait);
     if (gui)
         g_waiting.remove(key);
 

@@ -495,6 +495,8 @@ void Tjform::tellbuildfailure(const QString &text)
             line = new QLabel(this);
             line->setObjectName(QStringLiteral("failureline"));
             line->setWordWrap(true);
+            // It wraps within the width the window has: a long text never widens the window.
+            line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             line->setStyleSheet(QStringLiteral("color: #FF0000"));
             if (auto *box = qobject_cast<QBoxLayout *>(layout()))
                 box->addWidget(line);

@@ -70,7 +70,11 @@ void setnoconnectionhandler(std::function<void(int)> handler)
     g_noConnection = std::move(handler);
 }
 
-int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait)
+namespace {
+
+// read: the request reads data, so that a build running meanwhile counts its failure.
+int run(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait,
+        bool read)
 {
     tracelog(QStringLiteral("testcmd start"));
     // The window waits for this request until its return code is handled. Command threads of a
@@ -160,7 +164,7 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
     // A window's build learns of its reads that failed, also those its code does not look at.
     // What the collector answers itself (its version, its server table) failed at the collector,
     // whatever server the request's fields carry: it is the collector's to be named by.
-    if (onGuiThread() && !t_lastCancelled) {
+    if (read && onGuiThread() && !t_lastCancelled) {
         const bool tocollector = request.wire.uploadSub == 0 &&
                                  proto::isPlainRequest(request.wire.fields.kind, request.wire.fields.p1);
         noteread(window, tocollector ? collectorname(request.collector) : request.server, request.collector,
@@ -168,6 +172,18 @@ int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, Reque
     }
     tracelog(QStringLiteral("testcmd end"));
     return result;
+}
+
+} // namespace
+
+int runrequest(const PreparedRequest &request, Receiver receiver, int &rc, RequestWindow *window, int wait)
+{
+    return run(request, receiver, rc, window, wait, true);
+}
+
+int runcommand(const PreparedRequest &request, Receiver receiver, int &rc, int wait)
+{
+    return run(request, receiver, rc, nullptr, wait, false);
 }
 
 } // namespace korv

@@ -3,6 +3,7 @@
 #include "wire/clock.h"
 #include "core/formdesc.h"
 #include "core/jform.h"
+#include "core/noticeline.h"
 #include "wire/trace.h"
 #include "core/waitloop.h"
 
@@ -46,7 +47,7 @@ Ttopbar_f::Ttopbar_f(Tjform *owner) : QFrame(owner), m_owner(owner)
     timerbut->setCheckable(true);
     timerbut->setAutoRaise(true);
     newwinbut = flatbutton(QStringLiteral("New win."), "newwinbut", this);
-    msglabel = new QLabel(this);
+    msglabel = new korv::NoticeLine(this);
     msglabel->setObjectName(QStringLiteral("msglabel"));
     wincombo = new QComboBox(this);
     wincombo->setObjectName(QStringLiteral("wincombo"));

@@ -1,6 +1,7 @@
 #include "display/listwin.h"
 
 #include "core/flatbutton.h"
+#include "core/noticeline.h"
 #include "core/topbar.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
@@ -190,7 +191,7 @@ void ListBlock::setup(QWidget *host, const QString &name, const std::vector<List
         layout->addWidget(hg, 1);
     }
 
-    status = new QLabel(host);
+    status = new NoticeLine(host);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setFrameShape(QFrame::StyledPanel);
     status->setVisible(m_options & kStatusLine);

@@ -239,9 +239,9 @@ QString failedfile(const QString &message)
 std::vector<QStringList> placementrows(const std::vector<QStringList> &reply)
 {
     std::vector<QStringList> out;
-    // Per row: 3 kinds x (logical, physical, reporting, files), and which kinds came.
-    std::vector<std::array<double, 12>> values;
-    std::vector<std::array<bool, 3>> seen;
+    // Per row: 2 kinds x (logical, physical, reporting, files), and which kinds came.
+    std::vector<std::array<double, 8>> values;
+    std::vector<std::array<bool, 2>> seen;
     // Server numbers read with "." as the decimal separator.
     static const FormatLocale c;
     for (const QStringList &r : reply) {
@@ -251,11 +251,10 @@ std::vector<QStringList> placementrows(const std::vector<QStringList> &reply)
             values.push_back({});
             seen.push_back({});
         }
-        const QString type = r.value(1).trimmed();
-        const int kind = type.startsWith(u'B', Qt::CaseInsensitive)   ? 0
-                         : type.startsWith(u'A', Qt::CaseInsensitive) ? 1
-                                                                      : 2;
-        std::array<double, 12> &v = values.back();
+        const int kind = r.value(1).trimmed().startsWith(u'B', Qt::CaseInsensitive) ? 0 : 1;
+        // Archive and space-managed data of one entity share the archive columns: their values
+        // add up, so that neither is lost from the row and its totals.
+        std::array<double, 8> &v = values.back();
         v[size_t(kind * 4 + 0)] += getfloat(r.value(2), c);
         v[size_t(kind * 4 + 1)] += getfloat(r.value(3), c);
         v[size_t(kind * 4 + 2)] += getfloat(r.value(5), c);
@@ -263,8 +262,8 @@ std::vector<QStringList> placementrows(const std::vector<QStringList> &reply)
         seen.back()[size_t(kind)] = true;
     }
     for (size_t i = 0; i < out.size(); ++i) {
-        const std::array<double, 12> &v = values[i];
-        for (int kind = 0; kind < 3; ++kind) {
+        const std::array<double, 8> &v = values[i];
+        for (int kind = 0; kind < 2; ++kind) {
             if (!seen[i][size_t(kind)])
                 continue;
             for (int k = 0; k < 3; ++k)
@@ -272,8 +271,8 @@ std::vector<QStringList> placementrows(const std::vector<QStringList> &reply)
             out[i][4 + kind * 4] = QString::asprintf("%.0f", v[size_t(kind * 4 + 3)]);
         }
         for (int k = 0; k < 3; ++k)
-            out[i][13 + k] = QString::asprintf("%.1f", v[size_t(k)] + v[size_t(4 + k)] + v[size_t(8 + k)]);
-        out[i][16] = QString::asprintf("%.0f", v[3] + v[7] + v[11]);
+            out[i][9 + k] = QString::asprintf("%.1f", v[size_t(k)] + v[size_t(4 + k)]);
+        out[i][12] = QString::asprintf("%.0f", v[3] + v[7]);
     }
     return out;
 }

@@ -83,11 +83,11 @@ QString failedfile(const QString &message);
 // --- data placement ---------------------------------------------------------------------------
 
 // Columns of a placement row: the entity; logical, physical and reporting MB and files of backup
-// (1-4), archive (5-8) and space-managed data (9-12); the totals of the three (13-16).
-inline constexpr int kPlacementColumns = 17;
+// (1-4) and of every other kind (5-8: archive and space-managed data); their totals (9-12).
+inline constexpr int kPlacementColumns = 13;
 // Rows of an occupancy reply (entity, type, logical MB, physical MB, files, reporting MB) ordered
-// by entity, one per entity: types starting with "B" are backup, with "A" archive, any other
-// space-managed; the values of a kind add up. Totals as "%.1f" MB and "%.0f" files.
+// by entity, one per entity: types starting with "B" (any case) are backup, any other archive.
+// Totals as "%.1f" MB and "%.0f" files.
 std::vector<QStringList> placementrows(const std::vector<QStringList> &reply);
 
 // --- NAS timing -------------------------------------------------------------------------------

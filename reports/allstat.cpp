@@ -185,9 +185,13 @@ void Tallstat_f::buildcontent()
     docks.clear();
 
     Target t{myserv, int(rec.tsmvers()), rec.os390()};
+    // While the new status is gathered the old sections stay in view, greyed: their popups and
+    // clicks would act on what they show, which may be another server's by now.
+    m_home->setEnabled(false);
     m_gathering = true;
     status = gather(t, [this](const std::vector<Request> &w) { return runwave(w, myserv, pmytcol); });
     m_gathering = false;
+    m_home->setEnabled(true);
 
     if (!status.answered) {
         scope.fail();

@@ -219,7 +219,10 @@ Tallstat_dblog_f::Tallstat_dblog_f(Tjform *window, const QString &server, const 
 
 void Tallstat_dblog_f::changesize(const QString &verb, const QString &prompt, const QString &done)
 {
-    const QString text = asktext(this, prompt, QString());
+    // A rebuild while the amount is asked replaces the section: the question belongs to the
+    // window, and what the command needs of the section is taken first.
+    const QString server = myserver;
+    const QString text = asktext(m_window, prompt, QString());
     if (text.trimmed().isEmpty())
         return;
     // Only a positive number of megabytes becomes part of the command.
@@ -229,7 +232,7 @@ void Tallstat_dblog_f::changesize(const QString &verb, const QString &prompt, co
         return;
     }
     // Failures show the server's answer in the log window; success is confirmed.
-    if (performcmd(verb + amount.text, QString(), -1, myserver))
+    if (performcmd(verb + amount.text, QString(), -1, server))
         msgbox(done, QString(), MB_OK);
 }
 
@@ -307,10 +310,11 @@ void Tallstat_procs_f::cancelprocess()
                           QStringLiteral("You must first select the process by left-clicking it"));
         return;
     }
+    // A rebuild while the command waits replaces the section and its list.
+    const QString text = item->text();
     if (performcmd(QStringLiteral("can proc ") + item->data(Qt::UserRole).toString(), QString(), -1,
                    myserver))
-        msgbox(QStringLiteral("Cancel of ") + item->text() + QStringLiteral(" has been issued"), QString(),
-               MB_OK);
+        msgbox(QStringLiteral("Cancel of ") + text + QStringLiteral(" has been issued"), QString(), MB_OK);
 }
 
 Tallstat_sessions_f::Tallstat_sessions_f(QWidget *parent, const QString &server,
@@ -348,6 +352,13 @@ Tallstat_libs_f::Tallstat_libs_f(QWidget *parent, const QString &server, const s
     for (int r = 0; r < int(rows.size()); ++r) {
         const ScratchRow &s = rows[size_t(r)];
         localgrid->setItem(r, 0, centred(s.library));
+        if (!s.read) {
+            // Neither media type nor count is known: the words say so across both columns,
+            // whole where one column is too narrow for them.
+            localgrid->setSpan(r, 1, 1, 2);
+            localgrid->setItem(r, 1, centred(s.count));
+            continue;
+        }
         localgrid->setItem(r, 1, centred(s.mediatype));
         QTableWidgetItem *count = centred(s.count);
         // No scratch tape left: red.
@@ -360,7 +371,8 @@ Tallstat_libs_f::Tallstat_libs_f(QWidget *parent, const QString &server, const s
 
 namespace {
 
-// The three drive pictures: offline (grey, crossed), empty (green slot), loaded (a tape in it).
+// The drive pictures: offline (grey, crossed), empty (green slot), loaded (a tape in it), and
+// online with its mount not read (a grey slot, neither empty nor loaded).
 class DriveImage : public QWidget
 {
 public:
@@ -378,7 +390,9 @@ protected:
         QPainter p(this);
         const QRect r = rect().adjusted(0, 0, -1, -1);
         p.fillRect(r, m_index == 1 ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x40, 0x40, 0x40));
-        p.setPen(m_index == 0 ? QColor(0x00, 0xC0, 0x00) : QColor(Qt::black));
+        p.setPen(m_index == 0               ? QColor(0x00, 0xC0, 0x00)
+                 : m_index == kMountNotRead ? QColor(0xA0, 0xA0, 0xA0)
+                                            : QColor(Qt::black));
         p.drawRect(r.adjusted(4, 5, -4, -5));
         if (m_index == 2)
             p.fillRect(r.adjusted(5, 6, -5, -6), QColor(0x30, 0x60, 0xE0));

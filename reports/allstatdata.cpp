@@ -214,10 +214,17 @@ OpStatus gather(const Target &t, const Batch &batch)
     if (!korv::answered(r[2].rc))
         st.log = unreadpie();
     if (t.vers <= 559) {
+        // The server gives the percentage: the label shows it as given, the pie its whole part.
+        const auto given = [](const Reply &rep, Pie (*make)(int)) {
+            const QString cell = rep.rows.cell(0, 0).trimmed();
+            Pie p = make(toint(cell));
+            p.label = cell + QStringLiteral(" %");
+            return p;
+        };
         if (r[1].count > 0)
-            st.db = dbpie(toint(r[1].rows.cell(0, 0)));
+            st.db = given(r[1], dbpie);
         if (r[2].count > 0)
-            st.log = logpie(toint(r[2].rows.cell(0, 0)));
+            st.log = given(r[2], logpie);
     } else {
         int p = 0;
         if (r[1].count > 0)
@@ -249,6 +256,9 @@ OpStatus gather(const Target &t, const Batch &batch)
     }
     const std::vector<Mount> mounts = parsemounts(mountlines);
     const bool v51 = t.vers >= 510;
+    // What is mounted where is known only when the mounts and, from 5.1, the drives' devices
+    // were read: otherwise no drive is shown empty or loaded.
+    const bool mountsread = korv::answered(r[6].rc) && (!v51 || korv::answered(r[8].rc));
     std::vector<Drive> drives;
     for (int i = 0; i < r[7].count; ++i)
         drives.push_back({r[7].rows.cell(0, i), r[7].rows.cell(1, i), r[7].rows.cell(2, i), QString(),
@@ -313,7 +323,7 @@ OpStatus gather(const Target &t, const Batch &batch)
         const Reply *rep = k >= 0 ? &r2[size_t(k)] : nullptr;
         if (rep && !korv::answered(rep->rc)) {
             // Not "0": a library without scratch volumes is shown as an alarm.
-            st.scratch.push_back({libraries[i], QString(), QStringLiteral("(not read)")});
+            st.scratch.push_back({libraries[i], QString(), QStringLiteral("(not read)"), false});
             continue;
         }
         if (!rep || rep->count == 0) {
@@ -326,9 +336,13 @@ OpStatus gather(const Target &t, const Batch &batch)
     for (size_t i = 0; i < drives.size(); ++i) {
         const int k = volindex[i];
         const QString process = k >= 0 && r2[size_t(k)].count > 0 ? r2[size_t(k)].rows.cell(0, 0) : QString();
-        st.drives.push_back({drives[i].name, volumes[i],
-                             driveuser(drives[i], volumes[i], process, sessions, v51),
-                             driveimage(drives[i], volumes[i])});
+        DriveView d{drives[i].name, volumes[i], driveuser(drives[i], volumes[i], process, sessions, v51),
+                    driveimage(drives[i], volumes[i])};
+        if (!mountsread && d.image != 1) {
+            d.volume = QStringLiteral("(not read)");
+            d.image = kMountNotRead;
+        }
+        st.drives.push_back(d);
     }
     return st;
 }

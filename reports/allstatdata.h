@@ -60,10 +60,14 @@ struct PoolView
 PoolView diskpool(const QStringList &row);
 PoolView seqpool(const QStringList &row);
 
+// The picture of an online drive whose mount could not be read ("q mo" or the drives' paths
+// failed): neither empty nor loaded.
+inline constexpr int kMountNotRead = 3;
+
 struct DriveView
 {
-    QString name, volume, user;
-    int image = 0;
+    QString name, volume, user; // volume "(not read)" with image kMountNotRead
+    int image = 0;              // driveimage, or kMountNotRead
 };
 
 struct ProcessItem
@@ -75,6 +79,7 @@ struct ProcessItem
 struct ScratchRow
 {
     QString library, mediatype, count;
+    bool read = true; // false: the library's volumes could not be read, count says so
 };
 
 // Everything a build of the window shows of one server.

@@ -1,6 +1,7 @@
 #include "reports/allstatmdi.h"
 
 #include "core/jformreq.h"
+#include "core/noticeline.h"
 #include "core/request.h"
 #include "core/waitloop.h"
 #include "core/winframe.h"
@@ -206,7 +207,8 @@ Tallstat_mdiparent_f::Tallstat_mdiparent_f(QWidget *owner, bool crosscap, int wi
     timerbut->setText(QStringLiteral("Timer"));
     timerbut->setCheckable(true);
     row->addWidget(timerbut);
-    msglab = new QLabel(this);
+    // What a round could not read may be long: it never widens the bar past its place.
+    msglab = new korv::NoticeLine(this);
     msglab->setObjectName(QStringLiteral("msglab"));
     row->addWidget(msglab, 1);
 

@@ -53,9 +53,8 @@ Tplaceanal_f::Tplaceanal_f(QWidget *owner, bool crosscap, int winnum)
         this,
         {ListColumn(QStringLiteral("Entity"), 120), mbcol("Log. backup"), mbcol("Phy. backup"),
          mbcol("Rep. backup", true), files("Backup files"), mbcol("Log. archive"), mbcol("Phy. archive"),
-         mbcol("Rep. archive", true), files("Archive files"), mbcol("Log. space man."),
-         mbcol("Phy. space man."), mbcol("Rep. space man.", true), files("Space man. files"),
-         mbcol("Log. total"), mbcol("Phy. total"), mbcol("Rep. total", true), files("Total files")},
+         mbcol("Rep. archive", true), files("Archive files"), mbcol("Log. total"), mbcol("Phy. total"),
+         mbcol("Rep. total", true), files("Total files")},
         {korv::ListAction(QStringLiteral("Show volumes used"), QStringLiteral("Showvolumesused1"), 0, 0, {},
                           [this] { Showvolumesused1Click(); })});
     auto *row = new QHBoxLayout;

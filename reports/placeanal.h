@@ -1,7 +1,7 @@
 #pragma once
 // Window 70, "Data placement analysis": where one node has its data (per storage pool) or whose
-// data one storage pool holds (per node), with backup, archive, space-managed and total columns,
-// and the volumes used by the node in the pool of the selected row.
+// data one storage pool holds (per node), with backup, archive (space-managed data included) and
+// total columns, and the volumes used by the node in the pool of the selected row.
 
 #include "display/jtform.h"
 

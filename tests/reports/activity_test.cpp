@@ -174,29 +174,48 @@ TEST(ActivityRules, NodeAndFileOfMessagesAboutFilesNotBackedUp)
     }
 }
 
-TEST(ActivityRules, PlacementKeepsEveryKindAndTotalsThem)
+// Backup fills columns 1-4, every other kind (archive, space-managed) 5-8, the totals 9-12.
+TEST(ActivityRules, PlacementRowsOfEachKind)
 {
-    const auto r = [](const char *entity, const char *type, const char *log, const char *phys,
-                      const char *files, const char *rep) {
-        return QStringList{QLatin1String(entity), QLatin1String(type),  QLatin1String(log),
-                           QLatin1String(phys),   QLatin1String(files), QLatin1String(rep)};
+    const auto r = [](const char *type, const char *log, const char *phys, const char *files,
+                      const char *rep) {
+        return QStringList{QStringLiteral("POOL"), QLatin1String(type),  QLatin1String(log),
+                           QLatin1String(phys),    QLatin1String(files), QLatin1String(rep)};
     };
-    const std::vector<QStringList> rows = placementrows({
-        r("HSMPOOL", "Arch", "2100.25", "2048.50", "1200", "2100.25"),
-        r("HSMPOOL", "SpMg", "530.75", "512.00", "300", "530.75"),
-        r("TAPEPOOL", "Arch", "10.00", "9.00", "4", "10.00"),
-        r("ZPOOL", "Bkup", "1.00", "1.00", "1", "1.00"),
-    });
-    ASSERT_EQ(rows.size(), 3u);
-    // Archive and space-managed data of one pool: both kept, the totals hold both.
-    EXPECT_EQ(rows[0].mid(5, 8),
-              (QStringList{"2100.25", "2048.50", "2100.25", "1200", "530.75", "512.00", "530.75", "300"}));
-    EXPECT_EQ(rows[0].mid(13), (QStringList{"2631.0", "2560.5", "2631.0", "1500"}));
-    EXPECT_TRUE(rows[0][1].isEmpty());
-    // Only archive data: empty backup columns, totals equal to the archive values.
-    EXPECT_EQ(rows[1].mid(1, 4), (QStringList{"", "", "", ""}));
-    EXPECT_EQ(rows[1].mid(13), (QStringList{"10.0", "9.0", "10.0", "4"}));
-    EXPECT_EQ(rows[2].mid(1, 4), (QStringList{"1.00", "1.00", "1.00", "1"}));
+    const struct
+    {
+        const char *what;
+        std::vector<QStringList> reply;
+        QStringList cells; // columns 1 to 12
+    } cases[] = {
+        {"backup only",
+         {r("Bkup", "10.00", "9.50", "4", "10.30")},
+         {"10.00", "9.50", "10.30", "4", "", "", "", "", "10.0", "9.5", "10.3", "4"}},
+        {"archive only: empty backup columns, totals equal to the archive values",
+         {r("Arch", "20.00", "18.00", "7", "20.00")},
+         {"", "", "", "", "20.00", "18.00", "20.00", "7", "20.0", "18.0", "20.0", "7"}},
+        {"backup and space-managed: the space-managed values in the archive columns",
+         {r("Bkup", "1.00", "1.00", "1", "1.00"), r("SpMg", "530.70", "512.00", "300", "530.70")},
+         {"1.00", "1.00", "1.00", "1", "530.70", "512.00", "530.70", "300", "531.7", "513.0", "531.7",
+          "301"}},
+        {"archive and space-managed: both in the archive columns, neither lost",
+         {r("Arch", "2100.25", "2048.50", "1200", "2100.25"), r("SpMg", "530.75", "512.00", "300", "530.75")},
+         {"", "", "", "", "2631.00", "2560.50", "2631.00", "1500", "2631.0", "2560.5", "2631.0", "1500"}},
+        {"a type in lower case",
+         {r("bkup", "2", "2", "2", "2")},
+         {"2.00", "2.00", "2.00", "2", "", "", "", "", "2.0", "2.0", "2.0", "2"}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<QStringList> rows = placementrows(c.reply);
+        ASSERT_EQ(rows.size(), 1u) << c.what;
+        EXPECT_EQ(rows[0], QStringList{QStringLiteral("POOL")} + c.cells) << c.what;
+    }
+    // A row per entity, in the reply's order.
+    const std::vector<QStringList> two =
+        placementrows({{"A", "Bkup", "1", "1", "1", "1"}, {"B", "Arch", "2", "2", "2", "2"}});
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0][0] + two[1][0], QStringLiteral("AB"));
+    EXPECT_EQ(two[1][5], QStringLiteral("2.00"));
 }
 
 TEST(ActivityRules, NasRunsSplitAtTheMediaWait)

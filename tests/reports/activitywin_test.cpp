@@ -524,11 +524,13 @@ TEST_F(ActivityWindows, PlacementOfANodeAndAPoolAndTheVolumesUsed)
     Theadgrid_f *hg = w->list->hg;
     const int pool = rowof(*hg, 0, QStringLiteral("HSMPOOL"));
     ASSERT_GE(pool, 0);
+    // Thirteen columns; archive and space-managed data share the archive columns.
+    ASSERT_EQ(hg->columncount(), 13);
     QStringList cells;
-    for (int c = 5; c < 17; ++c)
+    for (int c = 1; c < 13; ++c)
         cells << hg->cellat(c, pool);
-    EXPECT_EQ(cells, (QStringList{"2100.25", "2048.50", "2100.25", "1200", "530.75", "512.00", "530.75",
-                                  "300", "2631.0", "2560.5", "2631.0", "1500"}));
+    EXPECT_EQ(cells, (QStringList{"", "", "", "", "2631.00", "2560.50", "2631.00", "1500", "2631.0", "2560.5",
+                                  "2631.0", "1500"}));
 
     // A node and pool with volumes: the volumes of the node in the pool, asked after a node
     // query and after a pool query.

@@ -227,3 +227,23 @@ TEST_F(AllStatusSim, AServerThatDoesNotAnswerAndATickDuringARound)
     bar->timerbut->click();
     korv::setClock(nullptr);
 }
+
+// What a round could not read may be longer than the bar: the bar keeps its place and width,
+// its message line shows the words it has room for.
+TEST_F(AllStatusSim, ALongMessageKeepsTheBarInItsPlace)
+{
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("close@S:select session_type,count(*) from sessions group by session_type")));
+    openbar();
+    bar->show();
+    QCoreApplication::processEvents();
+    const QRect place = bar->frameGeometry();
+    bar->openalltiledbut->click();
+    ASSERT_EQ(openpanels(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->msglab->text().contains(QStringLiteral(" did not answer: ")))
+        << bar->msglab->text().toStdString();
+    EXPECT_GT(bar->msglab->fontMetrics().horizontalAdvance(bar->msglab->text()), bar->msglab->width())
+        << "a message too short to try the bar";
+    EXPECT_EQ(bar->frameGeometry(), place);
+}

@@ -11,10 +11,15 @@
 #include "wire/clock.h"
 
 #include <QLabel>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -200,6 +205,93 @@ TEST(OpStatusRules, FiguresThatCouldNotBeReadShowNoValue)
     ASSERT_EQ(st.scratch.size(), 1u);
     EXPECT_EQ(st.scratch[0].library, QStringLiteral("LIB1"));
     EXPECT_EQ(st.scratch[0].count, QStringLiteral("(not read)"));
+    EXPECT_FALSE(st.scratch[0].read);
+}
+
+// Where the mounts could not be read ("q mo", or the drives' devices from 5.1) no online drive
+// is drawn empty or loaded; an offline drive stays offline.
+TEST(OpStatusRules, DrivesWhoseMountCouldNotBeReadClaimNoVolume)
+{
+    const QString mount =
+        QStringLiteral("ANR8330I LTO volume VOL1 is mounted R/W in drive D1 (/dev/rmt0), status: IN USE.");
+    const QList<QStringList> drives{{QStringLiteral("LIB1"), QStringLiteral("D1"), QStringLiteral("YES"),
+                                     QStringLiteral("YES"), QStringLiteral("LOADED")},
+                                    {QStringLiteral("LIB1"), QStringLiteral("D2"), QStringLiteral("NO"),
+                                     QStringLiteral("NO"), QStringLiteral("UNAVAILABLE")}};
+    const QList<QStringList> paths{
+        {QStringLiteral("LIB1"), QStringLiteral("D1"), QStringLiteral("/dev/rmt0")}};
+    const struct
+    {
+        const char *what;
+        int failing; // index of the failed request of the first wave; -1 none
+        QString volume;
+        int image;
+    } cases[] = {
+        {"everything read", -1, QStringLiteral("VOL1"), 2},
+        {"q mo failed", 6, QStringLiteral("(not read)"), kMountNotRead},
+        {"the paths failed", 8, QStringLiteral("(not read)"), kMountNotRead},
+    };
+    for (const auto &c : cases) {
+        int wave = 0;
+        const Batch batch = [&](const std::vector<Request> &w) {
+            std::vector<Reply> out(w.size());
+            if (wave++ == 0) {
+                out[6] = reply({{mount}});
+                out[7] = reply(drives);
+                out[8] = reply(paths);
+                if (c.failing >= 0) {
+                    out[size_t(c.failing)] = Reply();
+                    out[size_t(c.failing)].rc = 12;
+                }
+            }
+            return out;
+        };
+        const OpStatus st = gather({QStringLiteral("SRV"), 810, false}, batch);
+        ASSERT_EQ(st.drives.size(), 2u) << c.what;
+        EXPECT_EQ(st.drives[0].volume, c.volume) << c.what;
+        EXPECT_EQ(st.drives[0].image, c.image) << c.what;
+        EXPECT_EQ(st.drives[0].user, QStringLiteral("LOADED")) << c.what;
+        EXPECT_EQ(st.drives[1].image, 1) << c.what;
+        EXPECT_TRUE(st.drives[1].volume.isEmpty()) << c.what;
+    }
+}
+
+// Up to 5.5.9 the server gives the percentages: the labels show them as given, the pies their
+// whole part.
+TEST(OpStatusRules, OlderServersLabelThePercentagesTheyGive)
+{
+    const Batch batch = [](const std::vector<Request> &w) {
+        std::vector<Reply> out(w.size());
+        if (w.size() > 2 && w[1].p1 == QStringLiteral("select pct_utilized from db")) {
+            out[1] = reply({{QStringLiteral("62.5")}});
+            out[2] = reply({{QStringLiteral("80.4")}});
+        }
+        return out;
+    };
+    const OpStatus st = gather({QStringLiteral("MVS"), 542, true}, batch);
+    EXPECT_EQ(st.db.label, QStringLiteral("62.5 %"));
+    EXPECT_EQ(st.db.slices, (std::vector<PieSlice>{{38, kGrey}, {62, kGreen}}));
+    EXPECT_EQ(st.log.label, QStringLiteral("80.4 %"));
+    EXPECT_EQ(st.log.slices, (std::vector<PieSlice>{{20, kGrey}, {80, kYellow}}));
+}
+
+// A library whose scratch volumes could not be read says so whole, across the media type and
+// scratch columns.
+TEST(OpStatusRules, AScratchCountNotReadShowsWhole)
+{
+    auto *libs =
+        new Tallstat_libs_f(nullptr, QStringLiteral("SRV"),
+                            {{QStringLiteral("LIB1"), QStringLiteral("LTO"), QStringLiteral("0")},
+                             {QStringLiteral("LIB2"), QString(), QStringLiteral("(not read)"), false}});
+    const std::unique_ptr<Tallstat_libs_f> owner(libs);
+    QTableWidget *g = libs->localgrid;
+    EXPECT_EQ(g->item(0, 2)->foreground().color(), QColor(Qt::red));
+    const QTableWidgetItem *item = g->item(1, 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("(not read)"));
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    EXPECT_GE(g->visualRect(g->model()->index(1, 1)).width(),
+              g->fontMetrics().horizontalAdvance(item->text()) + margin);
 }
 
 namespace {
@@ -385,8 +477,8 @@ TEST_F(OpStatusSim, ActionsRefuseBadAmountsAndShowFailures)
     rec->clear();
     // Only a positive number becomes part of the command.
     const auto typed = [&](const QString &text) {
-        ui->whileOpen([dblog, text] {
-            if (auto *d = dblog->findChild<Tgettext_f *>())
+        ui->whileOpen([w, text] {
+            if (auto *d = w->findChild<Tgettext_f *>())
                 d->data_ed->setText(text);
         });
         ui->answer(plat::Answer::Ok);
@@ -415,6 +507,99 @@ TEST_F(OpStatusSim, ActionsRefuseBadAmountsAndShowFailures)
     procs->cancelprocess();
     EXPECT_EQ(sent().last(), QStringLiteral("can proc 102"));
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("Cancel of         Expiration has been issued"));
+    w->close();
+}
+
+// While a change of server gathers, the old server's sections stay in view but do not act; a
+// command that fails meanwhile (an action of another window) is no read of the build, which
+// ends dated once every select of the new server answered.
+TEST_F(OpStatusSim, TheOldSectionsDoNotActWhileANewServerGathers)
+{
+    auto *w = new Tallstat_f(nullptr);
+    const QPointer<Tallstat_f> guard(w);
+    w->show();
+    w->settarget(QStringLiteral("SRV1"), 0);
+    QPointer<Tallstat_dblog_f> old = w->findChild<Tallstat_dblog_f *>();
+    ASSERT_TRUE(old);
+    sim::Fault held;
+    held.kind = sim::FaultKind::Hold;
+    held.reqKind = u'S';
+    held.text = firstwave({}).front().p1; // the storage pools
+    held.once = true;
+    held.gate = std::make_shared<sim::HoldGate>();
+    svc->addFault(held);
+    rec->clear();
+    bool acted = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!held.gate->arrived())
+            return;
+        user.stop();
+        ASSERT_TRUE(old);
+        // The user right-clicks the database section of SRV1: no menu.
+        QTest::mouseClick(old, Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(old->popup->isVisible());
+        old->popup->close();
+        // A command fails while the build still runs (its wave waits beneath this one).
+        held.gate->release();
+        EXPECT_FALSE(
+            performcmd(QStringLiteral("extend db 10"), QStringLiteral("x"), -1, QStringLiteral("SRV1")));
+        acted = true;
+    });
+    user.start();
+    // The user chooses SRV3 in the console's event loop, as the drop-down tells it.
+    QEventLoop console;
+    QTimer::singleShot(0, w, [&] {
+        const int other = w->servselect->findText(QStringLiteral("SRV3"));
+        w->servselect->setCurrentIndex(other);
+        Q_EMIT w->servselect->activated(other);
+        console.quit();
+    });
+    console.exec();
+    user.stop();
+    held.gate->release();
+    ASSERT_TRUE(acted) << "the storage pools were never asked";
+    EXPECT_TRUE(w->status.answered);
+    EXPECT_EQ(w->status.unreadrc, 0);
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("SRV3 : Operational status  (")))
+        << w->windowTitle().toStdString();
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("not read"))) << w->windowTitle().toStdString();
+    const auto *line = w->findChild<QLabel *>(QStringLiteral("failureline"));
+    EXPECT_TRUE(!line || line->isHidden()) << line->text().toStdString();
+    // The new sections act again.
+    auto *now = w->findChild<Tallstat_dblog_f *>();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isEnabled());
+    w->close();
+}
+
+// A rebuild while "Extend DB" asks its amount (the timer's) replaces the section: the question
+// and the command outlive it, and the command goes to the server the section showed.
+TEST_F(OpStatusSim, ARebuildWhileAnAmountIsAskedReplacesTheSectionSafely)
+{
+    auto *w = new Tallstat_f(nullptr);
+    const QPointer<Tallstat_f> guard(w);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    QPointer<Tallstat_dblog_f> dblog = w->findChild<Tallstat_dblog_f *>();
+    ASSERT_TRUE(dblog);
+    ui->whileOpen([w] {
+        w->updatecontent();
+        // As the question's own event loop does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (auto *d = w->findChild<Tgettext_f *>())
+            d->data_ed->setText(QStringLiteral("10"));
+    });
+    ui->answer(plat::Answer::Ok);
+    rec->clear();
+    dblog->changesize(QStringLiteral("extend db "), QStringLiteral("Select amount to be extended (MB)"),
+                      QStringLiteral("DB extend initiated"));
+    EXPECT_TRUE(dblog.isNull());
+    QStringList extends;
+    for (const sim::RecordedRequest &r : rec->requests())
+        if (r.key == u"C" && r.p1.startsWith(QStringLiteral("extend")))
+            extends << r.server + u':' + r.p1;
+    EXPECT_EQ(extends, QStringList{QStringLiteral("SRV1:extend db 10")});
     w->close();
 }
 

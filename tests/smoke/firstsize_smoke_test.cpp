@@ -15,12 +15,14 @@
 #include "tests/smoke/smokefixture.h"
 
 #include "core/listfit.h"
+#include "core/topbar.h"
 
 #include "display/chart.h"
 #include "display/griddelegate.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/headgrid2.h"
+#include "display/listwin.h"
 #include "display/myline.h"
 
 #include <QCheckBox>
@@ -528,6 +530,25 @@ void checkpages(QWidget *window, const QPointer<Tjform> &owner)
     eachpage(window, QString(), check);
 }
 
+// A long message on the notice lines of a window with a top bar (its message, its lists' status
+// lines), as a build that could not read tells one: the window keeps its width.
+void longnotice(Tjform *w)
+{
+    if (!w->findChild<Ttopbar_f *>())
+        return;
+    const int width = w->frameGeometry().width();
+    const QString text =
+        QStringLiteral("SRV1 did not answer: ") +
+        QStringLiteral("the collector Demo collector broke off the connection; ").repeated(8);
+    w->tellbuildfailure(text);
+    for (korv::ListBlock *list : w->findChildren<korv::ListBlock *>()) {
+        korv::setnotice(list->status, text);
+        list->status->show();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->frameGeometry().width(), width) << "a long message widens the window";
+}
+
 class FirstSize : public Smoke
 {
 public:
@@ -558,6 +579,7 @@ public:
             << "window at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
             << w->frameGeometry().width() << "x" << w->frameGeometry().height();
         checkpages(w, owner);
+        longnotice(w);
 
         w->close();
         EXPECT_TRUE(testsupport::spinUntil([&] {
