@@ -343,9 +343,10 @@ RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pver
 RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result, const QString &asked)
 {
     startstatus();
-    // A request read into the rows without saying so is named by what it sent.
+    // A request read into the rows without saying so is named by what it sent; a build that
+    // asks the same twice (a list filled again after a choice) asked it once.
     const QString what = asked.isEmpty() ? result.request : asked;
-    if (!what.isEmpty())
+    if (!what.isEmpty() && !(u'\n' + m_asking).contains(u'\n' + what + u'\n'))
         m_asking += what + u'\n';
     if (!result.complete()) {
         m_failures.append(result.failurewords(korv::collectorname));
