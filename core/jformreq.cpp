@@ -166,6 +166,8 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     }
     res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
                col == -1 ? currentcol : col, rc);
+    if (rc == korv::kRcNoMatch)
+        res.nomatch = receiver.grid;
     return res;
 }
 

@@ -60,6 +60,10 @@ struct RequestResult
     bool cancelled = false; // the user stopped the wait; what had ended is delivered
     int slot = -1;          // a parallel command: its slot, -1 when none was free
     QList<ServerFailure> failed;
+    // A single request the server answered with "no match" (kRcNoMatch): it found nothing, and
+    // this grid, the request's receiver, holds the server's message in place of rows (counted).
+    // A list shows no row for it; a window that shows the server's messages shows it.
+    plat::StringGrid *nomatch = nullptr;
 
     // One server's request ended with rc: a failure unless it answered; the first failure's
     // code becomes rc.

@@ -141,9 +141,9 @@ TEST_F(GenGrid, VolumesUsedShowSpaceInWholeUnits)
     EXPECT_EQ(space, (QStringList{QStringLiteral("0"), QStringLiteral("1234567")}));
 }
 
-// A node without data in the pool: the server's message comes alone, one column wide, and shows
-// as it came.
-TEST_F(GenGrid, VolumesUsedThatFoundNothingShowTheServersMessage)
+// A node without data in the pool: the server answers its "no match" message alone, which is
+// no volume: no row, and nothing said of a read that failed.
+TEST_F(GenGrid, VolumesUsedThatFoundNothingShowNoRow)
 {
     const QString none = QStringLiteral("ANR2034E QUERY NODEDATA: No match found using this criteria.");
     rec->answer(QStringLiteral("C"), [none](const sim::RecordedRequest &) {
@@ -153,8 +153,9 @@ TEST_F(GenGrid, VolumesUsedThatFoundNothingShowTheServersMessage)
     Tgengrid_f w;
     w.display(4, QStringLiteral("q noded NODE1 stg=DISKPOOL"), QString(), -1);
     EXPECT_EQ(asserts.failures(), QStringList());
-    ASSERT_EQ(w.hg->rowcount(), 1);
-    EXPECT_EQ(w.hg->cellat(0, 0), none);
+    EXPECT_EQ(w.hg->rowcount(), 0);
+    EXPECT_FALSE(w.hg->notread());
+    EXPECT_TRUE(w.findChild<Ttopbar_f *>()->msglabel->text().isEmpty());
 }
 
 // A query the server did not answer shows no rows as if none were found: the top bar says why,

@@ -61,8 +61,8 @@ public:
     // The rows the window reads back after its select.
     int rowsafter = -1;
 
-    NodesWindow()
-        : Tjtform(nullptr, true, 31)
+    explicit NodesWindow(bool cross = true)
+        : Tjtform(nullptr, cross, 31)
     {
         setObjectName(QStringLiteral("nodes_f"));
         capsave = QStringLiteral("Nodes");
@@ -374,6 +374,38 @@ TEST_F(ListWindow, ASelectWithoutRowsShowsNoRows)
     ASSERT_TRUE(w.crossmode);
     EXPECT_EQ(w.list->hg->rowcount(), 0);
     EXPECT_TRUE(w.list->status->isHidden());
+}
+
+// A query or select that finds nothing may answer the server's "no match" message as its only
+// row: the request hands it on (for the windows that show the server's messages), a list shows
+// no row for it, from the block's select and from a request the window reports.
+TEST_F(ListWindow, TheServersNoMatchMessageIsNoRow)
+{
+    for (const char16_t *key : {u"S", u"C"})
+        rec->answer(QString::fromUtf16(key),
+                    [](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+                        return sim::LocalReply{
+                            11, {{QStringLiteral("ANR2034E SELECT: No match found using this criteria.")}}};
+                    });
+    NodesWindow w(false);
+    w.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_EQ(rec->requests().last().rc, 11);
+    EXPECT_EQ(w.list->hg->rowcount(), 0);
+    EXPECT_FALSE(w.list->hg->notread());
+    EXPECT_TRUE(w.list->status->isHidden());
+
+    korv::BuildScope scope(w);
+    plat::StringGrid reply;
+    const korv::RequestResult raw =
+        w.mydocmd(u'C', QStringLiteral("q node"), {}, {}, {}, korv::Receiver::of(reply));
+    EXPECT_EQ(raw.count, 1);
+    EXPECT_EQ(raw.nomatch, &reply);
+    EXPECT_TRUE(reply.cell(0, 0).startsWith(QStringLiteral("ANR2034E")));
+    const korv::RequestResult listed = w.list->report(scope, raw);
+    EXPECT_EQ(listed.count, 0);
+    EXPECT_TRUE(listed.complete());
+    EXPECT_EQ(reply.tag(), 0);
+    EXPECT_TRUE(reply.cellIsEmpty(0, 0));
 }
 
 TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)
