@@ -648,7 +648,8 @@ BuildScope::~BuildScope()
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)
         m_window.tellbuildfailure({});
-    else if (!m_cancelled && !m_untold.isEmpty())
+    // A stopped wait is told only where it left servers of a multi-server window unasked.
+    else if ((!m_cancelled || m_window.crossmode) && !m_untold.isEmpty())
         m_window.tellbuildfailure(m_window.crossmode ? m_untoldwords.join(QStringLiteral("   "))
                                                      : notanswered(m_untold, false));
     m_window.endbuild(failed);

@@ -336,7 +336,13 @@ TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
     const korv::RequestResult res = window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0);
     EXPECT_EQ(res.count, a + b);
     EXPECT_TRUE(res.cancelled);
-    EXPECT_TRUE(res.failed.isEmpty());
+    // The server left without an answer is named, as one that failed would be.
+    ASSERT_EQ(res.failed.size(), 1);
+    EXPECT_EQ(res.failed.first().serv, QStringLiteral("SRVC"));
+    EXPECT_EQ(res.failed.first().col, 1);
+    EXPECT_EQ(res.failurewords({}),
+              QStringLiteral("1 of 3 servers did not answer: SRVC (stopped before it had answered); stopped "
+                             "before every server had answered"));
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVA")), a);
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVC")), 0);
     ASSERT_NE(window.testcmdstop(), nullptr);

@@ -3,6 +3,7 @@
 // fan-out with a server that does not answer.
 #include "core/flatbutton.h"
 #include "core/topbar.h"
+#include "core/waitframe.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -17,6 +18,7 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/simservers.h"
+#include "tests/support/spin.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -288,6 +291,45 @@ TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndKeepsItsRowsOutOfDate)
     EXPECT_TRUE(w.list->status->isHidden());
     EXPECT_TRUE(w.unreached.isEmpty());
     EXPECT_NE(w.windowTitle(), first);
+}
+
+// A fan-out the user stops before every server answered tells it as it tells a server that
+// failed: the servers left without an answer are named and keep their rows out of date, and the
+// caption keeps the time of the data shown.
+TEST_F(ListWindow, AStoppedFanOutNamesTheServersLeftAndKeepsTheirRows)
+{
+    NodesWindow w;
+    Theadgrid_f *hg = w.list->hg;
+    clock.advance(2 * 60 * 1000);
+    w.settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w.crossmode);
+    const QString first = w.windowTitle();
+    const int all = hg->rowcount();
+    int ofc = 0;
+    for (int r = 0; r < all; ++r)
+        ofc += hg->cellat(0, r) == u"SRVC" ? 1 : 0;
+    ASSERT_GT(ofc, 0);
+
+    svc[1]->hold(u'S', QChar(), false); // SRVC answers no select
+    clock.advance(3600 * 1000);
+    QTimer::singleShot(1, qApp, [&] {
+        ASSERT_TRUE(testsupport::spinUntil([&] { return w.commandsended() >= 2; }));
+        w.wframe()->cancelbut->click();
+        clock.advance(1000);
+    });
+    w.updatecontent();
+    EXPECT_EQ(w.list->status->text(),
+              QStringLiteral("1 of 3 servers did not answer: SRVC (stopped before it had answered); stopped "
+                             "before every server had answered   Not updated: SRVC since 12:02"));
+    ASSERT_EQ(hg->rowcount(), all);
+    int stale = 0;
+    for (int r = 0; r < hg->rowcount(); ++r) {
+        EXPECT_EQ(hg->stalerow(r), hg->cellat(0, r) == u"SRVC") << r;
+        stale += hg->stalerow(r) ? 1 : 0;
+    }
+    EXPECT_EQ(stale, ofc);
+    EXPECT_EQ(w.windowTitle(), first);
+    EXPECT_TRUE(w.unreached.isEmpty());
 }
 
 // A window on one server keeps every row when its collector is lost, says since when and why in
