@@ -335,16 +335,23 @@ TEST(GenGridMerge, CountsGoToTheirScheduleAndNoneStaysEmpty)
 // read, and no association count is asked for them. A domain without schedules lists none.
 TEST_F(GenGrid, PickerShowsNoRowForSchedulesNotRead)
 {
+    // Found nothing: no row at all, or the server's "no match" message as the only one.
     const struct
     {
         int rc;
+        const char *message;
         const char *lines;
-    } cases[] = {{12, "Lines : (not read)"}, {11, "Lines : 0"}};
+    } cases[] = {{12, nullptr, "Lines : (not read)"},
+                 {11, nullptr, "Lines : 0"},
+                 {11, "ANR2034E SELECT: No match found using this criteria.", "Lines : 0"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rc);
         const int rc = c.rc;
-        rec->answer(QStringLiteral("S"), [rc](const sim::RecordedRequest &) {
-            return std::optional<sim::LocalReply>(sim::LocalReply{rc, {}});
+        QList<QStringList> reply;
+        if (c.message)
+            reply.append({QLatin1String(c.message)});
+        rec->answer(QStringLiteral("S"), [rc, reply](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{rc, reply});
         });
         rec->clear();
         Tgetselgrid_f w(nullptr);
