@@ -339,16 +339,9 @@ RequestResult ListBlock::select(BuildScope &scope, const QString &tail, int pver
                   QStringLiteral("select ") + QString::number(pvers) + tail);
 }
 
-RequestResult ListBlock::report(BuildScope &scope, RequestResult result, const QString &asked)
+RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result, const QString &asked)
 {
     startstatus();
-    // The server's "no match" message is no row: the request brought none.
-    if (result.nomatch) {
-        const int cols = result.nomatch->colCount();
-        cleargrid(*result.nomatch);
-        result.nomatch->setColCount(cols);
-        result.count = 0;
-    }
     if (!asked.isEmpty())
         m_asking += asked + u'\n';
     if (!result.complete()) {

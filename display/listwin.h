@@ -198,14 +198,12 @@ public:
     plat::StringGrid &rows() { return hg->buildgrid(); }
     // "select " + the table's select columns + tail into newrows(): to every covered server of a
     // multi-server capable window (server in column 0), else to the window's server. A server
-    // that did not answer fails the build and is named in the status line; one that found
-    // nothing gives no rows.
+    // that did not answer fails the build and is named in the status line.
     RequestResult select(BuildScope &scope, const QString &tail, int pvers = 0);
     // Another request of the build: its failures count as select's do. asked names what the
     // request read into the rows (its kind and parameters), so that rows read for one choice are
-    // never kept for another; empty for a request that does not fill them. A request the server
-    // answered with "no match" brought no rows: its receiver is emptied and its count is 0.
-    RequestResult report(BuildScope &scope, RequestResult result, const QString &asked = {});
+    // never kept for another; empty for a request that does not fill them.
+    RequestResult report(BuildScope &scope, const RequestResult &result, const QString &asked = {});
     // Ends the filling: the frame takes the rows, the status line shows text and then what did
     // not answer, the actions follow the rows. A server that did not answer and gave no rows
     // keeps the rows it had for the same request, marked out of date, and the status line tells

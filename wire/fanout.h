@@ -62,7 +62,8 @@ struct RequestResult
     QList<ServerFailure> failed;
     // A single request the server answered with "no match" (kRcNoMatch): it found nothing, and
     // this grid, the request's receiver, holds the server's message in place of rows (counted).
-    // A list shows no row for it; a window that shows the server's messages shows it.
+    // A build that takes it (BuildScope::take) has no row from it; a window that shows the
+    // server's messages shows it.
     plat::StringGrid *nomatch = nullptr;
 
     // One server's request ended with rc: a failure unless it answered; the first failure's
