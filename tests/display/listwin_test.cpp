@@ -198,6 +198,18 @@ struct ListWindow : ::testing::Test
         ASSERT_GE(testsupport::defineserver(svc[col]->collector(), servarr.row(col), QString::fromUtf16(name), vers),
                   0);
     }
+    // The rows of serv, and the rows that are out of date without being serv's or the other way
+    // round.
+    static std::pair<int, int> staleof(const Theadgrid_f *hg, QStringView serv)
+    {
+        std::pair<int, int> n{0, 0};
+        for (int r = 0; r < hg->rowcount(); ++r) {
+            const bool of = hg->cellat(0, r) == serv;
+            n.first += of ? 1 : 0;
+            n.second += hg->stalerow(r) != of ? 1 : 0;
+        }
+        return n;
+    }
     QStringList selectsTo(const QString &serv) const
     {
         QStringList out;
@@ -305,9 +317,7 @@ TEST_F(ListWindow, AStoppedFanOutNamesTheServersLeftAndKeepsTheirRows)
     ASSERT_TRUE(w.crossmode);
     const QString first = w.windowTitle();
     const int all = hg->rowcount();
-    int ofc = 0;
-    for (int r = 0; r < all; ++r)
-        ofc += hg->cellat(0, r) == u"SRVC" ? 1 : 0;
+    const int ofc = staleof(hg, u"SRVC").first;
     ASSERT_GT(ofc, 0);
 
     svc[1]->hold(u'S', QChar(), false); // SRVC answers no select
@@ -322,12 +332,7 @@ TEST_F(ListWindow, AStoppedFanOutNamesTheServersLeftAndKeepsTheirRows)
               QStringLiteral("1 of 3 servers did not answer: SRVC (stopped before it had answered); stopped "
                              "before every server had answered   Not updated: SRVC since 12:02"));
     ASSERT_EQ(hg->rowcount(), all);
-    int stale = 0;
-    for (int r = 0; r < hg->rowcount(); ++r) {
-        EXPECT_EQ(hg->stalerow(r), hg->cellat(0, r) == u"SRVC") << r;
-        stale += hg->stalerow(r) ? 1 : 0;
-    }
-    EXPECT_EQ(stale, ofc);
+    EXPECT_EQ(staleof(hg, u"SRVC"), std::make_pair(ofc, 0));
     EXPECT_EQ(w.windowTitle(), first);
     EXPECT_TRUE(w.unreached.isEmpty());
 }

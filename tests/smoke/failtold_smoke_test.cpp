@@ -660,6 +660,30 @@ protected:
         genlog_f()->clearlines();
     }
 
+    // w and the windows an action in it opened: those the navigator lists, and the console's one
+    // generic grid, which it does not (a list of volumes, a table of contents).
+    QList<QWidget *> withopened(Tjform *w) const
+    {
+        QList<QWidget *> windows{w};
+        for (Tjform *f : nav->openforms())
+            if (f != w)
+                windows << f;
+        if (gengrid_f()->isVisible())
+            windows << gengrid_f();
+        return windows;
+    }
+    // Closes what an action in w opened, and the log window.
+    void closeopened(Tjform *w)
+    {
+        for (Tjform *f : nav->openforms())
+            if (f != w)
+                delete f;
+        flushdeletes();
+        genlog_f()->hide();
+        genlog_f()->clearlines();
+        gengrid_f()->hide();
+    }
+
     // Collects what a class does wrong; fails the test at the end unless the class is in the
     // expected failure list.
     void problem(const std::string &text) { m_problems.push_back(text); }
@@ -1146,14 +1170,7 @@ private:
                     testsupport::spinUntil([&] { return smoke::settled(w); });
                 }
             }
-            // The windows the action opened: those the navigator lists, and the console's one
-            // generic grid, which it does not (a list of volumes, a table of contents).
-            QList<QWidget *> windows{w};
-            for (Tjform *f : nav->openforms())
-                if (f != w)
-                    windows << f;
-            if (gengrid_f()->isVisible())
-                windows << gengrid_f();
+            const QList<QWidget *> windows = withopened(w);
             for (const QString &t : seen(b, windows))
                 if (!before.contains(t))
                     d.shown << t;
@@ -1168,13 +1185,7 @@ private:
                 allread();
             if (plan.opening)
                 failing(plan.opening->first, plan.opening->second);
-            for (Tjform *f : nav->openforms())
-                if (f != w)
-                    delete f;
-            flushdeletes();
-            genlog_f()->hide();
-            genlog_f()->clearlines();
-            gengrid_f()->hide();
+            closeopened(w);
         }
         m_ui.entries(false);
         out.asserts = asserts.failures().mid(asserted);
@@ -1294,6 +1305,7 @@ public:
         ASSERT_TRUE(w) << "did not open";
         m_nomatch->store(true);
         m_ui.entries(true);
+        gengrid_f()->hide();
         for (const smoke::Choice &c : smoke::choices(w)) {
             if (!w)
                 break;
@@ -1304,20 +1316,8 @@ public:
             c.choose();
             QCoreApplication::processEvents();
             testsupport::spinUntil([&] { return smoke::settled(w); });
-            // The windows the action opened: those the navigator lists, and the generic grid.
-            QList<QWidget *> windows{w};
-            for (Tjform *f : nav->openforms())
-                if (f != w)
-                    windows << f;
-            if (gengrid_f()->isVisible())
-                windows << gengrid_f();
-            look(what, windows);
-            for (Tjform *f : nav->openforms())
-                if (f != w)
-                    delete f;
-            flushdeletes();
-            genlog_f()->hide();
-            gengrid_f()->hide();
+            look(what, withopened(w));
+            closeopened(w);
         }
         m_ui.entries(false);
         if (w) {
