@@ -658,11 +658,12 @@ BuildScope::~BuildScope()
 RequestResult BuildScope::take(RequestResult result, bool told)
 {
     // What a build takes is its data: a request the server answered with "no match" brought no
-    // rows, so its receiver is emptied of the message.
+    // rows, so its receiver is emptied of the message (once: the grid may be filled again).
     if (result.nomatch) {
         const int cols = result.nomatch->colCount();
         result.nomatch->reset();
         result.nomatch->setColCount(cols);
+        result.nomatch = nullptr;
         result.count = 0;
     }
     // What the build takes is its own to tell (or to leave to the window): not told twice.

@@ -308,6 +308,9 @@ TEST_F(Comments, AnEditorThatNeverShowsDoesNotStoreWithoutEnd)
     Tjtform win(nullptr, false, 0);
     win.pmytserv = QStringLiteral("SRV1");
     win.pmytcol = 0;
+    QString shown;
+    edit(QStringLiteral("first"), &shown);
+    ASSERT_TRUE(win.do_comment(QStringLiteral("NODE8")));
     const auto fault = sim::parseFault(QStringLiteral("rc=12@P/N"));
     ASSERT_TRUE(fault);
     svc->addFault(*fault);
