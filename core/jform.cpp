@@ -660,9 +660,7 @@ RequestResult BuildScope::take(RequestResult result, bool told)
     // What a build takes is its data: a request the server answered with "no match" brought no
     // rows, so its receiver is emptied of the message (once: the grid may be filled again).
     if (result.nomatch) {
-        const int cols = result.nomatch->colCount();
         result.nomatch->reset();
-        result.nomatch->setColCount(cols);
         result.nomatch = nullptr;
         result.count = 0;
     }

@@ -382,6 +382,11 @@ korv::RequestResult Tjform::waitformydoparcmd()
             continue;
         if (th->thread.joinable())
             th->thread.join();
+        // A select that found nothing brings the server's "no match" message, which is no row.
+        if (th->thstatus.load() == 2 && th->thrc == korv::kRcNoMatch) {
+            th->threceiver.reset();
+            th->thcou = 0;
+        }
         parthreadres[size_t(i)] = th->thcou;
         parthreadrc[size_t(i)] = th->thstatus.load() == 2 ? th->thrc : proto::kRcNoReply;
         if (th->callergrid)
