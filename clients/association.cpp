@@ -73,7 +73,8 @@ korv::RequestResult selectrows(Tjform *w, const QString &select, QList<QStringLi
         w->tellreadfailure(r);
         return r;
     }
-    for (int i = 0; i < std::min(r.count, g.rowCount()); ++i) {
+    // None found: the server's "no match" message is no row.
+    for (int i = 0; !r.nomatch && i < std::min(r.count, g.rowCount()); ++i) {
         QStringList row;
         for (int c = 0; c < g.colCount(); ++c)
             row << g.cell(c, i);
