@@ -524,7 +524,8 @@ TEST_F(TwoCollectors, AParallelSelectThatFoundNothingGivesNoRow)
     ASSERT_TRUE(rec.start());
     colarr[1].setPort(rec.port());
     rec.answer(QStringLiteral("S"), [](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
-        return sim::LocalReply{11, {{QStringLiteral("ANR2034E SELECT: No match found using this criteria.")}}};
+        return sim::LocalReply{11,
+                               {{QStringLiteral("ANR2034E SELECT: No match found using this criteria.")}}};
     });
     Tjform window(nullptr, false);
     window.settarget(QStringLiteral("SRVC"), 1);
