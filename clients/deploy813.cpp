@@ -237,7 +237,8 @@ korv::RequestResult Tdeploy813_f::getmondata()
                 QStringLiteral("select deploy_dir,deploy_mgrstatus,monitor_status,mon_admin,deploy_maxpkgs "
                                "from tsm_mon_settings"),
                 {}, {}, {}, korv::Receiver::of(g));
-    const bool got = r.rc == 0 && r.count > 0;
+    // The server's "no match" message is no row of settings.
+    const bool got = r.rc == 0 && r.count > 0 && !r.nomatch;
     deploy_dir = got ? g.cell(0, 0).trimmed() : QString();
     deploy_mgrstatus = got ? g.cell(1, 0).trimmed() : QString();
     monitor_status = got ? g.cell(2, 0).trimmed() : QString();
