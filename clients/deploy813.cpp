@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 template <class W> W *named(W *w, const char *name)
@@ -232,13 +234,15 @@ void Tdeploy813_f::loadtabs(korv::BuildScope &scope)
 korv::RequestResult Tdeploy813_f::getmondata()
 {
     plat::StringGrid g;
-    const korv::RequestResult r =
+    korv::RequestResult r =
         mydocmd(u'S',
                 QStringLiteral("select deploy_dir,deploy_mgrstatus,monitor_status,mon_admin,deploy_maxpkgs "
                                "from tsm_mon_settings"),
                 {}, {}, {}, korv::Receiver::of(g));
+    // The reply is read here and dies here: what is handed on does not point at it.
+    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
     // The server's "no match" message is no row of settings.
-    const bool got = r.rc == 0 && r.count > 0 && !r.nomatch;
+    const bool got = r.rc == 0 && r.count > 0 && !nomatch;
     deploy_dir = got ? g.cell(0, 0).trimmed() : QString();
     deploy_mgrstatus = got ? g.cell(1, 0).trimmed() : QString();
     monitor_status = got ? g.cell(2, 0).trimmed() : QString();
@@ -296,8 +300,10 @@ void Tdeploy813_f::defrepositoryClick()
 korv::RequestResult Tdeploy813_f::checkserverhla()
 {
     plat::StringGrid g;
-    const korv::RequestResult r =
+    korv::RequestResult r =
         mydocmd(u'S', QStringLiteral("select server_hla from status"), {}, {}, {}, korv::Receiver::of(g));
+    // The reply is read here and dies here: what is handed on does not point at it.
+    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
     // Not read: no address is offered to be set over one the server may hold.
     korv::shownotread(serverhla, !r.complete());
     if (!r.complete()) {
@@ -305,7 +311,8 @@ korv::RequestResult Tdeploy813_f::checkserverhla()
         setready(setserverhla, false);
         return r;
     }
-    const QString hla = r.rc == 0 && r.count > 0 ? g.cell(0, 0).trimmed() : QString();
+    // The server's "no match" message is no address.
+    const QString hla = r.rc == 0 && r.count > 0 && !nomatch ? g.cell(0, 0).trimmed() : QString();
     if (!hla.isEmpty()) {
         serverhla->setText(hla);
         showstatus(serverhlastatus, QStringLiteral("The server HLA is set : ") + hla, true);
