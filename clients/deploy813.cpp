@@ -399,10 +399,13 @@ void Tdeploy813_f::updatetab2(korv::BuildScope &scope)
 {
     plat::StringGrid &g = hglocal2->newrows();
     plat::StringGrid reply;
-    const korv::RequestResult r = mydocmd(
-        u'S',
-        QStringLiteral("select version,platform,arch,pkgdate,state from client_pkg where pkg_type='BA'"), {},
-        {}, {}, korv::Receiver::of(reply));
+    // Reported first: the rows are what the build took (none from the server's "no match").
+    const korv::RequestResult r = reportpage(
+        scope, hglocal2,
+        mydocmd(
+            u'S',
+            QStringLiteral("select version,platform,arch,pkgdate,state from client_pkg where pkg_type='BA'"),
+            {}, {}, {}, korv::Receiver::of(reply)));
     g.setRowCount(r.count);
     for (int i = 0; i < r.count; ++i) {
         for (int c = 0; c < 3; ++c)
@@ -412,7 +415,6 @@ void Tdeploy813_f::updatetab2(korv::BuildScope &scope)
                   reply.cell(4, i).trimmed() == u"7" ? QStringLiteral("Ready on server")
                                                      : QStringLiteral("Not downloaded"));
     }
-    reportpage(scope, hglocal2, r);
     hglocal2->show();
 }
 
@@ -420,20 +422,21 @@ void Tdeploy813_f::updatetab3(korv::BuildScope &scope)
 {
     korv::BusyCursor busy;
     plat::StringGrid pkgs, mgr;
-    const korv::RequestResult r = mydocmd(
-        u'S',
-        QStringLiteral(
-            "select version,platform,arch,pkgdate,postn,archive_desc,ver,rel,mod,min_ver,min_rel,min_mod,fix,"
-            "min_fix from client_pkg where pkg_type='BA' and state='7'"),
-        {}, {}, {}, korv::Receiver::of(pkgs));
-    const korv::RequestResult m =
+    // Reported first: the rows are what the build took (none from the server's "no match").
+    const korv::RequestResult r = reportpage(
+        scope, imported4,
         mydocmd(u'S',
                 QStringLiteral(
-                    "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' and "
-                    "state='7'"),
-                {}, {}, {}, korv::Receiver::of(mgr));
-    reportpage(scope, imported4, r);
-    reportpage(scope, imported4, m);
+                    "select version,platform,arch,pkgdate,postn,archive_desc,ver,rel,mod,min_ver,min_rel,"
+                    "min_mod,fix,min_fix from client_pkg where pkg_type='BA' and state='7'"),
+                {}, {}, {}, korv::Receiver::of(pkgs)));
+    const korv::RequestResult m = reportpage(
+        scope, imported4,
+        mydocmd(u'S',
+                QStringLiteral(
+                    "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' "
+                    "and state='7'"),
+                {}, {}, {}, korv::Receiver::of(mgr)));
     plat::StringGrid &g = imported4->newrows();
     g.setColCount(13);
     // Without the deployment-manager rows no package has its retrieve path, which every schedule
