@@ -114,7 +114,8 @@ bool selectnames(Tjform *w, const QString &select, QStringList &names)
     const korv::RequestResult r = w->mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(grid));
     if (r.rc != 0 && r.rc != 11)
         return false;
-    for (int i = 0; i < r.count; ++i)
+    // None found: the server's "no match" message is no name.
+    for (int i = 0; !r.nomatch && i < r.count; ++i)
         if (!grid.cell(0, i).isEmpty())
             names.append(grid.cell(0, i));
     return true;

@@ -244,7 +244,8 @@ void Tclisched53_f::runnowClick()
         tellreadfailure(res);
         return;
     }
-    if (res.rc != 0 || res.count <= 0 || g.rowCount() == 0 || g.cell(0, 0).isEmpty())
+    // A schedule gone meanwhile is answered with the server's "no match" message: nothing runs.
+    if (res.rc != 0 || res.count <= 0 || res.nomatch || g.rowCount() == 0 || g.cell(0, 0).isEmpty())
         return;
     korv::RunNow r{nodes, dom, g.cell(0, 0), g.cell(1, 0), g.cell(2, 0), sub ? g.cell(3, 0) : QString(), sub};
     QString error;

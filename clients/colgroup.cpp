@@ -165,7 +165,8 @@ void Tcolgroup_f::showmembers()
     m_membersread = res.complete();
     if (!m_membersread)
         tellreadfailure(res);
-    for (int r = 0; res.rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
+    // A group without members is answered with the server's "no match" message: no member.
+    for (int r = 0; res.rc == 0 && !res.nomatch && r < std::min(reply.tag(), reply.rowCount()); ++r)
         memberlist->addItem(reply.cell(0, r).trimmed());
 }
 
@@ -178,7 +179,7 @@ void Tcolgroup_f::updatenodes()
                 {}, {}, {}, korv::Receiver::of(reply));
     if (!res.complete())
         tellreadfailure(res);
-    for (int r = 0; res.rc == 0 && r < std::min(reply.tag(), reply.rowCount()); ++r)
+    for (int r = 0; res.rc == 0 && !res.nomatch && r < std::min(reply.tag(), reply.rowCount()); ++r)
         nodelist->addItem(reply.cell(0, r).trimmed());
 }
 

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 template <class W> W *named(W *w, const char *name)
@@ -232,12 +234,15 @@ void Tdeploy813_f::loadtabs(korv::BuildScope &scope)
 korv::RequestResult Tdeploy813_f::getmondata()
 {
     plat::StringGrid g;
-    const korv::RequestResult r =
+    korv::RequestResult r =
         mydocmd(u'S',
                 QStringLiteral("select deploy_dir,deploy_mgrstatus,monitor_status,mon_admin,deploy_maxpkgs "
                                "from tsm_mon_settings"),
                 {}, {}, {}, korv::Receiver::of(g));
-    const bool got = r.rc == 0 && r.count > 0;
+    // The reply is read here and dies here: what is handed on does not point at it.
+    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
+    // The server's "no match" message is no row of settings.
+    const bool got = r.rc == 0 && r.count > 0 && !nomatch;
     deploy_dir = got ? g.cell(0, 0).trimmed() : QString();
     deploy_mgrstatus = got ? g.cell(1, 0).trimmed() : QString();
     monitor_status = got ? g.cell(2, 0).trimmed() : QString();
@@ -295,8 +300,10 @@ void Tdeploy813_f::defrepositoryClick()
 korv::RequestResult Tdeploy813_f::checkserverhla()
 {
     plat::StringGrid g;
-    const korv::RequestResult r =
+    korv::RequestResult r =
         mydocmd(u'S', QStringLiteral("select server_hla from status"), {}, {}, {}, korv::Receiver::of(g));
+    // The reply is read here and dies here: what is handed on does not point at it.
+    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
     // Not read: no address is offered to be set over one the server may hold.
     korv::shownotread(serverhla, !r.complete());
     if (!r.complete()) {
@@ -304,7 +311,8 @@ korv::RequestResult Tdeploy813_f::checkserverhla()
         setready(setserverhla, false);
         return r;
     }
-    const QString hla = r.rc == 0 && r.count > 0 ? g.cell(0, 0).trimmed() : QString();
+    // The server's "no match" message is no address.
+    const QString hla = r.rc == 0 && r.count > 0 && !nomatch ? g.cell(0, 0).trimmed() : QString();
     if (!hla.isEmpty()) {
         serverhla->setText(hla);
         showstatus(serverhlastatus, QStringLiteral("The server HLA is set : ") + hla, true);
@@ -391,10 +399,13 @@ void Tdeploy813_f::updatetab2(korv::BuildScope &scope)
 {
     plat::StringGrid &g = hglocal2->newrows();
     plat::StringGrid reply;
-    const korv::RequestResult r = mydocmd(
-        u'S',
-        QStringLiteral("select version,platform,arch,pkgdate,state from client_pkg where pkg_type='BA'"), {},
-        {}, {}, korv::Receiver::of(reply));
+    // Reported first: the rows are what the build took (none from the server's "no match").
+    const korv::RequestResult r = reportpage(
+        scope, hglocal2,
+        mydocmd(
+            u'S',
+            QStringLiteral("select version,platform,arch,pkgdate,state from client_pkg where pkg_type='BA'"),
+            {}, {}, {}, korv::Receiver::of(reply)));
     g.setRowCount(r.count);
     for (int i = 0; i < r.count; ++i) {
         for (int c = 0; c < 3; ++c)
@@ -404,7 +415,6 @@ void Tdeploy813_f::updatetab2(korv::BuildScope &scope)
                   reply.cell(4, i).trimmed() == u"7" ? QStringLiteral("Ready on server")
                                                      : QStringLiteral("Not downloaded"));
     }
-    reportpage(scope, hglocal2, r);
     hglocal2->show();
 }
 
@@ -412,20 +422,21 @@ void Tdeploy813_f::updatetab3(korv::BuildScope &scope)
 {
     korv::BusyCursor busy;
     plat::StringGrid pkgs, mgr;
-    const korv::RequestResult r = mydocmd(
-        u'S',
-        QStringLiteral(
-            "select version,platform,arch,pkgdate,postn,archive_desc,ver,rel,mod,min_ver,min_rel,min_mod,fix,"
-            "min_fix from client_pkg where pkg_type='BA' and state='7'"),
-        {}, {}, {}, korv::Receiver::of(pkgs));
-    const korv::RequestResult m =
+    // Reported first: the rows are what the build took (none from the server's "no match").
+    const korv::RequestResult r = reportpage(
+        scope, imported4,
         mydocmd(u'S',
                 QStringLiteral(
-                    "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' and "
-                    "state='7'"),
-                {}, {}, {}, korv::Receiver::of(mgr));
-    reportpage(scope, imported4, r);
-    reportpage(scope, imported4, m);
+                    "select version,platform,arch,pkgdate,postn,archive_desc,ver,rel,mod,min_ver,min_rel,"
+                    "min_mod,fix,min_fix from client_pkg where pkg_type='BA' and state='7'"),
+                {}, {}, {}, korv::Receiver::of(pkgs)));
+    const korv::RequestResult m = reportpage(
+        scope, imported4,
+        mydocmd(u'S',
+                QStringLiteral(
+                    "select rtrv_path,platform,arch from client_pkg where upper(pkg_type)='DEPLOYMGR BA' "
+                    "and state='7'"),
+                {}, {}, {}, korv::Receiver::of(mgr)));
     plat::StringGrid &g = imported4->newrows();
     g.setColCount(13);
     // Without the deployment-manager rows no package has its retrieve path, which every schedule

@@ -71,9 +71,12 @@ void Tsched365_F::localformshow()
     schedlist->clear();
     plat::StringGrid g;
     // A list that could not be read is told, not shown as no schedules.
-    tellreadfailure(mydocmd(u'S', QStringLiteral("select domain_name,schedule_name from client_schedules"),
-                            {}, {}, {}, Receiver::of(g)));
-    for (int r = 0; r < g.tag(); ++r)
+    const korv::RequestResult read =
+        mydocmd(u'S', QStringLiteral("select domain_name,schedule_name from client_schedules"), {}, {}, {},
+                Receiver::of(g));
+    tellreadfailure(read);
+    // None found: the server's "no match" message is no schedule.
+    for (int r = 0; !read.nomatch && r < g.tag(); ++r)
         schedlist->addItem(g.cell(0, r) + u'#' + g.cell(1, r));
     if (schedlist->count() > 0)
         schedlist->setCurrentRow(0);

@@ -180,7 +180,11 @@ Tschedstatdetail_f *filldetails(Tjform &window, const QString &command)
     Tschedstatdetail_f *detail = schedstatdetail();
     cleargrid(detail->localgrid);
     detail->owner = &window;
-    // Details that could not be read are told on the window's top bar, not shown as none.
-    window.tellreadfailure(window.mydocmd(u'C', command, {}, {}, {}, Receiver::of(detail->localgrid)));
+    // Details that could not be read are told on the window's top bar, not shown as none; the
+    // server's "no match" message is no detail.
+    const korv::RequestResult r = window.mydocmd(u'C', command, {}, {}, {}, Receiver::of(detail->localgrid));
+    if (r.nomatch)
+        cleargrid(detail->localgrid);
+    window.tellreadfailure(r);
     return detail;
 }

@@ -663,7 +663,8 @@ BuildScope::~BuildScope()
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
     if (!failed)
         m_window.tellbuildfailure({});
-    else if (!m_cancelled && !m_untold.isEmpty())
+    // A stopped wait is told only where it left servers of a multi-server window unasked.
+    else if ((!m_cancelled || m_window.crossmode) && !m_untold.isEmpty())
         m_window.tellbuildfailure(m_window.crossmode ? m_untoldwords.join(QStringLiteral("   "))
                                                      : notanswered(m_untold, false));
     m_window.endbuild(failed);
@@ -671,6 +672,13 @@ BuildScope::~BuildScope()
 
 RequestResult BuildScope::take(RequestResult result, bool told)
 {
+    // What a build takes is its data: a request the server answered with "no match" brought no
+    // rows, so its receiver is emptied of the message (once: the grid may be filled again).
+    if (result.nomatch) {
+        result.nomatch->reset();
+        result.nomatch = nullptr;
+        result.count = 0;
+    }
     // What the build takes is its own to tell (or to leave to the window): not told twice.
     if (auto it = failedreads().find(&m_window); it != failedreads().end()) {
         for (const ServerFailure &f : result.failed)

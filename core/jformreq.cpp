@@ -25,6 +25,8 @@
 void tcommandthread::run()
 {
     if (waiter && waiter->stop->cancelled()) {
+        // Never sent: no answer, as for a command the stop broke off.
+        thrc = proto::kRcNoReply;
         thstatus.store(2);
         ++waiter->ended;
         return;
@@ -167,6 +169,8 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     }
     res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
                col == -1 ? currentcol : col, rc);
+    if (rc == korv::kRcNoMatch)
+        res.nomatch = receiver.grid;
     return res;
 }
 
@@ -287,14 +291,18 @@ korv::RequestResult Tjform::fanout(const RequestBuilder &build, plat::StringGrid
     res.asked = int(threads.size());
     res.cancelled = !finished;
     for (const auto &th : threads) {
-        if (th->thstatus.load() != 2)
+        // A server the user's stop left without an answer (not asked yet, or broken off) did not
+        // answer: a multi-server window names it and keeps its rows as out of date, as it does
+        // for a server that failed. The one server of a window is told by cancelled alone.
+        if (th->thstatus.load() != 2 || (res.cancelled && th->thrc == proto::kRcNoReply)) {
+            if (crossmode)
+                res.record(th->thserv, th->thcol, proto::kRcStopped);
             continue;
+        }
         // A server that found nothing answers its "no match" message: it brings no rows.
         pieces.push_back(
             {th->thserv, th->thcol, &th->threceiver, th->thrc == korv::kRcNoMatch ? 0 : th->thcou});
-        // A command the user's stop broke off is told by cancelled, not as a server's failure.
-        if (!(res.cancelled && th->thrc == proto::kRcNoReply))
-            res.record(th->thserv, th->thcol, th->thrc);
+        res.record(th->thserv, th->thcol, th->thrc);
     }
     res.count = korv::mergefanout(pieces, receiver);
     if (!res.failed.isEmpty())
@@ -379,6 +387,11 @@ korv::RequestResult Tjform::waitformydoparcmd()
             continue;
         if (th->thread.joinable())
             th->thread.join();
+        // A select that found nothing brings the server's "no match" message, which is no row.
+        if (th->thstatus.load() == 2 && th->thrc == korv::kRcNoMatch) {
+            th->threceiver.reset();
+            th->thcou = 0;
+        }
         parthreadres[size_t(i)] = th->thcou;
         parthreadrc[size_t(i)] = th->thstatus.load() == 2 ? th->thrc : proto::kRcNoReply;
         if (th->callergrid)

@@ -163,12 +163,14 @@ korv::RequestResult Tgengrid_f::query()
     // A query the server did not answer is no empty result: the top bar says why.
     if (res.complete())
         tellbuildfailure({});
-    if (res.rc != 0 || res.count <= 0)
-        rows.setRowCount(0);
-    // A query that found nothing answers with the server's message alone, in one column.
-    else if (disp == 4 && rows.colCount() > 3)
+    // A query that found nothing answers with the server's message alone: no rows.
+    if (res.rc != 0 || res.count <= 0 || res.nomatch) {
+        cleargrid(rows);
+        rows.setColCount(int(m_cols.size()));
+    } else if (disp == 4 && rows.colCount() > 3) {
         for (int r = 0; r < rows.rowCount(); ++r)
             rows.setCell(3, r, trunc2dec(rows.cell(3, r)));
+    }
     showsized();
     // Nothing shown because nothing was read: the status line says so rather than "Lines : 0".
     if (!res.complete() && hg->rowcount() == 0)

@@ -88,10 +88,13 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
                                "dayofweek from client_schedules where domain_name=") +
                     domain.text,
                 {}, {}, {}, korv::Receiver::of(rows));
-    // No schedule read, no row: a check box in the grid's blank row would make it one.
-    const bool found = res.rc == 0 && res.count > 0;
-    if (!found)
-        rows.setRowCount(0);
+    // No schedule read or none found (the server's "no match" message), no row: a check box in
+    // the grid's blank row would make it one.
+    const bool found = res.rc == 0 && res.count > 0 && !res.nomatch;
+    if (!found) {
+        cleargrid(rows);
+        rows.setColCount(int(cols.size()));
+    }
     korv::RequestResult unread = res;
     if (found) {
         for (int r = 0; r < rows.rowCount(); ++r)
@@ -102,8 +105,8 @@ void Tgetselgrid_f::display(int disp, const QString &head, const QString &serv, 
                     QStringLiteral("select schedule_name,count(*) from associations where domain_name=") +
                         domain.text + QStringLiteral("group by schedule_name"),
                     {}, {}, {}, korv::Receiver::of(localgrid));
-        if (counts.rc != 0 || counts.count <= 0)
-            localgrid.setRowCount(0);
+        if (counts.rc != 0 || counts.count <= 0 || counts.nomatch)
+            localgrid.reset();
         korv::mergecounts(rows, 1, 8, localgrid);
         unread.failed.append(counts.failed);
     }

@@ -12,6 +12,7 @@
 #include "display/headgrid2.h"
 #include "display/pageengine.h"
 #include "display/printmenu.h"
+#include "platform/uiport.h"
 #include "wire/trace.h"
 #include "wire/utils.h"
 
@@ -26,6 +27,7 @@
 #include <QTableView>
 
 #include <numeric>
+#include <optional>
 
 namespace korv {
 
@@ -265,16 +267,30 @@ bool Tjtform::do_comment(const QString &name)
     editor.setWindowTitle(QStringLiteral("Comments for ") + name);
     editor.memo->setPlainText(text.cell(0, 0));
     editor.savebut->setEnabled(true);
+    // The text of the last store that failed, and whether the user was asked to send it again.
+    std::optional<QString> failed;
+    bool askedagain = false;
     while (editor.showmodal()) {
         const QString edited = editor.memo->toPlainText();
         const bool keep = !edited.trimmed().isEmpty();
+        const QString notdone = QStringLiteral("The comment for %1 was not %2")
+                                    .arg(name, keep ? QStringLiteral("saved") : QStringLiteral("deleted"));
+        // The same text again is sent only when the user says so, and once: an editor that
+        // came back without being shown would otherwise send it without end.
+        if (failed == edited) {
+            if (askedagain ||
+                plat::ui().messageBox(QStringLiteral("Attention"), notdone + QStringLiteral(". Try again?"),
+                                      plat::Buttons::YesNo) != plat::Answer::Yes)
+                return false;
+            askedagain = true;
+        } else {
+            askedagain = false;
+        }
         const int rc = keep ? send(u'P', QStringLiteral("N"), file, edited, {})
                             : send(u'Y', QStringLiteral("C"), QString(), file, {});
-        if (korv::reportstored(rc,
-                               QStringLiteral("The comment for %1 was not %2")
-                                   .arg(name, keep ? QStringLiteral("saved") : QStringLiteral("deleted")),
-                               mytcol()))
+        if (korv::reportstored(rc, notdone, mytcol()))
             return true;
+        failed = edited;
         // The editor opens again on what was typed, so that a failed store loses nothing.
     }
     return false;

@@ -243,10 +243,13 @@ void Tactlog_f::getdatabutClick()
     lines->clear();
     rawdata.clear();
     plat::StringGrid reply;
-    const korv::RequestResult r = scope.take(mydocmd(u'C', b.command, {}, {}, {}, korv::Receiver::of(reply)));
+    const korv::RequestResult r = mydocmd(u'C', b.command, {}, {}, {}, korv::Receiver::of(reply));
+    // The log shows what the server said, its "no match" message too: read before the build
+    // takes the reply as data.
     if (r.rc == 0)
         for (int row = 0; row < r.count; ++row)
             rawdata.append(korv::actlogline(reply.cell(0, row), reply.cell(1, row)));
+    scope.take(r);
     showlines(rawdata);
 }
 

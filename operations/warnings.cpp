@@ -246,9 +246,12 @@ int Twarnings_f::select(const QString &command, plat::StringGrid &into)
         m_failed.cancelled = m_failed.cancelled || r.cancelled;
         return -1;
     }
-    if (r.count <= 0)
+    // None found: the server's "no match" message is no row.
+    if (r.count <= 0 || r.nomatch) {
         cleargrid(into);
-    return std::min(std::max(r.count, 0), into.rowCount());
+        return 0;
+    }
+    return std::min(r.count, into.rowCount());
 }
 
 void Twarnings_f::keepflags()

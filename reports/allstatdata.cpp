@@ -182,8 +182,18 @@ OpStatus gather(const Target &t, const Batch &batch)
     OpStatus st;
     st.server = t.server;
     st.os390 = t.os390;
+    // A query that found nothing answers with the server's "no match" message: it brings no rows.
+    const auto read = [&batch](const std::vector<Request> &requests) {
+        std::vector<Reply> replies = batch(requests);
+        for (Reply &rep : replies)
+            if (rep.rc == korv::kRcNoMatch) {
+                rep.rows.reset();
+                rep.count = 0;
+            }
+        return replies;
+    };
     const std::vector<Request> wave = firstwave(t);
-    const std::vector<Reply> r = batch(wave);
+    const std::vector<Reply> r = read(wave);
     st.requests = int(wave.size());
     for (const Reply &rep : r) {
         if (unanswered(rep.rc)) {
@@ -301,7 +311,7 @@ OpStatus gather(const Target &t, const Batch &batch)
     }
     std::vector<Reply> r2;
     if (!second.empty()) {
-        r2 = batch(second);
+        r2 = read(second);
         st.requests += int(second.size());
         for (const Reply &rep : r2) {
             if (unanswered(rep.rc)) {

@@ -186,7 +186,7 @@ void Tdbexpl_f::getalldatabutClick()
         tellreadfailure(r);
         return;
     }
-    if (r.rc != 0)
+    if (r.rc != 0 || r.nomatch)
         rows.reset();
     showrows(rows, columns);
 }
@@ -213,8 +213,12 @@ void Tdbexpl_f::issueselect(const QString &select)
         rclist->show();
         return;
     }
+    // A select that found nothing is answered with the server's "no match" message: no row, under
+    // the columns the select named.
+    if (r.nomatch)
+        rows.reset();
     std::vector<korv::HeadgridColumn> columns;
-    for (int c = 0; c < rows.colCount(); ++c) {
+    for (int c = 0; c < (r.nomatch ? int(captions.size()) : rows.colCount()); ++c) {
         korv::HeadgridColumn col;
         col.text = captions.value(c);
         col.width = 100;

@@ -166,7 +166,8 @@ void Tdrmmachine_f::filllist(QListWidget *list, const QString &select)
         tellreadfailure(res);
         return;
     }
-    for (int r = 0; r < g.rowCount(); ++r)
+    // None found: the server's "no match" message is no item.
+    for (int r = 0; !res.nomatch && r < g.rowCount(); ++r)
         if (!g.cell(0, r).isEmpty())
             list->addItem(g.cell(0, r));
     if (list->count() > 0)
@@ -186,7 +187,7 @@ bool Tdrmmachine_f::fillmemo(QPlainTextEdit *memo, const QString &what, const QS
         return false;
     }
     QStringList lines;
-    for (int r = 0; r < g.rowCount(); ++r)
+    for (int r = 0; !res.nomatch && r < g.rowCount(); ++r)
         lines << g.cell(0, r);
     memo->setPlainText(lines.join(u'\n'));
     return true;
@@ -463,15 +464,14 @@ void Tdrmmachine_f::delmediaassoc()
     if (curmach.isEmpty() || !name || !literal)
         return;
     plat::StringGrid g;
-    const int rc =
-        mydocmd(u's',
-                QStringLiteral("select recmedia_name from drmmachinerecmedia where machine_name=") +
-                    literal.text,
-                {}, {}, {}, korv::Receiver::of(g))
-            .rc;
-    if (!korv::reportread(rc, QStringLiteral("The recovery media of ") + curmach, mytcol()))
+    const korv::RequestResult read = mydocmd(
+        u's',
+        QStringLiteral("select recmedia_name from drmmachinerecmedia where machine_name=") + literal.text, {},
+        {}, {}, korv::Receiver::of(g));
+    if (!korv::reportread(read.rc, QStringLiteral("The recovery media of ") + curmach, mytcol()))
         return;
-    const QString media = g.rowCount() > 0 ? g.cell(0, 0) : QString();
+    // No media associated: the server's "no match" message names none, and nothing is deleted.
+    const QString media = !read.nomatch && g.rowCount() > 0 ? g.cell(0, 0) : QString();
     const korv::Quoted m = korv::ispname(u"Media", media);
     if (media.isEmpty() || !m)
         return;

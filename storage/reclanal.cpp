@@ -135,7 +135,7 @@ void Treclanal_f::localformshow()
         {}, {}, korv::Receiver::of(*localgrid1));
     m_poolsread = m_read = read;
     QStringList pools{QString()};
-    for (int r = 0; read.rc == 0 && r < localgrid1->tag() && r < localgrid1->rowCount(); ++r)
+    for (int r = 0; read.rc == 0 && !read.nomatch && r < localgrid1->tag() && r < localgrid1->rowCount(); ++r)
         pools << localgrid1->cell(0, r);
     stgcombo->clear();
     stgcombo->addItems(pools);
@@ -159,8 +159,9 @@ void Treclanal_f::getvolumes()
                                "(status='FILLING' or status='FULL') and stgpool_name=") +
                     q.text + QStringLiteral(" order by pct_reclaim"),
                 {}, {}, {}, korv::Receiver::of(*localgrid2));
-    // Volumes that could not be read are told, and none is shown from the failed reply.
-    if (read.rc != 0)
+    // Volumes that could not be read are told, and none is shown from the failed reply; nor from
+    // the server's "no match" message of a pool without such volumes.
+    if (read.rc != 0 || read.nomatch)
         cleargrid(*localgrid2);
     m_read = read;
 }

@@ -7,6 +7,7 @@
 #include "core/typedrequests.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/fanout.h"
 #include "wire/quoting.h"
 
 #include <QComboBox>
@@ -255,8 +256,9 @@ void Tstgaction_f::picklists()
         const bool dirsread = korv::reportread(rc, QStringLiteral("The storage pool directories"), col);
         korv::setchoicesread(pd, dirsread);
         // The pool and directory travel as the entry's data: a pool name or a directory with
-        // " - " in it stays whole.
-        for (int r = 0; dirsread && r < grid.tag() && r < grid.rowCount(); ++r)
+        // " - " in it stays whole. None found is answered with the server's "no match" message,
+        // which is no directory.
+        for (int r = 0; dirsread && rc != korv::kRcNoMatch && r < grid.tag() && r < grid.rowCount(); ++r)
             pd->addItem(grid.cell(0, r) + QStringLiteral(" - ") + grid.cell(1, r),
                         QStringList{grid.cell(0, r), grid.cell(1, r)});
         for (const char *c : {"container", "stgpool", "pooldir"})

@@ -23,6 +23,7 @@ inline constexpr int kRcNoConnection = -1;  // the collector could not be reache
 inline constexpr int kRcNoReply = 9992;     // no reply header, a reply cut short, or cancelled
 inline constexpr int kRcWaitExpired = 9993; // a limited wait ran out
 inline constexpr int kRcRefused = 9990;     // never sent: the request could not be built as given
+inline constexpr int kRcStopped = 9989;     // of a fan-out: the user stopped the wait before it answered
 
 struct Endpoint
 {

@@ -73,6 +73,8 @@ QString failurereason(int rc, const QString &collector)
         return QStringLiteral("no answer within the time allowed");
     case proto::kRcRefused:
         return QStringLiteral("the request could not be sent as given");
+    case proto::kRcStopped:
+        return QStringLiteral("stopped before it had answered");
     case 9994:
         return col + QStringLiteral(" and this viewer are at different version levels");
     case 9995:

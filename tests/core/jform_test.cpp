@@ -336,7 +336,13 @@ TEST_F(TwoCollectors, CancelKeepsTheFinishedRows)
     const korv::RequestResult res = window.mymultiselect(QStringLiteral(" from nodes"), kColumns, grid, 0);
     EXPECT_EQ(res.count, a + b);
     EXPECT_TRUE(res.cancelled);
-    EXPECT_TRUE(res.failed.isEmpty());
+    // The server left without an answer is named, as one that failed would be.
+    ASSERT_EQ(res.failed.size(), 1);
+    EXPECT_EQ(res.failed.first().serv, QStringLiteral("SRVC"));
+    EXPECT_EQ(res.failed.first().col, 1);
+    EXPECT_EQ(res.failurewords({}),
+              QStringLiteral("1 of 3 servers did not answer: SRVC (stopped before it had answered); stopped "
+                             "before every server had answered"));
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVA")), a);
     EXPECT_EQ(countRows(grid, QStringLiteral("SRVC")), 0);
     ASSERT_NE(window.testcmdstop(), nullptr);
@@ -508,6 +514,32 @@ TEST_F(TwoCollectors, ParallelCommandsElevenSlots)
     EXPECT_EQ(
         window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grids[0]).slot, 0);
     EXPECT_TRUE(window.waitformydoparcmd().complete());
+}
+
+// A parallel select that found nothing (the server's "no match" message as its only row) hands
+// on no row; the return code says what the server answered.
+TEST_F(TwoCollectors, AParallelSelectThatFoundNothingGivesNoRow)
+{
+    sim::CommandRecorder rec(svc[1]->endpoint());
+    ASSERT_TRUE(rec.start());
+    colarr[1].setPort(rec.port());
+    rec.answer(QStringLiteral("S"), [](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+        return sim::LocalReply{11,
+                               {{QStringLiteral("ANR2034E SELECT: No match found using this criteria.")}}};
+    });
+    Tjform window(nullptr, false);
+    window.settarget(QStringLiteral("SRVC"), 1);
+    plat::StringGrid grid;
+    const int slot =
+        window.mydoparcmd(u'S', QStringLiteral("select node_name from nodes"), {}, {}, {}, grid).slot;
+    ASSERT_EQ(slot, 0);
+    const korv::RequestResult r = window.waitformydoparcmd();
+    EXPECT_TRUE(r.complete());
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(window.parthreadres[0], 0);
+    EXPECT_EQ(window.parthreadrc[0], 11);
+    EXPECT_EQ(grid.tag(), 0);
+    EXPECT_TRUE(grid.cellIsEmpty(0, 0));
 }
 
 TEST_F(TwoCollectors, NothingRebuildsWhileTheBuildWaits)

@@ -141,9 +141,9 @@ TEST_F(GenGrid, VolumesUsedShowSpaceInWholeUnits)
     EXPECT_EQ(space, (QStringList{QStringLiteral("0"), QStringLiteral("1234567")}));
 }
 
-// A node without data in the pool: the server's message comes alone, one column wide, and shows
-// as it came.
-TEST_F(GenGrid, VolumesUsedThatFoundNothingShowTheServersMessage)
+// A node without data in the pool: the server answers its "no match" message alone, which is
+// no volume: no row, and nothing said of a read that failed.
+TEST_F(GenGrid, VolumesUsedThatFoundNothingShowNoRow)
 {
     const QString none = QStringLiteral("ANR2034E QUERY NODEDATA: No match found using this criteria.");
     rec->answer(QStringLiteral("C"), [none](const sim::RecordedRequest &) {
@@ -153,8 +153,9 @@ TEST_F(GenGrid, VolumesUsedThatFoundNothingShowTheServersMessage)
     Tgengrid_f w;
     w.display(4, QStringLiteral("q noded NODE1 stg=DISKPOOL"), QString(), -1);
     EXPECT_EQ(asserts.failures(), QStringList());
-    ASSERT_EQ(w.hg->rowcount(), 1);
-    EXPECT_EQ(w.hg->cellat(0, 0), none);
+    EXPECT_EQ(w.hg->rowcount(), 0);
+    EXPECT_FALSE(w.hg->notread());
+    EXPECT_TRUE(w.findChild<Ttopbar_f *>()->msglabel->text().isEmpty());
 }
 
 // A query the server did not answer shows no rows as if none were found: the top bar says why,
@@ -334,16 +335,23 @@ TEST(GenGridMerge, CountsGoToTheirScheduleAndNoneStaysEmpty)
 // read, and no association count is asked for them. A domain without schedules lists none.
 TEST_F(GenGrid, PickerShowsNoRowForSchedulesNotRead)
 {
+    // Found nothing: no row at all, or the server's "no match" message as the only one.
     const struct
     {
         int rc;
+        const char *message;
         const char *lines;
-    } cases[] = {{12, "Lines : (not read)"}, {11, "Lines : 0"}};
+    } cases[] = {{12, nullptr, "Lines : (not read)"},
+                 {11, nullptr, "Lines : 0"},
+                 {11, "ANR2034E SELECT: No match found using this criteria.", "Lines : 0"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rc);
         const int rc = c.rc;
-        rec->answer(QStringLiteral("S"), [rc](const sim::RecordedRequest &) {
-            return std::optional<sim::LocalReply>(sim::LocalReply{rc, {}});
+        QList<QStringList> reply;
+        if (c.message)
+            reply.append({QLatin1String(c.message)});
+        rec->answer(QStringLiteral("S"), [rc, reply](const sim::RecordedRequest &) {
+            return std::optional<sim::LocalReply>(sim::LocalReply{rc, reply});
         });
         rec->clear();
         Tgetselgrid_f w(nullptr);

@@ -219,7 +219,7 @@ TEST_F(Comments, StoredReadBackAndDeletedWhenEmptied)
 }
 
 // A store or delete the collector fails is told once, and the editor opens again on what was
-// typed: saved again it is stored, left it is not.
+// typed: saved again unchanged (the user asked whether to try again) it is stored, left it is not.
 TEST_F(Comments, FailedStoreIsToldAndTheEditorKeepsTheText)
 {
     const struct
@@ -271,15 +271,55 @@ TEST_F(Comments, FailedStoreIsToldAndTheEditorKeepsTheText)
         ui->answer(plat::Answer::Ok);
         ui->answer(plat::Answer::Ok); // the failure
         ui->answer(c.again ? plat::Answer::Ok : plat::Answer::Cancel);
+        if (c.again)
+            ui->answer(plat::Answer::Yes); // the same text once more
         const std::size_t before = ui->shown().size();
         EXPECT_EQ(win.do_comment(node), c.again);
         const std::vector<testsupport::ShownDialog> dialogs = ui->shown();
-        ASSERT_EQ(dialogs.size(), before + 3);
+        ASSERT_EQ(dialogs.size(), before + (c.again ? 4 : 3));
         EXPECT_EQ(dialogs[before + 1].caption, QStringLiteral("Error"));
         EXPECT_EQ(dialogs[before + 1].text, QString::fromUtf16(c.told));
         EXPECT_EQ(reopened, QLatin1String(c.typed));
         EXPECT_EQ(stored(node), QLatin1String(c.stored));
     }
+}
+
+// An editor that comes back with "Save and exit" without being shown, against a collector that
+// refuses every store: the same text is sent twice at most, then the editor is left.
+TEST_F(Comments, AnEditorThatNeverShowsDoesNotStoreWithoutEnd)
+{
+    class AlwaysOk final : public plat::UiPort
+    {
+    public:
+        plat::Answer messageBox(const QString &, const QString &text, plat::Buttons buttons) override
+        {
+            failures += text.contains(QStringLiteral("was not saved: return code 12")) ? 1 : 0;
+            return buttons == plat::Buttons::YesNo ? plat::Answer::Yes : plat::Answer::Ok;
+        }
+        plat::Answer modalDialog(const QString &, const QString &,
+                                 const std::function<plat::Answer()> &) override
+        {
+            // Without end, were it not for this bound of the test's own.
+            return ++editors <= 50 ? plat::Answer::Ok : plat::Answer::Cancel;
+        }
+        int editors = 0;
+        int failures = 0;
+    } always;
+    Tjtform win(nullptr, false, 0);
+    win.pmytserv = QStringLiteral("SRV1");
+    win.pmytcol = 0;
+    QString shown;
+    edit(QStringLiteral("first"), &shown);
+    ASSERT_TRUE(win.do_comment(QStringLiteral("NODE8")));
+    const auto fault = sim::parseFault(QStringLiteral("rc=12@P/N"));
+    ASSERT_TRUE(fault);
+    svc->addFault(*fault);
+    plat::setUi(&always);
+    const bool stored = win.do_comment(QStringLiteral("NODE8"));
+    plat::setUi(ui.get());
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(always.failures, 2);
+    EXPECT_EQ(always.editors, 3);
 }
 
 TEST_F(Comments, UnreadCommentIsNotOpened)

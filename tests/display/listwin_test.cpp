@@ -3,6 +3,7 @@
 // fan-out with a server that does not answer.
 #include "core/flatbutton.h"
 #include "core/topbar.h"
+#include "core/waitframe.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -17,6 +18,7 @@
 #include "tests/support/cleanstate.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/simservers.h"
+#include "tests/support/spin.h"
 #include "wire/clock.h"
 #include "wire/credentials.h"
 #include "wire/globmod.h"
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -61,8 +64,8 @@ public:
     // The rows the window reads back after its select.
     int rowsafter = -1;
 
-    NodesWindow()
-        : Tjtform(nullptr, true, 31)
+    explicit NodesWindow(bool cross = true)
+        : Tjtform(nullptr, cross, 31)
     {
         setObjectName(QStringLiteral("nodes_f"));
         capsave = QStringLiteral("Nodes");
@@ -195,6 +198,18 @@ struct ListWindow : ::testing::Test
         ASSERT_GE(testsupport::defineserver(svc[col]->collector(), servarr.row(col), QString::fromUtf16(name), vers),
                   0);
     }
+    // The rows of serv, and the rows that are out of date without being serv's or the other way
+    // round.
+    static std::pair<int, int> staleof(const Theadgrid_f *hg, QStringView serv)
+    {
+        std::pair<int, int> n{0, 0};
+        for (int r = 0; r < hg->rowcount(); ++r) {
+            const bool of = hg->cellat(0, r) == serv;
+            n.first += of ? 1 : 0;
+            n.second += hg->stalerow(r) != of ? 1 : 0;
+        }
+        return n;
+    }
     QStringList selectsTo(const QString &serv) const
     {
         QStringList out;
@@ -290,6 +305,38 @@ TEST_F(ListWindow, AServerThatDidNotAnswerIsNamedAndKeepsItsRowsOutOfDate)
     EXPECT_NE(w.windowTitle(), first);
 }
 
+// A fan-out the user stops before every server answered tells it as it tells a server that
+// failed: the servers left without an answer are named and keep their rows out of date, and the
+// caption keeps the time of the data shown.
+TEST_F(ListWindow, AStoppedFanOutNamesTheServersLeftAndKeepsTheirRows)
+{
+    NodesWindow w;
+    Theadgrid_f *hg = w.list->hg;
+    clock.advance(2 * 60 * 1000);
+    w.settarget(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w.crossmode);
+    const QString first = w.windowTitle();
+    const int all = hg->rowcount();
+    const int ofc = staleof(hg, u"SRVC").first;
+    ASSERT_GT(ofc, 0);
+
+    svc[1]->hold(u'S', QChar(), false); // SRVC answers no select
+    clock.advance(3600 * 1000);
+    QTimer::singleShot(1, qApp, [&] {
+        ASSERT_TRUE(testsupport::spinUntil([&] { return w.commandsended() >= 2; }));
+        w.wframe()->cancelbut->click();
+        clock.advance(1000);
+    });
+    w.updatecontent();
+    EXPECT_EQ(w.list->status->text(),
+              QStringLiteral("1 of 3 servers did not answer: SRVC (stopped before it had answered); stopped "
+                             "before every server had answered   Not updated: SRVC since 12:02"));
+    ASSERT_EQ(hg->rowcount(), all);
+    EXPECT_EQ(staleof(hg, u"SRVC"), std::make_pair(ofc, 0));
+    EXPECT_EQ(w.windowTitle(), first);
+    EXPECT_TRUE(w.unreached.isEmpty());
+}
+
 // A window on one server keeps every row when its collector is lost, says since when and why in
 // words, and shows new rows once the collector answers again. A first build that fails has
 // nothing to keep and says which server did not answer.
@@ -374,6 +421,38 @@ TEST_F(ListWindow, ASelectWithoutRowsShowsNoRows)
     ASSERT_TRUE(w.crossmode);
     EXPECT_EQ(w.list->hg->rowcount(), 0);
     EXPECT_TRUE(w.list->status->isHidden());
+}
+
+// A query or select that finds nothing may answer the server's "no match" message as its only
+// row: the request hands it on (for the windows that show the server's messages), a list shows
+// no row for it, from the block's select and from a request the window reports.
+TEST_F(ListWindow, TheServersNoMatchMessageIsNoRow)
+{
+    for (const char16_t *key : {u"S", u"C"})
+        rec->answer(QString::fromUtf16(key),
+                    [](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+                        return sim::LocalReply{
+                            11, {{QStringLiteral("ANR2034E SELECT: No match found using this criteria.")}}};
+                    });
+    NodesWindow w(false);
+    w.settarget(QStringLiteral("SRVA"), 0);
+    ASSERT_EQ(rec->requests().last().rc, 11);
+    EXPECT_EQ(w.list->hg->rowcount(), 0);
+    EXPECT_FALSE(w.list->hg->notread());
+    EXPECT_TRUE(w.list->status->isHidden());
+
+    korv::BuildScope scope(w);
+    plat::StringGrid reply;
+    const korv::RequestResult raw =
+        w.mydocmd(u'C', QStringLiteral("q node"), {}, {}, {}, korv::Receiver::of(reply));
+    EXPECT_EQ(raw.count, 1);
+    EXPECT_EQ(raw.nomatch, &reply);
+    EXPECT_TRUE(reply.cell(0, 0).startsWith(QStringLiteral("ANR2034E")));
+    const korv::RequestResult listed = w.list->report(scope, raw);
+    EXPECT_EQ(listed.count, 0);
+    EXPECT_TRUE(listed.complete());
+    EXPECT_EQ(reply.tag(), 0);
+    EXPECT_TRUE(reply.cellIsEmpty(0, 0));
 }
 
 TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)

@@ -25,6 +25,11 @@
 // was read is empty (a command without the choice of a list that could not be read is a
 // failure). A refused store is told the same way.
 //
+// A server that finds nothing answers a query or select with return code 11 and its "no match"
+// message as the only row: no list shows that message as a row (see NoMatch below):
+//
+//   FailSweep/NoMatch.NoMessageAsARow/<class>
+//
 // A dialog the user cancels once it has read stays quiet: no box after the cancel. A dialog
 // tells a failed read itself: a notice in the window behind it is not seen. A window does not
 // show a failed read as "nothing found" or as zeros, even beside the failure.
@@ -43,6 +48,7 @@
 #include "sim/collector/ispcmd.h"
 #include "wire/fanout.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -82,7 +88,7 @@ const std::set<QString> &expectedfailures()
 // nothing is reported as "mended?", so that it goes once its case is mended.
 struct Expected
 {
-    const char *sweep; // "WindowReads", "OneRequest" or "DialogReads"
+    const char *sweep; // "WindowReads", "OneRequest", "DialogReads" or "NoMatch"
     const char *cls;
     const char *find;
     const char *why;
@@ -654,6 +660,30 @@ protected:
         genlog_f()->clearlines();
     }
 
+    // w and the windows an action in it opened: those the navigator lists, and the console's one
+    // generic grid, which it does not (a list of volumes, a table of contents).
+    QList<QWidget *> withopened(Tjform *w) const
+    {
+        QList<QWidget *> windows{w};
+        for (Tjform *f : nav->openforms())
+            if (f != w)
+                windows << f;
+        if (gengrid_f()->isVisible())
+            windows << gengrid_f();
+        return windows;
+    }
+    // Closes what an action in w opened, and the log window.
+    void closeopened(Tjform *w)
+    {
+        for (Tjform *f : nav->openforms())
+            if (f != w)
+                delete f;
+        flushdeletes();
+        genlog_f()->hide();
+        genlog_f()->clearlines();
+        gengrid_f()->hide();
+    }
+
     // Collects what a class does wrong; fails the test at the end unless the class is in the
     // expected failure list.
     void problem(const std::string &text) { m_problems.push_back(text); }
@@ -1140,14 +1170,7 @@ private:
                     testsupport::spinUntil([&] { return smoke::settled(w); });
                 }
             }
-            // The windows the action opened: those the navigator lists, and the console's one
-            // generic grid, which it does not (a list of volumes, a table of contents).
-            QList<QWidget *> windows{w};
-            for (Tjform *f : nav->openforms())
-                if (f != w)
-                    windows << f;
-            if (gengrid_f()->isVisible())
-                windows << gengrid_f();
+            const QList<QWidget *> windows = withopened(w);
             for (const QString &t : seen(b, windows))
                 if (!before.contains(t))
                     d.shown << t;
@@ -1162,13 +1185,7 @@ private:
                 allread();
             if (plan.opening)
                 failing(plan.opening->first, plan.opening->second);
-            for (Tjform *f : nav->openforms())
-                if (f != w)
-                    delete f;
-            flushdeletes();
-            genlog_f()->hide();
-            genlog_f()->clearlines();
-            gengrid_f()->hide();
+            closeopened(w);
         }
         m_ui.entries(false);
         out.asserts = asserts.failures().mid(asserted);
@@ -1252,6 +1269,114 @@ private:
     QList<Step> m_steps;
     std::vector<bool> m_afteropening;
     Plan m_plan;
+};
+
+// --- a server that finds nothing --------------------------------------------------------------
+
+// Every query and select (kinds C and S) is answered as a server that found nothing answers it:
+// return code 11 and its "no match" message as the reply's only row; stores are answered here
+// (return code 0) without reaching the server. Each class is opened so; then it is opened with
+// everything read and its popup entries and list buttons are chosen in turn on its first rows
+// while the server finds nothing (dialogs shown until they have read), and it is built again.
+// No list of the window, of a window an action opened or of the console's generic grid shows the
+// message as a row (any row of any column, shown or not): the server found nothing. The message
+// views of the consoles, which show what the server said, are no lists.
+class NoMatch : public Sweep
+{
+public:
+    explicit NoMatch(korv::WindowClass cls)
+        : m_cls(std::move(cls))
+    {
+        m_sweep = "NoMatch";
+    }
+
+    void TestBody() override
+    {
+        if (!m_cls.numbered && !m_cls.smoke.open)
+            GTEST_SKIP() << "no smoke recipe";
+        answer();
+        m_nomatch->store(true);
+        QPointer<Tjform> w = openclass(m_cls);
+        look("opening", {w});
+        closeclass(m_cls, w);
+
+        m_nomatch->store(false);
+        w = openclass(m_cls);
+        ASSERT_TRUE(w) << "did not open";
+        m_nomatch->store(true);
+        m_ui.entries(true);
+        gengrid_f()->hide();
+        for (const smoke::Choice &c : smoke::choices(w)) {
+            if (!w)
+                break;
+            smoke::selectfirstrows(w);
+            if (!c.usable())
+                continue;
+            const std::string what = '"' + QString(c.caption()).remove(u'&').toStdString() + '"';
+            c.choose();
+            QCoreApplication::processEvents();
+            testsupport::spinUntil([&] { return smoke::settled(w); });
+            look(what, withopened(w));
+            closeopened(w);
+        }
+        m_ui.entries(false);
+        if (w) {
+            w->updatecontent();
+            testsupport::spinUntil([&] { return smoke::settled(w); });
+            look("built again", {w});
+        }
+        closeclass(m_cls, w);
+        report(m_cls.name);
+    }
+
+private:
+    void answer()
+    {
+        for (const QString &key : sim::Dispatcher::handledKeys())
+            demo.rec->answer(
+                key, [on = m_nomatch](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                    if (isstore(r))
+                        return sim::LocalReply{0, {}};
+                    if (!on->load() || (r.key != u"C" && r.key != u"S"))
+                        return std::nullopt;
+                    const QString head = r.key == u"S" ? QStringLiteral("SELECT") : QStringLiteral("QUERY");
+                    return sim::LocalReply{korv::kRcNoMatch,
+                                           {{QStringLiteral("ANR2034E ") + head +
+                                             QStringLiteral(": No match found using this criteria.")}}};
+                });
+    }
+
+    // Every list of the windows (a view not hidden itself; one on another page counts) with a
+    // cell that starts with the message.
+    void look(const std::string &when, const QList<QWidget *> &windows)
+    {
+        for (QWidget *win : windows) {
+            if (!win)
+                continue;
+            for (const QAbstractItemView *v : win->findChildren<QAbstractItemView *>()) {
+                const QAbstractItemModel *m = v->model();
+                if (v->isHidden() || !m || qobject_cast<const korv::MsgLineView *>(v))
+                    continue;
+                const QString text = messagein(*m, v->rootIndex());
+                if (!text.isEmpty())
+                    problem(when + ": " + win->objectName().toStdString() + " list " +
+                            v->objectName().toStdString() + " shows \"" + text.left(60).toStdString() +
+                            "\" as a row");
+            }
+        }
+    }
+    static QString messagein(const QAbstractItemModel &m, const QModelIndex &root)
+    {
+        for (int r = 0; r < std::min(m.rowCount(root), 50); ++r)
+            for (int c = 0; c < m.columnCount(root); ++c)
+                if (const QString t = m.index(r, c, root).data().toString();
+                    t.startsWith(QStringLiteral("ANR2034E")))
+                    return t;
+        return {};
+    }
+
+    korv::WindowClass m_cls;
+    std::shared_ptr<std::atomic<bool>> m_nomatch = std::make_shared<std::atomic<bool>>(false);
 };
 
 // --- dialogs ---------------------------------------------------------------------------------
@@ -1496,6 +1621,10 @@ void registersweep()
         ::testing::RegisterTest("FailSweep/OneRequest", ("ToldAndNothingBuiltFromIt/" + cls.name.toStdString()).c_str(),
                                 nullptr, nullptr, __FILE__, __LINE__,
                                 [cls]() -> Smoke * { return new OneRequest(cls); });
+    for (const korv::WindowClass &cls : korv::windowclasses())
+        ::testing::RegisterTest("FailSweep/NoMatch", ("NoMessageAsARow/" + cls.name.toStdString()).c_str(),
+                                nullptr, nullptr, __FILE__, __LINE__,
+                                [cls]() -> Smoke * { return new NoMatch(cls); });
     for (const korv::DialogClass &cls : korv::dialogclasses())
         ::testing::RegisterTest("FailSweep/DialogReads", ("ToldAndNothingStored/" + cls.name.toStdString()).c_str(),
                                 nullptr, nullptr, __FILE__, __LINE__,
