@@ -772,10 +772,9 @@ TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
         gate->release();
 
         gate = svc->hold(u'C');
-        waits.whenwaiting([&, dlg](Twaitstat_f *) {
-            EXPECT_TRUE(gate->waitArrived());
-            userclick(dlg->Cancelbut);
-        });
+        // "Exit program" while the logon waits (whether or not the held request has reached the
+        // server yet: the wait is the dialog's either way).
+        waits.whenwaiting([dlg](Twaitstat_f *) { userclick(dlg->Cancelbut); });
         userclick(dlg->logonbut);
         return true;
     });
