@@ -520,17 +520,16 @@ private:
 TEST(WindowLists, EveryListedWindowIsRegisteredByItsNumber)
 {
     EXPECT_EQ(listedwindows().size(), 141u);
+    const QList<korv::WindowClass> classes = korv::windowclasses();
     for (const ListedWindow &l : listedwindows()) {
         SCOPED_TRACE(l.win);
         const korv::tformrow *row = korv::formrow(l.win);
         ASSERT_NE(row, nullptr);
         EXPECT_STREQ(row->cls, l.cls);
         EXPECT_EQ(korv::formdescriptor(l.win).cross, l.cross);
-        EXPECT_TRUE(std::any_of(korv::windowclasses().begin(), korv::windowclasses().end(),
-                                [&](const auto &c) {
-                                    return c.numbered && c.name == QLatin1String(l.cls) &&
-                                           recipenumber(c) == l.win;
-                                }))
+        EXPECT_TRUE(std::any_of(classes.cbegin(), classes.cend(), [&](const auto &c) {
+            return c.numbered && c.name == QLatin1String(l.cls) && recipenumber(c) == l.win;
+        }))
             << l.cls;
     }
     for (const auto &[win, cls] : {std::pair{1003, "Tprepare_f"},
