@@ -71,14 +71,12 @@ korv::RequestResult selectrows(Tjform *w, const QString &select, QList<QStringLi
     rows.clear();
     plat::StringGrid g;
     korv::RequestResult r = w->mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g));
-    // The reply is read here and dies here: what is handed on does not point at it.
-    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
     if (!r.complete()) {
         w->tellreadfailure(r);
         return r;
     }
     // None found: the server's "no match" message is no row.
-    for (int i = 0; !nomatch && i < std::min(r.count, g.rowCount()); ++i) {
+    for (int i = 0; !r.nomatch && i < std::min(r.count, g.rowCount()); ++i) {
         QStringList row;
         for (int c = 0; c < g.colCount(); ++c)
             row << g.cell(c, i);

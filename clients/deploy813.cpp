@@ -239,10 +239,8 @@ korv::RequestResult Tdeploy813_f::getmondata()
                 QStringLiteral("select deploy_dir,deploy_mgrstatus,monitor_status,mon_admin,deploy_maxpkgs "
                                "from tsm_mon_settings"),
                 {}, {}, {}, korv::Receiver::of(g));
-    // The reply is read here and dies here: what is handed on does not point at it.
-    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
     // The server's "no match" message is no row of settings.
-    const bool got = r.rc == 0 && r.count > 0 && !nomatch;
+    const bool got = r.rc == 0 && r.count > 0 && !r.nomatch;
     deploy_dir = got ? g.cell(0, 0).trimmed() : QString();
     deploy_mgrstatus = got ? g.cell(1, 0).trimmed() : QString();
     monitor_status = got ? g.cell(2, 0).trimmed() : QString();
@@ -302,8 +300,6 @@ korv::RequestResult Tdeploy813_f::checkserverhla()
     plat::StringGrid g;
     korv::RequestResult r =
         mydocmd(u'S', QStringLiteral("select server_hla from status"), {}, {}, {}, korv::Receiver::of(g));
-    // The reply is read here and dies here: what is handed on does not point at it.
-    const bool nomatch = std::exchange(r.nomatch, nullptr) != nullptr;
     // Not read: no address is offered to be set over one the server may hold.
     korv::shownotread(serverhla, !r.complete());
     if (!r.complete()) {
@@ -312,7 +308,7 @@ korv::RequestResult Tdeploy813_f::checkserverhla()
         return r;
     }
     // The server's "no match" message is no address.
-    const QString hla = r.rc == 0 && r.count > 0 && !nomatch ? g.cell(0, 0).trimmed() : QString();
+    const QString hla = r.rc == 0 && r.count > 0 && !r.nomatch ? g.cell(0, 0).trimmed() : QString();
     if (!hla.isEmpty()) {
         serverhla->setText(hla);
         showstatus(serverhlastatus, QStringLiteral("The server HLA is set : ") + hla, true);

@@ -673,12 +673,9 @@ BuildScope::~BuildScope()
 RequestResult BuildScope::take(RequestResult result, bool told)
 {
     // What a build takes is its data: a request the server answered with "no match" brought no
-    // rows, so its receiver is emptied of the message (once: the grid may be filled again).
-    if (result.nomatch) {
-        result.nomatch->reset();
-        result.nomatch = nullptr;
+    // rows, even where its receiver kept the server's message.
+    if (result.nomatch)
         result.count = 0;
-    }
     // What the build takes is its own to tell (or to leave to the window): not told twice.
     if (auto it = failedreads().find(&m_window); it != failedreads().end()) {
         for (const ServerFailure &f : result.failed)

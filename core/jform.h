@@ -323,8 +323,8 @@ public:
     // ends, the window's top bar names the servers that did not answer and why (notanswered),
     // unless told: the window shows them itself (a list's status line). A wait the user stopped
     // is told nothing, but for the servers of a multi-server window it left unasked. A request
-    // the server answered with "no match" comes back with no rows: its receiver emptied of the
-    // message, its count 0 (a window that shows the server's messages does not take them).
+    // the server answered with "no match" comes back with no rows: its count 0, also where the
+    // receiver kept the server's message (Receiver::messagesof).
     RequestResult take(RequestResult result, bool told = false);
     bool failed() const { return m_failed; }
 

@@ -169,8 +169,14 @@ korv::RequestResult Tjform::mydocmd(QChar kind, const QString &p1, const QString
     }
     res.record(serv.isEmpty() && servernum >= 0 ? servarr.row(-1)[servernum].con(tservrec::conName) : serv,
                col == -1 ? currentcol : col, rc);
-    if (rc == korv::kRcNoMatch)
-        res.nomatch = receiver.grid;
+    // Found nothing: the server's "no match" message is no row of data.
+    if (rc == korv::kRcNoMatch) {
+        res.nomatch = true;
+        if (receiver.grid && !receiver.messages) {
+            receiver.grid->reset();
+            res.count = 0;
+        }
+    }
     return res;
 }
 

@@ -55,9 +55,12 @@ struct Receiver
     plat::StringGrid *grid = nullptr;
     QByteArray *raw = nullptr;
     qsizetype capacity = 0;
+    // The grid shows the server's messages: a "no match" answer keeps its message as a row.
+    bool messages = false;
 
     static Receiver of(plat::StringGrid &g) { return {&g, nullptr, 0}; }
     static Receiver of(QByteArray &b, qsizetype capacity) { return {nullptr, &b, capacity}; }
+    static Receiver messagesof(plat::StringGrid &g) { return {&g, nullptr, 0, true}; }
 };
 
 // Holds window as getting data for the life of the hold (it refuses to close, rebuild or change

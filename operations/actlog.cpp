@@ -243,7 +243,7 @@ void Tactlog_f::getdatabutClick()
     lines->clear();
     rawdata.clear();
     plat::StringGrid reply;
-    const korv::RequestResult r = mydocmd(u'C', b.command, {}, {}, {}, korv::Receiver::of(reply));
+    const korv::RequestResult r = mydocmd(u'C', b.command, {}, {}, {}, korv::Receiver::messagesof(reply));
     // The log shows what the server said, its "no match" message too: read before the build
     // takes the reply as data.
     if (r.rc == 0)

@@ -250,7 +250,7 @@ void Teventhandling_f::perform(const QString &command)
         return;
     korv::BuildScope scope(*this);
     plat::StringGrid reply;
-    const korv::RequestResult r = mydocmd(u'C', command, {}, {}, {}, korv::Receiver::of(reply));
+    const korv::RequestResult r = mydocmd(u'C', command, {}, {}, {}, korv::Receiver::messagesof(reply));
     // The server's messages tell what became of a command it answered; without them a failure
     // would pass for a command that said nothing.
     if (r.count <= 0)

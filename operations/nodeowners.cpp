@@ -181,8 +181,6 @@ korv::RequestResult Tnodeowners_f::updategroups()
         korv::BusyCursor busy;
         plat::StringGrid localgrid;
         r = mydocmd(u'O', QStringLiteral("Y"), kOwnersFile, {}, {}, korv::Receiver::of(localgrid));
-        // The reply is read here and dies here: what is handed on does not point at it.
-        r.nomatch = nullptr;
         // No file is no group at all; no answer is groups that are not known.
         groupsread.setread(r.rc == 0);
         groups = r.rc == 0 && r.count > 0 ? korv::parseowners(localgrid.cell(0, 0)) : QStringList();

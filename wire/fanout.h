@@ -61,11 +61,10 @@ struct RequestResult
     int slot = -1;          // a parallel command: its slot, -1 when none was free
     QString request;        // what was asked: the kind and parameters (a fan-out's select, its tail)
     QList<ServerFailure> failed;
-    // A single request the server answered with "no match" (kRcNoMatch): it found nothing, and
-    // this grid, the request's receiver, holds the server's message in place of rows (counted).
-    // A build that takes it (BuildScope::take) has no row from it; a window that shows the
-    // server's messages shows it.
-    plat::StringGrid *nomatch = nullptr;
+    // A single request the server answered with "no match" (kRcNoMatch): it found nothing. Its
+    // receiving grid holds no row, unless the receiver asked for the server's messages: then the
+    // message stands in place of rows (counted), and a build that takes the result counts none.
+    bool nomatch = false;
 
     // One server's request ended with rc: a failure unless it answered; the first failure's
     // code becomes rc.

@@ -424,8 +424,8 @@ TEST_F(ListWindow, ASelectWithoutRowsShowsNoRows)
 }
 
 // A query or select that finds nothing may answer the server's "no match" message as its only
-// row: the request hands it on (for the windows that show the server's messages), a list shows
-// no row for it, from the block's select and from a request the window reports.
+// row: a list shows no row for it, from the block's select and from a request the window
+// reports; only a grid that asks for the server's messages keeps it.
 TEST_F(ListWindow, TheServersNoMatchMessageIsNoRow)
 {
     for (const char16_t *key : {u"S", u"C"})
@@ -445,14 +445,21 @@ TEST_F(ListWindow, TheServersNoMatchMessageIsNoRow)
     plat::StringGrid reply;
     const korv::RequestResult raw =
         w.mydocmd(u'C', QStringLiteral("q node"), {}, {}, {}, korv::Receiver::of(reply));
-    EXPECT_EQ(raw.count, 1);
-    EXPECT_EQ(raw.nomatch, &reply);
-    EXPECT_TRUE(reply.cell(0, 0).startsWith(QStringLiteral("ANR2034E")));
+    EXPECT_EQ(raw.count, 0);
+    EXPECT_TRUE(raw.nomatch);
+    EXPECT_EQ(reply.tag(), 0);
+    EXPECT_TRUE(reply.cellIsEmpty(0, 0));
     const korv::RequestResult listed = w.list->report(scope, raw);
     EXPECT_EQ(listed.count, 0);
     EXPECT_TRUE(listed.complete());
-    EXPECT_EQ(reply.tag(), 0);
-    EXPECT_TRUE(reply.cellIsEmpty(0, 0));
+
+    // A grid that shows the server's messages keeps it; a build that takes the result counts
+    // no row of it.
+    const korv::RequestResult shown =
+        w.mydocmd(u'C', QStringLiteral("q node"), {}, {}, {}, korv::Receiver::messagesof(reply));
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_TRUE(reply.cell(0, 0).startsWith(QStringLiteral("ANR2034E")));
+    EXPECT_EQ(scope.take(shown).count, 0);
 }
 
 TEST_F(ListWindow, ActionsFollowRowsSelectionVersionAndBusy)
