@@ -98,7 +98,7 @@ void Tchangepw_f::okbutClick()
 
     localgrid.reset();
     int rc = 0;
-    const DialogWait forme(this);
+    const DialogWait forme(this, okbut);
     testcmd(u'Q', QStringLiteral("D"), QString(),
             QStringLiteral("upd adm ") + name.text + u' ' + password.text, QString(), myserv,
             Receiver::of(localgrid), mycol, rc, nullptr, 0);

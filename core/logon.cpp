@@ -360,7 +360,7 @@ void Tlogon_f::logonbutClick()
     localgrid.reset();
     int rc = 0;
     ++m_sent;
-    const DialogWait forme(this);
+    const DialogWait forme(this, logonbut);
     // Without a collector there is nothing to ask; the request routine would fall back to the
     // current one.
     if (col < 0)

@@ -85,7 +85,7 @@ void Tnewlogon_f::okbutClick()
 
     localgrid.reset();
     int rc = 0;
-    const DialogWait forme(this);
+    const DialogWait forme(this, okbut);
     testcmd(u'C', select.text, QString(), QString(), QString::fromUtf16(kBypassRc), myserv,
             Receiver::of(localgrid), mycol, rc, nullptr, 0);
     // Cancelled while it waited: the credentials of before are back and stay.

@@ -24,17 +24,22 @@ DialogWait *g_dialogwait = nullptr; // GUI thread only
 
 } // namespace
 
-DialogWait::DialogWait(QWidget *dialog)
+DialogWait::DialogWait(QWidget *dialog, QWidget *asker)
     : m_dialog(dialog)
+    , m_asker(asker && asker->isEnabled() ? asker : nullptr)
     , m_shown(dialog && dialog->isVisible())
     , m_outer(g_dialogwait)
 {
     g_dialogwait = this;
+    if (m_asker)
+        m_asker->setEnabled(false);
 }
 
 DialogWait::~DialogWait()
 {
     g_dialogwait = m_outer;
+    if (m_asker)
+        m_asker->setEnabled(true);
 }
 
 bool DialogWait::closed() const

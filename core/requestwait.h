@@ -23,11 +23,13 @@ proto::Reply exchangeongui(const PreparedRequest &req, RequestWindow *window, in
 // While it lives, the waits without a window on the GUI thread belong to a dialog on the screen:
 // when the user closes the dialog (any of its buttons, Escape, the close box), they end at once
 // as "Cancel wait" ends them, and closed() tells the dialog not to act on what it asked for.
-// Scopes nest; the innermost counts. GUI thread only.
+// The dialog's button that asked (may be nullptr) cannot be pressed again meanwhile: a second
+// request would start inside the wait of the first. Scopes nest; the innermost counts. GUI
+// thread only.
 class DialogWait
 {
 public:
-    explicit DialogWait(QWidget *dialog);
+    explicit DialogWait(QWidget *dialog, QWidget *asker = nullptr);
     ~DialogWait();
     DialogWait(const DialogWait &) = delete;
     DialogWait &operator=(const DialogWait &) = delete;
@@ -39,6 +41,7 @@ public:
 
 private:
     QPointer<QWidget> m_dialog;
+    QPointer<QWidget> m_asker; // disabled by this scope, enabled again when it ends
     bool m_shown;
     DialogWait *m_outer;
 };

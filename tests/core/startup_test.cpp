@@ -743,8 +743,8 @@ private:
 } // namespace
 
 // The logon's select waits for a reply that does not come. The wait window over the logon
-// dialog takes a click on "Cancel wait"; "Exit program" ends the wait at once and the console,
-// whatever the reply says later.
+// dialog takes a click on "Cancel wait" (its "Logon" cannot be pressed again meanwhile); "Exit
+// program" ends the wait at once and the console, whatever the reply says later.
 TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
 {
     WaitDriver waits;
@@ -755,6 +755,8 @@ TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
     };
     QString status;
     bool openafter = false;
+    bool logonwhilewaiting = true;
+    bool logonafter = false;
     int cancelseconds = -1;
     drive->drive(QStringLiteral("Logon"), [&](QDialog *d) {
         auto *dlg = static_cast<Tlogon_f *>(d);
@@ -764,11 +766,16 @@ TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
         dlg->edpass->setText(QStringLiteral("admin"));
 
         gate = svc->hold(u'C');
-        waits.whenwaiting([](Twaitstat_f *w) { userclick(w->canwaitbut); });
+        waits.whenwaiting([&, dlg](Twaitstat_f *w) {
+            // "Logon" is not pressed again into its own wait.
+            logonwhilewaiting = dlg->logonbut->isEnabled();
+            userclick(w->canwaitbut);
+        });
         userclick(dlg->logonbut); // back once the wait is over
         cancelseconds = waits.secondssinceact();
         status = dlg->statlabel->text();
         openafter = dlg->isVisible();
+        logonafter = dlg->logonbut->isEnabled();
         gate->release();
 
         gate = svc->hold(u'C');
@@ -782,6 +789,8 @@ TEST_F(Logon, TheLogonWaitIsCancelledOrEndedByExit)
 
     EXPECT_EQ(drive->driven, QStringList{QStringLiteral("Logon")});
     EXPECT_TRUE(openafter);
+    EXPECT_FALSE(logonwhilewaiting);
+    EXPECT_TRUE(logonafter);
     EXPECT_EQ(status, QStringLiteral("Logon unsuccessful, return code = 9992"));
     // Each wait ended within a tick or two, without the question after 100 seconds.
     EXPECT_LE(cancelseconds, 2);
