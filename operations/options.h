@@ -68,6 +68,10 @@ public:
     // page is then remembered and the window rebuilt).
     bool change(QTableWidget *grid, int row, const QString &value);
     void sgcommClick(QTableWidget *grid, int row, int col);
+
+protected:
+    // The value column takes the page control's width less the 400 pixels of the others.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 namespace korv {
