@@ -228,3 +228,14 @@ TEST_F(AdmSched, CopyRefusesATypedNameWithABlank)
     EXPECT_EQ(row(QStringLiteral("DBCOPY"), "command"), QStringList({"backup db devclass=DBBACK type=full"}));
     delete guard;
 }
+
+// On a switch of all windows to another server the window shows that server itself when it is
+// above version 5.2, else it hands over to window 75.
+TEST_F(AdmSched, ServerSwitchKeepsTheWindowAbove52)
+{
+    Tadmsched53_f win(nullptr);
+    for (const auto &[vers, answer] :
+         {std::pair{521, 75}, std::pair{529, 75}, std::pair{530, -1}, std::pair{812, -1}})
+        EXPECT_EQ(win.alternateshow(false, vers), answer) << vers;
+}
+
