@@ -70,7 +70,7 @@ public:
     void sgcommClick(QTableWidget *grid, int row, int col);
 
 protected:
-    // The value column takes the page control's width less the 400 pixels of the others.
+    // The value column of every page takes the page control's width less 400 pixels.
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
