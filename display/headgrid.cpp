@@ -940,12 +940,15 @@ void Theadgrid_f::multiadjust(QMenu *pop) const
     for (QAction *a : pop->actions()) {
         if (a->isSeparator())
             continue;
-        bool on = actionallowed(a->property(kActionTag).toInt(), rowcount(), many);
+        QMenu *sub = a->menu();
+        // A submenu acts on nothing itself: what it may act on is its entries' Tags. Gating it by
+        // a Tag of its own would shut entries that need no row in an empty list.
+        bool on = sub || actionallowed(a->property(kActionTag).toInt(), rowcount(), many);
         const int least = a->data().toInt();
         if (on && least > 0 && myparent && !myparent->hgcheckvers(least))
             on = false;
         // A submenu's entries keep their own gates; the submenu opens only with one of them usable.
-        if (QMenu *sub = a->menu()) {
+        if (sub) {
             multiadjust(sub);
             const QList<QAction *> inner = sub->actions();
             on = on && std::any_of(inner.begin(), inner.end(),

@@ -97,7 +97,7 @@ struct ListAction
     std::function<void()> handler;
     // Popup entries only: the name of an earlier entry whose submenu holds this one (separators
     // too). An entry that others name this way opens that submenu instead of running a handler;
-    // its version and Tag gate the submenu, and the entries inside keep their own gates.
+    // its version gates the submenu, which opens while one of the entries inside can be used.
     QString submenu;
     // Popup entries only: placed after the block's tail ("Print", "Save to file", "Update now"),
     // behind a separator, for a window whose description lists its own entry last. The entry

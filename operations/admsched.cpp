@@ -65,6 +65,11 @@ void Tadmsched53_f::buildcontent()
     list->show();
 }
 
+int Tadmsched53_f::alternateshow(bool, int pvers)
+{
+    return pvers / 10 > 52 ? -1 : 75;
+}
+
 QString Tadmsched53_f::schedule() const
 {
     return list->hg->rowcount() > 0 ? list->hg->cell(1) : QString();

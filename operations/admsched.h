@@ -31,6 +31,8 @@ public:
     korv::ListBlock *list = nullptr;
 
     void buildcontent() override;
+    // Above version 5.2 the window shows the new server itself, else window 75 does.
+    int alternateshow(bool pos390, int pvers) override;
     QString schedule() const;
 
     void copyClick();

@@ -8,11 +8,14 @@
 #include "platform/uiport.h"
 #include "wire/protocol.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korv {
 
@@ -365,7 +368,6 @@ Toptions_f::Toptions_f(QWidget *owner, bool crosscap, int winnum)
         korv::stylefacegrid(grid);
         grid->setColumnWidth(0, 100);
         grid->setColumnWidth(1, 200);
-        grid->setColumnWidth(2, 300);
         grid->setColumnHidden(3, true);
         if (page != 1)
             connect(grid, &QTableWidget::cellClicked, this,
@@ -374,7 +376,19 @@ Toptions_f::Toptions_f(QWidget *owner, bool crosscap, int winnum)
         pagec->addTab(grid, korv::optionpage(page));
     }
     pagec->setCurrentWidget(grids[9]);
+    // The window builds before it is first shown and sized: the value column follows the page
+    // control's size as it comes.
+    pagec->installEventFilter(this);
     Loaded();
+}
+
+bool Toptions_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pagec && event->type() == QEvent::Resize)
+        for (QTableWidget *g : grids)
+            if (g)
+                g->setColumnWidth(2, std::max(0, pagec->width() - 400));
+    return Tjtform::eventFilter(watched, event);
 }
 
 void Toptions_f::buildcontent()

@@ -68,6 +68,10 @@ public:
     // page is then remembered and the window rebuilt).
     bool change(QTableWidget *grid, int row, const QString &value);
     void sgcommClick(QTableWidget *grid, int row, int col);
+
+protected:
+    // The value column of every page takes the page control's width less 400 pixels.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 namespace korv {

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -84,10 +83,11 @@ Tprofiles_f::Tprofiles_f(QWidget *owner, bool crosscap, int winnum)
              if (!profile().isEmpty() && hgprof->hg->editcell(3, {}))
                  describe(pickedvalue());
          })});
-    std::vector<ListAction> assocpop;
+    // The seven kinds of association are added through one sub-menu.
+    std::vector<ListAction> assocpop{ListAction(QStringLiteral("Add"), QStringLiteral("addmenu"), 0, -1, {}, {})};
     for (int k = 1; k <= 7; ++k)
         assocpop.emplace_back(QLatin1String(korv::kAssocKinds[k - 1].caption), QStringLiteral("add%1").arg(k), 0, -1,
-                              QString(), [this, k] { addClick(k); });
+                              QString(), [this, k] { addClick(k); }, QStringLiteral("addmenu"));
     assocpop.emplace_back(QStringLiteral("Delete object"), QStringLiteral("delassoc"), 0, 0, QString(), [this] { deleteassoc(); });
     hgassoc = new korv::ListBlock(this, frame(QStringLiteral("Associations"), &assoclab), QStringLiteral("hgassoc"), 2,
         {{QStringLiteral("Object type"), 150, -1, QStringLiteral("assoc_object")},
@@ -104,15 +104,6 @@ Tprofiles_f::Tprofiles_f(QWidget *owner, bool crosscap, int winnum)
          ListAction(QStringLiteral("Delete subscription (From managed server)"), QStringLiteral("delsubscription"), 0, 0, {}, [this] { deletesubscriptionClick(); }),
          ListAction(QStringLiteral("Notify subscribers"), QStringLiteral("notifysub"), 0, -1, {}, [this] { notify(); })});
     // clang-format on
-    // The seven kinds of association are added through one sub-menu.
-    auto *add = new QMenu(QStringLiteral("Add"), hgassoc->pop1);
-    add->setObjectName(QStringLiteral("addmenu"));
-    for (int k = 1; k <= 7; ++k) {
-        QAction *a = hgassoc->action(QStringLiteral("add%1").arg(k));
-        hgassoc->pop1->removeAction(a);
-        add->addAction(a);
-    }
-    hgassoc->pop1->insertMenu(hgassoc->pop1->actions().value(0), add);
     connect(hgprof->hg, &Theadgrid_f::rowchanged, this, &Tprofiles_f::hgproflocalgridClick);
     Loaded();
 }

@@ -3,10 +3,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -143,6 +147,27 @@ SchedStylePages::SchedStylePages(Tblockform *dialog, int classicpage, bool enhan
         follow(name, m_classic + 1);
     for (const char *box : kDayBoxes)
         follow(box, m_classic + 1);
+    paneldayboxes();
+}
+
+void SchedStylePages::paneldayboxes()
+{
+    // The group's caption speaks of two panels: "Any", "Weekday" and "Weekend" (one of them) on
+    // the left, the seven days (any of them) on the right.
+    QWidget *first = m_dialog->control(kDayBoxes[0]);
+    auto *group = first ? qobject_cast<QGroupBox *>(first->parentWidget()) : nullptr;
+    if (!group)
+        return;
+    delete group->layout();
+    auto *panels = new QHBoxLayout(group);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    for (size_t i = 0; i < std::size(kDayBoxes); ++i)
+        (i < 3 ? left : right)->addWidget(m_dialog->control(kDayBoxes[i]));
+    left->addStretch(1);
+    panels->addLayout(left);
+    panels->addLayout(right);
+    panels->addStretch(1);
 }
 
 void SchedStylePages::follow(const char *control, int page)

@@ -66,6 +66,8 @@ private:
     int page() const { return m_stored && m_changed >= 0 ? m_changed : m_page; }
     // A value the user changes in control makes page the one sent.
     void follow(const char *control, int page);
+    // The day boxes in the left and right panels their group's caption names.
+    void paneldayboxes();
 
     Tblockform *m_dialog;
     int m_classic;

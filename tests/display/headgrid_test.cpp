@@ -261,6 +261,40 @@ TEST(Headgrid, NoMatchLeavesNoRowToActOn)
     EXPECT_EQ(f.hg.statlabel->text(), qs(u"Lines : 5"));
 }
 
+// A submenu acts on nothing itself: whatever Tag its own action carries (none, or one that needs
+// a row), it opens exactly while one of its entries can be used.
+TEST(Headgrid, SubmenuFollowsItsEntries)
+{
+    Frame f;
+    f.hg.setrangeselect(true);
+    QMenu pop;
+    QMenu *add = pop.addMenu(qs(u"Add"));
+    QAction *define = add->addAction(qs(u"Domain(s)"));
+    define->setProperty(kActionTag, -1);
+    QMenu *change = pop.addMenu(qs(u"Change"));
+    change->menuAction()->setProperty(kActionTag, 0);
+    QAction *rename = change->addAction(qs(u"Rename"));
+    QAction *several = change->addAction(qs(u"Lock"));
+    several->setProperty(kActionTag, 1);
+
+    f.build({});
+    ASSERT_EQ(f.hg.rowcount(), 0);
+    f.hg.multiadjust(&pop);
+    EXPECT_TRUE(add->menuAction()->isEnabled());
+    EXPECT_TRUE(define->isEnabled());
+    EXPECT_FALSE(change->menuAction()->isEnabled());
+
+    f.build(kRows);
+    f.click(1, 0, 20);
+    f.click(1, 2, 20, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(f.hg.multiselect());
+    f.hg.multiadjust(&pop);
+    EXPECT_FALSE(add->menuAction()->isEnabled());
+    EXPECT_FALSE(rename->isEnabled());
+    EXPECT_TRUE(several->isEnabled());
+    EXPECT_TRUE(change->menuAction()->isEnabled());
+}
+
 TEST(Headgrid, MultiadjustFollowsTagAndVersion)
 {
     Frame f;

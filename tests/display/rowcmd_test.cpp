@@ -1,6 +1,7 @@
 // Cell editing and row commands of the header-grid frame against the simulated collector with
 // its demo data: the picker over the cell, the commands the rules build, row commands in order,
 // a failing row, rows of several servers and the limit of running row commands.
+#include "core/genlog.h"
 #include "core/request.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
@@ -280,6 +281,33 @@ TEST_F(RowCommands, CrossModeRowsGoToTheirOwnServer)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ui->shown()[size_t(i)].caption,
                   QStringLiteral("Error executing command on ") + QString::fromLatin1(servers[i]));
+}
+
+// A failed cell edit on a window of several servers is sent to the edited row's server, and the
+// log window names that server, whichever row it was.
+TEST_F(RowCommands, CrossModeCellEditNamesTheRowsServer)
+{
+    owner.cross = true;
+    const QString servers[] = {QStringLiteral("PROD02"), QStringLiteral("PROD01")};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        frame(54, 0,
+              {{servers[0], QStringLiteral("NOPOOL_A"), QString(), QStringLiteral("90")},
+               {servers[1], QStringLiteral("NOPOOL_B"), QString(), QStringLiteral("90")}});
+        // As the press on the cell's drop button does.
+        hg->selectrow(row);
+        genlog_f()->clearlines();
+        edit(3, row, [](Toptions_ed_f *p) {
+            p->Memo->setPlainText(QStringLiteral("85"));
+            QTest::keyClick(p->Memo, Qt::Key_Return);
+        });
+        ASSERT_FALSE(cmds().isEmpty());
+        EXPECT_EQ(cmds().last().p1, QStringLiteral("upd stg NOPOOL_%1 hi=85").arg(QChar(u'A' + row)));
+        EXPECT_EQ(cmds().last().server, servers[row]);
+        const QStringList log = genlog_f()->lines();
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log.first(), QStringLiteral("This command was issued on ") + servers[row] + u':');
+    }
 }
 
 TEST_F(RowCommands, A52ndRowCommandIsRefusedWithAMessage)

@@ -228,3 +228,35 @@ TEST_F(AdmSched, CopyRefusesATypedNameWithABlank)
     EXPECT_EQ(row(QStringLiteral("DBCOPY"), "command"), QStringList({"backup db devclass=DBBACK type=full"}));
     delete guard;
 }
+
+// On a switch of all windows to another server the window shows that server itself when it is
+// above version 5.2, else it hands over to window 75.
+TEST_F(AdmSched, ServerSwitchKeepsTheWindowAbove52)
+{
+    Tadmsched53_f win(nullptr);
+    for (const auto &[vers, answer] :
+         {std::pair{521, 75}, std::pair{529, 75}, std::pair{530, -1}, std::pair{812, -1}})
+        EXPECT_EQ(win.alternateshow(false, vers), answer) << vers;
+}
+
+// The enhanced page's day boxes stand in the two panels its caption speaks of: "Any", "Weekday"
+// and "Weekend" on the left, the seven days on the right, each panel top-down in its order.
+TEST_F(AdmSched, EnhancedDayBoxesStandInALeftAndARightPanel)
+{
+    open(new Tdefschedadm53_f(nullptr));
+    dlg->pages->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const auto at = [this](const char *name) {
+        QWidget *box = dlg->control(name);
+        return box ? box->mapTo(dlg, QPoint(0, 0)) : QPoint(-1, -1);
+    };
+    const std::vector<std::vector<const char *>> panels{
+        {"dowany", "dowwd", "dowwe"}, {"dowmo", "dowtu", "dowwed", "dowth", "dowfr", "dowsa", "dowsu"}};
+    for (const std::vector<const char *> &panel : panels)
+        for (size_t i = 1; i < panel.size(); ++i) {
+            EXPECT_EQ(at(panel[i]).x(), at(panel[0]).x()) << panel[i];
+            EXPECT_GT(at(panel[i]).y(), at(panel[i - 1]).y()) << panel[i];
+        }
+    EXPECT_LT(at("dowany").x() + dlg->control("dowany")->width(), at("dowmo").x() + 1);
+    EXPECT_EQ(at("dowany").y(), at("dowmo").y());
+}

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 TEST(OptionTable, NamesAreUniqueAndPagesKnown)
 {
@@ -222,4 +223,26 @@ TEST_F(Options, AChangeIsInTheAuditTrail)
     EXPECT_EQ(audit.hg->cellat(2, entry), QStringLiteral("SRV1"));
     // The window's own queries are not entries.
     EXPECT_EQ(audit.hg->rowcount(), 1);
+}
+
+// The value column takes the page control's width less 400 pixels on every page: at the size the
+// window is shown with, after it is made wider or narrower, and after a rebuild.
+TEST_F(Options, ValueColumnTakesThePageWidthLess400)
+{
+    Toptions_f w(nullptr);
+    w.settarget(QStringLiteral("SRV1"), 0);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const int width : {0, 1300, 900}) {
+        SCOPED_TRACE(width);
+        if (width > 0)
+            w.resize(width, w.height());
+        else
+            w.updatecontent();
+        QCoreApplication::processEvents();
+        const int value = w.pagec->width() - 400;
+        ASSERT_GT(value, 300);
+        for (int page = 1; page <= 13; ++page)
+            EXPECT_EQ(w.getgrid(page)->columnWidth(2), value) << page;
+    }
 }

@@ -1,15 +1,21 @@
 // The profiles window against the simulated collector: associations added and deleted by their
 // type's parameter, a subscription defined, and lock and unlock telling only what the server
 // answered.
+#include "core/flatbutton.h"
+#include "core/getsellist.h"
 #include "core/topbar.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/profiles.h"
 #include "sim/collector/ispserver.h"
 #include "tests/operations/opsdialog.h"
+#include "tests/support/drivingui.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QTest>
 
 TEST(Profiles, AssociationTypeGivesTheParameter)
@@ -161,4 +167,68 @@ TEST_F(ProfilesWindow, DeleteTellsInABoxAndOnTheTopBar)
     EXPECT_EQ(ui->shown().back().text, QStringLiteral("OTHERPROF has been deleted"));
     EXPECT_EQ(w->hgprof->tb->msglabel->text(), QStringLiteral("OTHERPROF has been deleted"));
     EXPECT_EQ(column(w->hgprof, 1), QStringList({"ADMIN_PROF"}));
+}
+
+// A profile without associations gets its first through the "Add" sub-menu; with its
+// associations not read, the rows of the profile chosen before are nothing to delete.
+TEST_F(ProfilesWindow, AProfileWithoutAssociationsGetsItsFirst)
+{
+    ASSERT_EQ(isp(QStringLiteral("def profi NEWPROF desc='New'")).rc, 0);
+    w = std::make_unique<Tprofiles_f>(nullptr);
+    w->settarget(QStringLiteral("SRV1"), 0);
+    ASSERT_EQ(w->curprof, QStringLiteral("ADMIN_PROF"));
+    ASSERT_GT(w->hgassoc->hg->rowcount(), 0);
+    QAction *add = w->hgassoc->action(QStringLiteral("addmenu"));
+    QAction *domains = w->hgassoc->action(QStringLiteral("add2"));
+    QAction *del = w->hgassoc->action(QStringLiteral("delassoc"));
+    ASSERT_TRUE(add && add->menu() && domains && del);
+    EXPECT_EQ(add->text(), QStringLiteral("Add"));
+    EXPECT_TRUE(add->menu()->actions().contains(domains));
+    w->show();
+    const auto choose = [this](const QString &profile) {
+        Theadgrid_f *hg = w->hgprof->hg;
+        const QModelIndex at = hg->model->index(hg->locaterow(1, profile), 1);
+        QTest::mouseClick(hg->localgrid->viewport(), Qt::LeftButton, {}, hg->localgrid->visualRect(at).center());
+        ASSERT_EQ(w->curprof, profile);
+        w->hgassoc->adjustactions();
+    };
+
+    // NEWPROF's associations cannot be read.
+    bool failing = true;
+    rec->answer(QStringLiteral("S"),
+                [&failing](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                    if (failing && r.p1.contains(QLatin1String("prof_associations")) &&
+                        r.p1.contains(QLatin1String("'NEWPROF'")))
+                        return sim::LocalReply{12, {}};
+                    return std::nullopt;
+                });
+    choose(QStringLiteral("NEWPROF"));
+    EXPECT_TRUE(w->hgassoc->hg->notread());
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_TRUE(add->isEnabled());
+
+    failing = false;
+    choose(QStringLiteral("NEWPROF"));
+    ASSERT_EQ(w->hgassoc->hg->rowcount(), 0);
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_TRUE(domains->isEnabled());
+
+    testsupport::DrivingUi driving(*ui);
+    driving.drive(QStringLiteral("Select one or more items"), [](QDialog *d) {
+        auto *picker = static_cast<Tgetsellist_f *>(d);
+        const QList<QListWidgetItem *> found =
+            picker->list->findItems(QStringLiteral("STANDARD"), Qt::MatchExactly);
+        if (found.size() != 1)
+            return false;
+        found.first()->setCheckState(Qt::Checked);
+        picker->okbut->click();
+        return true;
+    });
+    domains->trigger();
+    EXPECT_EQ(driving.pending(), 0);
+    EXPECT_EQ(rec->commands().last(), QStringLiteral("def profassoc NEWPROF do=STANDARD"));
+    EXPECT_EQ(column(w->hgassoc, 1), QStringList({"STANDARD"}));
+    w->hgassoc->adjustactions();
+    EXPECT_TRUE(del->isEnabled());
 }
