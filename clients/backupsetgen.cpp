@@ -3,7 +3,10 @@
 #include "core/palette.h"
 #include "core/request.h"
 #include "core/typedrequests.h"
+#include "display/griddelegate.h"
 #include "display/gridmodel.h"
+#include "display/gridview.h"
+#include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/cp1252.h"
 #include "platform/stringgrid.h"
@@ -18,9 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace korv {
@@ -394,6 +399,31 @@ void Tbackupsetset_f::allnodesClick()
 
 // --- window 60 ----------------------------------------------------------------------------------
 
+namespace {
+
+// The window paints its cells itself, each in the colour gethgcolor gives it: the column the
+// rows are sorted by keeps them too, untinted.
+class StatCellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit StatCellDelegate(Theadgrid_f *frame)
+        : QStyledItemDelegate(frame)
+        , m_frame(frame)
+    {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        korv::HeadgridCell cell = m_frame->cellinfo(index.column(), index.row());
+        cell.sortcolumn = false;
+        painter->setFont(option.font);
+        korv::paintHeadgridCell(*painter, option.rect, cell);
+    }
+
+private:
+    Theadgrid_f *m_frame;
+};
+
+} // namespace
+
 Tbackupsetstat_f::Tbackupsetstat_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
 {
@@ -421,6 +451,7 @@ Tbackupsetstat_f::Tbackupsetstat_f(QWidget *owner, bool crosscap, int winnum)
                     [this] { redoallbutClick(); }),
          ListAction(QStringLiteral("Stop initiating more backupsets"), QStringLiteral("stopbut"), 0, -1, n,
                     [this] { stopbutClick(); })});
+    list->hg->localgrid->setItemDelegate(new StatCellDelegate(list->hg));
     Loaded();
 }
 

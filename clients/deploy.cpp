@@ -362,6 +362,7 @@ void Tdeploy_f::checktab1domain()
         retention1->setText(g.cell(1, 0).trimmed());
         storagepool = g.cell(0, 0).trimmed();
     }
+    destinationread = r.complete();
     if (!r.complete()) {
         showstatus(domainstatus1, QStringLiteral("The setup could not be read") + unreadwhy(r), false);
         setready(defdomain1, false);
@@ -383,6 +384,17 @@ void Tdeploy_f::checktab1storage()
     const int at = storagepool.isEmpty() ? -1 : poollist1->findText(storagepool, Qt::MatchFixedString);
     const bool defined = !storagepool.isEmpty();
     poollist1->setCurrentIndex(at >= 0 ? at : 0);
+    // A destination that was not read is neither told as missing nor replaced by a new pool.
+    setready(defstorageclass1, defined || destinationread);
+    if (!defined && !destinationread) {
+        for (QRadioButton *b : {storagenew1, storageold1}) {
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(true);
+        }
+        showstatus(storagestatus1, QStringLiteral("The storage destination could not be read"), false);
+        return;
+    }
     (defined ? storageold1 : storagenew1)->setChecked(true);
     showstatus(storagestatus1,
                defined ? QStringLiteral("Storage destination is defined as : ") + storagepool

@@ -20,6 +20,8 @@ public:
     // The import device class's directory and the deployment policy's destination pool.
     QString importlocation;
     QString storagepool;
+    // The policy's copy group was read: an empty storagepool then means no destination yet.
+    bool destinationread = true;
 
     // 1. Server readiness
     QLineEdit *importlocation1 = nullptr;

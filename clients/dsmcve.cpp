@@ -529,7 +529,6 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
 
     list->layout->insertWidget(1, PageControl2, 1);
 
-    korv::onchoice(iplist, [this](const QModelIndex &at) { nameed->setText(at.data().toString()); });
     connect(connectbut, &QPushButton::clicked, this, &Tdsmc_ve_f::connectbutClick);
     connect(dsmcsubmitbut, &QPushButton::clicked, this, &Tdsmc_ve_f::dsmcsubmitbutClick);
     connect(dsmcclearbut, &QPushButton::clicked, this, [this] { dsmcout.clear(); });
@@ -538,7 +537,7 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
     connect(backmanaddbut, &QPushButton::clicked, this, &Tdsmc_ve_f::backmanaddbutClick);
     connect(backdcnode, &QComboBox::activated, this, [this] { backdcnodeChange(); });
     connect(restdcnode, &QComboBox::activated, this, [this] { restdcnodeChange(); });
-    connect(restmachlist, &QListWidget::itemClicked, this, [this] { restmachlistChange(); });
+    korv::onchoice(restmachlist, [this](const QModelIndex &) { restmachlistChange(); });
     connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == kDsmcveDsmcTab)
             dsmcmancmd->setFocus();
@@ -590,9 +589,14 @@ bool Tdsmc_ve_f::localclosequery()
 
 void Tdsmc_ve_f::agentbuttons()
 {
+    // A disabled control loses the focus: the user's place is kept over the exchange.
+    if (agentrunning)
+        m_focusbefore = QApplication::focusWidget();
     for (QPushButton *b : {connectbut, dsmcsubmitbut, tsmvesubmitbut, backmanaddbut})
         b->setEnabled(!agentrunning);
     vePageControl->setEnabled(!agentrunning);
+    if (!agentrunning && m_focusbefore && m_focusbefore->isEnabled() && m_focusbefore->window() == window())
+        m_focusbefore->setFocus();
 }
 
 agent::Result Tdsmc_ve_f::goagent(int limit, int command, const QByteArray &payload)

@@ -8,6 +8,7 @@
 #include "wire/nodeagent.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTabBar>
@@ -171,6 +172,9 @@ private:
     // read, *why then telling so for the sheet's status line.
     std::optional<QStringList> machinesof(const QString &dcnode, QString *why);
     void agentbuttons();
+    // The control that had the keyboard focus when an exchange disabled the sheets; it gets it
+    // back when they are enabled again.
+    QPointer<QWidget> m_focusbefore;
     // The list file the agent stored payload in; empty (with the error shown) when it gave none.
     QString storefile(int command, const QString &payload);
 };

@@ -122,8 +122,7 @@ NodeContactPanel::NodeContactPanel()
     layout->addWidget(iplist);
     layout->addLayout(radios);
     QLineEdit *ed = nameed;
-    QObject::connect(iplist, &QListWidget::itemClicked, ed,
-                     [ed](QListWidgetItem *it) { ed->setText(it->text()); });
+    korv::onchoice(iplist, [ed](const QModelIndex &at) { ed->setText(at.data().toString()); });
 }
 
 void NodeContactPanel::fill(const QString &node, const QStringList &addresses)

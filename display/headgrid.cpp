@@ -191,6 +191,15 @@ Theadgrid_f::Theadgrid_f(QWidget *parent, HeadgridOwner *owner)
             &Theadgrid_f::syncselection);
     connect(localgrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &Theadgrid_f::syncselection);
+    // The current cell is the one the popup and the owner's cell actions act on, whether a press
+    // or the keyboard made it current.
+    connect(localgrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &now) {
+                if (!now.isValid())
+                    return;
+                clickcol = now.column();
+                clickrow = now.row();
+            });
     connect(colselopenbut, &QPushButton::clicked, this, &Theadgrid_f::colselopenbutClick);
     connect(colselclosebut, &QPushButton::clicked, this, &Theadgrid_f::colselclosebutClick);
     connect(filterbar, &GridFilterBar::filterrequested, this, &Theadgrid_f::dofilter);

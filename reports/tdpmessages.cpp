@@ -70,7 +70,13 @@ QVariant MessageRangeModel::data(const QModelIndex &index, int role) const
 
 QVariant MessageRangeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    // The message column is far wider than a page: its caption stands at its left edge, in view,
+    // not at its middle.
+    if (role == Qt::TextAlignmentRole && section == 1)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return {};
     return section == 0 ? QStringLiteral("Date/Time") : QStringLiteral("Message");
 }

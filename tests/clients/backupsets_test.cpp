@@ -5,13 +5,18 @@
 #include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
+#include "display/optionsed.h"
 #include "platform/stringgrid.h"
 #include "tests/clients/clientsfixture.h"
 #include "wire/clock.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::spinUntil;
@@ -179,6 +184,65 @@ TEST_F(Backupsets, YearOverviewActsOnTheCellsOwnServer)
                     QStringLiteral("There is more than one backupset in this month, use the monthly window"));
                 return;
             }
+}
+
+TEST_F(Backupsets, OverviewActionsActOnTheCellTheKeyboardMadeCurrent)
+{
+    // One node with one set in September and one in November of a year the demo leaves empty.
+    const int year = korv::clock().now().date().year() - 5;
+    for (const auto &[month, set] : {std::pair{9, "KEYNODE.SEP"}, std::pair{11, "KEYNODE.NOV"}})
+        db(0,
+           QStringLiteral("INSERT INTO BACKUPSETS (NODE_NAME,BACKUPSET_NAME,PIT_DATE,RETENTION,DESCRIPTION,"
+                          "DEVCLASS,HAS_TOC) VALUES ('KEYNODE',?,?,'30','','LTOCLASS','No')"),
+           {QLatin1String(set),
+            QStringLiteral("%1-%2-10 21:00:00.000000").arg(year).arg(month, 2, 10, QLatin1Char('0'))});
+    auto *w = new Tbacksetyear_f(nullptr, true, Tbacksetyear_f::kWinnum);
+    windows.append(w);
+    w->resize(1200, 600);
+    w->show();
+    w->settarget(QStringLiteral("SRV1"), 0);
+    w->yearcombo->setCurrentText(QString::number(year));
+    w->gobutClick();
+
+    QTimer editor;
+    QObject::connect(&editor, &QTimer::timeout, w, [w, &editor] {
+        auto *p = w->findChild<Toptions_ed_f *>();
+        if (!p || !p->isVisible())
+            return;
+        editor.stop();
+        p->Memo->setPlainText(QStringLiteral("99"));
+        p->okbut->click();
+    });
+    const struct
+    {
+        const char *action, *command;
+        bool asks; // the question before the command
+    } cases[] = {{"updret", "upd backupset KEYNODE KEYNODE.NOV ret=99", false},
+                 {"delset", "del backupset KEYNODE KEYNODE.NOV", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const int row = w->hg->locaterow(1, QStringLiteral("KEYNODE"));
+        ASSERT_GE(row, 0);
+        // A click on September, then two steps right to November.
+        QAbstractItemView *grid = w->hg->localgrid;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 10)).center());
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Right);
+        ASSERT_EQ(grid->currentIndex().column(), 12);
+        rec->clear();
+        if (c.asks)
+            ui->answer(plat::Answer::Yes);
+        editor.start(0);
+        w->list->adjustactions();
+        w->list->action(QLatin1String(c.action))->trigger();
+        editor.stop();
+        QStringList sent;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key == u"C")
+                sent << r.p1;
+        EXPECT_EQ(sent, QStringList{QLatin1String(c.command)});
+    }
 }
 
 TEST_F(Backupsets, MonthOverviewShowsTheMonthsDays)

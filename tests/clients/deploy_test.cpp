@@ -10,6 +10,7 @@
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "platform/stringgrid.h"
+#include "sim/collector/faults.h"
 #include "tests/clients/clientsfixture.h"
 #include "wire/clock.h"
 #include "wire/trace.h"
@@ -601,6 +602,36 @@ TEST_F(Deploy, AnOlderServerIsMadeReadyStepByStep)
     EXPECT_TRUE(w->storageold1->isChecked());
     EXPECT_FALSE(w->defimportclass1->isEnabled());
     EXPECT_FALSE(w->defdomain1->isEnabled());
+}
+
+TEST_F(Deploy, AnUnreadDestinationIsNeitherToldMissingNorReplaced)
+{
+    auto *w = open<Tdeploy_f>();
+    go(w, "SRV3");
+    // The policy defined on an existing pool.
+    ASSERT_GT(w->poollist1->count(), 1);
+    w->poollist1->setCurrentIndex(1);
+    w->storageold1->click();
+    const QString pool = w->storagepool;
+    ASSERT_FALSE(pool.isEmpty());
+    w->defdomain1Click();
+
+    // Only the copy group's read fails.
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=9999,once@S:select destination,retmin from ar_copygroups where "
+                       "domain_name='IBM_CLIENT_DEPLOY' and set_name='IBM_CLIENT_DEPLOY' and "
+                       "class_name='IBM_CLIENT_DEPLOY'")));
+    go(w, "SRV3");
+    EXPECT_TRUE(w->domainstatus1->text().startsWith(QStringLiteral("The setup could not be read")));
+    EXPECT_EQ(w->storagestatus1->text(), QStringLiteral("The storage destination could not be read"));
+    EXPECT_FALSE(w->storagenew1->isChecked());
+    EXPECT_FALSE(w->defstorageclass1->isEnabled());
+
+    // Read again, the destination is there and a new pool can be defined once more.
+    go(w, "SRV3");
+    EXPECT_EQ(w->storagestatus1->text(), QStringLiteral("Storage destination is defined as : ") + pool);
+    EXPECT_TRUE(w->storageold1->isChecked());
+    EXPECT_TRUE(w->defstorageclass1->isEnabled());
 }
 
 TEST_F(Deploy, TheCollectorFetchesRegistersAndDeletesPackages)

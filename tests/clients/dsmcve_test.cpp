@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -294,6 +295,41 @@ TEST_F(Dsmcve, BackupAndRestoreSendTheirListsThenTheCommand)
                                    win->restmachlist->item(0)->text().toLatin1() + " newdatacentername:");
     EXPECT_TRUE(QString::fromLatin1(sent[1].payload).startsWith(QStringLiteral("-f restore -I \"")));
     EXPECT_TRUE(QString::fromLatin1(sent[1].payload).endsWith(QStringLiteral("\" -d DC_EAST -o DM_ONE")));
+}
+
+TEST_F(Dsmcve, AMachineChosenWithTheKeyboardIsReadAndRestored)
+{
+    win->show();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    win->connectbutClick();
+    win->PageControl2->setCurrentIndex(2);
+    win->vePageControl->setCurrentIndex(2);
+    ASSERT_GE(win->restmachlist->count(), 2);
+    ASSERT_EQ(win->restgrid->item(0, 0)->text(), QStringLiteral("1001"));
+
+    // The second machine has backups of its own.
+    agent.setVeDetail("backupid:2001\r\nbackupdate:03/05/2024 22:00:00\r\nproxynode:DM_TWO\r\n");
+    const QString second = win->restmachlist->item(1)->text();
+    win->restmachlist->setFocus();
+    qsizetype n = agent.requests().size();
+    QTest::keyClick(win->restmachlist, Qt::Key_Down);
+    auto sent = since(n);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].command, 13);
+    EXPECT_EQ(sent[0].payload, QByteArray("vmname:") + second.toLatin1());
+    ASSERT_EQ(win->restgrid->rowCount(), 1);
+    EXPECT_EQ(win->restgrid->item(0, 0)->text(), QStringLiteral("2001"));
+    // The exchange left the user where he was: a further key press chooses on.
+    EXPECT_TRUE(win->restmachlist->hasFocus());
+
+    win->restgrid->setCurrentCell(0, 0);
+    n = agent.requests().size();
+    win->tsmvesubmitbutClick();
+    sent = since(n);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent[0].payload,
+              QByteArray("backupid:2001 vmname:") + second.toLatin1() + " newdatacentername:");
 }
 
 TEST_F(Dsmcve, UnreadMachinesAreToldOnTheirSheet)

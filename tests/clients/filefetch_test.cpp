@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -288,6 +289,14 @@ TEST_F(NodeAccess, TestConnectionAndAnUnreachableAgent)
     EXPECT_EQ(ui->shown().back().caption, QStringLiteral("Error"));
     // Quit before anything: nothing reaches the agent.
     EXPECT_EQ(commands(), QList<int>{0});
+}
+
+TEST_F(NodeAccess, AContactChosenWithTheKeyboardIsTaken)
+{
+    ASSERT_GE(win->iplist->count(), 2);
+    win->iplist->setCurrentRow(0);
+    QTest::keyClick(win->iplist, Qt::Key_Down);
+    EXPECT_EQ(win->nameed->text(), win->iplist->item(1)->text());
 }
 
 TEST_F(NodeAccess, ASlowReplyIsGivenUpAndCloseWaitsMeanwhile)

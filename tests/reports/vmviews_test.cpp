@@ -17,10 +17,14 @@
 #include "wire/clock.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using testsupport::column;
@@ -164,6 +168,26 @@ TEST_F(VmWindows, MessagePagesAfterGo)
     EXPECT_EQ(pages.value(0)->model->rowCount(), 5);
     w->vmlist->setCurrentRow(2);
     EXPECT_EQ(w->platpage->currentWidget(), pages.value(2));
+
+    // Both captions of a page can be read on a page narrower than the message column.
+    w->resize(800, 600);
+    w->show();
+    QCoreApplication::processEvents();
+    QHeaderView *head = pages.value(2)->localgrid->horizontalHeader();
+    ASSERT_LT(head->viewport()->width(), head->sectionSize(1));
+    const QImage image = head->viewport()->grab().toImage();
+    for (int section : {0, 1}) {
+        const int left = head->sectionViewportPosition(section) + 3;
+        const int right = std::min(left + head->sectionSize(section), head->viewport()->width()) - 3;
+        int inked = 0;
+        for (int x = left; x < right; ++x) {
+            bool dark = false;
+            for (int y = 2; y + 2 < image.height() && !dark; ++y)
+                dark = QColor(image.pixel(x, y)).lightness() < 100;
+            inked += dark ? 1 : 0;
+        }
+        EXPECT_GT(inked, 10) << "no caption in view in section " << section;
+    }
 }
 
 TEST_F(VmWindows, DecommissionActsOnTheSelectedRowsAndSaysHowMany)

@@ -424,6 +424,9 @@ const ColourCase kCases[] = {
     {"BsetSuccess", 60, Kind::Cell, "Status", kLightGreen, equals("Success")},
     {"BsetOtherCells", 60, Kind::Cell, "Start time", kWhite, evenrows(notequal(""))},
     {"BsetSelected", 60, Kind::Selected, "Start time", kLightYellow, notequal("")},
+    // The column the rows are sorted by lies in the same colours.
+    {"BsetNode", 60, Kind::Cell, "Node", kWhite, evenrows(notequal(""))},
+    {"BsetNodeSelected", 60, Kind::Selected, "Node", kLightYellow, notequal("")},
     // The selected row of a grid, over the window's own cell colours where the window keeps it.
     {"StgpoolSelected", 29, Kind::Selected, "% Util.", kLightYellow, between(0, 100)},
     {"ManclasSelected", 52, Kind::Selected, "VERE", kLightYellow, notequal("")},
