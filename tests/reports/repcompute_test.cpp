@@ -37,6 +37,17 @@ QDateTime at(int y, int m, int d)
     return QDateTime(QDate(y, m, d), QTime(14, 30));
 }
 
+ReportDefinition rangedef(int datemode, int date1, int date2, int detail, int trend)
+{
+    ReportDefinition d;
+    d.datemode = datemode;
+    d.date1 = date1;
+    d.date2 = date2;
+    d.detail = detail;
+    d.trend = trend;
+    return d;
+}
+
 } // namespace
 
 TEST(ReportCatalogue, RowsGroupsAndTitles)
@@ -163,12 +174,7 @@ TEST(ReportRange, DateModes)
          int(day(2025, 2, 28)), 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        ReportDefinition d;
-        d.datemode = c.datemode;
-        d.date1 = c.date1;
-        d.date2 = c.date2;
-        d.detail = c.detail;
-        d.trend = c.trend;
+        const ReportDefinition d = rangedef(c.datemode, c.date1, c.date2, c.detail, c.trend);
         const RepRange r = korv::reprange(d, c.now);
         SCOPED_TRACE(testing::Message() << c.datemode << "/" << c.date1 << "/" << c.detail << "/" << c.trend);
         EXPECT_EQ(r.firstday, c.firstday);
@@ -355,12 +361,7 @@ TEST(ReportExtract, TheDayAfterTheLastColumnIsReadAsTheRangeSays)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ReportDefinition d;
-        d.datemode = c.datemode;
-        d.date1 = c.date1;
-        d.date2 = c.date2;
-        d.detail = c.detail;
-        d.trend = c.trend;
+        const ReportDefinition d = rangedef(c.datemode, c.date1, c.date2, c.detail, c.trend);
         const std::vector<int32_t> v = korv::repextract(ringto(c.newest), korv::reprange(d, c.now), '1');
         ASSERT_EQ(int(v.size()), c.datacount);
         for (const auto &[column, value] : c.columns)
