@@ -39,10 +39,13 @@ using namespace korv;
 
 namespace {
 
-// A list as a table of one column, its caption the list's.
-TableSource listsource(const QListWidget *list, const QString &caption)
+// A list as a table of one column, its caption the list's; a list that could not be read gives
+// what its status line tells in place of its rows.
+TableSource listsource(const QListWidget *list, const QLabel *status, const QString &caption)
 {
     std::vector<QStringList> rows;
+    if (list->isHidden())
+        rows.push_back({status->text()});
     for (int i = 0; i < list->count(); ++i)
         rows.push_back({list->item(i)->text()});
     return TableSource({{caption, std::max(list->width(), 100)}}, std::move(rows));
@@ -116,14 +119,14 @@ void Tdailyrep_f::buildcontent()
 
 void Tdailyrep_f::print()
 {
-    printgrid(listsource(single, kSingleCaption));
-    printgrid(listsource(consolidated, kConsCaption));
+    printgrid(listsource(single, singlestatus, kSingleCaption));
+    printgrid(listsource(consolidated, consstatus, kConsCaption));
 }
 
 void Tdailyrep_f::savetofile()
 {
-    savegrid(this, listsource(single, kSingleCaption));
-    savegrid(this, listsource(consolidated, kConsCaption));
+    savegrid(this, listsource(single, singlestatus, kSingleCaption));
+    savegrid(this, listsource(consolidated, consstatus, kConsCaption));
 }
 
 QString Tdailyrep_f::showreport(bool cons, int row)

@@ -1053,6 +1053,10 @@ TEST_F(AnalysisWindows, DailyReportListThatFailsIsToldUnderIt)
         EXPECT_TRUE(read->isVisible());
         EXPECT_GT(read->count(), 0);
         EXPECT_FALSE(readstatus->isVisible());
+        // The printed lists say it too.
+        QTemporaryDir dir;
+        EXPECT_TRUE(testsupport::printedpdftext(w.get(), dir.filePath(QStringLiteral("daily.pdf")))
+                        .contains(QStringLiteral("PROD01 did not answer: return code 4")));
 
         demo.svc->clearFaults();
         w->updatecontent();
