@@ -334,12 +334,13 @@ std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char
         return values;
     const bool zerocounts = averaging == '1';
     const int start = ring.startslot();
-    int readcount = range.realcount;
+    // The trend starts after the real columns, or after the last column a slot was read for.
+    int trendfrom = range.realcount;
     if (!range.monthly) {
         // A slot is read when dtfirst <= its date <= dtlast. That takes in the day after the
-        // last real column (today, DATE2 or the first of this month): the first trend column
-        // shows its value, and the trend starts after it.
-        readcount = std::min(range.datacount, int(std::floor(range.dtlast)) - range.firstday + 1);
+        // last real column (today, DATE2 or the first of this month): where the ring holds
+        // that day, the first trend column shows its value, and the trend starts after it.
+        const int readcount = std::min(range.datacount, int(std::floor(range.dtlast)) - range.firstday + 1);
         for (int i = 0; i < trec365::kSlots; ++i) {
             const int slot = (start + i) % trec365::kSlots;
             const double d = ring.dt(slot);
@@ -348,6 +349,7 @@ std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char
             const int column = int(std::floor(d)) - range.firstday;
             if (column >= readcount)
                 continue;
+            trendfrom = std::max(trendfrom, column + 1);
             const int32_t v = ring.dat(slot);
             if (v > 0 || (zerocounts && v == 0))
                 values[size_t(column)] = v;
@@ -389,8 +391,8 @@ std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char
                 values[size_t(m)] = clampint(double(sum[size_t(m)]));
         }
     }
-    if (range.datacount > readcount)
-        addtrend(values, readcount);
+    if (range.datacount > trendfrom)
+        addtrend(values, trendfrom);
     return values;
 }
 

@@ -96,8 +96,9 @@ RepRange reprange(const ReportDefinition &def, const QDateTime &now);
 
 // The values of a ring for one row. averaging '0': only values above 0 count; '1': values of 0
 // or more. Detailed: the day after the last real column (today in DATEMODE 0) fills the first
-// trend column. The trend starts after the columns read, from the line through the first and
-// the last column holding a value, and never goes below 0; no trend with fewer than two.
+// trend column where the ring holds it. The trend starts after the real columns and that one,
+// from the line through the first and the last column holding a value, and never goes below 0;
+// no trend with fewer than two.
 std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char averaging);
 
 // --- texts -----------------------------------------------------------------------------------
