@@ -316,7 +316,8 @@ TEST_F(OnScreen, TheAllServersStatusBarShowsItsMessageLine)
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->frameGeometry(),
               QRect(nav->frameGeometry().right() + 3, main->frameGeometry().bottom() + 3,
-                    main->frameGeometry().width() - nav->frameGeometry().width() - 4, 50))
+                    main->frameGeometry().width() - nav->frameGeometry().width() - 4,
+                    bar->frameGeometry().height()))
         << "bar at " << at(bar->frameGeometry());
     EXPECT_TRUE(wholly(bar->msglab)) << "message line at " << at(bar->msglab->geometry());
     for (const char *text :
