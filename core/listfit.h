@@ -38,8 +38,8 @@ public:
     virtual ~ColumnSets() = default;
     // The width of the widest set of columns the list shows on any of its tabs.
     virtual int widestcolumns() const = 0;
-    // Where the widest set is wider than room, each column is at most its design width, or
-    // what its caption and cells need where that is more.
+    // Where the widest set is wider than room, each column is at most its design width or what
+    // its caption and cells need where that is more; still too wide, at most what those need.
     virtual void fitcolumnsto(int room) = 0;
 };
 

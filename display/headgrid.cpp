@@ -390,23 +390,28 @@ int Theadgrid_f::widestcolumns() const
 
 void Theadgrid_f::fitcolumnsto(int room)
 {
-    if (widestcolumns() <= room)
-        return;
-    m_caps.assign(size_t(columncount()), QWIDGETSIZE_MAX);
-    for (int c = 0; c < columncount(); ++c) {
-        if (pinned(c))
-            continue;
-        const int cap = std::max({designwidth(c), cellswidth(c), captionneed(c)});
-        m_caps[size_t(c)] = cap;
-        if (c < kColMemory && colw[size_t(c)] > cap)
-            colw[size_t(c)] = cap;
-        if (size_t(c) < m_fitted.size() && m_fitted[size_t(c)] > cap)
-            m_fitted[size_t(c)] = cap;
-        int &width = m_columns[size_t(c)].width;
-        if (width > cap)
-            width = cap;
+    // First down to the design widths; where the columns are still wider than room, also what
+    // of their design widths their captions and cells do not need.
+    for (const bool design : {true, false}) {
+        if (widestcolumns() <= room)
+            return;
+        m_caps.assign(size_t(columncount()), QWIDGETSIZE_MAX);
+        for (int c = 0; c < columncount(); ++c) {
+            if (pinned(c))
+                continue;
+            const int need = std::max(cellswidth(c), captionneed(c));
+            const int cap = design ? std::max(designwidth(c), need) : need;
+            m_caps[size_t(c)] = cap;
+            if (c < kColMemory && colw[size_t(c)] > cap)
+                colw[size_t(c)] = cap;
+            if (size_t(c) < m_fitted.size() && m_fitted[size_t(c)] > cap)
+                m_fitted[size_t(c)] = cap;
+            int &width = m_columns[size_t(c)].width;
+            if (width > cap)
+                width = cap;
+        }
+        applywidths();
     }
-    applywidths();
 }
 
 int Theadgrid_f::barwidth() const
@@ -911,7 +916,8 @@ bool Theadgrid_f::multiselect() const
 
 void Theadgrid_f::setstatlabel(int lns)
 {
-    statlabel->setText(statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0, m_notread));
+    statlabel->setText(
+        statustext(lns, filtered, rowselection && sel2 > sel1 ? sel2 - sel1 + 1 : 0, m_notread));
 }
 
 // --- the selected row ----------------------------------------------------------------------
@@ -1163,8 +1169,8 @@ void Theadgrid_f::celledit(int col, int row)
             int rc = 0;
             {
                 const korv::RequestHold wait(dynamic_cast<Tjform *>(myparent));
-                testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply), target.collector,
-                        rc, nullptr, 0);
+                testcmd(u's', sel.text, {}, {}, {}, target.server, korv::Receiver::of(reply),
+                        target.collector, rc, nullptr, 0);
             }
             QGuiApplication::restoreOverrideCursor();
             if (!self)

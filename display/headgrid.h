@@ -274,9 +274,9 @@ public:
     // The widest set of columns the frame shows (the columns shown; the tabbed frame's widest
     // tab).
     int widestcolumns() const override;
-    // Where that is wider than room, every column that was not stored or dragged keeps no more
-    // than its design width, or what its caption (the sort indicator only on the sort column)
-    // and its first rows need where that is more; the columns set again at later builds too.
+    // Where that is wider than room, every column not stored or dragged keeps at most its design
+    // width or what its caption (sort indicator on the sort column) and first rows need, then,
+    // still too wide, only what those need; the columns set again at later builds too.
     void fitcolumnsto(int room) override;
 
     // --- cell editing and row commands ---------------------------------------------------

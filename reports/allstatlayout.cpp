@@ -16,7 +16,10 @@ int rowsfor(int count, int perrow)
 QRect barbounds(const QRect &freearea, const QRect &workarea)
 {
     const QRect free = freearea.isEmpty() ? workarea : freearea;
-    return QRect(free.left() + 2, free.top() + 2, std::max(1, free.width() - 4), kBarHeight);
+    // As far right as the work area reaches, as the main window across its top does: the gadget
+    // panel below the main window takes none of the bar's room.
+    const int right = std::max(free.right(), workarea.right());
+    return QRect(free.left() + 2, free.top() + 2, std::max(1, right - free.left() + 1 - 4), kBarHeight);
 }
 
 PanelLayout initpos(const QRect &bar, int workbottom, int numservs, bool tiled)

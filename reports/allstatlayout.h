@@ -20,9 +20,11 @@ inline constexpr int kMaxPanels = 31;
 // The bar is one line of this height.
 inline constexpr int kBarHeight = 50;
 
-// The bar's outer bounds within the area that the console's own windows leave free (below the
-// main window, right of the navigator, left of the gadget panel): two pixels in from its left,
-// top and right, kBarHeight high. An empty free area (none of them shown) is the work area.
+// The bar's outer bounds below the main window and right of the navigator, within the area the
+// console's own windows leave free, but as far right as the work area reaches (the main window's
+// width less the navigator's): the gadget panel does not narrow it, so that its message line has
+// room beside its controls. Two pixels in from the left, top and right, kBarHeight high. An
+// empty free area (none of them shown) is the work area.
 QRect barbounds(const QRect &freearea, const QRect &workarea);
 
 struct PanelLayout

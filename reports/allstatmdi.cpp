@@ -74,6 +74,13 @@ void gatherall(const std::vector<ServerTarget> &targets, const std::function<voi
 
 using namespace korv::allstat;
 
+namespace {
+
+const QString kBuilding = QStringLiteral("Building status windows...");
+const QString kUpdating = QStringLiteral("Updating status windows...");
+
+} // namespace
+
 Tallstat_mdi_f::Tallstat_mdi_f(Tallstat_mdiparent_f *bar, QWidget *parent, int servnum, const QString &server)
     : QWidget(parent, parent ? Qt::Widget : Qt::Tool)
     , myservnum(servnum)
@@ -210,6 +217,10 @@ Tallstat_mdiparent_f::Tallstat_mdiparent_f(QWidget *owner, bool crosscap, int wi
     // What a round could not read may be long: it never widens the bar past its place.
     msglab = new korv::NoticeLine(this);
     msglab->setObjectName(QStringLiteral("msglab"));
+    // Its own texts always show whole beside the controls.
+    msglab->setMinimumWidth(std::max(msglab->fontMetrics().horizontalAdvance(kBuilding),
+                                     msglab->fontMetrics().horizontalAdvance(kUpdating)) +
+                            msglab->width() - msglab->contentsRect().width() + 2 * msglab->margin());
     row->addWidget(msglab, 1);
 
     connect(closeallbut, &QPushButton::clicked, this, [this] {
@@ -342,7 +353,7 @@ void Tallstat_mdiparent_f::openall(bool tiledpanels)
     if (m_gathering)
         return;
     readchecks();
-    msglab->setText(QStringLiteral("Building status windows..."));
+    msglab->setText(kBuilding);
     closeallbutClick();
     tiled = tiledpanels;
     initpos();
@@ -477,7 +488,7 @@ void Tallstat_mdiparent_f::buildcontent()
     {
         korv::BuildScope scope(*this);
         readchecks();
-        msglab->setText(QStringLiteral("Updating status windows..."));
+        msglab->setText(kUpdating);
         const korv::RequestResult r = scope.take(gatherround(), true);
         tellgathered(r);
         complete = !scope.failed();

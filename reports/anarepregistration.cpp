@@ -77,7 +77,13 @@ void registeranalysisreportwindows()
     registerone<Trepanaldef_f>("Trepanaldef_f", definitionrecipe());
     registerone<Trepaccountdef_f>("Trepaccountdef_f", definitionrecipe());
     registerone<Taccounting_f>("Taccounting_f");
-    registerone<Thistanal_f>("Thistanal_f");
+    // The analysis is asked for with "Do it".
+    SmokeRecipe histanal;
+    histanal.drive = [](Tjform *w) {
+        if (auto *h = dynamic_cast<Thistanal_f *>(w); KORV_SOFT_ASSERT(h))
+            h->doitbutClick();
+    };
+    registerone<Thistanal_f>("Thistanal_f", histanal);
     registerone<Trepcross_f>("Trepcross_f", crossrecipe());
     registerone<Trepcrossd_f>("Trepcrossd_f", crossrecipe());
     // The reports on the collector; the first one copied here fills the local list.

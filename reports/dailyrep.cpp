@@ -2,6 +2,7 @@
 
 #include "core/fileopen.h"
 #include "core/itemchoice.h"
+#include "core/noticeline.h"
 #include "core/topbar.h"
 #include "display/export.h"
 #include "display/gridsource.h"
@@ -38,10 +39,13 @@ using namespace korv;
 
 namespace {
 
-// A list as a table of one column, its caption the list's.
-TableSource listsource(const QListWidget *list, const QString &caption)
+// A list as a table of one column, its caption the list's; a list that could not be read gives
+// what its status line tells in place of its rows.
+TableSource listsource(const QListWidget *list, const QLabel *status, const QString &caption)
 {
     std::vector<QStringList> rows;
+    if (list->isHidden())
+        rows.push_back({status->text()});
     for (int i = 0; i < list->count(); ++i)
         rows.push_back({list->item(i)->text()});
     return TableSource({{caption, std::max(list->width(), 100)}}, std::move(rows));
@@ -68,10 +72,21 @@ Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
     consolidated->setObjectName(QStringLiteral("consolidated"));
     for (QListWidget *l : {single, consolidated})
         l->setStyleSheet(QStringLiteral("QListWidget { background: #FFFFCC; }"));
+    const auto statusline = [this](const QString &name) {
+        auto *line = new NoticeLine(this);
+        line->setObjectName(name);
+        line->setFrameShape(QFrame::StyledPanel);
+        line->setVisible(false);
+        return line;
+    };
+    singlestatus = statusline(QStringLiteral("singlestatus"));
+    consstatus = statusline(QStringLiteral("consstatus"));
     main->addWidget(new QLabel(kSingleCaption, this));
     main->addWidget(single, 2);
+    main->addWidget(singlestatus);
     main->addWidget(new QLabel(kConsCaption, this));
     main->addWidget(consolidated, 1);
+    main->addWidget(consstatus);
     onopen(single, [this](const QModelIndex &at) { showreport(false, at.row()); });
     onopen(consolidated, [this](const QModelIndex &at) { showreport(true, at.row()); });
 }
@@ -79,31 +94,39 @@ Tdailyrep_f::Tdailyrep_f(QWidget *owner, bool crosscap, int winnum)
 void Tdailyrep_f::buildcontent()
 {
     BuildScope scope(*this);
-    auto fill = [&](QListWidget *list, const QString &sub, const QString &file) {
+    // A list that could not be read says so in its status line, as the lists of the list
+    // windows do.
+    auto fill = [&](QListWidget *list, QLabel *status, const QString &sub, const QString &file) {
         plat::StringGrid grid;
-        const RequestResult r = scope.take(mydocmd(u'O', sub, file, {}, {}, Receiver::of(grid)));
+        const RequestResult r = scope.take(mydocmd(u'O', sub, file, {}, {}, Receiver::of(grid)), true);
         list->clear();
-        if (r.rc != 0)
+        const bool failed = !r.complete();
+        setnotice(status, !failed              ? QString()
+                          : r.failed.isEmpty() ? failurewhy({}, true)
+                                               : notanswered(r.failed, r.cancelled));
+        status->setVisible(failed);
+        list->setHidden(failed);
+        if (failed || r.rc != 0)
             return;
         for (const auto &[name, text] : dailyreportlist(grid.cell(0, 0))) {
             auto *item = new QListWidgetItem(text, list);
             item->setData(Qt::UserRole, name);
         }
     };
-    fill(single, QStringLiteral("Y"), QStringLiteral("daily_report_list.txt"));
-    fill(consolidated, QStringLiteral("X"), QStringLiteral("daily_cons_report_list.txt"));
+    fill(single, singlestatus, QStringLiteral("Y"), QStringLiteral("daily_report_list.txt"));
+    fill(consolidated, consstatus, QStringLiteral("X"), QStringLiteral("daily_cons_report_list.txt"));
 }
 
 void Tdailyrep_f::print()
 {
-    printgrid(listsource(single, kSingleCaption));
-    printgrid(listsource(consolidated, kConsCaption));
+    printgrid(listsource(single, singlestatus, kSingleCaption));
+    printgrid(listsource(consolidated, consstatus, kConsCaption));
 }
 
 void Tdailyrep_f::savetofile()
 {
-    savegrid(this, listsource(single, kSingleCaption));
-    savegrid(this, listsource(consolidated, kConsCaption));
+    savegrid(this, listsource(single, singlestatus, kSingleCaption));
+    savegrid(this, listsource(consolidated, consstatus, kConsCaption));
 }
 
 QString Tdailyrep_f::showreport(bool cons, int row)

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class Ttopbar_f;
 
@@ -29,6 +30,10 @@ public:
     Ttopbar_f *tb = nullptr;
     QListWidget *single = nullptr;
     QListWidget *consolidated = nullptr;
+    // Under each list, shown while it tells why the list could not be read; the list itself is
+    // hidden then, since an empty list would read as no reports.
+    QLabel *singlestatus = nullptr;
+    QLabel *consstatus = nullptr;
 
     void buildcontent() override;
     // Both lists, each under its caption: printed as tables, saved one after the other.

@@ -60,6 +60,8 @@ QStringList histanalpanels(const std::array<int64_t, 4> &t, int code, const Form
     };
     QStringList out{QStringLiteral("First : ") + text(t[0]), QStringLiteral("Average : ") + text(t[1]),
                     QStringLiteral("Last : ") + text(t[2]), QStringLiteral("Value change : ") + text(t[3])};
+    // No percent of a first total of 0 or below: the panel is emptied, since a percent left from
+    // an earlier analysis would pass for this one's.
     if (t[0] > 0)
         out << QString::asprintf("Percent change : %.1f %%", double(t[2] - t[0]) / (double(t[0]) / 100.0));
     else
@@ -79,6 +81,8 @@ using namespace korv;
 
 namespace {
 
+const QString kCaption = QStringLiteral("History analysis");
+
 std::vector<ListColumn> columns(int code)
 {
     return {ListColumn(QStringLiteral("Server"), 100),
@@ -96,7 +100,7 @@ Thistanal_f::Thistanal_f(QWidget *owner, bool crosscap, int winnum)
     : Tjtform(owner, crosscap, winnum)
 {
     setObjectName(QStringLiteral("histanal_f"));
-    setWindowTitle(QStringLiteral("History analysis"));
+    setWindowTitle(kCaption);
     capsave = windowTitle();
     list = new ListBlock(this, columns(kHistAnalyses[0].code));
     auto *row = new QHBoxLayout;
@@ -145,6 +149,7 @@ void Thistanal_f::localformshow()
     analysislist->setCurrentRow(0);
     m_analysis = 0;
     m_period = period->currentText();
+    m_asked = false;
 }
 
 void Thistanal_f::doitbutClick()
@@ -153,11 +158,23 @@ void Thistanal_f::doitbutClick()
         return;
     m_analysis = std::clamp(analysislist->currentRow(), 0, int(kHistAnalyses.size()) - 1);
     m_period = period->currentText();
+    m_asked = true;
     updatecontent();
 }
 
 void Thistanal_f::buildcontent()
 {
+    // "Do it" asks the collector for an analysis: the window opens with an empty grid, and an
+    // update repeats the last "Do it".
+    if (!m_asked) {
+        capsave = kCaption;
+        BuildScope scope(*this);
+        list->newrows().setTag(0);
+        for (size_t i = 1; i < panels.size(); ++i)
+            panels[i]->clear();
+        list->show();
+        return;
+    }
     const HistAnalysis &a = kHistAnalyses[size_t(m_analysis)];
     // The frame puts the target (the server, or the view of several servers) before it.
     capsave = QLatin1String(a.title) + QStringLiteral(" of ") + m_period;

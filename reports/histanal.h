@@ -65,4 +65,5 @@ private:
     // The analysis and period of the last "Do it"; changing the lists changes nothing before.
     int m_analysis = 0;
     QString m_period;
+    bool m_asked = false;
 };

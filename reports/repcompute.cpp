@@ -294,8 +294,10 @@ RepRange reprange(const ReportDefinition &def, const QDateTime &now)
         break;
     }
     default:
+        // Today's slot is read (dtlast is now): it belongs to this month's average, and in the
+        // detailed form to the column after the last day, which only a trend shows.
         r.firstday = today - std::max(0, def.date1);
-        r.lastday = today - 1;
+        r.lastday = r.monthly ? today : today - 1;
         r.dtfirst = r.firstday;
         r.dtlast = plat::toTDateTime(now);
         break;
@@ -332,18 +334,25 @@ std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char
         return values;
     const bool zerocounts = averaging == '1';
     const int start = ring.startslot();
+    // The trend starts after the real columns, or after the last column a slot was read for.
+    int trendfrom = range.realcount;
     if (!range.monthly) {
+        // A slot is read when dtfirst <= its date <= dtlast. That takes in the day after the
+        // last real column (today, DATE2 or the first of this month): where the ring holds
+        // that day, the first trend column shows its value, and the trend starts after it.
+        const int readcount = std::min(range.datacount, int(std::floor(range.dtlast)) - range.firstday + 1);
         for (int i = 0; i < trec365::kSlots; ++i) {
             const int slot = (start + i) % trec365::kSlots;
             const double d = ring.dt(slot);
-            if (!(d > 0))
+            if (!(d > 0) || d < range.dtfirst || d > range.dtlast)
                 continue;
-            const int day = int(std::floor(d));
-            if (day < range.firstday || day > range.lastday)
+            const int column = int(std::floor(d)) - range.firstday;
+            if (column >= readcount)
                 continue;
+            trendfrom = std::max(trendfrom, column + 1);
             const int32_t v = ring.dat(slot);
             if (v > 0 || (zerocounts && v == 0))
-                values[size_t(day - range.firstday)] = v;
+                values[size_t(column)] = v;
         }
     } else {
         const int firstmonth = monthindex(dayofnumber(range.firstday));
@@ -382,8 +391,8 @@ std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char
                 values[size_t(m)] = clampint(double(sum[size_t(m)]));
         }
     }
-    if (range.datacount > range.realcount)
-        addtrend(values, range.realcount);
+    if (range.datacount > trendfrom)
+        addtrend(values, trendfrom);
     return values;
 }
 

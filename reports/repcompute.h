@@ -89,15 +89,16 @@ struct RepRange
     std::vector<int> months;
 };
 
-// DATEMODE 0: the DATE1 days before today; 1: DATE1 .. DATE2 - 1; 2: the previous calendar
-// month. Today (mode 0), DATE2 (mode 1) and the first of this month (mode 2) are never read.
-// Detailed: one column a day, then trmonths x 30 trend days. Monthly: one column for each month
-// the days touch, then exactly trmonths trend months.
+// DATEMODE 0: the DATE1 days before today, and today in the monthly form; 1: DATE1 .. DATE2 - 1;
+// 2: the previous calendar month. Detailed: one column a day, then trmonths x 30 trend days.
+// Monthly: one column for each month the days touch, then exactly trmonths trend months.
 RepRange reprange(const ReportDefinition &def, const QDateTime &now);
 
 // The values of a ring for one row. averaging '0': only values above 0 count; '1': values of 0
-// or more. The trend starts after the last real column, from the line through the first and
-// the last column holding a value, and never goes below 0; no trend with fewer than two.
+// or more. Detailed: the day after the last real column (today in DATEMODE 0) fills the first
+// trend column where the ring holds it. The trend starts after the real columns and that one,
+// from the line through the first and the last column holding a value, and never goes below 0;
+// no trend with fewer than two.
 std::vector<int32_t> repextract(const trec365 &ring, const RepRange &range, char averaging);
 
 // --- texts -----------------------------------------------------------------------------------

@@ -331,10 +331,9 @@ TEST(Headgrid, ActionTagRule)
         int tag, rows;
         bool many, on;
     } const cases[] = {
-        {0, 3, false, true},  {0, 0, false, false}, {0, 3, true, false},
-        {1, 3, false, true},  {1, 0, false, false}, {1, 3, true, true},
-        {-1, 3, false, true}, {-1, 0, false, true}, {-1, 3, true, false},
-        {-2, 3, false, true}, {-2, 0, false, true}, {-2, 3, true, false},
+        {0, 3, false, true},  {0, 0, false, false}, {0, 3, true, false},  {1, 3, false, true},
+        {1, 0, false, false}, {1, 3, true, true},   {-1, 3, false, true}, {-1, 0, false, true},
+        {-1, 3, true, false}, {-2, 3, false, true}, {-2, 0, false, true}, {-2, 3, true, false},
         {-3, 3, false, true}, {-3, 0, false, true}, {-3, 3, true, true},
     };
     for (const Case &c : cases)
@@ -567,6 +566,30 @@ TEST(Headgrid, FirstRowsWidenTheirColumnsOnceUpToACap)
         EXPECT_EQ(f.hg.sectionwidth(0), 70);
         EXPECT_EQ(f.hg.sectionwidth(3), 50 * f.hg.localgrid->fontMetrics().averageCharWidth());
     }
+}
+
+// Columns still too wide for their room at their design widths give up what of those their
+// captions and cells do not need, so that a column its rows widened fits beside them.
+TEST(Headgrid, ColumnsTooWideForTheirRoomGiveUpTheirDesignWidths)
+{
+    // Window 57, frame 0: nothing stored.
+    writeregbin(qs(u"570_cols5"), {});
+    Frame f(57);
+    QList<QStringList> rows = kRows;
+    rows[0][0] = qs(u"PROD01 (Older demo collector)");
+    f.build(rows);
+    const int name = f.hg.sectionwidth(0);
+    ASSERT_GT(name, 100) << "the rows widen the name column";
+    ASSERT_EQ(f.hg.sectionwidth(1), 80);
+    // 30 pixels less than the columns take; the size and action columns need far less than
+    // their design widths.
+    const int room = f.hg.header->length() - 30;
+    f.hg.fitcolumnsto(room);
+    EXPECT_LE(f.hg.header->length(), room);
+    EXPECT_EQ(f.hg.sectionwidth(0), name);
+    const QFontMetrics fm = f.hg.header->fontMetrics();
+    EXPECT_GE(f.hg.sectionwidth(1), fm.horizontalAdvance(qs(u"Size")));
+    EXPECT_GE(f.hg.sectionwidth(3), f.hg.localgrid->fontMetrics().horizontalAdvance(qs(u"run")) + 10);
 }
 
 TEST(Headgrid, AnOpeningWithoutRowsLeavesTheFirstRowsOfTheNextToFit)

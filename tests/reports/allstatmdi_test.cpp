@@ -57,6 +57,8 @@ TEST(AllStatusLayout, BarTwoPixelsIntoTheFreeArea)
     // of the console shown: the top of the work area.
     const QRect work(0, 0, 1920, 1040);
     EXPECT_EQ(barbounds(QRect(220, 90, 1700, 950), work), QRect(222, 92, 1696, 50));
+    // The gadget panel right of the free area leaves the bar as wide.
+    EXPECT_EQ(barbounds(QRect(220, 90, 1460, 950), work), QRect(222, 92, 1696, 50));
     EXPECT_EQ(barbounds(QRect(2120, 80, 1080, 900), work), QRect(2122, 82, 1076, 50));
     EXPECT_EQ(barbounds(QRect(), work), QRect(2, 2, 1916, 50));
 }
@@ -85,7 +87,9 @@ protected:
     // A panel has a section per drive that is not a FILE drive; the demo servers have the same.
     int tapedrives()
     {
-        return db(0, QStringLiteral("SELECT COUNT(*) FROM DRIVES WHERE DEVICE_TYPE<>'FILE'")).value(0).toInt();
+        return db(0, QStringLiteral("SELECT COUNT(*) FROM DRIVES WHERE DEVICE_TYPE<>'FILE'"))
+            .value(0)
+            .toInt();
     }
 
     Tallstat_mdiparent_f *openbar()

@@ -343,8 +343,10 @@ TEST_F(AnalysisWindows, DefinitionSavedLoadedDeletedAndBuiltRemotely)
     EXPECT_FALSE(other->savejob(QStringLiteral("drives")));
     EXPECT_FALSE(other->deletejob(QStringLiteral("drives")));
     ASSERT_EQ(ui->shown().size(), 4u);
-    EXPECT_EQ(ui->shown()[2].text, QStringLiteral("The report definition drives was not saved: return code 3"));
-    EXPECT_EQ(ui->shown()[3].text, QStringLiteral("The report definition drives was not deleted: return code 3"));
+    EXPECT_EQ(ui->shown()[2].text,
+              QStringLiteral("The report definition drives was not saved: return code 3"));
+    EXPECT_EQ(ui->shown()[3].text,
+              QStringLiteral("The report definition drives was not deleted: return code 3"));
     EXPECT_EQ(collectorfile(QStringLiteral("drives.rea")), stored);
 
     ASSERT_TRUE(other->deletejob(QStringLiteral("drives")));
@@ -397,8 +399,8 @@ TEST_F(AnalysisWindows, WaitGivenUpEndsQuietly)
         });
         const int shown = ui->count();
         bool done = true;
-        EXPECT_EQ(testsupport::cancelEachArrival(*c.window, clock, [&arrived] { return arrived.load(); },
-                                                 [&] { done = c.act(); }),
+        EXPECT_EQ(testsupport::cancelEachArrival(
+                      *c.window, clock, [&arrived] { return arrived.load(); }, [&] { done = c.act(); }),
                   1);
         EXPECT_FALSE(done);
         EXPECT_EQ(ui->count(), shown);
@@ -504,6 +506,7 @@ TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
 {
     auto w = open<Thistanal_f>(36);
     ASSERT_TRUE(w);
+    w->doitbutClick();
     Theadgrid_f *hg = w->list->hg;
     ASSERT_GT(hg->rowcount(), 0);
     EXPECT_TRUE(w->panels[1]->text().startsWith(QLatin1String("First : ")));
@@ -534,6 +537,35 @@ TEST_F(AnalysisWindows, HistoryAnalysisOverTheCollectorsRings)
     demo.rec->answer(QStringLiteral("H/A"), {});
 }
 
+// The window asks the collector for an analysis on "Do it" only: not when it opens, and not when
+// the analysis or the period changes; an update repeats the last "Do it".
+TEST_F(AnalysisWindows, HistoryAnalysisAsksOnDoItOnly)
+{
+    const auto asked = [this] {
+        QStringList out;
+        for (const sim::RecordedRequest &r : demo.rec->requests())
+            if (r.key == QLatin1String("H/A"))
+                out << r.p3 + u' ' + r.p4;
+        return out;
+    };
+    demo.rec->clear();
+    auto w = open<Thistanal_f>(36);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(asked(), QStringList());
+    EXPECT_EQ(w->list->hg->rowcount(), 0);
+    EXPECT_TRUE(w->panels[1]->text().isEmpty());
+    w->analysislist->setCurrentRow(2);
+    w->period->setCurrentText(QStringLiteral("90 days"));
+    w->updatecontent();
+    EXPECT_EQ(asked(), QStringList());
+    w->doitbutClick();
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("90 N4961_")});
+    EXPECT_GT(w->list->hg->rowcount(), 0);
+    w->analysislist->setCurrentRow(0);
+    w->updatecontent();
+    EXPECT_EQ(asked(), (QStringList{QStringLiteral("90 N4961_"), QStringLiteral("90 N4961_")}));
+}
+
 // An analysis the collector did not answer shows no totals: not zeros, and no sums that would
 // pass for all servers' when some did not answer.
 TEST_F(AnalysisWindows, HistoryAnalysisShowsNoTotalsItDidNotRead)
@@ -554,6 +586,7 @@ TEST_F(AnalysisWindows, HistoryAnalysisShowsNoTotalsItDidNotRead)
         });
         auto w = open<Thistanal_f>(36);
         ASSERT_TRUE(w);
+        w->doitbutClick();
         EXPECT_EQ(panels(*w), unread);
     }
 
@@ -564,6 +597,7 @@ TEST_F(AnalysisWindows, HistoryAnalysisShowsNoTotalsItDidNotRead)
     std::unique_ptr<Thistanal_f> all(dynamic_cast<Thistanal_f *>(korv::formcreator(36)(nullptr, true, 36)));
     ASSERT_TRUE(all);
     all->settarget(QStringLiteral("All servers"), -2);
+    all->doitbutClick();
     EXPECT_GT(all->list->hg->rowcount(), 0) << "the rows of the servers that answered";
     EXPECT_EQ(panels(*all), unread);
     demo.rec->answer(QStringLiteral("H/A"), {});
@@ -579,6 +613,7 @@ TEST_F(AnalysisWindows, HistoryAnalysisCaptionNamesItsTargetOnce)
 {
     auto one = open<Thistanal_f>(36);
     ASSERT_TRUE(one);
+    one->doitbutClick();
     EXPECT_EQ(one->getprinthead(),
               QStringLiteral("PROD01 : Average occupancy for each node during a period of 30 days"));
     one->analysislist->setCurrentRow(2);
@@ -594,6 +629,7 @@ TEST_F(AnalysisWindows, HistoryAnalysisCaptionNamesItsTargetOnce)
     ASSERT_TRUE(all);
     all->settarget(QStringLiteral("All servers"), -2);
     ASSERT_TRUE(all->crossmode);
+    all->doitbutClick();
     EXPECT_EQ(all->getprinthead(),
               QStringLiteral("All servers : Average occupancy for each node during a period of 30 days"));
 }
@@ -630,6 +666,7 @@ TEST_F(AnalysisWindows, PrintedPagesReadBack)
     // History analysis: the grid, then the totals under it.
     auto hist = open<Thistanal_f>(36);
     ASSERT_TRUE(hist);
+    hist->doitbutClick();
     ASSERT_GT(hist->list->hg->rowcount(), 0);
     const QString first = hist->panels[1]->text();
     ASSERT_TRUE(first.startsWith(QLatin1String("First : ")));
@@ -988,6 +1025,45 @@ TEST_F(AnalysisWindows, DailyReportsListedAndShown)
     EXPECT_EQ(w->showreport(true, 0), single);
     EXPECT_EQ(opened.size(), 2);
     korv::setfileopener({});
+}
+
+// A list that could not be read says so under it and is not shown as an empty list; the other
+// list is filled as usual, and the next build that reads it shows it again.
+TEST_F(AnalysisWindows, DailyReportListThatFailsIsToldUnderIt)
+{
+    const struct
+    {
+        const char *fault;
+        bool single; // the single-server list fails, else the consolidated one
+    } cases[] = {{"rc=4@O/Y", true}, {"rc=4@O/X", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fault);
+        demo.svc->addFault(*sim::parseFault(QLatin1String(c.fault)));
+        auto w = open<Tdailyrep_f>(161);
+        ASSERT_TRUE(w);
+        w->resize(500, 600);
+        w->show();
+        QListWidget *failed = c.single ? w->single : w->consolidated;
+        QListWidget *read = c.single ? w->consolidated : w->single;
+        QLabel *failedstatus = c.single ? w->singlestatus : w->consstatus;
+        QLabel *readstatus = c.single ? w->consstatus : w->singlestatus;
+        EXPECT_FALSE(failed->isVisible());
+        EXPECT_TRUE(failedstatus->isVisible());
+        EXPECT_EQ(failedstatus->text(), QStringLiteral("PROD01 did not answer: return code 4"));
+        EXPECT_TRUE(read->isVisible());
+        EXPECT_GT(read->count(), 0);
+        EXPECT_FALSE(readstatus->isVisible());
+        // The printed lists say it too.
+        QTemporaryDir dir;
+        EXPECT_TRUE(testsupport::printedpdftext(w.get(), dir.filePath(QStringLiteral("daily.pdf")))
+                        .contains(QStringLiteral("PROD01 did not answer: return code 4")));
+
+        demo.svc->clearFaults();
+        w->updatecontent();
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_GT(failed->count(), 0);
+        EXPECT_FALSE(failedstatus->isVisible());
+    }
 }
 
 // A report of either list opens once for each click, double click or Enter on it: the mouse

@@ -37,6 +37,17 @@ QDateTime at(int y, int m, int d)
     return QDateTime(QDate(y, m, d), QTime(14, 30));
 }
 
+ReportDefinition rangedef(int datemode, int date1, int date2, int detail, int trend)
+{
+    ReportDefinition d;
+    d.datemode = datemode;
+    d.date1 = date1;
+    d.date2 = date2;
+    d.detail = detail;
+    d.trend = trend;
+    return d;
+}
+
 } // namespace
 
 TEST(ReportCatalogue, RowsGroupsAndTitles)
@@ -134,14 +145,14 @@ TEST(ReportRange, DateModes)
         int firstday, lastday, realcount, datacount;
         int firstmonth, lastmonth;
     } cases[] = {
-        // The last 15 days: 14 columns; today is never read.
+        // The last 15 days: 14 columns; today's column comes only with a trend.
         {0, 14, 0, 0, 0, at(2026, 5, 20), int(day(2026, 5, 6)), int(day(2026, 5, 19)), 14, 14, 0, 0},
         {0, 14, 0, 0, 1, at(2026, 5, 20), int(day(2026, 5, 6)), int(day(2026, 5, 19)), 14, 44, 0, 0},
-        // Two years monthly: 25 months.
-        {0, 730, 0, 1, 0, at(2026, 5, 20), int(day(2024, 5, 20)), int(day(2026, 5, 19)), 25, 25, 202405,
+        // Two years monthly: 25 months, today's included.
+        {0, 730, 0, 1, 0, at(2026, 5, 20), int(day(2024, 5, 20)), int(day(2026, 5, 20)), 25, 25, 202405,
          202605},
         // Exactly TREND trend months whatever the day of the month.
-        {0, 730, 0, 1, 24, at(2026, 5, 10), int(day(2024, 5, 10)), int(day(2026, 5, 9)), 25, 49, 202405,
+        {0, 730, 0, 1, 24, at(2026, 5, 10), int(day(2024, 5, 10)), int(day(2026, 5, 10)), 25, 49, 202405,
          202805},
         {1, int(day(2025, 1, 1)), int(day(2025, 2, 1)), 1, 1, at(2026, 5, 1), int(day(2025, 1, 1)),
          int(day(2025, 1, 31)), 1, 2, 202501, 202502},
@@ -163,12 +174,7 @@ TEST(ReportRange, DateModes)
          int(day(2025, 2, 28)), 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
-        ReportDefinition d;
-        d.datemode = c.datemode;
-        d.date1 = c.date1;
-        d.date2 = c.date2;
-        d.detail = c.detail;
-        d.trend = c.trend;
+        const ReportDefinition d = rangedef(c.datemode, c.date1, c.date2, c.detail, c.trend);
         const RepRange r = korv::reprange(d, c.now);
         SCOPED_TRACE(testing::Message() << c.datemode << "/" << c.date1 << "/" << c.detail << "/" << c.trend);
         EXPECT_EQ(r.firstday, c.firstday);
@@ -273,15 +279,93 @@ TEST(ReportExtract, MonthlyAveragesWrappedOrNotAndTrendMonths)
         t.trend = 24;
         const RepRange tr = korv::reprange(t, when);
         EXPECT_EQ(tr.datacount - tr.realcount, 24) << dom;
+        // The collector's ring holds today.
         std::vector<int32_t> rising(729);
         for (int i = 0; i < 729; ++i)
             rising[size_t(i)] = 1000 + i;
         const std::vector<int32_t> v =
-            korv::repextract(testsupport::dailyring(day(2026, 1, dom) - 1, rising, 100), tr, '1');
+            korv::repextract(testsupport::dailyring(day(2026, 1, dom), rising, 100), tr, '1');
         // The last real month keeps its average.
         EXPECT_GT(v[size_t(tr.realcount - 1)], v[size_t(tr.realcount - 2)]) << dom;
         for (int c = tr.realcount; c < tr.datacount; ++c)
             EXPECT_GE(v[size_t(c)], v[size_t(tr.realcount - 1)]) << dom << " " << c;
+    }
+}
+
+TEST(ReportExtract, TheDayAfterTheLastColumnIsReadAsTheRangeSays)
+{
+    // 100 every day up to the ring's newest day, which holds 1500.
+    const auto ringto = [](double newest) {
+        std::vector<int32_t> vals(90, 100);
+        vals.back() = 1500;
+        return testsupport::dailyring(newest, vals, 40);
+    };
+    const struct
+    {
+        const char *name;
+        int datemode, date1, date2, detail, trend;
+        QDateTime now;
+        double newest;
+        int datacount;
+        std::vector<std::pair<int, int32_t>> columns; // value column (from 1), value
+    } cases[] = {
+        // The last 15 days: 14 columns; today falls in column 15, which only a trend shows.
+        {"last 15 days", 0, 14, 0, 0, 0, at(2026, 5, 20), day(2026, 5, 20), 14, {{1, 100}, {14, 100}}},
+        {"last 15 days, trend",
+         0,
+         14,
+         0,
+         0,
+         1,
+         at(2026, 5, 20),
+         day(2026, 5, 20),
+         44,
+         {{14, 100}, {15, 1500}, {16, 1600}, {44, 4400}}},
+        // This month's average counts today: (19 x 100 + 1500) / 20.
+        {"monthly", 0, 60, 0, 1, 0, at(2026, 5, 20), day(2026, 5, 20), 3, {{2, 100}, {3, 170}}},
+        {"monthly on the first", 0, 60, 0, 1, 0, at(2026, 6, 1), day(2026, 6, 1), 3, {{2, 100}, {3, 1500}}},
+        // From/to: DATE2 (the day after "to") shows only in the first trend column, and stays
+        // out of the average of the range's last month.
+        {"from/to, trend",
+         1,
+         int(day(2026, 5, 6)),
+         int(day(2026, 5, 20)),
+         0,
+         1,
+         at(2026, 7, 1),
+         day(2026, 5, 20),
+         44,
+         {{14, 100}, {15, 1500}, {16, 1600}}},
+        {"from/to monthly",
+         1,
+         int(day(2026, 5, 1)),
+         int(day(2026, 5, 20)),
+         1,
+         0,
+         at(2026, 7, 1),
+         day(2026, 5, 20),
+         1,
+         {{1, 100}}},
+        // Previous month: the first of this month shows only in the first trend column.
+        {"previous month, trend",
+         2,
+         0,
+         0,
+         0,
+         1,
+         at(2026, 6, 1),
+         day(2026, 6, 1),
+         61,
+         {{31, 100}, {32, 1500}, {33, 1545}}},
+        {"previous month monthly", 2, 0, 0, 1, 0, at(2026, 6, 1), day(2026, 6, 1), 1, {{1, 100}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportDefinition d = rangedef(c.datemode, c.date1, c.date2, c.detail, c.trend);
+        const std::vector<int32_t> v = korv::repextract(ringto(c.newest), korv::reprange(d, c.now), '1');
+        ASSERT_EQ(int(v.size()), c.datacount);
+        for (const auto &[column, value] : c.columns)
+            EXPECT_EQ(v[size_t(column - 1)], value) << "column " << column;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "operations/warnings.h"
 #include "reports/allstat.h"
 #include "reports/allstatchild.h"
+#include "reports/allstatmdi.h"
 #include "shell/gadgets.h"
 #include "shell/mainform.h"
 #include "tests/smoke/smokefixture.h"
@@ -304,6 +305,26 @@ TEST_F(OnScreen, TheOperationalStatusTellsWhatItCouldNotReadWhole)
                 << "at " << at(QRect(h->mytext->mapTo(w, QPoint()), h->mytext->size()));
         }
     EXPECT_TRUE(told);
+}
+
+// The bar of the operational status of all servers lies right of the navigator along the main
+// window, as wide as the main window less the navigator, and its message line shows whole what
+// the bar tells at its first size.
+TEST_F(OnScreen, TheAllServersStatusBarShowsItsMessageLine)
+{
+    auto *bar = qobject_cast<Tallstat_mdiparent_f *>(open(81));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->frameGeometry(),
+              QRect(nav->frameGeometry().right() + 3, main->frameGeometry().bottom() + 3,
+                    main->frameGeometry().width() - nav->frameGeometry().width() - 4,
+                    bar->frameGeometry().height()))
+        << "bar at " << at(bar->frameGeometry());
+    EXPECT_TRUE(wholly(bar->msglab)) << "message line at " << at(bar->msglab->geometry());
+    for (const char *text :
+         {"Building status windows...", "Updating status windows...", "Update in 60 seconds."})
+        EXPECT_GE(bar->msglab->contentsRect().width(),
+                  bar->msglab->fontMetrics().horizontalAdvance(QLatin1String(text)))
+            << text << " in a message line at " << at(bar->msglab->geometry());
 }
 
 // A picker over a cell near the bottom of the screen lies on the screen.
