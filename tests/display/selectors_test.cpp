@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -171,6 +172,30 @@ TEST(NodeSelection, CommaTextRoundTrip)
     EXPECT_EQ(korv::parsenodeselection(QStringLiteral("Z,X")).kind, u'A');
     EXPECT_EQ(korv::parsenodeselection(QStringLiteral("D")).kind, u'A');
     EXPECT_EQ(korv::parsenodeselection(QStringLiteral("d,STANDARD")).parm, QStringLiteral("STANDARD"));
+}
+
+// The check-list combo's pop-up is used from the keyboard alone: Space on the drop button opens
+// it, Down moves through the items and Space ticks one; the checks count once it is closed.
+TEST(NodeSelection, TheCheckListIsUsedFromTheKeyboard)
+{
+    QWidget host;
+    auto *combo = new Tcomboframe_f(&host);
+    combo->fillfromlist({QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")});
+    host.show();
+    combo->dropbut->setFocus();
+    QTest::keyClick(combo->dropbut, Qt::Key_Space);
+    ASSERT_TRUE(combo->liston);
+    QPointer<Tcomboframelist_f> popup = combo->listwin;
+    ASSERT_TRUE(popup && popup->isVisible());
+    // Keys reach the pop-up as the window system delivers them, not a widget chosen here.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Space})
+        QTest::keyClick(popup->windowHandle(), key);
+    EXPECT_EQ(combo->head->text(), QStringLiteral("0 selected"));
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->liston);
+    EXPECT_EQ(combo->checkcount, 1);
+    EXPECT_EQ(combo->head->text(), QStringLiteral("1 selected"));
+    EXPECT_EQ(combo->getcommastring(), QStringLiteral("N2"));
 }
 
 TEST(NodeSelection, CollectingTellsWhatIsMissing)
