@@ -298,6 +298,24 @@ TEST_F(NodeSelFrames, EveryFrameKeepsItsOwnChoice)
     EXPECT_EQ(first.selection(), QStringLiteral("D,STANDARD"));
 }
 
+// The prefix is kept in upper case, and without what a node name cannot hold, while it is
+// typed: letters typed in front of the text stay in front, in the order typed.
+TEST_F(NodeSelFrames, ThePrefixKeepsTheTypedOrderWhereverTheCursorIs)
+{
+    Tnodeselfull_f dlg(nullptr);
+    QLineEdit *edit = dlg.prepostfix;
+    QTest::keyClicks(edit, QStringLiteral("dbab"));
+    EXPECT_EQ(edit->text(), QStringLiteral("DBAB"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("x'y"));
+    EXPECT_EQ(edit->text(), QStringLiteral("XYDBAB"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    edit->setCursorPosition(4);
+    QTest::keyClicks(edit, QStringLiteral("%z"));
+    EXPECT_EQ(edit->text(), QStringLiteral("XYDBZAB"));
+    EXPECT_EQ(edit->cursorPosition(), 5);
+}
+
 // --- the dialog and the picker on the simulated collector -----------------------------------
 
 struct NodeSelDialog : testsupport::DialogSim
