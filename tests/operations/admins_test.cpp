@@ -220,6 +220,33 @@ TEST_F(Admins, RegisterGatesItsControlsByVersion)
     }
 }
 
+// The labels of the controls a server's version lacks stay grey with their controls when the
+// help panel shows another field's help, which gives every other label its normal colour.
+TEST_F(Admins, LabelsDisabledByVersionStayGreyAfterAHelpDisplay)
+{
+    setversion(0, 625);
+    auto *d = opendialog<Tregadmin_f>();
+    ASSERT_NE(d, nullptr);
+    QLabel probe;
+    const QColor grey = probe.palette().color(QPalette::Disabled, QPalette::WindowText);
+    ASSERT_NE(grey, probe.palette().color(QPalette::Active, QPalette::WindowText));
+    const QString contact = d->edit("con")->toolTip();
+    ASSERT_TRUE(contact.startsWith(u'#'));
+    for (const QString &key : {contact, d->edit("passe")->toolTip(), contact}) {
+        d->display(key);
+        for (const char *name : {"auth", "ssl", "alert", "sessionsec"}) {
+            SCOPED_TRACE(name);
+            const QWidget *label = d->labelof(name);
+            EXPECT_FALSE(label->isEnabled());
+            EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), grey);
+        }
+    }
+    // The enabled label of the field shown is red, the others have their normal colour again.
+    EXPECT_EQ(d->labelof("con")->palette().color(QPalette::Active, QPalette::WindowText), QColor(0xFF, 0, 0));
+    EXPECT_EQ(d->labelof("passe")->palette().color(QPalette::Active, QPalette::WindowText),
+              probe.palette().color(QPalette::Active, QPalette::WindowText));
+}
+
 TEST_F(Admins, EveryOperationReachesTheServer)
 {
     openwindow();
