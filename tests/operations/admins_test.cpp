@@ -93,22 +93,8 @@ TEST(AdminRows, PrivilegesShowYUnlessNoAndColumnsFollowTheWindow)
     reply.setTag(1);
     plat::StringGrid out;
     korv::mapadminrows(reply, out, true);
-    const QStringList row{"SRV1",
-                          "HELPDESK",
-                          "Service desk",
-                          "",
-                          "",
-                          "Y",
-                          "Y",
-                          "",
-                          "Y",
-                          "No",
-                          "2026-12-01 10:00:00",
-                          "90",
-                          "2026-11-01 09:00:00",
-                          "PROF1",
-                          "Yes",
-                          "Strict"};
+    const QStringList row({"SRV1", "HELPDESK", "Service desk", "", "", "Y", "Y", "", "Y", "No",
+                           "2026-12-01 10:00:00", "90", "2026-11-01 09:00:00", "PROF1", "Yes", "Strict"});
     EXPECT_EQ(out.rowCells(0), row);
     EXPECT_EQ(out.object(0, 0), 3);
     // A server before 8.1.2 answers without SSL and session security: its rows end with Profile.
