@@ -41,10 +41,13 @@ struct BusyCursor
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+// The colour of a label's text while it is enabled. A label disabled with its control (by
+// version or condition) keeps the disabled colour, so that it stays grey with the control.
 void setlabelcolour(QLabel *label, const QColor &colour)
 {
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::WindowText, colour);
     label->setPalette(p);
 }
 

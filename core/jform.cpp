@@ -178,6 +178,12 @@ QString Tjform::serverlabel(const QString &serv, int col) const
     return korv::serverlabel(serv, colarr[col].name(), m_sharednames);
 }
 
+QString Tjform::failurewordsof(const korv::RequestResult &result) const
+{
+    return result.failurewords(korv::collectorname,
+                               [this](const QString &serv, int col) { return serverlabel(serv, col); });
+}
+
 bool Tjform::gettingdata() const
 {
     return m_requests > 0 || parallelbusy();
@@ -532,8 +538,7 @@ void Tjform::tellreadfailure(const korv::RequestResult &result)
         return;
     }
     if (!result.cancelled && !result.failed.isEmpty())
-        tellbuildfailure(crossmode ? result.failurewords(korv::collectorname)
-                                   : korv::notanswered(result.failed, false));
+        tellbuildfailure(crossmode ? failurewordsof(result) : korv::notanswered(result.failed, false));
 }
 
 void Tjform::tellfills(const std::function<void()> &fills)
@@ -644,7 +649,7 @@ BuildScope::~BuildScope()
         RequestResult r;
         r.failed = untaken;
         r.asked = int(untaken.size());
-        addonce(m_untoldwords, r.failurewords(collectorname));
+        addonce(m_untoldwords, m_window.failurewordsof(r));
     }
     m_failed = m_failed || !untaken.isEmpty();
     // What the window's opening could not read stays missing in every later build; the
@@ -657,7 +662,7 @@ BuildScope::~BuildScope()
         m_failed = m_failed || preparationfailures().contains(&m_window);
         if (!standing.failed.isEmpty()) {
             standing.asked = int(standing.failed.size());
-            addonce(m_untoldwords, standing.failurewords(collectorname));
+            addonce(m_untoldwords, m_window.failurewordsof(standing));
         }
     }
     const bool failed = m_failed || std::uncaught_exceptions() > m_exceptions;
@@ -690,7 +695,7 @@ RequestResult BuildScope::take(RequestResult result, bool told)
     m_cancelled = m_cancelled || result.cancelled;
     if (!told && !result.failed.isEmpty()) {
         m_untold.append(result.failed);
-        addonce(m_untoldwords, result.failurewords(collectorname));
+        addonce(m_untoldwords, m_window.failurewordsof(result));
     }
     for (const ServerFailure &f : result.failed)
         if (f.rc == proto::kRcNoConnection && f.col >= 0 && !m_window.unreached.contains(f.col))

@@ -94,6 +94,9 @@ public:
     // How a multi-server list names server serv of collector col: its name, and the collector's
     // in brackets where another collector of the last fan-out watches a server of that name.
     QString serverlabel(const QString &serv, int col) const;
+    // The servers of result that did not answer and why, in words, each named as serverlabel
+    // names it: "1 of 2 servers did not answer: PROD01 (Main) (return code 12)".
+    QString failurewordsof(const korv::RequestResult &result) const;
     // A request of this window runs (parallel slots included).
     bool gettingdata() const;
     // gettingdata, or a build runs: no update, refresh or new target now.

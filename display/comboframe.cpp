@@ -193,6 +193,10 @@ void Tcomboframe_f::dropbutClick()
     listwin = w;
     liston = true;
     w->show();
+    // A pop-up's keys go to its own focus widget: the list takes them with its first item
+    // current, so that it is used from the keyboard as well as with the mouse.
+    w->list->setFocus(Qt::PopupFocusReason);
+    w->list->setCurrentRow(0);
 }
 
 void Tcomboframe_f::closelist()

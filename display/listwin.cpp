@@ -349,7 +349,7 @@ RequestResult ListBlock::report(BuildScope &scope, const RequestResult &result, 
     if (!what.isEmpty() && !(u'\n' + m_asking).contains(u'\n' + what + u'\n'))
         m_asking += what + u'\n';
     if (!result.complete()) {
-        m_failures.append(result.failurewords(korv::collectorname));
+        m_failures.append(m_window->failurewordsof(result));
         m_failed.append(result.failed);
         m_cancelled = m_cancelled || result.cancelled;
     }

@@ -1,6 +1,7 @@
 #include "display/nodeselfull.h"
 
 #include "core/picklists.h"
+#include "core/upperedit.h"
 #include "display/comboframe.h"
 
 #include <QComboBox>
@@ -62,11 +63,7 @@ Tnodeselfull_f::Tnodeselfull_f(QWidget *owner, Tnodesel_f *frame)
     finishlayout(6);
 
     // The prefix or postfix is kept in upper case and holds only what a node name can hold.
-    connect(prepostfix, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString clean = korv::cleanprepostfix(text);
-        if (clean != text)
-            prepostfix->setText(clean);
-    });
+    korv::keepupper(prepostfix, korv::cleanprepostfix);
 }
 
 void Tnodeselfull_f::localformshow()

@@ -19,11 +19,16 @@ QString adminsselect(bool v812)
            QStringLiteral(" from admins where admin_name<>'SERVER_CONSOLE'");
 }
 
-void mapadminrows(const plat::StringGrid &reply, plat::StringGrid &out)
+int admincolumns(bool v812)
+{
+    return v812 ? 16 : 14;
+}
+
+void mapadminrows(const plat::StringGrid &reply, plat::StringGrid &out, bool v812)
 {
     // Window column <- reply column; privileges (6..11) are shown as "Y" or empty.
     static const int kFrom[] = {0, 1, 4, 6, 7, 8, 9, 10, 11, 5, 2, 13, 3, 12, 14, 15};
-    constexpr int kCols = int(std::size(kFrom));
+    const int kCols = admincolumns(v812);
     const int rows = std::min(reply.tag(), reply.rowCount());
     out.reset();
     out.setColCount(kCols);
@@ -107,10 +112,15 @@ Tadmins_f::Tadmins_f(QWidget *owner, bool crosscap, int winnum)
 void Tadmins_f::buildcontent()
 {
     korv::BuildScope scope(*this);
+    // Servers before 8.1.2 know neither SSL nor session security: their grid ends with
+    // "Profile", so that no cell of those columns is shown, edited or sent.
+    const bool v812 = checkvers(812);
+    const std::vector<korv::ListColumn> &all = list->columns();
+    hg->setcolumns(korv::headercolumns({all.begin(), all.begin() + korv::admincolumns(v812)}));
     plat::StringGrid &g = list->newrows();
     cleargrid(*localgrid1);
-    list->report(scope, mydomulticmd(u'S', korv::adminsselect(checkvers(812)), {}, {}, {}, *localgrid1, 0));
-    korv::mapadminrows(*localgrid1, g);
+    list->report(scope, mydomulticmd(u'S', korv::adminsselect(v812), {}, {}, {}, *localgrid1, 0));
+    korv::mapadminrows(*localgrid1, g, v812);
     list->show();
 }
 

@@ -12,9 +12,13 @@ class ListBlock;
 
 // The admins select for a server of at least 8.1.2 (with SSL and session security) or older.
 QString adminsselect(bool v812);
-// The reply rows (server, then the select's columns) in the window's column order. A privilege
-// shows "Y" unless its value is "no" in any letter case.
-void mapadminrows(const plat::StringGrid &reply, plat::StringGrid &out);
+// The window's columns for a server of at least 8.1.2 (16, the last two SSL and session
+// security) or older (14).
+int admincolumns(bool v812);
+// The reply rows (server, then the select's columns) in the window's column order, as many
+// columns as admincolumns gives. A privilege shows "Y" unless its value is "no" in any letter
+// case.
+void mapadminrows(const plat::StringGrid &reply, plat::StringGrid &out, bool v812);
 } // namespace korv
 
 class Tadmins_f : public Tjtform

@@ -3,6 +3,7 @@
 #include "core/itemchoice.h"
 #include "core/request.h"
 #include "core/typedrequests.h"
+#include "core/upperedit.h"
 #include "platform/stringgrid.h"
 #include "platform/tdatetime.h"
 #include "platform/uiport.h"
@@ -83,11 +84,7 @@ Tdbanal_f::Tdbanal_f(QWidget *owner)
     editbut = named(new QPushButton(QStringLiteral("Edit entry and save"), this), "editbut");
     // Keys are upper case.
     for (QLineEdit *e : {edprefix, edaddkey, edindex})
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        korv::keepupper(e);
 
     auto *l = new QGridLayout(this);
     l->addWidget(new QLabel(QStringLiteral("Key prefix :"), this), 0, 0);

@@ -4,13 +4,14 @@
 #include "core/picklists.h"
 #include "core/topbar.h"
 #include "core/typedrequests.h"
+#include "core/upperedit.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/busycursor.h"
 #include "operations/ownersfile.h"
-#include "wire/commatext.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
+#include "wire/commatext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,17 +45,6 @@ QWidget *tab(QWidget *control, const QString &caption, QWidget *extra = nullptr)
         v->addWidget(extra);
     v->addStretch();
     return page;
-}
-
-void upperonly(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &t) {
-        if (t != t.toUpper()) {
-            const int pos = ed->cursorPosition();
-            ed->setText(t.toUpper());
-            ed->setCursorPosition(pos);
-        }
-    });
 }
 
 } // namespace
@@ -105,8 +95,8 @@ Tnodeowners_f::Tnodeowners_f(QWidget *owner, bool crosscap, int winnum)
     mh->addStretch();
     edprefix = named(new QLineEdit, "edprefix");
     edpostfix = named(new QLineEdit, "edpostfix");
-    upperonly(edprefix);
-    upperonly(edpostfix);
+    korv::keepupper(edprefix);
+    korv::keepupper(edpostfix);
     codomain = named(new QComboBox, "codomain");
     coplatform = named(new QComboBox, "coplatform");
     pagecontrol->addTab(tab(memberlist, QStringLiteral("Individually selected nodes"), moves), QStringLiteral("Nodes"));

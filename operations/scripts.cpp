@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/request.h"
 #include "core/startup.h"
+#include "core/upperedit.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/optionsed.h"
@@ -424,6 +425,7 @@ Tcopyscript_f::Tcopyscript_f(QWidget *owner)
     : Tblockform(owner, kCopySpec)
 {
     setObjectName(QStringLiteral("copyscript_f"));
+    korv::keepupper(edit("targetname"));
     scriptlab = new QLabel(this);
     addabove(scriptlab);
     auto *box = new QWidget(this);

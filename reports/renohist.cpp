@@ -1,6 +1,7 @@
 #include "reports/renohist.h"
 
 #include "core/typedrequests.h"
+#include "core/upperedit.h"
 #include "platform/stringgrid.h"
 #include "reports/repui.h"
 
@@ -34,11 +35,7 @@ Trenohist_f::Trenohist_f(QWidget *owner, bool crosscap, int winnum)
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
         e->setMaxLength(64);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            const int at = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(at);
-        });
+        korv::keepupper(e);
         return e;
     };
     oldname = upper("oldname");

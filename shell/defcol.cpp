@@ -2,14 +2,15 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
-#include "wire/globmod.h"
 #include "core/jform.h"
 #include "core/request.h"
 #include "core/startup.h"
-#include "wire/trace.h"
+#include "core/upperedit.h"
 #include "platform/uiport.h"
 #include "shell/mainform.h"
 #include "shell/navigator.h"
+#include "wire/globmod.h"
+#include "wire/trace.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,19 +19,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Keeps the text of an entry in upper case as it is typed.
-void forceupper(QLineEdit *ed)
-{
-    QObject::connect(ed, &QLineEdit::textEdited, ed, [ed](const QString &text) {
-        const QString up = text.toUpper();
-        if (up != text) {
-            const int pos = ed->cursorPosition();
-            ed->setText(up);
-            ed->setCursorPosition(pos);
-        }
-    });
-}
 
 QString instancetext(int i, int32_t port)
 {
@@ -86,8 +74,8 @@ Tdefcol_f::Tdefcol_f(QWidget *owner, int pedited)
     const auto &ports = korv::instanceports();
     for (int i = 0; i < 3; ++i)
         combo_port->addItem(instancetext(i, ports[size_t(i)]), ports[size_t(i)]);
-    forceupper(ed_cname);
-    forceupper(ed_col);
+    korv::keepupper(ed_cname);
+    korv::keepupper(ed_col);
     connect(testbut, &QPushButton::clicked, this, &Tdefcol_f::testbutClick);
 
     if (editing) {

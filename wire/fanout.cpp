@@ -27,13 +27,14 @@ void RequestResult::record(const QString &serv, int col, int code)
 
 namespace {
 
-QString failuresummary(const RequestResult &r, const std::function<QString(const ServerFailure &)> &why)
+QString failuresummary(const RequestResult &r, const std::function<QString(const ServerFailure &)> &why,
+                       const std::function<QString(const QString &, int)> &label = {})
 {
     QString out;
     if (!r.failed.isEmpty()) {
         QStringList names;
         for (const ServerFailure &f : r.failed)
-            names.append(QStringLiteral("%1 (%2)").arg(f.serv, why(f)));
+            names.append(QStringLiteral("%1 (%2)").arg(label ? label(f.serv, f.col) : f.serv, why(f)));
         out = QStringLiteral("%1 of %2 %3 not answer: %4")
                   .arg(r.failed.size())
                   .arg(std::max(r.asked, int(r.failed.size())))
@@ -53,11 +54,13 @@ QString RequestResult::failuretext() const
     return failuresummary(*this, [](const ServerFailure &f) { return QString::number(f.rc); });
 }
 
-QString RequestResult::failurewords(const std::function<QString(int)> &collector) const
+QString RequestResult::failurewords(const std::function<QString(int)> &collector,
+                                    const std::function<QString(const QString &, int)> &label) const
 {
-    return failuresummary(*this, [&](const ServerFailure &f) {
-        return failurereason(f.rc, collector ? collector(f.col) : QString());
-    });
+    return failuresummary(
+        *this,
+        [&](const ServerFailure &f) { return failurereason(f.rc, collector ? collector(f.col) : QString()); },
+        label);
 }
 
 QString failurereason(int rc, const QString &collector)

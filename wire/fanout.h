@@ -76,8 +76,10 @@ struct RequestResult
     QString failuretext() const;
     // The same with each server's reason in words, for the user; collector names a collector
     // index. For example "1 of 3 servers did not answer: SRVC (the collector Backup site could
-    // not be reached)".
-    QString failurewords(const std::function<QString(int)> &collector) const;
+    // not be reached)". label, when given, names each server (serv, collector index) instead
+    // of its bare name.
+    QString failurewords(const std::function<QString(int)> &collector,
+                         const std::function<QString(const QString &, int)> &label = {}) const;
 };
 
 // Why a request to a server gave no rows, in words: -1 "the collector <name> could not be

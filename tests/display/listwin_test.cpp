@@ -896,8 +896,9 @@ TEST_F(ListWindow, AWindowBeforeItsFirstBuildShowsItsTabsAndHeadings)
 }
 
 // Two collectors watch servers of the same name: the server column names the collector of
-// each (in the grid and in what is printed or saved), the row's commands go to the server by
-// its own name, and a name only one collector has stays as it is.
+// each (in the grid and in what is printed or saved), as does the status line for the one that
+// did not answer; the row's commands go to the server by its own name, and a name only one
+// collector has stays as it is.
 TEST_F(ListWindow, ServersOfTheSameNameOnTwoCollectorsAreToldApart)
 {
     define(1, u"SRVA", 813);
@@ -930,6 +931,13 @@ TEST_F(ListWindow, ServersOfTheSameNameOnTwoCollectorsAreToldApart)
     EXPECT_EQ(w.mytcol(), 1);
     // What history chart titles name.
     EXPECT_EQ(w.serverlabel(w.mytserv(), w.mytcol()), QStringLiteral("SRVA (Backup site)"));
+
+    svc[1]->addFault(*sim::parseFault(QStringLiteral("rc=12@S")));
+    w.updatecontent();
+    EXPECT_EQ(w.list->status->text(),
+              QStringLiteral("2 of 4 servers did not answer: SRVC (return code 12), SRVA (Backup site) (return "
+                             "code 12)   Not updated: SRVC since 12:00, SRVA (Backup site) since 12:00"));
+    svc[1]->clearFaults();
 
     // One server shown: no server column, no collector.
     w.settarget(QStringLiteral("SRVA"), 1);

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -173,6 +174,30 @@ TEST(NodeSelection, CommaTextRoundTrip)
     EXPECT_EQ(korv::parsenodeselection(QStringLiteral("d,STANDARD")).parm, QStringLiteral("STANDARD"));
 }
 
+// The check-list combo's pop-up is used from the keyboard alone: Space on the drop button opens
+// it, Down moves through the items and Space ticks one; the checks count once it is closed.
+TEST(NodeSelection, TheCheckListIsUsedFromTheKeyboard)
+{
+    QWidget host;
+    auto *combo = new Tcomboframe_f(&host);
+    combo->fillfromlist({QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3")});
+    host.show();
+    combo->dropbut->setFocus();
+    QTest::keyClick(combo->dropbut, Qt::Key_Space);
+    ASSERT_TRUE(combo->liston);
+    QPointer<Tcomboframelist_f> popup = combo->listwin;
+    ASSERT_TRUE(popup && popup->isVisible());
+    // Keys reach the pop-up as the window system delivers them, not a widget chosen here.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Space})
+        QTest::keyClick(popup->windowHandle(), key);
+    EXPECT_EQ(combo->head->text(), QStringLiteral("0 selected"));
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->liston);
+    EXPECT_EQ(combo->checkcount, 1);
+    EXPECT_EQ(combo->head->text(), QStringLiteral("1 selected"));
+    EXPECT_EQ(combo->getcommastring(), QStringLiteral("N2"));
+}
+
 TEST(NodeSelection, CollectingTellsWhatIsMissing)
 {
     // The input with kind and one field (E/O prefix or postfix, P platform, D domain, C group,
@@ -271,6 +296,24 @@ TEST_F(NodeSelFrames, EveryFrameKeepsItsOwnChoice)
     EXPECT_EQ(second.selection(), QStringLiteral("E,DB"));
     EXPECT_EQ(second.seltext->text(), QStringLiteral("Nodes prefixed by DB"));
     EXPECT_EQ(first.selection(), QStringLiteral("D,STANDARD"));
+}
+
+// The prefix is kept in upper case, and without what a node name cannot hold, while it is
+// typed: letters typed in front of the text stay in front, in the order typed.
+TEST_F(NodeSelFrames, ThePrefixKeepsTheTypedOrderWhereverTheCursorIs)
+{
+    Tnodeselfull_f dlg(nullptr);
+    QLineEdit *edit = dlg.prepostfix;
+    QTest::keyClicks(edit, QStringLiteral("dbab"));
+    EXPECT_EQ(edit->text(), QStringLiteral("DBAB"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, QStringLiteral("x'y"));
+    EXPECT_EQ(edit->text(), QStringLiteral("XYDBAB"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    edit->setCursorPosition(4);
+    QTest::keyClicks(edit, QStringLiteral("%z"));
+    EXPECT_EQ(edit->text(), QStringLiteral("XYDBZAB"));
+    EXPECT_EQ(edit->cursorPosition(), 5);
 }
 
 // --- the dialog and the picker on the simulated collector -----------------------------------

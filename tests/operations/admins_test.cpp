@@ -92,11 +92,16 @@ TEST(AdminRows, PrivilegesShowYUnlessNoAndColumnsFollowTheWindow)
     reply.setObject(0, 0, 3);
     reply.setTag(1);
     plat::StringGrid out;
-    korv::mapadminrows(reply, out);
-    EXPECT_EQ(out.rowCells(0),
-              (QStringList{"SRV1", "HELPDESK", "Service desk", "", "", "Y", "Y", "", "Y", "No",
-                           "2026-12-01 10:00:00", "90", "2026-11-01 09:00:00", "PROF1", "Yes", "Strict"}));
+    korv::mapadminrows(reply, out, true);
+    const QStringList row({"SRV1", "HELPDESK", "Service desk", "", "", "Y", "Y", "", "Y", "No",
+                           "2026-12-01 10:00:00", "90", "2026-11-01 09:00:00", "PROF1", "Yes", "Strict"});
+    EXPECT_EQ(out.rowCells(0), row);
     EXPECT_EQ(out.object(0, 0), 3);
+    // A server before 8.1.2 answers without SSL and session security: its rows end with Profile.
+    reply.setColCount(14);
+    korv::mapadminrows(reply, out, false);
+    EXPECT_EQ(out.colCount(), 14);
+    EXPECT_EQ(out.rowCells(0), row.mid(0, 14));
     EXPECT_TRUE(
         korv::adminsselect(true).contains(QStringLiteral(",passexp,ssl_required,session_security from")));
     EXPECT_TRUE(korv::adminsselect(false).contains(QStringLiteral(",passexp from admins")));
@@ -217,6 +222,61 @@ TEST_F(Admins, RegisterGatesItsControlsByVersion)
         d->okbut->click();
         EXPECT_EQ(sent(), QStringList{QLatin1String(c.command)});
         EXPECT_EQ(rec->requests().last().rc, 0);
+    }
+}
+
+// The labels of the controls a server's version lacks stay grey with their controls when the
+// help panel shows another field's help, which gives every other label its normal colour.
+TEST_F(Admins, LabelsDisabledByVersionStayGreyAfterAHelpDisplay)
+{
+    setversion(0, 625);
+    auto *d = opendialog<Tregadmin_f>();
+    ASSERT_NE(d, nullptr);
+    QLabel probe;
+    const QColor grey = probe.palette().color(QPalette::Disabled, QPalette::WindowText);
+    ASSERT_NE(grey, probe.palette().color(QPalette::Active, QPalette::WindowText));
+    const QString contact = d->edit("con")->toolTip();
+    ASSERT_TRUE(contact.startsWith(u'#'));
+    for (const QString &key : {contact, d->edit("passe")->toolTip(), contact}) {
+        d->display(key);
+        for (const char *name : {"auth", "ssl", "alert", "sessionsec"}) {
+            SCOPED_TRACE(name);
+            const QWidget *label = d->labelof(name);
+            EXPECT_FALSE(label->isEnabled());
+            EXPECT_EQ(label->palette().color(QPalette::Disabled, QPalette::WindowText), grey);
+        }
+    }
+    // The enabled label of the field shown is red, the others have their normal colour again.
+    EXPECT_EQ(d->labelof("con")->palette().color(QPalette::Active, QPalette::WindowText), QColor(0xFF, 0, 0));
+    EXPECT_EQ(d->labelof("passe")->palette().color(QPalette::Active, QPalette::WindowText),
+              probe.palette().color(QPalette::Active, QPalette::WindowText));
+}
+
+// A server before 8.1.2 has neither SSL nor session security: the grid ends with Profile, so no
+// cell of those columns can be edited into a command. From 8.1.2 on both are there to edit.
+TEST_F(Admins, ColumnsFollowTheServersVersion)
+{
+    const struct
+    {
+        int vers;
+        int columns;
+        bool asked;
+    } cases[] = {{625, 14, false}, {812, 16, true}, {625, 14, false}};
+    openwindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.vers);
+        setversion(0, c.vers);
+        rec->clear();
+        win->updatecontent();
+        ASSERT_GT(win->hg->rowcount(), 0);
+        ASSERT_EQ(win->hg->columncount(), c.columns);
+        EXPECT_EQ(win->hg->column(13).text, QStringLiteral("Profile"));
+        const QStringList selects = sent(QStringLiteral("S"));
+        ASSERT_FALSE(selects.isEmpty());
+        EXPECT_EQ(selects.last().contains(QStringLiteral("ssl_required")), c.asked);
+        if (c.asked) {
+            EXPECT_EQ(win->hg->column(14).text, QStringLiteral("SSL req."));
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -274,6 +275,25 @@ TEST_F(Scripts, GeneratedScriptsRunToTheirEnd)
 }
 
 namespace {
+
+struct ScriptCopy : testsupport::OpsDialog<Tcopyscript_f>
+{
+};
+
+// The target name is a script name: upper case as it is typed, wherever the cursor is.
+TEST_F(ScriptCopy, TheTargetNameIsTypedInUpperCase)
+{
+    open(new Tcopyscript_f(nullptr), QStringLiteral("Q_STATUS"), QStringLiteral("SRV1"));
+    QLineEdit *target = dlg->edit("targetname");
+    EXPECT_EQ(target->text(), QStringLiteral("Q_STATUS"));
+    target->clear();
+    QTest::keyClicks(target, QStringLiteral("dm_copy"));
+    EXPECT_EQ(target->text(), QStringLiteral("DM_COPY"));
+    QTest::keyClick(target, Qt::Key_Home);
+    QTest::keyClicks(target, QStringLiteral("x"));
+    EXPECT_EQ(target->text(), QStringLiteral("XDM_COPY"));
+    EXPECT_EQ(target->cursorPosition(), 1);
+}
 
 // The external editor of the viewer options as a user may set it, played by small shell
 // scripts: each takes "--mark" before the file, as "code --wait" takes its flag.
