@@ -349,6 +349,7 @@ void drawpie(QPainter &painter, const ChartSeries &s, const QRectF &rect)
 
 // Texts laid out along a line of the axis, each kept only where it lies within lo..hi and
 // clears the one kept before it: what does not fit is thinned out, never drawn over another.
+// A text inside a band of its own (own) needs no gap: the band's edges set it apart.
 class Thinning
 {
 public:
@@ -358,9 +359,9 @@ public:
         , m_gap(gap)
     {
     }
-    bool keep(const QRectF &r)
+    bool keep(const QRectF &r, bool own = false)
     {
-        if (r.left() < m_lo - 0.5 || r.right() > m_hi + 0.5 || r.left() < m_last + m_gap)
+        if (r.left() < m_lo - 0.5 || r.right() > m_hi + 0.5 || r.left() < m_last + (own ? 0 : m_gap))
             return false;
         m_last = r.right();
         return true;
@@ -395,6 +396,7 @@ void xscaletexts(const ChartModel &model, const ChartLayout &l, const QFontMetri
     {
         int row; // -1: a turned mark label across the rows
         ChartText text;
+        bool inband = false; // a band's label within the part of its band in view
     };
     std::vector<Candidate> candidates;
     for (const ChartXBand &b : model.xbands) {
@@ -406,7 +408,9 @@ void xscaletexts(const ChartModel &model, const ChartLayout &l, const QFontMetri
             continue;
         const double w = fm.horizontalAdvance(b.label);
         candidates.push_back(
-            {b.row, {b.label, QRectF((x0 + x1) / 2 - w / 2, rows.top() + b.row * rowh, w, rowh), false}});
+            {b.row,
+             {b.label, QRectF((x0 + x1) / 2 - w / 2, rows.top() + b.row * rowh, w, rowh), false},
+             w <= x1 - x0});
     }
     for (const ChartXMark &m : model.xmarks) {
         const double x = l.xpos(m.x);
@@ -429,7 +433,7 @@ void xscaletexts(const ChartModel &model, const ChartLayout &l, const QFontMetri
             thin = Thinning(rows.left(), rows.right(), 2 * scale);
         }
         // A turned label longer than the rows are high would reach past the chart.
-        if (c.text.rect.bottom() <= rows.bottom() + 0.5 && thin.keep(c.text.rect))
+        if (c.text.rect.bottom() <= rows.bottom() + 0.5 && thin.keep(c.text.rect, c.inband))
             out.push_back(std::move(c.text));
     }
 }

@@ -500,8 +500,13 @@ Tmyline_f::Tmyline_f(QWidget *owner)
     connect(selectallbut, &QPushButton::clicked, this, &Tmyline_f::selectallbutClick);
     connect(deselectallbut, &QPushButton::clicked, this, &Tmyline_f::deselectallbutClick);
     connect(scale, &QSlider::valueChanged, this, [this] { shownow(); });
-    connect(legendlist, &QListWidget::itemChanged, this, [this] { shownow(); });
-    connect(legendlist, &QListWidget::currentRowChanged, this, [this] { shownow(); });
+    // A click on an item's check box selects that item too, as a click on its name does (the
+    // list leaves a press on the box to the box).
+    connect(legendlist, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        legendlist->setCurrentItem(item);
+        shownow();
+    });
+    connect(legendlist, &QListWidget::itemSelectionChanged, this, [this] { shownow(); });
     // The time axis and the value scale follow the plot's size on the screen.
     connect(sbmain, &korv::LineChartView::resized, this, [this] { shownow(); });
     init(false, false);
@@ -536,6 +541,14 @@ std::vector<bool> Tmyline_f::checked() const
     for (int i = 0; i < legendlist->count() && size_t(i) < out.size(); ++i)
         out[size_t(i)] = legendlist->item(i)->checkState() == Qt::Checked;
     return out;
+}
+
+int Tmyline_f::selectedline() const
+{
+    // The selected item, not the current one: the list makes its first item current, without
+    // selecting it, when it takes the focus.
+    const QList<QListWidgetItem *> items = legendlist->selectedItems();
+    return items.isEmpty() ? -1 : legendlist->row(items.front());
 }
 
 void Tmyline_f::filllegend()
@@ -591,8 +604,8 @@ void Tmyline_f::shownow()
     const int theight = int(std::ceil(fm.height()));
 
     // The plot's height sets the scale, the scale's labels the plot's width.
-    korv::ChartModel model = korv::linechartmodel(data, checked(), korv::linescale(data.maxy, 0, theight),
-                                                  title, legendlist->currentRow());
+    korv::ChartModel model =
+        korv::linechartmodel(data, checked(), korv::linescale(data.maxy, 0, theight), title, selectedline());
     model.ylabel = ylabel;
     model.xrows = fullmode ? 2 : 1;
     model.dottedgrid = true;

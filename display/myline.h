@@ -220,5 +220,7 @@ public:
 
 private:
     void filllegend();
+    // The line whose legend item is selected (drawn wider); -1 when none is.
+    int selectedline() const;
     bool m_inshow = false;
 };

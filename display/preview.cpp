@@ -233,12 +233,15 @@ Tpreview_f::Tpreview_f(QWidget *owner, Tjform *source)
     main->addLayout(view, 1);
     main->addWidget(sbar);
     resize(800, 900);
+    // Keys reach the window before the control that has the focus.
+    qApp->installEventFilter(this);
 
     Loaded();
 }
 
 Tpreview_f::~Tpreview_f()
 {
+    qApp->removeEventFilter(this);
     if (!m_closing)
         FormCloseQuery();
     if (preview_f == this)
@@ -590,32 +593,38 @@ void Tpreview_f::resizeEvent(QResizeEvent *event)
         calcall();
 }
 
-void Tpreview_f::keyPressEvent(QKeyEvent *event)
+bool Tpreview_f::FormKeyDown(int key)
 {
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_PageUp:
         Scroll->setValue(Scroll->value() - Scroll->pageStep());
-        break;
+        return true;
     case Qt::Key_PageDown:
         Scroll->setValue(Scroll->value() + Scroll->pageStep());
-        break;
+        return true;
     case Qt::Key_End:
         Scroll->setValue(Scroll->maximum());
-        break;
+        return true;
     case Qt::Key_Home:
         Scroll->setValue(0);
-        break;
+        return true;
     case Qt::Key_Up:
         Scroll->setValue(Scroll->value() - korv::kSmallChange);
-        break;
+        return true;
     case Qt::Key_Down:
         Scroll->setValue(Scroll->value() + korv::kSmallChange);
-        break;
+        return true;
     default:
-        QDialog::keyPressEvent(event);
-        return;
+        return false;
     }
-    event->accept();
+}
+
+bool Tpreview_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this)
+        return FormKeyDown(static_cast<QKeyEvent *>(event)->key());
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tpreview_f::wheelEvent(QWheelEvent *event)

@@ -128,10 +128,14 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // The window sees the keys before its controls: the scroll keys move the pages whichever
+    // control has the focus (a tool button would take the arrows to move the focus).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Scrolls for the scroll keys; false for any other key, which passes on.
+    bool FormKeyDown(int key);
     void pagedone(int page);
     void showfontstatus();
     void placeboxes();

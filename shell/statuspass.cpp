@@ -1,7 +1,8 @@
 #include "statuspass.h"
 
-#include "wire/setrecs.h"
 #include "platform/tdatetime.h"
+#include "wire/exchange.h"
+#include "wire/setrecs.h"
 
 #include <QLocale>
 
@@ -223,6 +224,12 @@ QList<int> passcollectors(const tcolarr &cols)
     return list;
 }
 
+int PassOutcome::tablerc(int col) const
+{
+    const qsizetype i = lost.indexOf(col);
+    return i < 0 ? 0 : lostrc.value(i);
+}
+
 PassOutcome applypass(tcolarr &cols, tservarr &servs, tstatearr &states, tstatearr &prevstates,
                       const QList<FetchedTable> &tables, int current)
 {
@@ -237,6 +244,7 @@ PassOutcome applypass(tcolarr &cols, tservarr &servs, tstatearr &states, tstatea
             // Nothing whole came back: the servers keep their previous row and states.
             col.setColstate(kStateCollectorLost);
             out.lost.append(t.col);
+            out.lostrc.append(t.rc != 0 ? t.rc : proto::kRcNoReply);
             // The attention items last seen stay shown until the collector answers again.
             const tservrow &kept = servs.row(t.col);
             for (int s = 0; s < tservrow::count; ++s)

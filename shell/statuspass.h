@@ -131,6 +131,10 @@ struct PassOutcome
     bool anyrequest = false;   // a request pending on any such server
     QList<tballoon> balloons;
     QList<int> lost; // collectors whose table did not come back whole
+    QList<int> lostrc; // why, for each of lost in turn: its return code (9992 for a table cut short)
+
+    // Why collector col's table did not come: its return code; 0 when it came or was not asked.
+    int tablerc(int col) const;
 };
 
 // A window whose last build could not reach the collectors unreached is built again after a

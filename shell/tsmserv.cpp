@@ -58,6 +58,9 @@ Ttsmserv_f::Ttsmserv_f(QWidget *owner, bool crosscap, int winnum)
 
 void Ttsmserv_f::buildcontent()
 {
+    // Opening shows the table as the console holds it; every later build reads it again.
+    if (!opening())
+        readtable();
     fillgrid();
 }
 
@@ -97,31 +100,34 @@ int Ttsmserv_f::selectedslot() const
     return found;
 }
 
-void Ttsmserv_f::refresh()
+void Ttsmserv_f::readtable()
 {
+    m_tableunread = {};
+    int rc = 0;
     if (mainform_f) {
+        // The main window's status pass reads every collector's table and shows the states.
         mainform_f->statusupdate();
+        rc = currentcol >= 0 ? mainform_f->lastpass().tablerc(currentcol) : 0;
     } else if (currentcol >= 0) {
         tservrow fresh;
-        int rc = 0;
-        m_tableunread = {};
         if (korv::serverTable(currentcol, fresh, rc)) {
             servarr.row(currentcol) = fresh;
             servarr.setcurrentcopy(currentcol);
+            rc = 0;
         } else {
-            // The list shows the table as it was read before, and says that it is.
-            m_tableunread.record(korv::collectorname(currentcol), currentcol,
-                                 rc != 0 ? rc : proto::kRcNoReply);
+            rc = rc != 0 ? rc : proto::kRcNoReply;
             m_tableunread.cancelled = korv::lastrequestcancelled();
         }
     }
-    updatecontent();
+    // The list shows the table as it was read before, and says that it is.
+    if (rc != 0)
+        m_tableunread.record(korv::collectorname(currentcol), currentcol, rc);
 }
 
 void Ttsmserv_f::addbutClick()
 {
     if (korv::runeditserv(this, korv::kNewServer, currentcol))
-        refresh();
+        updatecontent();
 }
 
 void Ttsmserv_f::editbutClick()
@@ -130,7 +136,7 @@ void Ttsmserv_f::editbutClick()
     if (slot < 0)
         return;
     if (korv::runeditserv(this, slot, currentcol))
-        refresh();
+        updatecontent();
 }
 
 void Ttsmserv_f::delbutClick()
@@ -158,7 +164,7 @@ void Ttsmserv_f::delbutClick()
     testcmd(u'D', name, {}, {}, {}, name, korv::Receiver::of(reply), col, rc, this, 0);
     // The list shows the collector's table again whatever the answer: a definition the
     // collector kept stays listed.
-    refresh();
+    updatecontent();
     // The codes the request routine words itself have been shown; any other failure would
     // otherwise pass as done.
     if (rc != 0 && rc != proto::kRcRefused && korv::rcmessage(rc, 0).isEmpty())

@@ -27,6 +27,7 @@ public:
     QPushButton *sslbut = nullptr;
     QLabel *statusbar = nullptr;
 
+    // Reads the table again, except when the window opens, and fills the grid.
     void buildcontent() override;
     // One row per in-use record of the current collector's table.
     void fillgrid();
@@ -42,10 +43,10 @@ public:
     void sslbutClick();
 
 private:
-    // The current collector's table again (through the main window's status pass when there
-    // is one), then the grid.
-    void refresh();
+    // Reads the current collector's table again (through the main window's status pass when
+    // there is one); a read that failed is kept for the grid to tell.
+    void readtable();
 
-    // The table's last read again without a main window, when it failed: the grid says so.
+    // The table's last read again, when it failed: the grid says so.
     korv::RequestResult m_tableunread;
 };

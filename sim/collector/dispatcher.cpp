@@ -823,7 +823,9 @@ const Handler kHandlers[] = {
     {"V/N", kSrv, Auth::Logon, onVaultSlot},
     // Server definitions and their flags.
     {"A", kSrv, Auth::Logon, onResetError},
-    {"D", kCol, Auth::Logon, onDeleteServer},
+    // A definition is deleted as it is added and updated (the uploads): without a logon, so
+    // that a definition whose server refuses its administrator can still be deleted.
+    {"D", kCol, Auth::None, onDeleteServer},
     {"T/F", kSrv, Auth::Logon, onOffline},
     {"T/O", kSrv, Auth::Logon, onOnline},
     {"Y/E", kSrv, Auth::Logon, onResetRequest},

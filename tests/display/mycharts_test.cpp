@@ -25,6 +25,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -300,6 +302,53 @@ TEST_F(LineFrame, TheSelectedLegendEntryKeepsItsColourOnGrey)
         }
     EXPECT_TRUE(grey);
     EXPECT_TRUE(inked) << "the selected entry lost its line colour";
+}
+
+// Clicking a legend item's check box makes that line the selected one: the list taking the
+// focus on the click leaves the first line as it was.
+TEST_F(LineFrame, ACheckBoxClickedSelectsItsOwnLine)
+{
+    Tmyline_f f;
+    f.resize(600, 300);
+    f.init(true, false);
+    for (const char *key : {"BACKUPPOOL", "HSMPOOL"})
+        for (int k = 0; k < 2; ++k)
+            f.add(QString::fromLatin1(key), kDay0 + k * kH, 10 * k);
+    f.shownow();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_EQ(f.legendlist->count(), 2);
+    const auto pens = [&f] {
+        QList<std::pair<QString, int>> out;
+        for (const korv::ChartSeries &s : f.sbmain->model().series)
+            out.append({s.title, s.penwidth});
+        return out;
+    };
+    ASSERT_EQ(pens(), (QList<std::pair<QString, int>>{{u"BACKUPPOOL"_qs, 2}, {u"HSMPOOL"_qs, 2}}));
+
+    // Where the item's check box is drawn.
+    QStyleOptionViewItem opt;
+    opt.initFrom(f.legendlist->viewport());
+    opt.rect = f.legendlist->visualItemRect(f.legendlist->item(1));
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.text = f.legendlist->item(1)->text();
+    const QPoint box = f.legendlist->style()
+                           ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, f.legendlist)
+                           .center();
+    const struct
+    {
+        Qt::CheckState state;
+        QList<std::pair<QString, int>> pens;
+    } clicks[] = {
+        {Qt::Unchecked, {{u"BACKUPPOOL"_qs, 2}}},
+        {Qt::Checked, {{u"BACKUPPOOL"_qs, 2}, {u"HSMPOOL"_qs, 4}}},
+    };
+    for (const auto &c : clicks) {
+        QTest::mouseClick(f.legendlist->viewport(), Qt::LeftButton, {}, box);
+        EXPECT_EQ(f.legendlist->item(1)->checkState(), c.state);
+        EXPECT_EQ(pens(), c.pens);
+    }
 }
 
 // --- Gantt chart ----------------------------------------------------------------------------

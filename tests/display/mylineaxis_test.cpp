@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -215,6 +216,41 @@ TEST(LineAxis, MonthNamesThatDoNotFitAreThinnedOut)
             EXPECT_GE(months, bands - 2); // a sliver of a month at either end may stay unnamed
         else
             EXPECT_GE(months, bands / 3);
+    }
+}
+
+// The small chart names each month by its first letter: every month band that is as wide as its
+// letter shows it, however close the letters of the bands beside it come, and none overlap.
+TEST(LineAxis, EveryMonthBandWideEnoughShowsItsLetter)
+{
+    const double from = kDay0 - 730, to = kDay0;
+    for (const int width : {300, 330, 400}) {
+        SCOPED_TRACE(width);
+        const AxisPicture pic(from, to, false, width);
+        QImage probe = pic.img.copy(0, 0, 1, 1);
+        QPainter p(&probe);
+        const QFontMetricsF fm(korv::chartlabelfont(p), &probe);
+        std::vector<korv::ChartText> letters;
+        for (const korv::ChartText &t : pic.texts)
+            if (t.rect.top() >= pic.layout.plot.bottom())
+                letters.push_back(t);
+        for (size_t i = 1; i < letters.size(); ++i)
+            EXPECT_LE(letters[i - 1].rect.right(), letters[i].rect.left() + 0.01)
+                << letters[i].text.toStdString();
+        int room = 0;
+        for (const korv::ChartXBand &b : pic.model.xbands) {
+            const double x0 = pic.layout.xpos(b.from), x1 = pic.layout.xpos(b.to);
+            if (fm.horizontalAdvance(b.label) > x1 - x0)
+                continue;
+            ++room;
+            const double mid = (x0 + x1) / 2;
+            EXPECT_TRUE(std::any_of(letters.begin(), letters.end(),
+                                    [&](const korv::ChartText &t) {
+                                        return t.text == b.label && std::abs(t.rect.center().x() - mid) < 1;
+                                    }))
+                << b.label.toStdString() << " at " << mid;
+        }
+        EXPECT_GE(room, 12); // most months have room for their letter
     }
 }
 

@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -246,6 +247,37 @@ TEST_F(Preview, TheRangeTypedInThePrintDialogIsPrinted)
         EXPECT_EQ(text.count(QStringLiteral("Page : ")), c.heads.size()) << text.toStdString();
         for (const QString &head : c.heads)
             EXPECT_TRUE(text.contains(head)) << head.toStdString();
+    }
+}
+
+// The scroll keys move the pages whichever control has the focus: right after opening it is on
+// the tool bar, whose buttons would take the arrows to walk the focus along it.
+TEST_F(Preview, ScrollKeysMoveThePagesFromTheToolBar)
+{
+    TableWindow win(150);
+    Tpreview_f preview(nullptr, &win);
+    open(preview);
+    ASSERT_GE(korv::pageengine().lastpage, 3);
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    preview.jtoolbutton1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), preview.jtoolbutton1);
+    const int step = preview.layout().pagestep;
+    const struct
+    {
+        Qt::Key key;
+        int value;
+    } keys[] = {
+        {Qt::Key_Down, 100},   {Qt::Key_Down, 200},
+        {Qt::Key_Up, 100},     {Qt::Key_PageDown, 100 + step},
+        {Qt::Key_PageUp, 100}, {Qt::Key_End, preview.Scroll->maximum()},
+        {Qt::Key_Home, 0},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), k.key);
+        EXPECT_EQ(preview.Scroll->value(), k.value);
+        EXPECT_EQ(QApplication::focusWidget(), preview.jtoolbutton1);
     }
 }
 

@@ -361,6 +361,38 @@ TEST_F(ServerWindows, AddEditDelete)
     EXPECT_EQ(driving.pending(), 0);
 }
 
+// The status pass after a save cannot read the server table back: the list says so beside the
+// rows it still shows, and "Update now" reads the table again.
+TEST_F(ServerWindows, ATableNotReadBackAfterASaveIsToldAndReadOnUpdate)
+{
+    Tmainform_f main;
+    main.setsoundplayer([](const QString &) {});
+    col.svc->addFault(*sim::parseFault(QStringLiteral("rc=12@X/I")));
+    driving.drive(QStringLiteral("TSM server setup"), [&](QWidget *dlg) {
+        type(dlg, "ed_host", QStringLiteral("new.example.net"));
+        type(dlg, "ed_name", QStringLiteral("NEW1"));
+        type(dlg, "ed_admin", QStringLiteral("ADMIN"));
+        type(dlg, "ed_pass", QStringLiteral("pw"));
+        child<QPushButton>(dlg, "okbut")->click();
+        return true;
+    });
+    const int reads = col.count(QStringLiteral("X/I"));
+    win->addbut->click();
+    ASSERT_GE(col.svc->collector().findServer(QStringLiteral("NEW1")), 0);
+    EXPECT_GT(col.count(QStringLiteral("X/I")), reads);
+    EXPECT_LT(rowOf(win->hg, QStringLiteral("NEW1")), 0);
+    const QString told = win->statusbar->text();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Defined servers: 1"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("COL")) && told.contains(QStringLiteral("return code 12")))
+        << told.toStdString();
+
+    col.svc->clearFaults();
+    win->list->action(QStringLiteral("updatenow"))->trigger();
+    EXPECT_GE(rowOf(win->hg, QStringLiteral("NEW1")), 0);
+    EXPECT_EQ(win->statusbar->text(), QStringLiteral("Defined servers: 2"));
+    EXPECT_EQ(driving.pending(), 0);
+}
+
 TEST_F(ServerWindows, DeleteWithoutLogonIsRefusedAndSendsNothing)
 {
     korv::logonstate().loggedon = false;

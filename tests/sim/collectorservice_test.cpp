@@ -302,6 +302,29 @@ TEST_F(SimCollector, ServerFlagRequestsChangeTheRecord)
     EXPECT_EQ(call(u"O", server(), u"C").grid.tag(), 0);
 }
 
+// Deleting a definition needs no logon to its server: one whose server refuses the console's
+// administrator, or cannot be reached at all, is deleted all the same.
+TEST_F(SimCollector, ADefinitionIsDeletedWithoutALogonToItsServer)
+{
+    tservrec unreachable = testsupport::srv1Record();
+    unreachable.setCon(tservrec::conName, u"SRV9");
+    ASSERT_TRUE(unreachable.setPort(QStringLiteral("99999")));
+    ASSERT_EQ(upload('C', unreachable.bytes(), -1).retcode, 0);
+    const struct
+    {
+        const char *name, *password;
+    } cases[] = {{"SRV1", "wrong"}, {"SRV9", "admin"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(svc->collector().findServer(QLatin1String(c.name)), 0);
+        EXPECT_EQ(call(u"D", QLatin1String(c.name), QLatin1String(c.name), {}, {}, {}, u"admin",
+                       QLatin1String(c.password))
+                      .retcode,
+                  0);
+        EXPECT_EQ(svc->collector().findServer(QLatin1String(c.name)), -1);
+    }
+}
+
 // A definition whose port cannot exist reaches no server: the collector makes no server for it.
 TEST_F(SimCollector, AServerOnAPortThatCannotExistIsNeverReached)
 {
