@@ -6,6 +6,7 @@
 #include "core/gettext.h"
 #include "core/jform.h"
 #include "core/request.h"
+#include "display/celleditrefusal.h"
 #include "display/cmdrules.h"
 #include "display/griddelegate.h"
 #include "display/gridview.h"
@@ -1147,6 +1148,14 @@ void Theadgrid_f::celledit(int col, int row)
     const korv::tcmdrec *rule = korv::findcmdrule(myparent->hgtag(), tag, col);
     if (!rule) {
         fieldchanging = false;
+        return;
+    }
+    // A value that was not read is not offered to be changed from what the cell shows.
+    const auto *guard = dynamic_cast<const korv::CellEditRefusal *>(myparent);
+    if (const QString why = guard ? guard->celleditrefusal(col, row) : QString(); !why.isEmpty()) {
+        plat::ui().messageBox(QStringLiteral("Error"), why, plat::Buttons::Ok);
+        fieldchanging = false;
+        clickonbutton = false;
         return;
     }
     // Every cell the row holds, also those of columns never shown, which a rule may name.

@@ -2,6 +2,8 @@
 
 #include "core/cmdrun.h"
 #include "core/getlist.h"
+#include "core/noticeline.h"
+#include "core/topbar.h"
 #include "platform/uiport.h"
 #include "storage/backupdb.h"
 #include "storage/extdbspace.h"
@@ -206,7 +208,7 @@ Tdblog61_f::Tdblog61_f(QWidget *owner, bool crosscap, int winnum)
         const char *barname, *labname;
     };
     const auto panel = [this](const QString &title, QPlainTextEdit *&labels, QPlainTextEdit *&values,
-                              const QString &name, std::initializer_list<GaugeSlot> gauges) {
+                              QLabel *&note, const QString &name, std::initializer_list<GaugeSlot> gauges) {
         auto *box = new QGroupBox(title, this);
         auto *boxlay = new QVBoxLayout(box);
         auto *memos = new QHBoxLayout;
@@ -215,6 +217,12 @@ Tdblog61_f::Tdblog61_f(QWidget *owner, bool crosscap, int winnum)
         memos->addWidget(labels);
         memos->addWidget(values, 1);
         boxlay->addLayout(memos, 1);
+        // A read that failed is told on a line of its own: the values box is as wide as its
+        // lines, and a long reason there would widen the window.
+        note = new korv::NoticeLine(box);
+        note->setObjectName(name + QStringLiteral("note"));
+        note->hide();
+        boxlay->addWidget(note);
         for (const GaugeSlot &g : gauges) {
             *g.lab = gaugelabel(box, QLatin1String(g.labname));
             *g.bar = gauge(box, QLatin1String(g.barname));
@@ -224,9 +232,9 @@ Tdblog61_f::Tdblog61_f(QWidget *owner, bool crosscap, int winnum)
         return box;
     };
     QGroupBox *dbbox = panel(
-        QStringLiteral("Database"), dbmemo1, dbmemo2, QStringLiteral("dbmemo"),
+        QStringLiteral("Database"), dbmemo1, dbmemo2, dbnote, QStringLiteral("dbmemo"),
         {{&dbGauge, &dblab, "dbGauge", "dblab"}, {&dbpagegauge, &dbpagelab, "dbpagegauge", "dbpagelab"}});
-    QGroupBox *logbox = panel(QStringLiteral("Log"), logmemo1, logmemo2, QStringLiteral("logmemo"),
+    QGroupBox *logbox = panel(QStringLiteral("Log"), logmemo1, logmemo2, lognote, QStringLiteral("logmemo"),
                               {{&actloggauge, &actloglab, "actloggauge", "actloglab"},
                                {&archloggauge, &archloglab, "archloggauge", "archloglab"},
                                {&mirrorgauge, &mirrorlab, "mirrorgauge", "mirrorlab"},
@@ -286,27 +294,29 @@ void Tdblog61_f::buildcontent()
     dbmemo1->setPlainText(dblabels(vers).join(u'\n'));
     logmemo1->setPlainText(loglabels().join(u'\n'));
 
-    // Each read stands alone: what could not be read is told where its values would show, and
-    // the rest is read and drawn all the same.
-    const auto read = [&](const QString &select, QPlainTextEdit *memo, const QString &what) {
+    // Each read stands alone: what could not be read is told on its panel, and the rest is read
+    // and drawn all the same.
+    const auto read = [&](const QString &select, QLabel *note, const QString &what) {
         plat::StringGrid g;
         const korv::RequestResult r =
             scope.take(mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)), true);
-        if (!r.complete() && !r.cancelled)
-            memo->setPlainText(what + QStringLiteral(" could not be read: ") +
-                               korv::failurewhy(r.failed, false));
+        const bool told = !r.complete() && !r.cancelled;
+        korv::setnotice(note, told ? what + QStringLiteral(" could not be read: ") +
+                                         korv::failurewhy(r.failed, false)
+                                   : QString());
+        note->setVisible(told);
         QStringList row;
         for (int c = 0; r.complete() && c < g.colCount(); ++c)
             row.append(g.cell(c, 0));
         return row;
     };
-    const QStringList dbrow = read(dbselect(vers), dbmemo2, QStringLiteral("The database"));
+    const QStringList dbrow = read(dbselect(vers), dbnote, QStringLiteral("The database"));
     if (!dbrow.isEmpty()) {
         dbmemo2->setPlainText(dbrow.join(u'\n'));
         showgauge(dbpagegauge, dbpagelab, pagegauge(dbrow.value(5), dbrow.value(6)));
         showgauge(dbGauge, dblab, dbgauge(dbrow.value(1), dbrow.value(3)));
     }
-    const QStringList logrow = read(logselect(vers), logmemo2, QStringLiteral("The log"));
+    const QStringList logrow = read(logselect(vers), lognote, QStringLiteral("The log"));
     if (!logrow.isEmpty()) {
         logmemo2->setPlainText(logrow.mid(0, 7).join(u'\n'));
         showgauge(actloggauge, actloglab, activeloggauge(logrow.value(0), logrow.value(1)));

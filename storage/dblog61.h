@@ -76,6 +76,9 @@ public:
     QLabel *archloglab = nullptr;
     QLabel *mirrorlab = nullptr;
     QLabel *failoverlab = nullptr;
+    // Where a read of the database or the log that failed is told.
+    QLabel *dbnote = nullptr;
+    QLabel *lognote = nullptr;
     korv::ListBlock *list = nullptr;
 
     void buildcontent() override;

@@ -223,6 +223,16 @@ QString Tdrmsettings_f::getcmd(int col, int row)
     return settingcommand(option);
 }
 
+QString Tdrmsettings_f::celleditrefusal(int col, int row) const
+{
+    const QString option = list->hg->cellat(0, row);
+    if (col != 2 || !m_unread.contains(option))
+        return {};
+    return QStringLiteral("The value of %1 could not be read, so it is not changed from here. "
+                          "Update the window to read it again.")
+        .arg(option);
+}
+
 // ---- recovery plans -------------------------------------------------------------------------
 
 namespace {

@@ -4,6 +4,7 @@
 // media" and "Generate prepare plan" dialogs.
 
 #include "core/dialogblock.h"
+#include "display/celleditrefusal.h"
 #include "display/jtform.h"
 #include "display/listwin.h"
 
@@ -44,7 +45,7 @@ public:
     void movedrmClick();
 };
 
-class Tdrmsettings_f : public Tjtform
+class Tdrmsettings_f : public Tjtform, public korv::CellEditRefusal
 {
     Q_OBJECT
 
@@ -56,6 +57,7 @@ public:
 
     void buildcontent() override;
     QString getcmd(int col, int row) override;
+    QString celleditrefusal(int col, int row) const override;
 
 private:
     QSet<QString> m_unread; // options whose value could not be read

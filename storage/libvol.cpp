@@ -179,10 +179,9 @@ Tlibvol_f::Tlibvol_f(QWidget *owner, bool crosscap, int winnum)
              QStringLiteral("Show volume history for this volume"), QStringLiteral("showhistory"), 0, 0, n,
              [this] { korv::services().startwindow(92, mytserv(), hg->cell(korv::kLvVolume), mytcol()); }),
          {},
-         ListAction(QStringLiteral("Find volume ..."), QStringLiteral("findvol"), 0, -1, QStringLiteral("F3"),
-                    [this] { hg->locate(korv::kLvVolume, QStringLiteral("Enter volume to search for :")); })},
-        {ListAction(QStringLiteral("Open outstanding requests window"), QStringLiteral("requestsbut"), 0, -1,
-                    n, [this] { korv::services().startwindow(21, mytserv(), QString(), mytcol()); })});
+         ListAction(
+             QStringLiteral("Find volume ..."), QStringLiteral("findvol"), 0, -1, QStringLiteral("F3"),
+             [this] { hg->locate(korv::kLvVolume, QStringLiteral("Enter volume to search for :")); })});
     hg = list->hg;
     hg->setrangeselect(true);
 

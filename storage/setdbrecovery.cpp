@@ -2,6 +2,7 @@
 
 #include "core/picklists.h"
 #include "platform/stringgrid.h"
+#include "platform/uiport.h"
 
 #include <QComboBox>
 
@@ -73,8 +74,15 @@ void Tsetdbrecovery_f::okbutClick()
 {
     if (running() || !currentread() || !compsetup(3, rows()))
         return;
+    // Pass 3 has refused a list that could not be read; one that was read may offer none.
     const QString dev = combo("dev")->currentText();
-    if (dev.isEmpty())
+    if (dev.isEmpty()) {
+        plat::showMessage(QStringLiteral("Error"),
+                          combo("dev")->count() == 0
+                              ? QStringLiteral("The server has no device class to set for the database "
+                                               "backups. Nothing was sent.")
+                              : QStringLiteral("Device class must be given. Nothing was sent."));
         return;
+    }
     runcommand(QStringLiteral("set dbrecovery ") + dev + cmdarg);
 }

@@ -1,6 +1,7 @@
 #include "storage/tapefunc.h"
 
 #include "core/cmdrun.h"
+#include "core/noticeline.h"
 #include "core/winservices.h"
 #include "platform/stringgrid.h"
 #include "platform/uiport.h"
@@ -307,7 +308,9 @@ Ttapefunc_f::Ttapefunc_f(QWidget *owner, bool crosscap, int winnum)
     }
 
     auto *bottom = new QHBoxLayout;
-    cmdres = new QLabel(this);
+    // A long command shows elided: the window keeps its width and its buttons stay where they
+    // were pressed.
+    cmdres = new korv::NoticeLine(this);
     cmdres->setObjectName(QStringLiteral("cmdres"));
     butdoit = new QPushButton(QStringLiteral("&Do it"), this);
     butdoit->setObjectName(QStringLiteral("butdoit"));

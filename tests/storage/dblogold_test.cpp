@@ -6,6 +6,7 @@
 #include "display/cmdrules.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/optionsed.h"
 #include "sim/collector/faults.h"
 #include "storage/dblogold.h"
 #include "storage/dblogvol.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace korv::dblogold;
@@ -508,6 +510,44 @@ TEST_F(Drm, SettingValuesNotReadSaySoAndOfferNoCommand)
 }
 
 #include "storage/drmmachine.h"
+// A setting whose value could not be read is not offered to be changed from the "(not read)" its
+// cell shows: a press of its drop button tells why, opens no picker and sends nothing.
+TEST_F(Drm, ASettingNotReadIsRefusedWithAWordWhenItsCellIsEdited)
+{
+    const QString status =
+        db(0, QStringLiteral("SELECT COLNAME FROM COLUMNS WHERE TABNAME='DRMSTATUS' ORDER BY COLNAME"))
+            .join(u',');
+    svc->addFault(
+        *sim::parseFault(QStringLiteral("rc=12@s:select ") + status + QStringLiteral(" from drmstatus")));
+    auto *w = open<Tdrmsettings_f>();
+    const int row = w->list->hg->locaterow(0, QStringLiteral("PLANPREFIX"));
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(w->list->hg->cellat(2, row), u"(not read)");
+    // Were a picker offered, a value is typed into it as the user would.
+    bool picker = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, w, [&] {
+        auto *p = w->list->hg->findChild<Toptions_ed_f *>();
+        if (!p || !p->isVisible() || picker)
+            return;
+        picker = true;
+        p->Memo->setPlainText(QStringLiteral("/x/"));
+        p->okbut->click();
+    });
+    poll.start(0);
+    rec->clear();
+    const int boxes = ui->count();
+    ui->answer(plat::Answer::Ok);
+    w->list->hg->celledit(2, row);
+    poll.stop();
+    EXPECT_FALSE(picker);
+    EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+    ASSERT_EQ(ui->count(), boxes + 1);
+    EXPECT_EQ(ui->shown().back().text,
+              QStringLiteral("The value of PLANPREFIX could not be read, so it is not changed from here. "
+                             "Update the window to read it again."));
+}
+
 
 TEST(DrmMachineRules, DetailCleaningAndMemoLines)
 {

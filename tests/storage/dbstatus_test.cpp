@@ -9,6 +9,7 @@
 #include "storage/dblog61.h"
 #include "storage/extdbspace.h"
 #include "storage/setdbrecovery.h"
+#include "storage/tapefunc.h"
 #include "tests/operations/opsfixture.h"
 #include "wire/clock.h"
 
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korv::dblog;
@@ -134,13 +137,16 @@ TEST_F(DbStatus, EachReadThatFailedIsToldWhereItsValuesShowAndTheOthersAreDrawn)
         svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + c.select));
         Tdblog61_f *w = openstatus();
         const QString db = w->dbmemo2->toPlainText(), log = w->logmemo2->toPlainText();
+        EXPECT_EQ(w->dbnote->isVisibleTo(w), !c.db);
+        EXPECT_EQ(w->lognote->isVisibleTo(w), !c.log);
         if (c.db) {
             EXPECT_EQ(db.split(u'\n').size(), 17);
             EXPECT_TRUE(w->dblab->text().startsWith(u"DB filespace, total: "))
                 << w->dblab->text().toStdString();
             EXPECT_TRUE(w->dbpagelab->text().startsWith(u"Allocated pages, total: "));
         } else {
-            EXPECT_EQ(db, u"The database could not be read: return code 12");
+            EXPECT_TRUE(db.isEmpty());
+            EXPECT_EQ(w->dbnote->text(), u"The database could not be read: return code 12");
             EXPECT_TRUE(w->dblab->text().isEmpty());
             EXPECT_TRUE(w->dbpagelab->text().isEmpty());
         }
@@ -148,7 +154,8 @@ TEST_F(DbStatus, EachReadThatFailedIsToldWhereItsValuesShowAndTheOthersAreDrawn)
             EXPECT_EQ(log.split(u'\n').size(), 7);
             EXPECT_TRUE(w->actloglab->text().startsWith(u"Active log allocated space, total: "));
         } else {
-            EXPECT_EQ(log, u"The log could not be read: return code 12");
+            EXPECT_TRUE(log.isEmpty());
+            EXPECT_EQ(w->lognote->text(), u"The log could not be read: return code 12");
             EXPECT_TRUE(w->actloglab->text().isEmpty());
         }
         // The list's status line tells only of the list's own read.
@@ -261,6 +268,82 @@ TEST_F(DbStatus, RecoveryDefaultsKeepTheDeviceClassOutOfTheParameters)
     EXPECT_EQ(sent(), QStringList{QStringLiteral(
                           "set dbrecovery DBBACK numstreams='3' compress=Yes protectkeys=No")});
     EXPECT_FALSE(d->isVisible());
+}
+
+// Without a device class to choose, Execute tells why nothing is sent: the list of them could
+// not be read, or the server has none.
+TEST_F(DbStatus, RecoveryDefaultsWithoutADeviceClassSayWhyNothingIsSent)
+{
+    // The box Execute shows; nothing is sent and the dialog stays open.
+    const auto execute = [this](bool unread) -> QString {
+        if (unread)
+            ui->answer(plat::Answer::Ok); // a list that could not be read is told as the dialog opens
+        auto *d = opendialog<Tsetdbrecovery_f>();
+        if (!d)
+            return QStringLiteral("(no dialog)");
+        EXPECT_EQ(d->combo("dev")->count(), 0);
+        rec->clear();
+        const int boxes = ui->count();
+        ui->answer(plat::Answer::Ok);
+        d->okbut->click();
+        EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+        EXPECT_TRUE(d->isVisible());
+        const QString told = ui->count() == boxes + 1 ? ui->shown().back().text : QStringLiteral("(no box)");
+        delete d;
+        return told;
+    };
+    svc->addFault(*sim::parseFault(
+        QStringLiteral("rc=12@s:select devclass_name from devclasses order by devclass_name")));
+    EXPECT_EQ(execute(true),
+              QStringLiteral("The choices of Device class could not be read, and none is given. "
+                             "Nothing was sent: open the dialog again to read them."));
+    svc->clearFaults();
+    db(0, QStringLiteral("DELETE FROM DEVCLASSES"));
+    EXPECT_EQ(
+        execute(false),
+        QStringLiteral("The server has no device class to set for the database backups. Nothing was sent."));
+}
+
+// A long result line (a command submitted, a read that failed and why) leaves the window as wide
+// as it was, so that its buttons stay where they were pressed.
+TEST_F(DbStatus, ResultLinesKeepTheirWindowsWidth)
+{
+    const struct
+    {
+        const char *name;
+        std::function<Tjform *()> open;
+        std::function<void(Tjform *)> tell;
+    } cases[] = {
+        {"a checkin submitted", [] { return new Ttapefunc_f(nullptr); },
+         [](Tjform *w) {
+             auto *t = static_cast<Ttapefunc_f *>(w);
+             t->ci_combolib->setCurrentIndex(t->ci_combolib->findText(QStringLiteral("LIB1")));
+             t->butdoitClick();
+             ASSERT_TRUE(t->cmdres->text().startsWith(QStringLiteral("Submitted : checkin libv LIB1")));
+         }},
+        {"the database not read", [] { return new Tdblog61_f(nullptr); },
+         [this](Tjform *w) {
+             svc->addFault(*sim::parseFault(QStringLiteral("rc=12@S:") + dbselect(810)));
+             w->updatecontent();
+             ASSERT_EQ(static_cast<Tdblog61_f *>(w)->dbnote->text(),
+                       QStringLiteral("The database could not be read: return code 12"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        svc->clearFaults();
+        Tjform *w = c.open();
+        windows.append(w);
+        w->settarget(QStringLiteral("SRV1"), 0);
+        w->show();
+        QCoreApplication::processEvents();
+        const int width = w->frameGeometry().width();
+        c.tell(w);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->frameGeometry().width(), width);
+        delete w;
+    }
 }
 
 TEST_F(DbStatus, ExtendDbspaceQuotesADirectoryWithBlanks)

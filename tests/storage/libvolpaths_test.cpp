@@ -479,6 +479,9 @@ TEST_F(LibvolWindow, FirstViewShowsItsFirstRowsAndCaptionsWhole)
     ASSERT_GE(cleaner, 0);
     const QString status = w->hg->cellat(korv::kLvStatus, cleaner);
     EXPECT_TRUE(status.endsWith(QStringLiteral(" left)"))) << status.toStdString();
+    // Outstanding requests are opened from the library functions window, not from this list.
+    for (const QPushButton *b : w->findChildren<QPushButton *>())
+        EXPECT_NE(b->text(), QStringLiteral("Open outstanding requests window"));
     // Each cell's text 5 pixels in and 5 to spare (up to 50 average characters): the cleaner's
     // status and every cell of the rows in sight, in every column shown.
     EXPECT_GE(w->hg->header->sectionSize(korv::kLvStatus), fm.horizontalAdvance(status) + 10);
