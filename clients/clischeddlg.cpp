@@ -209,7 +209,6 @@ void Tdefschedcli53_f::filled()
         m_style->clear();
     else
         m_style->fill({cell(11), cell(9), cell(13), cell(12), cell(14), cell(15), cell(16)});
-    pages->setCurrentIndex(0);
     if (withsub)
         setitem(combo("subact"), cell(17).toUpper());
 }

@@ -149,10 +149,11 @@ void printdaygrid(const plat::StringGrid &grid, int rows, const std::vector<DayL
     int label = 100;
     for (int r = 0; r < rows; ++r)
         label = std::max(label, int(pc.textwidth(grid.cell(0, r) + u'M')));
-    const int page = pagewidthdots();
+    // The page's printable line, as its header rule: from the left to the right margin.
+    const int left = leftmarginx();
+    const int page = rightmarginx() - left;
     const double day = double(page - label) / kDays;
     const int offset = int((day - mwidth) / 2);
-    const int left = leftmarginx();
     // The legend: its entries spread over the page, legendslots to a page width.
     int y = getypos();
     for (size_t i = 0; i < legend.size(); ++i) {
@@ -176,9 +177,15 @@ void printdaygrid(const plat::StringGrid &grid, int rows, const std::vector<DayL
             pc.setPen(QPen(Qt::black, 2));
             pc.setBrush(tcolor(head ? kSilver : colour(grid.cell(c, r))));
             pc.drawRect(box);
-            if (head)
-                pc.drawText(QPointF(box.left() + (c == 0 ? inset : offset), box.top() + inset),
-                            grid.cell(c, r));
+            if (!head)
+                continue;
+            // A text never runs into the next box, which would paint over it: a date wider than
+            // its day prints as its day of the month, as the screen shows it.
+            const QRectF room = box.adjusted(c == 0 ? inset : offset, inset, 0, 0);
+            QString text = grid.cell(c, r);
+            if (c > 0 && pc.textwidth(text) > room.width())
+                text = text.section(u'/', -1);
+            pc.drawText(room, Qt::AlignLeft | Qt::AlignTop, text);
         }
         setypos(y + line);
     }
@@ -314,7 +321,9 @@ void Tev30day_f::buildcontent()
     domcombo->setCurrentIndex(0);
     domcomboChange();
     cleargrid(localgrid1);
-    scope.take(mydocmd(u'N', QStringLiteral("A"), {}, {}, {}, Receiver::of(localgrid1)));
+    const RequestResult grid =
+        scope.take(mydocmd(u'N', QStringLiteral("A"), {}, {}, {}, Receiver::of(localgrid1)));
+    m_gridfailure = grid.complete() || grid.cancelled ? QString() : notanswered(grid.failed, false);
     localgrid1.setRowCount(std::max(1, localgrid1.tag()));
     schcombo->clear();
     schcombo->addItems(ev30schedules(localgrid1));
@@ -345,13 +354,17 @@ void Tev30day_f::applyfilter()
     // would say a node has no comment), and the top bar names what is missing, until a filter
     // reads the index again.
     const RequestResult read = mydocmd(u'Q', QStringLiteral("L"), {}, {}, {}, Receiver::of(localgrid2));
-    const QString failure =
-        read.complete() || read.cancelled
-            ? QString()
-            : QStringLiteral("The comment marks could not be read: ") + notanswered(read.failed, false);
-    if (!failure.isEmpty() || (!m_marksfailure.isEmpty() && tb->msglabel->text() == m_marksfailure))
+    // A grid that could not be read stays told through every filter over it: its empty rows
+    // are no days without events.
+    QStringList told;
+    if (!m_gridfailure.isEmpty())
+        told << m_gridfailure;
+    if (!read.complete() && !read.cancelled)
+        told << QStringLiteral("The comment marks could not be read: ") + notanswered(read.failed, false);
+    const QString failure = told.join(QStringLiteral("   "));
+    if (!failure.isEmpty() || (!m_failuretold.isEmpty() && tb->msglabel->text() == m_failuretold))
         tellbuildfailure(failure);
-    m_marksfailure = failure;
+    m_failuretold = failure;
     std::optional<QStringList> commented;
     if (read.complete()) {
         commented.emplace();
@@ -366,6 +379,8 @@ void Tev30day_f::applyfilter()
         f.nodes << nodecombo->itemText(i);
     f.pattern = pattern->text().trimmed();
     ev30filter(localgrid1, f, commented, localgrid);
+    if (!m_gridfailure.isEmpty())
+        localgrid.setCell(0, 0, QStringLiteral("(not read)"));
     showgrid();
 }
 
@@ -487,5 +502,7 @@ void Tev30day_f::print()
     std::vector<DayLegend> legend;
     for (const StatusName &s : kPrintStatuses)
         legend.push_back({QString::fromUtf16(s.name), s.colour});
+    // Six entries a sixth of the page apart: a fifth would put the last one at the page's right
+    // edge, off the printed line.
     printdaygrid(localgrid, localgrid.tag(), legend, int(std::size(kPrintStatuses)), ev30colour);
 }

@@ -102,5 +102,6 @@ private:
     void placelabels();
     QString m_presetnode;
     bool m_filling = false;
-    QString m_marksfailure; // what the top bar says of comment marks not read; empty: read
+    QString m_gridfailure; // why the collector's grid could not be read; empty: read
+    QString m_failuretold; // what the top bar says of the grid and comment marks not read
 };

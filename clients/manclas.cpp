@@ -4,6 +4,7 @@
 #include "clients/policyask.h"
 #include "core/choicesread.h"
 #include "core/jformos390.h"
+#include "core/noticeline.h"
 #include "core/picklists.h"
 #include "display/cmdrules.h"
 #include "display/gridview.h"
@@ -143,8 +144,9 @@ DestStrip::DestStrip(QWidget *parent, const QString &caption, uint32_t colour)
     setMinimumWidth(200);
 }
 
-void DestStrip::setchain(std::vector<ChainBox> boxes)
+void DestStrip::setchain(const QString &start, std::vector<ChainBox> boxes)
 {
+    m_start = !start.isEmpty();
     m_boxes = std::move(boxes);
     update();
 }
@@ -153,7 +155,8 @@ void DestStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), tcolor(m_colour));
-    if (m_boxes.empty())
+    // A start pool that no pool row names still gets its caption: the chain is empty.
+    if (!m_start)
         return;
     p.setPen(Qt::black);
     p.drawText(QPointF(10, 25 + p.fontMetrics().ascent() / 2.0), m_caption);
@@ -265,9 +268,23 @@ Tmanclas_f::Tmanclas_f(QWidget *owner, bool crosscap, int winnum)
     list->layout->addWidget(bapaint);
     list->layout->addWidget(arpaint);
 
-    // The header's mouse moves reach its viewport, not the header itself.
-    list->hg->header->viewport()->setMouseTracking(true);
-    list->hg->header->viewport()->installEventFilter(this);
+    // The column hints have a line of their own left of the status line, so that a hint never
+    // takes the place of what the status line tells of reads that failed.
+    hintline = new korv::NoticeLine(this);
+    hintline->setObjectName(QStringLiteral("hintline"));
+    hintline->setFrameShape(QFrame::StyledPanel);
+    auto *bar = new QHBoxLayout;
+    const int at = list->layout->indexOf(list->status);
+    list->layout->removeWidget(list->status);
+    bar->addWidget(hintline, 1);
+    bar->addWidget(list->status, 1);
+    list->layout->insertLayout(at, bar);
+    // The mouse over a heading or a cell of a column: its moves reach the viewports.
+    for (QWidget *port :
+         {list->hg->header->viewport(), static_cast<QWidget *>(list->hg->localgrid->viewport())}) {
+        port->setMouseTracking(true);
+        port->installEventFilter(this);
+    }
     connect(actpolbut, &QPushButton::clicked, this, &Tmanclas_f::actpolbutClick);
     for (QComboBox *c : {domcombo, polcombo})
         connect(c, &QComboBox::activated, this, [this] { updatecontent(); });
@@ -380,10 +397,10 @@ void Tmanclas_f::showconfig()
 {
     updating = true;
     const bool row = list->hg->rowcount() > 0 && !mgclass().isEmpty();
-    bapaint->setchain(row ? korv::destinationchain(list->hg->cell(2), m_pools, m_devs, m_os390)
-                          : std::vector<korv::ChainBox>{});
-    arpaint->setchain(row ? korv::destinationchain(list->hg->cell(8), m_pools, m_devs, m_os390)
-                          : std::vector<korv::ChainBox>{});
+    for (auto [strip, col] : {std::pair{bapaint, 2}, std::pair{arpaint, 8}}) {
+        const QString start = row ? list->hg->cell(col) : QString();
+        strip->setchain(start, korv::destinationchain(start, m_pools, m_devs, m_os390));
+    }
     updating = false;
 }
 
@@ -421,13 +438,14 @@ QString Tmanclas_f::getcmd(int col, int)
 
 bool Tmanclas_f::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == list->hg->header->viewport()) {
+    const bool heading = watched == list->hg->header->viewport();
+    if (heading || watched == list->hg->localgrid->viewport()) {
         if (event->type() == QEvent::MouseMove) {
-            const auto *me = static_cast<QMouseEvent *>(event);
-            list->status->setText(
-                korv::manclascolumnhint(list->hg->header->logicalIndexAt(me->position().toPoint())));
+            const int x = static_cast<QMouseEvent *>(event)->position().toPoint().x();
+            hintline->setText(korv::manclascolumnhint(heading ? list->hg->header->logicalIndexAt(x)
+                                                              : list->hg->localgrid->columnAt(x)));
         } else if (event->type() == QEvent::Leave) {
-            list->status->clear();
+            hintline->clear();
         }
     }
     return Tjtform::eventFilter(watched, event);

@@ -34,7 +34,8 @@ class DestStrip : public QWidget
 
 public:
     DestStrip(QWidget *parent, const QString &caption, uint32_t colour);
-    void setchain(std::vector<ChainBox> boxes);
+    // The chain of a start pool; without one (start empty) the strip shows its colour only.
+    void setchain(const QString &start, std::vector<ChainBox> boxes);
     const std::vector<ChainBox> &chain() const { return m_boxes; }
 
 protected:
@@ -43,6 +44,7 @@ protected:
 private:
     QString m_caption;
     uint32_t m_colour;
+    bool m_start = false;
     std::vector<ChainBox> m_boxes;
 };
 
@@ -61,6 +63,9 @@ public:
     QComboBox *domcombo = nullptr;
     QComboBox *polcombo = nullptr;
     QPushButton *actpolbut = nullptr;
+    // The hint of the column under the mouse, beside the status line that tells what could
+    // not be read.
+    QLabel *hintline = nullptr;
     QLabel *labbackup = nullptr;
     QLabel *labarchive = nullptr;
     korv::DestStrip *bapaint = nullptr;

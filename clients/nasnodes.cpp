@@ -154,22 +154,27 @@ Tvfsmap_f::Tvfsmap_f(QWidget *owner, bool crosscap, int winnum)
 void Tvfsmap_f::buildcontent()
 {
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from vfsmappings"));
+    // Sent as a command (request C), whose select rows come back one row per mapping.
+    list->report(scope, mydomulticmd(u'C',
+                                     QStringLiteral("select ") + buildselcols(list->selcols()) +
+                                         QStringLiteral(" from vfsmappings"),
+                                     {}, {}, {}, list->newrows(), 0));
     list->show();
 }
 
+// The list is read again after either dialog, whatever its outcome.
 void Tvfsmap_f::defineClick()
 {
-    if (rundialog(new Tdefvfsmap_f(this)) == kDialogOk)
-        updatecontent();
+    (void)rundialog(new Tdefvfsmap_f(this));
+    updatecontent();
 }
 
 void Tvfsmap_f::updateClick()
 {
     if (list->hg->rowcount() == 0)
         return;
-    if (rundialog(new Tupdvfsmap_f(this), list->hg->cell(1), list->hg->cell(2)) == kDialogOk)
-        updatecontent();
+    (void)rundialog(new Tupdvfsmap_f(this), list->hg->cell(1), list->hg->cell(2));
+    updatecontent();
 }
 
 void Tvfsmap_f::deleteClick()

@@ -54,7 +54,7 @@ void Toccbypool_f::buildcontent()
         list->report(scope, mydomulticmd(u'S', occselect(), {}, {}, {}, *localgrid1, 0));
     const korv::Pivot p = korv::pivotoccupancy(*localgrid1, r.count);
     plat::StringGrid &g = list->newrows();
-    korv::pivotgrid(p, g);
+    korv::pivotgrid(p, g, r.complete());
     setpoolcolumns(p);
     list->show();
 }

@@ -115,7 +115,7 @@ Pivot pivotoccupancy(const plat::StringGrid &reply, int rows)
     return p;
 }
 
-void pivotgrid(const Pivot &p, plat::StringGrid &out)
+void pivotgrid(const Pivot &p, plat::StringGrid &out, bool complete)
 {
     const int npools = int(p.pools.size());
     out.reset();
@@ -146,10 +146,15 @@ void pivotgrid(const Pivot &p, plat::StringGrid &out)
         ++r;
     }
     out.setCell(1, 0, QStringLiteral("Total"));
+    out.setTag(out.rowCount());
+    // The sum columns format their cells as sizes: the words go to the node column.
+    if (!complete) {
+        out.setCell(2, 0, QStringLiteral("(not read)"));
+        return;
+    }
     for (int i = 0; i < npools; ++i)
         out.setCell(3 + i, 0, twodecimals(totals[size_t(i)]));
     out.setCell(3 + npools, 0, twodecimals(grand));
-    out.setTag(out.rowCount());
 }
 
 QString usagefactor(int64_t capacity, int64_t pct, int64_t physical)

@@ -53,8 +53,9 @@ struct Pivot
 Pivot pivotoccupancy(const plat::StringGrid &reply, int rows);
 // The grid of the pivot: row 0 the totals ("Total" in the domain column), then one row per
 // node; columns server, domain, node, the pools, "Total". Values with two decimals. No rows at
-// all for an empty pivot.
-void pivotgrid(const Pivot &p, plat::StringGrid &out);
+// all for an empty pivot. Sums over rows that were not all read are no totals: without
+// complete, row 0 says "(not read)" in its node column and holds no sums.
+void pivotgrid(const Pivot &p, plat::StringGrid &out, bool complete = true);
 
 // Node disk space: reply rows "node, domain, file space, capacity, % used, physical MB, pool"
 // into the window's nine columns, each node's rows followed by its sum row (object 1 in column

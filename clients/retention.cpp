@@ -613,7 +613,6 @@ void Tupdretruleprop_f::filled()
     s.weekofmonth = cell(8);
     m_style->fill(s);
     m_style->setfrequency(cell(9));
-    pages->setCurrentIndex(0);
 }
 
 QString Tupdretruleprop_f::buildcommand()

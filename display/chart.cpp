@@ -576,17 +576,20 @@ void drawaxes(QPainter &painter, const ChartModel &model, const Frame &f, const 
         painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength * scale));
 }
 
-void drawbars(QPainter &painter, const ChartSeries &s, const ChartLayout &l)
+// The bars of series s, the place-th (from 0) of count bar series: the series share each
+// slot side by side in their order, so that no series hides another at the same x.
+void drawbars(QPainter &painter, const ChartSeries &s, const ChartLayout &l, int place, int count)
 {
-    const double width = std::max(1.0, (l.xpos(l.xmin + l.slot) - l.xpos(l.xmin)) * kBarShare);
+    const double share = std::max(1.0, (l.xpos(l.xmin + l.slot) - l.xpos(l.xmin)) * kBarShare);
+    const double width = std::max(1.0, share / count);
     const double base = l.ypos(std::clamp(0.0, l.ymin, l.ymax));
     painter.setPen(Qt::NoPen);
     for (const ChartPoint &p : s.points) {
-        const double cx = l.xpos(p.x);
-        if (cx + width / 2 < l.plot.left() || cx - width / 2 > l.plot.right())
+        const double left = l.xpos(p.x) - share / 2 + place * share / count;
+        if (left + width < l.plot.left() || left > l.plot.right())
             continue;
         const double top = l.ypos(std::clamp(p.y, l.ymin, l.ymax));
-        const QRectF bar(cx - width / 2, std::min(top, base), width, std::abs(base - top));
+        const QRectF bar(left, std::min(top, base), width, std::abs(base - top));
         const QColor c = tcolor(s.pointcolours ? p.colour : s.colour);
         if (s.cylinder && width >= 4) {
             QLinearGradient g(bar.left(), 0, bar.right(), 0);
@@ -772,9 +775,12 @@ ChartLayout paintchart(QPainter &painter, const QRectF &area, const ChartModel &
     }
     painter.save();
     painter.setClipRect(f.layout.plot.adjusted(-1, -1, 1, 1));
+    const auto bars = [](const ChartSeries &s) { return onaxes(s) && s.kind == ChartKind::Bar; };
+    const int nbars = int(std::count_if(model.series.begin(), model.series.end(), bars));
+    int place = 0;
     for (const ChartSeries &s : model.series)
-        if (onaxes(s) && s.kind == ChartKind::Bar)
-            drawbars(painter, s, f.layout);
+        if (bars(s))
+            drawbars(painter, s, f.layout, place++, nbars);
     // Lines are drawn without smoothing: wide smoothed polylines of two years of days cost
     // several times as much and look no clearer at a few pixels apart.
     painter.setRenderHint(QPainter::Antialiasing, false);

@@ -231,7 +231,6 @@ void Tdefschedadm53_f::filled()
         m_style->clear();
     else
         m_style->fill({cell(9), cell(8), cell(11), cell(10), cell(12), cell(13), cell(14)});
-    pages->setCurrentIndex(0);
 }
 
 QString Tdefschedadm53_f::buildcommand()

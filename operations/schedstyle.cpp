@@ -224,6 +224,9 @@ void SchedStylePages::fill(const Stored &s)
     setenhanced(!classic);
     m_stored = !s.style.trimmed().isEmpty();
     m_changed = -1;
+    // A stored schedule opens on the page of its style.
+    if (m_stored && d.pages)
+        d.pages->setCurrentIndex(m_page);
 }
 
 void SchedStylePages::setfrequency(const QString &frequency)

@@ -43,7 +43,8 @@ public:
     bool enhanced() const { return page() == m_classic + 1; }
 
     // A schedule's stored values: its style ("Classic" or "Enhanced"; the first letter counts),
-    // day of week, period, period units, day of month, month and week of month.
+    // day of week, period, period units, day of month, month and week of month. The page of a
+    // stored style comes to the front.
     struct Stored
     {
         QString style, dayofweek, period, perunits, dayofmonth, month, weekofmonth;

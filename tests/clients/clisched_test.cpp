@@ -306,6 +306,8 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
              auto *d = t.show(new Tupdschedcli53_f(nullptr), QStringLiteral("SYS_STATE"),
                               QStringLiteral("STANDARD"));
              EXPECT_TRUE(d->enhanced());
+             // Opened on the page of the schedule's style.
+             EXPECT_EQ(d->pages->tabText(d->pages->currentIndex()), QStringLiteral("Enhanced style"));
              EXPECT_TRUE(d->check("dowmo")->isChecked() && d->check("dowfr")->isChecked());
              EXPECT_FALSE(d->check("dowany")->isChecked());
              return d;
@@ -322,6 +324,7 @@ TEST_F(ClientSchedules, CreateAndEditDialogsOfBothGenerationsSendTheirCommands)
              auto *d = t.show(new Tupdschedcli53_f(nullptr), QStringLiteral("RETRIEVE_LOGS"),
                               QStringLiteral("STANDARD"));
              EXPECT_FALSE(d->enhanced());
+             EXPECT_EQ(d->pages->tabText(d->pages->currentIndex()), QStringLiteral("Classic style"));
              EXPECT_EQ(d->edit("startd")->text(), QString());
              return d;
          },

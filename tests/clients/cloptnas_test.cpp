@@ -635,4 +635,20 @@ TEST_F(NasNodes, MappingDefinedUpdatedAndDeleted)
     ui->answer(plat::Answer::Yes);
     w->deleteClick();
     EXPECT_EQ(mapping(), QString());
+
+    // Either dialog cancelled: the mappings are read again, by the command that lists them.
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    w->list->hg->selectrow(0);
+    for (const bool update : {false, true}) {
+        rec->clear();
+        ui->answer(plat::Answer::Cancel);
+        if (update)
+            w->updateClick();
+        else
+            w->defineClick();
+        EXPECT_EQ(sent(QStringLiteral("C")),
+                  QStringList{QStringLiteral(
+                      "select node_name,virtual_fs_name,filespace_name,path,hexadecimal from vfsmappings")})
+            << update;
+    }
 }

@@ -201,6 +201,32 @@ TEST_F(OccWindows, PivotHasSortedPoolsAndTotalsOnTop)
     EXPECT_EQ(w->hg->rowcount(), 0);
 }
 
+// Sums over servers not all read are no totals: the totals row says so and sums nothing.
+TEST_F(OccWindows, PivotOfServersNotAllReadHasNoTotals)
+{
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+        if (r.server == u"SRV2" && r.p1.contains(QStringLiteral("from occupancy")))
+            return sim::LocalReply{12, {}};
+        return std::nullopt;
+    });
+    auto *w = open<Toccbypool_f>(QStringLiteral("All servers"), -2);
+    ASSERT_TRUE(w->crossmode);
+    ASSERT_GT(w->hg->rowcount(), 1);
+    EXPECT_TRUE(w->list->status->text().contains(QStringLiteral("SRV2")))
+        << w->list->status->text().toStdString();
+    EXPECT_EQ(w->hg->cellat(1, 0), QStringLiteral("Total"));
+    EXPECT_EQ(w->hg->cellat(2, 0), QStringLiteral("(not read)"));
+    for (int c = 3; c < w->hg->columncount(); ++c)
+        EXPECT_EQ(w->hg->cellat(c, 0), QString()) << w->hg->column(c).text.toStdString();
+
+    // Every server read: the totals again.
+    rec->answer(QStringLiteral("S"),
+                [](const sim::RecordedRequest &) { return std::optional<sim::LocalReply>(); });
+    w->updatecontent();
+    EXPECT_EQ(w->hg->cellat(2, 0), QString());
+    EXPECT_FALSE(w->hg->cellat(w->hg->columncount() - 1, 0).isEmpty());
+}
+
 TEST_F(OccWindows, DetailOfANodeInTwentyFivePools)
 {
     const QString node = field(0, QStringLiteral("SELECT NODE_NAME FROM OCCUPANCY GROUP BY NODE_NAME "

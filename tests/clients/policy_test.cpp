@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -475,22 +476,27 @@ TEST_F(Policy, ManagementClassesShowTheirChains)
     w->showconfig();
     EXPECT_TRUE(w->list->hg->cell(8).isEmpty());
     EXPECT_TRUE(w->arpaint->chain().empty());
+    // Dark pixels of a strip's caption, left of its first box.
+    const auto captioned = [](korv::DestStrip *strip) {
+        const QImage image = strip->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < 68; ++x)
+                dark += qGray(image.pixel(x, y)) < 100;
+        return dark > 0;
+    };
+    EXPECT_FALSE(captioned(w->arpaint)); // no archive group: no start pool
     ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("ORPHAN")));
     w->showconfig();
+    // A start pool that is no storage pool: no boxes, the caption kept.
     EXPECT_TRUE(w->bapaint->chain().empty());
+    EXPECT_TRUE(captioned(w->bapaint));
     // Backup columns green, archive columns blue, the selection colour kept.
     EXPECT_EQ(w->gethgcolor(3, 0, 0xFFFFFF), 0x80FF80);
     EXPECT_EQ(w->gethgcolor(9, 0, 0xFFFFFF), 0xFF8080);
     EXPECT_EQ(w->gethgcolor(9, 0, 0x80FFFF), 0x80FFFF);
     EXPECT_EQ(korv::manclascolumnhint(4),
               QStringLiteral("Backup : How many days to keep extra versions while a file exists"));
-    // The mouse over a heading puts its hint on the status bar.
-    QHeaderView *head = w->list->hg->header;
-    const QPoint at(head->sectionViewportPosition(4) + head->sectionSize(4) / 2, head->height() / 2);
-    QMouseEvent move(QEvent::MouseMove, at, head->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(head->viewport(), &move);
-    EXPECT_EQ(w->list->status->text(), korv::manclascolumnhint(4));
 
     // The ACTIVE set: activate and edit refuse on the top bar, nothing is sent.
     w->polcombo->setCurrentText(QStringLiteral("ACTIVE"));
@@ -504,6 +510,52 @@ TEST_F(Policy, ManagementClassesShowTheirChains)
     EXPECT_EQ(w->list->tb->msglabel->text(), QStringLiteral("You cannot edit the active policy set"));
     EXPECT_TRUE(w->getcmd(3, 0).isEmpty());
     EXPECT_TRUE(sent().isEmpty());
+}
+
+// The mouse over a column, on its heading or on its cells, shows the column's hint; the status
+// line keeps telling that the backup copy groups could not be read, or the classes would read
+// as classes without a backup copy group.
+TEST_F(Policy, ColumnHintsLeaveAFailedReadTold)
+{
+    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+        if (r.p1.contains(QStringLiteral("from bu_copygroups")))
+            return sim::LocalReply{12, {}};
+        return std::nullopt;
+    });
+    auto *w = open<Tmanclas_f>();
+    w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
+    w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
+    w->updatecontent();
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    const QString told = w->list->status->text();
+    ASSERT_TRUE(told.contains(QStringLiteral("return code 12"))) << told.toStdString();
+    w->resize(964, 469);
+    w->show();
+    QCoreApplication::processEvents();
+    QHeaderView *head = w->list->hg->header;
+    QWidget *cells = w->list->hg->localgrid->viewport();
+    const auto move = [](QWidget *port, QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(port, &e);
+    };
+    const auto middle = [head](int col) {
+        return head->sectionViewportPosition(col) + head->sectionSize(col) / 2;
+    };
+    move(head->viewport(), QPoint(middle(4), head->height() / 2));
+    EXPECT_EQ(w->hintline->text(),
+              QStringLiteral("Backup : How many days to keep extra versions while a file exists"));
+    const QTableView *grid = w->list->hg->localgrid;
+    move(cells, QPoint(grid->columnViewportPosition(9) + grid->columnWidth(9) / 2, 5));
+    EXPECT_EQ(w->hintline->text(), QStringLiteral("Archive : Number of days to keep the archived file"));
+    EXPECT_EQ(w->list->status->text(), told);
+    for (QWidget *port : {head->viewport(), cells}) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(port, &leave);
+        EXPECT_TRUE(w->hintline->text().isEmpty());
+        EXPECT_EQ(w->list->status->text(), told);
+    }
+    EXPECT_TRUE(w->list->status->isVisible());
 }
 
 TEST_F(Policy, TheCombinedUpdateStopsAtTheFirstFailure)

@@ -793,15 +793,71 @@ TEST_F(Schedules, ThirtyDayHistoryPrintsItsLegendAndEveryRow)
         ++seen;
     }
     EXPECT_GT(seen, 6);
-    // The heading row with the first and the last day, and the label of every row.
-    for (const QString &heading :
-         {w->localgrid.cell(0, 0), w->localgrid.cell(1, 0), w->localgrid.cell(30, 0)})
-        EXPECT_TRUE(text.contains(heading)) << heading.toStdString();
+    // The label of every row.
+    EXPECT_TRUE(text.contains(w->localgrid.cell(0, 0)));
     for (int r = 1; r < w->localgrid.tag(); ++r)
         EXPECT_TRUE(text.contains(w->localgrid.cell(0, r))) << w->localgrid.cell(0, r).toStdString();
     // The status letters are colours, not text.
     EXPECT_FALSE(
         text.contains(QRegularExpression(QStringLiteral("^[CFMSIP]$"), QRegularExpression::MultilineOption)));
+
+    // As drawn: the boxes fill the printed line to its right margin and no further, and each
+    // heading's text stays inside its own box (the next box would paint over the rest), a day
+    // named by its date or by its day of the month.
+    const korv::PageList &first = *korv::pageengine().pages.front();
+    double right = 0;
+    QStringList headings;
+    for (size_t i = 0; i < first.ops.size(); ++i) {
+        const auto *box = std::get_if<korv::pageop::Rect>(&first.ops[i]);
+        if (!box)
+            continue;
+        right = std::max(right, box->rect.right());
+        const auto *t =
+            i + 1 < first.ops.size() ? std::get_if<korv::pageop::TextRect>(&first.ops[i + 1]) : nullptr;
+        if (!t)
+            continue;
+        EXPECT_TRUE(box->rect.contains(t->rect)) << t->text.toStdString();
+        headings << t->text;
+    }
+    EXPECT_NEAR(right, rightmarginx(), 1.0);
+    ASSERT_GE(headings.size(), 31);
+    for (int c = 1; c <= 30; ++c) {
+        const QString date = w->localgrid.cell(c, 0);
+        EXPECT_TRUE(headings[c] == date || headings[c] == date.section(u'/', -1))
+            << headings[c].toStdString();
+    }
+}
+
+// A grid that could not be read stays told through the filters over it: its empty rows are no
+// days without events.
+TEST_F(Schedules, ThirtyDayHistoryNotReadStaysToldThroughItsFilters)
+{
+    rec->answer(QStringLiteral("N/A"), [](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{12, {}});
+    });
+    auto *w = open<Tev30day_f>(QStringLiteral("SRV1"), 0);
+    const QString told = w->tb->msglabel->text();
+    ASSERT_TRUE(told.contains(QStringLiteral("return code 12"))) << told.toStdString();
+    const auto stilltold = [&](const char *after) {
+        EXPECT_EQ(w->tb->msglabel->text(), told) << after;
+        ASSERT_GE(w->view->rowCount(), 1) << after;
+        EXPECT_EQ(w->view->item(0, 0)->text(), QStringLiteral("(not read)")) << after;
+    };
+    stilltold("opened");
+    w->filterbut->click();
+    stilltold("Go");
+    w->pattern->setText(QStringLiteral("*A*"));
+    w->domcomboChange();
+    stilltold("a domain chosen");
+
+    // Read again: the collector's rows, nothing told.
+    rec->answer(QStringLiteral("N/A"),
+                [](const sim::RecordedRequest &) { return std::optional<sim::LocalReply>(); });
+    w->pattern->clear();
+    w->updatecontent();
+    EXPECT_TRUE(w->tb->msglabel->text().isEmpty()) << w->tb->msglabel->text().toStdString();
+    EXPECT_EQ(w->localgrid.cell(0, 0), QStringLiteral("Schedule node"));
+    EXPECT_GT(w->localgrid.tag(), 1);
 }
 
 TEST_F(Schedules, SuccessRateOfTwoYearsAndOfTooLittleData)

@@ -455,3 +455,32 @@ TEST(ChartRenderer, DraggingPansTheWidgetSideways)
     pb.end();
     EXPECT_EQ(a, b);
 }
+
+// Three bar series over the same months: each shows in full beside the others, its bars as
+// high as its values, none painted over by the series drawn after it.
+TEST(ChartRenderer, BarSeriesAtTheSameXStandSideBySide)
+{
+    ChartModel m;
+    m.legend = false;
+    const uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000};
+    for (int i = 0; i < 3; ++i) {
+        ChartSeries s;
+        s.kind = ChartKind::Bar;
+        for (int x = 0; x < 4; ++x)
+            s.points.push_back({double(x), 10.0 * (i + 1), colours[i], QString()});
+        m.series.push_back(s);
+    }
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintchart(p, QRectF(image.rect()), m);
+    p.end();
+    int count[3] = {};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            for (int i = 0; i < 3; ++i)
+                count[i] += image.pixel(x, y) == tcolor(colours[i]).rgb();
+    ASSERT_GT(count[0], 0);
+    EXPECT_NEAR(double(count[1]) / count[0], 2.0, 0.2);
+    EXPECT_NEAR(double(count[2]) / count[0], 3.0, 0.3);
+}
