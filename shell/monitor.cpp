@@ -513,7 +513,7 @@ void Tmonitor_f::statusupdate()
         item->setData(Qt::UserRole, c);
         korv::paintcurrent(item, c == colid);
     }
-    collist->setFixedHeight(16 * collist->count() + 4);
+    collist->setFixedHeight(korv::collistheight(collist));
     collist->setVisible(collist->count() > 1);
 }
 
