@@ -45,6 +45,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -97,6 +98,30 @@ QList<Tjform *> &builders()
 } // namespace
 
 namespace {
+
+// Refuses the window system's close of a window (its close box, used again) while the window's
+// close query runs. The query may ask the user or wait for a request, and all that time the
+// widget counts as closing: such a close would be granted without a query, the window taken off
+// the screen and hidden, whatever the query then decides, and a window kept open by it would be
+// lost with what it holds.
+class Closequeryguard final : public QObject
+{
+public:
+    explicit Closequeryguard(QWidget *window)
+    {
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
 
 // The property that keeps where a window was asked to go when it was first shown.
 const char *const kPlacedAt = "korvPlacedAt";
@@ -289,6 +314,7 @@ void Tjform::FormCloseQuery(QObject *, bool &canclose)
 
 void Tjform::closeEvent(QCloseEvent *event)
 {
+    const Closequeryguard guard(this);
     bool canclose = true;
     FormCloseQuery(this, canclose);
     if (canclose)

@@ -513,7 +513,7 @@ void Tmonitor_f::statusupdate()
         item->setData(Qt::UserRole, c);
         korv::paintcurrent(item, c == colid);
     }
-    collist->setFixedHeight(16 * collist->count() + 4);
+    collist->setFixedHeight(korv::collistheight(collist));
     collist->setVisible(collist->count() > 1);
 }
 
@@ -786,6 +786,9 @@ void Tmonitor_f::findnext()
         view->scrollToBottom();
     else
         view->scrolltotop(to);
+    // The refresh-rate list shows its first item; the timer keeps its interval, which only a
+    // choice in the list changes.
+    refreshrate->setCurrentIndex(0);
 }
 
 void Tmonitor_f::copyClick()

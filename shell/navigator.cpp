@@ -141,6 +141,17 @@ void korv::stylecurrentlist(QListWidget *list)
     list->setPalette(face);
 }
 
+int korv::collistheight(const QListWidget *list)
+{
+    // 16 pixels an entry, or more where the list draws its entries taller (with the platform's
+    // font an entry is), so that no entry lies below the list's foot. Entries are measured as
+    // the list's style draws them, also before the list is first shown.
+    list->ensurePolished();
+    const int count = list->count();
+    const int rowheight = std::max(scaledpi(16), count > 0 ? list->sizeHintForRow(0) : 0);
+    return rowheight * count + 2 * list->frameWidth() + scaledpi(4);
+}
+
 void korv::paintcurrent(QListWidgetItem *item, bool current)
 {
     if (current) {
@@ -663,10 +674,7 @@ void Tnavigator_f::statusupd()
                            currentcol >= 0 && rec.name().compare(currentname, Qt::CaseInsensitive) == 0);
         ++count;
     }
-    // Tall enough for every entry as the list draws it (with the platform's font an entry is
-    // taller than 16 pixels), below the panel's header.
-    const int rowheight = std::max(scaledpi(16), count > 0 ? collist->sizeHintForRow(0) : 0);
-    colpanel->setFixedHeight(kClosedHeight + rowheight * count + 2 * collist->frameWidth() + scaledpi(4));
+    colpanel->setFixedHeight(kClosedHeight + korv::collistheight(collist));
     colpanel->setVisible(count > 1);
 }
 

@@ -171,4 +171,6 @@ void paintcurrent(QListWidgetItem *item, bool current);
 // A server or collector list: its items on the button face, the current one as paintcurrent
 // marks it, whichever item the list has selected or has the focus on.
 void stylecurrentlist(QListWidget *list);
+// The height of a collector list that shows every entry without scrolling.
+int collistheight(const QListWidget *list);
 } // namespace korv

@@ -23,6 +23,7 @@
 #include "wire/xotext.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -35,10 +36,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -532,12 +535,13 @@ TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
     EXPECT_TRUE(mon->lines_n->line(mon->lines_n->count() - 1).contains(QStringLiteral("ANR2017I")));
     EXPECT_TRUE(mon->lines_n->line(mon->lines_n->count() - 1).contains(QStringLiteral("HELP ANR2017I")));
 
-    // A search moves the found line; the refresh choice stays as it was.
+    // A search moves the found line, and the refresh-rate list then shows its first item.
     mon->refreshrate->setCurrentIndex(3);
+    Q_EMIT mon->refreshrate->activated(3);
     ui.answerInput(QStringLiteral("anr2017i"));
     mon->findClick();
     EXPECT_EQ(mon->lines_n->found(), mon->lines_n->count() - 1);
-    EXPECT_EQ(mon->refreshrate->currentIndex(), 3);
+    EXPECT_EQ(mon->refreshrate->currentText(), QStringLiteral("5 seconds"));
 
     // The notepad is stored on the collector and read back by a second console.
     mon->notememo->setPlainText(QStringLiteral("tape library serviced\r\nnext: drive 2"));
@@ -783,6 +787,79 @@ TEST_F(ConsoleSim, ANotepadThatWasNotSavedIsToldAndKeptUnlessGivenUp)
         }
         delete mon.data();
     }
+}
+
+// A close that comes while the close query waits for the user (the close box used again under
+// the box that tells the failed store) is refused: the answer to the query decides, once.
+TEST_F(ConsoleSim, ASecondCloseWhileTheCloseQueryAsksIsRefused)
+{
+    struct Listing final : korv::WindowServices
+    {
+        int unlisted = 0;
+        int closed = 0;
+        void unlistwindow(Tjform *) override { ++unlisted; }
+        void windowclosed(Tjform *) override { ++closed; }
+    };
+    demo.rec->answer(QStringLiteral("P/C"), [](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{2, {}});
+    });
+    for (const plat::Answer answer : {plat::Answer::No, plat::Answer::Yes}) {
+        const bool kept = answer == plat::Answer::No;
+        SCOPED_TRACE(kept ? "kept" : "given up");
+        Listing listing;
+        QPointer<Tmonitor_f> mon = new Tmonitor_f(nullptr, korv::kFirstConsoleWin + servernum);
+        mon->setservices(&listing);
+        mon->startserver(servernum, -1);
+        mon->show();
+        mon->pages->setCurrentIndex(4);
+        mon->notememo->setPlainText(QStringLiteral("important note"));
+        const int listed = listing.unlisted;
+        const int before = ui.count();
+        bool secondgranted = true;
+        ui.whileOpen([&] {
+            QCloseEvent second;
+            QCoreApplication::sendEvent(mon->windowHandle(), &second);
+            secondgranted = second.isAccepted();
+        });
+        ui.answer(plat::Answer::Ok);
+        ui.answer(answer);
+        mon->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(secondgranted);
+        ASSERT_EQ(ui.count(), before + 2);
+        EXPECT_TRUE(ui.shown().back().text.startsWith(QStringLiteral("Close the console all the same?")));
+        if (kept) {
+            ASSERT_TRUE(mon);
+            EXPECT_TRUE(mon->isVisible());
+            EXPECT_TRUE(mon->windowHandle() && mon->windowHandle()->handle());
+            EXPECT_EQ(mon->notememo->toPlainText(), QStringLiteral("important note"));
+            EXPECT_EQ(listing.unlisted, listed);
+            EXPECT_EQ(listing.closed, 0);
+        } else {
+            EXPECT_FALSE(mon);
+            EXPECT_EQ(listing.unlisted, listed + 1);
+            EXPECT_EQ(listing.closed, 1);
+        }
+        delete mon.data();
+    }
+}
+
+// The collector list shows every collector whole, without scrolling.
+TEST_F(ConsoleSim, TheCollectorListShowsEveryCollector)
+{
+    for (int c : {1, 2}) {
+        colarr[c] = colarr[0];
+        colarr[c].setName(QStringLiteral("Collector %1").arg(c + 1));
+    }
+    auto mon = std::make_unique<Tmonitor_f>(nullptr, korv::kFirstConsoleWin + servernum);
+    mon->startserver(servernum, -1);
+    mon->show();
+    QCoreApplication::processEvents();
+    QListWidget *list = mon->collist;
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    for (int r = 0; r < list->count(); ++r)
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(r)))) << r;
 }
 
 // The texts the print preview built from the console's "Print(selected lines)": every text of
