@@ -7,7 +7,6 @@
 #include "wire/trace.h"
 #include "core/waitloop.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,15 +22,12 @@ namespace {
 constexpr int kStatusChecks = 50;
 constexpr int kStatusCheckMs = 100;
 
-// A speed button as wide as its caption: the platform's minimum width of a push button would
-// leave the message line little room.
 QPushButton *flatbutton(const QString &caption, const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFlat(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 2 * b->fontMetrics().averageCharWidth() + 4);
     return b;
 }
 
@@ -56,8 +52,6 @@ Ttopbar_f::Ttopbar_f(Tjform *owner) : QFrame(owner), m_owner(owner)
     wincombo = new QComboBox(this);
     wincombo->setObjectName(QStringLiteral("wincombo"));
     wincombo->setMaxVisibleItems(15);
-    // As wide as its first entry; the related windows' names show whole in the open list.
-    wincombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
@@ -107,12 +101,9 @@ void Ttopbar_f::fillrelated()
     std::stable_sort(related.begin(), related.end(),
                      [](const auto &a, const auto &b) { return QString::compare(a.first, b.first) < 0; });
     wincombo->clear();
-    const QString first = QStringLiteral("Select related windows...");
-    wincombo->addItem(first, 0);
-    wincombo->setMinimumContentsLength(int(first.size()));
+    wincombo->addItem(QStringLiteral("Select related windows..."), 0);
     for (const auto &[txt, w] : related)
         wincombo->addItem(txt, w);
-    wincombo->view()->setMinimumWidth(wincombo->view()->sizeHintForColumn(0) + 2 * wincombo->view()->frameWidth());
     wincombo->setCurrentIndex(0);
     wincombo->setVisible(wincombo->count() > 1);
 }
