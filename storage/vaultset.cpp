@@ -475,10 +475,8 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         sgrid->addWidget(details, 4, 1);
         box->addWidget(sg);
 
-        // The job list takes the room the page has beyond what the job's own pages need.
         jobpages = named(new QTabWidget(t), "jobpages");
-        jobpages->setSizePolicy(jobpages->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
-        box->addWidget(jobpages);
+        box->addWidget(jobpages, 2);
         // Checkout.
         // The two pool groups side by side and the other choices in a column beside them, so
         // that the page is no higher than the window's other job pages need.
