@@ -786,9 +786,6 @@ void Tmonitor_f::findnext()
         view->scrollToBottom();
     else
         view->scrolltotop(to);
-    // The refresh-rate list shows its first item; the timer keeps its interval, which only a
-    // choice in the list changes.
-    refreshrate->setCurrentIndex(0);
 }
 
 void Tmonitor_f::copyClick()
