@@ -804,7 +804,8 @@ TEST_F(Schedules, ThirtyDayHistoryPrintsItsLegendAndEveryRow)
     // As drawn: the boxes fill the printed line to its right margin and no further, and each
     // heading's text stays inside its own box (the next box would paint over the rest), a day
     // named by its date or by its day of the month.
-    const korv::PageList &first = *korv::pageengine().pages.front();
+    ASSERT_TRUE(korv::pageengine().pages[1]);
+    const korv::PageList &first = *korv::pageengine().pages[1];
     double right = 0;
     QStringList headings;
     for (size_t i = 0; i < first.ops.size(); ++i) {

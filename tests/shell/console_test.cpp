@@ -535,13 +535,14 @@ TEST_F(ConsoleSim, ShowsMessagesRunsCommandsAndKeepsTheNotepad)
     EXPECT_TRUE(mon->lines_n->line(mon->lines_n->count() - 1).contains(QStringLiteral("ANR2017I")));
     EXPECT_TRUE(mon->lines_n->line(mon->lines_n->count() - 1).contains(QStringLiteral("HELP ANR2017I")));
 
-    // A search moves the found line, and the refresh-rate list then shows its first item.
+    // A search moves the found line; the refresh choice stays as it was (the list shows the
+    // interval the timer keeps).
     mon->refreshrate->setCurrentIndex(3);
     Q_EMIT mon->refreshrate->activated(3);
     ui.answerInput(QStringLiteral("anr2017i"));
     mon->findClick();
     EXPECT_EQ(mon->lines_n->found(), mon->lines_n->count() - 1);
-    EXPECT_EQ(mon->refreshrate->currentText(), QStringLiteral("5 seconds"));
+    EXPECT_EQ(mon->refreshrate->currentIndex(), 3);
 
     // The notepad is stored on the collector and read back by a second console.
     mon->notememo->setPlainText(QStringLiteral("tape library serviced\r\nnext: drive 2"));
