@@ -781,6 +781,7 @@ void Tmonitor_f::findnext()
     }
     m->setfound(hit);
     fline[size_t(page)] = hit;
+    // The refresh-rate list is left alone: it shows the interval its timer runs at.
     const int to = korv::findscrollrow(hit, m->count());
     if (to == m->count() - 1)
         view->scrollToBottom();
