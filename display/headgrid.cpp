@@ -6,7 +6,6 @@
 #include "core/gettext.h"
 #include "core/jform.h"
 #include "core/request.h"
-#include "display/celleditrefusal.h"
 #include "display/cmdrules.h"
 #include "display/griddelegate.h"
 #include "display/gridview.h"
@@ -1151,8 +1150,7 @@ void Theadgrid_f::celledit(int col, int row)
         return;
     }
     // A value that was not read is not offered to be changed from what the cell shows.
-    const auto *guard = dynamic_cast<const korv::CellEditRefusal *>(myparent);
-    if (const QString why = guard ? guard->celleditrefusal(col, row) : QString(); !why.isEmpty()) {
+    if (const QString why = myparent ? myparent->hgcelleditrefusal(col, row) : QString(); !why.isEmpty()) {
         plat::ui().messageBox(QStringLiteral("Error"), why, plat::Buttons::Ok);
         fieldchanging = false;
         clickonbutton = false;

@@ -58,6 +58,14 @@ public:
         (void)atleast;
         return true;
     }
+    // Why cell (col, row) cannot be changed (its value was not read): a click on its drop button
+    // tells it instead of offering a picker, and nothing is sent. Empty when it can.
+    virtual QString hgcelleditrefusal(int col, int row) const
+    {
+        (void)col;
+        (void)row;
+        return {};
+    }
     virtual void donefiltering(Theadgrid_f *phg) { (void)phg; }
     virtual void hgclick(Theadgrid_f *phg) { (void)phg; }
     // A click on a row of a tabbed grid frame.

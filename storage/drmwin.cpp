@@ -223,7 +223,7 @@ QString Tdrmsettings_f::getcmd(int col, int row)
     return settingcommand(option);
 }
 
-QString Tdrmsettings_f::celleditrefusal(int col, int row) const
+QString Tdrmsettings_f::hgcelleditrefusal(int col, int row) const
 {
     const QString option = list->hg->cellat(0, row);
     if (col != 2 || !m_unread.contains(option))

@@ -4,7 +4,6 @@
 // media" and "Generate prepare plan" dialogs.
 
 #include "core/dialogblock.h"
-#include "display/celleditrefusal.h"
 #include "display/jtform.h"
 #include "display/listwin.h"
 
@@ -45,7 +44,7 @@ public:
     void movedrmClick();
 };
 
-class Tdrmsettings_f : public Tjtform, public korv::CellEditRefusal
+class Tdrmsettings_f : public Tjtform
 {
     Q_OBJECT
 
@@ -57,7 +56,7 @@ public:
 
     void buildcontent() override;
     QString getcmd(int col, int row) override;
-    QString celleditrefusal(int col, int row) const override;
+    QString hgcelleditrefusal(int col, int row) const override;
 
 private:
     QSet<QString> m_unread; // options whose value could not be read
