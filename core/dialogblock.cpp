@@ -259,7 +259,9 @@ Tblockform::Tblockform(QWidget *owner, const korv::DialogSpec &spec)
     top->addLayout(left, 1);
     if (spec.helppanel) {
         hd = new Thintdisp_f(this);
-        hd->setToolTip(QString::fromUtf16(korv::kDetailKey));
+        // The dialog's own key: resting on the background of the dialog (or on anything in it
+        // that has no key of its own) shows the detail text again.
+        setToolTip(QString::fromUtf16(korv::kDetailKey));
         hd->setMinimumWidth(300);
         top->addWidget(hd, 1);
     }

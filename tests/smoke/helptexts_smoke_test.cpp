@@ -43,7 +43,7 @@ bool hastext(const QString &key)
 }
 
 // The help keys of the controls under root: every tool tip that is a key, other than the
-// help panel's own key for the dialog's detail text.
+// dialog's own key for its detail text.
 std::set<QString> keysunder(QWidget *root)
 {
     std::set<QString> keys;

@@ -4,6 +4,7 @@
 #include "core/formdesc.h"
 #include "core/helphints.h"
 #include "core/hintdisp.h"
+#include "core/myhint.h"
 #include "core/palette.h"
 #include "core/topbar.h"
 #include "display/headgrid.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -132,6 +135,19 @@ struct Drives : testsupport::OpsSim
         win = w;
         w->settarget(server, col);
         return w;
+    }
+    // The update dialog of LIB1's DRIVE01, shown, active and filled; nullptr when it is not.
+    Tupddrive_f *showupdate()
+    {
+        auto *d = new Tupddrive_f(nullptr);
+        dialogs.append(d);
+        if (!d->begindialog(QStringLiteral("LIB1"), QStringLiteral("DRIVE01")))
+            return nullptr;
+        d->show();
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d) || !testsupport::spinUntil([d] { return d->formshown(); }))
+            return nullptr;
+        return d;
     }
     static int rowof(Theadgrid_f *hg, int col, const QString &drive)
     {
@@ -296,13 +312,8 @@ TEST_F(Drives, AFieldReachedByTheKeyboardShowsItsHelp)
 {
     korv::helphints().load(
         QByteArray("#219004\nThe drive's serial number.\n#219006\nThe drive's element.\n"));
-    auto *d = new Tupddrive_f(nullptr);
-    dialogs.append(d);
-    ASSERT_TRUE(d->begindialog(QStringLiteral("LIB1"), QStringLiteral("DRIVE01")));
-    d->show();
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-    ASSERT_TRUE(testsupport::spinUntil([d] { return d->formshown(); }));
+    Tupddrive_f *d = showupdate();
+    ASSERT_NE(d, nullptr);
     // The focus the dialog opens with leaves the drive's details in the panel.
     ASSERT_EQ(QApplication::focusWidget(), d->edit("ser"));
     EXPECT_TRUE(d->hd->fixmode);
@@ -322,6 +333,61 @@ TEST_F(Drives, AFieldReachedByTheKeyboardShowsItsHelp)
         EXPECT_FALSE(d->hd->fixmode);
     }
     korv::helphints().clear();
+}
+
+// The mouse resting on a label shows its help; resting on the dialog's own area around the
+// controls brings the drive's details back and the label back to its normal colour.
+TEST_F(Drives, RestingBesideTheControlsShowsTheDetailsAgain)
+{
+    korv::helphints().load(QByteArray("#219004\nThe drive's serial number.\n"));
+    korv::installhinthandler([] { return true; });
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            korv::removehinthandler();
+            korv::helphints().clear();
+        }
+    } uninstall;
+    Tupddrive_f *d = showupdate();
+    ASSERT_NE(d, nullptr);
+    const QString detail = d->hd->mytxt;
+    ASSERT_FALSE(detail.isEmpty());
+    auto *label = d->findChild<QLabel *>(QStringLiteral("lab_ser"));
+    ASSERT_NE(label, nullptr);
+    const QColor red(0xFF, 0, 0);
+    // What lies under the mouse at a point of the dialog gets the resting mouse's event.
+    const auto rest = [](QWidget *on, QPoint at) {
+        QWidget *under = on->childAt(at);
+        QWidget *target = under ? under : on;
+        const QPoint local = target->mapFrom(on, at);
+        QHelpEvent e(QEvent::ToolTip, local, target->mapToGlobal(local));
+        QApplication::sendEvent(target, &e);
+    };
+    const struct
+    {
+        const char *where;
+        QWidget *on;
+        QPoint at;
+    } besides[] = {
+        {"the dialog's margin", d, QPoint(1, 1)},
+        {"left of the buttons", d->buttonbox, QPoint(1, d->buttonbox->height() / 2)},
+    };
+    for (const auto &b : besides) {
+        SCOPED_TRACE(b.where);
+        rest(label, label->rect().center());
+        ASSERT_EQ(label->palette().color(QPalette::WindowText), red);
+        ASSERT_EQ(d->hd->mytxt, QStringLiteral("The drive's serial number."));
+        rest(b.on, b.at);
+        EXPECT_EQ(d->hd->mytxt, detail);
+        EXPECT_TRUE(d->hd->fixmode);
+        // The field labels; the help panel's heading is red whatever it shows.
+        for (QLabel *l : d->findChildren<QLabel *>()) {
+            if (d->hd->isAncestorOf(l))
+                continue;
+            EXPECT_NE(l->palette().color(QPalette::WindowText), red) << l->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace
