@@ -56,8 +56,10 @@ protected:
         for (int i = 0; i < count(); ++i) {
             const QRect r = tabRect(i);
             p.fillRect(r, QColor::fromRgb(QRgb(tabData(i).toUInt())));
+            // The tab in front has the black border; every caption is black on its pale colour.
             p.setPen(i == currentIndex() ? Qt::black : Qt::darkGray);
             p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(Qt::black);
             p.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, tabText(i));
         }
     }

@@ -475,8 +475,10 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         sgrid->addWidget(details, 4, 1);
         box->addWidget(sg);
 
+        // The job list takes the room the page has beyond what the job's own pages need.
         jobpages = named(new QTabWidget(t), "jobpages");
-        box->addWidget(jobpages, 2);
+        jobpages->setSizePolicy(jobpages->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
+        box->addWidget(jobpages);
         // Checkout.
         // The two pool groups side by side and the other choices in a column beside them, so
         // that the page is no higher than the window's other job pages need.
@@ -599,6 +601,7 @@ Tvaultset_f::Tvaultset_f(QWidget *owner, bool crosscap, int winnum)
         auto *rp = new QWidget(jobpages);
         (new QVBoxLayout(rp))->addWidget(new QLabel(QStringLiteral("No additional data is required"), rp));
         jobpages->addTab(rp, QStringLiteral("Recoveryplan"));
+        jobpages->setMaximumHeight(jobpages->minimumSizeHint().height());
 
         connect(newjob, &QPushButton::clicked, this, &Tvaultset_f::newjobClick);
         connect(savejob, &QPushButton::clicked, this, &Tvaultset_f::savejobClick);

@@ -27,12 +27,14 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -390,6 +392,35 @@ TEST_F(Vaulting, TheJobListShowsItsJobsWhenItsPageIsFirstShown)
     ASSERT_GE(view->model()->rowCount(), 4);
     EXPECT_GE(view->viewport()->height(),
               view->model()->rowCount() * view->verticalHeader()->defaultSectionSize());
+    // Room the page gains goes to the job list, not to the job's pages below it, which need no
+    // more than they have.
+    const int list = view->viewport()->height(), pages = w->jobpages->height();
+    w->resize(w->width(), w->height() + 150);
+    QCoreApplication::processEvents();
+    EXPECT_GE(view->viewport()->height(), list + 145);
+    EXPECT_LE(w->jobpages->height(), pages + 5);
+}
+
+// Every tab caption is black on its pale colour, also where the tab is not in front.
+TEST_F(Vaulting, TabCaptionsAreBlackOnTheirColours)
+{
+    Tvaulting_f *w = open<Tvaulting_f>(QStringLiteral("SRV1"));
+    w->show();
+    QCoreApplication::processEvents();
+    QTabBar *bar = w->pages->tabBar();
+    ASSERT_GE(bar->count(), 8);
+    const QImage image = bar->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        // The darkest pixel inside the tab's border is its caption's.
+        const QRect inner = bar->tabRect(i).adjusted(2, 2, -2, -2);
+        int darkest = 255;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(QPoint(int(x * scale), int(y * scale)))));
+        EXPECT_LE(darkest, 40) << (i == bar->currentIndex() ? "in front" : "behind");
+    }
 }
 
 TEST_F(Vaulting, StoresOnItsOwnServerOnly)
