@@ -8,9 +8,11 @@
 #include "core/waitloop.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -53,14 +55,20 @@ Ttopbar_f::Ttopbar_f(Tjform *owner) : QFrame(owner), m_owner(owner)
     wincombo->setObjectName(QStringLiteral("wincombo"));
     wincombo->setMaxVisibleItems(15);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
+    m_lines = new QVBoxLayout(this);
+    m_lines->setContentsMargins(2, 2, 2, 2);
+    m_lines->setSpacing(0);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(std::max(0, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this)));
+    m_lines->addLayout(m_row);
     for (QWidget *w : {static_cast<QWidget *>(printbut), static_cast<QWidget *>(savebut),
                        static_cast<QWidget *>(updatebut), static_cast<QWidget *>(serverbut),
                        static_cast<QWidget *>(timerbut), static_cast<QWidget *>(newwinbut)})
-        row->addWidget(w);
-    row->addWidget(msglabel, 1);
-    row->addWidget(wincombo, 0, Qt::AlignRight);
+        m_row->addWidget(w);
+    m_row->addWidget(msglabel, 1);
+    m_gap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_row->addItem(m_gap);
+    m_row->addWidget(wincombo, 0, Qt::AlignRight);
 
     fillrelated();
     // Printing and saving go through the print preview and the export.
@@ -106,6 +114,39 @@ void Ttopbar_f::fillrelated()
         wincombo->addItem(txt, w);
     wincombo->setCurrentIndex(0);
     wincombo->setVisible(wincombo->count() > 1);
+}
+
+void Ttopbar_f::placemessage()
+{
+    // The room beside the buttons and the list, from their widths as the layout gives them.
+    int room = contentsRect().width() - m_lines->contentsMargins().left() - m_lines->contentsMargins().right();
+    for (int i = 0; i < m_row->count(); ++i) {
+        QWidget *w = m_row->itemAt(i)->widget();
+        if (!w || w == msglabel || w->isHidden())
+            continue;
+        room -= std::max(w->sizeHint().width(), w->minimumWidth()) + m_row->spacing();
+    }
+    const QString text = msglabel->text();
+    const bool below = !text.isEmpty() && msglabel->fontMetrics().horizontalAdvance(text) > room;
+    if (below == m_below)
+        return;
+    m_below = below;
+    if (below) {
+        m_row->removeWidget(msglabel);
+        m_gap->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        m_lines->addWidget(msglabel);
+    } else {
+        m_lines->removeWidget(msglabel);
+        m_gap->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_row->insertWidget(m_row->indexOf(m_gap), msglabel, 1);
+    }
+    m_row->invalidate();
+}
+
+void Ttopbar_f::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placemessage();
 }
 
 void Ttopbar_f::updatebutClick()
@@ -203,6 +244,7 @@ void Ttopbar_f::display(const QString &txt, int mode)
         if (gen != m_textgen)
             return;
         msglabel->clear();
+        placemessage();
         // Once only: the ticker goes after this call.
         QMetaObject::invokeMethod(
             this,
@@ -224,6 +266,8 @@ void korv::setnotice(QLabel *line, const QString &text)
 {
     line->setText(text);
     line->setProperty(kNoticeCount, noticecount(line) + 1);
+    if (auto *bar = qobject_cast<Ttopbar_f *>(line->parentWidget()); bar && bar->msglabel == line)
+        bar->placemessage();
 }
 
 int korv::noticecount(const QLabel *line)

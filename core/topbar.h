@@ -7,8 +7,10 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QSpacerItem;
 class QPushButton;
 class QToolButton;
 class Tjform;
@@ -54,6 +56,14 @@ public:
     void serverbutClick();
     void newwinbutClick();
 
+    // The message stands beside the buttons while it fits there, on a line of its own below
+    // them while it does not; with no message the bar is one line.
+    void placemessage();
+    bool messagebelow() const { return m_below; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void timerbutToggled(bool on);
     void timerupdateTimer();
@@ -65,12 +75,17 @@ private:
     std::unique_ptr<korv::Ticker> m_text;
     int m_textgen = 0;
     bool m_inserver = false;
+    QBoxLayout *m_lines = nullptr;
+    QBoxLayout *m_row = nullptr;
+    QSpacerItem *m_gap = nullptr; // keeps the list at the right while the message is below
+    bool m_below = false;
 };
 
 namespace korv {
 
 // Puts text on one of a window's notice lines (the top bar's message, a list's status line, the
-// failure line of a window without a top bar) and counts it there, so that a notice said again
+// failure line of a window without a top bar) and counts it there (a top bar places its message
+// anew), so that a notice said again
 // in the same words (a second failure of the same server for the same reason) can be told from
 // words an earlier notice merely left standing: noticecount gives how often the line was set.
 void setnotice(QLabel *line, const QString &text);

@@ -726,6 +726,60 @@ TEST_F(TopBar, AFailedBuildSaysWhatItCouldNotRead)
     }
 }
 
+// A message stands beside the buttons while it fits there and is read whole on a line of its
+// own below them while it does not; the window keeps its size, and with the message gone the
+// bar is one line again.
+TEST_F(TopBar, AMessageTooLongForItsRoomGoesOnALineBelowTheButtons)
+{
+    CountingWindow window(nullptr, false, 2);
+    auto *lines = new QVBoxLayout(&window);
+    auto *bar = new Ttopbar_f(&window);
+    lines->addWidget(bar);
+    lines->addStretch(1);
+    window.resize(790, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    const int oneline = bar->height();
+    const auto readwhole = [&](const QString &text) {
+        return bar->msglabel->width() >= bar->msglabel->fontMetrics().horizontalAdvance(text);
+    };
+    const auto resize = [&](int width) {
+        window.resize(width, 300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.width(), width);
+    };
+
+    const QString started = QStringLiteral("Script execution started");
+    bar->display(started, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->messagebelow());
+    EXPECT_TRUE(readwhole(started));
+    EXPECT_EQ(bar->height(), oneline);
+
+    resize(560);
+    EXPECT_TRUE(bar->messagebelow());
+    EXPECT_TRUE(readwhole(started)) << bar->msglabel->width() << " px";
+    EXPECT_GT(bar->msglabel->y(), bar->printbut->geometry().bottom());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return bar->height() > oneline; }));
+    EXPECT_EQ(window.height(), 300);
+    resize(790);
+    EXPECT_FALSE(bar->messagebelow());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return bar->height() == oneline; }));
+
+    const QString failure = QStringLiteral("SRV1 did not answer: the collector has no connection to the ISP server");
+    bar->display(failure, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->messagebelow());
+    EXPECT_TRUE(readwhole(failure)) << bar->msglabel->width() << " px";
+    EXPECT_EQ(window.width(), 790);
+
+    advance(10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->msglabel->text(), QString());
+    EXPECT_FALSE(bar->messagebelow());
+    EXPECT_TRUE(testsupport::spinUntil([&] { return bar->height() == oneline; }));
+}
+
 TEST_F(TopBar, ServerButtonGivesUpWhileTheStatusPassRuns)
 {
     bool statusRunning = true;

@@ -531,12 +531,22 @@ void checkpages(QWidget *window, const QPointer<Tjform> &owner)
 }
 
 // A long message on the notice lines of a window with a top bar (its message, its lists' status
-// lines), as a build that could not read tells one: the window keeps its width.
+// lines), as a build that could not read tells one: the window keeps its width. What an action
+// tells on the bar is read whole.
 void longnotice(Tjform *w)
 {
-    if (!w->findChild<Ttopbar_f *>())
+    auto *tb = w->findChild<Ttopbar_f *>();
+    if (!tb)
         return;
     const int width = w->frameGeometry().width();
+    for (const QString &told : {QStringLiteral("Script execution started"),
+                                QStringLiteral("SRV1 did not answer: the collector has no connection to the ISP server")}) {
+        tb->display(told, 0);
+        QCoreApplication::processEvents();
+        EXPECT_GE(tb->msglabel->width(), tb->msglabel->fontMetrics().horizontalAdvance(told))
+            << "the top bar's message is cut at the first size: " << tb->msglabel->width() << " px of "
+            << w->width() << " px";
+    }
     const QString text =
         QStringLiteral("SRV1 did not answer: ") +
         QStringLiteral("the collector Demo collector broke off the connection; ").repeated(8);
