@@ -81,8 +81,25 @@ void Ttsmserv_f::fillgrid()
         g.setObject(0, n, s);
         ++n;
     }
+    m_listcol = currentcol;
     list->report(scope, m_tableunread);
     list->show(QStringLiteral("Defined servers: ") + QString::number(n));
+}
+
+bool Ttsmserv_f::followcollector()
+{
+    if (m_listcol == currentcol)
+        return true;
+    if (!busy())
+        updatecontent();
+    return false;
+}
+
+void Ttsmserv_f::changeEvent(QEvent *event)
+{
+    Tjtform::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !opening())
+        followcollector();
 }
 
 int Ttsmserv_f::selectedslot() const
@@ -126,12 +143,16 @@ void Ttsmserv_f::readtable()
 
 void Ttsmserv_f::addbutClick()
 {
+    if (!followcollector())
+        return;
     if (korv::runeditserv(this, korv::kNewServer, currentcol))
         updatecontent();
 }
 
 void Ttsmserv_f::editbutClick()
 {
+    if (!followcollector())
+        return;
     const int slot = selectedslot();
     if (slot < 0)
         return;
@@ -141,6 +162,8 @@ void Ttsmserv_f::editbutClick()
 
 void Ttsmserv_f::delbutClick()
 {
+    if (!followcollector())
+        return;
     const int slot = selectedslot();
     if (slot < 0)
         return;
@@ -175,5 +198,7 @@ void Ttsmserv_f::delbutClick()
 
 void Ttsmserv_f::sslbutClick()
 {
+    if (!followcollector())
+        return;
     services().startwindow(179, QString(), QString(), currentcol);
 }

@@ -42,11 +42,20 @@ public:
     void delbutClick();
     void sslbutClick();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The list shows the current collector's table; after the user chose another collector it
+    // is filled anew (and false is returned), so that no action reaches a collector whose
+    // definitions the list did not show.
+    bool followcollector();
     // Reads the current collector's table again (through the main window's status pass when
     // there is one); a read that failed is kept for the grid to tell.
     void readtable();
 
     // The table's last read again, when it failed: the grid says so.
     korv::RequestResult m_tableunread;
+    // The collector whose table the list shows.
+    int m_listcol = -2;
 };

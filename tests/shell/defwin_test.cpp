@@ -393,6 +393,34 @@ TEST_F(ServerWindows, ATableNotReadBackAfterASaveIsToldAndReadOnUpdate)
     EXPECT_EQ(driving.pending(), 0);
 }
 
+// After the user chose another collector the list, still showing the first one's servers, acts
+// on none of them: a button first shows the now current collector's table.
+TEST_F(ServerWindows, AListOfAnotherCollectorIsFilledAnewBeforeItsButtonsAct)
+{
+    colarr[1] = colarr[0];
+    colarr[1].setName(u"COL2");
+    for (const char *button : {"addbut", "editbut", "delbut"}) {
+        SCOPED_TRACE(button);
+        currentcol = 0;
+        reload();
+        ASSERT_TRUE(select(QStringLiteral("SRV1")));
+        currentcol = 1;
+        const int reads = col.count(QStringLiteral("X/I"));
+        win->list->button(QString::fromLatin1(button))->click();
+        EXPECT_GT(col.count(QStringLiteral("X/I")), reads);
+        EXPECT_EQ(win->statusbar->text(), QStringLiteral("Defined servers: 1"));
+        EXPECT_EQ(ui.count(), 0);
+        EXPECT_TRUE(driving.driven.isEmpty());
+    }
+    EXPECT_EQ(col.count(QStringLiteral("D")), 0);
+
+    // The list now shows the current collector: the button acts.
+    ASSERT_TRUE(select(QStringLiteral("SRV1")));
+    ui.answer(plat::Answer::No);
+    win->delbut->click();
+    EXPECT_EQ(ui.count(), 1);
+}
+
 TEST_F(ServerWindows, DeleteWithoutLogonIsRefusedAndSendsNothing)
 {
     korv::logonstate().loggedon = false;
