@@ -55,7 +55,7 @@ void Tsessions_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     const korv::RequestResult r = list->select(scope, QStringLiteral(" from sessions"));
-    list->show(QStringLiteral("%1 sessions").arg(std::max(r.count, 0)));
+    list->show(korv::countline(r, r.count, QStringLiteral("%1 sessions")));
 }
 
 void Tsessions_f::cancelClick()

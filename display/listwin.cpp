@@ -569,4 +569,9 @@ void ListBlock::adjustactions()
     Q_EMIT adjusted();
 }
 
+QString countline(const RequestResult &r, int count, const QString &format)
+{
+    return count <= 0 && !r.complete() ? QString() : format.arg(std::max(count, 0));
+}
+
 } // namespace korv

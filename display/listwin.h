@@ -272,4 +272,9 @@ private:
     int m_toldbuild = -1; // the build whose status the line last told
 };
 
+// A status line's count of what a read gave, format filled with count ("12 sessions"); empty
+// when the read failed and gave nothing, where "0 sessions" beside the failure would say that
+// the server has none.
+QString countline(const RequestResult &r, int count, const QString &format);
+
 } // namespace korv

@@ -64,13 +64,12 @@ void Trunproc_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid &g = list->newrows();
-    list->report(scope,
-                 mydomulticmd(u'S',
-                              QStringLiteral("select process_num,process,start_time,status from processes"),
-                              {}, {}, {}, g, 0));
+    const korv::RequestResult r = list->report(
+        scope, mydomulticmd(u'S', QStringLiteral("select process_num,process,start_time,status from processes"), {},
+                            {}, {}, g, 0));
     plat::StringGrid reply = g;
     korv::mergeprocrows(reply, g);
-    list->show(QString::number(g.tag()) + QStringLiteral(" processes"));
+    list->show(korv::countline(r, g.tag(), QStringLiteral("%1 processes")));
 }
 
 void Trunproc_f::canprocClick()

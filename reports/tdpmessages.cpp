@@ -163,7 +163,7 @@ void Ttdpmessages_f::buildcontent()
 {
     korv::BuildScope scope(*this);
     plat::StringGrid &g = list->newrows();
-    list->report(
+    const korv::RequestResult read = list->report(
         scope,
         mydocmd(u'S',
                 QStringLiteral("select nodename,severity,date_time,message from actlog where nodename in "
@@ -192,11 +192,10 @@ void Ttdpmessages_f::buildcontent()
         if (i == 0 || (*rows)[i].value(0) != (*rows)[i - 1].value(0))
             ++nodes;
     const int without = nodes - int(tabs.size());
-    countlabel->setText(
-        without > 0 ? QStringLiteral("%1 nodes; %2 without messages longer than 5 characters have no tab")
-                          .arg(nodes)
-                          .arg(without)
-                    : QStringLiteral("%1 nodes").arg(nodes));
+    countlabel->setText(without > 0 ? QStringLiteral("%1 nodes; %2 without messages longer than 5 characters have no tab")
+                                          .arg(nodes)
+                                          .arg(without)
+                                    : korv::countline(read, nodes, QStringLiteral("%1 nodes")));
     list->show();
 }
 

@@ -124,7 +124,7 @@ void Tdrmvolumes_f::buildcontent()
     if (!ok)
         return;
     const korv::RequestResult r = list->select(scope, QStringLiteral(" from drmedia") + tail);
-    list->show(QStringLiteral("%1 volumes").arg(r.count));
+    list->show(korv::countline(r, r.count, QStringLiteral("%1 volumes")));
 }
 
 void Tdrmvolumes_f::movedrmClick()

@@ -114,6 +114,6 @@ void Tvolhist_f::builddata()
         return;
     }
     korv::BuildScope scope(*this);
-    list->select(scope, QStringLiteral(" from volhistory") + where.text);
-    list->show(QStringLiteral("%1 entries").arg(hg->buildgrid().tag()));
+    const korv::RequestResult r = list->select(scope, QStringLiteral(" from volhistory") + where.text);
+    list->show(korv::countline(r, hg->buildgrid().tag(), QStringLiteral("%1 entries")));
 }

@@ -270,13 +270,15 @@ bool saysfailure(const QString &text, int rc)
                        [&](const QString &w) { return text.contains(w, Qt::CaseInsensitive); });
 }
 
-// A text that shows a read as empty or as zeros ("nothing found", "Lines : 0", "0.0 GB"): what
-// a window must not show for a read that failed, even beside the failure.
+// A text that shows a read as empty or as zeros ("nothing found", "Lines : 0", "0.0 GB",
+// "0 volumes"): what a window must not show for a read that failed, even beside the failure
+// (a status line puts its parts three blanks apart).
 bool saysnothing(const QString &text)
 {
     static const QRegularExpression empty(
         QStringLiteral("nothing found|not been enough data|\\bno data\\b|"
-                       "\\b0(\\.0+)?\\s*(GB|MB|KB|TB|%)|:\\s*0(\\.0+)?\\s*$"),
+                       "\\b0(\\.0+)?\\s*(GB|MB|KB|TB|%)|:\\s*0(\\.0+)?(\\s*$|\\s{3})|"
+                       "(^|\\s{3})0 [a-z]"),
         QRegularExpression::CaseInsensitiveOption);
     return empty.match(text).hasMatch();
 }
