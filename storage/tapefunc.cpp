@@ -308,7 +308,8 @@ Ttapefunc_f::Ttapefunc_f(QWidget *owner, bool crosscap, int winnum)
     }
 
     auto *bottom = new QHBoxLayout;
-    // A long command shows elided: the window keeps its width and its buttons stay where they
+    // The command sent, on a line of its own above the buttons: the window's whole width for
+    // it (a longer one shows elided, whole as its tooltip), and the buttons stay where they
     // were pressed.
     cmdres = new korv::NoticeLine(this);
     cmdres->setObjectName(QStringLiteral("cmdres"));
@@ -318,10 +319,11 @@ Ttapefunc_f::Ttapefunc_f(QWidget *owner, bool crosscap, int winnum)
     butexit->setObjectName(QStringLiteral("butexit"));
     lv_requestsbut = new QPushButton(QStringLiteral("Open outstanding requests window"), this);
     lv_requestsbut->setObjectName(QStringLiteral("lv_requestsbut"));
-    bottom->addWidget(cmdres, 1);
+    bottom->addStretch(1);
     bottom->addWidget(lv_requestsbut);
     bottom->addWidget(butdoit);
     bottom->addWidget(butexit);
+    layout->addWidget(cmdres);
     layout->addLayout(bottom);
     connect(butdoit, &QPushButton::clicked, this, &Ttapefunc_f::butdoitClick);
     connect(butexit, &QPushButton::clicked, this, &QWidget::close);

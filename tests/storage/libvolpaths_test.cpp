@@ -698,6 +698,11 @@ TEST_F(TapeWindow, DoItTellsSubmittedOnlyWhenTheServerTookIt)
     w->butdoitClick();
     EXPECT_EQ(w->cmdres->text(),
               QStringLiteral("Submitted : checkin libv LIB1 search=b checkl=b stat=scratch waitt=60"));
+    // The only sign of what was sent is read whole at the window's first size.
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w->cmdres->width(), w->cmdres->fontMetrics().horizontalAdvance(w->cmdres->text()))
+        << w->cmdres->width() << " px of " << w->width();
 
     // The wait time typed is offered the next time.
     w->ci_waittime->setText(QStringLiteral("15"));
