@@ -291,6 +291,12 @@ void LineChartView::setmodel(ChartModel model, bool nodata)
     viewport()->update();
 }
 
+void LineChartView::setnotread(bool notread)
+{
+    m_notread = notread;
+    viewport()->update();
+}
+
 void LineChartView::setlinelength(int linelength, bool fullmode)
 {
     m_linelength = linelength;
@@ -350,7 +356,7 @@ double LineChartView::shownto() const
 void LineChartView::paintto(QPainter &painter, const QRectF &area) const
 {
     if (m_nodata) {
-        paintmodel(painter, area, m_model, true);
+        paintmodel(painter, area, m_model, true, m_notread);
         return;
     }
     ChartModel shown = m_model;
@@ -365,7 +371,8 @@ void LineChartView::paintto(QPainter &painter, const QRectF &area) const
     painter.restore();
 }
 
-void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata)
+void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata,
+                               bool notread)
 {
     if (!nodata) {
         paintchart(painter, area, model);
@@ -377,7 +384,9 @@ void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const Char
     if (!model.title.isEmpty())
         painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
                          painter.fontMetrics().elidedText(model.title, Qt::ElideRight, int(area.width())));
-    painter.drawText(area, Qt::AlignCenter, QStringLiteral("No data available"));
+    painter.drawText(area, Qt::AlignCenter,
+                     notread ? QStringLiteral("The data could not be read")
+                             : QStringLiteral("No data available"));
     painter.restore();
 }
 
@@ -697,7 +706,7 @@ void Tmyline_f::paintto(QPainter &painter, const QRectF &area) const
         painter.restore();
         korv::lineprintaxis(model, data.start, data.stop, plot, fm.height(), hourmode);
     }
-    korv::LineChartView::paintmodel(painter, area, model, sbmain->nodata());
+    korv::LineChartView::paintmodel(painter, area, model, sbmain->nodata(), sbmain->notread());
 }
 
 QSizeF Tmyline_f::naturalsize() const
