@@ -693,20 +693,40 @@ void Tmyline_f::print(int site)
 
 void Tmyline_f::paintto(QPainter &painter, const QRectF &area) const
 {
-    // The whole period with the keys above it and the printout's time grid.
+    // The whole period with the printout's time grid. With more than one line the keys of all
+    // lines, shown or not, are listed from the chart's top down at the left, each in its line's
+    // colour, and the chart starts right of the widest.
     korv::ChartModel model = sbmain->model();
-    model.legend = data.lines().size() > 1;
+    model.legend = false;
     for (korv::ChartSeries &s : model.series)
         s.penwidth = 1;
-    if (!sbmain->nodata()) {
-        model.xrows = hourmode ? 1 : 4;
-        painter.save();
-        const QFontMetricsF fm(korv::chartlabelfont(painter), painter.device());
-        const double plot = korv::chartlayout(model, area, painter).plot.width();
-        painter.restore();
-        korv::lineprintaxis(model, data.start, data.stop, plot, fm.height(), hourmode);
+    if (sbmain->nodata()) {
+        korv::LineChartView::paintmodel(painter, area, model, true, sbmain->notread());
+        return;
     }
-    korv::LineChartView::paintmodel(painter, area, model, sbmain->nodata(), sbmain->notread());
+    QRectF chart = area;
+    painter.save();
+    painter.setFont(korv::chartlabelfont(painter));
+    const QFontMetricsF fm(painter.font(), painter.device());
+    if (data.lines().size() > 1) {
+        double widest = 0;
+        for (const korv::LineObject &l : data.lines())
+            widest = std::max(widest, fm.horizontalAdvance(l.key));
+        QRectF key(area.left(),
+                   model.title.isEmpty() ? area.top() : korv::charttitle(model, area, painter).rect.bottom(),
+                   widest, fm.height());
+        for (const korv::LineObject &l : data.lines()) {
+            painter.setPen(korv::tcolor(l.lcolor));
+            painter.drawText(key, Qt::AlignLeft | Qt::AlignVCenter, l.key);
+            key.translate(0, fm.height());
+        }
+        chart.setLeft(area.left() + widest);
+    }
+    model.xrows = hourmode ? 1 : 4;
+    const double plot = korv::chartlayout(model, chart, painter).plot.width();
+    painter.restore();
+    korv::lineprintaxis(model, data.start, data.stop, plot, fm.height(), hourmode);
+    korv::LineChartView::paintmodel(painter, chart, model, false, false);
 }
 
 QSizeF Tmyline_f::naturalsize() const
