@@ -2,6 +2,7 @@
 
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
+#include "core/passwordedit.h"
 #include "wire/quoting.h"
 #include "core/request.h"
 #include "core/requestwait.h"
@@ -50,10 +51,10 @@ Tchangepw_f::Tchangepw_f(const QString &server, const QString &admin, int collec
                                        "password (twice) and click \"Change\""));
     pw1 = new QLineEdit(this);
     pw1->setObjectName(QStringLiteral("pw1"));
-    pw1->setEchoMode(QLineEdit::Password);
+    korv::makepassword(pw1);
     pw2 = new QLineEdit(this);
     pw2->setObjectName(QStringLiteral("pw2"));
-    pw2->setEchoMode(QLineEdit::Password);
+    korv::makepassword(pw2);
     msglabel = new QPlainTextEdit(this);
     msglabel->setObjectName(QStringLiteral("msglabel"));
     msglabel->setReadOnly(true);

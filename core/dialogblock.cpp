@@ -3,6 +3,7 @@
 #include "core/buttonrow.h"
 #include "core/flatbutton.h"
 #include "core/hintdisp.h"
+#include "core/passwordedit.h"
 #include "wire/ispvalues.h"
 #include "wire/quoting.h"
 #include "platform/softassert.h"
@@ -285,7 +286,7 @@ QWidget *Tblockform::build(const DialogControl &c)
     case Ctl::Password: {
         auto *e = new QLineEdit(deflt, this);
         if (c.kind == Ctl::Password)
-            e->setEchoMode(QLineEdit::Password);
+            korv::makepassword(e);
         if (c.maxlen > 0)
             e->setMaxLength(c.maxlen);
         e->setMinimumWidth(korv::charswidth(e, c.maxlen > 0 ? c.maxlen : korv::kDefaultChars));

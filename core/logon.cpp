@@ -4,6 +4,7 @@
 #include "core/changepw.h"
 #include "core/flatbutton.h"
 #include "core/newlogon.h"
+#include "core/passwordedit.h"
 #include "core/request.h"
 #include "core/requestwait.h"
 #include "core/startup.h"
@@ -170,7 +171,7 @@ Tlogon_f::Tlogon_f(const QStringList &params, QWidget *parent)
     eduser->setObjectName(QStringLiteral("eduser"));
     edpass = new QLineEdit(this);
     edpass->setObjectName(QStringLiteral("edpass"));
-    edpass->setEchoMode(QLineEdit::Password);
+    korv::makepassword(edpass);
     colselect = new QComboBox(this);
     colselect->setObjectName(QStringLiteral("colselect"));
     servselect = new QComboBox(this);

@@ -4,6 +4,7 @@
 #include "wire/credentials.h"
 #include "core/flatbutton.h"
 #include "core/logon.h"
+#include "core/passwordedit.h"
 #include "core/request.h"
 #include "core/requestwait.h"
 #include "core/startup.h"
@@ -36,7 +37,7 @@ Tnewlogon_f::Tnewlogon_f(const QString &message, const QString &server, int coll
     adm->setObjectName(QStringLiteral("adm"));
     pw = new QLineEdit(this);
     pw->setObjectName(QStringLiteral("pw"));
-    pw->setEchoMode(QLineEdit::Password);
+    korv::makepassword(pw);
     const ButtonRow row = buttonrow(this, QStringLiteral("OK"), QStringLiteral("Cancel"));
     okbut = row.ok;
     cancelbut = row.cancel;

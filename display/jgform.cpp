@@ -63,6 +63,12 @@ QSize Tjgform::firstsizedeficit(QSize room) const
     return more.expandedTo(QSize(0, 0));
 }
 
+void Tjgform::buildended(bool failed)
+{
+    for (Tmyline_f *frame : findChildren<Tmyline_f *>())
+        frame->sbmain->setnotread(failed);
+}
+
 void Tjgform::print()
 {
     for (const Chart &c : m_charts)

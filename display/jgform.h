@@ -6,6 +6,7 @@
 // print: the window's main chart goes to chart slot 10 (full width, as high as it shows on
 // screen), a line chart frame to slot 8.
 
+#include "core/buildwatcher.h"
 #include "core/jform.h"
 
 #include <vector>
@@ -14,7 +15,7 @@ namespace korv {
 class Paintable;
 }
 
-class Tjgform : public Tjform
+class Tjgform : public Tjform, public korv::BuildWatcher
 {
     Q_OBJECT
 
@@ -43,6 +44,10 @@ public:
     // Saves each chart through the graphic save dialog, then each Gantt and line chart frame
     // through its own; a cancelled dialog skips only its step.
     void savetofile() override;
+
+    // A line chart frame left without lines by a build that failed says that its data could
+    // not be read, never that there is none.
+    void buildended(bool failed) override;
 
 private:
     struct Chart

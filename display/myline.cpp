@@ -291,6 +291,12 @@ void LineChartView::setmodel(ChartModel model, bool nodata)
     viewport()->update();
 }
 
+void LineChartView::setnotread(bool notread)
+{
+    m_notread = notread;
+    viewport()->update();
+}
+
 void LineChartView::setlinelength(int linelength, bool fullmode)
 {
     m_linelength = linelength;
@@ -350,7 +356,7 @@ double LineChartView::shownto() const
 void LineChartView::paintto(QPainter &painter, const QRectF &area) const
 {
     if (m_nodata) {
-        paintmodel(painter, area, m_model, true);
+        paintmodel(painter, area, m_model, true, m_notread);
         return;
     }
     ChartModel shown = m_model;
@@ -365,7 +371,8 @@ void LineChartView::paintto(QPainter &painter, const QRectF &area) const
     painter.restore();
 }
 
-void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata)
+void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata,
+                               bool notread)
 {
     if (!nodata) {
         paintchart(painter, area, model);
@@ -377,7 +384,9 @@ void LineChartView::paintmodel(QPainter &painter, const QRectF &area, const Char
     if (!model.title.isEmpty())
         painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
                          painter.fontMetrics().elidedText(model.title, Qt::ElideRight, int(area.width())));
-    painter.drawText(area, Qt::AlignCenter, QStringLiteral("No data available"));
+    painter.drawText(area, Qt::AlignCenter,
+                     notread ? QStringLiteral("The data could not be read")
+                             : QStringLiteral("No data available"));
     painter.restore();
 }
 
@@ -684,20 +693,40 @@ void Tmyline_f::print(int site)
 
 void Tmyline_f::paintto(QPainter &painter, const QRectF &area) const
 {
-    // The whole period with the keys above it and the printout's time grid.
+    // The whole period with the printout's time grid. With more than one line the keys of all
+    // lines, shown or not, are listed from the chart's top down at the left, each in its line's
+    // colour, and the chart starts right of the widest.
     korv::ChartModel model = sbmain->model();
-    model.legend = data.lines().size() > 1;
+    model.legend = false;
     for (korv::ChartSeries &s : model.series)
         s.penwidth = 1;
-    if (!sbmain->nodata()) {
-        model.xrows = hourmode ? 1 : 4;
-        painter.save();
-        const QFontMetricsF fm(korv::chartlabelfont(painter), painter.device());
-        const double plot = korv::chartlayout(model, area, painter).plot.width();
-        painter.restore();
-        korv::lineprintaxis(model, data.start, data.stop, plot, fm.height(), hourmode);
+    if (sbmain->nodata()) {
+        korv::LineChartView::paintmodel(painter, area, model, true, sbmain->notread());
+        return;
     }
-    korv::LineChartView::paintmodel(painter, area, model, sbmain->nodata());
+    QRectF chart = area;
+    painter.save();
+    painter.setFont(korv::chartlabelfont(painter));
+    const QFontMetricsF fm(painter.font(), painter.device());
+    if (data.lines().size() > 1) {
+        double widest = 0;
+        for (const korv::LineObject &l : data.lines())
+            widest = std::max(widest, fm.horizontalAdvance(l.key));
+        QRectF key(area.left(),
+                   model.title.isEmpty() ? area.top() : korv::charttitle(model, area, painter).rect.bottom(),
+                   widest, fm.height());
+        for (const korv::LineObject &l : data.lines()) {
+            painter.setPen(korv::tcolor(l.lcolor));
+            painter.drawText(key, Qt::AlignLeft | Qt::AlignVCenter, l.key);
+            key.translate(0, fm.height());
+        }
+        chart.setLeft(area.left() + widest);
+    }
+    model.xrows = hourmode ? 1 : 4;
+    const double plot = korv::chartlayout(model, chart, painter).plot.width();
+    painter.restore();
+    korv::lineprintaxis(model, data.start, data.stop, plot, fm.height(), hourmode);
+    korv::LineChartView::paintmodel(painter, chart, model, false, false);
 }
 
 QSizeF Tmyline_f::naturalsize() const

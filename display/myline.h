@@ -132,6 +132,10 @@ public:
     void setmodel(ChartModel model, bool nodata);
     const ChartModel &model() const { return m_model; }
     bool nodata() const { return m_nodata; }
+    // Nothing to draw because the data could not be read: said so in place of "No data
+    // available".
+    void setnotread(bool notread);
+    bool notread() const { return m_notread; }
     // The time axis is linelength pixels long: the scroll range is what the plot cannot show,
     // plus the tail in full mode.
     void setlinelength(int linelength, bool fullmode);
@@ -144,8 +148,10 @@ public:
 
     void paintto(QPainter &painter, const QRectF &area) const override;
     QSizeF naturalsize() const override;
-    // The renderer's picture of model, or "No data available".
-    static void paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata);
+    // The renderer's picture of model, or "No data available" ("The data could not be read"
+    // when notread).
+    static void paintmodel(QPainter &painter, const QRectF &area, const ChartModel &model, bool nodata,
+                           bool notread);
 
 Q_SIGNALS:
     // The chart area got a new size: also when a window built before it was shown shows, so
@@ -164,6 +170,7 @@ private:
 
     ChartModel m_model;
     bool m_nodata = true;
+    bool m_notread = false;
     int m_linelength = 0;
     bool m_fullmode = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/globsettings.h"
 
+#include "core/passwordedit.h"
 #include "core/picklisttable.h"
 #include "core/request.h"
 #include "display/comboframe.h"
@@ -246,7 +247,7 @@ QLineEdit *Tglobsettings_f::tagedit(QFormLayout *form, const QString &label, int
     auto *ed = new QLineEdit(form->parentWidget());
     ed->setObjectName(QStringLiteral("tag%1").arg(tag));
     if (password)
-        ed->setEchoMode(QLineEdit::Password);
+        korv::makepassword(ed);
     form->addRow(label, ed);
     m_tags.push_back({ed, tag, label.chopped(label.endsWith(QLatin1String(" :")) ? 2 : 0)});
     return ed;

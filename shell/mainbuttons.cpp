@@ -129,7 +129,7 @@ void Tmainform_f::flashtick()
 
 namespace {
 
-// What a failed action of the popup did not do to server name.
+// What a failed action of a server popup did not do to server name.
 QString notdone(char kind, char sub, const QString &name)
 {
     if (kind == 'T')
@@ -140,16 +140,19 @@ QString notdone(char kind, char sub, const QString &name)
 
 } // namespace
 
+bool korv::serveraction(char kind, char sub, const QString &server, int collector, RequestWindow *window)
+{
+    plat::StringGrid grid;
+    int rc = 0;
+    testcmd(QChar::fromLatin1(kind), sub ? QString(QChar::fromLatin1(sub)) : QString(), {}, {}, {}, server,
+            korv::Receiver::of(grid), collector, rc, window, 0);
+    return korv::reportstored(rc, notdone(kind, sub, server), collector);
+}
+
 void Tmainform_f::resetflag(char kind, char sub)
 {
-    if (clickedserv >= 0 && currentcol >= 0) {
-        const QString name = servarr.row(-1)[clickedserv].con(tservrec::conName);
-        plat::StringGrid grid;
-        int rc = 0;
-        testcmd(QChar::fromLatin1(kind), sub ? QString(QChar::fromLatin1(sub)) : QString(), {}, {}, {}, name,
-                korv::Receiver::of(grid), -1, rc, nullptr, 0);
-        korv::reportstored(rc, notdone(kind, sub, name));
-    }
+    if (clickedserv >= 0 && currentcol >= 0)
+        korv::serveraction(kind, sub, servarr.row(-1)[clickedserv].con(tservrec::conName), -1, nullptr);
     statusupdate();
 }
 

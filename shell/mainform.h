@@ -45,8 +45,9 @@ class Tjform;
 class tviewopts;
 
 namespace korv {
+class RequestWindow;
 class Ticker;
-}
+} // namespace korv
 
 // A server button: a bordered text that shows one server's state; Tag is the server slot.
 class Tservbutton : public QLabel
@@ -308,6 +309,11 @@ int clientvers();
 QIcon stateicon(int state);
 
 namespace korv {
+// An action of a server popup sent for server of collector (-1: the current one): kind 'A'
+// resets the error flag, 'Y' with sub 'E' the flashing signal, 'T' with sub 'F' or 'O' sets the
+// server offline or online. A refusal is told by what was not done ("PROD01 was not set
+// offline: return code 12"). True when it was done.
+bool serveraction(char kind, char sub, const QString &server, int collector, RequestWindow *window);
 // The collector's mail log (X/0) saved as "maillog.txt" in folder; its path, or empty when it
 // could not be read or saved (a save error is shown).
 QString savemaillog(const QString &folder);

@@ -189,14 +189,28 @@ Tmonitor_f::Tmonitor_f(QWidget *aowner, int ptag)
     if (mainform_f)
         connect(mainform_f, &Tmainform_f::statusdone, this, &Tmonitor_f::statusupdate);
 
+    // The side panel never collapses, so that the width stored when the splitter moves is
+    // always one to show again.
+    splitter->setCollapsible(0, false);
     const int width = readregint(QStringLiteral("monitorwidth"), -1);
-    splitter->setSizes({width >= 0 ? korv::monitorwidth(width) : 140, 800});
+    m_sidewidth = width >= 0 ? korv::monitorwidth(width) : 140;
     connect(splitter, &QSplitter::splitterMoved, this,
             [this] { writeregint(QStringLiteral("monitorwidth"), sidepanel->width()); });
     resize(1000, 650);
 }
 
 Tmonitor_f::~Tmonitor_f() = default;
+
+void Tmonitor_f::showEvent(QShowEvent *event)
+{
+    Tjform::showEvent(event);
+    // Sized once the splitter has its own width: sizes set before are scaled to the width the
+    // splitter had then. Later the pages alone take what the window gains or loses.
+    if (!m_sidesized) {
+        m_sidesized = true;
+        splitter->setSizes({m_sidewidth, std::max(splitter->width() - m_sidewidth, 1)});
+    }
+}
 
 void Tmonitor_f::buildsidepanel()
 {
@@ -211,6 +225,13 @@ void Tmonitor_f::buildsidepanel()
     servlist->setContextMenuPolicy(Qt::CustomContextMenu);
     korv::stylecurrentlist(collist);
     korv::stylecurrentlist(servlist);
+    // The panel takes the width asked for rather than what its lists would like: a name wider
+    // than the panel wraps instead of widening the lists, which give way down to the narrowest
+    // width a stored "monitorwidth" keeps (51).
+    for (QListWidget *list : {collist, servlist}) {
+        list->setWordWrap(true);
+        list->setMinimumWidth(51);
+    }
     l->addWidget(collist);
     l->addWidget(servlist, 1);
     splitter->addWidget(sidepanel);
@@ -377,9 +398,10 @@ void Tmonitor_f::buildmenus()
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     listpopup->addAction(QStringLiteral("Copy the command part to clipboard"), this,
                          &Tmonitor_f::copycommandpart);
-    auto *find = listpopup->addAction(QStringLiteral("&Find..."), this, &Tmonitor_f::findClick);
+    auto *find = findact = listpopup->addAction(QStringLiteral("&Find..."), this, &Tmonitor_f::findClick);
     find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    auto *next = listpopup->addAction(QStringLiteral("Find next (F3)"), this, &Tmonitor_f::findnext);
+    auto *next = findnextact =
+        listpopup->addAction(QStringLiteral("Find next (F3)"), this, &Tmonitor_f::findnext);
     next->setShortcut(QKeySequence(Qt::Key_F3));
     listpopup->addAction(QStringLiteral("Print(selected lines)"), this, &Tmonitor_f::printClick);
     for (QAction *a : {copy, find, next}) {
@@ -570,6 +592,8 @@ void Tmonitor_f::getcondata()
 void Tmonitor_f::pagechanged(int page)
 {
     copypanel->hide();
+    findact->setEnabled(page <= 3);
+    findnextact->setEnabled(page <= 3);
     if (page <= 2 && listof(page)->lines()->count() == 0)
         getcondata();
     if (page == 3)
@@ -878,14 +902,8 @@ void Tmonitor_f::collistClick(int row)
 void Tmonitor_f::serveraction(char kind, char sub)
 {
     const QString name = servername(colid, rclickselect);
-    if (!name.isEmpty()) {
-        plat::StringGrid grid;
-        int rc = 0;
-        testcmd(QChar::fromLatin1(kind), sub ? QString(QChar::fromLatin1(sub)) : QString(), {}, {}, {}, name,
-                korv::Receiver::of(grid), colid, rc, this, 0);
-        korv::reportstored(rc, QStringLiteral("The signal of ") + name + QStringLiteral(" was not reset"),
-                           colid);
-    }
+    if (!name.isEmpty())
+        korv::serveraction(kind, sub, name, colid, this);
     if (mainform_f)
         mainform_f->statusupdate();
 }
@@ -898,12 +916,8 @@ void Tmonitor_f::openmonitorfor(int serv)
 
 void Tmonitor_f::resetandclose()
 {
-    plat::StringGrid grid;
-    int rc = 0;
     if (!curserv.isEmpty())
-        testcmd(u'A', {}, {}, {}, {}, curserv, korv::Receiver::of(grid), colid, rc, this, 0);
-    korv::reportstored(rc, QStringLiteral("The error flag of ") + curserv + QStringLiteral(" was not reset"),
-                       colid);
+        korv::serveraction('A', 0, curserv, colid, this);
     if (mainform_f)
         mainform_f->statusupdate();
     close();

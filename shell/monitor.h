@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -62,6 +63,8 @@ public:
     QMenu *helpmenu = nullptr;
     QMenu *persmenu = nullptr;
     QMenu *listpopup = nullptr;
+    // "&Find..." and "Find next (F3)": enabled on the message and command pages only.
+    QAction *findact = nullptr, *findnextact = nullptr;
     QLabel *reflabel = nullptr;
     QComboBox *refreshrate = nullptr;
     QPushButton *stopbut = nullptr;
@@ -124,6 +127,9 @@ public:
     void print() override;
     bool localclosequery() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildpages();
     void buildsidepanel();
@@ -141,6 +147,9 @@ private:
     int m_interval = 15000;
     bool m_started = false;
     bool m_notemodified = false;
+    // The side panel's width to show first ("monitorwidth").
+    int m_sidewidth = 140;
+    bool m_sidesized = false;
     // The notepad is stored back whole: never after a read that failed.
     korv::ReadGuard m_noteread;
     std::array<bool, ReadSources> m_unread{};

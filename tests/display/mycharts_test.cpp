@@ -271,6 +271,48 @@ TEST_F(LineFrame, AFrameWithoutLinesShowsNoData)
     EXPECT_TRUE(f.sbmain->nodata());
 }
 
+// On paper the keys of all lines, shown or not, stand from the chart's top down at the left,
+// each in its line's colour, and the chart starts right of the widest.
+TEST_F(LineFrame, ThePrintoutListsEveryKeyDownTheLeftInItsColour)
+{
+    Tmyline_f f;
+    f.resize(600, 300);
+    f.init(true, false);
+    for (const char *key : {"WWWWWWWW", "MMMMMMMM"})
+        for (int k = 0; k < 3; ++k)
+            f.add(QString::fromLatin1(key), kDay0 + k, 10 * (k + 1));
+    f.shownow();
+    ASSERT_EQ(f.legendlist->count(), 2);
+    f.legendlist->item(0)->setCheckState(Qt::Unchecked); // shown on screen no longer
+
+    QImage img(900, 600, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const QFontMetricsF fm(korv::chartlabelfont(p), &img);
+    f.paintto(p, QRectF(img.rect()));
+    p.end();
+    const int strip = int(fm.horizontalAdvance(QStringLiteral("MMMMMMMM")));
+    // Inked: a pixel of the text close to the line's colour; the key of line n on row n.
+    const auto inked = [&](uint32_t colour, int row) {
+        const QRgb ink = korv::tcolor(colour).rgb();
+        for (int y = int(row * fm.height()); y < int((row + 1) * fm.height()); ++y)
+            for (int x = 0; x < strip; ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (std::abs(qRed(c) - qRed(ink)) + std::abs(qGreen(c) - qGreen(ink)) +
+                        std::abs(qBlue(c) - qBlue(ink)) <
+                    90)
+                    return true;
+            }
+        return false;
+    };
+    // The lines are sorted by key: "MMMMMMMM" (the second colour, unchecked) comes first.
+    EXPECT_TRUE(inked(korv::linecolour(1), 0));
+    EXPECT_TRUE(inked(korv::linecolour(0), 1));
+    // Nothing of the chart (its grey plot) lies in the keys' strip.
+    for (int y = 0; y < img.height(); y += 5)
+        EXPECT_NE(img.pixel(strip / 2, y) & 0xFFFFFF, 0xE0E0E0u) << y;
+}
+
 TEST_F(LineFrame, TheSelectedLegendEntryKeepsItsColourOnGrey)
 {
     Tmyline_f f;

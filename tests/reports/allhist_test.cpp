@@ -295,6 +295,23 @@ TEST_F(AllServerWindows, ArchiveLogUsageOfTheServer)
     EXPECT_EQ(lines(w->chart), QStringList{QStringLiteral("Log usage")});
 }
 
+// A chart whose read failed says that its data could not be read, never that there is none; the
+// next read that succeeds shows the data again.
+TEST_F(AllServerWindows, AChartWhoseReadFailedSaysItWasNotRead)
+{
+    auto w = open<Tarchloguse_f>();
+    ASSERT_FALSE(w->chart->sbmain->nodata());
+    for (const int rc : {12, 0}) {
+        SCOPED_TRACE(rc);
+        demo.rec->answer(QStringLiteral("X/A"), [rc](const sim::RecordedRequest &) {
+            return rc ? std::optional(sim::LocalReply{rc, {}}) : std::nullopt;
+        });
+        w->updatecontent();
+        EXPECT_EQ(w->chart->sbmain->nodata(), rc != 0);
+        EXPECT_EQ(w->chart->sbmain->notread(), rc != 0);
+    }
+}
+
 // A ring the collector cannot give (a server it no longer knows) is named with its reason, once
 // per server, while the others' rings come in.
 TEST_F(AllServerWindows, ARingThatCannotBeReadNamesItsServer)

@@ -20,6 +20,7 @@
 #include "tests/support/scriptedui.h"
 #include "tests/support/startedcontext.h"
 #include "wire/clock.h"
+#include "wire/utils.h"
 #include "wire/xotext.h"
 
 #include <QAction>
@@ -32,11 +33,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -645,6 +649,106 @@ TEST_F(ConsoleSim, FailedReadsAndARefusedResetAreTold)
     EXPECT_EQ(ui.shown().back().text,
               QStringLiteral("The error flag of PROD01 was not reset: return code 12"));
     delete mon.data();
+}
+
+// A refused action of the server list's popup names what was not done to the server pressed.
+TEST_F(ConsoleSim, ARefusedServerListActionNamesWhatWasNotDone)
+{
+    Tmonitor_f mon(nullptr, korv::kFirstConsoleWin + servernum);
+    mon.startserver(servernum, -1);
+    const QList<QListWidgetItem *> pressed =
+        mon.servlist->findItems(QStringLiteral("PROD02"), Qt::MatchExactly);
+    ASSERT_EQ(pressed.size(), 1);
+    Q_EMIT mon.servlist->itemPressed(pressed[0]);
+    const struct
+    {
+        const char *entry;
+        const char *key;
+        const char *told;
+    } entries[] = {
+        {"Reset error flag", "A", "The error flag of PROD02 was not reset: return code 12"},
+        {"Reset flashing signal", "Y/E", "The flashing signal of PROD02 was not reset: return code 12"},
+        {"Set server offline", "T/F", "PROD02 was not set offline: return code 12"},
+        {"Set server online", "T/O", "PROD02 was not set online: return code 12"},
+    };
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.entry);
+        demo.rec->answer(QLatin1String(e.key), [](const sim::RecordedRequest &) {
+            return std::optional(sim::LocalReply{12, {}});
+        });
+        QAction *action = nullptr;
+        for (QAction *a : mon.servpopup->actions())
+            if (a->text() == QLatin1String(e.entry))
+                action = a;
+        ASSERT_NE(action, nullptr);
+        const qsizetype shown = ui.count();
+        ui.answer(plat::Answer::Ok);
+        action->trigger();
+        ASSERT_EQ(ui.count(), shown + 1);
+        EXPECT_EQ(ui.shown().back().text, QLatin1String(e.told));
+        QString server;
+        for (const sim::RecordedRequest &r : demo.rec->requests())
+            if (r.key == QLatin1String(e.key))
+                server = r.server;
+        EXPECT_EQ(server, QStringLiteral("PROD02"));
+    }
+}
+
+// Find and Find next of the Edit menu are offered on the message and command pages, not on the
+// notepad.
+TEST_F(ConsoleSim, FindIsOfferedOnTheMessageAndCommandPagesOnly)
+{
+    Tmonitor_f mon(nullptr, korv::kFirstConsoleWin + servernum);
+    mon.startserver(servernum, -1);
+    QList<QAction *> finds;
+    for (QAction *menu : mon.menubar->actions())
+        if (menu->text() == QStringLiteral("&Edit"))
+            for (QAction *a : menu->menu()->actions())
+                if (a->text() == QStringLiteral("&Find...") || a->text() == QStringLiteral("Find next (F3)"))
+                    finds << a;
+    ASSERT_EQ(finds.size(), 2);
+    for (int page : {4, 0, 1, 2, 3, 4}) {
+        mon.pages->setCurrentIndex(page);
+        for (QAction *a : finds)
+            EXPECT_EQ(a->isEnabled(), page <= 3) << page << " " << a->text().toStdString();
+    }
+}
+
+// The side panel takes the stored width, 100 for one of 300 or more or of 50 or less, whatever
+// its lists would like; a drag of the splitter to the far left leaves it a width to store.
+TEST_F(ConsoleSim, TheSidePanelTakesTheStoredWidthAndNeverCollapses)
+{
+    const struct
+    {
+        int stored;
+        int width;
+    } cases[] = {{320, 100}, {40, 100}, {150, 150}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        writeregint(QStringLiteral("monitorwidth"), c.stored);
+        Tmonitor_f mon(nullptr, korv::kFirstConsoleWin + servernum);
+        mon.startserver(servernum, -1);
+        mon.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mon.sidepanel->width(), c.width);
+    }
+
+    Tmonitor_f mon(nullptr, korv::kFirstConsoleWin + servernum);
+    mon.startserver(servernum, -1);
+    mon.show();
+    QCoreApplication::processEvents();
+    QWidget *handle = mon.splitter->handle(1);
+    const QPoint from = handle->rect().center();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(handle->mapToGlobal(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from - QPoint(600, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from - QPoint(600, 0), Qt::NoButton);
+    EXPECT_GT(mon.sidepanel->width(), 50);
+    EXPECT_EQ(readregint(QStringLiteral("monitorwidth"), -1), mon.sidepanel->width());
 }
 
 // What the console shows, chosen the user's way: the server of the side list named name.

@@ -6,13 +6,17 @@
 #include "wire/credentials.h"
 #include "wire/globmod.h"
 #include "core/fileopen.h"
+#include "core/changepw.h"
 #include "core/logon.h"
+#include "core/newlogon.h"
 #include "core/servdef.h"
 #include "core/startup.h"
 #include "display/listwin.h"
 #include "shell/collectors.h"
 #include "shell/defcol.h"
 #include "shell/editserv.h"
+#include "shell/edwebuser.h"
+#include "shell/globsettings.h"
 #include "shell/mainform.h"
 #include "shell/sslcert.h"
 #include "shell/tsmserv.h"
@@ -571,6 +575,28 @@ TEST_F(DefWindows, SetupNotesComeWithTheProgramAndOpenFromTheirButtons)
         EXPECT_TRUE(doc.readAll().startsWith("{\\rtf1")) << path.toStdString();
     }
     EXPECT_EQ(ui.count(), 0);
+}
+
+// Every password field shows what is typed as one "*" a character.
+TEST_F(DefWindows, PasswordFieldsShowStars)
+{
+    Tlogon_f logon;
+    Tnewlogon_f relogon(QString(), QStringLiteral("PROD01"), 0);
+    Tchangepw_f change(QStringLiteral("PROD01"), QStringLiteral("ADMIN"), 0);
+    Teditserv_f servdlg(nullptr, korv::kNewServer, 0);
+    Tedwebuser_f webuser(nullptr);
+    Tglobsettings_f settings(nullptr);
+    const std::pair<QWidget *, const char *> fields[] = {
+        {&logon, "edpass"},    {&relogon, "pw"},     {&change, "pw1"},      {&change, "pw2"},
+        {&servdlg, "ed_pass"}, {&webuser, "edpass"}, {&settings, "tag303"},
+    };
+    for (const auto &[dlg, name] : fields) {
+        SCOPED_TRACE(name);
+        auto *ed = dlg->findChild<QLineEdit *>(QLatin1String(name));
+        ASSERT_NE(ed, nullptr);
+        ed->setText(QStringLiteral("s3cret"));
+        EXPECT_EQ(ed->displayText(), QStringLiteral("******"));
+    }
 }
 
 // --- layouts -----------------------------------------------------------------------------------
