@@ -449,6 +449,7 @@ Tbackupsetstat_f::Tbackupsetstat_f(QWidget *owner, bool crosscap, int winnum)
          ListColumn(QStringLiteral("Start time"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
          ListColumn(QStringLiteral("Stop time"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
          ListColumn(QStringLiteral("Elapsed time"), 80, korv::kCodeOwnerColour, {}, 0, true, true),
+         // A count, sorted as a number: the filter offers text columns only.
          ListColumn(QStringLiteral("Objects"), 80, korv::kCodeOwnerColour, {}, 0, false, true)},
         {},
         {ListAction(QStringLiteral("Do all not successfull"), QStringLiteral("redofailbut"), 0, 0, n,
