@@ -56,16 +56,14 @@ std::vector<BacksetOverviewRow> backsetoverview(const plat::StringGrid &sets, in
     return out;
 }
 
-QString backsetundated(const plat::StringGrid &sets)
+QStringList backsetundated(const plat::StringGrid &sets)
 {
     QStringList undated;
     for (int r = 0; r < sets.rowCount(); ++r)
         if (!sets.cell(1, r).isEmpty() && decodedate(sets.cell(3, r)) == 0)
             undated.append(
                 QStringLiteral("%1 of %2 (%3)").arg(sets.cell(1, r), sets.cell(2, r), sets.cell(0, r)));
-    if (undated.isEmpty())
-        return {};
-    return QStringLiteral("Left out, the date cannot be read: ") + undated.join(QStringLiteral(", "));
+    return undated;
 }
 
 QString backsetfirstday(int year, int month)
@@ -303,8 +301,16 @@ void Tbacksetgrid_f::buildcontentlocal(bool request)
     plat::StringGrid &g = list->newrows();
     const int year = chosenyear();
     const int month = chosenmonth();
-    // The sets no year or month can hold are told, not dropped without a word.
-    const QString undated = korv::backsetundated(*localgrid1);
+    // The sets no year or month can hold are told, not dropped without a word: the first by
+    // name on the status line, all of them in its tooltip.
+    const QStringList undatedsets = korv::backsetundated(*localgrid1);
+    const QString undated =
+        undatedsets.isEmpty()
+            ? QString()
+            : QStringLiteral("Left out, the date cannot be read: ") + undatedsets.first() +
+                  (undatedsets.size() > 1 ? QStringLiteral(" and %1 more").arg(undatedsets.size() - 1)
+                                          : QString());
+    list->status->setToolTip(undatedsets.join(u'\n'));
     if (year <= 0 || (m_month && month <= 0)) {
         list->show(undated);
         return;

@@ -104,10 +104,9 @@ TEST(BacksetOverview, SetsWithoutADateAreToldNotDropped)
     EXPECT_EQ(year[0].cells[1].setrow, 0);
     EXPECT_EQ(year[1].cells[1].setrow, 2);
     EXPECT_EQ(korv::backsetoverview(sets, 2025, 2).size(), 2u);
-    EXPECT_EQ(korv::backsetundated(sets),
-              QStringLiteral("Left out, the date cannot be read: LOST.1 of N2 (SRVA)"));
-    EXPECT_EQ(korv::backsetundated(setgrid({{"SRVA", 0, "S1", "N1", "2025-02-10 21:00:00.000000", "365"}})),
-              QString());
+    EXPECT_EQ(korv::backsetundated(sets), QStringList{QStringLiteral("LOST.1 of N2 (SRVA)")});
+    EXPECT_TRUE(korv::backsetundated(setgrid({{"SRVA", 0, "S1", "N1", "2025-02-10 21:00:00.000000", "365"}}))
+                    .isEmpty());
 }
 
 struct Backupsets : testsupport::ClientsSim
@@ -304,12 +303,15 @@ TEST_F(Backupsets, MonthOverviewShowsTheMonthsDays)
     EXPECT_TRUE(w->getquery(0, 0).isEmpty());
 }
 
-// Both overviews tell, under their grid, of the demo's set whose date was lost.
+// Both overviews tell, under their grid, of the demo's sets whose date was lost: the first by
+// name, all of them in the tooltip.
 TEST_F(Backupsets, OverviewsTellTheSetsTheyCannotPlace)
 {
-    const QString lost =
-        field(0, QStringLiteral("SELECT NODE_NAME FROM BACKUPSETS WHERE BACKUPSET_NAME='LOST.DATE.1'"));
-    ASSERT_FALSE(lost.isEmpty());
+    const QString lostsql =
+        QStringLiteral("SELECT NODE_NAME FROM BACKUPSETS WHERE BACKUPSET_NAME='LOST.DATE.1'");
+    QStringList lost;
+    for (int i = 0; i < 3; ++i)
+        lost << QStringLiteral("LOST.DATE.1 of %1 (SRV%2)").arg(field(i, lostsql)).arg(i + 1);
     for (Tbacksetgrid_f *w : {static_cast<Tbacksetgrid_f *>(new Tbacksetyear_f(nullptr)),
                               static_cast<Tbacksetgrid_f *>(new Tbacksetmonth_f(nullptr))}) {
         windows.append(w);
@@ -318,12 +320,20 @@ TEST_F(Backupsets, OverviewsTellTheSetsTheyCannotPlace)
         w->show();
         ASSERT_GT(w->hg->rowcount(), 0);
         EXPECT_TRUE(w->list->status->isVisible());
-        EXPECT_EQ(w->list->status->text(),
-                  QStringLiteral("Left out, the date cannot be read: LOST.DATE.1 of %1 (SRV1)").arg(lost));
-        // Regrouped for another year, the set is still told.
+        EXPECT_EQ(w->list->status->text(), QStringLiteral("Left out, the date cannot be read: ") + lost[0]);
+        // For several servers, the first by name and how many more.
+        w->settarget(QStringLiteral("All servers"), -2);
+        const QStringList all = w->list->status->toolTip().split(u'\n');
+        ASSERT_GE(all.size(), 2);
+        for (const QString &set : all)
+            EXPECT_TRUE(lost.contains(set)) << set.toStdString();
+        EXPECT_EQ(w->list->status->text(), QStringLiteral("Left out, the date cannot be read: %1 and %2 more")
+                                               .arg(all.first())
+                                               .arg(all.size() - 1));
+        // Regrouped for another year, the sets are still told.
         w->yearcombo->setCurrentIndex(1);
         w->gobutClick();
-        EXPECT_TRUE(w->list->status->text().contains(QStringLiteral("LOST.DATE.1")));
+        EXPECT_TRUE(w->list->status->text().endsWith(QStringLiteral(" more")));
     }
 }
 
