@@ -313,7 +313,11 @@ void Tbackupsetset_f::localformshow()
 
     const korv::RecordResult r =
         korv::readRecord('M', tbackupsetrec::kSize, mytcol(), mytserv(), {}, {}, this);
-    recordread.setread(r.complete() && rec.assign(r.bytes));
+    // A collector that holds no settings for the server yet answers nothing: the zeroed record
+    // shows, with no drop-down chosen, and may be saved. A failed, cut or wrong-sized reply is
+    // no record.
+    const bool norecord = r.rc == 0 && r.bytes.isEmpty();
+    recordread.setread(norecord || (r.complete() && rec.assign(r.bytes)));
     if (!recordread.isread())
         plat::showMessage(
             QStringLiteral("Error"),
@@ -321,6 +325,10 @@ void Tbackupsetset_f::localformshow()
                            "They cannot be saved now, so that the collector's settings are not "
                            "overwritten."));
     korv::backupsetload(bindings, rec);
+    if (norecord)
+        for (const korv::TagBinding &b : bindings)
+            if (auto *c = qobject_cast<QComboBox *>(b.control); c && b.tag >= 501 && b.tag <= 599)
+                c->setCurrentIndex(-1);
     combdevclass->setCurrentIndex(combdevclass->findText(rec.str(1)));
 
     plat::StringGrid text;
@@ -441,6 +449,7 @@ Tbackupsetstat_f::Tbackupsetstat_f(QWidget *owner, bool crosscap, int winnum)
          ListColumn(QStringLiteral("Start time"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
          ListColumn(QStringLiteral("Stop time"), 120, korv::kCodeOwnerColour, {}, 0, true, true),
          ListColumn(QStringLiteral("Elapsed time"), 80, korv::kCodeOwnerColour, {}, 0, true, true),
+         // A count, sorted as a number: the filter offers text columns only.
          ListColumn(QStringLiteral("Objects"), 80, korv::kCodeOwnerColour, {}, 0, false, true)},
         {},
         {ListAction(QStringLiteral("Do all not successfull"), QStringLiteral("redofailbut"), 0, 0, n,

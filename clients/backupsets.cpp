@@ -36,7 +36,7 @@ std::vector<BacksetOverviewRow> backsetoverview(const plat::StringGrid &sets, in
             continue;
         const double when = decodedate(sets.cell(3, r));
         if (when == 0)
-            continue; // a date that cannot be read places the set nowhere
+            continue; // a date that cannot be read places the set nowhere: backsetundated tells it
         const QDate d = plat::fromTDateTime(when).date();
         if (d.year() != year || (month != 0 && d.month() != month))
             continue;
@@ -54,6 +54,16 @@ std::vector<BacksetOverviewRow> backsetoverview(const plat::StringGrid &sets, in
         cell.setrow = r;
     }
     return out;
+}
+
+QStringList backsetundated(const plat::StringGrid &sets)
+{
+    QStringList undated;
+    for (int r = 0; r < sets.rowCount(); ++r)
+        if (!sets.cell(1, r).isEmpty() && decodedate(sets.cell(3, r)) == 0)
+            undated.append(
+                QStringLiteral("%1 of %2 (%3)").arg(sets.cell(1, r), sets.cell(2, r), sets.cell(0, r)));
+    return undated;
 }
 
 QString backsetfirstday(int year, int month)
@@ -291,8 +301,18 @@ void Tbacksetgrid_f::buildcontentlocal(bool request)
     plat::StringGrid &g = list->newrows();
     const int year = chosenyear();
     const int month = chosenmonth();
+    // The sets no year or month can hold are told, not dropped without a word: the first by
+    // name on the status line, all of them in its tooltip.
+    const QStringList undatedsets = korv::backsetundated(*localgrid1);
+    const QString undated =
+        undatedsets.isEmpty()
+            ? QString()
+            : QStringLiteral("Left out, the date cannot be read: ") + undatedsets.first() +
+                  (undatedsets.size() > 1 ? QStringLiteral(" and %1 more").arg(undatedsets.size() - 1)
+                                          : QString());
+    list->status->setToolTip(undatedsets.join(u'\n'));
     if (year <= 0 || (m_month && month <= 0)) {
-        list->show();
+        list->show(undated);
         return;
     }
     const std::vector<korv::BacksetOverviewRow> rows = korv::backsetoverview(*localgrid1, year, month);
@@ -316,7 +336,7 @@ void Tbacksetgrid_f::buildcontentlocal(bool request)
             hg->setsectionwidth(c, d <= days && hg->colonoff[size_t(c)] ? hg->colw[size_t(c)] : 0);
         }
     }
-    list->show();
+    list->show(undated);
 }
 
 void Tbacksetgrid_f::gobutClick()

@@ -37,6 +37,9 @@ struct BacksetOverviewRow
 // node, 3 the date, 4 the retention) grouped by server and node for a year (month 0) or one
 // month of it. A set whose date cannot be read is left out.
 std::vector<BacksetOverviewRow> backsetoverview(const plat::StringGrid &sets, int year, int month);
+// The fetched sets whose date cannot be read, which no overview places, each as "<set> of
+// <node> (<server>)".
+QStringList backsetundated(const plat::StringGrid &sets);
 // The first and last day of a month as commands take them: mm/dd/yyyy.
 QString backsetfirstday(int year, int month);
 QString backsetlastday(int year, int month);

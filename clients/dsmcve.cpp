@@ -296,8 +296,10 @@ void DsmcveTabBar::paintEvent(QPaintEvent *)
             continue;
         const QRect r = tabRect(i);
         p.fillRect(r, kDsmcveTabColours[i % 3]);
+        // The tab in front has the black border; every caption is black on its pale colour.
         p.setPen(i == currentIndex() ? Qt::black : Qt::darkGray);
         p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::black);
         p.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, tabText(i));
     }
 }
@@ -410,22 +412,24 @@ Tdsmc_ve_f::Tdsmc_ve_f(QWidget *owner, bool crosscap, int winnum)
     cv->addLayout(ch);
     PageControl2->addTab(conn, QStringLiteral("Connection"));
 
-    // DSMC commands.
+    // DSMC commands: the output, the "Manual" sheet, "Submit" below it (as on the ISP for VE tab).
     auto *dsmc = new QWidget;
     auto *dv = new QVBoxLayout(dsmc);
     dsmclist = outputview(&dsmcout, "dsmclist");
     dv->addWidget(dsmclist, 1);
-    dv->addWidget(new QLabel(QStringLiteral("Enter manual DSMC command:")));
+    dsmcPageControl = named(new QTabWidget, "dsmcPageControl");
+    auto *dsmcmanual = new QWidget;
+    auto *dm = new QVBoxLayout(dsmcmanual);
+    dm->addWidget(new QLabel(QStringLiteral("Enter manual DSMC command:")));
     dsmcmancmd = named(new QLineEdit, "dsmcmancmd");
-    dv->addWidget(dsmcmancmd);
-    dv->addWidget(new QLabel(QStringLiteral("Output will not be presented until the command has finished.")));
-    auto *dh = new QHBoxLayout;
-    dsmcsubmitbut = button("dsmcsubmitbut", "Submit");
+    dm->addWidget(dsmcmancmd);
+    dm->addWidget(new QLabel(QStringLiteral("Output will not be presented until the command has finished.")));
     dsmcclearbut = button("dsmcclearbut", "Clear list");
-    dh->addWidget(dsmcsubmitbut);
-    dh->addWidget(dsmcclearbut);
-    dh->addStretch();
-    dv->addLayout(dh);
+    dm->addWidget(dsmcclearbut, 0, Qt::AlignLeft);
+    dsmcPageControl->addTab(dsmcmanual, QStringLiteral("Manual"));
+    dv->addWidget(dsmcPageControl);
+    dsmcsubmitbut = button("dsmcsubmitbut", "Submit");
+    dv->addWidget(dsmcsubmitbut, 0, Qt::AlignLeft);
     PageControl2->addTab(dsmc, QStringLiteral("DSMC commands"));
 
     // ISP for VE.
@@ -688,8 +692,6 @@ void Tdsmc_ve_f::tsmvetabEnter()
 
 void Tdsmc_ve_f::tsmvesubmitbutClick()
 {
-    backg = 1 - backg;
-    backi = backg;
     const int sheet = vePageControl->currentIndex();
     if (sheet == kDsmcveBackup && !buildbackupcmd())
         return;
@@ -702,6 +704,10 @@ void Tdsmc_ve_f::tsmvesubmitbutClick()
         dsmcveerror(QStringLiteral("The command holds characters that cannot be sent to the node"));
         return;
     }
+    // The band turns with the output added: a submit refused before it leaves it, so that
+    // successive outputs keep alternating.
+    backg = 1 - backg;
+    backi = backg;
     tsmveout.add(QStringLiteral("Sending command: ") + cmd, backi + 10);
     tsmvelist->scrollToBottom();
     const agent::Result r = goagent(kDsmcveLongWait, agent::kVeCommand, *bytes);

@@ -113,6 +113,7 @@ public:
     QPushButton *connectbut = nullptr;
     QPlainTextEdit *connectmemo = nullptr;
     QListView *dsmclist = nullptr;
+    QTabWidget *dsmcPageControl = nullptr; // its one sheet, "Manual"
     QLineEdit *dsmcmancmd = nullptr;
     QPushButton *dsmcsubmitbut = nullptr;
     QPushButton *dsmcclearbut = nullptr;

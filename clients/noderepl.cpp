@@ -358,7 +358,7 @@ void Tnoderepl_f::Validatereplication1Click(bool verify)
     showgendetail(QStringLiteral("Replication validation"),
                   QStringLiteral("val repl ") + node.text +
                       (verify ? QStringLiteral(" verify=yes") : QString()),
-                  mytserv(), false, mytcol());
+                  mytserv(), false, mytcol(), this);
 }
 
 void Tnoderepl_f::Removereplicationnode1Click()

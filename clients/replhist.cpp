@@ -85,7 +85,7 @@ void Treplhist_f::Showdetails1Click()
     showgendetail(QStringLiteral("Replication process details"),
                   QStringLiteral("q repli %1 %2 namet=fsid display=999 proc=%3 f=d")
                       .arg(node.text, fsid.text, proc.text),
-                  mytserv(), false, mytcol());
+                  mytserv(), false, mytcol(), this);
 }
 
 Treplrunning_f::Treplrunning_f(QWidget *owner, bool crosscap, int winnum)

@@ -9,6 +9,7 @@
 #include "platform/uiport.h"
 #include "wire/protocol.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -156,11 +157,74 @@ QByteArray fetchdetail(const QString &command, int tcol, const QString &tserv, i
     return buf;
 }
 
-// One call of a shared detail window, with the caption and command it was given as its own.
-// The wait for its reply runs events: meanwhile the user may close the window, or click another
-// detail, which gives the window a caption and command of its own and shows its reply. A reply
-// is then shown only while its call is still the window's latest, so that no reply is drawn
-// under the caption of a later call.
+// Keeps a shared detail window with the window it shows for: when that window closes (or goes)
+// the detail goes too, rather than stay over the windows opened later.
+class OwnerWatch : public QObject
+{
+public:
+    explicit OwnerWatch(QWidget *detail)
+        : QObject(detail)
+        , m_detail(detail)
+    {
+        setObjectName(QString::fromUtf16(kName));
+    }
+    static constexpr char16_t kName[] = u"ownerwatch";
+
+    // The detail shows for owner's window from now on (none: for no window).
+    void follow(QWidget *owner)
+    {
+        QWidget *top = owner ? owner->window() : nullptr;
+        m_gone = false;
+        if (m_owner == top)
+            return;
+        if (m_owner) {
+            m_owner->removeEventFilter(this);
+            disconnect(m_owner, nullptr, this, nullptr);
+        }
+        m_owner = top;
+        if (top) {
+            top->installEventFilter(this);
+            connect(top, &QObject::destroyed, this, [this] { ownergone(); });
+        }
+    }
+    // The window the detail shows for closed since follow.
+    bool gone() const { return m_gone; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Closing hides a window first; a hide the window system makes (minimising) is no close.
+        if (watched == m_owner && event->type() == QEvent::Hide && !event->spontaneous())
+            ownergone();
+        return false;
+    }
+
+private:
+    void ownergone()
+    {
+        m_gone = true;
+        m_detail->hide();
+    }
+
+    QWidget *m_detail;
+    QPointer<QWidget> m_owner;
+    bool m_gone = false;
+};
+
+OwnerWatch *ownerwatch(QWidget *detail)
+{
+    // The watch has no meta-object of its own: it is found by its name.
+    QObject *watch =
+        detail->findChild<QObject *>(QString::fromUtf16(OwnerWatch::kName), Qt::FindDirectChildrenOnly);
+    return watch ? static_cast<OwnerWatch *>(watch) : new OwnerWatch(detail);
+}
+
+// One call of a shared detail window, with the caption, command and owner it was given as its
+// own. The wait for its reply runs events: meanwhile the user may close the window or its
+// owner, or click another detail, which gives the window a caption and command of its own and
+// shows its reply. A reply is then shown only while its call is still the window's latest and
+// its owner is open, so that no reply is drawn under the caption of a later call or outlives
+// the window it was asked for.
 template <typename W> class DetailCall
 {
 public:
@@ -168,7 +232,10 @@ public:
         : title(w->title)
         , cmd(w->cmd)
         , m_window(w)
-    {}
+        , m_watch(ownerwatch(w))
+    {
+        m_watch->follow(w->owner);
+    }
     const QString title;
     const QString cmd;
 
@@ -181,11 +248,12 @@ public:
         const bool latest = m_window && m_window->title == title && m_window->cmd == cmd;
         if (!read && latest)
             m_window->hide();
-        return read && latest;
+        return read && latest && m_watch && !m_watch->gone();
     }
 
 private:
     QPointer<W> m_window;
+    QPointer<OwnerWatch> m_watch;
 };
 
 class BusyCursor
@@ -371,11 +439,13 @@ void showdetail(Theadgrid_f *frame, Tjtform *owner, int col, bool anycol)
         Tdet_gendetail_f *w = det_gendetail_f();
         w->title = req.title;
         w->cmd = req.cmd;
+        w->owner = owner;
         w->doactivate(tcol, tserv, false);
     } else if (rule->method == 1) {
         Tdet_genlist_f *w = det_genlist_f();
         w->title = req.title;
         w->cmd = req.cmd;
+        w->owner = owner;
         w->doactivate(tcol, tserv);
     }
 }
@@ -393,18 +463,21 @@ void showinfo2(Theadgrid2_f *frame, Tjtform *owner, int col)
 }
 
 void showgendetail(const QString &title, const QString &command, const QString &server, bool asis,
-                   int collector)
+                   int collector, QWidget *owner)
 {
     Tdet_gendetail_f *w = det_gendetail_f();
     w->title = title;
     w->cmd = command;
+    w->owner = owner;
     w->doactivate(collector, server, asis);
 }
 
-void showgendetailtext(const QString &title, const QString &command, const QString &server, int collector)
+void showgendetailtext(const QString &title, const QString &command, const QString &server, int collector,
+                       QWidget *owner)
 {
     Tdet_gendetailtext_f *w = det_gendetailtext_f();
     w->title = title;
     w->cmd = command;
+    w->owner = owner;
     w->doactivate(collector, server);
 }

@@ -2,13 +2,16 @@
 // The shared detail windows: the name/value list of an ISP detailed query (Tdet_gendetail_f),
 // the one-column list of a select (Tdet_genlist_f) and the raw text of a command
 // (Tdet_gendetailtext_f). Each exists once; a new call replaces its caption and content and
-// shows it again without blocking the console. showinfo opens the one the detail rules give for
-// an info click in a header-grid frame.
+// shows it again without blocking the console. A call made for a window (its owner) shows for
+// that window only: the detail goes when the window closes, and a reply that comes after it
+// closed is not shown. showinfo opens the one the detail rules give for an info click in a
+// header-grid frame.
 
 #include "core/jform.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class QPlainTextEdit;
@@ -61,6 +64,8 @@ public:
     QTableWidget *grid = nullptr;
     QString cmd;
     QString title;
+    // The window the call shows for; none: the detail stays until it is closed itself.
+    QPointer<QWidget> owner;
     // The reply; grows with it.
     QByteArray resbuf;
     void doactivate(int tcol, const QString &tserv, bool asis);
@@ -75,6 +80,8 @@ public:
     QTableWidget *grid = nullptr;
     QString cmd;
     QString title;
+    // The window the call shows for; none: the detail stays until it is closed itself.
+    QPointer<QWidget> owner;
     void doactivate(int tcol, const QString &tserv);
 };
 
@@ -87,6 +94,8 @@ public:
     QPlainTextEdit *memo = nullptr;
     QString cmd;
     QString title;
+    // The window the call shows for; none: the detail stays until it is closed itself.
+    QPointer<QWidget> owner;
     QByteArray resbuf;
     void doactivate(int tcol, const QString &tserv);
 };
@@ -101,8 +110,10 @@ Tdet_gendetailtext_f *det_gendetailtext_f();
 void showinfo(Theadgrid_f *frame, Tjtform *owner, int col);
 // The same for a tabbed frame: its rules name each column, none stands for any column.
 void showinfo2(Theadgrid2_f *frame, Tjtform *owner, int col);
-// The name/value window for any ISP command; asis puts each line whole in column 0.
+// The name/value window for any ISP command, for window owner; asis puts each line whole in
+// column 0.
 void showgendetail(const QString &title, const QString &command, const QString &server, bool asis,
-                   int collector);
-// The raw text window for any ISP command.
-void showgendetailtext(const QString &title, const QString &command, const QString &server, int collector);
+                   int collector, QWidget *owner = nullptr);
+// The raw text window for any ISP command, for window owner.
+void showgendetailtext(const QString &title, const QString &command, const QString &server, int collector,
+                       QWidget *owner = nullptr);

@@ -48,6 +48,9 @@ struct HeadgridColumn
     bool centred = false; // else left-aligned, 5 pixels in
     int code = -1;        // the format code
     bool astext = true;   // sorted as text and offered for filtering; else as numbers
+    // The width the window must keep (a name column as wide as its widest name): a window too
+    // wide for its screen narrows its other columns and scrolls rather than cut this one.
+    int least = 0;
 };
 
 // The order of rows (store row numbers taken from rows) sorted by column col of store, with

@@ -242,7 +242,7 @@ void Theadgrid_f::setcolumns(const std::vector<HeadgridColumn> &columns)
             continue;
         c.width = std::max(c.width, fittedwidth(i));
         if (size_t(i) < m_caps.size())
-            c.width = std::min(c.width, m_caps[size_t(i)]);
+            c.width = std::min(c.width, std::max(m_caps[size_t(i)], c.least));
     }
     model->setcolumns(m_columns);
     for (int i = 0; i < columncount() && i < kColMemory; ++i)
@@ -399,7 +399,7 @@ void Theadgrid_f::fitcolumnsto(int room)
         for (int c = 0; c < columncount(); ++c) {
             if (pinned(c))
                 continue;
-            const int need = std::max(cellswidth(c), captionneed(c));
+            const int need = std::max({cellswidth(c), captionneed(c), m_columns[size_t(c)].least});
             const int cap = design ? std::max(designwidth(c), need) : need;
             m_caps[size_t(c)] = cap;
             if (c < kColMemory && colw[size_t(c)] > cap)

@@ -284,7 +284,8 @@ public:
     int widestcolumns() const override;
     // Where that is wider than room, every column not stored or dragged keeps at most its design
     // width or what its caption (sort indicator on the sort column) and first rows need, then,
-    // still too wide, only what those need; the columns set again at later builds too.
+    // still too wide, only what those need, never less than its least width (the grid scrolls);
+    // the columns set again at later builds too.
     void fitcolumnsto(int room) override;
 
     // --- cell editing and row commands ---------------------------------------------------

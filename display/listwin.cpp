@@ -538,7 +538,7 @@ void ListBlock::setstatus()
         setnotice(status, text);
         m_toldbuild = m_statusbuild;
     }
-    status->setVisible((m_options & kStatusLine) || !m_failures.isEmpty());
+    status->setVisible((m_options & kStatusLine) || !m_failures.isEmpty() || !m_text.isEmpty());
 }
 
 void ListBlock::message(const QString &text, int mode)

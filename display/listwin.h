@@ -161,7 +161,7 @@ class ListBlock : public QObject
 public:
     // Lays window out: the top bar, the button row, the frame "hg", and the status line
     // "StatusBar1" (shown always with kStatusLine, otherwise only while it tells of servers that
-    // did not answer). options are ListOption flags.
+    // did not answer or the window's own text). options are ListOption flags.
     ListBlock(Tjtform *window, std::vector<ListColumn> columns, const std::vector<ListAction> &popup = {},
               const std::vector<ListAction> &buttons = {}, unsigned options = 0);
     // The same with the tabbed frame "hg" (tabbed()): its tabs, columns and history kinds are

@@ -170,10 +170,11 @@ Tallstat_dblog_f::Tallstat_dblog_f(Tjform *window, const QString &server, const 
     pctlabel2 = label(this, QStringLiteral("pctlabel2"), log.label);
     const auto dbdetail = [this] {
         showgendetail(myserver + QStringLiteral(" : Database"), QStringLiteral("q db f=d"), myserver, false,
-                      -1);
+                      -1, this);
     };
     const auto logdetail = [this] {
-        showgendetail(myserver + QStringLiteral(" : Log"), QStringLiteral("q log f=d"), myserver, false, -1);
+        showgendetail(myserver + QStringLiteral(" : Log"), QStringLiteral("q log f=d"), myserver, false, -1,
+                      this);
     };
     for (auto [chart, pct, title, detail] :
          {std::tuple{mychart, pctlabel1, QStringLiteral("Database"), std::function<void()>(dbdetail)},
@@ -263,7 +264,8 @@ Tallstat_stgpool_f::Tallstat_stgpool_f(QWidget *parent, const QString &server, c
         korv::Quoted q = korv::ispname(u"Storage pool", name);
         if (q)
             showgendetail(myserver + QStringLiteral(" : Storage pool : ") + name,
-                          QStringLiteral("q stg ") + q.text + QStringLiteral(" f=d"), myserver, false, -1);
+                          QStringLiteral("q stg ") + q.text + QStringLiteral(" f=d"), myserver, false, -1,
+                          this);
     };
     onclick(mychart, detail);
     onclick(pctlabel, detail);

@@ -61,7 +61,11 @@ void Tvmev30day_f::buildcontent()
     int widest = 0;
     for (int r = 1; r < rows; ++r)
         widest = std::max(widest, fm.horizontalAdvance(localgrid.cell(0, r)));
-    list->hg->setcolumns(korv::headercolumns(vmdaycolumns(localgrid, std::max(110, widest + 10))));
+    // The names show whole: a window narrower than the 31 columns narrows the days and scrolls.
+    std::vector<korv::HeadgridColumn> columns =
+        korv::headercolumns(vmdaycolumns(localgrid, std::max(110, widest + 10)));
+    columns.front().least = columns.front().width;
+    list->hg->setcolumns(columns);
     plat::StringGrid &out = list->newrows();
     out.setColCount(kVmDays + 1);
     out.setRowCount(std::max(0, rows - 1));

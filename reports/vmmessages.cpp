@@ -100,6 +100,8 @@ std::vector<VmPage> vmmessagepages(const std::vector<QStringList> &rows)
         }
         invm = false;
         endfound = false;
+        // The next block starts after this one, also one without a start message of its own,
+        // so that no row is appended to a page twice.
         m1 = i + 1;
     }
     return pages;

@@ -693,6 +693,7 @@ void Tgadget_list_f::itemClick(const QString &text)
     Tdet_gendetail_f *d = det_gendetail_f();
     d->title = m_kind == u'P' ? QStringLiteral("Process detail") : QStringLiteral("Mount detail");
     d->cmd = cmd.text;
+    d->owner = this;
     d->doactivate(mc, servername(), false);
 }
 

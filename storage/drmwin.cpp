@@ -314,7 +314,7 @@ void Trecoveryplan_f::showcontents(bool ofstored)
     showgendetailtext(QStringLiteral("Contents of ") + plan,
                       QStringLiteral("q rpfc ") + p.text +
                           (ofstored ? QStringLiteral(" nodename=") : QStringLiteral(" dev=")) + by.text,
-                      mytserv(), mytcol());
+                      mytserv(), mytcol(), this);
 }
 
 // ---- the dialogs ----------------------------------------------------------------------------

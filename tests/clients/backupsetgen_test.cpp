@@ -183,6 +183,82 @@ TEST_F(BackupsetGen, FailedReadIsNeverSaved)
     EXPECT_EQ(svc->collector().record('E', slots[0]), bytes);
 }
 
+// The collector's answer to the settings read decides what shows and whether Ok stores: a
+// record of zeros, and an empty answer from a collector that holds nothing for the server yet,
+// show the zeroed record (the empty answer with no drop-down chosen) and are stored; a failure,
+// a cut reply or one a byte short are told and nothing is stored.
+TEST_F(BackupsetGen, SettingsReplyDecidesWhatShowsAndWhetherOkStores)
+{
+    const struct
+    {
+        const char *name;
+        const char *fault; // the collector's fault for the read, if any
+        int bytes;         // else a reply of this many zero bytes, if not -1
+        int told;          // the boxes the user is shown on opening: the failure, then what it means
+        bool stores;
+        int32_t dow; // shown and stored by Ok: the day-of-week index
+    } cases[] = {
+        // clang-format off
+        {"record of zeros", nullptr, -1, 0, true, 0},
+        {"empty, rc 0", "rc=0,once@X/M", -1, 0, true, -1},
+        {"rc 12", "rc=12,once@X/M", -1, 1, false, 0},
+        {"cut", "cut,once@X/M", -1, 2, false, 0},
+        {"459 bytes", nullptr, 459, 1, false, 0},
+        // clang-format on
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete win.data();
+        // A collector holding nothing for the server answers a record of zeros.
+        const QByteArray before = c.stores ? QByteArray(tbackupsetrec::kSize, '\0') : golden();
+        ASSERT_EQ(svc->collector().storeRecord('E', slots[0], before), 0);
+        if (c.fault)
+            svc->addFault(*sim::parseFault(QLatin1String(c.fault)));
+        const int bytes = c.bytes;
+        rec->answer(QStringLiteral("X/M"),
+                    [bytes](const sim::RecordedRequest &) -> std::optional<sim::LocalReply> {
+                        if (bytes < 0)
+                            return std::nullopt;
+                        return sim::LocalReply{0, {}, QByteArray(bytes, '\0')};
+                    });
+        const int shown = ui->count();
+        for (int i = 0; i < c.told; ++i)
+            ui->answer(plat::Answer::Ok);
+        Tbackupsetset_f *w = open();
+        rec->answer(QStringLiteral("X/M"),
+                    [](const sim::RecordedRequest &) { return std::optional<sim::LocalReply>(); });
+        ASSERT_EQ(ui->count() - shown, c.told);
+        if (c.stores) {
+            EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("retain1"))->text(), QStringLiteral("0"));
+            EXPECT_FALSE(w->findChild<QCheckBox *>(QStringLiteral("month1"))->isChecked());
+            EXPECT_EQ(w->findChild<QSpinBox *>(QStringLiteral("startday"))->value(), 1);
+            EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("startdow"))->currentIndex(), c.dow);
+            EXPECT_EQ(w->combdevclass->currentIndex(), -1);
+        } else {
+            EXPECT_TRUE(ui->shown().back().text.startsWith(
+                QStringLiteral("The backupset generation settings could not be read from the collector.")));
+            ui->answer(plat::Answer::Ok);
+        }
+        rec->clear();
+        EXPECT_EQ(w->savedata(), c.stores);
+        QStringList stored;
+        for (const sim::RecordedRequest &r : rec->requests())
+            if (r.key.startsWith(u'Z') || r.key == u"K")
+                stored << r.key;
+        EXPECT_EQ(stored,
+                  c.stores ? QStringList({QStringLiteral("Z/E"), QStringLiteral("K")}) : QStringList());
+        tbackupsetrec after;
+        ASSERT_TRUE(after.assign(svc->collector().record('E', slots[0])));
+        if (c.stores) {
+            EXPECT_EQ(after.intv(28), c.dow);
+            EXPECT_EQ(after.intv(25), 1);
+            EXPECT_EQ(after.intv(1), 0);
+        } else {
+            EXPECT_EQ(after.bytes(), before);
+        }
+    }
+}
+
 TEST_F(BackupsetGen, StoredNodeListKeptWholeWhenTheNodesCannotBeRead)
 {
     const QString node =

@@ -91,6 +91,24 @@ TEST(BacksetOverview, GroupsByServerNodeAndMonthOrDay)
     EXPECT_EQ(korv::backsetlastday(2024, 2), QStringLiteral("02/29/2024"));
 }
 
+// A set whose date cannot be read is in no year and no month, and the overviews say so.
+TEST(BacksetOverview, SetsWithoutADateAreToldNotDropped)
+{
+    const plat::StringGrid sets = setgrid({
+        {"SRVA", 0, "S1", "N1", "2025-02-10 21:00:00.000000", "365"},
+        {"SRVA", 0, "LOST.1", "N2", "0000-00-00 00:00:00.000000", "30"},
+        {"SRVB", 0, "S3", "N2", "2025-02-20 09:00:00.000000", "60"},
+    });
+    const std::vector<korv::BacksetOverviewRow> year = korv::backsetoverview(sets, 2025, 0);
+    ASSERT_EQ(year.size(), 2u);
+    EXPECT_EQ(year[0].cells[1].setrow, 0);
+    EXPECT_EQ(year[1].cells[1].setrow, 2);
+    EXPECT_EQ(korv::backsetoverview(sets, 2025, 2).size(), 2u);
+    EXPECT_EQ(korv::backsetundated(sets), QStringList{QStringLiteral("LOST.1 of N2 (SRVA)")});
+    EXPECT_TRUE(korv::backsetundated(setgrid({{"SRVA", 0, "S1", "N1", "2025-02-10 21:00:00.000000", "365"}}))
+                    .isEmpty());
+}
+
 struct Backupsets : testsupport::ClientsSim
 {
     QList<QPointer<Tjtform>> windows;
@@ -283,6 +301,40 @@ TEST_F(Backupsets, MonthOverviewShowsTheMonthsDays)
                                       QStringLiteral(" endd=02/") + QString::number(days) + u'/' +
                                       QString::number(year) + QStringLiteral(" f=d"));
     EXPECT_TRUE(w->getquery(0, 0).isEmpty());
+}
+
+// Both overviews tell, under their grid, of the demo's sets whose date was lost: the first by
+// name, all of them in the tooltip.
+TEST_F(Backupsets, OverviewsTellTheSetsTheyCannotPlace)
+{
+    const QString lostsql =
+        QStringLiteral("SELECT NODE_NAME FROM BACKUPSETS WHERE BACKUPSET_NAME='LOST.DATE.1'");
+    QStringList lost;
+    for (int i = 0; i < 3; ++i)
+        lost << QStringLiteral("LOST.DATE.1 of %1 (SRV%2)").arg(field(i, lostsql)).arg(i + 1);
+    for (Tbacksetgrid_f *w : {static_cast<Tbacksetgrid_f *>(new Tbacksetyear_f(nullptr)),
+                              static_cast<Tbacksetgrid_f *>(new Tbacksetmonth_f(nullptr))}) {
+        windows.append(w);
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->settarget(QStringLiteral("SRV1"), 0);
+        w->show();
+        ASSERT_GT(w->hg->rowcount(), 0);
+        EXPECT_TRUE(w->list->status->isVisible());
+        EXPECT_EQ(w->list->status->text(), QStringLiteral("Left out, the date cannot be read: ") + lost[0]);
+        // For several servers, the first by name and how many more.
+        w->settarget(QStringLiteral("All servers"), -2);
+        const QStringList all = w->list->status->toolTip().split(u'\n');
+        ASSERT_GE(all.size(), 2);
+        for (const QString &set : all)
+            EXPECT_TRUE(lost.contains(set)) << set.toStdString();
+        EXPECT_EQ(w->list->status->text(), QStringLiteral("Left out, the date cannot be read: %1 and %2 more")
+                                               .arg(all.first())
+                                               .arg(all.size() - 1));
+        // Regrouped for another year, the sets are still told.
+        w->yearcombo->setCurrentIndex(1);
+        w->gobutClick();
+        EXPECT_TRUE(w->list->status->text().endsWith(QStringLiteral(" more")));
+    }
 }
 
 TEST_F(Backupsets, MonthOverviewDaysKeepTheirWidthsOverBuildsAndOpenings)

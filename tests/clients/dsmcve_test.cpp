@@ -13,11 +13,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -174,6 +176,11 @@ struct Dsmcve : testsupport::ClientsSim
         ClientsSim::TearDown();
     }
     QList<sim::AgentRequest> since(qsizetype n) const { return agent.requests().mid(n); }
+    void tsmvesubmit(const QString &cmd)
+    {
+        win->tsmvemancmd->setText(cmd);
+        win->tsmvesubmitbutClick();
+    }
     QStringList lines(const korv::DsmcveOutput &out) const
     {
         QStringList l;
@@ -356,6 +363,53 @@ TEST_F(Dsmcve, UnreadMachinesAreToldOnTheirSheet)
     win->restdcnodeChange();
     EXPECT_GT(win->restmachlist->count(), 0);
     EXPECT_EQ(win->reststatlab->text(), QString());
+}
+
+// Every tab caption is black on its pale colour, also on the tabs behind; the DSMC commands
+// tab keeps its command on a "Manual" sheet.
+TEST_F(Dsmcve, TabCaptionsAreBlackAndTheDsmcTabHasItsManualSheet)
+{
+    win->connectbutClick();
+    win->show();
+    QApplication::processEvents();
+    QTabBar *bar = win->PageControl2->tabBar();
+    ASSERT_EQ(bar->count(), 3);
+    const QImage image = bar->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        ASSERT_TRUE(bar->isTabVisible(i));
+        // The darkest pixel inside the tab's border is its caption's.
+        const QRect inner = bar->tabRect(i).adjusted(2, 2, -2, -2);
+        int darkest = 255;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(QPoint(int(x * scale), int(y * scale)))));
+        EXPECT_LE(darkest, 40) << (i == bar->currentIndex() ? "in front" : "behind");
+    }
+    auto *sheets = win->PageControl2->widget(1)->findChild<QTabWidget *>();
+    ASSERT_TRUE(sheets);
+    ASSERT_EQ(sheets->count(), 1);
+    EXPECT_EQ(sheets->tabText(0), QStringLiteral("Manual"));
+    EXPECT_TRUE(sheets->widget(0)->isAncestorOf(win->dsmcmancmd));
+}
+
+// A submit refused before it sends leaves the band: the outputs around it still alternate.
+TEST_F(Dsmcve, ARefusedSubmitLeavesTheBand)
+{
+    win->tsmvetabEnter();
+    tsmvesubmit(QStringLiteral("-f inquire_config"));
+    win->vePageControl->setCurrentIndex(1);
+    ui->answer(plat::Answer::Ok);
+    win->tsmvesubmitbutClick();
+    EXPECT_EQ(ui->shown().back().text, QStringLiteral("You must select at least one machine to backup"));
+    win->vePageControl->setCurrentIndex(0);
+    tsmvesubmit(QStringLiteral("-f inquire_config"));
+    QList<int> headers;
+    for (int r = 0; r < win->tsmveout.rowCount(); ++r)
+        if (win->tsmveout.value(r) >= 10)
+            headers << win->tsmveout.value(r);
+    EXPECT_EQ(headers, (QList<int>{11, 10}));
 }
 
 TEST_F(Dsmcve, TheVeTabGivesItsOutputAndTheBackupsRoomAtTheFirstSize)

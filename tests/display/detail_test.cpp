@@ -15,7 +15,9 @@
 #include "wire/protocol.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -306,6 +308,35 @@ TEST_F(DetailWindow, InfoClickOnTheNodeOpensItsDetail)
     Q_EMIT hg->infoclicked(2, 0);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(demo.rec->requests().size(), before);
+}
+
+// A detail shows for the window it was asked from: it goes when that window closes, not when
+// another one does.
+TEST_F(DetailWindow, DetailGoesWithTheWindowItWasAskedFrom)
+{
+    QPointer<SessionsWindow> asked = new SessionsWindow;
+    QPointer<SessionsWindow> other = new SessionsWindow;
+    for (SessionsWindow *w : {asked.data(), other.data()}) {
+        w->settarget(QStringLiteral("PROD01"), 0);
+        w->show();
+        ASSERT_GT(w->list->hg->rowcount(), 0);
+    }
+    asked->list->hg->selectrow(0);
+    Q_EMIT asked->list->hg->infoclicked(3, 0);
+    Tdet_gendetail_f *d = det_gendetail_f();
+    ASSERT_TRUE(d->isVisible());
+
+    other->close();
+    EXPECT_TRUE(d->isVisible());
+    QTest::keyClick(asked.data(), Qt::Key_Escape);
+    EXPECT_FALSE(asked && asked->isVisible());
+    EXPECT_FALSE(d->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(asked || other);
+
+    // Asked again for no window, it stays until it is closed itself.
+    showgendetail(QStringLiteral("Nodes"), QStringLiteral("q no * f=d"), QString(), false, 0);
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(DetailWindow, ListOfASelect)

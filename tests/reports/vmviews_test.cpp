@@ -3,6 +3,7 @@
 // the windows against a simulated server (pages with their colours, decommission of two rows
 // with the count in the question, the schedule status with "?" for a nameless record), and a
 // server that answered only one of the data status's selects.
+#include "display/gridview.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "display/perselect.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -245,6 +247,26 @@ TEST_F(VmWindows, ThirtyDayGridAndScheduleStatus)
     EXPECT_TRUE(vms.contains(QStringLiteral("HVGUEST01")));
     for (const QString &ok : column(*s->list->hg, 5))
         EXPECT_TRUE(ok == u"yes" || ok == u"no") << ok.toStdString();
+}
+
+// At its first size, narrower than its 31 columns, the window keeps the name column as wide as
+// the widest name plus 10, at least 110, and narrows the days; what does not fit scrolls.
+TEST_F(VmWindows, ThirtyDayNamesKeepTheirWidthAtTheFirstSize)
+{
+    auto *g = new Tvmev30day_f(nullptr);
+    windows.append(g);
+    g->settarget(QStringLiteral("SRV1"), 0);
+    g->show();
+    QCoreApplication::processEvents();
+    Theadgrid_f *hg = g->list->hg;
+    ASSERT_GT(hg->rowcount(), 0);
+    int widest = 0;
+    for (int r = 0; r < hg->rowcount(); ++r)
+        widest = std::max(widest, g->fontMetrics().horizontalAdvance(hg->cellat(0, r)));
+    EXPECT_GE(hg->sectionwidth(0), std::max(110, widest + 10));
+    if (hg->header->length() > hg->localgrid->viewport()->width()) {
+        EXPECT_GT(hg->localgrid->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 } // namespace

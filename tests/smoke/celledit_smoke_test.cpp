@@ -6,7 +6,8 @@
 //     cell, a list for a rule with choices and a memo for a typed value; OK sends the command,
 //     which the server accepts;
 //   - a detail rule: a click on the info icon at the cell's left edge opens the name/value or
-//     the list window captioned by the rule, with the server's text in it.
+//     the list window captioned by the rule, with the server's text in it; the detail last open
+//     goes when Escape closes the window.
 //
 //   CellEdit/Clicks.Window/<number>_<class>
 #include "tests/smoke/smokefixture.h"
@@ -170,7 +171,17 @@ public:
             // The rebuild after an edit ends before the next click.
             EXPECT_TRUE(testsupport::spinUntil([&] { return !w->busy(); })) << "the rebuild did not end";
         }
-        for (QWidget *d : {static_cast<QWidget *>(det_gendetail_f()), static_cast<QWidget *>(det_genlist_f())})
+        // The detail last opened goes with its window when the user closes it.
+        const std::vector<QWidget *> details{det_gendetail_f(), det_genlist_f()};
+        if (std::any_of(details.begin(), details.end(), [](QWidget *d) { return d->isVisible(); })) {
+            w->show();
+            QTest::keyClick(w.data(), Qt::Key_Escape);
+            for (QWidget *d : details)
+                if (!w || !w->isVisible()) {
+                    EXPECT_FALSE(d->isVisible()) << d->windowTitle().toStdString() << " outlived its window";
+                }
+        }
+        for (QWidget *d : details)
             d->hide();
     }
 
