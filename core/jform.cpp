@@ -6,7 +6,6 @@
 #include "wire/datepattern.h"
 #include "wire/exchange.h"
 #include "wire/globmod.h"
-#include "core/buildwatcher.h"
 #include "core/combofit.h"
 #include "core/listfit.h"
 #include "core/topbar.h"
@@ -514,8 +513,7 @@ void Tjform::endbuild(bool failed)
     setcaption(m_datatime.isEmpty() ? QStringLiteral("not read") : m_datatime);
     m_onscreen = true;
     growtofirstrows();
-    if (auto *watcher = dynamic_cast<korv::BuildWatcher *>(this))
-        watcher->buildended(failed);
+    buildended(failed);
     tracelog(QStringLiteral("Window ") + objectName() + QStringLiteral(" endbuild"));
 }
 

@@ -129,6 +129,8 @@ public:
     // failed: nothing new could be fetched, so the caption keeps the time of the data the window
     // shows instead of moving it forward.
     void endbuild(bool failed = false);
+    // Called at the end of each build; failed: it could not read all it asked for.
+    virtual void buildended(bool /*failed*/) {}
     // Shows on the window's top bar (red) what its last build could not read; empty: clears
     // such a message still shown. A window without a top bar shows it on a line of its own at
     // its foot (failureline), hidden while there is nothing to tell.

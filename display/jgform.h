@@ -6,7 +6,6 @@
 // print: the window's main chart goes to chart slot 10 (full width, as high as it shows on
 // screen), a line chart frame to slot 8.
 
-#include "core/buildwatcher.h"
 #include "core/jform.h"
 
 #include <vector>
@@ -15,7 +14,7 @@ namespace korv {
 class Paintable;
 }
 
-class Tjgform : public Tjform, public korv::BuildWatcher
+class Tjgform : public Tjform
 {
     Q_OBJECT
 
