@@ -545,8 +545,10 @@ void Tjform::tellbuildfailure(const QString &text)
         m_failuretext = text;
         return;
     }
+    // What a build could not read stays told while the window shows it: the bar's ten seconds
+    // are for the messages of actions.
     if (!text.isEmpty())
-        tb->display(text, 1);
+        tb->display(text, 1, false);
     else if (!m_failuretext.isEmpty() && tb->msglabel->text() == m_failuretext)
         tb->display({}, 0);
     m_failuretext = text;

@@ -231,7 +231,7 @@ void Ttopbar_f::starttimer()
     timerbut->setChecked(true);
 }
 
-void Ttopbar_f::display(const QString &txt, int mode)
+void Ttopbar_f::display(const QString &txt, int mode, bool passing)
 {
     m_text.reset();
     if (mode == 0)
@@ -240,6 +240,8 @@ void Ttopbar_f::display(const QString &txt, int mode)
         msglabel->setStyleSheet(QStringLiteral("color: red;"));
     korv::setnotice(msglabel, txt);
     const int gen = ++m_textgen;
+    if (!passing)
+        return;
     m_text = korv::clock().startTicker(this, kTextSeconds * 1000, [this, gen] {
         if (gen != m_textgen)
             return;

@@ -44,8 +44,9 @@ public:
     int tcount = 0;   // seconds to the next refresh
     int minlevel = 0; // lowest ISP version the server dialog accepts
 
-    // mode 0 black, 1 red, other modes keep the colour; cleared after kTextSeconds.
-    void display(const QString &txt, int mode);
+    // mode 0 black, 1 red, other modes keep the colour; cleared after kTextSeconds unless
+    // passing is false (it then stays until the next message).
+    void display(const QString &txt, int mode, bool passing = true);
     void starttimer();
     void disableserverbut();
     void disableprintandsavebut();

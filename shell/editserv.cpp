@@ -2,10 +2,12 @@
 
 #include "core/buttonrow.h"
 #include "core/fileopen.h"
+#include "core/jform.h"
 #include "core/flatbutton.h"
 #include "wire/clock.h"
 #include "wire/globmod.h"
 #include "core/request.h"
+#include "wire/fanout.h"
 #include "wire/trace.h"
 #include "platform/uiport.h"
 
@@ -88,7 +90,8 @@ bool Teditserv_f::load()
                                                        QString::fromUtf16(korv::kBypassRc), name, mycol);
         korv::runrequest(r, korv::Receiver::of(bytes, tservrec::size + 1), rc, nullptr, kFetchSeconds);
         if (rc != 0 || bytes.size() != tservrec::size || !myservrec.assign(bytes)) {
-            const QString why = rc != 0 ? korv::servdeferror(rc)
+            // The reasons of a store (a name taken, no room) are no reasons of a read.
+            const QString why = rc != 0 ? korv::failurereason(rc, korv::collectorname(mycol))
                                         : QStringLiteral("the collector sent %1 bytes instead of %2")
                                               .arg(bytes.size())
                                               .arg(tservrec::size);

@@ -86,12 +86,17 @@ void Ttsmserv_f::fillgrid()
     list->show(QStringLiteral("Defined servers: ") + QString::number(n));
 }
 
-bool Ttsmserv_f::followcollector()
+bool Ttsmserv_f::followcollector(bool pressed)
 {
     if (m_listcol == currentcol)
         return true;
     if (!busy())
         updatecontent();
+    // A press on a row of the list shown before is not taken for a row of this one.
+    if (pressed)
+        plat::showMessage(QStringLiteral("Info"),
+                          QStringLiteral("The list now shows the servers of %1: choose again.")
+                              .arg(korv::collectorname(currentcol)));
     return false;
 }
 
@@ -99,7 +104,7 @@ void Ttsmserv_f::changeEvent(QEvent *event)
 {
     Tjtform::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !opening())
-        followcollector();
+        followcollector(false);
 }
 
 int Ttsmserv_f::selectedslot() const
@@ -143,7 +148,7 @@ void Ttsmserv_f::readtable()
 
 void Ttsmserv_f::addbutClick()
 {
-    if (!followcollector())
+    if (!followcollector(true))
         return;
     if (korv::runeditserv(this, korv::kNewServer, currentcol))
         updatecontent();
@@ -151,7 +156,7 @@ void Ttsmserv_f::addbutClick()
 
 void Ttsmserv_f::editbutClick()
 {
-    if (!followcollector())
+    if (!followcollector(true))
         return;
     const int slot = selectedslot();
     if (slot < 0)
@@ -162,7 +167,7 @@ void Ttsmserv_f::editbutClick()
 
 void Ttsmserv_f::delbutClick()
 {
-    if (!followcollector())
+    if (!followcollector(true))
         return;
     const int slot = selectedslot();
     if (slot < 0)
@@ -198,7 +203,7 @@ void Ttsmserv_f::delbutClick()
 
 void Ttsmserv_f::sslbutClick()
 {
-    if (!followcollector())
+    if (!followcollector(true))
         return;
     services().startwindow(179, QString(), QString(), currentcol);
 }

@@ -47,9 +47,9 @@ protected:
 
 private:
     // The list shows the current collector's table; after the user chose another collector it
-    // is filled anew (and false is returned), so that no action reaches a collector whose
-    // definitions the list did not show.
-    bool followcollector();
+    // is filled anew (and false is returned, with a word when a button was pressed), so that no
+    // action reaches a collector whose definitions the list did not show.
+    bool followcollector(bool pressed);
     // Reads the current collector's table again (through the main window's status pass when
     // there is one); a read that failed is kept for the grid to tell.
     void readtable();

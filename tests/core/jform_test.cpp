@@ -679,9 +679,9 @@ TEST_F(TopBar, CountdownRefreshesEverySixtySeconds)
     EXPECT_EQ(bar.msglabel->text(), QString());
 }
 
-// A build whose reads failed names the server and the reason on the top bar and keeps the
-// caption's time of the data shown (none yet on a first build); a stopped wait, or failures a
-// list shows itself, leave the top bar alone. A build that reads clears the failure.
+// A build whose reads failed names the server and the reason on the top bar, until a build that
+// reads clears it, and keeps the caption's time of the data shown (none yet on a first build); a
+// stopped wait, or failures a list shows itself, leave the top bar alone.
 TEST_F(TopBar, AFailedBuildSaysWhatItCouldNotRead)
 {
     const korv::ServerFailure prod{QStringLiteral("PROD01"), -1, 9999};
@@ -712,6 +712,9 @@ TEST_F(TopBar, AFailedBuildSaysWhatItCouldNotRead)
         build(window, row.result, row.told);
         EXPECT_EQ(bar.msglabel->text(), QString::fromLatin1(row.message)) << row.name;
         EXPECT_EQ(window.windowTitle(), QStringLiteral("PROD01 : Caption  (not read)")) << row.name;
+        // It stays told while the window shows what could not be read, past an action's ten seconds.
+        advance(30000);
+        EXPECT_EQ(bar.msglabel->text(), QString::fromLatin1(row.message)) << row.name;
 
         build(window, korv::RequestResult{}, false);
         EXPECT_EQ(bar.msglabel->text(), QString()) << row.name;

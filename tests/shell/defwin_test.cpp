@@ -398,7 +398,7 @@ TEST_F(ServerWindows, ATableNotReadBackAfterASaveIsToldAndReadOnUpdate)
 }
 
 // After the user chose another collector the list, still showing the first one's servers, acts
-// on none of them: a button first shows the now current collector's table.
+// on none of them: a button first shows the now current collector's table and says so.
 TEST_F(ServerWindows, AListOfAnotherCollectorIsFilledAnewBeforeItsButtonsAct)
 {
     colarr[1] = colarr[0];
@@ -410,19 +410,24 @@ TEST_F(ServerWindows, AListOfAnotherCollectorIsFilledAnewBeforeItsButtonsAct)
         ASSERT_TRUE(select(QStringLiteral("SRV1")));
         currentcol = 1;
         const int reads = col.count(QStringLiteral("X/I"));
+        const int shown = ui.count();
+        ui.answer(plat::Answer::Ok);
         win->list->button(QString::fromLatin1(button))->click();
         EXPECT_GT(col.count(QStringLiteral("X/I")), reads);
         EXPECT_EQ(win->statusbar->text(), QStringLiteral("Defined servers: 1"));
-        EXPECT_EQ(ui.count(), 0);
+        ASSERT_EQ(ui.count(), shown + 1);
+        EXPECT_EQ(ui.shown().back().text, QStringLiteral("The list now shows the servers of COL2: choose again."));
         EXPECT_TRUE(driving.driven.isEmpty());
     }
     EXPECT_EQ(col.count(QStringLiteral("D")), 0);
 
     // The list now shows the current collector: the button acts.
     ASSERT_TRUE(select(QStringLiteral("SRV1")));
+    const int shown = ui.count();
     ui.answer(plat::Answer::No);
     win->delbut->click();
-    EXPECT_EQ(ui.count(), 1);
+    EXPECT_EQ(ui.count(), shown + 1);
+    EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Attention"));
 }
 
 TEST_F(ServerWindows, DeleteWithoutLogonIsRefusedAndSendsNothing)
@@ -463,17 +468,26 @@ TEST_F(ServerWindows, DeleteTheCollectorRefusesIsToldAndTheServerStaysListed)
 TEST_F(ServerWindows, RecordThatCouldNotBeReadOpensNoEditorAndUploadsNothing)
 {
     const QByteArray before = col.svc->collector().serverRecord(slot);
-    for (const char *fault : {"cut@X/C", "rc=9999,once@X/C", "close,once@X/C"}) {
-        SCOPED_TRACE(fault);
+    // The box gives the reason of the read, never one of a store ("no room").
+    const struct
+    {
+        const char *fault;
+        const char *reason;
+    } faults[] = {{"cut@X/C", ""}, {"rc=9999,once@X/C", ""}, {"close,once@X/C", ""}, {"rc=12,once@X/C", "return code 12"}};
+    for (const auto &f : faults) {
+        SCOPED_TRACE(f.fault);
         col.svc->clearFaults();
-        col.svc->addFault(*sim::parseFault(QString::fromLatin1(fault)));
+        col.svc->addFault(*sim::parseFault(QString::fromLatin1(f.fault)));
         ASSERT_TRUE(select(QStringLiteral("SRV1")));
         const int shown = ui.count();
         ui.answer(plat::Answer::Ok); // the error; no editor may open after it
         win->editbut->click();
         ASSERT_EQ(ui.count(), shown + 1);
         EXPECT_EQ(ui.shown().back().caption, QStringLiteral("Error"));
-        EXPECT_TRUE(ui.shown().back().text.contains(QStringLiteral("could not be read")));
+        const QString text = ui.shown().back().text;
+        EXPECT_TRUE(text.contains(QStringLiteral("could not be read"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(f.reason))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("no room"))) << text.toStdString();
     }
     col.svc->clearFaults();
     EXPECT_EQ(col.count(QStringLiteral("Z/B")), 0);
