@@ -481,6 +481,8 @@ void Tev30day_f::localgridSelectCell(int col, int row)
         return;
     }
     Tschedstatdetail_f *detail = filldetails(*this, cmd);
+    if (!detail)
+        return;
     if (detail->localgrid.colCount() < 2 || detail->localgrid.tag() == 0)
         plat::showMessage(QStringLiteral("Info"), QStringLiteral("No data is available"));
     else

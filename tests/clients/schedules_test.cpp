@@ -727,6 +727,56 @@ TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
     EXPECT_EQ(started.first().first, 64);
 }
 
+// A day's log that could not be read is told on the top bar, once, and is no day without
+// messages; a day the server finds nothing for says "No data is available". The event status's
+// details read the same way: a failed read opens no empty details window.
+TEST_F(Schedules, DayLogNotReadIsToldNotNoData)
+{
+    auto *w = open<Tev30day_f>(QStringLiteral("SRV1"), 0);
+    int row = -1, col = -1;
+    for (int r = 1; r < w->localgrid.tag() && row < 0; ++r)
+        for (int c = 1; c <= 30 && row < 0; ++c)
+            if (w->localgrid.cell(c, r).startsWith(u'C') || w->localgrid.cell(c, r).startsWith(u'F')) {
+                row = r;
+                col = c;
+            }
+    ASSERT_GE(row, 0);
+    const struct
+    {
+        int rc;
+        bool nodata; // "No data is available" in a box; otherwise the failure on the top bar
+    } cases[] = {{11, true}, {12, false}};
+    for (const auto &c : cases) {
+        const int rc = c.rc;
+        rec->answer(QStringLiteral("C"),
+                    [rc](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                        if (r.p1.startsWith(QLatin1String("q act ")))
+                            return sim::LocalReply{rc, {}};
+                        return std::nullopt;
+                    });
+        const int before = ui->count();
+        if (c.nodata)
+            ui->answer(plat::Answer::Ok);
+        w->localgridSelectCell(col, row);
+        ASSERT_EQ(ui->count() - before, c.nodata ? 1 : 0) << rc;
+        if (c.nodata) {
+            EXPECT_EQ(ui->shown().back().text, QStringLiteral("No data is available"));
+        }
+        EXPECT_EQ(w->tb->msglabel->text().contains(QStringLiteral("return code 12")), !c.nodata)
+            << w->tb->msglabel->text().toStdString();
+        EXPECT_FALSE(schedstatdetail()->isVisible()) << rc;
+    }
+
+    auto *status = open<Tschedstat_f>(QStringLiteral("SRV3"), 0);
+    const int failed = rowof(status, QStringLiteral("SRV3"), QStringLiteral("Failed"));
+    ASSERT_GE(failed, 0);
+    status->hg->selectrow(failed);
+    status->localgridDblClick();
+    EXPECT_TRUE(status->list->tb->msglabel->text().contains(QStringLiteral("return code 12")))
+        << status->list->tb->msglabel->text().toStdString();
+    EXPECT_FALSE(schedstatdetail()->isVisible());
+}
+
 // The days take 20 pixels each, the comments 50, the labels their widest text: the whole month
 // fits a screen, and the labels stay at the left edge when the days scroll.
 TEST_F(Schedules, ThirtyDayHistoryFitsItsDaysAndKeepsItsLabelsInView)
