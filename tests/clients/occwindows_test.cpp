@@ -202,6 +202,19 @@ TEST_F(OccWindows, PivotHasSortedPoolsAndTotalsOnTop)
     EXPECT_EQ(w->hg->rowcount(), 0);
 }
 
+// Opened as the console opens it, the pivot is wider than any screen: its node columns keep
+// the widths they were given, not the little their captions and names need, and the pool columns
+// scroll beside them.
+TEST_F(OccWindows, PivotKeepsItsGivenWidthsAtItsFirstSize)
+{
+    auto *w = open<Toccbypool_f>();
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(w->hg->columncount(), 20);
+    EXPECT_EQ(w->hg->sectionwidth(1), 150);
+    EXPECT_EQ(w->hg->sectionwidth(2), 200);
+}
+
 // Sums over servers not all read are no totals: the totals row says so and sums nothing.
 TEST_F(OccWindows, PivotOfServersNotAllReadHasNoTotals)
 {
