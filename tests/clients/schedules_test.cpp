@@ -791,7 +791,22 @@ TEST_F(Schedules, ThirtyDayHistoryFitsItsDaysAndKeepsItsLabelsInView)
     EXPECT_EQ(v->columnWidth(0), std::max(widest, 100) + 10);
     for (int c = 1; c <= 30; ++c)
         EXPECT_EQ(v->columnWidth(c), 20) << c;
-    EXPECT_EQ(v->columnWidth(31), 50);
+    // The comments in the grid's font, "Show/Edit" as large as "New": 50 pixels, or as wide as
+    // "Show/Edit" needs.
+    const QString node = w->localgrid.cell(0, 1).section(u' ', 1);
+    rec->answer(QStringLiteral("Q/L"), [node](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{0, {{node}}});
+    });
+    w->filterbut->click();
+    QStringList comments;
+    for (int r = 1; r < v->rowCount(); ++r) {
+        comments << v->item(r, 31)->text();
+        EXPECT_TRUE(v->item(r, 31)->data(Qt::FontRole).isNull()) << "row " << r << " has a font of its own";
+    }
+    EXPECT_TRUE(comments.contains(QStringLiteral("Show/Edit")));
+    EXPECT_TRUE(comments.contains(QStringLiteral("New")));
+    EXPECT_GE(v->columnWidth(31), 50);
+    EXPECT_GT(v->columnWidth(31), fm.horizontalAdvance(QStringLiteral("Show/Edit")));
     // A day names its whole date in its tip.
     EXPECT_EQ(v->item(0, 30)->toolTip(), w->localgrid.cell(30, 0));
 
