@@ -211,6 +211,23 @@ struct Policy : testsupport::ClientsSim
     }
     // The selects sent since the recorder was cleared.
     QStringList selects() const { return sent(QStringLiteral("S")); }
+    // Window 52 built for domain and policy set STANDARD; selects naming failing (when given)
+    // answer return code 12.
+    Tmanclas_f *standardclasses(const QString &failing = {})
+    {
+        if (!failing.isEmpty())
+            rec->answer(QStringLiteral("S"),
+                        [failing](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                            if (r.p1.contains(failing))
+                                return sim::LocalReply{12, {}};
+                            return std::nullopt;
+                        });
+        auto *w = open<Tmanclas_f>();
+        w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
+        w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
+        w->updatecontent();
+        return w;
+    }
 };
 
 } // namespace
@@ -517,15 +534,7 @@ TEST_F(Policy, ManagementClassesShowTheirChains)
 // as classes without a backup copy group.
 TEST_F(Policy, ColumnHintsLeaveAFailedReadTold)
 {
-    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
-        if (r.p1.contains(QStringLiteral("from bu_copygroups")))
-            return sim::LocalReply{12, {}};
-        return std::nullopt;
-    });
-    auto *w = open<Tmanclas_f>();
-    w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
-    w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
-    w->updatecontent();
+    auto *w = standardclasses(QStringLiteral("from bu_copygroups"));
     ASSERT_GT(w->list->hg->rowcount(), 0);
     const QString told = w->list->status->text();
     ASSERT_TRUE(told.contains(QStringLiteral("return code 12"))) << told.toStdString();
@@ -595,17 +604,7 @@ TEST_F(Policy, UnreadCopyGroupsAreToldAndNotEdited)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        const QString table = QLatin1String(c.table);
-        rec->answer(QStringLiteral("S"),
-                    [table](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
-                        if (r.p1.contains(table))
-                            return sim::LocalReply{12, {}};
-                        return std::nullopt;
-                    });
-        auto *w = open<Tmanclas_f>();
-        w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
-        w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
-        w->updatecontent();
+        auto *w = standardclasses(QLatin1String(c.table));
         ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("STANDARD")));
         const int row = w->list->hg->sel1;
         const QString told = w->list->status->text();
