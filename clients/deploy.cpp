@@ -45,8 +45,10 @@ std::vector<korv::ListColumn> packagecolumns(bool status)
                                     {QStringLiteral("Platform"), 97},
                                     {QStringLiteral("Architecture"), 97},
                                     {QStringLiteral("Published"), 97}};
+    // The status column holds the longest status the collector gives, "Downloading", also when
+    // the first rows had only shorter ones and the column was fitted to those.
     if (status)
-        c.push_back({QStringLiteral("Status"), 80});
+        c.push_back({QStringLiteral("Status"), 100});
     return c;
 }
 
@@ -283,6 +285,12 @@ void Tdeploy_f::showtabs(bool shown)
     pagecontrol->setVisible(shown);
     if (shown)
         pagecontrol->setCurrentIndex(0);
+}
+
+void Tdeploy_f::clearresults()
+{
+    Tdeploybase_f::clearresults();
+    importmsg3->clear();
 }
 
 QList<QWidget *> Tdeploy_f::actioncontrols() const

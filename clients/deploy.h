@@ -82,6 +82,7 @@ protected:
     bool selectedpackage(QString &platform, QString &targetlevel, korv::DeployValues &v) const override;
     QList<QWidget *> actioncontrols() const override;
     void showtabs(bool shown) override;
+    void clearresults() override;
 
 private:
     void showfile3();

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -267,12 +268,38 @@ void Tdeploybase_f::buildcontent()
         enableactions();
         return;
     }
+    if (m_going)
+        clearresults();
     m_going = false;
     m_loaded = mytserv().toUpper();
     enableactions();
     showtabs(true);
     loadtabs(scope);
     enableactions();
+}
+
+QSize Tdeploybase_f::firstsizedeficit(QSize room) const
+{
+    QSize most = Tjtform::firstsizedeficit(room);
+    if (!pagecontrol->isVisibleTo(this))
+        return most;
+    // Each page in front in turn, laid out at once, and the one the user had back.
+    const int current = pagecontrol->currentIndex();
+    for (int i = 0; i < pagecontrol->count(); ++i) {
+        if (i == current || !pagecontrol->isTabVisible(i))
+            continue;
+        pagecontrol->setCurrentIndex(i);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        most = most.expandedTo(korv::viewsdeficit(this));
+    }
+    pagecontrol->setCurrentIndex(current);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return most;
+}
+
+void Tdeploybase_f::clearresults()
+{
+    labstat4->clear();
 }
 
 void Tdeploybase_f::setready(QWidget *control, bool ready)

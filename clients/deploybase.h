@@ -56,6 +56,9 @@ public:
 
     void localformshow() override;
     void buildcontent() override;
+    // What the lists of every page lack, not only of the page in front: "Go" fills them all, and
+    // the window grows to them once.
+    QSize firstsizedeficit(QSize room) const override;
     void gobutClick();
     void servselectChange();
     // Creates one deploy schedule per ticked node of the node grid for the selected package.
@@ -77,6 +80,9 @@ protected:
     virtual QList<QWidget *> actioncontrols() const;
     // The tab pages after "Info" (none for the older window, which has no Info tab).
     virtual void showtabs(bool shown) = 0;
+    // Empties what the window told of its actions (a schedule run, an import): "Go" loads a
+    // server afresh, and those belong to the server or the load before.
+    virtual void clearresults();
 
     // The node grid's rows for a package's platform: every node whose platform or operating
     // system name starts with the package's first two letters, those that keep returns true.

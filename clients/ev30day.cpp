@@ -421,12 +421,17 @@ void Tev30day_f::showgrid()
     view->setColumnWidth(0, widest + 10);
     for (int c = 1; c <= kDays; ++c)
         view->setColumnWidth(c, 20);
-    view->setColumnWidth(kCommentCol, 50);
-    // A caption wider than its column shows in a smaller font: a day by its day of the month,
-    // its whole date as the tip.
     // The room of a text: its column less the grid line and a margin on either side.
     const int margins = (view->showGrid() ? 1 : 0) +
                         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    // The comments take 50 pixels, more where "Comment" or "Show/Edit" needs it: all of the
+    // column in the grid's font, "Show/Edit" as large as "New".
+    int comments = 50;
+    for (int r = 0; r < view->rowCount(); ++r)
+        comments = std::max(comments, fm.horizontalAdvance(view->item(r, kCommentCol)->text()) + margins);
+    view->setColumnWidth(kCommentCol, comments);
+    // A day caption wider than its column shows in a smaller font, by its day of the month, its
+    // whole date as the tip.
     const auto fitted = [&](QTableWidgetItem *item, int col) {
         const int room = view->columnWidth(col) - margins;
         QFont font = view->font();
@@ -441,8 +446,6 @@ void Tev30day_f::showgrid()
         item->setText(item->text().section(u'/', -1));
         fitted(item, c);
     }
-    for (int r = 0; r < view->rowCount(); ++r)
-        fitted(view->item(r, kCommentCol), kCommentCol);
     for (int c = 1; c < view->columnCount(); ++c)
         labels->setColumnHidden(c, true);
     placelabels();
@@ -481,6 +484,8 @@ void Tev30day_f::localgridSelectCell(int col, int row)
         return;
     }
     Tschedstatdetail_f *detail = filldetails(*this, cmd);
+    if (!detail)
+        return;
     if (detail->localgrid.colCount() < 2 || detail->localgrid.tag() == 0)
         plat::showMessage(QStringLiteral("Info"), QStringLiteral("No data is available"));
     else

@@ -286,8 +286,13 @@ Tmanclas_f::Tmanclas_f(QWidget *owner, bool crosscap, int winnum)
         port->installEventFilter(this);
     }
     connect(actpolbut, &QPushButton::clicked, this, &Tmanclas_f::actpolbutClick);
+    // What the top bar told of the set shown before (a refusal, an activation) is not of the
+    // one chosen now.
     for (QComboBox *c : {domcombo, polcombo})
-        connect(c, &QComboBox::activated, this, [this] { updatecontent(); });
+        connect(c, &QComboBox::activated, this, [this] {
+            list->message(QString());
+            updatecontent();
+        });
     Loaded();
 }
 
@@ -348,9 +353,12 @@ void Tmanclas_f::buildcontent()
     }
     const QString where =
         QStringLiteral(" where domain_name=") + d.text + QStringLiteral(" and set_name=") + s.text;
-    const auto fetch = [this, &scope](const QString &select) {
+    const auto fetch = [this, &scope](const QString &select, bool *read = nullptr) {
         plat::StringGrid g;
-        list->report(scope, mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)));
+        const korv::RequestResult r =
+            list->report(scope, mydocmd(u'S', select, {}, {}, {}, korv::Receiver::of(g)));
+        if (read)
+            *read = r.complete();
         QList<QStringList> out;
         // An empty select leaves one empty row; a device class may have no server name.
         for (int r = 0; r < g.rowCount(); ++r)
@@ -360,26 +368,35 @@ void Tmanclas_f::buildcontent()
     };
     const QList<QStringList> work =
         fetch(QStringLiteral("select class_name,defaultmc from mgmtclasses") + where);
+    m_baread = m_arread = true;
     if (!work.isEmpty()) {
         const QList<QStringList> ba =
             fetch(QStringLiteral("select class_name,destination,verexists,retextra,"
                                  "verdeleted,retonly,serialization from bu_copygroups") +
-                  where);
+                      where,
+                  &m_baread);
         const QList<QStringList> ar = fetch(
-            QStringLiteral("select class_name,destination,retver,serialization from ar_copygroups") + where);
+            QStringLiteral("select class_name,destination,retver,serialization from ar_copygroups") + where,
+            &m_arread);
         rows.setRowCount(int(work.size()));
+        // Copy groups that could not be read are no classes without copy groups: their columns
+        // say so.
+        const auto groups = [&rows](int r, const QString &cls, const QList<QStringList> &read, bool wasread,
+                                    int first, int count) {
+            for (const QStringList &g : read)
+                if (g.value(0) == cls)
+                    for (int c = 1; c <= count; ++c)
+                        rows.setCell(first + c - 1, r, g.value(c));
+            if (!wasread)
+                for (int c = first; c < first + count; ++c)
+                    rows.setCell(c, r, QStringLiteral("(not read)"));
+        };
         for (int r = 0; r < int(work.size()); ++r) {
             const QString cls = work[r].value(0);
             rows.setCell(0, r, cls);
             rows.setCell(1, r, work[r].value(1));
-            for (const QStringList &b : ba)
-                if (b.value(0) == cls)
-                    for (int c = 1; c <= 6; ++c)
-                        rows.setCell(c + 1, r, b.value(c));
-            for (const QStringList &a : ar)
-                if (a.value(0) == cls)
-                    for (int c = 1; c <= 3; ++c)
-                        rows.setCell(c + 7, r, a.value(c));
+            groups(r, cls, ba, m_baread, 2, 6);
+            groups(r, cls, ar, m_arread, 8, 3);
         }
     }
     m_pools = fetch(checkvers(713)
@@ -389,8 +406,27 @@ void Tmanclas_f::buildcontent()
     m_devs = fetch(
         m_os390 ? QStringLiteral("select servername,unit,unit,devclass_name from devclasses")
                 : QStringLiteral("select servername,directory,library_name,devclass_name from devclasses"));
-    list->show();
+    QStringList unread;
+    if (!m_baread)
+        unread << QStringLiteral("The backup copy groups could not be read.");
+    if (!m_arread)
+        unread << QStringLiteral("The archive copy groups could not be read.");
+    list->show(unread.join(u' '));
     showconfig();
+}
+
+bool Tmanclas_f::groupread(int col) const
+{
+    return col >= 2 && col <= 7 ? m_baread : col >= 8 && col <= 10 ? m_arread : true;
+}
+
+QString Tmanclas_f::hgcelleditrefusal(int col, int row) const
+{
+    if (groupread(col))
+        return {};
+    return QStringLiteral("The %1 copy group of %2 could not be read, so it is not changed from here. "
+                          "Update the window to read it again.")
+        .arg(col <= 7 ? QStringLiteral("backup") : QStringLiteral("archive"), list->hg->cellat(0, row));
 }
 
 void Tmanclas_f::showconfig()
@@ -398,7 +434,7 @@ void Tmanclas_f::showconfig()
     updating = true;
     const bool row = list->hg->rowcount() > 0 && !mgclass().isEmpty();
     for (auto [strip, col] : {std::pair{bapaint, 2}, std::pair{arpaint, 8}}) {
-        const QString start = row ? list->hg->cell(col) : QString();
+        const QString start = row && groupread(col) ? list->hg->cell(col) : QString();
         strip->setchain(start, korv::destinationchain(start, m_pools, m_devs, m_os390));
     }
     updating = false;
@@ -424,8 +460,8 @@ QString Tmanclas_f::getcmd(int col, int)
 {
     QString error;
     const QString cmd = korv::copygroupcommand(domain(), polset(), col, &error);
-    // A column that is not edited.
-    if (cmd.isEmpty() && error.isEmpty())
+    // A column that is not edited, or whose values were not read.
+    if ((cmd.isEmpty() && error.isEmpty()) || !groupread(col))
         return {};
     if (polset() == u"ACTIVE") {
         list->message(QStringLiteral("You cannot edit the active policy set"), 1);

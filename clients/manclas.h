@@ -76,6 +76,7 @@ public:
     void hgclick(Theadgrid_f *phg) override;
     int32_t gethgcolor(int col, int row, int32_t org) override;
     QString getcmd(int col, int row) override;
+    QString hgcelleditrefusal(int col, int row) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QString domain() const;
@@ -96,6 +97,9 @@ private:
     // "domain set" as ISP names; with the class when withclass. Empty (the user told) when refused.
     QString target(bool withclass) const;
     void fillcombos();
+    // The copy groups of column col were read by the last build (true for other columns).
+    bool groupread(int col) const;
+    bool m_baread = true, m_arread = true;
     QList<QStringList> m_pools, m_devs;
     bool m_os390 = false;
 };

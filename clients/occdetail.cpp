@@ -127,7 +127,8 @@ Toccdetail_f::Toccdetail_f(QWidget *owner, bool crosscap, int winnum)
     statustext = new QLabel(this);
     statustext->setObjectName(QStringLiteral("statustext"));
     list->layout->addWidget(statustext);
-    auto *charts = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    charts = splitter;
     barchart = new korv::ChartWidget(charts);
     barchart->setObjectName(QStringLiteral("barchart"));
     piechart = new korv::ChartWidget(charts);
@@ -135,14 +136,16 @@ Toccdetail_f::Toccdetail_f(QWidget *owner, bool crosscap, int winnum)
     legends = new QListWidget(charts);
     legends->setObjectName(QStringLiteral("legends"));
     legends->setItemDelegate(new LegendDelegate(legends));
-    charts->addWidget(barchart);
-    charts->addWidget(piechart);
-    charts->addWidget(legends);
-    charts->setStretchFactor(0, 3);
-    charts->setStretchFactor(1, 2);
-    charts->setStretchFactor(2, 1);
-    charts->setMinimumHeight(220);
-    list->layout->addWidget(charts, 1);
+    splitter->addWidget(barchart);
+    splitter->addWidget(piechart);
+    splitter->addWidget(legends);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(2, 1);
+    splitter->setMinimumHeight(220);
+    list->layout->addWidget(splitter, 1);
+    // "All detail", the first mode, has no charts.
+    charts->setVisible(false);
     localgrid1 = new plat::StringGrid;
     connect(this, &QObject::destroyed, [g = localgrid1] { delete g; });
     Loaded();
@@ -166,6 +169,7 @@ void Toccdetail_f::buildcontent()
     barchart->setmodel({});
     piechart->setmodel({});
     legends->clear();
+    charts->setVisible(mode > 0);
     statustext->clear();
     if (node.isEmpty()) {
         list->show();

@@ -48,6 +48,8 @@ public:
     QComboBox *modecombo = nullptr;
     QPushButton *gobut = nullptr;
     QLabel *statustext = nullptr;
+    // The bar chart, the pie and the legend side by side: shown in the summary modes only.
+    QWidget *charts = nullptr;
     korv::ChartWidget *barchart = nullptr;
     korv::ChartWidget *piechart = nullptr;
     QListWidget *legends = nullptr;

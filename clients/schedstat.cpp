@@ -349,7 +349,8 @@ void Tschedstat_f::localgridDblClick()
         plat::showMessage(QStringLiteral("Error"), error);
         return;
     }
-    filldetails(*this, cmd)->showdata(node);
+    if (Tschedstatdetail_f *detail = filldetails(*this, cmd))
+        detail->showdata(node);
 }
 
 void Tschedstat_f::Shownodelogfiles1Click()

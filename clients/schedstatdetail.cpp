@@ -186,5 +186,5 @@ Tschedstatdetail_f *filldetails(Tjform &window, const QString &command)
     if (r.nomatch)
         cleargrid(detail->localgrid);
     window.tellreadfailure(r);
-    return detail;
+    return r.complete() ? detail : nullptr;
 }

@@ -68,5 +68,6 @@ protected:
 // The one details window of the run: made on first use (or by the console at its start).
 Tschedstatdetail_f *schedstatdetail();
 // Runs an activity log query on the window's server into the details window's grid, emptied
-// first, and makes window its owner; the details window.
+// first, and makes window its owner; the details window, or nullptr when the query failed or
+// was stopped (the window has told it): there is nothing to show then, not even "no lines".
 Tschedstatdetail_f *filldetails(Tjform &window, const QString &command);

@@ -956,7 +956,10 @@ void Tjform::growtofirstrows()
     // meanwhile. It grows down from where it stands, and to the right as far as its screen
     // is wide: one that then passes the screen's right edge moves left, so that no column it
     // grew for lies beyond the edge.
-    if (!m_firstsize.isValid() || size() != m_firstsize || !isVisible() || isMaximized() || isMinimized())
+    // Its layout may have grown it to the least size of what the build showed (pages shown on
+    // "Go"): the user did not size it then.
+    const bool first = size() == m_firstsize || size() == m_firstsize.expandedTo(minimumSize());
+    if (!m_firstsize.isValid() || !first || !isVisible() || isMaximized() || isMinimized())
         return;
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)

@@ -39,7 +39,9 @@ public:
     // The width of the widest set of columns the list shows on any of its tabs.
     virtual int widestcolumns() const = 0;
     // Where the widest set is wider than room, each column is at most its design width or what
-    // its caption and cells need where that is more; still too wide, at most what those need.
+    // its caption and cells need where that is more; still too wide, it gives up as much of its
+    // design width as brings every column into view, never below what those need, and none
+    // where even that would not.
     virtual void fitcolumnsto(int room) = 0;
 };
 

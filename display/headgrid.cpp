@@ -390,28 +390,67 @@ int Theadgrid_f::widestcolumns() const
 
 void Theadgrid_f::fitcolumnsto(int room)
 {
-    // First down to the design widths; where the columns are still wider than room, also what
-    // of their design widths their captions and cells do not need.
-    for (const bool design : {true, false}) {
-        if (widestcolumns() <= room)
-            return;
-        m_caps.assign(size_t(columncount()), QWIDGETSIZE_MAX);
-        for (int c = 0; c < columncount(); ++c) {
+    if (widestcolumns() <= room)
+        return;
+    const int count = columncount();
+    std::vector<int> need(static_cast<size_t>(count)), design(static_cast<size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        need[size_t(c)] = std::max({cellswidth(c), captionneed(c), m_columns[size_t(c)].least});
+        design[size_t(c)] = std::max(designwidth(c), need[size_t(c)]);
+    }
+    // Each column that was not stored or dragged keeps at most cap (its caps for the rows of
+    // later builds too).
+    const auto capto = [this, count](const std::vector<int> &cap) {
+        m_caps.assign(size_t(count), QWIDGETSIZE_MAX);
+        for (int c = 0; c < count; ++c) {
             if (pinned(c))
                 continue;
-            const int need = std::max({cellswidth(c), captionneed(c), m_columns[size_t(c)].least});
-            const int cap = design ? std::max(designwidth(c), need) : need;
-            m_caps[size_t(c)] = cap;
-            if (c < kColMemory && colw[size_t(c)] > cap)
-                colw[size_t(c)] = cap;
-            if (size_t(c) < m_fitted.size() && m_fitted[size_t(c)] > cap)
-                m_fitted[size_t(c)] = cap;
+            m_caps[size_t(c)] = cap[size_t(c)];
+            if (c < kColMemory && colw[size_t(c)] > cap[size_t(c)])
+                colw[size_t(c)] = cap[size_t(c)];
+            if (size_t(c) < m_fitted.size() && m_fitted[size_t(c)] > cap[size_t(c)])
+                m_fitted[size_t(c)] = cap[size_t(c)];
             int &width = m_columns[size_t(c)].width;
-            if (width > cap)
-                width = cap;
+            if (width > cap[size_t(c)])
+                width = cap[size_t(c)];
         }
         applywidths();
+    };
+    // First down to the design widths.
+    capto(design);
+    if (widestcolumns() <= room)
+        return;
+    // Still too wide: the columns give up of their design widths what their captions and cells
+    // do not need, each the same share of it, as little as brings them all into view. Where
+    // even all of it would not, the list scrolls either way and keeps the widths it was given.
+    std::vector<int> widths;
+    for (const HeadgridColumn &c : m_columns)
+        widths.push_back(c.width);
+    const auto shown = colw;
+    const std::vector<int> fitted = m_fitted;
+    constexpr int kShares = 64;
+    const auto keep = [&](int share) {
+        for (int c = 0; c < count; ++c)
+            m_columns[size_t(c)].width = widths[size_t(c)];
+        colw = shown;
+        m_fitted = fitted;
+        std::vector<int> cap(static_cast<size_t>(count));
+        for (int c = 0; c < count; ++c)
+            cap[size_t(c)] = need[size_t(c)] + (design[size_t(c)] - need[size_t(c)]) * share / kShares;
+        capto(cap);
+        return widestcolumns() <= room;
+    };
+    if (!keep(0)) {
+        keep(kShares);
+        return;
     }
+    // keep(lo) fits, keep(hi) does not.
+    int lo = 0, hi = kShares;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (keep(mid) ? lo : hi) = mid;
+    }
+    keep(lo);
 }
 
 int Theadgrid_f::barwidth() const

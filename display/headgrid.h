@@ -284,7 +284,8 @@ public:
     int widestcolumns() const override;
     // Where that is wider than room, every column not stored or dragged keeps at most its design
     // width or what its caption (sort indicator on the sort column) and first rows need, then,
-    // still too wide, only what those need, never less than its least width (the grid scrolls);
+    // still too wide, gives up of that the same share of what those (and its least width) do not
+    // need, as little as brings every column into view (none where even all of it would not);
     // the columns set again at later builds too.
     void fitcolumnsto(int room) override;
 

@@ -686,3 +686,29 @@ TEST_F(Deploy, TheCollectorFetchesRegistersAndDeletesPackages)
     EXPECT_TRUE(
         sent().contains(QStringLiteral("update node ") + node + QStringLiteral(" targetlevel=7.1.8.0")));
 }
+
+// What the window told of its actions on one server (an import, a schedule run) is gone once
+// "Go" loads another: it did not happen there.
+TEST_F(Deploy, GoOnAnotherServerClearsWhatItsActionsTold)
+{
+    setversion(1, 712);
+    auto *w = open<Tdeploy_f>();
+    go(w, "SRV3");
+    db(2, QStringLiteral(
+              "INSERT INTO ARCHIVES (NODE_NAME,FILESPACE_NAME,FILESPACE_ID,TYPE,HL_NAME,LL_NAME,DESCRIPTION) "
+              "VALUES ('IBM_CLIENT_DEPLOY_WIN','\\\\dpl\\c$',1,'FILE','\\IBM_ANR_WIN\\v7180\\',"
+              "'DEPLOYCLIENT.BAT','DEPLOY 7.1.8.0 WINDOWS x64')"));
+    w->fill_tsmimported3and4();
+    ASSERT_GT(w->hglocal3->hg->rowcount(), 0);
+    ASSERT_GT(w->nodegrid4->hg->rowcount(), 0);
+    w->hglocal3->hg->selectrow(0);
+    w->importbut3Click();
+    w->nodegrid4->hg->setcellat(0, 0, QStringLiteral("1"));
+    w->schedcreatebut4Click();
+    ASSERT_FALSE(w->importmsg3->text().isEmpty());
+    ASSERT_FALSE(w->labstat4->text().isEmpty());
+    go(w, "SRV2");
+    ASSERT_EQ(w->loadedserver(), QStringLiteral("SRV2"));
+    EXPECT_TRUE(w->importmsg3->text().isEmpty()) << w->importmsg3->text().toStdString();
+    EXPECT_TRUE(w->labstat4->text().isEmpty()) << w->labstat4->text().toStdString();
+}

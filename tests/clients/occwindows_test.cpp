@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -201,6 +202,19 @@ TEST_F(OccWindows, PivotHasSortedPoolsAndTotalsOnTop)
     EXPECT_EQ(w->hg->rowcount(), 0);
 }
 
+// Opened as the console opens it, the pivot is wider than any screen: its node columns keep
+// the widths they were given, not the little their captions and names need, and the pool columns
+// scroll beside them.
+TEST_F(OccWindows, PivotKeepsItsGivenWidthsAtItsFirstSize)
+{
+    auto *w = open<Toccbypool_f>();
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(w->hg->columncount(), 20);
+    EXPECT_EQ(w->hg->sectionwidth(1), 150);
+    EXPECT_EQ(w->hg->sectionwidth(2), 200);
+}
+
 // Sums over servers not all read are no totals: the totals row says so and sums nothing.
 TEST_F(OccWindows, PivotOfServersNotAllReadHasNoTotals)
 {
@@ -234,9 +248,17 @@ TEST_F(OccWindows, DetailOfANodeInTwentyFivePools)
     ASSERT_FALSE(node.isEmpty());
     auto *w = open<Toccdetail_f>(QStringLiteral("SRV1"), 0, node);
     EXPECT_EQ(w->nodecombo->currentText(), node);
-    EXPECT_EQ(w->barchart->model().series.size(), 0u); // "All detail" has no charts
+    // "All detail" has no charts, and their frames take no room from the rows.
+    EXPECT_EQ(w->barchart->model().series.size(), 0u);
+    EXPECT_FALSE(w->charts->isVisibleTo(w));
+    w->show();
+    QCoreApplication::processEvents();
+    const int allrows = w->hg->height();
     w->modecombo->setCurrentIndex(1);
     w->gobut->click();
+    EXPECT_TRUE(w->charts->isVisibleTo(w));
+    QCoreApplication::processEvents();
+    EXPECT_GE(allrows, w->hg->height() + 200);
     const int pools = field(0, QStringLiteral("SELECT count(DISTINCT STGPOOL_NAME) FROM OCCUPANCY WHERE "
                                               "NODE_NAME='%1'")
                                    .arg(node))
@@ -268,6 +290,10 @@ TEST_F(OccWindows, DetailOfANodeInTwentyFivePools)
     for (const korv::ChartPoint &p : w->barchart->model().series[0].points)
         some |= p.y > 0;
     EXPECT_TRUE(some);
+    // Back to all detail: the charts go again.
+    w->modecombo->setCurrentIndex(0);
+    w->gobut->click();
+    EXPECT_FALSE(w->charts->isVisibleTo(w));
 }
 
 TEST_F(OccWindows, NodeDiskSumsAndFactors)

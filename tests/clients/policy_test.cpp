@@ -211,6 +211,23 @@ struct Policy : testsupport::ClientsSim
     }
     // The selects sent since the recorder was cleared.
     QStringList selects() const { return sent(QStringLiteral("S")); }
+    // Window 52 built for domain and policy set STANDARD; selects naming failing (when given)
+    // answer return code 12.
+    Tmanclas_f *standardclasses(const QString &failing = {})
+    {
+        if (!failing.isEmpty())
+            rec->answer(QStringLiteral("S"),
+                        [failing](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                            if (r.p1.contains(failing))
+                                return sim::LocalReply{12, {}};
+                            return std::nullopt;
+                        });
+        auto *w = open<Tmanclas_f>();
+        w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
+        w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
+        w->updatecontent();
+        return w;
+    }
 };
 
 } // namespace
@@ -517,15 +534,7 @@ TEST_F(Policy, ManagementClassesShowTheirChains)
 // as classes without a backup copy group.
 TEST_F(Policy, ColumnHintsLeaveAFailedReadTold)
 {
-    rec->answer(QStringLiteral("S"), [](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
-        if (r.p1.contains(QStringLiteral("from bu_copygroups")))
-            return sim::LocalReply{12, {}};
-        return std::nullopt;
-    });
-    auto *w = open<Tmanclas_f>();
-    w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
-    w->polcombo->setCurrentText(QStringLiteral("STANDARD"));
-    w->updatecontent();
+    auto *w = standardclasses(QStringLiteral("from bu_copygroups"));
     ASSERT_GT(w->list->hg->rowcount(), 0);
     const QString told = w->list->status->text();
     ASSERT_TRUE(told.contains(QStringLiteral("return code 12"))) << told.toStdString();
@@ -556,6 +565,74 @@ TEST_F(Policy, ColumnHintsLeaveAFailedReadTold)
         EXPECT_EQ(w->list->status->text(), told);
     }
     EXPECT_TRUE(w->list->status->isVisible());
+}
+
+// A refusal on the top bar belongs to the policy set it was given for: choosing another set
+// takes it away, though the rebuild that follows leaves an action's outcome standing.
+TEST_F(Policy, ARefusalGoesWithItsPolicySet)
+{
+    auto *w = open<Tmanclas_f>();
+    w->domcombo->setCurrentText(QStringLiteral("STANDARD"));
+    w->polcombo->setCurrentText(QStringLiteral("ACTIVE"));
+    w->updatecontent();
+    ASSERT_GT(w->list->hg->rowcount(), 0);
+    w->list->hg->selectrow(0);
+    w->editClick();
+    ASSERT_EQ(w->list->tb->msglabel->text(), QStringLiteral("You cannot edit the active policy set"));
+    const int standard = w->polcombo->findText(QStringLiteral("STANDARD"));
+    ASSERT_GE(standard, 0);
+    w->polcombo->setCurrentIndex(standard);
+    Q_EMIT w->polcombo->activated(standard);
+    EXPECT_EQ(w->polset(), QStringLiteral("STANDARD"));
+    EXPECT_TRUE(w->list->tb->msglabel->text().isEmpty()) << w->list->tb->msglabel->text().toStdString();
+}
+
+// Copy groups that could not be read are no classes without copy groups: their columns say
+// "(not read)", the status line names what was not read, their cells send nothing and their
+// strip draws no chain. The other group's columns are as read.
+TEST_F(Policy, UnreadCopyGroupsAreToldAndNotEdited)
+{
+    const struct
+    {
+        const char *table;
+        int first, last; // its columns
+        int edited;      // a column whose cell edit would send a command
+        const char *told;
+    } cases[] = {
+        {"from ar_copygroups", 8, 10, 9, "The archive copy groups could not be read."},
+        {"from bu_copygroups", 2, 7, 3, "The backup copy groups could not be read."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        auto *w = standardclasses(QLatin1String(c.table));
+        ASSERT_TRUE(selectrow(w->list, 0, QStringLiteral("STANDARD")));
+        const int row = w->list->hg->sel1;
+        const QString told = w->list->status->text();
+        EXPECT_TRUE(told.startsWith(QLatin1String(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("return code 12"))) << told.toStdString();
+        for (int r = 0; r < w->list->hg->rowcount(); ++r)
+            for (int col = 2; col <= 10; ++col)
+                EXPECT_EQ(w->list->hg->cellat(col, r) == QStringLiteral("(not read)"),
+                          col >= c.first && col <= c.last)
+                    << "row " << r << " column " << col;
+        w->showconfig();
+        const korv::DestStrip *unread = c.first == 8 ? w->arpaint : w->bapaint;
+        const korv::DestStrip *other = c.first == 8 ? w->bapaint : w->arpaint;
+        EXPECT_TRUE(unread->chain().empty());
+        EXPECT_FALSE(other->chain().empty());
+
+        rec->clear();
+        const int boxes = ui->count();
+        ui->answer(plat::Answer::Ok);
+        w->list->hg->celledit(c.edited, row);
+        EXPECT_TRUE(sent().isEmpty()) << sent().join(u'\n').toStdString();
+        ASSERT_EQ(ui->count(), boxes + 1);
+        EXPECT_TRUE(ui->shown().back().text.contains(QStringLiteral("could not be read")))
+            << ui->shown().back().text.toStdString();
+        EXPECT_TRUE(w->getcmd(c.edited, row).isEmpty());
+        rec->answer(QStringLiteral("S"),
+                    [](const sim::RecordedRequest &) { return std::optional<sim::LocalReply>(); });
+    }
 }
 
 TEST_F(Policy, TheCombinedUpdateStopsAtTheFirstFailure)

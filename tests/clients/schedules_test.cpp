@@ -727,6 +727,56 @@ TEST_F(Schedules, ThirtyDayHistoryFiltersAndDayClicks)
     EXPECT_EQ(started.first().first, 64);
 }
 
+// A day's log that could not be read is told on the top bar, once, and is no day without
+// messages; a day the server finds nothing for says "No data is available". The event status's
+// details read the same way: a failed read opens no empty details window.
+TEST_F(Schedules, DayLogNotReadIsToldNotNoData)
+{
+    auto *w = open<Tev30day_f>(QStringLiteral("SRV1"), 0);
+    int row = -1, col = -1;
+    for (int r = 1; r < w->localgrid.tag() && row < 0; ++r)
+        for (int c = 1; c <= 30 && row < 0; ++c)
+            if (w->localgrid.cell(c, r).startsWith(u'C') || w->localgrid.cell(c, r).startsWith(u'F')) {
+                row = r;
+                col = c;
+            }
+    ASSERT_GE(row, 0);
+    const struct
+    {
+        int rc;
+        bool nodata; // "No data is available" in a box; otherwise the failure on the top bar
+    } cases[] = {{11, true}, {12, false}};
+    for (const auto &c : cases) {
+        const int rc = c.rc;
+        rec->answer(QStringLiteral("C"),
+                    [rc](const sim::RecordedRequest &r) -> std::optional<sim::LocalReply> {
+                        if (r.p1.startsWith(QLatin1String("q act ")))
+                            return sim::LocalReply{rc, {}};
+                        return std::nullopt;
+                    });
+        const int before = ui->count();
+        if (c.nodata)
+            ui->answer(plat::Answer::Ok);
+        w->localgridSelectCell(col, row);
+        ASSERT_EQ(ui->count() - before, c.nodata ? 1 : 0) << rc;
+        if (c.nodata) {
+            EXPECT_EQ(ui->shown().back().text, QStringLiteral("No data is available"));
+        }
+        EXPECT_EQ(w->tb->msglabel->text().contains(QStringLiteral("return code 12")), !c.nodata)
+            << w->tb->msglabel->text().toStdString();
+        EXPECT_FALSE(schedstatdetail()->isVisible()) << rc;
+    }
+
+    auto *status = open<Tschedstat_f>(QStringLiteral("SRV3"), 0);
+    const int failed = rowof(status, QStringLiteral("SRV3"), QStringLiteral("Failed"));
+    ASSERT_GE(failed, 0);
+    status->hg->selectrow(failed);
+    status->localgridDblClick();
+    EXPECT_TRUE(status->list->tb->msglabel->text().contains(QStringLiteral("return code 12")))
+        << status->list->tb->msglabel->text().toStdString();
+    EXPECT_FALSE(schedstatdetail()->isVisible());
+}
+
 // The days take 20 pixels each, the comments 50, the labels their widest text: the whole month
 // fits a screen, and the labels stay at the left edge when the days scroll.
 TEST_F(Schedules, ThirtyDayHistoryFitsItsDaysAndKeepsItsLabelsInView)
@@ -741,7 +791,22 @@ TEST_F(Schedules, ThirtyDayHistoryFitsItsDaysAndKeepsItsLabelsInView)
     EXPECT_EQ(v->columnWidth(0), std::max(widest, 100) + 10);
     for (int c = 1; c <= 30; ++c)
         EXPECT_EQ(v->columnWidth(c), 20) << c;
-    EXPECT_EQ(v->columnWidth(31), 50);
+    // The comments in the grid's font, "Show/Edit" as large as "New": 50 pixels, or as wide as
+    // "Show/Edit" needs.
+    const QString node = w->localgrid.cell(0, 1).section(u' ', 1);
+    rec->answer(QStringLiteral("Q/L"), [node](const sim::RecordedRequest &) {
+        return std::optional<sim::LocalReply>(sim::LocalReply{0, {{node}}});
+    });
+    w->filterbut->click();
+    QStringList comments;
+    for (int r = 1; r < v->rowCount(); ++r) {
+        comments << v->item(r, 31)->text();
+        EXPECT_TRUE(v->item(r, 31)->data(Qt::FontRole).isNull()) << "row " << r << " has a font of its own";
+    }
+    EXPECT_TRUE(comments.contains(QStringLiteral("Show/Edit")));
+    EXPECT_TRUE(comments.contains(QStringLiteral("New")));
+    EXPECT_GE(v->columnWidth(31), 50);
+    EXPECT_GT(v->columnWidth(31), fm.horizontalAdvance(QStringLiteral("Show/Edit")));
     // A day names its whole date in its tip.
     EXPECT_EQ(v->item(0, 30)->toolTip(), w->localgrid.cell(30, 0));
 

@@ -569,27 +569,42 @@ TEST(Headgrid, FirstRowsWidenTheirColumnsOnceUpToACap)
 }
 
 // Columns still too wide for their room at their design widths give up what of those their
-// captions and cells do not need, so that a column its rows widened fits beside them.
+// captions and cells do not need, so that a column its rows widened fits beside them: as much as
+// that takes and no more. Where even all of it would not bring them into view, they keep the
+// widths they were given.
 TEST(Headgrid, ColumnsTooWideForTheirRoomGiveUpTheirDesignWidths)
 {
-    // Window 57, frame 0: nothing stored.
-    writeregbin(qs(u"570_cols5"), {});
-    Frame f(57);
-    QList<QStringList> rows = kRows;
-    rows[0][0] = qs(u"PROD01 (Older demo collector)");
-    f.build(rows);
-    const int name = f.hg.sectionwidth(0);
-    ASSERT_GT(name, 100) << "the rows widen the name column";
-    ASSERT_EQ(f.hg.sectionwidth(1), 80);
-    // 30 pixels less than the columns take; the size and action columns need far less than
-    // their design widths.
-    const int room = f.hg.header->length() - 30;
-    f.hg.fitcolumnsto(room);
-    EXPECT_LE(f.hg.header->length(), room);
-    EXPECT_EQ(f.hg.sectionwidth(0), name);
-    const QFontMetrics fm = f.hg.header->fontMetrics();
-    EXPECT_GE(f.hg.sectionwidth(1), fm.horizontalAdvance(qs(u"Size")));
-    EXPECT_GE(f.hg.sectionwidth(3), f.hg.localgrid->fontMetrics().horizontalAdvance(qs(u"run")) + 10);
+    const struct
+    {
+        int less;  // room: pixels less than the columns take
+        bool fits; // the columns come into view
+    } cases[] = {{30, true}, {150, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.less);
+        // Window 57, frame 0: nothing stored.
+        writeregbin(qs(u"570_cols5"), {});
+        Frame f(57);
+        QList<QStringList> rows = kRows;
+        rows[0][0] = qs(u"PROD01 (Older demo collector)");
+        f.build(rows);
+        const int name = f.hg.sectionwidth(0);
+        ASSERT_GT(name, 100) << "the rows widen the name column";
+        ASSERT_EQ(f.hg.sectionwidth(1), 80);
+        // The size and action columns need far less than their design widths.
+        const int room = f.hg.header->length() - c.less;
+        f.hg.fitcolumnsto(room);
+        EXPECT_EQ(f.hg.sectionwidth(0), name);
+        if (c.fits) {
+            EXPECT_LE(f.hg.header->length(), room);
+            EXPECT_GE(f.hg.header->length(), room - 8) << "more given up than the room asks";
+            const QFontMetrics fm = f.hg.header->fontMetrics();
+            EXPECT_GE(f.hg.sectionwidth(1), fm.horizontalAdvance(qs(u"Size")));
+            EXPECT_GE(f.hg.sectionwidth(3), f.hg.localgrid->fontMetrics().horizontalAdvance(qs(u"run")) + 10);
+        } else {
+            EXPECT_EQ(f.hg.sectionwidth(1), 80);
+            EXPECT_EQ(f.hg.sectionwidth(3), 60);
+        }
+    }
 }
 
 TEST(Headgrid, AnOpeningWithoutRowsLeavesTheFirstRowsOfTheNextToFit)

@@ -2,12 +2,14 @@
 // them (the main window on top, the navigator on the left, the gadget panel on the right),
 // against the demo collector: where windows open and what shows whole at their first size, the
 // detail windows at the size their rules give, and the wait windows in the centre.
+#include "clients/deploy.h"
 #include "core/waitstat.h"
 #include "core/waitstatlocal.h"
 #include "display/detwin.h"
 #include "display/getselgrid.h"
 #include "display/gridview.h"
 #include "display/headgrid.h"
+#include "display/listwin.h"
 #include "display/optionsed.h"
 #include "operations/warnings.h"
 #include "reports/allstat.h"
@@ -25,6 +27,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -500,3 +503,44 @@ TEST(WaitWindows, OpenInTheCentreOfTheirWindowOrOfTheScreen)
 }
 
 } // namespace
+
+// The deployment window opens small, with only its server drop-down; "Go" fills all its pages,
+// and the window grows to them: on every page its lists show all their columns and their rows
+// (up to eight), and a package being fetched shows its whole status.
+TEST_F(OnScreen, DeploymentPagesShowTheirListsWholeAfterGo)
+{
+    auto *w = qobject_cast<Tdeploy_f *>(open(Tdeploy_f::kWinnum));
+    ASSERT_TRUE(w);
+    const int server = w->servselect->findText(QStringLiteral("ARCHIVE01"));
+    ASSERT_GT(server, 0);
+    w->servselect->setCurrentIndex(server);
+    w->gobut->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->loadedserver(), QStringLiteral("ARCHIVE01"));
+    for (int page = 0; page < w->pagecontrol->count(); ++page) {
+        w->pagecontrol->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (Theadgrid_f *hg : w->pagecontrol->currentWidget()->findChildren<Theadgrid_f *>()) {
+            if (!hg->isVisible())
+                continue;
+            const std::string name = (w->pagecontrol->tabText(page) + u' ' + hg->objectName()).toStdString();
+            const QTableView *t = hg->localgrid;
+            EXPECT_LE(hg->header->length(), t->viewport()->width()) << name << ": columns cut";
+            const int rows = std::min(hg->rowcount(), 8);
+            EXPECT_GE(t->viewport()->height(), rows * t->verticalHeader()->defaultSectionSize())
+                << name << " shows fewer than " << rows << " rows";
+        }
+    }
+    ASSERT_GE(w->hgftp->hg->rowcount(), 5);
+
+    w->pagecontrol->setCurrentIndex(1);
+    w->hgftp->hg->selectrow(w->hgftp->hg->locaterow(1, QStringLiteral("MAC")));
+    w->ftpgetbut2->click();
+    QCoreApplication::processEvents();
+    Theadgrid_f *local = w->hglocal2->hg;
+    const int mac = local->locaterow(1, QStringLiteral("MAC"));
+    ASSERT_GE(mac, 0);
+    ASSERT_EQ(local->cellat(4, mac), QStringLiteral("Downloading"));
+    EXPECT_GE(local->sectionwidth(4),
+              local->localgrid->fontMetrics().horizontalAdvance(QStringLiteral("Downloading")) + 10);
+}
