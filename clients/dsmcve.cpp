@@ -4,6 +4,7 @@
 #include "clients/filefetch.h"
 #include "core/itemchoice.h"
 #include "core/palette.h"
+#include "display/colourtabs.h"
 #include "display/headgrid.h"
 #include "display/listwin.h"
 #include "operations/busycursor.h"
@@ -288,22 +289,6 @@ void DsmcveOutput::clear()
     endResetModel();
 }
 
-void DsmcveTabBar::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    for (int i = 0; i < count(); ++i) {
-        if (!isTabVisible(i))
-            continue;
-        const QRect r = tabRect(i);
-        p.fillRect(r, kDsmcveTabColours[i % 3]);
-        // The tab in front has the black border; every caption is black on its pale colour.
-        p.setPen(i == currentIndex() ? Qt::black : Qt::darkGray);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(Qt::black);
-        p.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, tabText(i));
-    }
-}
-
 } // namespace korv
 
 namespace {
@@ -323,7 +308,10 @@ QPushButton *button(const char *name, const char *caption)
 class DsmcvePages : public QTabWidget
 {
 public:
-    DsmcvePages() { setTabBar(new korv::DsmcveTabBar(this)); }
+    DsmcvePages()
+    {
+        setTabBar(new korv::ColourTabBar([](int i) { return korv::kDsmcveTabColours[i % 3]; }, this));
+    }
 };
 
 // The sheets of the ISP for VE tab: as tall as the current sheet asks, so that the output list

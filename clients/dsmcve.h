@@ -83,16 +83,6 @@ private:
     std::vector<std::pair<QString, int>> m_rows;
 };
 
-// Tab captions on their own colours.
-class DsmcveTabBar : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 } // namespace korv
 
 class Tdsmc_ve_f : public Tjtform

@@ -5,6 +5,7 @@
 #include "core/fileopen.h"
 #include "core/genlog.h"
 #include "core/typedrequests.h"
+#include "display/colourtabs.h"
 #include "display/export.h"
 #include "display/gengrid.h"
 #include "display/headgrid.h"
@@ -36,32 +37,20 @@ namespace {
 
 constexpr qsizetype kLogCapacity = 40000000;
 
-// The page tabs, each filled with its page's colour and its caption centred 2 pixels below the
-// tab's top.
-class VaultingTabBar : public QTabBar
+// The page tabs, each on its page's colour (the tab's data), 85 pixels wide or as wide as the
+// caption needs with a few pixels on either side.
+class VaultingTabBar : public korv::ColourTabBar
 {
 public:
-    using QTabBar::QTabBar;
+    explicit VaultingTabBar(QWidget *parent)
+        : korv::ColourTabBar([this](int i) { return QColor::fromRgb(QRgb(tabData(i).toUInt())); }, parent)
+    {}
 
 protected:
-    // 85 pixels, or as wide as the caption needs with a few pixels on either side.
     QSize tabSizeHint(int index) const override
     {
         return {std::max(85, fontMetrics().horizontalAdvance(tabText(index)) + 12),
                 QTabBar::tabSizeHint(index).height()};
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        for (int i = 0; i < count(); ++i) {
-            const QRect r = tabRect(i);
-            p.fillRect(r, QColor::fromRgb(QRgb(tabData(i).toUInt())));
-            // The tab in front has the black border; every caption is black on its pale colour.
-            p.setPen(i == currentIndex() ? Qt::black : Qt::darkGray);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.setPen(Qt::black);
-            p.drawText(r.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, tabText(i));
-        }
     }
 };
 

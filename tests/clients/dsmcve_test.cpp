@@ -9,6 +9,7 @@
 #include "tests/clients/clientsfixture.h"
 #include "tests/support/agentloopback.h"
 #include "tests/support/spin.h"
+#include "tests/support/tabcaption.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -374,18 +375,10 @@ TEST_F(Dsmcve, TabCaptionsAreBlackAndTheDsmcTabHasItsManualSheet)
     QApplication::processEvents();
     QTabBar *bar = win->PageControl2->tabBar();
     ASSERT_EQ(bar->count(), 3);
-    const QImage image = bar->grab().toImage();
-    const qreal scale = image.devicePixelRatio();
     for (int i = 0; i < bar->count(); ++i) {
         SCOPED_TRACE(bar->tabText(i).toStdString());
         ASSERT_TRUE(bar->isTabVisible(i));
-        // The darkest pixel inside the tab's border is its caption's.
-        const QRect inner = bar->tabRect(i).adjusted(2, 2, -2, -2);
-        int darkest = 255;
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            for (int x = inner.left(); x <= inner.right(); ++x)
-                darkest = std::min(darkest, qGray(image.pixel(QPoint(int(x * scale), int(y * scale)))));
-        EXPECT_LE(darkest, 40) << (i == bar->currentIndex() ? "in front" : "behind");
+        EXPECT_LE(testsupport::captiongrey(bar, i), 40) << (i == bar->currentIndex() ? "in front" : "behind");
     }
     auto *sheets = win->PageControl2->widget(1)->findChild<QTabWidget *>();
     ASSERT_TRUE(sheets);

@@ -16,6 +16,7 @@
 #include "storage/vaulting.h"
 #include "storage/vaultset.h"
 #include "tests/operations/opsfixture.h"
+#include "tests/support/tabcaption.h"
 #include "wire/clock.h"
 #include "wire/trace.h"
 
@@ -409,17 +410,9 @@ TEST_F(Vaulting, TabCaptionsAreBlackOnTheirColours)
     QCoreApplication::processEvents();
     QTabBar *bar = w->pages->tabBar();
     ASSERT_GE(bar->count(), 8);
-    const QImage image = bar->grab().toImage();
-    const qreal scale = image.devicePixelRatio();
     for (int i = 0; i < bar->count(); ++i) {
         SCOPED_TRACE(bar->tabText(i).toStdString());
-        // The darkest pixel inside the tab's border is its caption's.
-        const QRect inner = bar->tabRect(i).adjusted(2, 2, -2, -2);
-        int darkest = 255;
-        for (int y = inner.top(); y <= inner.bottom(); ++y)
-            for (int x = inner.left(); x <= inner.right(); ++x)
-                darkest = std::min(darkest, qGray(image.pixel(QPoint(int(x * scale), int(y * scale)))));
-        EXPECT_LE(darkest, 40) << (i == bar->currentIndex() ? "in front" : "behind");
+        EXPECT_LE(testsupport::captiongrey(bar, i), 40) << (i == bar->currentIndex() ? "in front" : "behind");
     }
 }
 
