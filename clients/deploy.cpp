@@ -45,10 +45,8 @@ std::vector<korv::ListColumn> packagecolumns(bool status)
                                     {QStringLiteral("Platform"), 97},
                                     {QStringLiteral("Architecture"), 97},
                                     {QStringLiteral("Published"), 97}};
-    // The status column holds the longest status the collector gives, "Downloading", also when
-    // the first rows had only shorter ones and the column was fitted to those.
     if (status)
-        c.push_back({QStringLiteral("Status"), 100});
+        c.push_back({QStringLiteral("Status"), 80});
     return c;
 }
 
@@ -521,6 +519,9 @@ void Tdeploy_f::fill_local2and3()
     const korv::RequestResult r =
         mydocmd(u'Q', QStringLiteral("I"), QStringLiteral("C"), {}, {}, korv::Receiver::of(reply));
     for (korv::ListBlock *b : {hglocal2, hglocal3}) {
+        // A package's status changes after an action ("Downloading"): each list widens the
+        // columns its rows need, as its first rows did.
+        b->hg->fitnextrows();
         plat::StringGrid &g = b->newrows();
         reportpage(scope, b, r);
         g.setColCount(6);
